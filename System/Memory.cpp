@@ -1,0 +1,118 @@
+/*
+ * The memory manager: blocks of the C heap, -28482 posted when one cannot be
+ * had, and the overlap-safe block copy every container uses. A counter lets
+ * tests make the Nth allocation from now fail.
+ */
+#include "System/Memory.h"
+
+#include "System/Assertion.h"
+#include "System/ErrorManager.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+static uint32_t ZgMemoryFailCountdown; /* 0: no failure planned */
+static uint32_t ZgMemoryAllocationCount;
+
+/* Counts an allocation; answers true when this one is to fail. */
+static bool iMemory_PlannedFailure(void) {
+    ++ZgMemoryAllocationCount;
+    if (ZgMemoryFailCountdown == 0) return false;
+    return --ZgMemoryFailCountdown == 0;
+}
+
+extern "C" {
+
+void ZiMemory_InitHook(void) {}
+void ZiMemory_ExitHook(void) {}
+
+TVgStatus ZiMemory_Init(void) {
+    ZiMemory_InitHook();
+    return kVgSuccess;
+}
+
+TVgStatus ZiMemory_Exit(void) {
+    ZiMemory_ExitHook();
+    return kVgSuccess;
+}
+
+void ZiMemory_FailAllocationAfter(uint32_t n) {
+    ZgMemoryFailCountdown = n;
+    ZgMemoryAllocationCount = 0;
+}
+
+uint32_t ZiMemory_GetAllocationCount(void) { return ZgMemoryAllocationCount; }
+
+void *ZiMemory_Allocate(uint32_t size) {
+    void *block = iMemory_PlannedFailure() ? NULL : malloc(size ? size : 1);
+    if (block == NULL) ZmError_Post(kVgErrorOutOfMemory, NULL);
+    return block;
+}
+
+/* A size of 0 frees the block: that is no shortage, so nothing is posted. */
+void *ZiMemory_Reallocate(void *block, uint32_t newSize) {
+    if (newSize == 0) {
+        free(block);
+        return NULL;
+    }
+    void *grown = iMemory_PlannedFailure() ? NULL : realloc(block, newSize);
+    if (grown == NULL) ZmError_Post(kVgErrorOutOfMemory, NULL);
+    return grown;
+}
+
+void *ZiMemory_AllocateUnused(uint32_t size) { return ZiMemory_Allocate(size); }
+void *ZiMemory_ReallocateUnused(void *block, uint32_t newSize) { return ZiMemory_Reallocate(block, newSize); }
+
+void ZiMemory_Free(void *block) { free(block); }
+
+void ZiMemory_Clear(void *block, uint32_t size) {
+    if (!ZmAssert(block != NULL)) return;
+    memset(block, 0, size);
+}
+
+/* Copies in units of 4 bytes when both ends share their alignment, of 2 when
+ * both are even, else bytes; backwards when the destination starts inside the
+ * source. */
+void ZiMemory_Copy(const void *source, void *destination, uint32_t count) {
+    ZmAssert(source != NULL);
+    ZmAssert(destination != NULL);
+    ZmAssert(source != destination);
+    ZmAssert((int32_t)count >= 0);
+    if (source == NULL || destination == NULL || source == destination || count == 0) return;
+    const unsigned char *from = (const unsigned char *)source;
+    unsigned char *to = (unsigned char *)destination;
+    uintptr_t f = (uintptr_t)from, t = (uintptr_t)to;
+    size_t unit = 1;
+    if (count >= 4) {
+        if ((f & 3) == (t & 3))
+            unit = 4;
+        else if ((f & 1) == 0 && (t & 1) == 0)
+            unit = 2;
+    }
+    size_t n = count;
+    if (t >= f && t < f + n) {
+        /* backwards: single bytes down to a unit boundary, then units */
+        while (n > 0 && ((f + n) & (unit - 1)) != 0) {
+            --n;
+            to[n] = from[n];
+        }
+        while (n >= unit) {
+            n -= unit;
+            memcpy(to + n, from + n, unit);
+        }
+        while (n > 0) {
+            --n;
+            to[n] = from[n];
+        }
+        return;
+    }
+    size_t i = 0;
+    while (i < n && ((f + i) & (unit - 1)) != 0) {
+        to[i] = from[i];
+        ++i;
+    }
+    for (; i + unit <= n; i += unit) memcpy(to + i, from + i, unit);
+    for (; i < n; ++i) to[i] = from[i];
+}
+
+}  // extern "C"

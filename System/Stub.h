@@ -1,0 +1,28 @@
+/*
+ * The entry guard every exported function runs through: check the arguments,
+ * enter, do the work, leave. Leaving the outermost call delivers what was
+ * posted to the application's handlers.
+ */
+#ifndef ZI_STUB_H
+#define ZI_STUB_H
+
+#include "VgTypes.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+extern int32_t ZgStubEntryCount;
+
+TVgStatus ZiStub_Init(void);
+void ZiStub_Exit(void);
+TVgBoolean ZiStub_Enter(void);
+TVgBoolean ZiStub_EnterExtension(void);
+TVgBoolean ZiStub_EnterKeepErrors(void);
+void ZiStub_Leave(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

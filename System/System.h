@@ -1,0 +1,50 @@
+/*
+ * Library start and exit, the version, the library's own module handle and
+ * the device list that this platform keeps empty.
+ */
+#ifndef ZI_SYSTEM_H
+#define ZI_SYSTEM_H
+
+#include "VgTypes.h"
+#include "Kernel.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+extern int32_t ZgInitializeCount;
+extern TVgBoolean ZgShuttingDown;
+extern HMODULE ZgLibraryModule;
+
+TVgStatus ZiSystem_Initialize(void);
+TVgStatus ZiSystem_Exit(void);
+TVgBoolean ZiSystem_IsInitialized(void);
+TVgStatus ZiSystem_GetVersion(uint32_t *majorRevision, uint32_t *minorRevision);
+TVgStatus ZiSystem_GetReleaseVersion(uint32_t *releaseRevision);
+
+typedef struct TVgDevice {
+    struct TVgDevice *next;
+} TVgDevice;
+
+TVgStatus ZiDevice_Init(void);
+TVgStatus ZiDevice_Exit(void);
+TVgBoolean ZiDevice_GetFirst(TVgDevice **device);
+TVgBoolean ZiDevice_GetNext(TVgDevice **device);
+TVgStatus ZiDevice_GetPixelDepth(TVgDevice *device, uint32_t *depth);
+TVgStatus ZiDevice_Stub(void);
+
+/* Steps of start and exit that belong to other parts of the library. */
+TVgStatus ZiIO_Init(void);
+TVgStatus ZiIO_Exit(void);
+TVgStatus ZiController_Init(void);
+TVgStatus ZiController_Exit(void);
+TVgStatus ZiObjectSystem_Init(void);
+TVgStatus ZiObjectSystem_Exit(void);
+TVgStatus ZiExtensions_Init(void);
+TVgStatus ZiExtensions_Exit(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

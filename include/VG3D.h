@@ -1,0 +1,12 @@
+/*
+ * The whole exported interface of the core library.
+ */
+#ifndef VG3D_H
+#define VG3D_H
+
+#include "VgTypes.h"
+#include "VgErrors.h"
+#include "VgSystem.h"
+#include "VgExtension.h"
+
+#endif
