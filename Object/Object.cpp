@@ -1,11 +1,276 @@
 /*
- * Objects. No class can be instantiated before the object system registers
- * its classes, so there is nothing to dispose yet.
+ * Objects: creation runs the new methods of the levels root first,
+ * deletion the delete methods leaf first; duplication per level or through
+ * the leaf's copy method; disposal, type tests and slice access.
  */
 #include "Object/Object.h"
 
+#include "System/Assertion.h"
+#include "System/ErrorManager.h"
+#include "System/Memory.h"
+
+#include <new>
+#include <string.h>
+#include <unordered_set>
+
+namespace {
+
+/* Every live object, and the addresses of objects freed since, so that the
+ * checks of the exported functions never read a freed block: a disposed
+ * object is told apart from a live one without touching its memory. */
+struct TObjectRegistry {
+    std::unordered_set<const void *> live;
+    std::unordered_set<const void *> disposed;
+};
+
+TObjectRegistry &iRegistry() {
+    static TObjectRegistry registry;
+    return registry;
+}
+
+struct TPath {
+    uint32_t count;
+    TVgXObjectClass level[ZcObjectHierarchyMaxDepth];
+};
+
+TPath iPath(TVgXObjectClass c) {
+    TPath p;
+    ZiObjectClass_GetClassPath(c, &p.count, p.level);
+    return p;
+}
+
+void *iSlice(TVgXObjectClass level, TVgObject object) {
+    return level->instanceDataSize ? (char *)object + level->instanceOffset : NULL;
+}
+
+TVgObject iObject_Allocate(TVgXObjectClass c, uint32_t leafSize) {
+    TVgObject object = (TVgObject)ZiMemory_Allocate(c->instanceOffset + leafSize);
+    if (object == NULL) return NULL;
+    try {
+        iRegistry().live.insert(object);
+    } catch (const std::bad_alloc &) {
+        ZiMemory_Free(object);
+        ZmError_Post(kVgErrorOutOfMemory, NULL);
+        return NULL;
+    }
+    iRegistry().disposed.erase(object);
+    object->header.magic = ZcObjectMagic;
+    object->header.objectClass = c;
+    return object;
+}
+
+void iObject_Free(TVgObject object) {
+    object->header.magic = 0;
+    TObjectRegistry &r = iRegistry();
+    r.live.erase(object);
+    try {
+        r.disposed.insert(object);
+    } catch (const std::bad_alloc &) {
+        /* only the better message for a second disposal is lost */
+    }
+    ZiMemory_Free(object);
+}
+
+/* Releases levels [0, failed) of a half-made object and frees it. */
+void iObject_Unwind(TVgObject object, const TPath &path, uint32_t failed) {
+    if (failed == 0) {
+        object->header.objectClass->objectRefCount--;
+        iObject_Free(object);
+        return;
+    }
+    ZiObjectHierarchy_DeleteObjectFrom(path.level[failed - 1], object);
+}
+
+TVgObject iObject_New(TVgXObjectClass c, TVgXObjectNewMethod leafNew, bool runLeaf, uint32_t leafSize,
+                      const void *parameter) {
+    if (!ZmAssert(ZiObjectClass_IsClassRecord(c))) return NULL;
+    TVgObject object = iObject_Allocate(c, leafSize);
+    if (object == NULL) return NULL;
+    TPath path = iPath(c);
+    c->objectRefCount++;
+    for (uint32_t i = 0; i + 1 < path.count; ++i) {
+        TVgXObjectClass level = path.level[i];
+        if (level->newMethod && level->instanceDataSize > 0 &&
+            level->newMethod(object, iSlice(level, object), parameter) == kVgFailure) {
+            iObject_Unwind(object, path, i);
+            return NULL;
+        }
+    }
+    if (runLeaf && leafNew && c->instanceDataSize > 0 &&
+        leafNew(object, iSlice(c, object), parameter) == kVgFailure) {
+        iObject_Unwind(object, path, path.count - 1);
+        return NULL;
+    }
+    return object;
+}
+
+TVgObject iObject_DuplicateByCopy(TVgObject object, TVgXObjectClass c) {
+    if (c->copyMethod == NULL) {
+        ZmWarning_Post(kVgWarningNoDuplicateMethod,
+                       ZiError_FormatString("Object \"%s\" does not support Duplicate method",
+                                            c->name ? c->name : ""));
+        return NULL;
+    }
+    TVgObject copy = c->copyMethod(object);
+    if (copy == NULL) return NULL;
+    TPath path = iPath(c);
+    for (uint32_t i = path.count - 1; i-- > 0;) {
+        TVgXObjectClass level = path.level[i];
+        if (level->duplicateMethod &&
+            level->duplicateMethod(object, iSlice(level, object), copy, iSlice(level, copy)) != kVgSuccess) {
+            ZiObjectHierarchy_DeleteObjectFrom(c, copy);
+            return NULL;
+        }
+    }
+    return copy;
+}
+
+}  // namespace
+
 extern "C" {
 
-TVgStatus ZiObject_Dispose(TVgObject object) { return object ? kVgFailure : kVgSuccess; }
+TVgObject ZiObjectHierarchy_NewObjectWithMethod(TVgXObjectClass objectClass, TVgXObjectNewMethod leafNewMethod,
+                                                const void *parameter, const char *, uint32_t) {
+    if (!ZmAssert(ZiObjectClass_IsClassRecord(objectClass))) return NULL;
+    return iObject_New(objectClass, leafNewMethod, true, objectClass->instanceDataSize, parameter);
+}
+
+TVgObject ZiObjectHierarchy_NewObject(TVgXObjectClass objectClass, const void *parameter, const char *file,
+                                      uint32_t line) {
+    if (!ZmAssert(ZiObjectClass_IsClassRecord(objectClass))) return NULL;
+    return ZiObjectHierarchy_NewObjectWithMethod(objectClass, objectClass->newMethod, parameter, file, line);
+}
+
+TVgObject ZiObjectHierarchy_NewObjectOfSize(TVgXObjectClass objectClass, uint32_t leafSize, const void *parameter,
+                                            const char *, uint32_t) {
+    return iObject_New(objectClass, NULL, false, leafSize, parameter);
+}
+
+TVgStatus ZiObjectHierarchy_DeleteObjectFrom(TVgXObjectClass levelClass, TVgObject object) {
+    TVgXObjectClass c = object->header.objectClass;
+    if (c->objectRefCount < 1) {
+        ZmError_Post(kVgErrorInvalidObjectClass, "An object has been disposed twice!");
+        return kVgFailure;
+    }
+    c->objectRefCount--;
+    for (TVgXObjectClass level = levelClass; level; level = level->parentClass)
+        if (level->deleteMethod) level->deleteMethod(object, iSlice(level, object));
+    iObject_Free(object);
+    return kVgSuccess;
+}
+
+TVgStatus ZiObjectHierarchy_DeleteObject(TVgObject object) {
+    return ZiObjectHierarchy_DeleteObjectFrom(object->header.objectClass, object);
+}
+
+TVgObject ZiObjectHierarchy_DuplicateObject(TVgObject object) {
+    TVgXObjectClass c = object->header.objectClass;
+    if (c->duplicateMethod == NULL) return iObject_DuplicateByCopy(object, c);
+    TVgObject copy = iObject_Allocate(c, c->instanceDataSize);
+    if (copy == NULL) return NULL;
+    TPath path = iPath(c);
+    /* Counted while the levels run, so that unwinding takes the count back. */
+    c->objectRefCount++;
+    for (uint32_t i = 0; i < path.count; ++i) {
+        TVgXObjectClass level = path.level[i];
+        bool ok = true;
+        if (level->duplicateMethod)
+            ok = level->duplicateMethod(object, iSlice(level, object), copy, iSlice(level, copy)) == kVgSuccess;
+        else if (level->newMethod)
+            ok = level->newMethod(copy, iSlice(level, copy), NULL) != kVgFailure;
+        if (!ok) {
+            iObject_Unwind(copy, path, i);
+            return NULL;
+        }
+    }
+    return copy;
+}
+
+TVgStatus ZiObject_Dispose(TVgObject object) {
+    TVgXObjectClass c = object->header.objectClass;
+    if (c->disposeMethod) return c->disposeMethod(object);
+    ZiObjectHierarchy_DeleteObject(object);
+    return kVgSuccess;
+}
+
+TVgBoolean ZiObjectClass_IsType(TVgXObjectClass objectClass, TVgObjectType type) {
+    if (!ZiObjectClass_IsClassRecord(objectClass)) {
+        ZmError_Post(kVgErrorInvalidObject, "VgObject_IsType");
+        return kVgFalse;
+    }
+    for (uint32_t i = objectClass->nTypes; i-- > 0;)
+        if (objectClass->types[i] == type) return kVgTrue;
+    return kVgFalse;
+}
+
+TVgBoolean ZiObject_IsType(TVgObject object, TVgObjectType type) {
+    return ZiObjectClass_IsType(object ? object->header.objectClass : NULL, type);
+}
+
+TVgBoolean ZiObjectClass_IsDrawable(TVgXObjectClass objectClass) {
+    return objectClass->isDrawable ? kVgTrue : kVgFalse;
+}
+
+TVgBoolean ZiObject_IsDrawable(TVgObject object) { return ZiObjectClass_IsDrawable(object->header.objectClass); }
+
+TVgObjectType ZiObjectClass_GetTypeAtDepth(TVgXObjectClass objectClass, uint32_t depth) {
+    if (!ZiObjectClass_IsClassRecord(objectClass)) {
+        ZmError_Post(kVgErrorInvalidObject, NULL);
+        return 0;
+    }
+    if (depth >= objectClass->nTypes) {
+        ZmError_Post(kVgErrorNoSubClassType, "Object has no subclass type");
+        return 0;
+    }
+    return objectClass->types[depth];
+}
+
+const void *ZiObject_PeekData(TVgObject object) {
+    TVgXObjectClass c = object->header.objectClass;
+    return c->peekMethod ? c->peekMethod(object) : NULL;
+}
+
+void *ZiObjectClass_GetPrivate(TVgXObjectClass levelClass, TVgObject object) {
+    if (!ZmAssert(levelClass != NULL) || !ZmAssert(object != NULL)) return NULL;
+    TVgXObjectClass c = object->header.objectClass;
+    uint32_t depth = levelClass->nTypes - 1;
+    ZmAssert(c->nTypes > depth && c->types[depth] == levelClass->types[depth]);
+    if (levelClass->instanceDataSize == 0) return NULL;
+    return (char *)object + levelClass->instanceOffset;
+}
+
+void **ZiObjectClass_GetFileMethods(TVgXObjectClass objectClass) { return &objectClass->fileMethods; }
+
+TVgBoolean ZiObject_IsValid(TVgObject object) {
+    if (object == NULL || iRegistry().live.count(object) == 0) return kVgFalse;
+    if (object->header.magic != ZcObjectMagic) return kVgFalse;
+    return ZiObjectClass_IsClassRecord(object->header.objectClass);
+}
+
+TVgBoolean ZiObject_WasDisposed(TVgObject object) {
+    return object && iRegistry().disposed.count(object) ? kVgTrue : kVgFalse;
+}
+
+void ZiObject_ForgetDisposed(void) { iRegistry().disposed.clear(); }
+
+void ZiObject_PostInvalid(TVgObject object, const char *name) {
+    if (ZiObject_WasDisposed(object))
+        ZmError_Post(kVgErrorInvalidObjectClass, "An object has been disposed twice!");
+    else
+        ZmError_Post(kVgErrorInvalidObject, name);
+}
+
+/* Both signatures are checked, so a disposed object (whose signature was
+ * cleared when it was freed) is refused rather than freed twice. */
+TVgXObjectClass ZiObject_GetCheckedClass(TVgObject object) {
+    return ZiObject_IsValid(object) ? object->header.objectClass : NULL;
+}
+
+void *ZiObject_GetFamilyPrivate(TVgObject object, uint32_t depth, TVgObjectType type, uint32_t instanceOffset) {
+    if (!ZiObject_IsValid(object)) return NULL;
+    TVgXObjectClass c = object->header.objectClass;
+    if (depth >= c->nTypes || c->types[depth] != type) return NULL;
+    return (char *)object + instanceOffset;
+}
 
 }  // extern "C"

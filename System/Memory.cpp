@@ -77,7 +77,9 @@ void ZiMemory_Copy(const void *source, void *destination, uint32_t count) {
     ZmAssert(source != NULL);
     ZmAssert(destination != NULL);
     ZmAssert(source != destination);
-    ZmAssert((int32_t)count >= 0);
+    /* A count that is negative as a signed value would run over gigabytes of
+     * memory: it is reported and nothing is copied. */
+    if (!ZmAssert((int32_t)count >= 0)) return;
     if (source == NULL || destination == NULL || source == destination || count == 0) return;
     const unsigned char *from = (const unsigned char *)source;
     unsigned char *to = (unsigned char *)destination;

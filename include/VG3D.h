@@ -8,5 +8,7 @@
 #include "VgErrors.h"
 #include "VgSystem.h"
 #include "VgExtension.h"
+#include "VgObjectClass.h"
+#include "VgObject.h"
 
 #endif

@@ -66,4 +66,32 @@ enum {
 }
 #endif
 
+/* Graphics, window and COM types. A window, device context or bitmap handle
+ * is the layer's own record of it; a GDI object handle is any of them. */
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef uint32_t ULONG;
+typedef LONG HRESULT;
+typedef DWORD COLORREF; /* 0x00BBGGRR */
+
+typedef struct tagRECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+} RECT, *LPRECT;
+
+typedef struct ZpWindow *HWND;
+typedef struct ZpDC *HDC;
+typedef struct ZpBitmap *HBITMAP;
+typedef void *HGDIOBJ;
+
+enum { ERROR_INVALID_WINDOW_HANDLE = 1400, ERROR_INVALID_INDEX = 1413 };
+
+#ifdef __cplusplus
+}
+#endif
+
 #endif

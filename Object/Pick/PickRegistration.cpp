@@ -1,0 +1,11 @@
+/*
+ * Registration of the pick classes. Picks are not built yet, so the step
+ * registers nothing.
+ */
+#include "Object/ObjectSystem.h"
+
+extern "C" {
+
+TVgStatus ZiPick_Register(void) { return kVgSuccess; }
+
+}  // extern "C"

@@ -1,0 +1,11 @@
+/*
+ * Registration of the view class. The view is not built yet, so the step
+ * registers nothing.
+ */
+#include "Object/ObjectSystem.h"
+
+extern "C" {
+
+TVgStatus ZiView_Register(void) { return kVgSuccess; }
+
+}  // extern "C"

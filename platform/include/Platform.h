@@ -1,0 +1,14 @@
+/*
+ * The whole platform layer in one include: kernel, graphics, window and
+ * DirectDraw services.
+ */
+#ifndef ZP_PLATFORM_H
+#define ZP_PLATFORM_H
+
+#include "WinTypes.h"
+#include "Kernel.h"
+#include "Gdi.h"
+#include "User.h"
+#include "DirectDraw.h"
+
+#endif

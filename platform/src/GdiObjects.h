@@ -1,0 +1,58 @@
+/*
+ * The records behind the graphics handles of the layer (windows, device
+ * contexts, bitmaps) and the lists that tell a live handle from anything
+ * else, shared by the graphics, window and DirectDraw services.
+ */
+#ifndef ZP_GDI_OBJECTS_H
+#define ZP_GDI_OBJECTS_H
+
+#include "PixelFormat.h"
+
+struct ZpBitmap {
+    ZpPixelBuffer pixels;
+    uint8_t *storage; /* owned; NULL for the stock bitmap */
+    int32_t rowBytes; /* as GetObjectA reports it */
+    bool section;     /* a DIB section, else device-dependent */
+    bool stock;       /* the 1 x 1 bitmap every memory DC starts with */
+    BITMAPINFOHEADER header; /* of a section, as it was given */
+    DWORD masks[3];          /* of a section made with BI_BITFIELDS */
+    ZpDC *selectedInto;
+    ZpBitmap *next;
+};
+
+enum ZpDCKind { ZpDCKind_Window, ZpDCKind_Memory, ZpDCKind_Surface };
+
+struct ZpDC {
+    ZpDCKind kind;
+    ZpFormat device;                /* the device's pixel format */
+    ZpWindow *window;               /* of a window DC */
+    ZpBitmap *bitmap;               /* selected into a memory DC */
+    const ZpPixelBuffer *surface;   /* pixels of a surface DC */
+    ZpDC *next;
+};
+
+struct ZpWindow {
+    DWORD classStyle;
+    ZpPixelBuffer pixels;
+    uint8_t *storage;
+    HDC ownDC; /* CS_OWNDC */
+    ZpWindow *next;
+};
+
+/* NULL unless the handle is a live DC. */
+ZpDC *ZpiDC_Find(HDC hdc);
+/* A registered DC of that kind; NULL when memory runs out. A memory DC
+ * starts with the stock bitmap selected. */
+ZpDC *ZpiDC_New(ZpDCKind kind, const ZpFormat &device);
+/* Unregisters and frees a DC; its bitmap is no longer selected. */
+void ZpiDC_Free(ZpDC *dc);
+/* Frees every DC of the window. */
+void ZpiDC_FreeWindowDCs(const ZpWindow *window);
+/* The pixels a DC draws into at this moment. */
+const ZpPixelBuffer *ZpiDC_Pixels(const ZpDC *dc);
+
+/* NULL unless the handle is a live bitmap (the stock bitmap included). */
+ZpBitmap *ZpiBitmap_Find(HGDIOBJ object);
+ZpBitmap *ZpiBitmap_Stock(void);
+
+#endif

@@ -1,0 +1,116 @@
+/*
+ * Subclass notification: watches on registered and pending types, refusals
+ * undone once in reverse order, and watchers leaving.
+ */
+#include "Object/ObjectHierarchy.h"
+#include "VgErrors.h"
+#include "System/System.h"
+
+#include "PostLog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> gNotes;
+
+std::string Leaf(TVgXObjectClass c) { return ZiObjectType_Text(c->types[c->nTypes - 1]).text; }
+
+TVgStatus OnRegister(TVgXObjectClass watcher, TVgXObjectClass sub) {
+    gNotes.push_back("+" + Leaf(watcher) + ":" + Leaf(sub));
+    return kVgSuccess;
+}
+void OnUnregister(TVgXObjectClass watcher, TVgXObjectClass sub) { gNotes.push_back("-" + Leaf(watcher) + ":" + Leaf(sub)); }
+
+class ClassUpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gNotes.clear();
+        ASSERT_EQ(ZiSystem_Initialize(), kVgSuccess);
+        log = new PostLog;
+    }
+    void TearDown() override {
+        delete log;
+        ZiSystem_Exit();
+    }
+    TVgXObjectClass Reg(TVgObjectType parent, TVgObjectType type) {
+        return ZiObjectHierarchy_RegisterClassByType(parent, type, NULL, NULL, NULL, 0, 0);
+    }
+    PostLog *log = nullptr;
+};
+
+/* Leaf types read back in memory order: 'base' prints as "esab". */
+std::string T(TVgObjectType t) { return ZiObjectType_Text(t).text; }
+
+TEST_F(ClassUpdateTest, ExistingSubclassesAreToldDeepestFirstAndNeverTheWatchedClass) {
+    TVgXObjectClass watcher = Reg(0, 'wtch');
+    Reg(0, 'base');
+    Reg('base', 'mid1');
+    Reg('mid1', 'deep');
+    ASSERT_EQ(ZiObjectHierarchy_AddClassUpdateMethods(watcher, 'base', OnRegister, OnUnregister), kVgSuccess);
+    std::string w = T('wtch');
+    EXPECT_EQ(gNotes, (std::vector<std::string>{"+" + w + ":" + T('deep'), "+" + w + ":" + T('mid1')}));
+    gNotes.clear();
+    TVgXObjectClass later = Reg('mid1', 'late');
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(gNotes, (std::vector<std::string>{"+" + w + ":" + T('late')})) << "classes registered later are told";
+    gNotes.clear();
+    ASSERT_EQ(ZiObjectHierarchy_UnregisterClass(later), kVgSuccess);
+    EXPECT_EQ(gNotes, (std::vector<std::string>{"-" + w + ":" + T('late')}));
+}
+
+TEST_F(ClassUpdateTest, WatchingYourselfIsRefused) {
+    TVgXObjectClass c = Reg(0, 'self');
+    EXPECT_EQ(ZiObjectHierarchy_AddClassUpdateMethods(c, 'self', OnRegister, OnUnregister), kVgFailure);
+    EXPECT_NE(log->ErrorText(kVgErrorInvalidObjectClass).find("Can't update yourself!"), std::string::npos);
+}
+
+TEST_F(ClassUpdateTest, PendingWatchesAllAttachWhenTheirTypeRegisters) {
+    TVgXObjectClass w1 = Reg(0, 'wat1'), w2 = Reg(0, 'wat2');
+    ASSERT_EQ(ZiObjectHierarchy_AddClassUpdateMethods(w1, 'late', OnRegister, OnUnregister), kVgSuccess);
+    ASSERT_EQ(ZiObjectHierarchy_AddClassUpdateMethods(w2, 'late', OnRegister, OnUnregister), kVgSuccess);
+    EXPECT_EQ(ZgObjectClassTable.nPendingUpdates, 2u);
+    Reg(0, 'late');
+    EXPECT_EQ(ZgObjectClassTable.nPendingUpdates, 0u) << "every watch waiting for the type is resolved";
+    EXPECT_EQ(ZgObjectClassTable.pendingUpdates, nullptr);
+    Reg('late', 'sub1');
+    EXPECT_EQ(gNotes, (std::vector<std::string>{"+" + T('wat1') + ":" + T('sub1'), "+" + T('wat2') + ":" + T('sub1')}));
+}
+
+TEST_F(ClassUpdateTest, ARefusedSubclassFailsAndEarlierWatchersAreToldOnceLatestFirst) {
+    TVgXObjectClass w1 = Reg(0, 'wat1'), w2 = Reg(0, 'wat2'), w3 = Reg(0, 'wat3');
+    Reg(0, 'base');
+    ASSERT_EQ(ZiObjectHierarchy_AddClassUpdateMethods(w1, 'base', OnRegister, OnUnregister), kVgSuccess);
+    ASSERT_EQ(ZiObjectHierarchy_AddClassUpdateMethods(w2, 'base', OnRegister, OnUnregister), kVgSuccess);
+    Reg('base', 'mid1');
+    ASSERT_EQ(ZiObjectHierarchy_AddClassUpdateMethods(w3, 'mid1', OnRegister, OnUnregister), kVgSuccess);
+    gNotes.clear();
+    /* a fourth watcher on 'mid1', asked last, refuses the new class */
+    TVgXObjectClass w4 = Reg(0, 'wat4');
+    auto refuse = [](TVgXObjectClass, TVgXObjectClass sub) -> TVgStatus {
+        return Leaf(sub) == T('bad1') ? kVgFailure : kVgSuccess;
+    };
+    ASSERT_EQ(ZiObjectHierarchy_AddClassUpdateMethods(w4, 'mid1', refuse, OnUnregister), kVgSuccess);
+    gNotes.clear();
+    EXPECT_EQ(Reg('mid1', 'bad1'), nullptr);
+    std::string b = T('bad1');
+    EXPECT_EQ(gNotes, (std::vector<std::string>{"+" + T('wat1') + ":" + b, "+" + T('wat2') + ":" + b,
+                                               "+" + T('wat3') + ":" + b, "-" + T('wat3') + ":" + b,
+                                               "-" + T('wat2') + ":" + b, "-" + T('wat1') + ":" + b}));
+    EXPECT_EQ(ZiObjectHierarchy_FindClassByType('bad1'), nullptr);
+}
+
+TEST_F(ClassUpdateTest, DeletingAWatcherEndsItsWatches) {
+    TVgXObjectClass watcher = Reg(0, 'wtch');
+    TVgXObjectClass watched = Reg(0, 'base');
+    ASSERT_EQ(ZiObjectHierarchy_AddClassUpdateMethods(watcher, 'base', OnRegister, OnUnregister), kVgSuccess);
+    ASSERT_NE(watched->subClassRecord, nullptr);
+    ASSERT_EQ(ZiObjectHierarchy_UnregisterClass(watcher), kVgSuccess);
+    EXPECT_EQ(watched->subClassRecord, nullptr) << "a record left with no watches and no subclasses goes";
+    EXPECT_TRUE(log->warnings.empty());
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+/*
+ * The splay tree: the shape single rotations give after insertion and after
+ * a find, removal of a root with two children, out-of-memory paths, and
+ * randomised runs against std::set with the links and order checked.
+ */
+#include "UtilityTest.h"
+#include "Utility/SplayTree.h"
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SplayTreeTest : public UtilityTest {};
+
+struct IntNode {
+    TVgTreeNode header;
+    int key;
+    int payload;
+};
+
+int32_t CompareInt(const void *key, const TVgTreeNode *node) {
+    int a = static_cast<const IntNode *>(key)->key, b = reinterpret_cast<const IntNode *>(node)->key;
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+int gDisposed;
+void CountDispose(TVgTreeNode *) { ++gDisposed; }
+
+int KeyOf(const TVgTreeNode *node) { return node ? reinterpret_cast<const IntNode *>(node)->key : 0; }
+
+/* (left key right), with . for no child. */
+std::string Shape(const TVgTreeNode *node) {
+    if (node == nullptr) return ".";
+    if (!node->left && !node->right) return std::to_string(KeyOf(node));
+    return "(" + Shape(node->left) + " " + std::to_string(KeyOf(node)) + " " + Shape(node->right) + ")";
+}
+
+IntNode Key(int key, int payload = 0) {
+    IntNode node{};
+    node.header._magic = ZcTreeMagic;
+    node.key = key;
+    node.payload = payload;
+    return node;
+}
+
+TVgTreeNode *InsertCopy(TVgTree *tree, int key, int payload = 0, TVgBoolean *exists = nullptr) {
+    IntNode node = Key(key, payload);
+    TVgBoolean scratch = kVgFalse;
+    return ZiTree_Insert(tree, &node.header, kVgTrue, exists ? exists : &scratch);
+}
+
+TVgTreeNode *Find(TVgTree *tree, int key) {
+    IntNode node = Key(key);
+    return ZiTree_Find(tree, &node);
+}
+
+uint32_t CollectKeys(TVgTreeNode *node, void *data) {
+    static_cast<std::vector<int> *>(data)->push_back(KeyOf(node));
+    return 1; /* ignored */
+}
+
+std::vector<int> InOrder(TVgTree *tree) {
+    std::vector<int> keys;
+    ZiTree_ForEach(tree, &keys, CollectKeys);
+    return keys;
+}
+
+/* Parent links point back, the magic is set and the order is strict. */
+void CheckLinks(const TVgTreeNode *node, const TVgTreeNode *parent, const int *low, const int *high, size_t &count) {
+    if (node == nullptr) return;
+    ++count;
+    ASSERT_EQ(node->parent, parent);
+    ASSERT_EQ(node->_magic, ZcTreeMagic);
+    if (low) { ASSERT_GT(KeyOf(node), *low); }
+    if (high) { ASSERT_LT(KeyOf(node), *high); }
+    int key = KeyOf(node);
+    CheckLinks(node->left, node, low, &key, count);
+    CheckLinks(node->right, node, &key, high, count);
+}
+
+size_t CheckTree(const TVgTree *tree) {
+    size_t count = 0;
+    CheckLinks(tree->root, nullptr, nullptr, nullptr, count);
+    return count;
+}
+
+TEST_F(SplayTreeTest, InsertingInOrderLeavesTheLastAtTheRootWithALeftChain) {
+    TVgTree *tree = ZiTree_New(sizeof(IntNode), CompareInt, nullptr);
+    for (int key : {1, 2, 3}) ASSERT_NE(InsertCopy(tree, key), nullptr);
+    EXPECT_EQ(Shape(tree->root), "((1 2 .) 3 .)");
+    EXPECT_EQ(KeyOf(tree->root), 3);
+    EXPECT_EQ(KeyOf(tree->root->left), 2);
+    EXPECT_EQ(KeyOf(tree->root->left->left), 1);
+    ZiTree_Delete(tree);
+}
+
+TEST_F(SplayTreeTest, FindingLiftsTheNodeByTwoSingleRotations) {
+    TVgTree *tree = ZiTree_New(sizeof(IntNode), CompareInt, nullptr);
+    for (int key : {1, 2, 3}) ASSERT_NE(InsertCopy(tree, key), nullptr);
+    TVgTreeNode *one = Find(tree, 1);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(tree->root, one);
+    EXPECT_EQ(one->parent, nullptr);
+    EXPECT_EQ(Shape(tree->root), "(. 1 (2 3 .))") << "1 at the root, 3 its right child, 2 the left child of 3";
+    EXPECT_EQ(KeyOf(one->right), 3);
+    EXPECT_EQ(KeyOf(one->right->left), 2);
+    EXPECT_EQ(CheckTree(tree), 3u);
+    ZiTree_Delete(tree);
+}
+
+TEST_F(SplayTreeTest, InsertingAnExistingKeyAnswersTheNodeAtTheRoot) {
+    TVgTree *tree = ZiTree_New(sizeof(IntNode), CompareInt, nullptr);
+    TVgTreeNode *two = InsertCopy(tree, 2, 20);
+    for (int key : {1, 3}) ASSERT_NE(InsertCopy(tree, key), nullptr);
+    TVgBoolean exists = kVgFalse;
+    ZiMemory_FailAllocationAfter(0); /* restarts the allocation count */
+    EXPECT_EQ(InsertCopy(tree, 2, 99, &exists), two);
+    EXPECT_EQ(ZiMemory_GetAllocationCount(), 0u) << "nothing is copied";
+    EXPECT_EQ(exists, kVgTrue);
+    EXPECT_EQ(tree->root, two);
+    EXPECT_EQ(reinterpret_cast<IntNode *>(two)->payload, 20) << "the existing node is kept";
+    EXPECT_EQ(InOrder(tree), (std::vector<int>{1, 2, 3}));
+    ZiTree_Delete(tree);
+}
+
+TEST_F(SplayTreeTest, RemovingARootWithTwoChildrenLiftsTheRightChild) {
+    TVgTree *tree = ZiTree_New(sizeof(IntNode), CompareInt, CountDispose);
+    for (int key : {1, 3, 2}) ASSERT_NE(InsertCopy(tree, key), nullptr);
+    ASSERT_EQ(Shape(tree->root), "(1 2 3)");
+    TVgTreeNode *removed = ZiTree_RemoveNode(tree, tree->root);
+    EXPECT_EQ(KeyOf(removed), 2);
+    EXPECT_EQ(removed->parent, nullptr);
+    EXPECT_EQ(removed->left, nullptr);
+    EXPECT_EQ(removed->right, nullptr);
+    EXPECT_EQ(Shape(tree->root), "(1 3 .)") << "the old right child is the root, the old left its left child";
+    EXPECT_EQ(CheckTree(tree), 2u);
+    ZiMemory_Free(removed);
+
+    for (int key : {10, 5, 15, 4, 6, 14, 16}) ASSERT_NE(InsertCopy(tree, key), nullptr);
+    TVgTreeNode *ten = Find(tree, 10);
+    TVgTreeNode *oldLeft = ten->left, *oldRight = ten->right;
+    ASSERT_TRUE(oldLeft && oldRight);
+    gDisposed = 0;
+    ZiTree_RemoveAndFree(tree, ten);
+    EXPECT_EQ(gDisposed, 1);
+    EXPECT_EQ(tree->root, oldRight);
+    EXPECT_EQ(tree->root->left, oldLeft);
+    EXPECT_EQ(InOrder(tree), (std::vector<int>{1, 3, 4, 5, 6, 14, 15, 16}));
+    for (int key : {1, 3, 4, 5, 6, 14, 15, 16}) EXPECT_NE(Find(tree, key), nullptr) << key;
+    ZiTree_Delete(tree);
+}
+
+TEST_F(SplayTreeTest, RemovingLeavesAndLoneChildren) {
+    TVgTree *tree = ZiTree_New(sizeof(IntNode), CompareInt, nullptr);
+    ASSERT_NE(InsertCopy(tree, 1), nullptr);
+    ZiTree_RemoveAndFree(tree, tree->root);
+    EXPECT_EQ(ZiTree_IsEmpty(tree), kVgTrue);
+    for (int key : {1, 2}) ASSERT_NE(InsertCopy(tree, key), nullptr);
+    ZiTree_RemoveAndFree(tree, Find(tree, 1)); /* 1 at the root with only a right child */
+    EXPECT_EQ(Shape(tree->root), "2");
+    EXPECT_EQ(tree->root->parent, nullptr);
+    ZiTree_Delete(tree);
+}
+
+TEST_F(SplayTreeTest, FindingAMissingKeyChangesNothing) {
+    TVgTree *tree = ZiTree_New(sizeof(IntNode), CompareInt, nullptr);
+    for (int key : {5, 2, 8, 1, 9}) ASSERT_NE(InsertCopy(tree, key), nullptr);
+    std::string before = Shape(tree->root);
+    for (int missing : {0, 3, 6, 10}) {
+        EXPECT_EQ(Find(tree, missing), nullptr);
+        EXPECT_EQ(Shape(tree->root), before);
+    }
+    ZiTree_Delete(tree);
+}
+
+TEST_F(SplayTreeTest, AWalkOverAnEmptyTreeCallsNothing) {
+    TVgTree *tree = ZiTree_New(sizeof(IntNode), CompareInt, nullptr);
+    EXPECT_EQ(ZiTree_IsEmpty(tree), kVgTrue);
+    EXPECT_TRUE(InOrder(tree).empty());
+    ZiTree_Delete(tree);
+}
+
+TEST_F(SplayTreeTest, NodesLinkedWithoutCopyAreTheCallersOwn) {
+    TVgTree *tree = ZiTree_New(sizeof(IntNode), CompareInt, CountDispose);
+    IntNode *node = static_cast<IntNode *>(ZiMemory_Allocate(sizeof(IntNode)));
+    *node = Key(7, 70);
+    TVgBoolean exists = kVgTrue;
+    EXPECT_EQ(ZiTree_Insert(tree, &node->header, kVgFalse, &exists), &node->header);
+    EXPECT_EQ(exists, kVgFalse);
+    EXPECT_EQ(Find(tree, 7), &node->header);
+    gDisposed = 0;
+    ZiTree_Delete(tree);
+    EXPECT_EQ(gDisposed, 1) << "the tree frees what it holds";
+}
+
+TEST_F(SplayTreeTest, ToArrayCopiesTheNodesInOrder) {
+    TVgTree *tree = ZiTree_New(sizeof(IntNode), CompareInt, nullptr);
+    for (int key : {4, 2, 6, 1, 3}) ASSERT_NE(InsertCopy(tree, key, key * 10), nullptr);
+    auto *array = static_cast<IntNode *>(ZiTree_ToArray(tree));
+    ASSERT_NE(array, nullptr);
+    const int expected[] = {1, 2, 3, 4, 6};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(array[i].key, expected[i]);
+        EXPECT_EQ(array[i].payload, array[i].key * 10);
+    }
+    ZiMemory_Free(array);
+    TVgTreeCompareMethod compare = nullptr;
+    ZiTree_GetCompare(tree, &compare);
+    EXPECT_EQ(compare, CompareInt);
+    ZiTree_SetCompare(tree, CompareInt);
+    ZiTree_Delete(tree);
+}
+
+TEST_F(SplayTreeTest, OutOfMemoryLeavesTheTreeUnchanged) {
+    PlanFailure(1);
+    EXPECT_EQ(ZiTree_New(sizeof(IntNode), CompareInt, nullptr), nullptr);
+    EXPECT_EQ(LastError(), kVgErrorOutOfMemory);
+    ZiMemory_FailAllocationAfter(0);
+    TVgTree *tree = ZiTree_New(sizeof(IntNode), CompareInt, nullptr);
+    for (int key : {1, 2, 3}) ASSERT_NE(InsertCopy(tree, key), nullptr);
+    std::string before = Shape(tree->root);
+    PlanFailure(1);
+    TVgBoolean exists = kVgTrue;
+    EXPECT_EQ(InsertCopy(tree, 4, 0, &exists), nullptr);
+    EXPECT_EQ(exists, kVgFalse);
+    EXPECT_EQ(LastError(), kVgErrorOutOfMemory);
+    EXPECT_EQ(Shape(tree->root), before);
+    PlanFailure(1);
+    EXPECT_EQ(ZiTree_ToArray(tree), nullptr);
+    EXPECT_EQ(LastError(), kVgErrorOutOfMemory);
+    EXPECT_EQ(Shape(tree->root), before);
+    ZiMemory_FailAllocationAfter(0);
+    ZiTree_Delete(tree);
+}
+
+TEST_F(SplayTreeTest, RandomRunsMatchAStdSet) {
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        gDisposed = 0;
+        TVgTree *tree = ZiTree_New(sizeof(IntNode), CompareInt, CountDispose);
+        std::set<int> model;
+        int range = 50 + (int)seed * 40, removed = 0;
+        for (int step = 0; step < 4000; ++step) {
+            int key = (int)(random() % range) - range / 2;
+            uint32_t roll = random() % 100;
+            if (roll < 40) {
+                TVgBoolean exists = kVgFalse;
+                TVgTreeNode *node;
+                if (roll % 2) {
+                    node = InsertCopy(tree, key, key, &exists);
+                } else {
+                    auto *own = static_cast<IntNode *>(ZiMemory_Allocate(sizeof(IntNode)));
+                    *own = Key(key, key);
+                    node = ZiTree_Insert(tree, &own->header, kVgFalse, &exists);
+                    if (exists) ZiMemory_Free(own);
+                }
+                ASSERT_EQ(exists, model.count(key) ? kVgTrue : kVgFalse);
+                ASSERT_EQ(tree->root, node);
+                ASSERT_EQ(KeyOf(node), key);
+                model.insert(key);
+            } else if (roll < 70) {
+                TVgTreeNode *node = Find(tree, key);
+                ASSERT_EQ(node != nullptr, model.count(key) != 0);
+                if (node) {
+                    ASSERT_EQ(tree->root, node) << "a found node is the root";
+                    ZiTree_RemoveAndFree(tree, node);
+                    model.erase(key);
+                    ++removed;
+                }
+            } else {
+                bool checkShape = step % 10 == 0;
+                std::string before = checkShape ? Shape(tree->root) : "";
+                TVgTreeNode *node = Find(tree, key);
+                ASSERT_EQ(node != nullptr, model.count(key) != 0);
+                if (node) {
+                    ASSERT_EQ(tree->root, node);
+                    ASSERT_EQ(reinterpret_cast<IntNode *>(node)->payload, key);
+                } else if (checkShape) {
+                    ASSERT_EQ(Shape(tree->root), before) << "a missing key changes nothing";
+                }
+            }
+            if (step % 100 == 0) {
+                ASSERT_EQ(CheckTree(tree), model.size());
+                ASSERT_EQ(InOrder(tree), std::vector<int>(model.begin(), model.end()));
+            }
+        }
+        ASSERT_EQ(InOrder(tree), std::vector<int>(model.begin(), model.end()));
+        ASSERT_EQ(gDisposed, removed);
+        ZiTree_Delete(tree);
+        EXPECT_EQ(gDisposed, removed + (int)model.size());
+    }
+}
+
+/* A long chain: walking and freeing use no recursion. */
+TEST_F(SplayTreeTest, DeepTreesWalkAndFreeWithoutRecursion) {
+    TVgTree *tree = ZiTree_New(sizeof(IntNode), CompareInt, nullptr);
+    const int n = 200000;
+    for (int key = 0; key < n; ++key) ASSERT_NE(InsertCopy(tree, key), nullptr);
+    std::vector<int> keys = InOrder(tree);
+    ASSERT_EQ(keys.size(), (size_t)n);
+    EXPECT_EQ(keys.front(), 0);
+    EXPECT_EQ(keys.back(), n - 1);
+    ZiTree_Delete(tree);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+/*
+ * Records every error, warning and notice the library posts, with its text,
+ * while the fixture is alive: each post outside an exported call reaches the
+ * handlers at once, and the log keeps the latest code of each delivery.
+ */
+#ifndef VG_TEST_POST_LOG_H
+#define VG_TEST_POST_LOG_H
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+struct PostRecord {
+    int32_t code;
+    std::string text;
+};
+
+class PostLog {
+public:
+    PostLog();  /* registers the handlers; the library must be up */
+    ~PostLog();
+    std::vector<PostRecord> errors, warnings, notices;
+    void Clear();
+    bool HasError(int32_t code) const;
+    bool HasWarning(int32_t code) const;
+    /* The text of the first error (or warning) with the code, "" if none. */
+    std::string ErrorText(int32_t code) const;
+    std::string WarningText(int32_t code) const;
+};
+
+#endif
