@@ -7,6 +7,7 @@
 #include "VgTypes.h"
 #include "VgErrors.h"
 #include "VgSystem.h"
+#include "VgMath.h"
 #include "VgExtension.h"
 #include "VgObjectClass.h"
 #include "VgObject.h"
