@@ -28,16 +28,7 @@ TObjectRegistry &iRegistry() {
     return registry;
 }
 
-struct TPath {
-    uint32_t count;
-    TVgXObjectClass level[ZcObjectHierarchyMaxDepth];
-};
 
-TPath iPath(TVgXObjectClass c) {
-    TPath p;
-    ZiObjectClass_GetClassPath(c, &p.count, p.level);
-    return p;
-}
 
 void *iSlice(TVgXObjectClass level, TVgObject object) {
     return level->instanceDataSize ? (char *)object + level->instanceOffset : NULL;
@@ -72,7 +63,7 @@ void iObject_Free(TVgObject object) {
 }
 
 /* Releases levels [0, failed) of a half-made object and frees it. */
-void iObject_Unwind(TVgObject object, const TPath &path, uint32_t failed) {
+void iObject_Unwind(TVgObject object, const TVgClassPath &path, uint32_t failed) {
     if (failed == 0) {
         object->header.objectClass->objectRefCount--;
         iObject_Free(object);
@@ -86,7 +77,7 @@ TVgObject iObject_New(TVgXObjectClass c, TVgXObjectNewMethod leafNew, bool runLe
     if (!ZmAssert(ZiObjectClass_IsClassRecord(c))) return NULL;
     TVgObject object = iObject_Allocate(c, leafSize);
     if (object == NULL) return NULL;
-    TPath path = iPath(c);
+    TVgClassPath path = ZiObjectClass_GetPath(c);
     c->objectRefCount++;
     for (uint32_t i = 0; i + 1 < path.count; ++i) {
         TVgXObjectClass level = path.level[i];
@@ -113,7 +104,7 @@ TVgObject iObject_DuplicateByCopy(TVgObject object, TVgXObjectClass c) {
     }
     TVgObject copy = c->copyMethod(object);
     if (copy == NULL) return NULL;
-    TPath path = iPath(c);
+    TVgClassPath path = ZiObjectClass_GetPath(c);
     for (uint32_t i = path.count - 1; i-- > 0;) {
         TVgXObjectClass level = path.level[i];
         if (level->duplicateMethod &&
@@ -168,7 +159,7 @@ TVgObject ZiObjectHierarchy_DuplicateObject(TVgObject object) {
     if (c->duplicateMethod == NULL) return iObject_DuplicateByCopy(object, c);
     TVgObject copy = iObject_Allocate(c, c->instanceDataSize);
     if (copy == NULL) return NULL;
-    TPath path = iPath(c);
+    TVgClassPath path = ZiObjectClass_GetPath(c);
     /* Counted while the levels run, so that unwinding takes the count back. */
     c->objectRefCount++;
     for (uint32_t i = 0; i < path.count; ++i) {

@@ -212,24 +212,15 @@ void iRemoveFromTables(TVgXObjectClass c) {
 
 /* Slices of every level -------------------------------------------------- */
 
-struct TClassPath {
-    uint32_t count;
-    TVgXObjectClass level[ZcObjectHierarchyMaxDepth];
-};
 
-TClassPath iPath_Of(TVgXObjectClass c) {
-    TClassPath p;
-    ZiObjectClass_GetClassPath(c, &p.count, p.level);
-    return p;
-}
 
 /* Undoes levels [0, upTo) of a new class, last first. */
-void iLevels_Undo(TVgXObjectClass c, TVgXObjectClass previous, const TClassPath &path, uint32_t upTo) {
+void iLevels_Undo(TVgXObjectClass c, TVgXObjectClass previous, const TVgClassPath &path, uint32_t upTo) {
     for (uint32_t i = upTo; i-- > 0;) {
         TVgXObjectClass level = path.level[i];
         void *slice = ZiObjectClass_GetClassPrivate(level, c);
         if (previous && level->registerReplaceMethod) {
-            TClassPath old = iPath_Of(previous);
+            TVgClassPath old = ZiObjectClass_GetPath(previous);
             void *oldSlice = i < old.count ? ZiObjectClass_GetClassPrivate(old.level[i], previous) : NULL;
             level->registerReplaceMethod(c, slice, previous, oldSlice);
         } else if (level->unregisterMethod) {
@@ -240,8 +231,8 @@ void iLevels_Undo(TVgXObjectClass c, TVgXObjectClass previous, const TClassPath 
 
 /* Runs every level's register (or replace) method; answers how many levels
  * succeeded, the whole path when all did. */
-uint32_t iLevels_Register(TVgXObjectClass c, TVgXObjectClass previous, const TClassPath &path) {
-    TClassPath old = previous ? iPath_Of(previous) : TClassPath{};
+uint32_t iLevels_Register(TVgXObjectClass c, TVgXObjectClass previous, const TVgClassPath &path) {
+    TVgClassPath old = previous ? ZiObjectClass_GetPath(previous) : TVgClassPath{};
     for (uint32_t i = 0; i < path.count; ++i) {
         TVgXObjectClass level = path.level[i];
         void *slice = ZiObjectClass_GetClassPrivate(level, c);
@@ -257,10 +248,21 @@ uint32_t iLevels_Register(TVgXObjectClass c, TVgXObjectClass previous, const TCl
 
 /* Deletion ------------------------------------------------------------------ */
 
+/* Frees a record with its name and explicit method list. */
+void iClass_FreeRecord(TVgXObjectClass c) {
+    c->magic = 0;
+    ZiMemory_Free(c->name);
+    if (c->explicitMethods) {
+        ZiMemory_Free(c->explicitMethods->pairs);
+        ZiMemory_Free(c->explicitMethods);
+    }
+    ZiMemory_Free(c);
+}
+
 TVgStatus iClass_Delete(TVgXObjectClass c, int mode) {
     TVgStatus status = kVgSuccess;
     ZiObjectHierarchy_DropPendingUpdatesOf(c);
-    TClassPath path = iPath_Of(c);
+    TVgClassPath path = ZiObjectClass_GetPath(c);
     for (uint32_t i = path.count; i-- > 0;) {
         TVgXObjectClass level = path.level[i];
         if (!level->unregisterMethod) continue;
@@ -277,13 +279,7 @@ TVgStatus iClass_Delete(TVgXObjectClass c, int mode) {
     ZiObjectHierarchy_ClearUpdates(c);
     ZiIO_UnregisterClassMethods(c);
     if (c->extensionID != 0) ZiExtensions_RemoveClassReference(c);
-    c->magic = 0;
-    ZiMemory_Free(c->name);
-    if (c->explicitMethods) {
-        ZiMemory_Free(c->explicitMethods->pairs);
-        ZiMemory_Free(c->explicitMethods);
-    }
-    ZiMemory_Free(c);
+    iClass_FreeRecord(c);
     return status;
 }
 
@@ -321,15 +317,7 @@ TVgXObjectClass iRegistration_Fail(TRegistration &r) {
                                           c && c->name ? c->name : "(no name)"));
         iClass_Delete(r.previous, kDeleteReplacement);
     }
-    if (c) {
-        c->magic = 0;
-        ZiMemory_Free(c->name);
-        if (c->explicitMethods) {
-            ZiMemory_Free(c->explicitMethods->pairs);
-            ZiMemory_Free(c->explicitMethods);
-        }
-        ZiMemory_Free(c);
-    }
+    if (c) iClass_FreeRecord(c);
     return NULL;
 }
 
@@ -449,7 +437,7 @@ TVgXObjectClass iRegister(TVgObjectType parentType, TVgObjectType type, const ch
     if (ZiIO_RegisterClassMethods(c) != kVgSuccess) return iRegistration_Fail(r);
     if (iIndex_Add(c) != kVgSuccess) return iRegistration_Fail(r);
 
-    TClassPath path = iPath_Of(c);
+    TVgClassPath path = ZiObjectClass_GetPath(c);
     uint32_t done = iLevels_Register(c, previous, path);
     if (done < path.count) {
         iLevels_Undo(c, previous, path, done);

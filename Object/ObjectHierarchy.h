@@ -147,6 +147,12 @@ TVgMethodPair *ZiObjectClass_FindExplicitMethod(TVgXObjectClass objectClass, TVg
 TVgStatus ZiObjectClass_AddMethod(TVgXObjectClass objectClass, TVgXMethodType methodType, TVgXFunctionPointer method);
 void ZiObjectClass_GetClassPath(TVgXObjectClass objectClass, uint32_t *count,
                                 TVgXObjectClass path[ZcObjectHierarchyMaxDepth]);
+/* The same path as a value: level[0] is the root, level[count - 1] the class. */
+typedef struct TVgClassPath {
+    uint32_t count;
+    TVgXObjectClass level[ZcObjectHierarchyMaxDepth];
+} TVgClassPath;
+TVgClassPath ZiObjectClass_GetPath(TVgXObjectClass objectClass);
 void *ZiObjectClass_GetClassPrivate(TVgXObjectClass levelClass, TVgXObjectClass objectClass);
 TVgObjectClassData *ZiObjectClassData_Init(TVgObjectClassData *data, TVgObjectType type, const char *name,
                                            TVgXMetaHandler metaHandler, TVgXMetaHandler virtualMetaHandler,

@@ -25,6 +25,12 @@ void ZiObjectClass_GetClassPath(TVgXObjectClass objectClass, uint32_t *count,
     *count = n;
 }
 
+TVgClassPath ZiObjectClass_GetPath(TVgXObjectClass objectClass) {
+    TVgClassPath p;
+    ZiObjectClass_GetClassPath(objectClass, &p.count, p.level);
+    return p;
+}
+
 TVgMethodPair *ZiObjectClass_FindExplicitMethod(TVgXObjectClass objectClass, TVgXMethodType methodType) {
     uint32_t count = 0;
     TVgXObjectClass path[ZcObjectHierarchyMaxDepth];
