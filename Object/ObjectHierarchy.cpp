@@ -297,17 +297,17 @@ TVgStatus iClass_Restore(TVgXObjectClass c) {
 struct TRegistration {
     TVgXObjectClass record = NULL;
     TVgXObjectClass previous = NULL;
-    bool notificationsReached = false;
     bool fileMethodsReached = false;
 };
 
 TVgXObjectClass iRegistration_Fail(TRegistration &r) {
     TVgXObjectClass c = r.record;
     if (c) {
-        if (r.notificationsReached) {
-            ZiObjectHierarchy_ClearDependencies(c);
-            ZiObjectHierarchy_ClearUpdates(c);
-        }
+        /* A level's register method may have started watches or left pending
+         * ones: a record freed here must be named by no other class. */
+        ZiObjectHierarchy_DropPendingUpdatesOf(c);
+        ZiObjectHierarchy_ClearDependencies(c);
+        ZiObjectHierarchy_ClearUpdates(c);
         if (r.fileMethodsReached) ZiIO_UnregisterClassMethods(c);
     }
     if (r.previous && iClass_Restore(r.previous) != kVgSuccess) {
@@ -444,7 +444,6 @@ TVgXObjectClass iRegister(TVgObjectType parentType, TVgObjectType type, const ch
         iIndex_Remove(c);
         return iRegistration_Fail(r);
     }
-    r.notificationsReached = true;
     if (ZiObjectHierarchy_ResolvePendingUpdates(c) != kVgSuccess) {
         iLevels_Undo(c, previous, path, path.count);
         iIndex_Remove(c);

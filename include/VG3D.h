@@ -11,5 +11,10 @@
 #include "VgExtension.h"
 #include "VgObjectClass.h"
 #include "VgObject.h"
+#include "VgElement.h"
+#include "VgSet.h"
+#include "VgAttribute.h"
+#include "VgShape.h"
+#include "VgRenderer.h"
 
 #endif

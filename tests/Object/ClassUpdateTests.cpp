@@ -113,4 +113,31 @@ TEST_F(ClassUpdateTest, DeletingAWatcherEndsItsWatches) {
     EXPECT_TRUE(log->warnings.empty());
 }
 
+/* A parent level whose register method starts watches for every new class;
+ * the new class's own level then refuses. */
+TVgStatus WatchOnRegister(TVgXObjectClass c, void *) {
+    ZiObjectHierarchy_AddClassUpdateMethods(c, 'wtd1', OnRegister, OnUnregister);
+    ZiObjectHierarchy_AddClassUpdateMethods(c, 'wtd2', OnRegister, OnUnregister);
+    return kVgSuccess;
+}
+TVgStatus RefuseRegister(TVgXObjectClass, void *) { return kVgFailure; }
+TVgXFunctionPointer WatchingParentMeta(TVgXMethodType m) {
+    return m == kVgXMethodTypeObjectClassRegister ? reinterpret_cast<TVgXFunctionPointer>(WatchOnRegister) : NULL;
+}
+TVgXFunctionPointer RefusingMeta(TVgXMethodType m) {
+    return m == kVgXMethodTypeObjectClassRegister ? reinterpret_cast<TVgXFunctionPointer>(RefuseRegister) : NULL;
+}
+
+TEST_F(ClassUpdateTest, AFailedRegistrationLeavesNoWatchOfTheFreedClass) {
+    TVgXObjectClass watched = Reg(0, 'wtd2');
+    ASSERT_NE(ZiObjectHierarchy_RegisterClassByType(0, 'prnt', NULL, WatchingParentMeta, NULL, 4, 0), nullptr);
+    EXPECT_EQ(ZgObjectClassTable.nPendingUpdates, 1u) << "the parent's own watch on the missing type waits";
+    EXPECT_EQ(ZiObjectHierarchy_RegisterClassByType('prnt', 'chld', NULL, RefusingMeta, NULL, 4, 0), nullptr);
+    EXPECT_EQ(ZgObjectClassTable.nPendingUpdates, 1u) << "the refused class's pending watch is dropped";
+    ASSERT_NE(watched->subClassRecord, nullptr);
+    EXPECT_EQ(watched->subClassRecord->nUpdates, 1u) << "only the parent still watches";
+    TVgXObjectClass late = Reg(0, 'wtd1');
+    EXPECT_NE(late, nullptr) << "resolving the remaining watch touches no freed class";
+}
+
 }  // namespace

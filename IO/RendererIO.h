@@ -1,0 +1,22 @@
+/*
+ * The scene file methods of the generic and wireframe renderer classes: a
+ * renderer is read back as a new renderer of its type and written as an
+ * object without data.
+ */
+#ifndef ZI_IO_RENDERER_IO_H
+#define ZI_IO_RENDERER_IO_H
+
+#include "VgObjectClass.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* 'read' and 'trvs' of those renderer classes. */
+TVgXFunctionPointer ZiRendererIO_MetaHandler(TVgXMethodType methodType);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

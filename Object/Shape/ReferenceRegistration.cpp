@@ -1,0 +1,13 @@
+/*
+ * Registration of the scene file references ('rfrn' and 'rfex'), the last
+ * two shape families. The scene file layer is not built yet, so both steps
+ * answer success and register nothing.
+ */
+#include "Object/Shape/Shape.h"
+
+extern "C" {
+
+TVgStatus ZiReference_RegisterClass(void) { return kVgSuccess; }
+TVgStatus ZiExternalReference_RegisterClass(void) { return kVgSuccess; }
+
+}  // extern "C"

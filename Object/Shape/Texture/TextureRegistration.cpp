@@ -1,0 +1,11 @@
+/*
+ * Registration of the textures ('txtr' and its kinds). That family is not built yet, so the
+ * step answers success and registers nothing.
+ */
+#include "Object/Shape/Shape.h"
+
+extern "C" {
+
+TVgStatus ZiTexture_RegisterClass(void) { return kVgSuccess; }
+
+}  // extern "C"

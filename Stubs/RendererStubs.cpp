@@ -1,0 +1,201 @@
+/*
+ * Exported entry points of the renderer family: nick names of renderer
+ * classes, renderers made by type, their type and configuration, and the
+ * interactive renderer's settings, which only a renderer of type 'lyrl'
+ * takes.
+ */
+#include "VgRenderer.h"
+
+#include "Object/Renderer/InteractiveRendererSettings.h"
+#include "Object/Renderer/Renderer.h"
+#include "System/ErrorManager.h"
+#include "System/Stub.h"
+
+namespace {
+
+bool iCheck_Renderer(TVgObject renderer) {
+    if (ZiRenderer_IsRenderer(renderer)) return true;
+    ZiObject_PostInvalid(renderer, "renderer");
+    return false;
+}
+
+/* A renderer of the interactive renderer plug-in's type. */
+bool iCheck_Interactive(TVgObject renderer) {
+    if (!iCheck_Renderer(renderer)) return false;
+    if (ZiInteractiveRenderer_IsInteractiveRenderer(renderer)) return true;
+    ZmError_Post(kVgErrorInvalidObject, "renderer");
+    return false;
+}
+
+bool iCheck_Out(const void *pointer, const char *name) {
+    if (pointer) return true;
+    ZmError_Post(kVgErrorParameterNULL, name);
+    return false;
+}
+
+}  // namespace
+
+extern "C" {
+
+TVgBoolean VgRendererClass_GetNickNameString(TVgObjectType rendererClassType, char *rendererClassString) {
+    if (rendererClassString == NULL) {
+        ZmError_Post(kVgErrorParameterNULL, "rendererClassString");
+        return kVgFalse;
+    }
+    rendererClassString[0] = '\0';
+    if (rendererClassType == kVgObjectTypeInvalid) {
+        ZmError_Post(kVgErrorInvalidObjectType, "VgRendererClass_GetNickNameString: objectType == 0");
+        return kVgFalse;
+    }
+    if (ZiObjectHierarchy_FindClassByType(rendererClassType) == NULL) {
+        ZmError_Post(kVgErrorInvalidObjectType, "VgRendererClass_GetNickNameString: objectType is not registered");
+        return kVgFalse;
+    }
+    if (!ZiStub_Enter()) return kVgFalse;
+    TVgBoolean found = ZiRendererClass_GetNickNameString(rendererClassType, rendererClassString);
+    ZiStub_Leave();
+    if (!found) rendererClassString[0] = '\0';
+    return found;
+}
+
+TVgObjectType VgRenderer_GetType(TVgObject renderer) {
+    if (!iCheck_Renderer(renderer)) return 0;
+    if (!ZiStub_Enter()) return 0;
+    TVgObjectType type = ZiRenderer_GetType(renderer);
+    ZiStub_Leave();
+    return type;
+}
+
+TVgObject VgRenderer_NewFromType(TVgObjectType rendererObjectType) {
+    if (!ZiStub_Enter()) return NULL;
+    TVgObject renderer = ZiRenderer_NewFromType(rendererObjectType);
+    ZiStub_Leave();
+    return renderer;
+}
+
+TVgBoolean VgRenderer_HasModalConfigure(TVgObject renderer) {
+    if (!iCheck_Renderer(renderer)) return kVgFalse;
+    if (!ZiStub_Enter()) return kVgFalse;
+    TVgBoolean has = ZiRenderer_HasModalConfigure(renderer);
+    ZiStub_Leave();
+    return has;
+}
+
+TVgBoolean VgRenderer_IsInteractive(TVgObject renderer) {
+    if (!iCheck_Renderer(renderer)) return kVgFalse;
+    if (!ZiStub_Enter()) return kVgFalse;
+    TVgBoolean interactive = ZiRenderer_IsInteractive(renderer);
+    ZiStub_Leave();
+    return interactive;
+}
+
+TVgStatus VgRenderer_ModalConfigure(TVgObject renderer, void *dialogAnchor, TVgBoolean *canceled) {
+    if (!iCheck_Renderer(renderer)) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiRenderer_ModalConfigure(renderer, dialogAnchor, canceled);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgRenderer_GetConfigurationData(TVgObject renderer, unsigned char *dataBuffer, uint32_t bufferSize,
+                                          uint32_t *actualDataSize) {
+    if (!iCheck_Renderer(renderer)) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiRenderer_GetConfigurationData(renderer, dataBuffer, bufferSize, actualDataSize);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgRenderer_SetConfigurationData(TVgObject renderer, unsigned char *dataBuffer, uint32_t bufferSize) {
+    if (!iCheck_Renderer(renderer)) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiRenderer_SetConfigurationData(renderer, dataBuffer, bufferSize);
+    ZiStub_Leave();
+    return status;
+}
+
+/* Interactive renderer settings ------------------------------------------ */
+
+TVgStatus VgInteractiveRenderer_SetPreferences(TVgObject renderer, int32_t vendorID, int32_t engineID) {
+    if (!iCheck_Interactive(renderer)) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiInteractiveRenderer_SetPreferences(renderer, vendorID, engineID);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgInteractiveRenderer_GetPreferences(TVgObject renderer, int32_t *vendorID, int32_t *engineID) {
+    if (!iCheck_Interactive(renderer) || !iCheck_Out(vendorID, "vendorID") || !iCheck_Out(engineID, "engineID"))
+        return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiInteractiveRenderer_GetPreferences(renderer, vendorID, engineID);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgInteractiveRenderer_SetDoubleBufferBypass(TVgObject renderer, TVgBoolean bypass) {
+    if (!iCheck_Interactive(renderer)) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiInteractiveRenderer_SetDoubleBufferBypass(renderer, bypass);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgInteractiveRenderer_GetDoubleBufferBypass(TVgObject renderer, TVgBoolean *bypass) {
+    if (!iCheck_Interactive(renderer) || !iCheck_Out(bypass, "bypass")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiInteractiveRenderer_GetDoubleBufferBypass(renderer, bypass);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgInteractiveRenderer_SetCSGEquation(TVgObject renderer, uint32_t equation) {
+    if (!iCheck_Interactive(renderer)) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiInteractiveRenderer_SetCSGEquation(renderer, equation);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgInteractiveRenderer_GetCSGEquation(TVgObject renderer, uint32_t *equation) {
+    if (!iCheck_Interactive(renderer) || !iCheck_Out(equation, "equation")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiInteractiveRenderer_GetCSGEquation(renderer, equation);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgInteractiveRenderer_SetKyvexTextureFilter(TVgObject renderer, uint32_t textureFilterValue) {
+    if (!iCheck_Interactive(renderer)) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiInteractiveRenderer_SetKyvexTextureFilter(renderer, textureFilterValue);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgInteractiveRenderer_GetKyvexTextureFilter(TVgObject renderer, uint32_t *textureFilterValue) {
+    if (!iCheck_Interactive(renderer) || !iCheck_Out(textureFilterValue, "KyvextextureFilterValue"))
+        return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiInteractiveRenderer_GetKyvexTextureFilter(renderer, textureFilterValue);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgInteractiveRenderer_SetKyvexContextHints(TVgObject renderer, uint32_t contextHints) {
+    if (!iCheck_Interactive(renderer)) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiInteractiveRenderer_SetKyvexContextHints(renderer, contextHints);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgInteractiveRenderer_GetKyvexContextHints(TVgObject renderer, uint32_t *contextHints) {
+    if (!iCheck_Interactive(renderer) || !iCheck_Out(contextHints, "KyvexContextHints")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiInteractiveRenderer_GetKyvexContextHints(renderer, contextHints);
+    ZiStub_Leave();
+    return status;
+}
+
+}  // extern "C"

@@ -1,0 +1,96 @@
+/*
+ * Exported entry points of the set family: making sets and adding, getting,
+ * testing, clearing and iterating their elements; the element functions
+ * accept shapes as well, which hold the same element list.
+ */
+#include "VgSet.h"
+
+#include "Object/Set.h"
+#include "System/ErrorManager.h"
+#include "System/Stub.h"
+
+namespace {
+
+bool iCheck_SetOrShape(TVgObject set) {
+    if (ZiSet_IsSetOrShape(set)) return true;
+    ZiObject_PostInvalid(set, "set");
+    return false;
+}
+
+bool iCheck_Pointer(const void *pointer, const char *name) {
+    if (pointer) return true;
+    ZmError_Post(kVgErrorParameterNULL, name);
+    return false;
+}
+
+}  // namespace
+
+extern "C" {
+
+TVgObject VgSet_New(void) {
+    if (!ZiStub_Enter()) return NULL;
+    TVgObject set = ZiSet_New();
+    ZiStub_Leave();
+    return set;
+}
+
+TVgObjectType VgSet_GetType(TVgObject set) {
+    if (!ZiSet_IsSet(set)) {
+        ZiObject_PostInvalid(set, "set");
+        return 0;
+    }
+    if (!ZiStub_Enter()) return 0;
+    TVgObjectType type = ZiSet_GetType(set);
+    ZiStub_Leave();
+    return type;
+}
+
+TVgStatus VgSet_Add(TVgObject set, TVgElementType type, const void *data) {
+    if (!iCheck_SetOrShape(set) || !iCheck_Pointer(data, "data")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiSet_Add(set, type, data);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgSet_Get(TVgObject set, TVgElementType type, void *data) {
+    if (!iCheck_SetOrShape(set) || !iCheck_Pointer(data, "data")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiSet_Get(set, type, data);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgBoolean VgSet_Contains(TVgObject set, TVgElementType type) {
+    if (!iCheck_SetOrShape(set)) return kVgFalse;
+    if (!ZiStub_Enter()) return kVgFalse;
+    TVgBoolean contains = ZiSet_Contains(set, type);
+    ZiStub_Leave();
+    return contains;
+}
+
+TVgStatus VgSet_Clear(TVgObject set, TVgElementType type) {
+    if (!iCheck_SetOrShape(set)) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiSet_Clear(set, type);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgSet_Empty(TVgObject set) {
+    if (!iCheck_SetOrShape(set)) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiSet_Empty(set);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgSet_GetNextElementType(TVgObject set, TVgElementType *type) {
+    if (!iCheck_SetOrShape(set) || !iCheck_Pointer(type, "type")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiSet_GetNextElementType(set, type);
+    ZiStub_Leave();
+    return status;
+}
+
+}  // extern "C"

@@ -1,0 +1,111 @@
+/*
+ * Exported entry points of the shape family: a shape's type, its own set,
+ * and the element functions on its element list (which take sets too).
+ */
+#include "VgShape.h"
+
+#include "Object/Shape/Shape.h"
+#include "System/ErrorManager.h"
+#include "System/Stub.h"
+
+namespace {
+
+bool iCheck_Shape(TVgObject shape) {
+    if (ZiShape_IsShape(shape)) return true;
+    ZiObject_PostInvalid(shape, "shape");
+    return false;
+}
+
+bool iCheck_ShapeOrSet(TVgObject shape) {
+    if (ZiSet_IsSetOrShape(shape)) return true;
+    ZiObject_PostInvalid(shape, "shape");
+    return false;
+}
+
+bool iCheck_Pointer(const void *pointer, const char *name) {
+    if (pointer) return true;
+    ZmError_Post(kVgErrorParameterNULL, name);
+    return false;
+}
+
+}  // namespace
+
+extern "C" {
+
+TVgObjectType VgShape_GetType(TVgObject shape) {
+    if (!iCheck_Shape(shape)) return 0;
+    if (!ZiStub_Enter()) return 0;
+    TVgObjectType type = ZiShape_GetType(shape);
+    ZiStub_Leave();
+    return type;
+}
+
+TVgStatus VgShape_GetSet(TVgObject shape, TVgObject *set) {
+    if (!iCheck_Shape(shape) || !iCheck_Pointer(set, "set")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiShape_GetSet(shape, set);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgShape_SetSet(TVgObject shape, TVgObject set) {
+    if (!iCheck_Shape(shape)) return kVgFailure;
+    if (set != NULL && !ZiSet_IsSet(set)) {
+        ZiObject_PostInvalid(set, "set");
+        return kVgFailure;
+    }
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiShape_SetSet(shape, set);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgShape_AddElement(TVgObject shape, TVgElementType type, const void *data) {
+    if (!iCheck_ShapeOrSet(shape) || !iCheck_Pointer(data, "data")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiSet_Add(shape, type, data);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgShape_GetElement(TVgObject shape, TVgElementType type, void *data) {
+    if (!iCheck_ShapeOrSet(shape) || !iCheck_Pointer(data, "data")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiSet_Get(shape, type, data);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgBoolean VgShape_ContainsElement(TVgObject shape, TVgElementType type) {
+    if (!iCheck_ShapeOrSet(shape)) return kVgFalse;
+    if (!ZiStub_Enter()) return kVgFalse;
+    TVgBoolean contains = ZiSet_Contains(shape, type);
+    ZiStub_Leave();
+    return contains;
+}
+
+TVgStatus VgShape_GetNextElementType(TVgObject shape, TVgElementType *type) {
+    if (!iCheck_ShapeOrSet(shape) || !iCheck_Pointer(type, "type")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiSet_GetNextElementType(shape, type);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgShape_EmptyElements(TVgObject shape) {
+    if (!iCheck_ShapeOrSet(shape)) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiSet_Empty(shape);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgShape_ClearElement(TVgObject shape, TVgElementType type) {
+    if (!iCheck_ShapeOrSet(shape)) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiSet_Clear(shape, type);
+    ZiStub_Leave();
+    return status;
+}
+
+}  // extern "C"
