@@ -8,6 +8,7 @@
 
 #include "Object/Renderer/InteractiveRendererSettings.h"
 #include "Object/Renderer/Renderer.h"
+#include "Object/View/ViewRenderer.h"
 #include "System/ErrorManager.h"
 #include "System/Stub.h"
 
@@ -24,6 +25,12 @@ bool iCheck_Interactive(TVgObject renderer) {
     if (!iCheck_Renderer(renderer)) return false;
     if (ZiInteractiveRenderer_IsInteractiveRenderer(renderer)) return true;
     ZmError_Post(kVgErrorInvalidObject, "renderer");
+    return false;
+}
+
+bool iCheck_View(TVgObject view) {
+    if (ZiView_IsView(view)) return true;
+    ZiObject_PostInvalid(view, "view");
     return false;
 }
 
@@ -194,6 +201,22 @@ TVgStatus VgInteractiveRenderer_GetKyvexContextHints(TVgObject renderer, uint32_
     if (!iCheck_Interactive(renderer) || !iCheck_Out(contextHints, "KyvexContextHints")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiInteractiveRenderer_GetKyvexContextHints(renderer, contextHints);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgRenderer_Sync(TVgObject renderer, TVgObject view) {
+    if (!iCheck_Renderer(renderer) || !iCheck_View(view)) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiRenderer_Sync(renderer, view);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgRenderer_Flush(TVgObject renderer, TVgObject view) {
+    if (!iCheck_Renderer(renderer) || !iCheck_View(view)) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiRenderer_Flush(renderer, view);
     ZiStub_Leave();
     return status;
 }

@@ -135,6 +135,8 @@ VG3D_API TVgObjectType VgRenderer_GetType(TVgObject renderer);
 VG3D_API TVgObject VgRenderer_NewFromType(TVgObjectType rendererObjectType);
 VG3D_API TVgBoolean VgRenderer_HasModalConfigure(TVgObject renderer);
 VG3D_API TVgBoolean VgRenderer_IsInteractive(TVgObject renderer);
+VG3D_API TVgStatus VgRenderer_Sync(TVgObject renderer, TVgObject view);
+VG3D_API TVgStatus VgRenderer_Flush(TVgObject renderer, TVgObject view);
 VG3D_API TVgStatus VgRenderer_ModalConfigure(TVgObject renderer, void *dialogAnchor, TVgBoolean *canceled);
 VG3D_API TVgStatus VgRenderer_GetConfigurationData(TVgObject renderer, unsigned char *dataBuffer,
                                                    uint32_t bufferSize, uint32_t *actualDataSize);

@@ -5,6 +5,7 @@
  * type, nick names, and the configuration operations behind the exports.
  */
 #include "Object/Renderer/Renderer.h"
+#include "Object/View/ViewRenderer.h"
 
 #include "VgObject.h"
 
@@ -126,8 +127,14 @@ TVgXFunctionPointer ZiRenderer_MetaHandler(TVgXMethodType methodType) {
 TVgXFunctionPointer ZiRenderer_VirtualMetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)ZiRenderer_Copy;
-        /* The view's default group iteration, bounding-box test, geometry
-         * and object submits join here when the view's submit paths land. */
+        /* the view's defaults, which a renderer class may answer itself */
+        case kVgXMethodTypeRendererBeginGroup: return (TVgXFunctionPointer)ZiView_DefaultBeginGroup;
+        case kVgXMethodTypeRendererIsBoundingBoxVisible:
+            return (TVgXFunctionPointer)ZiView_DefaultIsBoundingBoxVisible;
+        case kVgXMethodTypeRendererEndGroup: return (TVgXFunctionPointer)ZiView_DefaultEndGroup;
+        case kVgXMethodTypeRendererSubmitGeometryClass:
+            return (TVgXFunctionPointer)ZiView_DefaultSubmitGeometryClass;
+        case kVgXMethodTypeRendererSubmitObject: return (TVgXFunctionPointer)ZiView_DefaultSubmitObject;
         default: return NULL;
     }
 }
@@ -321,6 +328,26 @@ TVgStatus ZiRenderer_SetConfigurationData(TVgObject renderer, unsigned char *dat
         return kVgFailure;
     }
     return r->setConfigurationData(renderer, dataBuffer, bufferSize, ZiRenderer_GetLeafPrivate(renderer));
+}
+
+/* Syncing and flushing go through the view whose renderer this is. */
+TVgStatus ZiRenderer_Sync(TVgObject renderer, TVgObject view) {
+    TVgObject current = NULL;
+    ZiView_GetRenderer(view, &current);
+    if (current) ZiObject_Dispose(current);
+    if (current != renderer) {
+        ZmError_Post(kVgErrorRendererNotSet, "VgRenderer_Sync: Wrong renderer for view");
+        return kVgFailure;
+    }
+    return ZiView_Sync(view);
+}
+
+TVgStatus ZiRenderer_Flush(TVgObject renderer, TVgObject view) {
+    if (ZiView_GetTraversalRenderer(view) != renderer) {
+        ZmError_Post(kVgErrorRendererNotSet, "VgRenderer_Sync: Wrong renderer for view");
+        return kVgFailure;
+    }
+    return ZiView_Flush(view);
 }
 
 }  // extern "C"

@@ -112,6 +112,8 @@ TVgStatus ZiRenderer_ModalConfigure(TVgObject renderer, void *dialogAnchor, TVgB
 TVgStatus ZiRenderer_GetConfigurationData(TVgObject renderer, unsigned char *dataBuffer, uint32_t bufferSize,
                                           uint32_t *actualDataSize);
 TVgStatus ZiRenderer_SetConfigurationData(TVgObject renderer, unsigned char *dataBuffer, uint32_t bufferSize);
+TVgStatus ZiRenderer_Sync(TVgObject renderer, TVgObject view);
+TVgStatus ZiRenderer_Flush(TVgObject renderer, TVgObject view);
 
 #ifdef __cplusplus
 }

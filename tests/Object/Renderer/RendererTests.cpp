@@ -9,6 +9,7 @@
 #include "Object/AttributeSet.h"
 #include "Object/Renderer/Renderer.h"
 #include "Object/Renderer/RendererMethodTables.h"
+#include "Object/View/ViewRenderer.h"
 #include "Object/Set.h"
 #include "Object/SharedObject.h"
 #include "System/ErrorManager.h"
@@ -508,6 +509,53 @@ TEST_F(RendererTest, InteractiveSettingsReachOnlyAnInteractiveRenderer) {
         << "a code the class does not answer is not called";
     EXPECT_TRUE(Posted(log->errors, kVgErrorNotSupported, "VgInteractiveRenderer_GetKyvexContextHints not supported"));
     for (TVgObject o : {interactive, wireframe, set}) VgObject_Dispose(o);
+}
+
+}  // namespace
+
+namespace {
+
+TVgStatus CountSubmit(TVgObject, TVgObject) {
+    static int calls;
+    return ++calls > 0 ? kVgSuccess : kVgFailure;
+}
+TVgXFunctionPointer SubmittableMeta(TVgXMethodType m) {
+    return m == kVgXMethodTypeObjectSubmit ? reinterpret_cast<TVgXFunctionPointer>(CountSubmit) : NULL;
+}
+
+TEST_F(RendererTest, RendererClassesInheritTheViewDefaultsAndSyncNeedsAView) {
+    TVgXObjectClass wf = ZiObjectHierarchy_FindClassByType(kVgRendererTypeWireFrame);
+    ASSERT_NE(wf, nullptr);
+    const struct {
+        TVgXMethodType code;
+        TVgXFunctionPointer method;
+    } defaults[] = {
+        {'rdos', reinterpret_cast<TVgXFunctionPointer>(ZiView_DefaultSubmitObject)},
+        {'rdbg', reinterpret_cast<TVgXFunctionPointer>(ZiView_DefaultBeginGroup)},
+        {'rdeg', reinterpret_cast<TVgXFunctionPointer>(ZiView_DefaultEndGroup)},
+        {'rdgs', reinterpret_cast<TVgXFunctionPointer>(ZiView_DefaultSubmitGeometryClass)},
+        {'rdbx', reinterpret_cast<TVgXFunctionPointer>(ZiView_DefaultIsBoundingBoxVisible)},
+    };
+    for (const auto &d : defaults)
+        EXPECT_EQ(ZiObjectClass_GetMethod(wf, d.code), d.method) << ZiObjectType_Text(d.code).text;
+
+    /* the default object submit runs the object's own submit, or warns */
+    TVgXObjectClass plain = ZiObjectHierarchy_RegisterClassByType('shrd', 'tsub', "Submittable", SubmittableMeta,
+                                                                  NULL, 0, 0);
+    TVgObject object = ZmObject_New(plain, NULL);
+    EXPECT_EQ(ZiView_DefaultSubmitObject(NULL, NULL, object), kVgSuccess);
+    EXPECT_TRUE(log->warnings.empty());
+    TVgObject renderer = VgRenderer_NewFromType(kVgRendererTypeWireFrame);
+    EXPECT_EQ(ZiView_DefaultSubmitObject(NULL, NULL, renderer), kVgSuccess);
+    EXPECT_TRUE(Posted(log->warnings, kVgWarningObjectNotDrawable, "Object is not drawable."));
+
+    log->Clear();
+    EXPECT_EQ(VgRenderer_Sync(renderer, object), kVgFailure) << "a shared object is no view";
+    EXPECT_TRUE(Posted(log->errors, kVgErrorInvalidObject, "view"));
+    EXPECT_EQ(VgRenderer_Flush(nullptr, object), kVgFailure);
+    EXPECT_TRUE(Posted(log->errors, kVgErrorInvalidObject, "renderer"));
+    VgObject_Dispose(renderer);
+    VgObject_Dispose(object);
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+/*
+ * Geometry decomposition: a geometry kind that a renderer does not take is
+ * submitted as the simpler geometries its class decomposes into.
+ */
+#ifndef ZI_GEOMETRY_DECOMPOSITION_H
+#define ZI_GEOMETRY_DECOMPOSITION_H
+
+#include "VgObjectClass.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+TVgStatus ZiGeometry_SubmitDecomposition(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData,
+                                         TVgObject view);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
