@@ -11,6 +11,8 @@
 #include "VgExtension.h"
 #include "VgObjectClass.h"
 #include "VgObject.h"
+#include "VgDrawContext.h"
+#include "VgDrawRegion.h"
 #include "VgElement.h"
 #include "VgSet.h"
 #include "VgAttribute.h"

@@ -1,0 +1,204 @@
+/*
+ * Exported entry points of the draw region interface that renderer plug-ins
+ * draw through: a region's offsets, scales, transform and clip state, its
+ * start and end, and the renderer's private slot on it.
+ */
+#include "VgDrawRegion.h"
+
+#include "Object/DrawContext/DrawRegion.h"
+#include "System/ErrorManager.h"
+#include "System/Stub.h"
+
+namespace {
+
+bool iCheck_Pointer(const void *pointer, const char *name) {
+    if (pointer) return true;
+    ZmError_Post(kVgErrorParameterNULL, name);
+    return false;
+}
+
+}  // namespace
+
+extern "C" {
+
+TVgStatus VgXDrawRegion_GetDeviceScaleX(TVgXDrawRegion drawRegion, float *deviceScaleX) {
+    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!iCheck_Pointer(deviceScaleX, "deviceScaleX")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus result = ZiDrawRegion_GetDeviceScaleX(drawRegion, deviceScaleX);
+    ZiStub_Leave();
+    return result;
+}
+
+TVgStatus VgXDrawRegion_GetDeviceScaleY(TVgXDrawRegion drawRegion, float *deviceScaleY) {
+    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!iCheck_Pointer(deviceScaleY, "deviceScaleY")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus result = ZiDrawRegion_GetDeviceScaleY(drawRegion, deviceScaleY);
+    ZiStub_Leave();
+    return result;
+}
+
+TVgStatus VgXDrawRegion_GetDeviceOffsetX(TVgXDrawRegion drawRegion, float *deviceOffsetX) {
+    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!iCheck_Pointer(deviceOffsetX, "deviceOffsetX")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus result = ZiDrawRegion_GetDeviceOffsetX(drawRegion, deviceOffsetX);
+    ZiStub_Leave();
+    return result;
+}
+
+TVgStatus VgXDrawRegion_GetDeviceOffsetY(TVgXDrawRegion drawRegion, float *deviceOffsetY) {
+    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!iCheck_Pointer(deviceOffsetY, "deviceOffsetY")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus result = ZiDrawRegion_GetDeviceOffsetY(drawRegion, deviceOffsetY);
+    ZiStub_Leave();
+    return result;
+}
+
+TVgStatus VgXDrawRegion_GetWindowScaleX(TVgXDrawRegion drawRegion, float *windowScaleX) {
+    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!iCheck_Pointer(windowScaleX, "windowScaleX")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus result = ZiDrawRegion_GetWindowScaleX(drawRegion, windowScaleX);
+    ZiStub_Leave();
+    return result;
+}
+
+TVgStatus VgXDrawRegion_GetWindowScaleY(TVgXDrawRegion drawRegion, float *windowScaleY) {
+    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!iCheck_Pointer(windowScaleY, "windowScaleY")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus result = ZiDrawRegion_GetWindowScaleY(drawRegion, windowScaleY);
+    ZiStub_Leave();
+    return result;
+}
+
+TVgStatus VgXDrawRegion_GetWindowOffsetX(TVgXDrawRegion drawRegion, float *windowOffsetX) {
+    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!iCheck_Pointer(windowOffsetX, "windowOffsetX")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus result = ZiDrawRegion_GetWindowOffsetX(drawRegion, windowOffsetX);
+    ZiStub_Leave();
+    return result;
+}
+
+TVgStatus VgXDrawRegion_GetWindowOffsetY(TVgXDrawRegion drawRegion, float *windowOffsetY) {
+    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!iCheck_Pointer(windowOffsetY, "windowOffsetY")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus result = ZiDrawRegion_GetWindowOffsetY(drawRegion, windowOffsetY);
+    ZiStub_Leave();
+    return result;
+}
+
+TVgStatus VgXDrawRegion_IsActive(TVgXDrawRegion drawRegion, TVgBoolean *isActive) {
+    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!iCheck_Pointer(isActive, "isActive")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus result = ZiDrawRegion_IsActive(drawRegion, isActive);
+    ZiStub_Leave();
+    return result;
+}
+
+TVgStatus VgXDrawRegion_GetNextRegion(TVgXDrawRegion drawRegion, TVgXDrawRegion *nextDrawRegion) {
+    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!iCheck_Pointer(nextDrawRegion, "nextDrawRegion")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus result = ZiDrawRegion_GetNextRegion(drawRegion, nextDrawRegion);
+    ZiStub_Leave();
+    return result;
+}
+
+TVgStatus VgXDrawRegion_Start(TVgXDrawRegion drawRegion, uint32_t flags, TVgXDrawRegionDescriptor **descriptor) {
+    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!iCheck_Pointer(descriptor, "descriptor")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus result = ZiDrawRegion_Start(drawRegion, flags, descriptor, NULL) ? kVgSuccess : kVgFailure;
+    ZiStub_Leave();
+    return result;
+}
+
+TVgStatus VgXDrawRegion_StartAccessToImageBuffer(TVgXDrawRegion drawRegion, uint32_t flags,
+                                                 TVgXDrawRegionDescriptor **descriptor, void **image) {
+    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!iCheck_Pointer(descriptor, "descriptor")) return kVgFailure;
+    if (!iCheck_Pointer(image, "image")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus result = ZiDrawRegion_Start(drawRegion, flags, descriptor, image) ? kVgSuccess : kVgFailure;
+    ZiStub_Leave();
+    return result;
+}
+
+TVgStatus VgXDrawRegion_End(TVgXDrawRegion drawRegion) {
+    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus result = ZiDrawRegion_End(drawRegion) ? kVgSuccess : kVgFailure;
+    ZiStub_Leave();
+    return result;
+}
+
+TVgStatus VgXDrawRegion_GetDeviceTransform(TVgXDrawRegion drawRegion, TVgMatrix4x4 **deviceTransform) {
+    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!iCheck_Pointer(deviceTransform, "deviceTransform")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus result = ZiDrawRegion_GetDeviceTransform(drawRegion, deviceTransform);
+    ZiStub_Leave();
+    return result;
+}
+
+TVgStatus VgXDrawRegion_GetClipFlags(TVgXDrawRegion drawRegion, TVgXClipMaskState *clipMaskState) {
+    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!iCheck_Pointer(clipMaskState, "clipMaskState")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus result = ZiDrawRegion_GetClipFlags(drawRegion, clipMaskState);
+    ZiStub_Leave();
+    return result;
+}
+
+TVgStatus VgXDrawRegion_GetClipMask(TVgXDrawRegion drawRegion, TVgBitmap **clipMask) {
+    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!iCheck_Pointer(clipMask, "clipMask")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus result = ZiDrawRegion_GetClipMask(drawRegion, clipMask);
+    ZiStub_Leave();
+    return result;
+}
+
+TVgStatus VgXDrawRegion_GetRendererPrivate(TVgXDrawRegion drawRegion, void **rendererPrivate) {
+    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!iCheck_Pointer(rendererPrivate, "rendererPrivate")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus result = ZiDrawRegion_GetRendererPrivate(drawRegion, rendererPrivate);
+    ZiStub_Leave();
+    return result;
+}
+
+TVgStatus VgXDrawRegion_SetRendererPrivate(TVgXDrawRegion drawRegion, void *rendererPrivate,
+                                           TVgXDrawRegionRendererPrivateDeleteMethod deleteMethod) {
+    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus result = ZiDrawRegion_SetRendererPrivate(drawRegion, rendererPrivate, deleteMethod);
+    ZiStub_Leave();
+    return result;
+}
+
+TVgStatus VgXDrawRegion_SetUseDefaultRendererFlag(TVgXDrawRegion drawRegion, TVgBoolean flag) {
+    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus result = ZiDrawRegion_SetUseDefaultRendererFlag(drawRegion, flag);
+    ZiStub_Leave();
+    return result;
+}
+
+TVgStatus VgXDrawRegion_GetUseDefaultRendererFlag(TVgXDrawRegion drawRegion, TVgBoolean *useDefaultRenderingFlag) {
+    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!iCheck_Pointer(useDefaultRenderingFlag, "useDefaultRenderingFlag")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus result = ZiDrawRegion_GetUseDefaultRendererFlag(drawRegion, useDefaultRenderingFlag);
+    ZiStub_Leave();
+    return result;
+}
+
+}  // extern "C"

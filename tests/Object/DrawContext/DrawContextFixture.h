@@ -1,0 +1,127 @@
+/*
+ * What the draw context tests share: the library brought up around each
+ * test with a post log, checks of posted codes and texts, pixmaps framed by
+ * canary bytes, and the frame a renderer runs on a draw context.
+ */
+#ifndef VG_TEST_DRAW_CONTEXT_FIXTURE_H
+#define VG_TEST_DRAW_CONTEXT_FIXTURE_H
+
+#include "Object/DrawContext/DrawContext.h"
+#include "Object/DrawContext/DrawRegion.h"
+#include "System/Memory.h"
+#include "Utility/String.h"
+#include "VgErrors.h"
+#include "System/Stub.h"
+#include "System/System.h"
+
+#include "PostLog.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+/* A post of the code whose text ends with the text given (posted texts
+ * begin with the source location). */
+inline ::testing::AssertionResult Posted(const std::vector<PostRecord> &posts, int32_t code, const std::string &text) {
+    for (const PostRecord &p : posts)
+        if (p.code == code && p.text.size() >= text.size() &&
+            p.text.compare(p.text.size() - text.size(), text.size(), text) == 0)
+            return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << "no post " << code << " ending in \"" << text << "\"; posted:";
+    for (const PostRecord &p : posts) failure << " " << p.code << " \"" << p.text << "\"";
+    return failure;
+}
+
+class DrawContextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(ZiSystem_Initialize(), kVgSuccess);
+        log = new PostLog;
+    }
+    void TearDown() override {
+        ZiMemory_FailAllocationAfter(0);
+        for (TVgObject o : owned) ZiObject_Dispose(o);
+        delete log;
+        while (ZgStubEntryCount > 0) ZiStub_Leave();
+        ZiSystem_Exit();
+    }
+    /* Disposed when the test ends. */
+    TVgObject Own(TVgObject object) {
+        if (object) owned.push_back(object);
+        return object;
+    }
+    static TVgDrawContextData NoPaneData() {
+        TVgDrawContextData data;
+        memset(&data, 0, sizeof data);
+        return data;
+    }
+    static TVgDrawContextData ClearData(float a, float r, float g, float b) {
+        TVgDrawContextData data = NoPaneData();
+        data.clearImageMethod = kVgClearImageMethodColor;
+        data.clearImageColor = TVgColorARGB{a, r, g, b};
+        return data;
+    }
+    TVgDrawContextPrivate *Private(TVgObject drawContext) { return ZiDrawContext_GetPrivate(drawContext); }
+
+    PostLog *log = nullptr;
+    std::vector<TVgObject> owned;
+};
+
+/* A pixmap inside a larger block: `border` canary bytes before and after
+ * the pixels, and rows padded with canary bytes up to rowBytes. */
+class CanaryPixmap {
+public:
+    static constexpr uint8_t kCanary = 0xA5;
+    CanaryPixmap(uint32_t width, uint32_t height, uint32_t pixelSize, TVgPixelType type, uint32_t padding,
+                 uint32_t misalign = 0)
+        : rowBytes_(width * pixelSize / 8 + padding), block_(kBorder * 2 + misalign + rowBytes_ * height, kCanary) {
+        pixmap_ = TVgPixmap{block_.data() + kBorder + misalign,
+                            width,
+                            height,
+                            rowBytes_,
+                            pixelSize,
+                            type,
+                            kVgEndianBig,
+                            kVgEndianLittle};
+        misalign_ = misalign;
+    }
+    const TVgPixmap &Pixmap() const { return pixmap_; }
+    uint8_t *Pixel(uint32_t x, uint32_t y) {
+        return static_cast<uint8_t *>(pixmap_.image) + (size_t)y * rowBytes_ + (size_t)x * (pixmap_.pixelSize / 8);
+    }
+    /* Every byte of the block that is not a pixel of the rectangle is still
+     * a canary; every pixel of it holds `value` (pixelSize / 8 bytes,
+     * little-endian). */
+    ::testing::AssertionResult Check(uint32_t x0, uint32_t y0, uint32_t w, uint32_t h, uint32_t value,
+                                     const std::vector<bool> *pass = nullptr) {
+        const uint32_t bytes = pixmap_.pixelSize / 8;
+        std::vector<int> inside(block_.size(), 0);
+        for (uint32_t y = y0; y < y0 + h; ++y)
+            for (uint32_t x = x0; x < x0 + w; ++x) {
+                if (pass && !(*pass)[(y - y0) * w + (x - x0)]) continue;
+                size_t at = (size_t)(Pixel(x, y) - block_.data());
+                for (uint32_t i = 0; i < bytes; ++i) inside[at + i] = 1 + (int)i;
+            }
+        for (size_t i = 0; i < block_.size(); ++i) {
+            uint8_t want = inside[i] ? (uint8_t)(value >> (8 * (inside[i] - 1))) : kCanary;
+            if (block_[i] != want)
+                return ::testing::AssertionFailure()
+                       << "byte " << i << " (pixel area starts at " << kBorder + misalign_ << ", rowBytes " << rowBytes_
+                       << ") is 0x" << std::hex << (int)block_[i] << ", expected 0x" << (int)want
+                       << (inside[i] ? " (cleared pixel)" : " (canary)");
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    static constexpr uint32_t kBorder = 16;
+    uint32_t rowBytes_;
+    std::vector<uint8_t> block_;
+    TVgPixmap pixmap_;
+    uint32_t misalign_ = 0;
+};
+
+#endif
