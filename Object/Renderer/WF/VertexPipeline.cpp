@@ -11,6 +11,7 @@
 #include "System/Memory.h"
 
 #include <float.h>
+#include <math.h>
 #include <string.h>
 
 const uint32_t ZcPipelineArrayElementSize[ZcPipelineArrayCount] = {12, 12, 16, 12, 16, 4,  4, 12,
@@ -49,6 +50,10 @@ void iArrays_Free(TVgPipelineData *record) {
 
 /* One coordinate after the divide, on the 1/64 grid. */
 float iSnap(float value) {
+    /* From 2^23 on every float is a whole number, so there is nothing to
+     * snap; the integer part would also be clamped to 32 bits and carry the
+     * point far from where it lies (a w of 0 makes such values). */
+    if (fabsf(value) >= 8388608.0f) return value;
     const int32_t whole = ZiMath_FloatToInt(value);
     const float fraction = value - (float)whole;
     const int32_t steps = ZiMath_FloatToIntRounded(fraction * 64.0f);

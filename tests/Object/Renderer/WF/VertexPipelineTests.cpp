@@ -89,6 +89,27 @@ TEST(PipelineDivideTest, SnapsXAndYToSixtyFourthsAndDividesZ) {
     EXPECT_EQ(zero.z, FLT_MAX) << "w = 0 scales by the largest float";
 }
 
+TEST(PipelineDivideTest, WholeNumbersBeyondThirtyTwoBitsKeepTheirValue) {
+    /* Floats of 2^23 and more are whole numbers: snapping to 1/64 leaves
+     * them exactly as the divide made them. */
+    TVgRationalPoint4D far = {6.0e9f, -1.0e12f, 2, 2};
+    ZiPipeline_DivideByW(&far, 1, sizeof far);
+    EXPECT_EQ(far.x, 3.0e9f) << "x beyond the 32-bit range moved by the snap";
+    EXPECT_EQ(far.y, -5.0e11f) << "negative y beyond the 32-bit range moved by the snap";
+    EXPECT_EQ(far.z, 1.0f);
+
+    TVgRationalPoint4D edge = {8388608.0f, -8388607.5f, 0, 1};
+    ZiPipeline_DivideByW(&edge, 1, sizeof edge);
+    EXPECT_EQ(edge.x, 8388608.0f) << "2^23 is kept";
+    EXPECT_EQ(edge.y, -8388607.5f) << "a half just below 2^23 is on the grid already";
+
+    /* w = 0: the coordinates are scaled by the largest float, not clamped. */
+    TVgRationalPoint4D flat = {1, -0.5f, 0, 0};
+    ZiPipeline_DivideByW(&flat, 1, sizeof flat);
+    EXPECT_EQ(flat.x, FLT_MAX) << "x of a point with w = 0 is x times the largest float";
+    EXPECT_EQ(flat.y, -0.5f * FLT_MAX) << "y of a point with w = 0 is y times the largest float";
+}
+
 TEST(PipelineClipCodeTest, CodesMarkThePlanesAPointLiesBeyond) {
     struct Case {
         TVgRationalPoint4D p;
