@@ -11,6 +11,7 @@
 #include "System/System.h"
 #include "VgObject.h"
 
+#include "MethodCast.h"
 #include "PostLog.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +28,6 @@ std::vector<std::string> gCalls;
 
 std::string Leaf(TVgXObjectClass c) { return ZiObjectType_Text(c->types[c->nTypes - 1]).text; }
 std::string Leaf(TVgObject o) { return Leaf(o->header.objectClass); }
-
-template <typename F>
-TVgXFunctionPointer Fn(F f) {
-    return reinterpret_cast<TVgXFunctionPointer>(f);
-}
 
 /* The logs name classes by their leaf type's bytes in memory order ('leaf'
  * reads "fael"), as the library's own texts print them. */

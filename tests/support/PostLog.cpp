@@ -68,3 +68,14 @@ bool PostLog::HasWarning(int32_t code) const {
 
 std::string PostLog::ErrorText(int32_t code) const { return iFind(errors, code); }
 std::string PostLog::WarningText(int32_t code) const { return iFind(warnings, code); }
+
+::testing::AssertionResult Posted(const std::vector<PostRecord> &posts, int32_t code, const std::string &text) {
+    const std::string tail = ":" + text;
+    for (const PostRecord &p : posts)
+        if (p.code == code && p.text.size() >= tail.size() &&
+            p.text.compare(p.text.size() - tail.size(), tail.size(), tail) == 0)
+            return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << "no post " << code << " ending in \"" << text << "\"; posted:";
+    for (const PostRecord &p : posts) failure << " " << p.code << " \"" << p.text << "\"";
+    return failure;
+}

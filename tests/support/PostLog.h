@@ -8,6 +8,8 @@
 
 #include <stdint.h>
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -28,5 +30,9 @@ public:
     std::string ErrorText(int32_t code) const;
     std::string WarningText(int32_t code) const;
 };
+
+/* Whether a post with the code has a text ending in ":text" (a posted text
+ * is "file:line:expression"); a failure lists everything posted. */
+::testing::AssertionResult Posted(const std::vector<PostRecord> &posts, int32_t code, const std::string &text);
 
 #endif

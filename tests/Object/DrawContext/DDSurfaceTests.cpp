@@ -111,7 +111,7 @@ TEST_F(DDSurfaceTest, PixelTypeAndSizeComeFromTheSurfaceFormat) {
             EXPECT_EQ(region->descriptor.pixelSize, c.size) << c.what;
         } else {
             EXPECT_TRUE(
-                Posted(log->errors, kVgErrorDrawContextFailure, "DDSurfaceDrawContext: Unsupported pixel depth/format"))
+                PostedTail(log->errors, kVgErrorDrawContextFailure, "DDSurfaceDrawContext: Unsupported pixel depth/format"))
                 << c.what;
         }
     }
@@ -230,7 +230,7 @@ TEST_F(DDSurfaceTest, EveryFailedFrameLeavesTheSurfaceUnlocked) {
         EXPECT_EQ(ZpDirectDrawSurface_GetLockCount(surface), 0) << c.what;
         EXPECT_FALSE(ZpDirectDrawSurface_HasDC(surface)) << c.what;
         if (c.code) {
-            EXPECT_TRUE(Posted(log->errors, c.code, c.text)) << c.what;
+            EXPECT_TRUE(PostedTail(log->errors, c.code, c.text)) << c.what;
         }
         EXPECT_TRUE(Frame(dc, kVgXDrawRegionStartClear, true)) << c.what << ": the next frame works";
         EXPECT_EQ(ZpDirectDrawSurface_GetLockCount(surface), 0) << c.what;
@@ -241,10 +241,10 @@ TEST_F(DDSurfaceTest, CreationFailsForASurfaceThatCannotDescribeItself) {
     LPDIRECTDRAWSURFACE surface = NewSurface(4, 3, k565);
     ZpDirectDrawSurface_InjectFailure(surface, ZpSurfaceMethod_GetSurfaceDesc, DDERR_INVALIDOBJECT, 0, 1);
     EXPECT_EQ(NewContext(surface), nullptr);
-    EXPECT_TRUE(Posted(log->errors, kVgErrorDrawContextFailure, "DDSurfaceDrawContext: invalid object"));
+    EXPECT_TRUE(PostedTail(log->errors, kVgErrorDrawContextFailure, "DDSurfaceDrawContext: invalid object"));
     log->Clear();
     EXPECT_EQ(NewContext(nullptr), nullptr) << "no surface at all";
-    EXPECT_TRUE(Posted(log->errors, kVgErrorParameterNULL, "ddSurfaceDescriptor->lpDirectDrawSurface"));
+    EXPECT_TRUE(PostedTail(log->errors, kVgErrorParameterNULL, "ddSurfaceDescriptor->lpDirectDrawSurface"));
 }
 
 TEST_F(DDSurfaceTest, ANewSurfaceHeightRebuildsTheRegionOnce) {
@@ -270,7 +270,7 @@ TEST_F(DDSurfaceTest, ANewSurfaceHeightRebuildsTheRegionOnce) {
     log->Clear();
     TVgDDSurfaceDescriptor missing = {1, DirectDraw(), 2, nullptr};
     EXPECT_EQ(VgDDSurfaceDrawContext_SetDirectDrawSurface(dc, &missing), kVgFailure);
-    EXPECT_TRUE(Posted(log->errors, kVgErrorParameterNULL, "ddSurfaceDescriptor->lpDirectDrawSurface"));
+    EXPECT_TRUE(PostedTail(log->errors, kVgErrorParameterNULL, "ddSurfaceDescriptor->lpDirectDrawSurface"));
     ASSERT_EQ(VgDDSurfaceDrawContext_GetDirectDrawSurface(dc, &back), kVgSuccess);
     EXPECT_EQ(back.lpDirectDrawSurface, tall) << "a refused surface changes nothing";
 }

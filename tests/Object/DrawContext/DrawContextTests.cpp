@@ -153,18 +153,18 @@ TEST_F(PixmapContextTest, CommonDataIsCheckedInOrderWithTheSystemsTexts) {
         TVgDrawContextData data = ClearData(1, 1, 1, 1);
         c.spoil(data, &maskByte);
         EXPECT_EQ(VgDrawContext_SetData(dc, &data), kVgFailure) << c.what;
-        EXPECT_TRUE(Posted(log->errors, c.code, c.text)) << c.what;
+        EXPECT_TRUE(PostedTail(log->errors, c.code, c.text)) << c.what;
         TVgPixmapDrawContextData creation = {data, image.Pixmap()};
         log->Clear();
         EXPECT_EQ(VgPixmapDrawContext_New(&creation), nullptr) << c.what << " (creation)";
-        EXPECT_TRUE(Posted(log->errors, c.code, c.text)) << c.what << " (creation)";
+        EXPECT_TRUE(PostedTail(log->errors, c.code, c.text)) << c.what << " (creation)";
     }
     log->Clear();
     TVgDrawContextData bright = ClearData(1, 1.5f, 0, 0);
     EXPECT_EQ(VgDrawContext_SetData(dc, &bright), kVgSuccess) << "a colour above 1 only warns";
-    EXPECT_TRUE(Posted(log->warnings, kVgWarningSuspiciousValue, "Probable error - color value > 1.0."));
+    EXPECT_TRUE(PostedTail(log->warnings, kVgWarningSuspiciousValue, "Probable error - color value > 1.0."));
     EXPECT_EQ(VgDrawContext_SetData(dc, nullptr), kVgFailure);
-    EXPECT_TRUE(Posted(log->errors, kVgErrorParameterNULL, "drawContextData"));
+    EXPECT_TRUE(PostedTail(log->errors, kVgErrorParameterNULL, "drawContextData"));
 }
 
 TEST_F(PixmapContextTest, PixmapChecksRefuseWhatTheRegionCannotDescribe) {
@@ -216,12 +216,12 @@ TEST_F(PixmapContextTest, PixmapChecksRefuseWhatTheRegionCannotDescribe) {
         TVgObject made = NewPixmap(NoPaneData(), c.pixmap);
         EXPECT_EQ(made != nullptr, c.code == 0) << c.what;
         if (c.code) {
-            EXPECT_TRUE(Posted(log->errors, c.code, c.text)) << c.what;
+            EXPECT_TRUE(PostedTail(log->errors, c.code, c.text)) << c.what;
         }
         log->Clear();
         EXPECT_EQ(VgPixmapDrawContext_SetPixmap(dc, &c.pixmap), c.code ? kVgFailure : kVgSuccess) << c.what;
         if (c.code) {
-            EXPECT_TRUE(Posted(log->errors, c.code, c.text)) << c.what << " (set)";
+            EXPECT_TRUE(PostedTail(log->errors, c.code, c.text)) << c.what << " (set)";
         }
     }
 }
@@ -232,7 +232,7 @@ TEST_F(PixmapContextTest, DoubleBufferingAtCreationIsANotice) {
     TVgObject dc = NewPixmap(data);
     ASSERT_NE(dc, nullptr) << "creation goes on";
     EXPECT_TRUE(
-        Posted(log->notices, kVgNoticeDoubleBufferIgnored, "double buffering not valid on pixmap draw context"));
+        PostedTail(log->notices, kVgNoticeDoubleBufferIgnored, "double buffering not valid on pixmap draw context"));
     TVgBoolean state = kVgTrue;
     VgDrawContext_GetDoubleBufferState(dc, &state);
     EXPECT_EQ(state, kVgFalse);
@@ -369,24 +369,24 @@ TEST_F(PixmapContextTest, RegionIsRebuiltOnlyAfterAChangeThatCallsForIt) {
 TEST_F(DrawContextTest, ExportsRefuseObjectsThatAreNotDrawContextsOfTheirKind) {
     TVgObject string = Own(VgCString_New("not a draw context"));
     EXPECT_EQ(VgDrawContext_GetType(string), 0);
-    EXPECT_TRUE(Posted(log->errors, kVgErrorInvalidObject, "drawContext"));
+    EXPECT_TRUE(PostedTail(log->errors, kVgErrorInvalidObject, "drawContext"));
     log->Clear();
     TVgWin32DCDrawContextData data = {NoPaneData(), nullptr};
     TVgObject window = Own(VgWin32DCDrawContext_New(&data));
     ASSERT_NE(window, nullptr);
     TVgPixmap pixmap;
     EXPECT_EQ(VgPixmapDrawContext_GetPixmap(window, &pixmap), kVgFailure);
-    EXPECT_TRUE(Posted(log->errors, kVgErrorInvalidObject, "drawContext"));
+    EXPECT_TRUE(PostedTail(log->errors, kVgErrorInvalidObject, "drawContext"));
     log->Clear();
     EXPECT_EQ(VgPixmapDrawContext_New(nullptr), nullptr);
-    EXPECT_TRUE(Posted(log->errors, kVgErrorParameterNULL, "contextData"));
+    EXPECT_TRUE(PostedTail(log->errors, kVgErrorParameterNULL, "contextData"));
 }
 
 TEST_F(DrawContextTest, AKindWithoutAValidateMethodIsNotRegistered) {
     TVgXObjectClass kind = ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeDrawContext, 'dnov', "NoValidate",
                                                                  nullptr, nullptr, 0, 0);
     EXPECT_EQ(kind, nullptr);
-    EXPECT_TRUE(Posted(log->errors, kVgErrorInternal, "DrawContext registration failed!"));
+    EXPECT_TRUE(PostedTail(log->errors, kVgErrorInternal, "DrawContext registration failed!"));
     EXPECT_EQ(ZiObjectHierarchy_FindClassByType('dnov'), nullptr);
 }
 
@@ -417,13 +417,13 @@ TEST_F(DrawContextTest, RegionExportsCheckTheirPointers) {
     for (const Case &c : cases) {
         log->Clear();
         EXPECT_EQ(c.call(region), kVgFailure) << c.text;
-        EXPECT_TRUE(Posted(log->errors, kVgErrorParameterNULL, c.text));
+        EXPECT_TRUE(PostedTail(log->errors, kVgErrorParameterNULL, c.text));
         EXPECT_FALSE(region->started) << c.text;
     }
     log->Clear();
     float value;
     EXPECT_EQ(VgXDrawRegion_GetDeviceScaleX(nullptr, &value), kVgFailure);
-    EXPECT_TRUE(Posted(log->errors, kVgErrorParameterNULL, "drawRegion"));
+    EXPECT_TRUE(PostedTail(log->errors, kVgErrorParameterNULL, "drawRegion"));
     TVgXDrawRegion next = region;
     EXPECT_EQ(VgXDrawRegion_GetNextRegion(region, &next), kVgSuccess) << "the last region answers success";
     EXPECT_EQ(next, nullptr);
@@ -539,7 +539,7 @@ TEST_F(PixmapContextTest, AMaskThatCannotBeCopiedLeavesTheOldOne) {
     ZiMemory_FailAllocationAfter(1);
     EXPECT_EQ(VgDrawContext_SetMask(dc, &mask), kVgFailure);
     ZiMemory_FailAllocationAfter(0);
-    EXPECT_TRUE(Posted(log->errors, kVgErrorOutOfMemory, ""));
+    EXPECT_TRUE(PostedTail(log->errors, kVgErrorOutOfMemory, ""));
     TVgBitmap copy;
     ASSERT_EQ(VgDrawContext_GetMask(dc, &copy), kVgSuccess);
     ASSERT_NE(copy.image, nullptr);
@@ -557,7 +557,7 @@ TEST_F(PixmapContextTest, OutOfMemoryAtCreationMakesNothing) {
         TVgObject dc = NewPixmap(data);
         ZiMemory_FailAllocationAfter(0);
         if (dc == nullptr) {
-            EXPECT_TRUE(Posted(log->errors, kVgErrorOutOfMemory, "")) << "allocation " << n;
+            EXPECT_TRUE(PostedTail(log->errors, kVgErrorOutOfMemory, "")) << "allocation " << n;
             continue;
         }
         TVgBitmap mask;

@@ -213,7 +213,7 @@ TEST_F(RegionClearTest, ThePixelSizeDecidesTheValueAndAnUnknownOneChangesNothing
     log->Clear();
     const TVgColorARGB blue = {1, 0, 0, 1};
     ZiMemoryRegion_Clear(&blue, region);
-    EXPECT_TRUE(Posted(log->errors, kVgErrorDrawContextFailure, "ZiMemoryRegion_Clear: Unsupported bitmap depth"));
+    EXPECT_TRUE(PostedTail(log->errors, kVgErrorDrawContextFailure, "ZiMemoryRegion_Clear: Unsupported bitmap depth"));
     EXPECT_TRUE(image.Check(0, 0, 6, 2, 0x5A5A5A5A)) << "nothing written";
 }
 

@@ -213,20 +213,20 @@ TEST_F(Win32DCTest, ValidationFailuresNameTheRoutine) {
     HDC sharedDC = GetDC(shared);
     TVgObject dc = NewContext(sharedDC);
     EXPECT_FALSE(ZiDrawContext_Start(dc, View()));
-    EXPECT_TRUE(Posted(log->errors, kVgErrorWin32System,
+    EXPECT_TRUE(PostedTail(log->errors, kVgErrorWin32System,
                        "iWin32DCDrawContext_Validate: DC is not private; window class must be CS_OWNDC"));
     ReleaseDC(shared, sharedDC);
 
     log->Clear();
     TVgObject none = NewContext(nullptr);
     EXPECT_FALSE(ZiDrawContext_Start(none, View()));
-    EXPECT_TRUE(Posted(log->errors, kVgErrorWin32System, "iWin32DCDrawContext_Validate: hdc is NULL"));
+    EXPECT_TRUE(PostedTail(log->errors, kVgErrorWin32System, "iWin32DCDrawContext_Validate: hdc is NULL"));
 
     log->Clear();
     HWND empty = NewWindow(0, 5, ZpPixelFormat_RGB32);
     TVgObject flat = NewContext(GetDC(empty));
     EXPECT_FALSE(ZiDrawContext_Start(flat, View()));
-    EXPECT_TRUE(Posted(log->errors, kVgErrorWin32System,
+    EXPECT_TRUE(PostedTail(log->errors, kVgErrorWin32System,
                        "iWin32DCDrawContext_AllocateBackBufferBits: Attempt create back buffer failed - "
                        "CreateDIBSection."));
     TVgXDrawRegionDescriptor *descriptor;
@@ -237,7 +237,7 @@ TEST_F(Win32DCTest, ValidationFailuresNameTheRoutine) {
 
     log->Clear();
     EXPECT_EQ(VgWin32DCDrawContext_SetDC(flat, nullptr), kVgFailure);
-    EXPECT_TRUE(Posted(log->errors, kVgErrorParameterNULL, "hdc"));
+    EXPECT_TRUE(PostedTail(log->errors, kVgErrorParameterNULL, "hdc"));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "System/System.h"
 #include "VG3D.h"
 
+#include "MethodCast.h"
 #include "PostLog.h"
 
 #include <gtest/gtest.h>
@@ -28,23 +29,6 @@
 #include <vector>
 
 namespace {
-
-template <typename F>
-TVgXFunctionPointer Fn(F f) {
-    return reinterpret_cast<TVgXFunctionPointer>(f);
-}
-
-bool EndsWith(const std::string &text, const std::string &tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-::testing::AssertionResult Posted(const std::vector<PostRecord> &posts, int32_t code, const std::string &text) {
-    for (const PostRecord &p : posts)
-        if (p.code == code && EndsWith(p.text, ":" + text)) return ::testing::AssertionSuccess();
-    auto failure = ::testing::AssertionFailure() << "no post " << code << " ending in \"" << text << "\"; posted:";
-    for (const PostRecord &p : posts) failure << " " << p.code << " \"" << p.text << "\"";
-    return failure;
-}
 
 /* The methods every renderer class must answer, doing nothing. */
 TVgStatus StartFrame(TVgObject, void *, TVgObject) { return kVgSuccess; }
