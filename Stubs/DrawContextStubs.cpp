@@ -24,12 +24,6 @@ bool iCheck_Kind(TVgObject drawContext, TVgObjectType type) {
     return false;
 }
 
-bool iCheck_Pointer(const void *pointer, const char *name) {
-    if (pointer) return true;
-    ZmError_Post(kVgErrorParameterNULL, name);
-    return false;
-}
-
 bool iCheck_Pane(const TVgArea *pane) {
     if (pane->max.x > pane->min.x && pane->max.y > pane->min.y) return true;
     ZmError_Post(kVgErrorParameterOutOfRange, "pane must be non-degenerate.");
@@ -50,7 +44,7 @@ TVgObjectType VgDrawContext_GetType(TVgObject drawContext) {
 
 TVgStatus VgDrawContext_SetData(TVgObject drawContext, const TVgDrawContextData *drawContextData) {
     if (!iCheck_DrawContext(drawContext)) return kVgFailure;
-    if (!iCheck_Pointer(drawContextData, "drawContextData")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawContextData, "drawContextData")) return kVgFailure;
     if (!ZiDrawContext_CheckData(drawContextData)) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_SetData(drawContext, drawContextData);
@@ -60,7 +54,7 @@ TVgStatus VgDrawContext_SetData(TVgObject drawContext, const TVgDrawContextData 
 
 TVgStatus VgDrawContext_GetData(TVgObject drawContext, TVgDrawContextData *drawContextData) {
     if (!iCheck_DrawContext(drawContext)) return kVgFailure;
-    if (!iCheck_Pointer(drawContextData, "drawContextData")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawContextData, "drawContextData")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_GetData(drawContext, drawContextData);
     ZiStub_Leave();
@@ -69,7 +63,7 @@ TVgStatus VgDrawContext_GetData(TVgObject drawContext, TVgDrawContextData *drawC
 
 TVgStatus VgDrawContext_SetClearImageColor(TVgObject drawContext, const TVgColorARGB *color) {
     if (!iCheck_DrawContext(drawContext)) return kVgFailure;
-    if (!iCheck_Pointer(color, "color")) return kVgFailure;
+    if (!ZmStub_CheckPointer(color, "color")) return kVgFailure;
     if (!ZiDrawContext_CheckColor(color)) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_SetClearImageColor(drawContext, color);
@@ -79,7 +73,7 @@ TVgStatus VgDrawContext_SetClearImageColor(TVgObject drawContext, const TVgColor
 
 TVgStatus VgDrawContext_GetClearImageColor(TVgObject drawContext, TVgColorARGB *color) {
     if (!iCheck_DrawContext(drawContext)) return kVgFailure;
-    if (!iCheck_Pointer(color, "color")) return kVgFailure;
+    if (!ZmStub_CheckPointer(color, "color")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_GetClearImageColor(drawContext, color);
     ZiStub_Leave();
@@ -100,7 +94,7 @@ TVgStatus VgDrawContext_SetClearImageMethod(TVgObject drawContext, TVgClearImage
 
 TVgStatus VgDrawContext_GetClearImageMethod(TVgObject drawContext, TVgClearImageMethod *method) {
     if (!iCheck_DrawContext(drawContext)) return kVgFailure;
-    if (!iCheck_Pointer(method, "method")) return kVgFailure;
+    if (!ZmStub_CheckPointer(method, "method")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_GetClearImageMethod(drawContext, method);
     ZiStub_Leave();
@@ -109,7 +103,7 @@ TVgStatus VgDrawContext_GetClearImageMethod(TVgObject drawContext, TVgClearImage
 
 TVgStatus VgDrawContext_SetPane(TVgObject drawContext, const TVgArea *pane) {
     if (!iCheck_DrawContext(drawContext)) return kVgFailure;
-    if (!iCheck_Pointer(pane, "pane")) return kVgFailure;
+    if (!ZmStub_CheckPointer(pane, "pane")) return kVgFailure;
     if (!iCheck_Pane(pane)) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_SetPane(drawContext, pane);
@@ -119,7 +113,7 @@ TVgStatus VgDrawContext_SetPane(TVgObject drawContext, const TVgArea *pane) {
 
 TVgStatus VgDrawContext_GetPane(TVgObject drawContext, TVgArea *pane) {
     if (!iCheck_DrawContext(drawContext)) return kVgFailure;
-    if (!iCheck_Pointer(pane, "pane")) return kVgFailure;
+    if (!ZmStub_CheckPointer(pane, "pane")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_GetPane(drawContext, pane);
     ZiStub_Leave();
@@ -136,7 +130,7 @@ TVgStatus VgDrawContext_SetPaneState(TVgObject drawContext, TVgBoolean state) {
 
 TVgStatus VgDrawContext_GetPaneState(TVgObject drawContext, TVgBoolean *state) {
     if (!iCheck_DrawContext(drawContext)) return kVgFailure;
-    if (!iCheck_Pointer(state, "state")) return kVgFailure;
+    if (!ZmStub_CheckPointer(state, "state")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_GetPaneState(drawContext, state);
     ZiStub_Leave();
@@ -145,7 +139,7 @@ TVgStatus VgDrawContext_GetPaneState(TVgObject drawContext, TVgBoolean *state) {
 
 TVgStatus VgDrawContext_SetMask(TVgObject drawContext, const TVgBitmap *mask) {
     if (!iCheck_DrawContext(drawContext)) return kVgFailure;
-    if (!iCheck_Pointer(mask, "mask")) return kVgFailure;
+    if (!ZmStub_CheckPointer(mask, "mask")) return kVgFailure;
     if (!ZiDrawContext_CheckMask(mask)) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_SetMask(drawContext, mask);
@@ -155,7 +149,7 @@ TVgStatus VgDrawContext_SetMask(TVgObject drawContext, const TVgBitmap *mask) {
 
 TVgStatus VgDrawContext_GetMask(TVgObject drawContext, TVgBitmap *mask) {
     if (!iCheck_DrawContext(drawContext)) return kVgFailure;
-    if (!iCheck_Pointer(mask, "mask")) return kVgFailure;
+    if (!ZmStub_CheckPointer(mask, "mask")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_GetMask(drawContext, mask);
     ZiStub_Leave();
@@ -172,7 +166,7 @@ TVgStatus VgDrawContext_SetMaskState(TVgObject drawContext, TVgBoolean state) {
 
 TVgStatus VgDrawContext_GetMaskState(TVgObject drawContext, TVgBoolean *state) {
     if (!iCheck_DrawContext(drawContext)) return kVgFailure;
-    if (!iCheck_Pointer(state, "state")) return kVgFailure;
+    if (!ZmStub_CheckPointer(state, "state")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_GetMaskState(drawContext, state);
     ZiStub_Leave();
@@ -189,7 +183,7 @@ TVgStatus VgDrawContext_SetDoubleBufferState(TVgObject drawContext, TVgBoolean s
 
 TVgStatus VgDrawContext_GetDoubleBufferState(TVgObject drawContext, TVgBoolean *state) {
     if (!iCheck_DrawContext(drawContext)) return kVgFailure;
-    if (!iCheck_Pointer(state, "state")) return kVgFailure;
+    if (!ZmStub_CheckPointer(state, "state")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_GetDoubleBufferState(drawContext, state);
     ZiStub_Leave();
@@ -200,7 +194,7 @@ TVgStatus VgDrawContext_GetDoubleBufferState(TVgObject drawContext, TVgBoolean *
 
 TVgStatus VgXDrawContext_GetDrawRegion(TVgObject drawContext, TVgXDrawRegion *drawRegion) {
     if (!iCheck_DrawContext(drawContext)) return kVgFailure;
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     *drawRegion = ZiDrawContext_GetDrawRegion(drawContext);
     TVgStatus result = *drawRegion ? kVgSuccess : kVgFailure;
@@ -210,7 +204,7 @@ TVgStatus VgXDrawContext_GetDrawRegion(TVgObject drawContext, TVgXDrawRegion *dr
 
 TVgStatus VgXDrawContext_GetValidationFlags(TVgObject drawContext, uint32_t *flags) {
     if (!iCheck_DrawContext(drawContext)) return kVgFailure;
-    if (!iCheck_Pointer(flags, "flags")) return kVgFailure;
+    if (!ZmStub_CheckPointer(flags, "flags")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     *flags = ZiDrawContext_GetValidationFlags(drawContext);
     ZiStub_Leave();
@@ -228,7 +222,7 @@ TVgStatus VgXDrawContext_ClearValidationFlags(TVgObject drawContext) {
 /* Pixmap draw contexts -------------------------------------------------------- */
 
 TVgObject VgPixmapDrawContext_New(const TVgPixmapDrawContextData *contextData) {
-    if (!iCheck_Pointer(contextData, "contextData")) return NULL;
+    if (!ZmStub_CheckPointer(contextData, "contextData")) return NULL;
     if (!ZiDrawContext_CheckData(&contextData->drawContextData)) return NULL;
     if (!ZiPixmapDrawContext_CheckPixmap(&contextData->pixmap)) return NULL;
     if (contextData->drawContextData.doubleBufferState)
@@ -241,7 +235,7 @@ TVgObject VgPixmapDrawContext_New(const TVgPixmapDrawContextData *contextData) {
 
 TVgStatus VgPixmapDrawContext_SetPixmap(TVgObject drawContext, const TVgPixmap *pixmap) {
     if (!iCheck_Kind(drawContext, kVgDrawContextTypePixmap)) return kVgFailure;
-    if (!iCheck_Pointer(pixmap, "pixmap")) return kVgFailure;
+    if (!ZmStub_CheckPointer(pixmap, "pixmap")) return kVgFailure;
     if (!ZiPixmapDrawContext_CheckPixmap(pixmap)) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiPixmapDrawContext_SetPixmap(drawContext, pixmap);
@@ -251,7 +245,7 @@ TVgStatus VgPixmapDrawContext_SetPixmap(TVgObject drawContext, const TVgPixmap *
 
 TVgStatus VgPixmapDrawContext_GetPixmap(TVgObject drawContext, TVgPixmap *pixmap) {
     if (!iCheck_Kind(drawContext, kVgDrawContextTypePixmap)) return kVgFailure;
-    if (!iCheck_Pointer(pixmap, "pixmap")) return kVgFailure;
+    if (!ZmStub_CheckPointer(pixmap, "pixmap")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiPixmapDrawContext_GetPixmap(drawContext, pixmap);
     ZiStub_Leave();
@@ -261,7 +255,7 @@ TVgStatus VgPixmapDrawContext_GetPixmap(TVgObject drawContext, TVgPixmap *pixmap
 /* Window device-context draw contexts --------------------------------------- */
 
 TVgObject VgWin32DCDrawContext_New(const TVgWin32DCDrawContextData *contextData) {
-    if (!iCheck_Pointer(contextData, "contextData")) return NULL;
+    if (!ZmStub_CheckPointer(contextData, "contextData")) return NULL;
     if (!ZiStub_Enter()) return NULL;
     TVgObject result = ZiWin32DCDrawContext_New(contextData);
     ZiStub_Leave();
@@ -270,7 +264,7 @@ TVgObject VgWin32DCDrawContext_New(const TVgWin32DCDrawContextData *contextData)
 
 TVgStatus VgWin32DCDrawContext_SetDC(TVgObject drawContext, HDC hdc) {
     if (!iCheck_Kind(drawContext, kVgDrawContextTypeWin32DC)) return kVgFailure;
-    if (!iCheck_Pointer(hdc, "hdc")) return kVgFailure;
+    if (!ZmStub_CheckPointer(hdc, "hdc")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiWin32DCDrawContext_SetDC(drawContext, hdc);
     ZiStub_Leave();
@@ -279,7 +273,7 @@ TVgStatus VgWin32DCDrawContext_SetDC(TVgObject drawContext, HDC hdc) {
 
 TVgStatus VgWin32DCDrawContext_GetDC(TVgObject drawContext, HDC *hdc) {
     if (!iCheck_Kind(drawContext, kVgDrawContextTypeWin32DC)) return kVgFailure;
-    if (!iCheck_Pointer(hdc, "hdc")) return kVgFailure;
+    if (!ZmStub_CheckPointer(hdc, "hdc")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiWin32DCDrawContext_GetDC(drawContext, hdc);
     ZiStub_Leave();
@@ -289,7 +283,7 @@ TVgStatus VgWin32DCDrawContext_GetDC(TVgObject drawContext, HDC *hdc) {
 /* DirectDraw surface draw contexts ------------------------------------------ */
 
 TVgObject VgDDSurfaceDrawContext_New(const TVgDDSurfaceDrawContextData *contextData) {
-    if (!iCheck_Pointer(contextData, "contextData")) return NULL;
+    if (!ZmStub_CheckPointer(contextData, "contextData")) return NULL;
     if (!ZiStub_Enter()) return NULL;
     TVgObject result = ZiDDSurfaceDrawContext_New(contextData);
     ZiStub_Leave();
@@ -299,9 +293,9 @@ TVgObject VgDDSurfaceDrawContext_New(const TVgDDSurfaceDrawContextData *contextD
 TVgStatus VgDDSurfaceDrawContext_SetDirectDrawSurface(TVgObject drawContext,
                                                       const TVgDDSurfaceDescriptor *ddSurfaceDescriptor) {
     if (!iCheck_Kind(drawContext, kVgDrawContextTypeDDSurface)) return kVgFailure;
-    if (!iCheck_Pointer(ddSurfaceDescriptor, "ddSurfaceDescriptor")) return kVgFailure;
-    if (!iCheck_Pointer(ddSurfaceDescriptor->lpDirectDraw, "ddSurfaceDescriptor->lpDirectDraw")) return kVgFailure;
-    if (!iCheck_Pointer(ddSurfaceDescriptor->lpDirectDrawSurface, "ddSurfaceDescriptor->lpDirectDrawSurface"))
+    if (!ZmStub_CheckPointer(ddSurfaceDescriptor, "ddSurfaceDescriptor")) return kVgFailure;
+    if (!ZmStub_CheckPointer(ddSurfaceDescriptor->lpDirectDraw, "ddSurfaceDescriptor->lpDirectDraw")) return kVgFailure;
+    if (!ZmStub_CheckPointer(ddSurfaceDescriptor->lpDirectDrawSurface, "ddSurfaceDescriptor->lpDirectDrawSurface"))
         return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDDSurfaceDrawContext_SetDirectDrawSurface(drawContext, ddSurfaceDescriptor);
@@ -312,7 +306,7 @@ TVgStatus VgDDSurfaceDrawContext_SetDirectDrawSurface(TVgObject drawContext,
 TVgStatus VgDDSurfaceDrawContext_GetDirectDrawSurface(TVgObject drawContext,
                                                       TVgDDSurfaceDescriptor *ddSurfaceDescriptor) {
     if (!iCheck_Kind(drawContext, kVgDrawContextTypeDDSurface)) return kVgFailure;
-    if (!iCheck_Pointer(ddSurfaceDescriptor, "ddSurfaceDescriptor")) return kVgFailure;
+    if (!ZmStub_CheckPointer(ddSurfaceDescriptor, "ddSurfaceDescriptor")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDDSurfaceDrawContext_GetDirectDrawSurface(drawContext, ddSurfaceDescriptor);
     ZiStub_Leave();

@@ -9,21 +9,11 @@
 #include "System/ErrorManager.h"
 #include "System/Stub.h"
 
-namespace {
-
-bool iCheck_Pointer(const void *pointer, const char *name) {
-    if (pointer) return true;
-    ZmError_Post(kVgErrorParameterNULL, name);
-    return false;
-}
-
-}  // namespace
-
 extern "C" {
 
 TVgStatus VgXDrawRegion_GetDeviceScaleX(TVgXDrawRegion drawRegion, float *deviceScaleX) {
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
-    if (!iCheck_Pointer(deviceScaleX, "deviceScaleX")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(deviceScaleX, "deviceScaleX")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetDeviceScaleX(drawRegion, deviceScaleX);
     ZiStub_Leave();
@@ -31,8 +21,8 @@ TVgStatus VgXDrawRegion_GetDeviceScaleX(TVgXDrawRegion drawRegion, float *device
 }
 
 TVgStatus VgXDrawRegion_GetDeviceScaleY(TVgXDrawRegion drawRegion, float *deviceScaleY) {
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
-    if (!iCheck_Pointer(deviceScaleY, "deviceScaleY")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(deviceScaleY, "deviceScaleY")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetDeviceScaleY(drawRegion, deviceScaleY);
     ZiStub_Leave();
@@ -40,8 +30,8 @@ TVgStatus VgXDrawRegion_GetDeviceScaleY(TVgXDrawRegion drawRegion, float *device
 }
 
 TVgStatus VgXDrawRegion_GetDeviceOffsetX(TVgXDrawRegion drawRegion, float *deviceOffsetX) {
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
-    if (!iCheck_Pointer(deviceOffsetX, "deviceOffsetX")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(deviceOffsetX, "deviceOffsetX")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetDeviceOffsetX(drawRegion, deviceOffsetX);
     ZiStub_Leave();
@@ -49,8 +39,8 @@ TVgStatus VgXDrawRegion_GetDeviceOffsetX(TVgXDrawRegion drawRegion, float *devic
 }
 
 TVgStatus VgXDrawRegion_GetDeviceOffsetY(TVgXDrawRegion drawRegion, float *deviceOffsetY) {
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
-    if (!iCheck_Pointer(deviceOffsetY, "deviceOffsetY")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(deviceOffsetY, "deviceOffsetY")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetDeviceOffsetY(drawRegion, deviceOffsetY);
     ZiStub_Leave();
@@ -58,8 +48,8 @@ TVgStatus VgXDrawRegion_GetDeviceOffsetY(TVgXDrawRegion drawRegion, float *devic
 }
 
 TVgStatus VgXDrawRegion_GetWindowScaleX(TVgXDrawRegion drawRegion, float *windowScaleX) {
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
-    if (!iCheck_Pointer(windowScaleX, "windowScaleX")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(windowScaleX, "windowScaleX")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetWindowScaleX(drawRegion, windowScaleX);
     ZiStub_Leave();
@@ -67,8 +57,8 @@ TVgStatus VgXDrawRegion_GetWindowScaleX(TVgXDrawRegion drawRegion, float *window
 }
 
 TVgStatus VgXDrawRegion_GetWindowScaleY(TVgXDrawRegion drawRegion, float *windowScaleY) {
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
-    if (!iCheck_Pointer(windowScaleY, "windowScaleY")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(windowScaleY, "windowScaleY")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetWindowScaleY(drawRegion, windowScaleY);
     ZiStub_Leave();
@@ -76,8 +66,8 @@ TVgStatus VgXDrawRegion_GetWindowScaleY(TVgXDrawRegion drawRegion, float *window
 }
 
 TVgStatus VgXDrawRegion_GetWindowOffsetX(TVgXDrawRegion drawRegion, float *windowOffsetX) {
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
-    if (!iCheck_Pointer(windowOffsetX, "windowOffsetX")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(windowOffsetX, "windowOffsetX")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetWindowOffsetX(drawRegion, windowOffsetX);
     ZiStub_Leave();
@@ -85,8 +75,8 @@ TVgStatus VgXDrawRegion_GetWindowOffsetX(TVgXDrawRegion drawRegion, float *windo
 }
 
 TVgStatus VgXDrawRegion_GetWindowOffsetY(TVgXDrawRegion drawRegion, float *windowOffsetY) {
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
-    if (!iCheck_Pointer(windowOffsetY, "windowOffsetY")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(windowOffsetY, "windowOffsetY")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetWindowOffsetY(drawRegion, windowOffsetY);
     ZiStub_Leave();
@@ -94,8 +84,8 @@ TVgStatus VgXDrawRegion_GetWindowOffsetY(TVgXDrawRegion drawRegion, float *windo
 }
 
 TVgStatus VgXDrawRegion_IsActive(TVgXDrawRegion drawRegion, TVgBoolean *isActive) {
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
-    if (!iCheck_Pointer(isActive, "isActive")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(isActive, "isActive")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_IsActive(drawRegion, isActive);
     ZiStub_Leave();
@@ -103,8 +93,8 @@ TVgStatus VgXDrawRegion_IsActive(TVgXDrawRegion drawRegion, TVgBoolean *isActive
 }
 
 TVgStatus VgXDrawRegion_GetNextRegion(TVgXDrawRegion drawRegion, TVgXDrawRegion *nextDrawRegion) {
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
-    if (!iCheck_Pointer(nextDrawRegion, "nextDrawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(nextDrawRegion, "nextDrawRegion")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetNextRegion(drawRegion, nextDrawRegion);
     ZiStub_Leave();
@@ -112,8 +102,8 @@ TVgStatus VgXDrawRegion_GetNextRegion(TVgXDrawRegion drawRegion, TVgXDrawRegion 
 }
 
 TVgStatus VgXDrawRegion_Start(TVgXDrawRegion drawRegion, uint32_t flags, TVgXDrawRegionDescriptor **descriptor) {
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
-    if (!iCheck_Pointer(descriptor, "descriptor")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(descriptor, "descriptor")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_Start(drawRegion, flags, descriptor, NULL) ? kVgSuccess : kVgFailure;
     ZiStub_Leave();
@@ -122,9 +112,9 @@ TVgStatus VgXDrawRegion_Start(TVgXDrawRegion drawRegion, uint32_t flags, TVgXDra
 
 TVgStatus VgXDrawRegion_StartAccessToImageBuffer(TVgXDrawRegion drawRegion, uint32_t flags,
                                                  TVgXDrawRegionDescriptor **descriptor, void **image) {
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
-    if (!iCheck_Pointer(descriptor, "descriptor")) return kVgFailure;
-    if (!iCheck_Pointer(image, "image")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(descriptor, "descriptor")) return kVgFailure;
+    if (!ZmStub_CheckPointer(image, "image")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_Start(drawRegion, flags, descriptor, image) ? kVgSuccess : kVgFailure;
     ZiStub_Leave();
@@ -132,7 +122,7 @@ TVgStatus VgXDrawRegion_StartAccessToImageBuffer(TVgXDrawRegion drawRegion, uint
 }
 
 TVgStatus VgXDrawRegion_End(TVgXDrawRegion drawRegion) {
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_End(drawRegion) ? kVgSuccess : kVgFailure;
     ZiStub_Leave();
@@ -140,8 +130,8 @@ TVgStatus VgXDrawRegion_End(TVgXDrawRegion drawRegion) {
 }
 
 TVgStatus VgXDrawRegion_GetDeviceTransform(TVgXDrawRegion drawRegion, TVgMatrix4x4 **deviceTransform) {
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
-    if (!iCheck_Pointer(deviceTransform, "deviceTransform")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(deviceTransform, "deviceTransform")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetDeviceTransform(drawRegion, deviceTransform);
     ZiStub_Leave();
@@ -149,8 +139,8 @@ TVgStatus VgXDrawRegion_GetDeviceTransform(TVgXDrawRegion drawRegion, TVgMatrix4
 }
 
 TVgStatus VgXDrawRegion_GetClipFlags(TVgXDrawRegion drawRegion, TVgXClipMaskState *clipMaskState) {
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
-    if (!iCheck_Pointer(clipMaskState, "clipMaskState")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(clipMaskState, "clipMaskState")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetClipFlags(drawRegion, clipMaskState);
     ZiStub_Leave();
@@ -158,8 +148,8 @@ TVgStatus VgXDrawRegion_GetClipFlags(TVgXDrawRegion drawRegion, TVgXClipMaskStat
 }
 
 TVgStatus VgXDrawRegion_GetClipMask(TVgXDrawRegion drawRegion, TVgBitmap **clipMask) {
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
-    if (!iCheck_Pointer(clipMask, "clipMask")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(clipMask, "clipMask")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetClipMask(drawRegion, clipMask);
     ZiStub_Leave();
@@ -167,8 +157,8 @@ TVgStatus VgXDrawRegion_GetClipMask(TVgXDrawRegion drawRegion, TVgBitmap **clipM
 }
 
 TVgStatus VgXDrawRegion_GetRendererPrivate(TVgXDrawRegion drawRegion, void **rendererPrivate) {
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
-    if (!iCheck_Pointer(rendererPrivate, "rendererPrivate")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(rendererPrivate, "rendererPrivate")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetRendererPrivate(drawRegion, rendererPrivate);
     ZiStub_Leave();
@@ -177,7 +167,7 @@ TVgStatus VgXDrawRegion_GetRendererPrivate(TVgXDrawRegion drawRegion, void **ren
 
 TVgStatus VgXDrawRegion_SetRendererPrivate(TVgXDrawRegion drawRegion, void *rendererPrivate,
                                            TVgXDrawRegionRendererPrivateDeleteMethod deleteMethod) {
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_SetRendererPrivate(drawRegion, rendererPrivate, deleteMethod);
     ZiStub_Leave();
@@ -185,7 +175,7 @@ TVgStatus VgXDrawRegion_SetRendererPrivate(TVgXDrawRegion drawRegion, void *rend
 }
 
 TVgStatus VgXDrawRegion_SetUseDefaultRendererFlag(TVgXDrawRegion drawRegion, TVgBoolean flag) {
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_SetUseDefaultRendererFlag(drawRegion, flag);
     ZiStub_Leave();
@@ -193,8 +183,8 @@ TVgStatus VgXDrawRegion_SetUseDefaultRendererFlag(TVgXDrawRegion drawRegion, TVg
 }
 
 TVgStatus VgXDrawRegion_GetUseDefaultRendererFlag(TVgXDrawRegion drawRegion, TVgBoolean *useDefaultRenderingFlag) {
-    if (!iCheck_Pointer(drawRegion, "drawRegion")) return kVgFailure;
-    if (!iCheck_Pointer(useDefaultRenderingFlag, "useDefaultRenderingFlag")) return kVgFailure;
+    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckPointer(useDefaultRenderingFlag, "useDefaultRenderingFlag")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetUseDefaultRendererFlag(drawRegion, useDefaultRenderingFlag);
     ZiStub_Leave();

@@ -34,12 +34,6 @@ bool iCheck_View(TVgObject view) {
     return false;
 }
 
-bool iCheck_Out(const void *pointer, const char *name) {
-    if (pointer) return true;
-    ZmError_Post(kVgErrorParameterNULL, name);
-    return false;
-}
-
 }  // namespace
 
 extern "C" {
@@ -132,7 +126,7 @@ TVgStatus VgInteractiveRenderer_SetPreferences(TVgObject renderer, int32_t vendo
 }
 
 TVgStatus VgInteractiveRenderer_GetPreferences(TVgObject renderer, int32_t *vendorID, int32_t *engineID) {
-    if (!iCheck_Interactive(renderer) || !iCheck_Out(vendorID, "vendorID") || !iCheck_Out(engineID, "engineID"))
+    if (!iCheck_Interactive(renderer) || !ZmStub_CheckPointer(vendorID, "vendorID") || !ZmStub_CheckPointer(engineID, "engineID"))
         return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiInteractiveRenderer_GetPreferences(renderer, vendorID, engineID);
@@ -149,7 +143,7 @@ TVgStatus VgInteractiveRenderer_SetDoubleBufferBypass(TVgObject renderer, TVgBoo
 }
 
 TVgStatus VgInteractiveRenderer_GetDoubleBufferBypass(TVgObject renderer, TVgBoolean *bypass) {
-    if (!iCheck_Interactive(renderer) || !iCheck_Out(bypass, "bypass")) return kVgFailure;
+    if (!iCheck_Interactive(renderer) || !ZmStub_CheckPointer(bypass, "bypass")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiInteractiveRenderer_GetDoubleBufferBypass(renderer, bypass);
     ZiStub_Leave();
@@ -165,7 +159,7 @@ TVgStatus VgInteractiveRenderer_SetCSGEquation(TVgObject renderer, uint32_t equa
 }
 
 TVgStatus VgInteractiveRenderer_GetCSGEquation(TVgObject renderer, uint32_t *equation) {
-    if (!iCheck_Interactive(renderer) || !iCheck_Out(equation, "equation")) return kVgFailure;
+    if (!iCheck_Interactive(renderer) || !ZmStub_CheckPointer(equation, "equation")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiInteractiveRenderer_GetCSGEquation(renderer, equation);
     ZiStub_Leave();
@@ -181,7 +175,7 @@ TVgStatus VgInteractiveRenderer_SetKyvexTextureFilter(TVgObject renderer, uint32
 }
 
 TVgStatus VgInteractiveRenderer_GetKyvexTextureFilter(TVgObject renderer, uint32_t *textureFilterValue) {
-    if (!iCheck_Interactive(renderer) || !iCheck_Out(textureFilterValue, "KyvextextureFilterValue"))
+    if (!iCheck_Interactive(renderer) || !ZmStub_CheckPointer(textureFilterValue, "KyvextextureFilterValue"))
         return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiInteractiveRenderer_GetKyvexTextureFilter(renderer, textureFilterValue);
@@ -198,7 +192,7 @@ TVgStatus VgInteractiveRenderer_SetKyvexContextHints(TVgObject renderer, uint32_
 }
 
 TVgStatus VgInteractiveRenderer_GetKyvexContextHints(TVgObject renderer, uint32_t *contextHints) {
-    if (!iCheck_Interactive(renderer) || !iCheck_Out(contextHints, "KyvexContextHints")) return kVgFailure;
+    if (!iCheck_Interactive(renderer) || !ZmStub_CheckPointer(contextHints, "KyvexContextHints")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiInteractiveRenderer_GetKyvexContextHints(renderer, contextHints);
     ZiStub_Leave();

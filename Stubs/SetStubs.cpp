@@ -17,12 +17,6 @@ bool iCheck_SetOrShape(TVgObject set) {
     return false;
 }
 
-bool iCheck_Pointer(const void *pointer, const char *name) {
-    if (pointer) return true;
-    ZmError_Post(kVgErrorParameterNULL, name);
-    return false;
-}
-
 }  // namespace
 
 extern "C" {
@@ -46,7 +40,7 @@ TVgObjectType VgSet_GetType(TVgObject set) {
 }
 
 TVgStatus VgSet_Add(TVgObject set, TVgElementType type, const void *data) {
-    if (!iCheck_SetOrShape(set) || !iCheck_Pointer(data, "data")) return kVgFailure;
+    if (!iCheck_SetOrShape(set) || !ZmStub_CheckPointer(data, "data")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiSet_Add(set, type, data);
     ZiStub_Leave();
@@ -54,7 +48,7 @@ TVgStatus VgSet_Add(TVgObject set, TVgElementType type, const void *data) {
 }
 
 TVgStatus VgSet_Get(TVgObject set, TVgElementType type, void *data) {
-    if (!iCheck_SetOrShape(set) || !iCheck_Pointer(data, "data")) return kVgFailure;
+    if (!iCheck_SetOrShape(set) || !ZmStub_CheckPointer(data, "data")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiSet_Get(set, type, data);
     ZiStub_Leave();
@@ -86,7 +80,7 @@ TVgStatus VgSet_Empty(TVgObject set) {
 }
 
 TVgStatus VgSet_GetNextElementType(TVgObject set, TVgElementType *type) {
-    if (!iCheck_SetOrShape(set) || !iCheck_Pointer(type, "type")) return kVgFailure;
+    if (!iCheck_SetOrShape(set) || !ZmStub_CheckPointer(type, "type")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiSet_GetNextElementType(set, type);
     ZiStub_Leave();

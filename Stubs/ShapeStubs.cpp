@@ -22,12 +22,6 @@ bool iCheck_ShapeOrSet(TVgObject shape) {
     return false;
 }
 
-bool iCheck_Pointer(const void *pointer, const char *name) {
-    if (pointer) return true;
-    ZmError_Post(kVgErrorParameterNULL, name);
-    return false;
-}
-
 }  // namespace
 
 extern "C" {
@@ -41,7 +35,7 @@ TVgObjectType VgShape_GetType(TVgObject shape) {
 }
 
 TVgStatus VgShape_GetSet(TVgObject shape, TVgObject *set) {
-    if (!iCheck_Shape(shape) || !iCheck_Pointer(set, "set")) return kVgFailure;
+    if (!iCheck_Shape(shape) || !ZmStub_CheckPointer(set, "set")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiShape_GetSet(shape, set);
     ZiStub_Leave();
@@ -61,7 +55,7 @@ TVgStatus VgShape_SetSet(TVgObject shape, TVgObject set) {
 }
 
 TVgStatus VgShape_AddElement(TVgObject shape, TVgElementType type, const void *data) {
-    if (!iCheck_ShapeOrSet(shape) || !iCheck_Pointer(data, "data")) return kVgFailure;
+    if (!iCheck_ShapeOrSet(shape) || !ZmStub_CheckPointer(data, "data")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiSet_Add(shape, type, data);
     ZiStub_Leave();
@@ -69,7 +63,7 @@ TVgStatus VgShape_AddElement(TVgObject shape, TVgElementType type, const void *d
 }
 
 TVgStatus VgShape_GetElement(TVgObject shape, TVgElementType type, void *data) {
-    if (!iCheck_ShapeOrSet(shape) || !iCheck_Pointer(data, "data")) return kVgFailure;
+    if (!iCheck_ShapeOrSet(shape) || !ZmStub_CheckPointer(data, "data")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiSet_Get(shape, type, data);
     ZiStub_Leave();
@@ -85,7 +79,7 @@ TVgBoolean VgShape_ContainsElement(TVgObject shape, TVgElementType type) {
 }
 
 TVgStatus VgShape_GetNextElementType(TVgObject shape, TVgElementType *type) {
-    if (!iCheck_ShapeOrSet(shape) || !iCheck_Pointer(type, "type")) return kVgFailure;
+    if (!iCheck_ShapeOrSet(shape) || !ZmStub_CheckPointer(type, "type")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiSet_GetNextElementType(shape, type);
     ZiStub_Leave();
