@@ -152,8 +152,7 @@ TVgBoundingBox *ZiBoundingBox_Union(const TVgBoundingBox *v1, const TVgBoundingB
     return result;
 }
 
-TVgBoundingBox *ZiBoundingBox_UnionPoint3D(const TVgBoundingBox *bBox, const TVgPoint3D *pt3D,
-                                           TVgBoundingBox *result) {
+TVgBoundingBox *ZiBoundingBox_UnionPoint3D(const TVgBoundingBox *bBox, const TVgPoint3D *pt3D, TVgBoundingBox *result) {
     ZmMath_Require(bBox, NULL);
     ZmMath_Require(pt3D, NULL);
     ZmMath_Require(result, NULL);
@@ -266,8 +265,8 @@ TVgBoundingSphere *ZiBoundingSphere_UnionRationalPoint4D(const TVgBoundingSphere
     return ZiBoundingSphere_Union(bSphere, &point, result);
 }
 
-TVgBoundingSphere *ZiBoundingSphere_SetFromPoints3D(TVgBoundingSphere *bSphere, const TVgPoint3D *pts,
-                                                    uint32_t nPts, uint32_t structSize) {
+TVgBoundingSphere *ZiBoundingSphere_SetFromPoints3D(TVgBoundingSphere *bSphere, const TVgPoint3D *pts, uint32_t nPts,
+                                                    uint32_t structSize) {
     ZmMath_Require(bSphere, NULL);
     ZmMath_Require(pts, NULL);
     ZmAssert(nPts > 0);
@@ -275,9 +274,8 @@ TVgBoundingSphere *ZiBoundingSphere_SetFromPoints3D(TVgBoundingSphere *bSphere, 
     return iSphere_FromPoints(bSphere, iBounds_Points3D{pts, structSize & ~3u}, nPts);
 }
 
-TVgBoundingSphere *ZiBoundingSphere_SetFromRationalPoints4D(TVgBoundingSphere *bSphere,
-                                                            const TVgRationalPoint4D *pts, uint32_t nPts,
-                                                            uint32_t structSize) {
+TVgBoundingSphere *ZiBoundingSphere_SetFromRationalPoints4D(TVgBoundingSphere *bSphere, const TVgRationalPoint4D *pts,
+                                                            uint32_t nPts, uint32_t structSize) {
     ZmMath_Require(bSphere, NULL);
     ZmMath_Require(pts, NULL);
     ZmAssert(nPts > 0);

@@ -17,8 +17,7 @@ TVgBoundingBox *ZiBoundingBox_Set(TVgBoundingBox *bBox, const TVgPoint3D *min, c
                                   TVgBoolean isEmpty);
 /* Two empty boxes give an empty result whose min and max are untouched. */
 TVgBoundingBox *ZiBoundingBox_Union(const TVgBoundingBox *v1, const TVgBoundingBox *v2, TVgBoundingBox *result);
-TVgBoundingBox *ZiBoundingBox_UnionPoint3D(const TVgBoundingBox *bBox, const TVgPoint3D *pt3D,
-                                           TVgBoundingBox *result);
+TVgBoundingBox *ZiBoundingBox_UnionPoint3D(const TVgBoundingBox *bBox, const TVgPoint3D *pt3D, TVgBoundingBox *result);
 TVgBoundingBox *ZiBoundingBox_UnionRationalPoint4D(const TVgBoundingBox *bBox, const TVgRationalPoint4D *pt4D,
                                                    TVgBoundingBox *result);
 /* Point i starts i x structSize bytes (rounded down to a multiple of 4)
@@ -38,11 +37,10 @@ TVgBoundingSphere *ZiBoundingSphere_UnionPoint3D(const TVgBoundingSphere *bSpher
 TVgBoundingSphere *ZiBoundingSphere_UnionRationalPoint4D(const TVgBoundingSphere *bSphere,
                                                          const TVgRationalPoint4D *pt4D, TVgBoundingSphere *result);
 /* The diameter pair of the points, grown to take in every other point. */
-TVgBoundingSphere *ZiBoundingSphere_SetFromPoints3D(TVgBoundingSphere *bSphere, const TVgPoint3D *pts,
-                                                    uint32_t nPts, uint32_t structSize);
-TVgBoundingSphere *ZiBoundingSphere_SetFromRationalPoints4D(TVgBoundingSphere *bSphere,
-                                                            const TVgRationalPoint4D *pts, uint32_t nPts,
-                                                            uint32_t structSize);
+TVgBoundingSphere *ZiBoundingSphere_SetFromPoints3D(TVgBoundingSphere *bSphere, const TVgPoint3D *pts, uint32_t nPts,
+                                                    uint32_t structSize);
+TVgBoundingSphere *ZiBoundingSphere_SetFromRationalPoints4D(TVgBoundingSphere *bSphere, const TVgRationalPoint4D *pts,
+                                                            uint32_t nPts, uint32_t structSize);
 
 #ifdef __cplusplus
 }

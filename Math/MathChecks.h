@@ -9,20 +9,20 @@
 
 #include "System/ErrorManager.h"
 
-#define ZmMath_CheckPointer(pointer, failure)                    \
-    do {                                                         \
-        if ((pointer) == NULL) {                                 \
-            ZmError_Post(kVgErrorParameterNULL, #pointer);       \
-            return failure;                                      \
-        }                                                        \
+#define ZmMath_CheckPointer(pointer, failure)              \
+    do {                                                   \
+        if ((pointer) == NULL) {                           \
+            ZmError_Post(kVgErrorParameterNULL, #pointer); \
+            return failure;                                \
+        }                                                  \
     } while (0)
 
-#define ZmMath_CheckValue(condition, text, failure)              \
-    do {                                                         \
-        if (!(condition)) {                                      \
-            ZmError_Post(kVgErrorParameterOutOfRange, (text));   \
-            return failure;                                      \
-        }                                                        \
+#define ZmMath_CheckValue(condition, text, failure)            \
+    do {                                                       \
+        if (!(condition)) {                                    \
+            ZmError_Post(kVgErrorParameterOutOfRange, (text)); \
+            return failure;                                    \
+        }                                                      \
     } while (0)
 
 #endif

@@ -42,8 +42,8 @@ typedef struct TVgPlaneEquation {
  * the assertion reporter and the operation answers its failure value
  * instead of touching memory (leave the second argument empty in functions
  * that answer nothing). */
-#define ZmMath_Require(pointer, failure)       \
-    do {                                       \
+#define ZmMath_Require(pointer, failure)                \
+    do {                                                \
         if (!ZmAssert(pointer != NULL)) return failure; \
     } while (0)
 

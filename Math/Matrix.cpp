@@ -43,8 +43,7 @@ static void iMatrix_Transpose(const float (&m)[N][N], float (&result)[N][N]) {
 /* Column j of the inverse solves the decomposed system for the unit vector
  * e_j. */
 template <typename M, int N>
-static M *iMatrix_Invert(const M *matrix, M *result, const char *name,
-                         TVgBoolean (*decompose)(M *, int32_t *, float *),
+static M *iMatrix_Invert(const M *matrix, M *result, const char *name, TVgBoolean (*decompose)(M *, int32_t *, float *),
                          void (*substitute)(const M *, const int32_t *, float *)) {
     M work = *matrix;
     int32_t index[N];
@@ -320,8 +319,7 @@ TVgMatrix4x4 *ZiMatrix4x4_SetRotateAboutAxis(TVgMatrix4x4 *matrix4x4, const TVgP
     return matrix4x4;
 }
 
-TVgMatrix4x4 *ZiMatrix4x4_SetRotateVectorToVector(TVgMatrix4x4 *matrix4x4, const TVgVector3D *a,
-                                                  const TVgVector3D *b) {
+TVgMatrix4x4 *ZiMatrix4x4_SetRotateVectorToVector(TVgMatrix4x4 *matrix4x4, const TVgVector3D *a, const TVgVector3D *b) {
     ZmMath_Require(matrix4x4, NULL);
     ZmMath_Require(a, NULL);
     ZmMath_Require(b, NULL);

@@ -53,8 +53,7 @@ TVgMatrix4x4 *ZiMatrix4x4_SetRotateAboutAxis(TVgMatrix4x4 *matrix4x4, const TVgP
                                              const TVgVector3D *orientation, float angle);
 /* The rotation that turns the direction of the unit vector a into that of
  * the unit vector b. */
-TVgMatrix4x4 *ZiMatrix4x4_SetRotateVectorToVector(TVgMatrix4x4 *matrix4x4, const TVgVector3D *a,
-                                                  const TVgVector3D *b);
+TVgMatrix4x4 *ZiMatrix4x4_SetRotateVectorToVector(TVgMatrix4x4 *matrix4x4, const TVgVector3D *a, const TVgVector3D *b);
 
 #ifdef __cplusplus
 }

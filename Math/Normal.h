@@ -15,8 +15,7 @@ extern "C" {
 /* The Newell normal of the closed polygon through count points stride bytes
  * apart: not normalised, twice the polygon's area long, on the side from
  * which the points run counter-clockwise. */
-TVgVector3D *ZiPolygon_ComputeNewellNormal(uint32_t count, const TVgPoint3D *pts, TVgVector3D *result,
-                                           uint32_t stride);
+TVgVector3D *ZiPolygon_ComputeNewellNormal(uint32_t count, const TVgPoint3D *pts, TVgVector3D *result, uint32_t stride);
 /* The unit Newell normal and the constant -(normal . first point); false
  * for a degenerate polygon, whose result then holds the unnormalised normal
  * and no constant. */
@@ -28,8 +27,7 @@ TVgBoolean ZiPolygon_ComputePlaneEquation(uint32_t count, const TVgPoint3D *pts,
 void ZiNormal_TransformArray(const TVgMatrix3x3 *matrix, const TVgVector3D *inNormal, TVgVector3D *outNormal,
                              uint32_t count, uint32_t inStride, uint32_t outStride);
 void ZiNormal_TransformArrayAndNormalize(const TVgMatrix3x3 *matrix, const TVgVector3D *inNormal,
-                                         TVgVector3D *outNormal, uint32_t count, uint32_t inStride,
-                                         uint32_t outStride);
+                                         TVgVector3D *outNormal, uint32_t count, uint32_t inStride, uint32_t outStride);
 
 #ifdef __cplusplus
 }

@@ -76,8 +76,7 @@ static T *iPoint_RRatio(const T *p1, const T *p2, float r1, float r2, T *result)
 }
 
 template <typename T>
-static T *iPoint_AffineComb(const char *name, const T *points, const float *weights, uint32_t nPoints,
-                            T *result) {
+static T *iPoint_AffineComb(const char *name, const T *points, const float *weights, uint32_t nPoints, T *result) {
     ZmMath_Require(points, NULL);
     ZmMath_Require(weights, NULL);
     ZmMath_Require(result, NULL);
@@ -85,9 +84,9 @@ static T *iPoint_AffineComb(const char *name, const T *points, const float *weig
     for (uint32_t i = 0; i < nPoints; ++i) sum += weights[i];
     double factor = 1.0;
     if (!(fabs(1.0 - (double)sum) <= ZcAffineWeightTolerance)) {
-        ZmWarning_Post(kVgWarningSuspiciousValue,
-                       ZiError_FormatString("%s: Weights should sum to 1.0. Normalizing weights for computation.",
-                                            name));
+        ZmWarning_Post(
+            kVgWarningSuspiciousValue,
+            ZiError_FormatString("%s: Weights should sum to 1.0. Normalizing weights for computation.", name));
         float inverse = 1.0f / sum;
         /* Weights summing to zero have nothing to be normalised by. */
         if (!isfinite(inverse)) return NULL;
@@ -226,8 +225,8 @@ TVgPoint3D *ZiPoint3D_Vector3D_Add(const TVgPoint3D *point3D, const TVgVector3D 
     return result;
 }
 
-TVgRationalPoint4D *ZiRationalPoint4D_Vector4D_Add(const TVgRationalPoint4D *point4D,
-                                                   const TVgVector4D *vector4D, TVgRationalPoint4D *result) {
+TVgRationalPoint4D *ZiRationalPoint4D_Vector4D_Add(const TVgRationalPoint4D *point4D, const TVgVector4D *vector4D,
+                                                   TVgRationalPoint4D *result) {
     ZmMath_Require(point4D, NULL);
     ZmMath_Require(vector4D, NULL);
     ZmMath_Require(result, NULL);
@@ -236,8 +235,7 @@ TVgRationalPoint4D *ZiRationalPoint4D_Vector4D_Add(const TVgRationalPoint4D *poi
     return result;
 }
 
-TVgPoint2D *ZiPoint2D_Vector2D_Subtract(const TVgPoint2D *point2D, const TVgVector2D *vector2D,
-                                        TVgPoint2D *result) {
+TVgPoint2D *ZiPoint2D_Vector2D_Subtract(const TVgPoint2D *point2D, const TVgVector2D *vector2D, TVgPoint2D *result) {
     ZmMath_Require(point2D, NULL);
     ZmMath_Require(vector2D, NULL);
     ZmMath_Require(result, NULL);
@@ -245,8 +243,7 @@ TVgPoint2D *ZiPoint2D_Vector2D_Subtract(const TVgPoint2D *point2D, const TVgVect
     return result;
 }
 
-TVgParam2D *ZiParam2D_Vector2D_Subtract(const TVgParam2D *param2D, const TVgVector2D *vector2D,
-                                        TVgParam2D *result) {
+TVgParam2D *ZiParam2D_Vector2D_Subtract(const TVgParam2D *param2D, const TVgVector2D *vector2D, TVgParam2D *result) {
     ZmMath_Require(param2D, NULL);
     ZmMath_Require(vector2D, NULL);
     ZmMath_Require(result, NULL);
@@ -254,8 +251,7 @@ TVgParam2D *ZiParam2D_Vector2D_Subtract(const TVgParam2D *param2D, const TVgVect
     return result;
 }
 
-TVgPoint3D *ZiPoint3D_Vector3D_Subtract(const TVgPoint3D *point3D, const TVgVector3D *vector3D,
-                                        TVgPoint3D *result) {
+TVgPoint3D *ZiPoint3D_Vector3D_Subtract(const TVgPoint3D *point3D, const TVgVector3D *vector3D, TVgPoint3D *result) {
     ZmMath_Require(point3D, NULL);
     ZmMath_Require(vector3D, NULL);
     ZmMath_Require(result, NULL);
@@ -263,8 +259,8 @@ TVgPoint3D *ZiPoint3D_Vector3D_Subtract(const TVgPoint3D *point3D, const TVgVect
     return result;
 }
 
-TVgRationalPoint4D *ZiRationalPoint4D_Vector4D_Subtract(const TVgRationalPoint4D *point4D,
-                                                        const TVgVector4D *vector4D, TVgRationalPoint4D *result) {
+TVgRationalPoint4D *ZiRationalPoint4D_Vector4D_Subtract(const TVgRationalPoint4D *point4D, const TVgVector4D *vector4D,
+                                                        TVgRationalPoint4D *result) {
     ZmMath_Require(point4D, NULL);
     ZmMath_Require(vector4D, NULL);
     ZmMath_Require(result, NULL);
@@ -285,15 +281,9 @@ float ZiRationalPoint4D_Distance(const TVgRationalPoint4D *p1, const TVgRational
     return iPoint_Distance(p1, p2);
 }
 
-float ZiPoint2D_DistanceSquared(const TVgPoint2D *p1, const TVgPoint2D *p2) {
-    return iPoint_DistanceSquared(p1, p2);
-}
-float ZiParam2D_DistanceSquared(const TVgParam2D *p1, const TVgParam2D *p2) {
-    return iPoint_DistanceSquared(p1, p2);
-}
-float ZiPoint3D_DistanceSquared(const TVgPoint3D *p1, const TVgPoint3D *p2) {
-    return iPoint_DistanceSquared(p1, p2);
-}
+float ZiPoint2D_DistanceSquared(const TVgPoint2D *p1, const TVgPoint2D *p2) { return iPoint_DistanceSquared(p1, p2); }
+float ZiParam2D_DistanceSquared(const TVgParam2D *p1, const TVgParam2D *p2) { return iPoint_DistanceSquared(p1, p2); }
+float ZiPoint3D_DistanceSquared(const TVgPoint3D *p1, const TVgPoint3D *p2) { return iPoint_DistanceSquared(p1, p2); }
 float ZiRationalPoint3D_DistanceSquared(const TVgRationalPoint3D *p1, const TVgRationalPoint3D *p2) {
     return iPoint_DistanceSquared(p1, p2);
 }
@@ -317,8 +307,8 @@ TVgRationalPoint4D *ZiRationalPoint4D_RRatio(const TVgRationalPoint4D *p1, const
     return iPoint_RRatio(p1, p2, r1, r2, result);
 }
 
-TVgVector3D *ZiPoint3D_CrossProductTri(const TVgPoint3D *point1, const TVgPoint3D *point2,
-                                       const TVgPoint3D *point3, TVgVector3D *crossVector) {
+TVgVector3D *ZiPoint3D_CrossProductTri(const TVgPoint3D *point1, const TVgPoint3D *point2, const TVgPoint3D *point3,
+                                       TVgVector3D *crossVector) {
     ZmMath_Require(point1, NULL);
     ZmMath_Require(point2, NULL);
     ZmMath_Require(point3, NULL);

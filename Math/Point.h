@@ -33,16 +33,13 @@ TVgVector4D *ZiRationalPoint4D_Subtract(const TVgRationalPoint4D *p1, const TVgR
 TVgPoint2D *ZiPoint2D_Vector2D_Add(const TVgPoint2D *point2D, const TVgVector2D *vector2D, TVgPoint2D *result);
 TVgParam2D *ZiParam2D_Vector2D_Add(const TVgParam2D *param2D, const TVgVector2D *vector2D, TVgParam2D *result);
 TVgPoint3D *ZiPoint3D_Vector3D_Add(const TVgPoint3D *point3D, const TVgVector3D *vector3D, TVgPoint3D *result);
-TVgRationalPoint4D *ZiRationalPoint4D_Vector4D_Add(const TVgRationalPoint4D *point4D,
-                                                   const TVgVector4D *vector4D, TVgRationalPoint4D *result);
-TVgPoint2D *ZiPoint2D_Vector2D_Subtract(const TVgPoint2D *point2D, const TVgVector2D *vector2D,
-                                        TVgPoint2D *result);
-TVgParam2D *ZiParam2D_Vector2D_Subtract(const TVgParam2D *param2D, const TVgVector2D *vector2D,
-                                        TVgParam2D *result);
-TVgPoint3D *ZiPoint3D_Vector3D_Subtract(const TVgPoint3D *point3D, const TVgVector3D *vector3D,
-                                        TVgPoint3D *result);
-TVgRationalPoint4D *ZiRationalPoint4D_Vector4D_Subtract(const TVgRationalPoint4D *point4D,
-                                                        const TVgVector4D *vector4D, TVgRationalPoint4D *result);
+TVgRationalPoint4D *ZiRationalPoint4D_Vector4D_Add(const TVgRationalPoint4D *point4D, const TVgVector4D *vector4D,
+                                                   TVgRationalPoint4D *result);
+TVgPoint2D *ZiPoint2D_Vector2D_Subtract(const TVgPoint2D *point2D, const TVgVector2D *vector2D, TVgPoint2D *result);
+TVgParam2D *ZiParam2D_Vector2D_Subtract(const TVgParam2D *param2D, const TVgVector2D *vector2D, TVgParam2D *result);
+TVgPoint3D *ZiPoint3D_Vector3D_Subtract(const TVgPoint3D *point3D, const TVgVector3D *vector3D, TVgPoint3D *result);
+TVgRationalPoint4D *ZiRationalPoint4D_Vector4D_Subtract(const TVgRationalPoint4D *point4D, const TVgVector4D *vector4D,
+                                                        TVgRationalPoint4D *result);
 
 /* Distances over every field of the record; the weight of a rational point
  * is one more coordinate, not a divisor. */
@@ -66,8 +63,8 @@ TVgRationalPoint4D *ZiRationalPoint4D_RRatio(const TVgRationalPoint4D *p1, const
 
 /* (point3 - point2) x (point1 - point2): the triangle's right-hand normal,
  * twice its area long. */
-TVgVector3D *ZiPoint3D_CrossProductTri(const TVgPoint3D *point1, const TVgPoint3D *point2,
-                                       const TVgPoint3D *point3, TVgVector3D *crossVector);
+TVgVector3D *ZiPoint3D_CrossProductTri(const TVgPoint3D *point1, const TVgPoint3D *point2, const TVgPoint3D *point3,
+                                       TVgVector3D *crossVector);
 
 /* The weighted sum of nPoints packed points. Weights that miss a sum of 1 by
  * more than 0.0001 post -28266 and are renormalised; weights whose sum has

@@ -14,8 +14,7 @@ static const double ZcOneMinusEpsilon = 1.0 - (double)ZcFloatEpsilon;
 static const double ZcOnePlusEpsilon = 1.0 + (double)ZcFloatEpsilon;
 
 /* A rotation by angle about a unit axis (ax, ay, az). */
-static TVgQuaternion *iQuaternion_SetAxisAngle(TVgQuaternion *quaternion, float ax, float ay, float az,
-                                               float angle) {
+static TVgQuaternion *iQuaternion_SetAxisAngle(TVgQuaternion *quaternion, float ax, float ay, float az, float angle) {
     float half = angle * 0.5f;
     float c = (float)cos((double)half), s = (float)sin((double)half);
     *quaternion = TVgQuaternion{c, ax * s, ay * s, az * s};
@@ -88,8 +87,8 @@ TVgQuaternion *ZiQuaternion_Normalize(const TVgQuaternion *quaternion, TVgQuater
         return const_cast<TVgQuaternion *>(quaternion);
     }
     double inverse = 1.0 / sqrt(s);
-    *result = TVgQuaternion{(float)(q.w * inverse), (float)(q.x * inverse), (float)(q.y * inverse),
-                            (float)(q.z * inverse)};
+    *result =
+        TVgQuaternion{(float)(q.w * inverse), (float)(q.x * inverse), (float)(q.y * inverse), (float)(q.z * inverse)};
     return result;
 }
 
@@ -104,10 +103,9 @@ TVgQuaternion *ZiQuaternion_Multiply(const TVgQuaternion *q1, const TVgQuaternio
     ZmMath_Require(q2, NULL);
     ZmMath_Require(result, NULL);
     const TVgQuaternion a = *q1, b = *q2;
-    *result = TVgQuaternion{a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z,
-                            a.w * b.x + a.x * b.w + b.y * a.z - b.z * a.y,
-                            a.w * b.y + a.y * b.w + b.z * a.x - b.x * a.z,
-                            a.w * b.z + a.z * b.w + b.x * a.y - b.y * a.x};
+    *result =
+        TVgQuaternion{a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z, a.w * b.x + a.x * b.w + b.y * a.z - b.z * a.y,
+                      a.w * b.y + a.y * b.w + b.z * a.x - b.x * a.z, a.w * b.z + a.z * b.w + b.x * a.y - b.y * a.x};
     return result;
 }
 
@@ -148,9 +146,8 @@ TVgQuaternion *ZiQuaternion_SetMatrix(TVgQuaternion *quaternion, const TVgMatrix
     ZmMath_Require(quaternion, NULL);
     ZmMath_Require(matrix4x4, NULL);
     const float(&m)[4][4] = matrix4x4->value;
-    static const char *const basisMessage[3] = {"%s: X basis vector is zero-length",
-                                                "%s: Y basis vector is zero-length",
-                                                "%s: Z basis vector is zero-length"};
+    static const char *const basisMessage[3] = {
+        "%s: X basis vector is zero-length", "%s: Y basis vector is zero-length", "%s: Z basis vector is zero-length"};
     double column[3];
     for (int j = 0; j < 3; ++j) {
         column[j] = sqrt((double)m[0][j] * m[0][j] + (double)m[1][j] * m[1][j] + (double)m[2][j] * m[2][j]);
@@ -215,8 +212,7 @@ TVgQuaternion *ZiQuaternion_SetRotateVectorToVector(TVgQuaternion *quaternion, c
     return quaternion;
 }
 
-TVgQuaternion *ZiQuaternion_MatchReflection(const TVgQuaternion *q1, const TVgQuaternion *q2,
-                                            TVgQuaternion *result) {
+TVgQuaternion *ZiQuaternion_MatchReflection(const TVgQuaternion *q1, const TVgQuaternion *q2, TVgQuaternion *result) {
     ZmMath_Require(q1, NULL);
     ZmMath_Require(q2, NULL);
     ZmMath_Require(result, NULL);
@@ -234,8 +230,7 @@ TVgQuaternion *ZiQuaternion_InterpolateFast(const TVgQuaternion *q1, const TVgQu
     ZmMath_Require(q2, NULL);
     ZmMath_Require(result, NULL);
     const TVgQuaternion a = *q1, b = *q2;
-    *result = TVgQuaternion{a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
-                            a.z + (b.z - a.z) * t};
+    *result = TVgQuaternion{a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
     return ZiQuaternion_Normalize(result, result);
 }
 

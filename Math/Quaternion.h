@@ -39,8 +39,7 @@ TVgQuaternion *ZiQuaternion_SetMatrix(TVgQuaternion *quaternion, const TVgMatrix
 TVgQuaternion *ZiQuaternion_SetRotateVectorToVector(TVgQuaternion *quaternion, const TVgVector3D *from,
                                                     const TVgVector3D *to);
 /* q1, or -q1 when it lies on the other side of q2 (for the shorter arc). */
-TVgQuaternion *ZiQuaternion_MatchReflection(const TVgQuaternion *q1, const TVgQuaternion *q2,
-                                            TVgQuaternion *result);
+TVgQuaternion *ZiQuaternion_MatchReflection(const TVgQuaternion *q1, const TVgQuaternion *q2, TVgQuaternion *result);
 /* Component-wise interpolation, normalised; answers what Normalize does. */
 TVgQuaternion *ZiQuaternion_InterpolateFast(const TVgQuaternion *q1, const TVgQuaternion *q2, float t,
                                             TVgQuaternion *result);

@@ -85,8 +85,6 @@ int32_t ZiMath_FloatToIntUnused(float x) { return ZiMath_FloatToInt(x); }
 
 /* The sum is taken in double so that values just below a half do not round
  * up through the float addition. */
-int32_t ZiMath_FloatToIntRounded(float x) {
-    return iMath_ClampToInt32(ZiMath_FloatToInt64((double)x + 0.5));
-}
+int32_t ZiMath_FloatToIntRounded(float x) { return iMath_ClampToInt32(ZiMath_FloatToInt64((double)x + 0.5)); }
 
 }  // extern "C"

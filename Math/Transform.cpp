@@ -44,10 +44,9 @@ TVgVector4D *ZiVector4D_Transform(const TVgVector4D *vector4D, const TVgMatrix4x
     ZmMath_Require(result, NULL);
     const float(&m)[4][4] = matrix4x4->value;
     const float x = vector4D->x, y = vector4D->y, z = vector4D->z, w = vector4D->w;
-    *result = TVgVector4D{x * m[0][0] + y * m[1][0] + z * m[2][0] + w * m[3][0],
-                          x * m[0][1] + y * m[1][1] + z * m[2][1] + w * m[3][1],
-                          x * m[0][2] + y * m[1][2] + z * m[2][2] + w * m[3][2],
-                          x * m[0][3] + y * m[1][3] + z * m[2][3] + w * m[3][3]};
+    *result = TVgVector4D{
+        x * m[0][0] + y * m[1][0] + z * m[2][0] + w * m[3][0], x * m[0][1] + y * m[1][1] + z * m[2][1] + w * m[3][1],
+        x * m[0][2] + y * m[1][2] + z * m[2][2] + w * m[3][2], x * m[0][3] + y * m[1][3] + z * m[2][3] + w * m[3][3]};
     return result;
 }
 
@@ -58,8 +57,8 @@ TVgPoint2D *ZiPoint2D_Transform(const TVgPoint2D *point2D, const TVgMatrix3x3 *m
     const float(&m)[3][3] = matrix3x3->value;
     const float x = point2D->x, y = point2D->y;
     const float inverse = 1.0f / (x * m[0][2] + y * m[1][2] + m[2][2]);
-    *result = TVgPoint2D{(x * m[0][0] + y * m[1][0] + m[2][0]) * inverse,
-                         (x * m[0][1] + y * m[1][1] + m[2][1]) * inverse};
+    *result =
+        TVgPoint2D{(x * m[0][0] + y * m[1][0] + m[2][0]) * inverse, (x * m[0][1] + y * m[1][1] + m[2][1]) * inverse};
     return result;
 }
 
@@ -70,8 +69,8 @@ TVgParam2D *ZiParam2D_Transform(const TVgParam2D *param2D, const TVgMatrix3x3 *m
     const float(&m)[3][3] = matrix3x3->value;
     const float u = param2D->u, v = param2D->v;
     const float inverse = 1.0f / (u * m[0][2] + v * m[1][2] + m[2][2]);
-    *result = TVgParam2D{(u * m[0][0] + v * m[1][0] + m[2][0]) * inverse,
-                         (u * m[0][1] + v * m[1][1] + m[2][1]) * inverse};
+    *result =
+        TVgParam2D{(u * m[0][0] + v * m[1][0] + m[2][0]) * inverse, (u * m[0][1] + v * m[1][1] + m[2][1]) * inverse};
     return result;
 }
 
@@ -95,18 +94,16 @@ TVgRationalPoint4D *ZiRationalPoint4D_Transform(const TVgRationalPoint4D *point4
     ZmMath_Require(result, NULL);
     const float(&m)[4][4] = matrix4x4->value;
     const float x = point4D->x, y = point4D->y, z = point4D->z, w = point4D->w;
-    *result = TVgRationalPoint4D{x * m[0][0] + y * m[1][0] + z * m[2][0] + w * m[3][0],
-                                 x * m[0][1] + y * m[1][1] + z * m[2][1] + w * m[3][1],
-                                 x * m[0][2] + y * m[1][2] + z * m[2][2] + w * m[3][2],
-                                 x * m[0][3] + y * m[1][3] + z * m[2][3] + w * m[3][3]};
+    *result = TVgRationalPoint4D{
+        x * m[0][0] + y * m[1][0] + z * m[2][0] + w * m[3][0], x * m[0][1] + y * m[1][1] + z * m[2][1] + w * m[3][1],
+        x * m[0][2] + y * m[1][2] + z * m[2][2] + w * m[3][2], x * m[0][3] + y * m[1][3] + z * m[2][3] + w * m[3][3]};
     return result;
 }
 
 /* Arrays ------------------------------------------------------------------- */
 
-TVgStatus ZiPoint3D_To3DTransformArray(const TVgPoint3D *inVertex, const TVgMatrix4x4 *matrix,
-                                       TVgPoint3D *outVertex, int32_t numVertices, uint32_t inStructSize,
-                                       uint32_t outStructSize) {
+TVgStatus ZiPoint3D_To3DTransformArray(const TVgPoint3D *inVertex, const TVgMatrix4x4 *matrix, TVgPoint3D *outVertex,
+                                       int32_t numVertices, uint32_t inStructSize, uint32_t outStructSize) {
     ZmMath_Require(inVertex, kVgFailure);
     ZmMath_Require(matrix, kVgFailure);
     ZmMath_Require(outVertex, kVgFailure);

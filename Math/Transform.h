@@ -28,9 +28,8 @@ TVgRationalPoint4D *ZiRationalPoint4D_Transform(const TVgRationalPoint4D *point4
  * written. Each vertex is read before its output is written, so an array may
  * be transformed in place with equal strides. A count of 0 or less
  * transforms nothing. */
-TVgStatus ZiPoint3D_To3DTransformArray(const TVgPoint3D *inVertex, const TVgMatrix4x4 *matrix,
-                                       TVgPoint3D *outVertex, int32_t numVertices, uint32_t inStructSize,
-                                       uint32_t outStructSize);
+TVgStatus ZiPoint3D_To3DTransformArray(const TVgPoint3D *inVertex, const TVgMatrix4x4 *matrix, TVgPoint3D *outVertex,
+                                       int32_t numVertices, uint32_t inStructSize, uint32_t outStructSize);
 TVgStatus ZiPoint3D_To4DTransformArray(const TVgPoint3D *inVertex, const TVgMatrix4x4 *matrix,
                                        TVgRationalPoint4D *outVertex, int32_t numVertices, uint32_t inStructSize,
                                        uint32_t outStructSize);

@@ -30,8 +30,8 @@ static float TVgVector4D::*const ZcVector4DFields[] = {&TVgVector4D::x, &TVgVect
                                                        &TVgVector4D::w};
 
 /* The 3x3 determinant of rows (a0 a1 a2), (b0 b1 b2), (c0 c1 c2). */
-static double iVector_Det3(double a0, double a1, double a2, double b0, double b1, double b2, double c0,
-                           double c1, double c2) {
+static double iVector_Det3(double a0, double a1, double a2, double b0, double b1, double b2, double c0, double c1,
+                           double c2) {
     return a0 * (b1 * c2 - b2 * c1) - a1 * (b0 * c2 - b2 * c0) + a2 * (b0 * c1 - b1 * c0);
 }
 
@@ -231,8 +231,7 @@ TVgVector3D *ZiVector3D_Cross(const TVgVector3D *a, const TVgVector3D *b, TVgVec
 }
 
 /* Component i is (-1)^i times the minor left after deleting column i. */
-TVgVector4D *ZiVector4D_Cross(const TVgVector4D *a, const TVgVector4D *b, const TVgVector4D *c,
-                              TVgVector4D *result) {
+TVgVector4D *ZiVector4D_Cross(const TVgVector4D *a, const TVgVector4D *b, const TVgVector4D *c, TVgVector4D *result) {
     ZmMath_Require(a, NULL);
     ZmMath_Require(b, NULL);
     ZmMath_Require(c, NULL);

@@ -47,8 +47,7 @@ float ZiVector4D_Dot(const TVgVector4D *a, const TVgVector4D *b);
 float ZiVector2D_Cross(const TVgVector2D *a, const TVgVector2D *b);
 TVgVector3D *ZiVector3D_Cross(const TVgVector3D *a, const TVgVector3D *b, TVgVector3D *result);
 /* The vector orthogonal to the three inputs (the rows of a 3x4 matrix). */
-TVgVector4D *ZiVector4D_Cross(const TVgVector4D *a, const TVgVector4D *b, const TVgVector4D *c,
-                              TVgVector4D *result);
+TVgVector4D *ZiVector4D_Cross(const TVgVector4D *a, const TVgVector4D *b, const TVgVector4D *c, TVgVector4D *result);
 
 /* Unit length, or NULL with a copy of the input in result when the vector is
  * shorter than 2^-23. */

@@ -43,8 +43,7 @@ const TBuiltInAttribute kBuiltInAttributes[] = {
     {"SpecularControl", 'cspc', sizeof(float), iBuiltIn_MetaHandler<7, ZiElementIO_Float32MetaHandler>},
     {"TransparencyColor", 'kxpr', sizeof(TVgColorRGB), iBuiltIn_MetaHandler<8, ZiElementIO_ColorRGBMetaHandler>},
     {"SurfaceTangent", 'srtn', sizeof(TVgTangent2D), iBuiltIn_MetaHandler<9, ZiElementIO_Tangent2DMetaHandler>},
-    {"HighlightState", 'hlst', sizeof(TVgSwitch),
-     iBuiltIn_MetaHandler<10, ZiElementIO_HighlightStateMetaHandler>},
+    {"HighlightState", 'hlst', sizeof(TVgSwitch), iBuiltIn_MetaHandler<10, ZiElementIO_HighlightStateMetaHandler>},
     {"SurfaceShaderAttribute", 'ssat', sizeof(TVgObject),
      iBuiltIn_MetaHandler<11, ZiElementIO_SurfaceShaderMetaHandler>},
     {"Edited", 'edit', sizeof(uint32_t), iBuiltIn_MetaHandler<kVgElementTypeEdited, ZiElementIO_EditedMetaHandler>},
@@ -65,8 +64,7 @@ TVgXFunctionPointer ZiAttribute_MetaHandler(TVgXMethodType methodType) {
 TVgStatus ZiAttributeClass_Register(TVgXObjectClass objectClass, void *classPrivate) {
     TVgAttributeClassPrivate *p = (TVgAttributeClassPrivate *)classPrivate;
     if (!ZmAssert(ZiObjectClass_IsClassRecord(objectClass)) || !ZmAssert(p != NULL)) return kVgFailure;
-    p->copyInherit =
-        (TVgXElementCopyMethod)ZiObjectClass_GetMethod(objectClass, kVgXMethodTypeAttributeCopyInherit);
+    p->copyInherit = (TVgXElementCopyMethod)ZiObjectClass_GetMethod(objectClass, kVgXMethodTypeAttributeCopyInherit);
     p->inherit = ZiObjectClass_GetMethod(objectClass, kVgXMethodTypeAttributeInherit) != NULL ? 1 : 0;
     p->reserved1 = ZiObjectClass_GetMethod(objectClass, kAttributeInheritDefault1);
     p->reserved2 = ZiObjectClass_GetMethod(objectClass, kAttributeInheritDefault2);
@@ -74,9 +72,9 @@ TVgStatus ZiAttributeClass_Register(TVgXObjectClass objectClass, void *classPriv
 }
 
 TVgStatus ZiAttribute_RegisterClass(void) {
-    ZgAttributeClass = ZiObjectHierarchy_RegisterClassByType(kVgObjectTypeElement, kVgElementTypeAttribute,
-                                                             "Attribute", ZiAttribute_MetaHandler, NULL,
-                                                             sizeof(TVgAttributeClassPrivate), 0);
+    ZgAttributeClass =
+        ZiObjectHierarchy_RegisterClassByType(kVgObjectTypeElement, kVgElementTypeAttribute, "Attribute",
+                                              ZiAttribute_MetaHandler, NULL, sizeof(TVgAttributeClassPrivate), 0);
     if (ZgAttributeClass == NULL) return kVgFailure;
     for (const TBuiltInAttribute &a : kBuiltInAttributes)
         if (ZiObjectHierarchy_RegisterClassByType(kVgElementTypeAttribute, a.type, a.name, a.metaHandler,
@@ -111,8 +109,8 @@ TVgStatus ZiAttribute_NewInherited(TVgObject attribute, void *privateData, const
 TVgObject ZiAttribute_CopyInherit(TVgObject attribute) {
     TVgXObjectClass c = attribute->header.objectClass;
     if (!ZmAssert(ZiAttributeClass_GetPrivate(c) != NULL)) return NULL;
-    return ZiObjectHierarchy_NewObjectWithMethod(c, ZiAttribute_NewInherited, ZiElement_GetPrivate(attribute),
-                                                 __FILE__, __LINE__);
+    return ZiObjectHierarchy_NewObjectWithMethod(c, ZiAttribute_NewInherited, ZiElement_GetPrivate(attribute), __FILE__,
+                                                 __LINE__);
 }
 
 }  // extern "C"

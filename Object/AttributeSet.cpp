@@ -32,14 +32,30 @@ enum { kSurfaceShaderAttachType = 'sush', kFileReadCode = 'read', kFileTraverseC
 constexpr TVgXAttributeMask kBuiltInMask = (1u << (kVgAttributeTypeNumTypes - 1)) - 1u; /* bits 0 to 10 */
 
 /* Value sizes by type, and the boundary each value lies on. */
-const uint32_t kAttributeSizes[kVgAttributeTypeNumTypes] = {
-    0, sizeof(TVgParam2D), sizeof(TVgParam2D), sizeof(TVgVector3D), sizeof(float), sizeof(TVgColorRGB),
-    sizeof(TVgColorRGB), sizeof(float), sizeof(TVgColorRGB), sizeof(TVgTangent2D), sizeof(TVgSwitch),
-    sizeof(TVgObject)};
-const uint32_t kAttributeAlignments[kVgAttributeTypeNumTypes] = {
-    1, alignof(TVgParam2D), alignof(TVgParam2D), alignof(TVgVector3D), alignof(float), alignof(TVgColorRGB),
-    alignof(TVgColorRGB), alignof(float), alignof(TVgColorRGB), alignof(TVgTangent2D), alignof(TVgSwitch),
-    alignof(TVgObject)};
+const uint32_t kAttributeSizes[kVgAttributeTypeNumTypes] = {0,
+                                                            sizeof(TVgParam2D),
+                                                            sizeof(TVgParam2D),
+                                                            sizeof(TVgVector3D),
+                                                            sizeof(float),
+                                                            sizeof(TVgColorRGB),
+                                                            sizeof(TVgColorRGB),
+                                                            sizeof(float),
+                                                            sizeof(TVgColorRGB),
+                                                            sizeof(TVgTangent2D),
+                                                            sizeof(TVgSwitch),
+                                                            sizeof(TVgObject)};
+const uint32_t kAttributeAlignments[kVgAttributeTypeNumTypes] = {1,
+                                                                 alignof(TVgParam2D),
+                                                                 alignof(TVgParam2D),
+                                                                 alignof(TVgVector3D),
+                                                                 alignof(float),
+                                                                 alignof(TVgColorRGB),
+                                                                 alignof(TVgColorRGB),
+                                                                 alignof(float),
+                                                                 alignof(TVgColorRGB),
+                                                                 alignof(TVgTangent2D),
+                                                                 alignof(TVgSwitch),
+                                                                 alignof(TVgObject)};
 
 void iLookup_Compute(void) {
     uint32_t offset = 0;
@@ -397,16 +413,16 @@ TVgStatus ZiAttributeSet_RegisterClass(void) {
     iLookup_Compute();
     ZgAttributeIndexTable = ZiMethodTable_New();
     if (ZgAttributeIndexTable == NULL) return kVgFailure;
-    ZgAttributeSetClass = ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeSet, kVgSetTypeAttribute,
-                                                                "AttributeSet", ZiAttributeSet_MetaHandler, NULL, 0,
-                                                                sizeof(TVgAttributeSetPrivate));
+    ZgAttributeSetClass =
+        ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeSet, kVgSetTypeAttribute, "AttributeSet",
+                                              ZiAttributeSet_MetaHandler, NULL, 0, sizeof(TVgAttributeSetPrivate));
     if (ZgAttributeSetClass == NULL) return iRegistration_Fail();
     if (ZiObjectHierarchy_AddClassUpdateMethods(ZgAttributeSetClass, kVgElementTypeAttribute,
                                                 ZiAttributeSet_AttributeClassAdded,
                                                 ZiAttributeSet_AttributeClassRemoved) != kVgSuccess)
         return iRegistration_Fail();
-    if (ZiIO_AddAttachMethod(ZgAttributeSetClass, kSurfaceShaderAttachType,
-                             ZiAttributeSet_AttachSurfaceShader) != kVgSuccess)
+    if (ZiIO_AddAttachMethod(ZgAttributeSetClass, kSurfaceShaderAttachType, ZiAttributeSet_AttachSurfaceShader) !=
+        kVgSuccess)
         return iRegistration_Fail();
     if (iDefaultSet_Create() != kVgSuccess) return iRegistration_Fail();
     return kVgSuccess;

@@ -18,7 +18,7 @@ extern "C" {
 
 typedef struct TVgAttributeSetPrivate {
     TVgXAttributeMask mask;
-    int32_t maxType;     /* the highest built-in type the block is sized for, 0 without one */
+    int32_t maxType; /* the highest built-in type the block is sized for, 0 without one */
     unsigned char *data; /* the value block, NULL while no built-in attribute is stored */
 } TVgAttributeSetPrivate;
 
@@ -69,8 +69,7 @@ uint32_t ZiAttributeSet_GetAttributeClassCount(void);
 /* Methods of the class. */
 TVgStatus ZiAttributeSet_NewData(TVgObject attributeSet, void *privateData, const void *parameter);
 void ZiAttributeSet_DeleteData(TVgObject attributeSet, void *privateData);
-TVgStatus ZiAttributeSet_DuplicateData(TVgObject fromSet, const void *fromPrivate, TVgObject toSet,
-                                       void *toPrivate);
+TVgStatus ZiAttributeSet_DuplicateData(TVgObject fromSet, const void *fromPrivate, TVgObject toSet, void *toPrivate);
 void ZiAttributeSet_UnregisterClass(TVgXObjectClass objectClass, void *classPrivate);
 TVgStatus ZiAttributeSet_AttributeClassAdded(TVgXObjectClass watcher, TVgXObjectClass attributeClass);
 void ZiAttributeSet_AttributeClassRemoved(TVgXObjectClass watcher, TVgXObjectClass attributeClass);

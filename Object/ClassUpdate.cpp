@@ -165,7 +165,8 @@ TVgStatus ZiObjectHierarchy_AttachUpdate(TVgXObjectClass watched, const TVgClass
 
 TVgStatus ZiObjectHierarchy_AddPendingUpdate(TVgXObjectClass, TVgObjectType type, const TVgClassUpdate *update) {
     TVgObjectClassTable &t = ZgObjectClassTable;
-    void *grown = ZiMemory_Reallocate(t.pendingUpdates, (t.nPendingUpdates + 1) * (uint32_t)sizeof(TVgPendingClassUpdate));
+    void *grown =
+        ZiMemory_Reallocate(t.pendingUpdates, (t.nPendingUpdates + 1) * (uint32_t)sizeof(TVgPendingClassUpdate));
     if (grown == NULL) return kVgFailure;
     t.pendingUpdates = (TVgPendingClassUpdate *)grown;
     t.pendingUpdates[t.nPendingUpdates].type = type;

@@ -28,8 +28,7 @@ TVgObjectType iLeafType(TVgXObjectClass c) { return c->types[c->nTypes - 1]; }
 
 /* The class's 'elat' answer, or its own type when it gives none. */
 TVgElementType iElementClass_ComputeType(TVgXObjectClass c) {
-    TVgElementType type =
-        (TVgElementType)VgXMethod_ToValue(ZiObjectClass_GetMethod(c, kVgXMethodTypeElementType));
+    TVgElementType type = (TVgElementType)VgXMethod_ToValue(ZiObjectClass_GetMethod(c, kVgXMethodTypeElementType));
     return type != 0 ? type : iLeafType(c);
 }
 
@@ -206,8 +205,8 @@ TVgStatus ZiElement_RegisterClass(void) {
     return ZiAttribute_RegisterClass();
 }
 
-TVgXObjectClass ZiElementClass_RegisterDynamic(TVgElementType *elementType, const char *name,
-                                               uint32_t sizeOfElement, TVgXMetaHandler metaHandler) {
+TVgXObjectClass ZiElementClass_RegisterDynamic(TVgElementType *elementType, const char *name, uint32_t sizeOfElement,
+                                               TVgXMetaHandler metaHandler) {
     return ZiObjectHierarchy_RegisterClass(kVgObjectTypeElement, elementType, name, metaHandler,
                                            ZiElement_VirtualMetaHandler, 0, sizeOfElement);
 }

@@ -39,11 +39,10 @@ void ZiElementClass_Replace(TVgXObjectClass fromClass, void *fromPrivate, TVgXOb
 void ZiElementClass_Unregister(TVgXObjectClass objectClass, void *classPrivate);
 TVgStatus ZiElement_NewData(TVgObject element, void *privateData, const void *parameter);
 void ZiElement_DeleteData(TVgObject element, void *privateData);
-TVgStatus ZiElement_DuplicateData(TVgObject fromElement, const void *fromPrivate, TVgObject toElement,
-                                  void *toPrivate);
+TVgStatus ZiElement_DuplicateData(TVgObject fromElement, const void *fromPrivate, TVgObject toElement, void *toPrivate);
 
-TVgXObjectClass ZiElementClass_RegisterDynamic(TVgElementType *elementType, const char *name,
-                                               uint32_t sizeOfElement, TVgXMetaHandler metaHandler);
+TVgXObjectClass ZiElementClass_RegisterDynamic(TVgElementType *elementType, const char *name, uint32_t sizeOfElement,
+                                               TVgXMetaHandler metaHandler);
 
 /* Lookups. */
 TVgElementClassPrivate *ZiElementClass_GetPrivate(TVgXObjectClass objectClass);

@@ -28,8 +28,6 @@ TObjectRegistry &iRegistry() {
     return registry;
 }
 
-
-
 void *iSlice(TVgXObjectClass level, TVgObject object) {
     return level->instanceDataSize ? (char *)object + level->instanceOffset : NULL;
 }
@@ -87,8 +85,7 @@ TVgObject iObject_New(TVgXObjectClass c, TVgXObjectNewMethod leafNew, bool runLe
             return NULL;
         }
     }
-    if (runLeaf && leafNew && c->instanceDataSize > 0 &&
-        leafNew(object, iSlice(c, object), parameter) == kVgFailure) {
+    if (runLeaf && leafNew && c->instanceDataSize > 0 && leafNew(object, iSlice(c, object), parameter) == kVgFailure) {
         iObject_Unwind(object, path, path.count - 1);
         return NULL;
     }
@@ -98,8 +95,7 @@ TVgObject iObject_New(TVgXObjectClass c, TVgXObjectNewMethod leafNew, bool runLe
 TVgObject iObject_DuplicateByCopy(TVgObject object, TVgXObjectClass c) {
     if (c->copyMethod == NULL) {
         ZmWarning_Post(kVgWarningNoDuplicateMethod,
-                       ZiError_FormatString("Object \"%s\" does not support Duplicate method",
-                                            c->name ? c->name : ""));
+                       ZiError_FormatString("Object \"%s\" does not support Duplicate method", c->name ? c->name : ""));
         return NULL;
     }
     TVgObject copy = c->copyMethod(object);

@@ -46,8 +46,7 @@ void ZiObject_PostInvalid(TVgObject object, const char *name);
  * valid and its type there is the family's, else NULL. */
 void *ZiObject_GetFamilyPrivate(TVgObject object, uint32_t depth, TVgObjectType type, uint32_t instanceOffset);
 
-#define ZmObject_New(objectClass, parameter) \
-    ZiObjectHierarchy_NewObject((objectClass), (parameter), __FILE__, __LINE__)
+#define ZmObject_New(objectClass, parameter) ZiObjectHierarchy_NewObject((objectClass), (parameter), __FILE__, __LINE__)
 
 #ifdef __cplusplus
 }

@@ -86,9 +86,9 @@ TVgStatus iIndex_Add(TVgXObjectClass c) {
     TVgObjectType type = iClass_LeafType(c);
     if (ZiHashTable_Insert(t.byType, (uint32_t)type, c, &exists) != kVgSuccess) {
         if (exists)
-            ZmError_Post(kVgErrorInvalidObjectType,
-                         ZiError_FormatString("Type Collision: Binary object type exists: %.4s",
-                                              ZiObjectType_Text(type).text));
+            ZmError_Post(
+                kVgErrorInvalidObjectType,
+                ZiError_FormatString("Type Collision: Binary object type exists: %.4s", ZiObjectType_Text(type).text));
         return kVgFailure;
     }
     if (c->name) {
@@ -127,8 +127,7 @@ void iIndex_Remove(TVgXObjectClass c) {
         uint32_t length = 0;
         if (!iName_Key(c->name, key, &length) || t.byName == NULL ||
             ZiTrie_Remove(&t.byName, key, length, NULL) != kVgSuccess)
-            ZmWarning_Post(kVgWarningInternal,
-                           ZiError_FormatString("unable to deleteArray \"%s\" from trie", c->name));
+            ZmWarning_Post(kVgWarningInternal, ZiError_FormatString("unable to deleteArray \"%s\" from trie", c->name));
     }
     if (t.nGlobalClasses > 0) t.nGlobalClasses--;
     if (t.nGlobalClasses == 0) {
@@ -211,8 +210,6 @@ void iRemoveFromTables(TVgXObjectClass c) {
 }
 
 /* Slices of every level -------------------------------------------------- */
-
-
 
 /* Undoes levels [0, upTo) of a new class, last first. */
 void iLevels_Undo(TVgXObjectClass c, TVgXObjectClass previous, const TVgClassPath &path, uint32_t upTo) {
@@ -326,9 +323,9 @@ void iCache_Method(TVgXObjectClass c, TVgXMethodType code, void *slot) {
     memcpy(slot, &m, sizeof m);
 }
 
-TVgXObjectClass iRegister(TVgObjectType parentType, TVgObjectType type, const char *name,
-                          TVgXMetaHandler metaHandler, TVgXMetaHandler virtualMetaHandler, uint32_t classDataSize,
-                          uint32_t instanceDataSize, TVgXObjectClass previous) {
+TVgXObjectClass iRegister(TVgObjectType parentType, TVgObjectType type, const char *name, TVgXMetaHandler metaHandler,
+                          TVgXMetaHandler virtualMetaHandler, uint32_t classDataSize, uint32_t instanceDataSize,
+                          TVgXObjectClass previous) {
     TVgObjectClassTable &t = ZgObjectClassTable;
     TVgXObjectClass parent = NULL;
     if (parentType != 0) {
@@ -554,10 +551,9 @@ TVgXObjectClass ZiObjectHierarchy_RegisterClassByType(TVgObjectType parentType, 
                      previous);
 }
 
-TVgXObjectClass ZiObjectHierarchy_RegisterClass(TVgObjectType parentType, TVgObjectType *objectType,
-                                                const char *name, TVgXMetaHandler metaHandler,
-                                                TVgXMetaHandler virtualMetaHandler, uint32_t classDataSize,
-                                                uint32_t instanceDataSize) {
+TVgXObjectClass ZiObjectHierarchy_RegisterClass(TVgObjectType parentType, TVgObjectType *objectType, const char *name,
+                                                TVgXMetaHandler metaHandler, TVgXMetaHandler virtualMetaHandler,
+                                                uint32_t classDataSize, uint32_t instanceDataSize) {
     TVgObjectClassTable &t = ZgObjectClassTable;
     if (t.byType == NULL || !ZmAssert(objectType != NULL)) return NULL;
     TVgXObjectClass previous = name ? ZiObjectHierarchy_FindClassByName(name) : NULL;

@@ -129,10 +129,9 @@ uint32_t ZiObjectHierarchy_AlignSize(uint32_t size);
 /* Registration ------------------------------------------------------------ */
 TVgStatus ZiObjectHierarchy_Init(void);
 TVgStatus ZiObjectHierarchy_Exit(void);
-TVgXObjectClass ZiObjectHierarchy_RegisterClass(TVgObjectType parentType, TVgObjectType *objectType,
-                                                const char *name, TVgXMetaHandler metaHandler,
-                                                TVgXMetaHandler virtualMetaHandler, uint32_t classDataSize,
-                                                uint32_t instanceDataSize);
+TVgXObjectClass ZiObjectHierarchy_RegisterClass(TVgObjectType parentType, TVgObjectType *objectType, const char *name,
+                                                TVgXMetaHandler metaHandler, TVgXMetaHandler virtualMetaHandler,
+                                                uint32_t classDataSize, uint32_t instanceDataSize);
 TVgXObjectClass ZiObjectHierarchy_RegisterClassFromData(TVgObjectType parentType, const TVgObjectClassData *data);
 TVgBoolean ZiObjectHierarchy_GetUnusedType(TVgObjectType *type);
 TVgStatus ZiObjectHierarchy_UnregisterClass(TVgXObjectClass objectClass);
@@ -170,16 +169,14 @@ TVgStatus ZiObjectClassData_CollectMethods(const TVgObjectClassData *first, TVgX
                                            TVgXFunctionPointer **methods);
 TVgStatus ZiObjectClassData_CollectMethodsButLast(const TVgObjectClassData *first, TVgXMethodType methodType,
                                                   TVgXFunctionPointer **methods);
-TVgXFunctionPointer ZiObjectClassData_CallLastMetaHandler(const TVgObjectClassData *first,
-                                                          TVgXMethodType methodType);
+TVgXFunctionPointer ZiObjectClassData_CallLastMetaHandler(const TVgObjectClassData *first, TVgXMethodType methodType);
 
 /* Subclass notification -------------------------------------------------- */
 TVgStatus ZiObjectHierarchy_AddClassUpdateMethods(TVgXObjectClass watcher, TVgObjectType watchedType,
                                                   TVgClassUpdateRegisterMethod registerMethod,
                                                   TVgClassUpdateUnregisterMethod unregisterMethod);
 TVgStatus ZiObjectHierarchy_AttachUpdate(TVgXObjectClass watched, const TVgClassUpdate *update);
-TVgStatus ZiObjectHierarchy_AddPendingUpdate(TVgXObjectClass watcher, TVgObjectType type,
-                                             const TVgClassUpdate *update);
+TVgStatus ZiObjectHierarchy_AddPendingUpdate(TVgXObjectClass watcher, TVgObjectType type, const TVgClassUpdate *update);
 TVgStatus ZiObjectHierarchy_ResolvePendingUpdates(TVgXObjectClass newClass);
 TVgStatus ZiObjectHierarchy_NotifyRegister(TVgXObjectClass parent, TVgXObjectClass newClass);
 void ZiObjectHierarchy_NotifyUnregister(TVgXObjectClass parent, TVgXObjectClass objectClass);

@@ -56,8 +56,7 @@ TVgXFunctionPointer ZiObjectClass_GetMethod(TVgXObjectClass objectClass, TVgXMet
     return NULL;
 }
 
-TVgStatus ZiObjectClass_AddMethod(TVgXObjectClass objectClass, TVgXMethodType methodType,
-                                  TVgXFunctionPointer method) {
+TVgStatus ZiObjectClass_AddMethod(TVgXObjectClass objectClass, TVgXMethodType methodType, TVgXFunctionPointer method) {
     if (!ZmAssert(ZiObjectClass_FindExplicitMethod(objectClass, methodType) == NULL)) return kVgFailure;
     TVgMethodList *list = objectClass->explicitMethods;
     if (list == NULL) {
@@ -215,8 +214,7 @@ TVgStatus ZiObjectClassData_CollectMethodsButLast(const TVgObjectClassData *firs
     return iClassData_Collect(first, methodType, true, methods);
 }
 
-TVgXFunctionPointer ZiObjectClassData_CallLastMetaHandler(const TVgObjectClassData *first,
-                                                          TVgXMethodType methodType) {
+TVgXFunctionPointer ZiObjectClassData_CallLastMetaHandler(const TVgObjectClassData *first, TVgXMethodType methodType) {
     const TVgObjectClassData *last = first;
     while (last && last->next) last = last->next;
     if (last && last->metaHandler) (void)last->metaHandler(methodType);

@@ -113,8 +113,7 @@ TVgStatus ZiObjectHierarchy_GetSubClassData(TVgObjectType type, TVgSubClassData 
     TVgXObjectClass c = ZiObjectHierarchy_FindClassByType(type);
     if (c == NULL) return kVgFailure;
     TVgSubClassRecord *record = c->subClassRecord;
-    if (record == NULL || record->children == NULL || ZiHashTable_CountNodes(record->children) == 0)
-        return kVgSuccess;
+    if (record == NULL || record->children == NULL || ZiHashTable_CountNodes(record->children) == 0) return kVgSuccess;
     TSubClassList list = {type, 0, 0, NULL};
     if (ZiHashTable_ForEach(record->children, iSubClass_Append, &list) != 0) {
         ZiMemory_Free(list.types);

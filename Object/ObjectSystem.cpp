@@ -12,8 +12,8 @@ extern "C" {
 
 TVgStatus ZiObjectSystem_Init(void) {
     if (ZiObjectHierarchy_Init() != kVgSuccess) return kVgFailure;
-    if (ZiView_Register() != kVgSuccess || ZiElement_RegisterClass() != kVgSuccess ||
-        ZiPick_Register() != kVgSuccess || ZiSharedObject_RegisterClass() != kVgSuccess) {
+    if (ZiView_Register() != kVgSuccess || ZiElement_RegisterClass() != kVgSuccess || ZiPick_Register() != kVgSuccess ||
+        ZiSharedObject_RegisterClass() != kVgSuccess) {
         ZiObjectHierarchy_Exit();
         ZiObject_ForgetDisposed();
         return kVgFailure;

@@ -24,8 +24,13 @@ TVgXObjectClass ZgSetClass;
 
 namespace {
 
-enum { kSetAttachCode = 'attc', kFileReadCode = 'read', kFileTraverseCode = 'trvs', kFileTraverseDataCode = 'trvd',
-       kFileWriteCode = 'writ' };
+enum {
+    kSetAttachCode = 'attc',
+    kFileReadCode = 'read',
+    kFileTraverseCode = 'trvs',
+    kFileTraverseDataCode = 'trvd',
+    kFileWriteCode = 'writ'
+};
 
 bool iHasSetLevel(TVgXObjectClass c) {
     return c->nTypes >= 2 && c->types[0] == kVgObjectTypeShared &&
@@ -242,9 +247,9 @@ TVgStatus ZiSet_AttachToShape(TVgObject set, TVgObject preceding) {
 }
 
 TVgStatus ZiSet_RegisterClass(void) {
-    ZgSetClass = ZiObjectHierarchy_RegisterClassByType(kVgObjectTypeShared, kVgSharedTypeSet, "Set",
-                                                       ZiSet_MetaHandler, ZiSet_VirtualMetaHandler,
-                                                       sizeof(TVgSetClassPrivate), sizeof(TVgSetPrivate));
+    ZgSetClass = ZiObjectHierarchy_RegisterClassByType(kVgObjectTypeShared, kVgSharedTypeSet, "Set", ZiSet_MetaHandler,
+                                                       ZiSet_VirtualMetaHandler, sizeof(TVgSetClassPrivate),
+                                                       sizeof(TVgSetPrivate));
     if (ZgSetClass == NULL) return kVgFailure;
     return ZiAttributeSet_RegisterClass();
 }

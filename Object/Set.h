@@ -29,8 +29,8 @@ typedef struct TVgSetPrivate {
 /* The view state methods a state-bearing class answers; the view's state
  * stack calls them with the view first. */
 typedef TVgStatus (*TVgXShapeStateInitMethod)(TVgObject view, void *state);
-typedef TVgStatus (*TVgXShapeStateSetMethod)(TVgObject view, void *state, TVgXObjectClass objectClass,
-                                             TVgObject object, const void *data);
+typedef TVgStatus (*TVgXShapeStateSetMethod)(TVgObject view, void *state, TVgXObjectClass objectClass, TVgObject object,
+                                             const void *data);
 typedef TVgStatus (*TVgXShapeStatePushMethod)(TVgObject view, void *oldState, void *newState,
                                               TVgXObjectClass objectClass, TVgObject object, const void *data);
 typedef TVgStatus (*TVgXShapeStateUpdateMethod)(TVgObject view, void *state);
@@ -39,8 +39,8 @@ typedef void (*TVgXShapeStateDeleteMethod)(TVgObject view, void *state);
 
 typedef struct TVgShapeStateRecord {
     TVgBoolean sharing; /* uses an ancestor's state */
-    int32_t index;      /* state index on the view's stacks, -1 until numbered */
-    uint32_t size;      /* bytes of state, the 'spss' value */
+    int32_t index; /* state index on the view's stacks, -1 until numbered */
+    uint32_t size; /* bytes of state, the 'spss' value */
     TVgXShapeStateInitMethod init;
     TVgXShapeStateSetMethod set;
     TVgXShapeStatePushMethod push;

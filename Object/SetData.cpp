@@ -37,8 +37,7 @@ TVgObject iSetData_RemoveAt(TVgSetPrivate *p, uint32_t position) {
         p->setData = NULL;
         return element;
     }
-    memmove(&block->elements[position], &block->elements[position + 1],
-            (size_t)(n - 1 - position) * sizeof(TVgObject));
+    memmove(&block->elements[position], &block->elements[position + 1], (size_t)(n - 1 - position) * sizeof(TVgObject));
     block->nElements = n - 1;
     /* A block that cannot shrink stays in use at its larger size. */
     TVgSetData *smaller = (TVgSetData *)ZiMemory_Reallocate(block, iSetData_Size(n - 1));

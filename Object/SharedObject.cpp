@@ -43,8 +43,8 @@ TVgStatus ZiShared_RegisterMethod(TVgXObjectClass objectClass, void *classPrivat
 }
 
 TVgSharedObjectPrivate *ZiShared_GetPrivate(TVgObject object) {
-    return (TVgSharedObjectPrivate *)ZiObject_GetFamilyPrivate(
-        object, 0, kVgObjectTypeShared, ZiObjectHierarchy_AlignSize(sizeof(TVgObjectHeader)));
+    return (TVgSharedObjectPrivate *)ZiObject_GetFamilyPrivate(object, 0, kVgObjectTypeShared,
+                                                               ZiObjectHierarchy_AlignSize(sizeof(TVgObjectHeader)));
 }
 
 TVgSharedObjectClassPrivate *ZiSharedClass_GetPrivate(TVgXObjectClass objectClass) {
@@ -166,10 +166,9 @@ void ZiShared_ClearEditTracking(TVgObject object) {
 
 TVgStatus ZiSharedObject_RegisterClass(void) {
     ZgSharedEditIndex = 0;
-    ZgSharedObjectClass = ZiObjectHierarchy_RegisterClassByType(0, kVgObjectTypeShared, "SharedObject",
-                                                                ZiShared_MetaHandler, NULL,
-                                                                sizeof(TVgSharedObjectClassPrivate),
-                                                                sizeof(TVgSharedObjectPrivate));
+    ZgSharedObjectClass =
+        ZiObjectHierarchy_RegisterClassByType(0, kVgObjectTypeShared, "SharedObject", ZiShared_MetaHandler, NULL,
+                                              sizeof(TVgSharedObjectClassPrivate), sizeof(TVgSharedObjectPrivate));
     if (ZgSharedObjectClass == NULL) return kVgFailure;
     if (ZiObjectClass_AddMethod(ZgSharedObjectClass, kVgXMethodTypeObjectDispose,
                                 (TVgXFunctionPointer)ZiShared_Dispose) != kVgSuccess)
@@ -177,12 +176,20 @@ TVgStatus ZiSharedObject_RegisterClass(void) {
     /* The explicit dispose method is found for every shared class; the root
      * itself cached its methods before it was attached. */
     ZgSharedObjectClass->disposeMethod = ZiShared_Dispose;
-    static TVgStatus (*const families[])(void) = {
-        ZiMetafileData_RegisterClasses, ZiSet_RegisterClass,       ZiShape_RegisterClass,
-        ZiRenderer_Register,            ZiStorage_RegisterClasses, ZiFile_RegisterClass,
-        ZiDrawContext_Register,         ZiControllerState_Register, ZiTracker_Register,
-        ZiString_RegisterClass,         ZiUnknown_RegisterClass,   ZiShapePart_RegisterClass,
-        ZiViewHints_Register,           ZiType_RegisterClass};
+    static TVgStatus (*const families[])(void) = {ZiMetafileData_RegisterClasses,
+                                                  ZiSet_RegisterClass,
+                                                  ZiShape_RegisterClass,
+                                                  ZiRenderer_Register,
+                                                  ZiStorage_RegisterClasses,
+                                                  ZiFile_RegisterClass,
+                                                  ZiDrawContext_Register,
+                                                  ZiControllerState_Register,
+                                                  ZiTracker_Register,
+                                                  ZiString_RegisterClass,
+                                                  ZiUnknown_RegisterClass,
+                                                  ZiShapePart_RegisterClass,
+                                                  ZiViewHints_Register,
+                                                  ZiType_RegisterClass};
     for (TVgStatus (*family)(void) : families)
         if (family() != kVgSuccess) return kVgFailure;
     return kVgSuccess;

@@ -84,9 +84,8 @@ TVgStatus ZiString_RegisterClass(void) {
 
 TVgBoolean ZiString_IsString(TVgObject object) {
     TVgXObjectClass c = ZiObject_GetCheckedClass(object);
-    return c && c->nTypes >= 2 && c->types[0] == kVgObjectTypeShared && c->types[1] == kVgSharedTypeString
-               ? kVgTrue
-               : kVgFalse;
+    return c && c->nTypes >= 2 && c->types[0] == kVgObjectTypeShared && c->types[1] == kVgSharedTypeString ? kVgTrue
+                                                                                                           : kVgFalse;
 }
 
 TVgObjectType ZiString_GetType(TVgObject object) {

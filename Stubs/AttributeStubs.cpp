@@ -182,9 +182,9 @@ TVgXObjectClass VgAttributeClass_Register(TVgAttributeType attributeType, const 
         return NULL;
     }
     if (!ZiStub_Enter()) return NULL;
-    TVgXObjectClass c = ZiObjectHierarchy_RegisterClassByType(kVgElementTypeAttribute, attributeType, creatorName,
-                                                              metaHandler, ZiElement_VirtualMetaHandler, 0,
-                                                              sizeOfElement);
+    TVgXObjectClass c =
+        ZiObjectHierarchy_RegisterClassByType(kVgElementTypeAttribute, attributeType, creatorName, metaHandler,
+                                              ZiElement_VirtualMetaHandler, 0, sizeOfElement);
     ZiStub_Leave();
     return c;
 }

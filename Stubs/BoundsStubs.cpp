@@ -32,8 +32,7 @@ TVgBoundingBox *VgBoundingBox_Set(TVgBoundingBox *bBox, const TVgPoint3D *min, c
     return ZiBoundingBox_Set(bBox, min, max, isEmpty);
 }
 
-TVgBoundingBox *VgBoundingBox_UnionPoint3D(const TVgBoundingBox *bBox, const TVgPoint3D *pt3D,
-                                           TVgBoundingBox *result) {
+TVgBoundingBox *VgBoundingBox_UnionPoint3D(const TVgBoundingBox *bBox, const TVgPoint3D *pt3D, TVgBoundingBox *result) {
     ZmMath_CheckPointer(bBox, NULL);
     ZmMath_CheckPointer(pt3D, NULL);
     ZmMath_CheckPointer(result, NULL);
@@ -105,8 +104,8 @@ TVgBoundingSphere *VgBoundingSphere_UnionRationalPoint4D(const TVgBoundingSphere
     return ZiBoundingSphere_UnionRationalPoint4D(bSphere, pt4D, result);
 }
 
-TVgBoundingSphere *VgBoundingSphere_SetFromPoints3D(TVgBoundingSphere *bSphere, const TVgPoint3D *pts,
-                                                    uint32_t nPts, uint32_t structSize) {
+TVgBoundingSphere *VgBoundingSphere_SetFromPoints3D(TVgBoundingSphere *bSphere, const TVgPoint3D *pts, uint32_t nPts,
+                                                    uint32_t structSize) {
     ZmMath_CheckPointer(bSphere, NULL);
     ZmMath_CheckPointer(pts, NULL);
     ZmMath_CheckValue(nPts != 0, "nPts", NULL);
@@ -114,9 +113,8 @@ TVgBoundingSphere *VgBoundingSphere_SetFromPoints3D(TVgBoundingSphere *bSphere, 
     return ZiBoundingSphere_SetFromPoints3D(bSphere, pts, nPts, structSize);
 }
 
-TVgBoundingSphere *VgBoundingSphere_SetFromRationalPoints4D(TVgBoundingSphere *bSphere,
-                                                            const TVgRationalPoint4D *pts, uint32_t nPts,
-                                                            uint32_t structSize) {
+TVgBoundingSphere *VgBoundingSphere_SetFromRationalPoints4D(TVgBoundingSphere *bSphere, const TVgRationalPoint4D *pts,
+                                                            uint32_t nPts, uint32_t structSize) {
     ZmMath_CheckPointer(bSphere, NULL);
     ZmMath_CheckPointer(pts, NULL);
     ZmMath_CheckValue(nPts != 0, "nPts", NULL);

@@ -27,9 +27,7 @@ TVgColorRGB *VgColorRGB_Scale(const TVgColorRGB *color, float scale, TVgColorRGB
     return ZiColorRGB_Scale(color, scale, result);
 }
 
-TVgColorRGB *VgColorRGB_Clamp(const TVgColorRGB *color, TVgColorRGB *result) {
-    return ZiColorRGB_Clamp(color, result);
-}
+TVgColorRGB *VgColorRGB_Clamp(const TVgColorRGB *color, TVgColorRGB *result) { return ZiColorRGB_Clamp(color, result); }
 
 TVgColorRGB *VgColorRGB_Lerp(const TVgColorRGB *first, const TVgColorRGB *last, float t, TVgColorRGB *result) {
     return ZiColorRGB_Lerp(first, last, t, result);

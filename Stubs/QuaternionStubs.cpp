@@ -83,8 +83,7 @@ TVgQuaternion *VgQuaternion_SetRotateVectorToVector(TVgQuaternion *quaternion, c
     return ZiQuaternion_SetRotateVectorToVector(quaternion, v1, v2);
 }
 
-TVgQuaternion *VgQuaternion_MatchReflection(const TVgQuaternion *q1, const TVgQuaternion *q2,
-                                            TVgQuaternion *result) {
+TVgQuaternion *VgQuaternion_MatchReflection(const TVgQuaternion *q1, const TVgQuaternion *q2, TVgQuaternion *result) {
     return ZiQuaternion_MatchReflection(q1, q2, result);
 }
 

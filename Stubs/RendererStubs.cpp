@@ -126,7 +126,8 @@ TVgStatus VgInteractiveRenderer_SetPreferences(TVgObject renderer, int32_t vendo
 }
 
 TVgStatus VgInteractiveRenderer_GetPreferences(TVgObject renderer, int32_t *vendorID, int32_t *engineID) {
-    if (!iCheck_Interactive(renderer) || !ZmStub_CheckPointer(vendorID, "vendorID") || !ZmStub_CheckPointer(engineID, "engineID"))
+    if (!iCheck_Interactive(renderer) || !ZmStub_CheckPointer(vendorID, "vendorID") ||
+        !ZmStub_CheckPointer(engineID, "engineID"))
         return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiInteractiveRenderer_GetPreferences(renderer, vendorID, engineID);

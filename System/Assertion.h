@@ -16,7 +16,6 @@ void ZiAssertion_Report(const char *file, int line, const char *expression);
 #endif
 
 /* Reports the failed condition and carries on; evaluates to the condition. */
-#define ZmAssert(condition) \
-    ((condition) ? 1 : (ZiAssertion_Report(__FILE__, __LINE__, #condition), 0))
+#define ZmAssert(condition) ((condition) ? 1 : (ZiAssertion_Report(__FILE__, __LINE__, #condition), 0))
 
 #endif

@@ -174,8 +174,7 @@ TVgBoolean ZiError_Post(TVgError code, const char *text) {
 void ZiWarning_Post(TVgWarning code, const char *text) {
     ZiErrorManager_Post(ZcErrorGroup_Warning, code, text);
     const TVgErrorGroupRecord &w = ZgErrorClient.errGroup[ZcErrorGroup_Warning];
-    if (code == kVgWarningImmediate && w.handler && ZgErrorClient.state != 1)
-        w.handler(w.first, w.last, w.reference);
+    if (code == kVgWarningImmediate && w.handler && ZgErrorClient.state != 1) w.handler(w.first, w.last, w.reference);
 }
 
 void ZiNotice_Post(TVgNotice code, const char *text) { ZiErrorManager_Post(ZcErrorGroup_Notice, code, text); }
@@ -196,8 +195,7 @@ TVgBoolean ZiWin32Error_Post(int32_t code, const char *text) {
 }
 
 /* The location text "file:line:expression", cut to its 512-byte buffer. */
-static const char *iError_FormatLocation(char *buffer, const char *file, unsigned long line,
-                                         const char *expression) {
+static const char *iError_FormatLocation(char *buffer, const char *file, unsigned long line, const char *expression) {
     const char *name = file ? ZiString_GetFileName(file) : "";
     if (expression)
         snprintf(buffer, ZcErrorFormatBufferSize, "%s:%lu:%s", name, line, expression);

@@ -13,9 +13,8 @@
 
 /* (1 << i) mod 37 is distinct for i = 0 to 31; the five other places hold
  * kInvalidBit. */
-static const uint8_t ZcBitNumberTable[37] = {32, 0,  1,  26, 2,  23, 27, 32, 3,  16, 24, 30, 28,
-                                             11, 32, 13, 4,  7,  17, 32, 25, 22, 31, 15, 29, 10,
-                                             12, 6,  32, 21, 14, 9,  5,  20, 8,  19, 18};
+static const uint8_t ZcBitNumberTable[37] = {32, 0,  1,  26, 2,  23, 27, 32, 3, 16, 24, 30, 28, 11, 32, 13, 4,  7, 17,
+                                             32, 25, 22, 31, 15, 29, 10, 12, 6, 32, 21, 14, 9,  5,  20, 8,  19, 18};
 
 static bool iBitField_IsValid(const TVgBitField *field) {
     return ZmAssert(field != NULL) && ZmAssert(field->magic == kBitFieldMagic) && ZmAssert(field->maxMaskIndex > 0);
@@ -35,9 +34,7 @@ static uint32_t iBitField_Size(uint32_t masks) {
 }
 
 /* The low bits of a mask for the 1 to 32 bits that remain. */
-static uint32_t iBitField_LowBits(uint32_t remaining) {
-    return remaining >= 32 ? 0xFFFFFFFFu : (1u << remaining) - 1u;
-}
+static uint32_t iBitField_LowBits(uint32_t remaining) { return remaining >= 32 ? 0xFFFFFFFFu : (1u << remaining) - 1u; }
 
 extern "C" {
 

@@ -11,8 +11,7 @@
 #include "System/Memory.h"
 
 static bool iTree_IsValid(const TVgTree *tree) {
-    return ZmAssert(tree != NULL) && ZmAssert(tree->nodeSize >= sizeof(TVgTreeNode)) &&
-           ZmAssert(tree->compare != NULL);
+    return ZmAssert(tree != NULL) && ZmAssert(tree->nodeSize >= sizeof(TVgTreeNode)) && ZmAssert(tree->compare != NULL);
 }
 
 /* The magic of a node and the back links of its children. */

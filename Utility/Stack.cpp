@@ -12,9 +12,8 @@
 
 #include <stddef.h>
 
-#define ZmStack_IsValid(s)                                                                                      \
-    ZmAssert((s != NULL) && ((s)->magic == ZcStackMagic) && ((s)->nBytesPerBlock > 0) &&                       \
-             ((s)->nBlocksPerCache > 0))
+#define ZmStack_IsValid(s) \
+    ZmAssert((s != NULL) && ((s)->magic == ZcStackMagic) && ((s)->nBytesPerBlock > 0) && ((s)->nBlocksPerCache > 0))
 
 static unsigned char *iStack_FirstEntry(TVgStackCache *cache) { return (unsigned char *)(cache + 1); }
 
@@ -38,7 +37,9 @@ uint32_t ZiStack_EntriesPerCache(uint32_t entrySize) {
     return entries > 0 ? entries : 1;
 }
 
-TVgStack *ZiStack_New(uint32_t entrySize) { return ZiStack_NewWithGrowth(ZiStack_EntriesPerCache(entrySize), entrySize); }
+TVgStack *ZiStack_New(uint32_t entrySize) {
+    return ZiStack_NewWithGrowth(ZiStack_EntriesPerCache(entrySize), entrySize);
+}
 
 TVgStack *ZiStack_NewWithGrowth(uint32_t entriesPerCache, uint32_t entrySize) {
     if (!ZmAssert(entrySize > 0) || !ZmAssert(entriesPerCache > 0 && entriesPerCache <= INT16_MAX)) return NULL;
@@ -65,8 +66,8 @@ void *ZiStack_PushEmpty(TVgStack *stack) {
     if (stack->nRemain == 0) {
         TVgStackCache *cache = &stack->firstCache;
         if (stack->cacheList != NULL) {
-            cache = (TVgStackCache *)ZiMemory_Allocate(iStack_CacheSize((uint32_t)stack->nBlocksPerCache,
-                                                                        stack->nBytesPerBlock));
+            cache = (TVgStackCache *)ZiMemory_Allocate(
+                iStack_CacheSize((uint32_t)stack->nBlocksPerCache, stack->nBytesPerBlock));
             if (cache == NULL) return NULL;
         }
         cache->below = stack->cacheList;

@@ -77,8 +77,7 @@ TVgStatus ZiBitmap_Empty(TVgBitmap *bitmap) {
     auto &owned = iBitmap_Owned();
     auto found = owned.find(bitmap->image);
     if (found == owned.end()) {
-        ZmWarning_Post(kVgWarningPossibleLeak,
-                       "Cannot empty bitmap image allocated by app: may lead to memory leak.");
+        ZmWarning_Post(kVgWarningPossibleLeak, "Cannot empty bitmap image allocated by app: may lead to memory leak.");
         return kVgSuccess;
     }
     owned.erase(found);

@@ -25,7 +25,6 @@ TVgStatus ZiBitmap_Copy(const TVgBitmap *source, TVgBitmap *destination);
 TVgStatus ZiStoragePixmap_Empty(TVgStoragePixmap *pixmap);
 TVgStatus ZiStoragePixmap_Copy(const TVgStoragePixmap *source, TVgStoragePixmap *destination);
 
-
 #ifdef __cplusplus
 }
 #endif

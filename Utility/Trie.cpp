@@ -122,8 +122,7 @@ extern "C" TVgStatus ZiTrie_Find(TVgTrie trie, const char *word, uint32_t length
             }
             case ZcTrieNodeType_Match: {
                 const TVgTrieMatchNode *match = (const TVgTrieMatchNode *)ref->node;
-                if (match->length > length || memcmp(match->characters, word, match->length) != 0)
-                    return kVgFailure;
+                if (match->length > length || memcmp(match->characters, word, match->length) != 0) return kVgFailure;
                 ref = &match->next;
                 word += match->length;
                 length -= match->length;
@@ -457,7 +456,7 @@ static bool iTrie_CheckWord(const char *word, uint32_t length) {
 extern "C" {
 
 int32_t ZiTrie_CompareEntry(const void *character, const void *entry) {
-    return (int32_t)*(const int8_t *)character - (int32_t)((const TVgTrieLookupEntry *)entry)->character;
+    return (int32_t) * (const int8_t *)character - (int32_t)((const TVgTrieLookupEntry *)entry)->character;
 }
 
 TVgStatus ZiTrie_Insert(TVgTrie *trie, const char *word, uint32_t length, void *data, TVgBoolean *exists) {

@@ -14,10 +14,10 @@ extern "C" {
 #endif
 
 enum {
-    ZcTrieNodeType_Lookup = 0,  /* a branch by the next character */
+    ZcTrieNodeType_Lookup = 0, /* a branch by the next character */
     ZcTrieNodeType_LookupC = 1, /* a branch that holds the data of the word ending at it */
-    ZcTrieNodeType_Match = 2,   /* characters that must come next */
-    ZcTrieNodeType_Data = 3,    /* no node: the reference holds the data itself */
+    ZcTrieNodeType_Match = 2, /* characters that must come next */
+    ZcTrieNodeType_Data = 3, /* no node: the reference holds the data itself */
     ZcTrieNodeType_NumTypes = 4,
     ZcTrieNodeType_Removed = 5 /* transient: the word ending here was just removed */
 };

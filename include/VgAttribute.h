@@ -14,17 +14,17 @@ typedef TVgElementType TVgAttributeType;
 
 enum {
     kVgAttributeTypeNone = 0,
-    kVgAttributeTypeSurfaceUV = 1,          /* TVgParam2D */
-    kVgAttributeTypeShadingUV = 2,          /* TVgParam2D */
-    kVgAttributeTypeNormal = 3,             /* TVgVector3D, unit length */
+    kVgAttributeTypeSurfaceUV = 1, /* TVgParam2D */
+    kVgAttributeTypeShadingUV = 2, /* TVgParam2D */
+    kVgAttributeTypeNormal = 3, /* TVgVector3D, unit length */
     kVgAttributeTypeAmbientCoefficient = 4, /* float */
-    kVgAttributeTypeDiffuseColor = 5,       /* TVgColorRGB */
-    kVgAttributeTypeSpecularColor = 6,      /* TVgColorRGB */
-    kVgAttributeTypeSpecularControl = 7,    /* float */
-    kVgAttributeTypeTransparencyColor = 8,  /* TVgColorRGB */
-    kVgAttributeTypeSurfaceTangent = 9,     /* TVgTangent2D */
-    kVgAttributeTypeHighlightState = 10,    /* TVgSwitch */
-    kVgAttributeTypeSurfaceShader = 11,     /* a surface shader object */
+    kVgAttributeTypeDiffuseColor = 5, /* TVgColorRGB */
+    kVgAttributeTypeSpecularColor = 6, /* TVgColorRGB */
+    kVgAttributeTypeSpecularControl = 7, /* float */
+    kVgAttributeTypeTransparencyColor = 8, /* TVgColorRGB */
+    kVgAttributeTypeSurfaceTangent = 9, /* TVgTangent2D */
+    kVgAttributeTypeHighlightState = 10, /* TVgSwitch */
+    kVgAttributeTypeSurfaceShader = 11, /* a surface shader object */
     kVgAttributeTypeNumTypes = 12
 };
 
@@ -46,7 +46,7 @@ enum { kVgXAttributeMaskNone = 0 };
 enum { kVgElementTypeAttribute = 'eatt' };
 enum {
     kVgXMethodTypeAttributeCopyInherit = 'acpi', /* TVgXElementCopyMethod */
-    kVgXMethodTypeAttributeInherit = 'inht'      /* a value: non-zero when inherited */
+    kVgXMethodTypeAttributeInherit = 'inht' /* a value: non-zero when inherited */
 };
 
 VG3D_API TVgObject VgAttributeSet_New(void);

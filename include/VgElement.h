@@ -14,12 +14,7 @@ VG_EXTERN_C_BEGIN
  * without a code; sets keep their elements in ascending signed order. */
 typedef int32_t TVgElementType;
 
-enum {
-    kVgElementTypeNone = 0,
-    kVgElementTypeUnknown = 32,
-    kVgElementTypeSetElement = 33,
-    kVgElementTypeEdited = 36
-};
+enum { kVgElementTypeNone = 0, kVgElementTypeUnknown = 32, kVgElementTypeSetElement = 33, kVgElementTypeEdited = 36 };
 
 /* Method codes of element classes. 'elat' is a value: the element type. */
 enum {
@@ -36,10 +31,10 @@ enum {
 typedef TVgStatus (*TVgXElementCopyMethod)(const void *fromData, void *toData);
 typedef void (*TVgXElementDeleteMethod)(void *data);
 
-VG3D_API TVgXObjectClass VgElementClass_Register(TVgElementType elementType, const char *name,
-                                                 uint32_t sizeOfElement, TVgXMetaHandler metaHandler);
-VG3D_API TVgXObjectClass VgXElementClass_Register(TVgElementType *elementType, const char *name,
-                                                  uint32_t sizeOfElement, TVgXMetaHandler metaHandler);
+VG3D_API TVgXObjectClass VgElementClass_Register(TVgElementType elementType, const char *name, uint32_t sizeOfElement,
+                                                 TVgXMetaHandler metaHandler);
+VG3D_API TVgXObjectClass VgXElementClass_Register(TVgElementType *elementType, const char *name, uint32_t sizeOfElement,
+                                                  TVgXMetaHandler metaHandler);
 VG3D_API TVgStatus VgElementType_GetElementSize(TVgElementType elementType, uint32_t *sizeOfElement);
 VG3D_API TVgStatus VgXElementType_GetElementSize(TVgElementType elementType, uint32_t *sizeOfElement);
 

@@ -21,13 +21,11 @@ VG3D_API TVgPoint2D *VgPoint2D_Set(TVgPoint2D *point2D, float x, float y);
 VG3D_API TVgParam2D *VgParam2D_Set(TVgParam2D *param2D, float u, float v);
 VG3D_API TVgPoint3D *VgPoint3D_Set(TVgPoint3D *point3D, float x, float y, float z);
 VG3D_API TVgRationalPoint3D *VgRationalPoint3D_Set(TVgRationalPoint3D *point3D, float x, float y, float w);
-VG3D_API TVgRationalPoint4D *VgRationalPoint4D_Set(TVgRationalPoint4D *point4D, float x, float y, float z,
-                                                   float w);
+VG3D_API TVgRationalPoint4D *VgRationalPoint4D_Set(TVgRationalPoint4D *point4D, float x, float y, float z, float w);
 VG3D_API TVgVector2D *VgVector2D_Set(TVgVector2D *vector2D, float x, float y);
 VG3D_API TVgVector3D *VgVector3D_Set(TVgVector3D *vector3D, float x, float y, float z);
 VG3D_API TVgPolarPoint *VgPolarPoint_Set(TVgPolarPoint *polarPoint, float r, float theta);
-VG3D_API TVgSphericalPoint *VgSphericalPoint_Set(TVgSphericalPoint *sphericalPoint, float rho, float theta,
-                                                 float phi);
+VG3D_API TVgSphericalPoint *VgSphericalPoint_Set(TVgSphericalPoint *sphericalPoint, float rho, float theta, float phi);
 
 /* Plain and homogeneous forms, polar and spherical coordinates. */
 VG3D_API TVgRationalPoint3D *VgPoint2D_To3D(const TVgPoint2D *point2D, TVgRationalPoint3D *result);
@@ -67,16 +65,13 @@ VG3D_API TVgRationalPoint4D *VgRationalPoint4D_RRatio(const TVgRationalPoint4D *
                                                       float r1, float r2, TVgRationalPoint4D *result);
 
 /* Points and vectors. */
-VG3D_API TVgPoint2D *VgPoint2D_Vector2D_Add(const TVgPoint2D *point2D, const TVgVector2D *vector2D,
-                                            TVgPoint2D *result);
+VG3D_API TVgPoint2D *VgPoint2D_Vector2D_Add(const TVgPoint2D *point2D, const TVgVector2D *vector2D, TVgPoint2D *result);
 VG3D_API TVgPoint2D *VgPoint2D_Vector2D_Subtract(const TVgPoint2D *point2D, const TVgVector2D *vector2D,
                                                  TVgPoint2D *result);
-VG3D_API TVgParam2D *VgParam2D_Vector2D_Add(const TVgParam2D *param2D, const TVgVector2D *vector2D,
-                                            TVgParam2D *result);
+VG3D_API TVgParam2D *VgParam2D_Vector2D_Add(const TVgParam2D *param2D, const TVgVector2D *vector2D, TVgParam2D *result);
 VG3D_API TVgParam2D *VgParam2D_Vector2D_Subtract(const TVgParam2D *param2D, const TVgVector2D *vector2D,
                                                  TVgParam2D *result);
-VG3D_API TVgPoint3D *VgPoint3D_Vector3D_Add(const TVgPoint3D *point3D, const TVgVector3D *vector3D,
-                                            TVgPoint3D *result);
+VG3D_API TVgPoint3D *VgPoint3D_Vector3D_Add(const TVgPoint3D *point3D, const TVgVector3D *vector3D, TVgPoint3D *result);
 VG3D_API TVgPoint3D *VgPoint3D_Vector3D_Subtract(const TVgPoint3D *point3D, const TVgVector3D *vector3D,
                                                  TVgPoint3D *result);
 
@@ -104,25 +99,20 @@ VG3D_API TVgVector3D *VgVector3D_Negate(const TVgVector3D *vector3D, TVgVector3D
 /* Transforms of single points and vectors, and of strided point arrays. */
 VG3D_API TVgVector2D *VgVector2D_Transform(const TVgVector2D *vector2D, const TVgMatrix3x3 *matrix3x3,
                                            TVgVector2D *result);
-VG3D_API TVgPoint2D *VgPoint2D_Transform(const TVgPoint2D *point2D, const TVgMatrix3x3 *matrix3x3,
-                                         TVgPoint2D *result);
-VG3D_API TVgParam2D *VgParam2D_Transform(const TVgParam2D *param2D, const TVgMatrix3x3 *matrix3x3,
-                                         TVgParam2D *result);
+VG3D_API TVgPoint2D *VgPoint2D_Transform(const TVgPoint2D *point2D, const TVgMatrix3x3 *matrix3x3, TVgPoint2D *result);
+VG3D_API TVgParam2D *VgParam2D_Transform(const TVgParam2D *param2D, const TVgMatrix3x3 *matrix3x3, TVgParam2D *result);
 VG3D_API TVgVector3D *VgVector3D_Transform(const TVgVector3D *vector3D, const TVgMatrix4x4 *matrix4x4,
                                            TVgVector3D *result);
-VG3D_API TVgPoint3D *VgPoint3D_Transform(const TVgPoint3D *point3D, const TVgMatrix4x4 *matrix4x4,
-                                         TVgPoint3D *result);
+VG3D_API TVgPoint3D *VgPoint3D_Transform(const TVgPoint3D *point3D, const TVgMatrix4x4 *matrix4x4, TVgPoint3D *result);
 VG3D_API TVgRationalPoint4D *VgRationalPoint4D_Transform(const TVgRationalPoint4D *point4D,
-                                                         const TVgMatrix4x4 *matrix4x4,
-                                                         TVgRationalPoint4D *result);
+                                                         const TVgMatrix4x4 *matrix4x4, TVgRationalPoint4D *result);
 VG3D_API TVgStatus VgPoint3D_To3DTransformArray(const TVgPoint3D *inVertex, const TVgMatrix4x4 *matrix,
-                                                TVgPoint3D *outVertex, int32_t numVertices,
-                                                uint32_t inStructSize, uint32_t outStructSize);
+                                                TVgPoint3D *outVertex, int32_t numVertices, uint32_t inStructSize,
+                                                uint32_t outStructSize);
 VG3D_API TVgStatus VgPoint3D_To4DTransformArray(const TVgPoint3D *inVertex, const TVgMatrix4x4 *matrix,
                                                 TVgRationalPoint4D *outVertex, int32_t numVertices,
                                                 uint32_t inStructSize, uint32_t outStructSize);
-VG3D_API TVgStatus VgRationalPoint4D_To4DTransformArray(const TVgRationalPoint4D *inVertex,
-                                                        const TVgMatrix4x4 *matrix,
+VG3D_API TVgStatus VgRationalPoint4D_To4DTransformArray(const TVgRationalPoint4D *inVertex, const TVgMatrix4x4 *matrix,
                                                         TVgRationalPoint4D *outVertex, int32_t numVertices,
                                                         uint32_t inStructSize, uint32_t outStructSize);
 
@@ -131,14 +121,12 @@ VG3D_API TVgPoint2D *VgPoint2D_AffineComb(const TVgPoint2D *points2D, const floa
                                           TVgPoint2D *result);
 VG3D_API TVgParam2D *VgParam2D_AffineComb(const TVgParam2D *param2Ds, const float *weights, uint32_t nPoints,
                                           TVgParam2D *result);
-VG3D_API TVgRationalPoint3D *VgRationalPoint3D_AffineComb(const TVgRationalPoint3D *points3D,
-                                                          const float *weights, uint32_t nPoints,
-                                                          TVgRationalPoint3D *result);
+VG3D_API TVgRationalPoint3D *VgRationalPoint3D_AffineComb(const TVgRationalPoint3D *points3D, const float *weights,
+                                                          uint32_t nPoints, TVgRationalPoint3D *result);
 VG3D_API TVgPoint3D *VgPoint3D_AffineComb(const TVgPoint3D *points3D, const float *weights, uint32_t nPoints,
                                           TVgPoint3D *result);
-VG3D_API TVgRationalPoint4D *VgRationalPoint4D_AffineComb(const TVgRationalPoint4D *points4D,
-                                                          const float *weights, uint32_t nPoints,
-                                                          TVgRationalPoint4D *result);
+VG3D_API TVgRationalPoint4D *VgRationalPoint4D_AffineComb(const TVgRationalPoint4D *points4D, const float *weights,
+                                                          uint32_t nPoints, TVgRationalPoint4D *result);
 
 /* Matrices. Invert answers NULL for a singular matrix; Multiply(a, b) acts
  * as a first, then b. */
@@ -157,20 +145,17 @@ VG3D_API TVgMatrix4x4 *VgMatrix4x4_Multiply(const TVgMatrix4x4 *matrixA, const T
                                             TVgMatrix4x4 *result);
 VG3D_API TVgMatrix3x3 *VgMatrix3x3_SetTranslate(TVgMatrix3x3 *matrix3x3, float xTrans, float yTrans);
 VG3D_API TVgMatrix3x3 *VgMatrix3x3_SetScale(TVgMatrix3x3 *matrix3x3, float xScale, float yScale);
-VG3D_API TVgMatrix3x3 *VgMatrix3x3_SetRotateAboutPoint(TVgMatrix3x3 *matrix3x3, const TVgPoint2D *origin,
-                                                       float angle);
-VG3D_API TVgMatrix4x4 *VgMatrix4x4_SetTranslate(TVgMatrix4x4 *matrix4x4, float xTrans, float yTrans,
-                                                float zTrans);
+VG3D_API TVgMatrix3x3 *VgMatrix3x3_SetRotateAboutPoint(TVgMatrix3x3 *matrix3x3, const TVgPoint2D *origin, float angle);
+VG3D_API TVgMatrix4x4 *VgMatrix4x4_SetTranslate(TVgMatrix4x4 *matrix4x4, float xTrans, float yTrans, float zTrans);
 VG3D_API TVgMatrix4x4 *VgMatrix4x4_SetScale(TVgMatrix4x4 *matrix4x4, float xScale, float yScale, float zScale);
-VG3D_API TVgMatrix4x4 *VgMatrix4x4_SetRotateAboutPoint(TVgMatrix4x4 *matrix4x4, const TVgPoint3D *origin,
-                                                       float xAngle, float yAngle, float zAngle);
+VG3D_API TVgMatrix4x4 *VgMatrix4x4_SetRotateAboutPoint(TVgMatrix4x4 *matrix4x4, const TVgPoint3D *origin, float xAngle,
+                                                       float yAngle, float zAngle);
 VG3D_API TVgMatrix4x4 *VgMatrix4x4_SetRotateAboutAxis(TVgMatrix4x4 *matrix4x4, const TVgPoint3D *origin,
                                                       const TVgVector3D *orientation, float angle);
 VG3D_API TVgMatrix4x4 *VgMatrix4x4_SetRotate_X(TVgMatrix4x4 *matrix4x4, float angle);
 VG3D_API TVgMatrix4x4 *VgMatrix4x4_SetRotate_Y(TVgMatrix4x4 *matrix4x4, float angle);
 VG3D_API TVgMatrix4x4 *VgMatrix4x4_SetRotate_Z(TVgMatrix4x4 *matrix4x4, float angle);
-VG3D_API TVgMatrix4x4 *VgMatrix4x4_SetRotate_XYZ(TVgMatrix4x4 *matrix4x4, float xAngle, float yAngle,
-                                                 float zAngle);
+VG3D_API TVgMatrix4x4 *VgMatrix4x4_SetRotate_XYZ(TVgMatrix4x4 *matrix4x4, float xAngle, float yAngle, float zAngle);
 VG3D_API TVgMatrix4x4 *VgMatrix4x4_SetRotateVectorToVector(TVgMatrix4x4 *matrix4x4, const TVgVector3D *v1,
                                                            const TVgVector3D *v2);
 VG3D_API TVgMatrix4x4 *VgMatrix4x4_SetQuaternion(TVgMatrix4x4 *matrix4x4, const TVgQuaternion *quaternion);
@@ -187,14 +172,11 @@ VG3D_API TVgBoolean VgQuaternion_IsIdentity(const TVgQuaternion *quaternion);
 VG3D_API TVgQuaternion *VgQuaternion_Invert(const TVgQuaternion *quaternion, TVgQuaternion *result);
 VG3D_API TVgQuaternion *VgQuaternion_Normalize(const TVgQuaternion *quaternion, TVgQuaternion *result);
 VG3D_API float VgQuaternion_Dot(const TVgQuaternion *q1, const TVgQuaternion *q2);
-VG3D_API TVgQuaternion *VgQuaternion_Multiply(const TVgQuaternion *q1, const TVgQuaternion *q2,
-                                              TVgQuaternion *result);
+VG3D_API TVgQuaternion *VgQuaternion_Multiply(const TVgQuaternion *q1, const TVgQuaternion *q2, TVgQuaternion *result);
 VG3D_API TVgQuaternion *VgQuaternion_SetRotateAboutAxis(TVgQuaternion *quaternion, const TVgVector3D *axis,
                                                         float angle);
-VG3D_API TVgQuaternion *VgQuaternion_SetRotateXYZ(TVgQuaternion *quaternion, float xAngle, float yAngle,
-                                                  float zAngle);
-VG3D_API TVgQuaternion *VgQuaternion_SetRotate_XYZ(TVgQuaternion *quaternion, float xAngle, float yAngle,
-                                                   float zAngle);
+VG3D_API TVgQuaternion *VgQuaternion_SetRotateXYZ(TVgQuaternion *quaternion, float xAngle, float yAngle, float zAngle);
+VG3D_API TVgQuaternion *VgQuaternion_SetRotate_XYZ(TVgQuaternion *quaternion, float xAngle, float yAngle, float zAngle);
 VG3D_API TVgQuaternion *VgQuaternion_SetRotateX(TVgQuaternion *quaternion, float angle);
 VG3D_API TVgQuaternion *VgQuaternion_SetRotate_X(TVgQuaternion *quaternion, float angle);
 VG3D_API TVgQuaternion *VgQuaternion_SetRotateY(TVgQuaternion *quaternion, float angle);
@@ -208,10 +190,10 @@ VG3D_API TVgQuaternion *VgQuaternion_MatchReflection(const TVgQuaternion *q1, co
                                                      TVgQuaternion *result);
 VG3D_API TVgQuaternion *VgQuaternion_InterpolateFast(const TVgQuaternion *q1, const TVgQuaternion *q2, float t,
                                                      TVgQuaternion *result);
-VG3D_API TVgQuaternion *VgQuaternion_InterpolateLinear(const TVgQuaternion *q1, const TVgQuaternion *q2,
-                                                       float t, TVgQuaternion *result);
-VG3D_API TVgVector3D *VgVector3D_TransformQuaternion(const TVgVector3D *vector3D,
-                                                     const TVgQuaternion *quaternion, TVgVector3D *result);
+VG3D_API TVgQuaternion *VgQuaternion_InterpolateLinear(const TVgQuaternion *q1, const TVgQuaternion *q2, float t,
+                                                       TVgQuaternion *result);
+VG3D_API TVgVector3D *VgVector3D_TransformQuaternion(const TVgVector3D *vector3D, const TVgQuaternion *quaternion,
+                                                     TVgVector3D *result);
 VG3D_API TVgPoint3D *VgPoint3D_TransformQuaternion(const TVgPoint3D *point3D, const TVgQuaternion *quaternion,
                                                    TVgPoint3D *result);
 
@@ -222,8 +204,7 @@ VG3D_API TVgColorRGB *VgColorRGB_Add(const TVgColorRGB *c1, const TVgColorRGB *c
 VG3D_API TVgColorRGB *VgColorRGB_Subtract(const TVgColorRGB *c1, const TVgColorRGB *c2, TVgColorRGB *result);
 VG3D_API TVgColorRGB *VgColorRGB_Scale(const TVgColorRGB *color, float scale, TVgColorRGB *result);
 VG3D_API TVgColorRGB *VgColorRGB_Clamp(const TVgColorRGB *color, TVgColorRGB *result);
-VG3D_API TVgColorRGB *VgColorRGB_Lerp(const TVgColorRGB *first, const TVgColorRGB *last, float t,
-                                      TVgColorRGB *result);
+VG3D_API TVgColorRGB *VgColorRGB_Lerp(const TVgColorRGB *first, const TVgColorRGB *last, float t, TVgColorRGB *result);
 VG3D_API TVgColorRGB *VgColorRGB_Accumulate(const TVgColorRGB *color, TVgColorRGB *result);
 VG3D_API float *VgColorRGB_Luminance(const TVgColorRGB *color, float *luminance);
 
@@ -235,29 +216,27 @@ VG3D_API TVgBoundingBox *VgBoundingBox_Set(TVgBoundingBox *bBox, const TVgPoint3
                                            TVgBoolean isEmpty);
 VG3D_API TVgBoundingBox *VgBoundingBox_UnionPoint3D(const TVgBoundingBox *bBox, const TVgPoint3D *pt3D,
                                                     TVgBoundingBox *result);
-VG3D_API TVgBoundingBox *VgBoundingBox_UnionRationalPoint4D(const TVgBoundingBox *bBox,
-                                                            const TVgRationalPoint4D *pt4D,
+VG3D_API TVgBoundingBox *VgBoundingBox_UnionRationalPoint4D(const TVgBoundingBox *bBox, const TVgRationalPoint4D *pt4D,
                                                             TVgBoundingBox *result);
 VG3D_API TVgBoundingBox *VgBoundingBox_SetFromPoints3D(TVgBoundingBox *bBox, const TVgPoint3D *pts, uint32_t nPts,
                                                        uint32_t structSize);
-VG3D_API TVgBoundingBox *VgBoundingBox_SetFromRationalPoints4D(TVgBoundingBox *bBox,
-                                                               const TVgRationalPoint4D *pts, uint32_t nPts,
-                                                               uint32_t structSize);
+VG3D_API TVgBoundingBox *VgBoundingBox_SetFromRationalPoints4D(TVgBoundingBox *bBox, const TVgRationalPoint4D *pts,
+                                                               uint32_t nPts, uint32_t structSize);
 VG3D_API TVgBoundingSphere *VgBoundingSphere_Copy(const TVgBoundingSphere *src, TVgBoundingSphere *dest);
 VG3D_API TVgBoundingSphere *VgBoundingSphere_Union(const TVgBoundingSphere *s1, const TVgBoundingSphere *s2,
                                                    TVgBoundingSphere *result);
-VG3D_API TVgBoundingSphere *VgBoundingSphere_Set(TVgBoundingSphere *bSphere, const TVgPoint3D *origin,
-                                                 float radius, TVgBoolean isEmpty);
-VG3D_API TVgBoundingSphere *VgBoundingSphere_UnionPoint3D(const TVgBoundingSphere *bSphere,
-                                                          const TVgPoint3D *pt3D, TVgBoundingSphere *result);
+VG3D_API TVgBoundingSphere *VgBoundingSphere_Set(TVgBoundingSphere *bSphere, const TVgPoint3D *origin, float radius,
+                                                 TVgBoolean isEmpty);
+VG3D_API TVgBoundingSphere *VgBoundingSphere_UnionPoint3D(const TVgBoundingSphere *bSphere, const TVgPoint3D *pt3D,
+                                                          TVgBoundingSphere *result);
 VG3D_API TVgBoundingSphere *VgBoundingSphere_UnionRationalPoint4D(const TVgBoundingSphere *bSphere,
                                                                   const TVgRationalPoint4D *pt4D,
                                                                   TVgBoundingSphere *result);
 VG3D_API TVgBoundingSphere *VgBoundingSphere_SetFromPoints3D(TVgBoundingSphere *bSphere, const TVgPoint3D *pts,
                                                              uint32_t nPts, uint32_t structSize);
 VG3D_API TVgBoundingSphere *VgBoundingSphere_SetFromRationalPoints4D(TVgBoundingSphere *bSphere,
-                                                                     const TVgRationalPoint4D *pts,
-                                                                     uint32_t nPts, uint32_t structSize);
+                                                                     const TVgRationalPoint4D *pts, uint32_t nPts,
+                                                                     uint32_t structSize);
 
 VG_EXTERN_C_END
 

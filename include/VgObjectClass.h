@@ -78,12 +78,12 @@ typedef struct TVgSubClassData {
 /* Registration and lookup, for plug-ins. */
 VG3D_API TVgXObjectClass ZiObjectHierarchy_RegisterClassByType(TVgObjectType parentType, TVgObjectType objectType,
                                                                const char *objectName, TVgXMetaHandler metaHandler,
-                                                               TVgXMetaHandler virtualMetaHandler,
-                                                               uint32_t methodsSize, uint32_t instanceSize);
+                                                               TVgXMetaHandler virtualMetaHandler, uint32_t methodsSize,
+                                                               uint32_t instanceSize);
 VG3D_API TVgXObjectClass VgXObjectHierarchy_RegisterClass(TVgObjectType parentType, TVgObjectType *objectType,
-                                                         const char *objectName, TVgXMetaHandler metaHandler,
-                                                         TVgXMetaHandler virtualMetaHandler, uint32_t methodsSize,
-                                                         uint32_t instanceSize);
+                                                          const char *objectName, TVgXMetaHandler metaHandler,
+                                                          TVgXMetaHandler virtualMetaHandler, uint32_t methodsSize,
+                                                          uint32_t instanceSize);
 VG3D_API TVgStatus VgXObjectHierarchy_UnregisterClass(TVgXObjectClass objectClass);
 VG3D_API TVgStatus VgObjectClass_Unregister(TVgXObjectClass objectClass);
 VG3D_API TVgXFunctionPointer VgXObjectClass_GetMethod(TVgXObjectClass objectClass, TVgXMethodType methodType);

@@ -11,11 +11,7 @@
 
 VG_EXTERN_C_BEGIN
 
-enum {
-    kVgRendererTypeWireFrame = 'wrfr',
-    kVgRendererTypeGeneric = 'gnrr',
-    kVgRendererTypeInteractive = 'lyrl'
-};
+enum { kVgRendererTypeWireFrame = 'wrfr', kVgRendererTypeGeneric = 'gnrr', kVgRendererTypeInteractive = 'lyrl' };
 
 enum { kVgRendererNickNameLength = 256 };
 
@@ -86,8 +82,8 @@ enum {
 
 /* The signatures of the renderer methods. rendererPrivate is the instance
  * data of the renderer's own class. */
-typedef TVgStatus (*TVgXRendererModalConfigureMethod)(TVgObject renderer, void *dialogAnchor,
-                                                      TVgBoolean *canceled, void *rendererPrivate);
+typedef TVgStatus (*TVgXRendererModalConfigureMethod)(TVgObject renderer, void *dialogAnchor, TVgBoolean *canceled,
+                                                      void *rendererPrivate);
 typedef TVgStatus (*TVgXRendererGetConfigurationDataMethod)(TVgObject renderer, unsigned char *dataBuffer,
                                                             uint32_t bufferSize, uint32_t *actualDataSize,
                                                             void *rendererPrivate);
@@ -109,20 +105,18 @@ typedef TVgStatus (*TVgXRendererGetNickNameStringMethod)(char *dataBuffer, uint3
 typedef TVgStatus (*TVgXRendererSubmitObjectMethod)(TVgObject view, void *rendererPrivate, TVgObject object);
 typedef TVgStatus (*TVgXRendererBeginGroupMethod)(TVgObject view, void *rendererPrivate, TVgObject group,
                                                   void **position, TVgObject *object);
-typedef TVgStatus (*TVgXRendererEndGroupMethod)(TVgObject view, void *rendererPrivate, TVgObject group,
-                                                void **position, TVgObject *object);
+typedef TVgStatus (*TVgXRendererEndGroupMethod)(TVgObject view, void *rendererPrivate, TVgObject group, void **position,
+                                                TVgObject *object);
 /* Style, attribute set, shader, transform, camera, light and geometry class
  * submits. */
-typedef TVgStatus (*TVgXRendererSubmitClassMethod)(TVgObject view, void *rendererPrivate,
-                                                   TVgXObjectClass objectClass, TVgObject object,
-                                                   const void *publicData);
+typedef TVgStatus (*TVgXRendererSubmitClassMethod)(TVgObject view, void *rendererPrivate, TVgXObjectClass objectClass,
+                                                   TVgObject object, const void *publicData);
 
 /* What the per-kind tables hold. */
 typedef TVgStatus (*TVgXRendererUpdateStateMethod)(TVgObject view, void *rendererPrivate, const void *stateData);
 typedef TVgStatus (*TVgXRendererUpdateAttributeMethod)(TVgObject view, void *rendererPrivate,
                                                        const void *attributeData);
-typedef TVgStatus (*TVgXRendererUpdateMatrixMethod)(TVgObject view, void *rendererPrivate,
-                                                    const TVgMatrix4x4 *matrix);
+typedef TVgStatus (*TVgXRendererUpdateMatrixMethod)(TVgObject view, void *rendererPrivate, const TVgMatrix4x4 *matrix);
 typedef TVgStatus (*TVgXRendererSubmitGeometryMethod)(TVgObject view, void *rendererPrivate, TVgObject geometry,
                                                       const void *publicData);
 typedef TVgStatus (*TVgXRendererSubmitCameraMethod)(TVgObject view, void *rendererPrivate, TVgObject camera,
@@ -138,10 +132,9 @@ VG3D_API TVgBoolean VgRenderer_IsInteractive(TVgObject renderer);
 VG3D_API TVgStatus VgRenderer_Sync(TVgObject renderer, TVgObject view);
 VG3D_API TVgStatus VgRenderer_Flush(TVgObject renderer, TVgObject view);
 VG3D_API TVgStatus VgRenderer_ModalConfigure(TVgObject renderer, void *dialogAnchor, TVgBoolean *canceled);
-VG3D_API TVgStatus VgRenderer_GetConfigurationData(TVgObject renderer, unsigned char *dataBuffer,
-                                                   uint32_t bufferSize, uint32_t *actualDataSize);
-VG3D_API TVgStatus VgRenderer_SetConfigurationData(TVgObject renderer, unsigned char *dataBuffer,
-                                                   uint32_t bufferSize);
+VG3D_API TVgStatus VgRenderer_GetConfigurationData(TVgObject renderer, unsigned char *dataBuffer, uint32_t bufferSize,
+                                                   uint32_t *actualDataSize);
+VG3D_API TVgStatus VgRenderer_SetConfigurationData(TVgObject renderer, unsigned char *dataBuffer, uint32_t bufferSize);
 
 VG3D_API TVgStatus VgInteractiveRenderer_SetPreferences(TVgObject renderer, int32_t vendorID, int32_t engineID);
 VG3D_API TVgStatus VgInteractiveRenderer_GetPreferences(TVgObject renderer, int32_t *vendorID, int32_t *engineID);

@@ -53,29 +53,52 @@ typedef TVgObject TVgSharedObject;
 typedef int32_t TVgObjectType;
 
 typedef uint32_t TVgViewStatus;
-enum {
-    kVgViewStatusDone = 0,
-    kVgViewStatusRetraverse = 1,
-    kVgViewStatusError = 2,
-    kVgViewStatusCancelled = 3
-};
+enum { kVgViewStatusDone = 0, kVgViewStatusRetraverse = 1, kVgViewStatusError = 2, kVgViewStatusCancelled = 3 };
 
 /* Math records: single-precision fields, in this order, nothing between. */
-typedef struct TVgPoint2D { float x, y; } TVgPoint2D;
-typedef struct TVgParam2D { float u, v; } TVgParam2D;
-typedef struct TVgPoint3D { float x, y, z; } TVgPoint3D;
-typedef struct TVgRationalPoint3D { float x, y, w; } TVgRationalPoint3D;
-typedef struct TVgRationalPoint4D { float x, y, z, w; } TVgRationalPoint4D;
-typedef struct TVgVector2D { float x, y; } TVgVector2D;
-typedef struct TVgVector3D { float x, y, z; } TVgVector3D;
-typedef struct TVgPolarPoint { float r, theta; } TVgPolarPoint;
-typedef struct TVgSphericalPoint { float rho, theta, phi; } TVgSphericalPoint;
-typedef struct TVgMatrix3x3 { float value[3][3]; } TVgMatrix3x3;
-typedef struct TVgMatrix4x4 { float value[4][4]; } TVgMatrix4x4;
-typedef struct TVgQuaternion { float w, x, y, z; } TVgQuaternion;
+typedef struct TVgPoint2D {
+    float x, y;
+} TVgPoint2D;
+typedef struct TVgParam2D {
+    float u, v;
+} TVgParam2D;
+typedef struct TVgPoint3D {
+    float x, y, z;
+} TVgPoint3D;
+typedef struct TVgRationalPoint3D {
+    float x, y, w;
+} TVgRationalPoint3D;
+typedef struct TVgRationalPoint4D {
+    float x, y, z, w;
+} TVgRationalPoint4D;
+typedef struct TVgVector2D {
+    float x, y;
+} TVgVector2D;
+typedef struct TVgVector3D {
+    float x, y, z;
+} TVgVector3D;
+typedef struct TVgPolarPoint {
+    float r, theta;
+} TVgPolarPoint;
+typedef struct TVgSphericalPoint {
+    float rho, theta, phi;
+} TVgSphericalPoint;
+typedef struct TVgMatrix3x3 {
+    float value[3][3];
+} TVgMatrix3x3;
+typedef struct TVgMatrix4x4 {
+    float value[4][4];
+} TVgMatrix4x4;
+typedef struct TVgQuaternion {
+    float w, x, y, z;
+} TVgQuaternion;
 
-typedef struct TVgColorRGB { float r, g, b; } TVgColorRGB;
-typedef struct TVgColorARGB { float a, r, g, b; } TVgColorARGB;
+typedef struct TVgColorRGB {
+    float r, g, b;
+} TVgColorRGB;
+typedef struct TVgColorARGB {
+    float a, r, g, b;
+} TVgColorARGB;
 
 typedef struct TVgBoundingBox {
     TVgPoint3D min;

@@ -71,27 +71,27 @@ bool iSurface_PixelType(const DDSURFACEDESC &description, TVgXDevicePixelType *t
     const bool alpha = (f.dwFlags & DDPF_ALPHAPIXELS) != 0;
     *size = f.dwRGBBitCount;
     switch (f.dwRGBBitCount) {
-    case 8:
-        for (const Palette &palette : kPalettes) {
-            if (!(f.dwFlags & palette.flags)) continue;
-            *type = palette.type;
-            *size = palette.size;
-            return true;
-        }
-        return false;
-    case 16:
-        if (f.dwRBitMask == 0x7C00 && f.dwGBitMask == 0x03E0) {
-            *type = alpha ? kVgXDevicePixelTypeARGB16 : kVgXDevicePixelTypeRGB16;
-            return true;
-        }
-        if (f.dwRBitMask == 0xF800 && f.dwGBitMask == 0x07E0) {
-            *type = kVgXDevicePixelTypeRGB16_565;
-            return true;
-        }
-        return false;
-    case 24: *type = kVgXDevicePixelTypeRGB24; return true;
-    case 32: *type = alpha ? kVgXDevicePixelTypeARGB32 : kVgXDevicePixelTypeRGB32; return true;
-    default: return false;
+        case 8:
+            for (const Palette &palette : kPalettes) {
+                if (!(f.dwFlags & palette.flags)) continue;
+                *type = palette.type;
+                *size = palette.size;
+                return true;
+            }
+            return false;
+        case 16:
+            if (f.dwRBitMask == 0x7C00 && f.dwGBitMask == 0x03E0) {
+                *type = alpha ? kVgXDevicePixelTypeARGB16 : kVgXDevicePixelTypeRGB16;
+                return true;
+            }
+            if (f.dwRBitMask == 0xF800 && f.dwGBitMask == 0x07E0) {
+                *type = kVgXDevicePixelTypeRGB16_565;
+                return true;
+            }
+            return false;
+        case 24: *type = kVgXDevicePixelTypeRGB24; return true;
+        case 32: *type = alpha ? kVgXDevicePixelTypeARGB32 : kVgXDevicePixelTypeRGB32; return true;
+        default: return false;
     }
 }
 
@@ -322,11 +322,11 @@ void iDDSurfaceDrawContext_Delete(TVgObject, void *) {}
 
 TVgXFunctionPointer iDDSurfaceDrawContext_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
-    case kVgXMethodTypeDrawContextValidate: return iMethod(iDDSurfaceDrawContext_Validate);
-    case kVgXMethodTypeDrawContextStartAccess: return iMethod(iDDSurfaceDrawContext_StartAccess);
-    case kVgXMethodTypeObjectNew: return iMethod(iDDSurfaceDrawContext_New);
-    case kVgXMethodTypeObjectDelete: return iMethod(iDDSurfaceDrawContext_Delete);
-    default: return NULL;
+        case kVgXMethodTypeDrawContextValidate: return iMethod(iDDSurfaceDrawContext_Validate);
+        case kVgXMethodTypeDrawContextStartAccess: return iMethod(iDDSurfaceDrawContext_StartAccess);
+        case kVgXMethodTypeObjectNew: return iMethod(iDDSurfaceDrawContext_New);
+        case kVgXMethodTypeObjectDelete: return iMethod(iDDSurfaceDrawContext_Delete);
+        default: return NULL;
     }
 }
 

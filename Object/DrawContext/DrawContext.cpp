@@ -88,10 +88,10 @@ extern "C" {
 
 TVgXFunctionPointer ZiDrawContext_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
-    case kVgXMethodTypeObjectClassRegister: return iMethod(ZiDrawContextClass_Register);
-    case kVgXMethodTypeObjectNew: return iMethod(ZiDrawContext_New);
-    case kVgXMethodTypeObjectDelete: return iMethod(ZiDrawContext_Delete);
-    default: return NULL;
+        case kVgXMethodTypeObjectClassRegister: return iMethod(ZiDrawContextClass_Register);
+        case kVgXMethodTypeObjectNew: return iMethod(ZiDrawContext_New);
+        case kVgXMethodTypeObjectDelete: return iMethod(ZiDrawContext_Delete);
+        default: return NULL;
     }
 }
 

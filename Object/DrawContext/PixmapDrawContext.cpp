@@ -31,13 +31,13 @@ TVgPixmap *iPixmap(TVgObject drawContext) {
 /* The region's device pixel type for a public one; 0 outside the table. */
 TVgXDevicePixelType iDevicePixelType(TVgPixelType type) {
     switch (type) {
-    case kVgPixelTypeRGB32: return kVgXDevicePixelTypeRGB32;
-    case kVgPixelTypeARGB32: return kVgXDevicePixelTypeARGB32;
-    case kVgPixelTypeRGB16: return kVgXDevicePixelTypeRGB16;
-    case kVgPixelTypeARGB16: return kVgXDevicePixelTypeARGB16;
-    case kVgPixelTypeRGB16_565: return kVgXDevicePixelTypeRGB16_565;
-    case kVgPixelTypeRGB24: return kVgXDevicePixelTypeRGB24;
-    default: return 0;
+        case kVgPixelTypeRGB32: return kVgXDevicePixelTypeRGB32;
+        case kVgPixelTypeARGB32: return kVgXDevicePixelTypeARGB32;
+        case kVgPixelTypeRGB16: return kVgXDevicePixelTypeRGB16;
+        case kVgPixelTypeARGB16: return kVgXDevicePixelTypeARGB16;
+        case kVgPixelTypeRGB16_565: return kVgXDevicePixelTypeRGB16_565;
+        case kVgPixelTypeRGB24: return kVgXDevicePixelTypeRGB24;
+        default: return 0;
     }
 }
 
@@ -101,10 +101,10 @@ void iPixmapDrawContext_Delete(TVgObject, void *) {}
 
 TVgXFunctionPointer iPixmapDrawContext_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
-    case kVgXMethodTypeDrawContextValidate: return iMethod(iPixmapDrawContext_Validate);
-    case kVgXMethodTypeObjectNew: return iMethod(iPixmapDrawContext_New);
-    case kVgXMethodTypeObjectDelete: return iMethod(iPixmapDrawContext_Delete);
-    default: return NULL;
+        case kVgXMethodTypeDrawContextValidate: return iMethod(iPixmapDrawContext_Validate);
+        case kVgXMethodTypeObjectNew: return iMethod(iPixmapDrawContext_New);
+        case kVgXMethodTypeObjectDelete: return iMethod(iPixmapDrawContext_Delete);
+        default: return NULL;
     }
 }
 
@@ -133,24 +133,24 @@ TVgBoolean ZiPixmapDrawContext_CheckPixmap(const TVgPixmap *pixmap) {
         return kVgFalse;
     }
     switch (pixmap->pixelType) {
-    case kVgPixelTypeRGB32:
-        if (pixmap->pixelSize == 32) break;
-        ZmError_Post(kVgErrorInvalidData, "pixelSize must be 32.");
-        return kVgFalse;
-    case kVgPixelTypeRGB16:
-    case kVgPixelTypeRGB16_565:
-        if (pixmap->pixelSize == 16) break;
-        ZmError_Post(kVgErrorInvalidData, "pixelSize must be 16.");
-        return kVgFalse;
-    case kVgPixelTypeRGB24:
-        if (pixmap->pixelSize == 24) break;
-        ZmError_Post(kVgErrorInvalidData, "pixelSize must be 24.");
-        return kVgFalse;
-    default:
-        ZmError_Post(kVgErrorUnsupportedValue,
-                     "pixelType must be kVgPixelTypeRGB32, kVgPixelTypeRGB24, kVgPixelTypeRGB16 or "
-                     "kVgPixelTypeRGB16_565");
-        return kVgFalse;
+        case kVgPixelTypeRGB32:
+            if (pixmap->pixelSize == 32) break;
+            ZmError_Post(kVgErrorInvalidData, "pixelSize must be 32.");
+            return kVgFalse;
+        case kVgPixelTypeRGB16:
+        case kVgPixelTypeRGB16_565:
+            if (pixmap->pixelSize == 16) break;
+            ZmError_Post(kVgErrorInvalidData, "pixelSize must be 16.");
+            return kVgFalse;
+        case kVgPixelTypeRGB24:
+            if (pixmap->pixelSize == 24) break;
+            ZmError_Post(kVgErrorInvalidData, "pixelSize must be 24.");
+            return kVgFalse;
+        default:
+            ZmError_Post(kVgErrorUnsupportedValue,
+                         "pixelType must be kVgPixelTypeRGB32, kVgPixelTypeRGB24, kVgPixelTypeRGB16 or "
+                         "kVgPixelTypeRGB16_565");
+            return kVgFalse;
     }
     if (pixmap->byteOrder != kVgEndianLittle) {
         ZmError_Post(kVgErrorUnsupportedValue, "byteOrder must be kVgEndianLittle");

@@ -61,24 +61,26 @@ uint8_t iColor_Byte(float c) { return (uint8_t)(ZiMath_FloatToIntRounded(c * 255
  * does not know. */
 bool iClear_Value(TVgXDrawRegion r, const TVgClearColorBytes &c, const TVgColorARGB *color, uint32_t *value) {
     switch (r->descriptor.pixelSize) {
-    case 8: {
-        uint8_t index = 0;
-        if (r->indexedPixelValueMethod &&
-            !r->indexedPixelValueMethod(r, color->r, color->g, color->b, color->a, &index))
-            index = 0;
-        *value = index;
-        return true;
-    }
-    case 16:
-        if (r->descriptor.pixelType == kVgXDevicePixelTypeRGB16_565)
-            *value = (uint32_t)(c.r8 & 0xF8) << 8 | (uint32_t)(c.g8 & 0xFC) << 3 | (uint32_t)(c.b8 >> 3);
-        else
-            *value = (c.a8 ? 0x8000u : 0u) | (uint32_t)(c.r8 & 0xF8) << 7 | (uint32_t)(c.g8 & 0xF8) << 2 |
-                     (uint32_t)(c.b8 >> 3);
-        return true;
-    case 24: *value = (uint32_t)c.b8 | (uint32_t)c.g8 << 8 | (uint32_t)c.r8 << 16; return true;
-    case 32: *value = (uint32_t)c.a8 << 24 | (uint32_t)c.r8 << 16 | (uint32_t)c.g8 << 8 | (uint32_t)c.b8; return true;
-    default: return false;
+        case 8: {
+            uint8_t index = 0;
+            if (r->indexedPixelValueMethod &&
+                !r->indexedPixelValueMethod(r, color->r, color->g, color->b, color->a, &index))
+                index = 0;
+            *value = index;
+            return true;
+        }
+        case 16:
+            if (r->descriptor.pixelType == kVgXDevicePixelTypeRGB16_565)
+                *value = (uint32_t)(c.r8 & 0xF8) << 8 | (uint32_t)(c.g8 & 0xFC) << 3 | (uint32_t)(c.b8 >> 3);
+            else
+                *value = (c.a8 ? 0x8000u : 0u) | (uint32_t)(c.r8 & 0xF8) << 7 | (uint32_t)(c.g8 & 0xF8) << 2 |
+                         (uint32_t)(c.b8 >> 3);
+            return true;
+        case 24: *value = (uint32_t)c.b8 | (uint32_t)c.g8 << 8 | (uint32_t)c.r8 << 16; return true;
+        case 32:
+            *value = (uint32_t)c.a8 << 24 | (uint32_t)c.r8 << 16 | (uint32_t)c.g8 << 8 | (uint32_t)c.b8;
+            return true;
+        default: return false;
     }
 }
 
@@ -134,10 +136,10 @@ void iClear_Dispatch(TVgXDrawRegion r, const TVgClearColorBytes *bytes, const TV
     iRect rect;
     if (!iClear_Rect(r, &rect)) return;
     switch (r->descriptor.pixelSize) {
-    case 8: Form<1>::Run(r, rect, value, extra...); break;
-    case 16: Form<2>::Run(r, rect, value, extra...); break;
-    case 24: Form<3>::Run(r, rect, value, extra...); break;
-    default: Form<4>::Run(r, rect, value, extra...); break;
+        case 8: Form<1>::Run(r, rect, value, extra...); break;
+        case 16: Form<2>::Run(r, rect, value, extra...); break;
+        case 24: Form<3>::Run(r, rect, value, extra...); break;
+        default: Form<4>::Run(r, rect, value, extra...); break;
     }
 }
 

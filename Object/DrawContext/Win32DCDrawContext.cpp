@@ -62,12 +62,12 @@ struct iBackBufferFormat {
 
 iBackBufferFormat iBackBuffer_Format(HDC hdc) {
     switch (GetDeviceCaps(hdc, BITSPIXEL)) {
-    case 24: return {24, BI_RGB, {0, 0, 0}, kVgXDevicePixelTypeRGB24};
-    case 16:
-        if (ZiWin32DC_Get16BitPixelType(hdc) == kVgXDevicePixelTypeRGB16_565)
-            return {16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, kVgXDevicePixelTypeRGB16_565};
-        return {16, BI_BITFIELDS, {0x7C00, 0x03E0, 0x001F}, kVgXDevicePixelTypeRGB16};
-    default: return {32, BI_RGB, {0, 0, 0}, kVgXDevicePixelTypeRGB32};
+        case 24: return {24, BI_RGB, {0, 0, 0}, kVgXDevicePixelTypeRGB24};
+        case 16:
+            if (ZiWin32DC_Get16BitPixelType(hdc) == kVgXDevicePixelTypeRGB16_565)
+                return {16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, kVgXDevicePixelTypeRGB16_565};
+            return {16, BI_BITFIELDS, {0x7C00, 0x03E0, 0x001F}, kVgXDevicePixelTypeRGB16};
+        default: return {32, BI_RGB, {0, 0, 0}, kVgXDevicePixelTypeRGB32};
     }
 }
 
@@ -264,10 +264,10 @@ void iWin32DCDrawContext_Delete(TVgObject drawContext, void *privateData) {
 
 TVgXFunctionPointer iWin32DCDrawContext_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
-    case kVgXMethodTypeDrawContextValidate: return iMethod(iWin32DCDrawContext_Validate);
-    case kVgXMethodTypeObjectNew: return iMethod(iWin32DCDrawContext_New);
-    case kVgXMethodTypeObjectDelete: return iMethod(iWin32DCDrawContext_Delete);
-    default: return NULL;
+        case kVgXMethodTypeDrawContextValidate: return iMethod(iWin32DCDrawContext_Validate);
+        case kVgXMethodTypeObjectNew: return iMethod(iWin32DCDrawContext_New);
+        case kVgXMethodTypeObjectDelete: return iMethod(iWin32DCDrawContext_Delete);
+        default: return NULL;
     }
 }
 

@@ -16,8 +16,7 @@ namespace {
 template <typename Method>
 Method iMethod(TVgObject renderer, TVgXMethodType code, const char *function) {
     Method method = (Method)ZiObjectClass_GetMethod(renderer->header.objectClass, code);
-    if (method == NULL)
-        ZmError_Post(kVgErrorNotSupported, ZiError_FormatString("%s not supported", function));
+    if (method == NULL) ZmError_Post(kVgErrorNotSupported, ZiError_FormatString("%s not supported", function));
     return method;
 }
 
@@ -33,9 +32,8 @@ TVgStatus iCall(TVgObject renderer, TVgXMethodType code, const char *function, A
 extern "C" {
 
 TVgBoolean ZiInteractiveRenderer_IsInteractiveRenderer(TVgObject renderer) {
-    return ZiRenderer_IsRenderer(renderer) && ZiRenderer_GetType(renderer) == kVgRendererTypeInteractive
-               ? kVgTrue
-               : kVgFalse;
+    return ZiRenderer_IsRenderer(renderer) && ZiRenderer_GetType(renderer) == kVgRendererTypeInteractive ? kVgTrue
+                                                                                                         : kVgFalse;
 }
 
 TVgStatus ZiInteractiveRenderer_SetPreferences(TVgObject renderer, int32_t vendorID, int32_t engineID) {

@@ -129,11 +129,9 @@ TVgXFunctionPointer ZiRenderer_VirtualMetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)ZiRenderer_Copy;
         /* the view's defaults, which a renderer class may answer itself */
         case kVgXMethodTypeRendererBeginGroup: return (TVgXFunctionPointer)ZiView_DefaultBeginGroup;
-        case kVgXMethodTypeRendererIsBoundingBoxVisible:
-            return (TVgXFunctionPointer)ZiView_DefaultIsBoundingBoxVisible;
+        case kVgXMethodTypeRendererIsBoundingBoxVisible: return (TVgXFunctionPointer)ZiView_DefaultIsBoundingBoxVisible;
         case kVgXMethodTypeRendererEndGroup: return (TVgXFunctionPointer)ZiView_DefaultEndGroup;
-        case kVgXMethodTypeRendererSubmitGeometryClass:
-            return (TVgXFunctionPointer)ZiView_DefaultSubmitGeometryClass;
+        case kVgXMethodTypeRendererSubmitGeometryClass: return (TVgXFunctionPointer)ZiView_DefaultSubmitGeometryClass;
         case kVgXMethodTypeRendererSubmitObject: return (TVgXFunctionPointer)ZiView_DefaultSubmitObject;
         default: return NULL;
     }

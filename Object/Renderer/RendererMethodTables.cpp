@@ -83,14 +83,12 @@ void iTable_Delete(TVgMethodTable **table) {
 TVgStatus iTables_Build(TVgXObjectClass c, TVgRendererClass *r) {
     if (r->updateStyleMetaHandler) {
         if (!iTable_New(&r->updateShapeMethods)) return kVgFailure;
-        if (iWatch(c, kStyleType, ZiRendererMethods_AddStyleClass, ZiRendererMethods_RemoveStyleClass) !=
-            kVgSuccess)
+        if (iWatch(c, kStyleType, ZiRendererMethods_AddStyleClass, ZiRendererMethods_RemoveStyleClass) != kVgSuccess)
             return kVgFailure;
     }
     if (r->updateShaderMetaHandler) {
         if (!iTable_New(&r->updateShapeMethods)) return kVgFailure;
-        if (iWatch(c, kShaderType, ZiRendererMethods_AddShaderClass, ZiRendererMethods_RemoveShaderClass) !=
-            kVgSuccess)
+        if (iWatch(c, kShaderType, ZiRendererMethods_AddShaderClass, ZiRendererMethods_RemoveShaderClass) != kVgSuccess)
             return kVgFailure;
     }
     if (r->updateAttribute.metaHandler) {
@@ -123,8 +121,7 @@ TVgStatus iTables_Build(TVgXObjectClass c, TVgRendererClass *r) {
     } const kinds[] = {
         {&r->submitCamera, kCameraType, ZiRendererMethods_AddCameraClass, ZiRendererMethods_RemoveCameraClass},
         {&r->submitLight, kLightType, ZiRendererMethods_AddLightClass, ZiRendererMethods_RemoveLightClass},
-        {&r->submitGeometry, kGeometryType, ZiRendererMethods_AddGeometryClass,
-         ZiRendererMethods_RemoveGeometryClass}};
+        {&r->submitGeometry, kGeometryType, ZiRendererMethods_AddGeometryClass, ZiRendererMethods_RemoveGeometryClass}};
     for (const auto &kind : kinds) {
         if (kind.table->metaHandler == NULL) continue;
         if (!iTable_New(&kind.table->methods)) return kVgFailure;

@@ -20,10 +20,9 @@ TVgStatus ZiShape_RegisterClass(void) {
                                                          sizeof(TVgSetClassPrivate), sizeof(TVgSetPrivate));
     if (ZgShapeClass == NULL) return kVgFailure;
     static TVgStatus (*const families[])(void) = {
-        ZiCamera_RegisterClass,    ZiGeometry_RegisterClass, ZiGroup_RegisterClass,
-        ZiLight_RegisterClass,     ZiStyle_RegisterClass,    ZiTransform_RegisterClass,
-        ZiShader_RegisterClass,    ZiTexture_RegisterClass,  ZiReference_RegisterClass,
-        ZiExternalReference_RegisterClass};
+        ZiCamera_RegisterClass,    ZiGeometry_RegisterClass,         ZiGroup_RegisterClass,  ZiLight_RegisterClass,
+        ZiStyle_RegisterClass,     ZiTransform_RegisterClass,        ZiShader_RegisterClass, ZiTexture_RegisterClass,
+        ZiReference_RegisterClass, ZiExternalReference_RegisterClass};
     for (TVgStatus (*family)(void) : families)
         if (family() != kVgSuccess) return kVgFailure;
     return kVgSuccess;
@@ -31,9 +30,8 @@ TVgStatus ZiShape_RegisterClass(void) {
 
 TVgBoolean ZiShape_IsShape(TVgObject object) {
     TVgXObjectClass c = ZiObject_GetCheckedClass(object);
-    return c && c->nTypes >= 2 && c->types[0] == kVgObjectTypeShared && c->types[1] == kVgSharedTypeShape
-               ? kVgTrue
-               : kVgFalse;
+    return c && c->nTypes >= 2 && c->types[0] == kVgObjectTypeShared && c->types[1] == kVgSharedTypeShape ? kVgTrue
+                                                                                                          : kVgFalse;
 }
 
 TVgObjectType ZiShape_GetType(TVgObject shape) {

@@ -66,9 +66,9 @@ TVgStatus ZiShapePart_GetShape(TVgObject part, TVgObject *shape) {
 }
 
 TVgStatus ZiShapePart_RegisterClass(void) {
-    ZgShapePartClass = ZiObjectHierarchy_RegisterClassByType(kVgObjectTypeShared, kVgSharedTypeShapePart,
-                                                             "ShapePart", ZiShapePart_MetaHandler, NULL, 0,
-                                                             sizeof(TVgShapePartPrivate));
+    ZgShapePartClass =
+        ZiObjectHierarchy_RegisterClassByType(kVgObjectTypeShared, kVgSharedTypeShapePart, "ShapePart",
+                                              ZiShapePart_MetaHandler, NULL, 0, sizeof(TVgShapePartPrivate));
     if (ZgShapePartClass == NULL) return kVgFailure;
     return ZiMeshShapePart_RegisterClass();
 }

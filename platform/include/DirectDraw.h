@@ -147,12 +147,12 @@ typedef struct _DDBLTFX {
 typedef struct IDirectDrawSurfaceVtbl {
     ULONG (*AddRef)(LPDIRECTDRAWSURFACE surface);
     ULONG (*Release)(LPDIRECTDRAWSURFACE surface);
-    HRESULT (*Blt)(LPDIRECTDRAWSURFACE surface, LPRECT destination, LPDIRECTDRAWSURFACE source, LPRECT sourceRect,
-                   DWORD flags, LPDDBLTFX effects);
+    HRESULT (*Blt)
+    (LPDIRECTDRAWSURFACE surface, LPRECT destination, LPDIRECTDRAWSURFACE source, LPRECT sourceRect, DWORD flags,
+     LPDDBLTFX effects);
     HRESULT (*GetDC)(LPDIRECTDRAWSURFACE surface, HDC *hdc);
     HRESULT (*GetSurfaceDesc)(LPDIRECTDRAWSURFACE surface, LPDDSURFACEDESC description);
-    HRESULT (*Lock)(LPDIRECTDRAWSURFACE surface, LPRECT rect, LPDDSURFACEDESC description, DWORD flags,
-                    HANDLE event);
+    HRESULT (*Lock)(LPDIRECTDRAWSURFACE surface, LPRECT rect, LPDDSURFACEDESC description, DWORD flags, HANDLE event);
     HRESULT (*ReleaseDC)(LPDIRECTDRAWSURFACE surface, HDC hdc);
     HRESULT (*Unlock)(LPDIRECTDRAWSURFACE surface, LPVOID address);
 } IDirectDrawSurfaceVtbl;

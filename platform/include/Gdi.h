@@ -75,8 +75,7 @@ ZP_API int GetDeviceCaps(HDC hdc, int index);
 
 /* 16, 24 or 32 bits, BI_RGB or BI_BITFIELDS (16 and 32 bits), no section
  * handle; the pixels start zero and live until DeleteObject. */
-ZP_API HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO *info, UINT usage, void **bits, HANDLE section,
-                                DWORD offset);
+ZP_API HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO *info, UINT usage, void **bits, HANDLE section, DWORD offset);
 /* A bitmap in the device's pixel format, rows top-down and padded to whole
  * words; with CBM_INIT filled from the device-independent pixels given. */
 ZP_API HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER *header, DWORD init, const void *bits,
@@ -103,11 +102,11 @@ ZP_API COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
  * is the colour's bits r3 g3 b2. */
 typedef DWORD TZpPixelFormat;
 enum {
-    ZpPixelFormat_RGB32 = 1,     /* 0x00RRGGBB */
-    ZpPixelFormat_RGB24 = 2,     /* bytes B, G, R */
+    ZpPixelFormat_RGB32 = 1, /* 0x00RRGGBB */
+    ZpPixelFormat_RGB24 = 2, /* bytes B, G, R */
     ZpPixelFormat_RGB16_555 = 3, /* x1 r5 g5 b5 */
     ZpPixelFormat_RGB16_565 = 4, /* r5 g6 b5 */
-    ZpPixelFormat_Palette8 = 5   /* r3 g3 b2 */
+    ZpPixelFormat_Palette8 = 5 /* r3 g3 b2 */
 };
 
 /* Where a test reads the pixels of a window or surface: the top row, the

@@ -56,8 +56,7 @@ enum { _MAX_DRIVE = 3, _MAX_DIR = 256, _MAX_FNAME = 256, _MAX_EXT = 256 };
 ZP_API void _splitpath(const char *path, char *drive, char *dir, char *fname, char *ext);
 /* Builds a path into a MAX_PATH buffer; answers 0, or -1 when it would not fit
  * (the buffer then holds an empty string). */
-ZP_API int _makepath_s(char *path, size_t size, const char *drive, const char *dir, const char *fname,
-                       const char *ext);
+ZP_API int _makepath_s(char *path, size_t size, const char *drive, const char *dir, const char *fname, const char *ext);
 
 /* Debugger output: standard error, each call's text as given, unless a sink
  * is installed (tests capture the lines that way). */
@@ -72,15 +71,15 @@ ZP_API void ZpDebugOutput_SetSink(TZpDebugSink sink, void *context);
 /* Gives a library its DllMain: exported under that name for LoadLibraryA,
  * and run by constructor and destructor when the dynamic linker loads the
  * library. `entry` is a function of this library with DllMain's signature. */
-#define ZP_MODULE_ENTRY(entry)                                                              \
-    extern "C" ZP_API BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {       \
-        return entry(module, reason, reserved);                                             \
-    }                                                                                       \
-    static HMODULE ZpgStartupModule;                                                        \
+#define ZP_MODULE_ENTRY(entry)                                                             \
+    extern "C" ZP_API BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {      \
+        return entry(module, reason, reserved);                                            \
+    }                                                                                      \
+    static HMODULE ZpgStartupModule;                                                       \
     __attribute__((constructor)) static void ZpiModuleStartup(void) {                      \
-        ZpgStartupModule = ZpModule_StartupAttach((const void *)&ZpiModuleStartup, entry);  \
-    }                                                                                       \
-    __attribute__((destructor)) static void ZpiModuleShutdown(void) {                       \
+        ZpgStartupModule = ZpModule_StartupAttach((const void *)&ZpiModuleStartup, entry); \
+    }                                                                                      \
+    __attribute__((destructor)) static void ZpiModuleShutdown(void) {                      \
         if (ZpgStartupModule) ZpModule_ShutdownDetach(ZpgStartupModule);                   \
     }
 

@@ -22,10 +22,10 @@ bool iInfo_Format(const BITMAPINFO *info, ZpFormat *format) {
     if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biPlanes != 1) return false;
     if (header.biCompression == BI_RGB) {
         switch (header.biBitCount) {
-        case 16: return ZpiFormat_FromMasks(16, 0x7C00, 0x03E0, 0x001F, format);
-        case 24: return ZpiFormat_FromMasks(24, 0xFF0000, 0xFF00, 0xFF, format);
-        case 32: return ZpiFormat_FromMasks(32, 0xFF0000, 0xFF00, 0xFF, format);
-        default: return false;
+            case 16: return ZpiFormat_FromMasks(16, 0x7C00, 0x03E0, 0x001F, format);
+            case 24: return ZpiFormat_FromMasks(24, 0xFF0000, 0xFF00, 0xFF, format);
+            case 32: return ZpiFormat_FromMasks(32, 0xFF0000, 0xFF00, 0xFF, format);
+            default: return false;
         }
     }
     if (header.biCompression != BI_BITFIELDS || (header.biBitCount != 16 && header.biBitCount != 32)) return false;
@@ -70,8 +70,8 @@ ZpBitmap *iBitmap_New(int64_t width, int64_t signedHeight, const ZpFormat &forma
 
 ZpBitmap *ZpiBitmap_Stock(void) {
     static uint8_t bits[2];
-    static ZpBitmap stock = {ZpPixelBuffer{bits, 1, 1, 2, ZpiFormat_Mono()}, nullptr, 2, false, true, {}, {},
-                             nullptr, nullptr};
+    static ZpBitmap stock = {
+        ZpPixelBuffer{bits, 1, 1, 2, ZpiFormat_Mono()}, nullptr, 2, false, true, {}, {}, nullptr, nullptr};
     return &stock;
 }
 
@@ -99,14 +99,13 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO *info, UINT usage, void **bit
     bitmap->header = info->bmiHeader;
     bitmap->header.biSize = sizeof(BITMAPINFOHEADER);
     bitmap->header.biSizeImage = (DWORD)bitmap->rowBytes * (DWORD)bitmap->pixels.height;
-    if (info->bmiHeader.biCompression == BI_BITFIELDS)
-        memcpy(bitmap->masks, format.mask, sizeof bitmap->masks);
+    if (info->bmiHeader.biCompression == BI_BITFIELDS) memcpy(bitmap->masks, format.mask, sizeof bitmap->masks);
     if (bits) *bits = bitmap->storage;
     return bitmap;
 }
 
-HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER *header, DWORD init, const void *bits,
-                       const BITMAPINFO *info, UINT usage) {
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER *header, DWORD init, const void *bits, const BITMAPINFO *info,
+                       UINT usage) {
     ZpDC *dc = ZpiDC_Find(hdc);
     if (!dc) {
         SetLastError(ERROR_INVALID_HANDLE);

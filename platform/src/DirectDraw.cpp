@@ -85,8 +85,8 @@ void iSurface_Describe(const ZpSurface *surface, LPDDSURFACEDESC description) {
 /* Palette surfaces all have the fixed palette of ZpPixelFormat_Palette8. */
 bool iSurface_Format(const DDPIXELFORMAT *format, ZpFormat *layout) {
     if (!format || format->dwSize != sizeof(DDPIXELFORMAT)) return false;
-    const DWORD palette = DDPF_PALETTEINDEXED1 | DDPF_PALETTEINDEXED2 | DDPF_PALETTEINDEXED4 |
-                          DDPF_PALETTEINDEXEDTO8 | DDPF_PALETTEINDEXED8;
+    const DWORD palette = DDPF_PALETTEINDEXED1 | DDPF_PALETTEINDEXED2 | DDPF_PALETTEINDEXED4 | DDPF_PALETTEINDEXEDTO8 |
+                          DDPF_PALETTEINDEXED8;
     if (format->dwFlags & palette)
         return format->dwRGBBitCount == 8 && ZpiFormat_FromDevice(ZpPixelFormat_Palette8, layout);
     if (!(format->dwFlags & DDPF_RGB) ||
@@ -159,8 +159,7 @@ HRESULT iSurface_GetSurfaceDesc(LPDIRECTDRAWSURFACE object, LPDDSURFACEDESC desc
     return DD_OK;
 }
 
-HRESULT iSurface_Lock(LPDIRECTDRAWSURFACE object, LPRECT rect, LPDDSURFACEDESC description, DWORD flags,
-                      HANDLE event) {
+HRESULT iSurface_Lock(LPDIRECTDRAWSURFACE object, LPRECT rect, LPDDSURFACEDESC description, DWORD flags, HANDLE event) {
     (void)flags; /* nothing to wait for: the pixels are in memory */
     (void)event;
     ZpSurface *surface;
@@ -200,8 +199,8 @@ HRESULT iSurface_Unlock(LPDIRECTDRAWSURFACE object, LPVOID address) {
 }
 
 const IDirectDrawSurfaceVtbl gSurfaceMethods = {
-    iSurface_AddRef, iSurface_Release, iSurface_Blt,    iSurface_GetDC, iSurface_GetSurfaceDesc,
-    iSurface_Lock,   iSurface_ReleaseDC, iSurface_Unlock,
+    iSurface_AddRef,         iSurface_Release, iSurface_Blt,       iSurface_GetDC,
+    iSurface_GetSurfaceDesc, iSurface_Lock,    iSurface_ReleaseDC, iSurface_Unlock,
 };
 
 }  // namespace

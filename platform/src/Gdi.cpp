@@ -62,9 +62,9 @@ void ZpiDC_FreeWindowDCs(const ZpWindow *window) {
 
 const ZpPixelBuffer *ZpiDC_Pixels(const ZpDC *dc) {
     switch (dc->kind) {
-    case ZpDCKind_Window: return &dc->window->pixels;
-    case ZpDCKind_Memory: return &dc->bitmap->pixels;
-    default: return dc->surface;
+        case ZpDCKind_Window: return &dc->window->pixels;
+        case ZpDCKind_Memory: return &dc->bitmap->pixels;
+        default: return dc->surface;
     }
 }
 
@@ -98,9 +98,9 @@ int GetDeviceCaps(HDC hdc, int index) {
         return 0;
     }
     switch (index) {
-    case BITSPIXEL: return (int)dc->device.bitCount;
-    case PLANES: return 1;
-    default: return 0;
+        case BITSPIXEL: return (int)dc->device.bitCount;
+        case PLANES: return 1;
+        default: return 0;
     }
 }
 
@@ -126,8 +126,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     return old;
 }
 
-BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-            DWORD rop) {
+BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop) {
     if (rop != SRCCOPY) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -144,8 +143,7 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     iBlt_Clip(toX, fromX, w, to.width, from.width);
     iBlt_Clip(toY, fromY, h, to.height, from.height);
     if (w > 0 && h > 0)
-        ZpiPixels_Copy(to, (int32_t)toX, (int32_t)toY, from, (int32_t)fromX, (int32_t)fromY, (int32_t)w,
-                       (int32_t)h);
+        ZpiPixels_Copy(to, (int32_t)toX, (int32_t)toY, from, (int32_t)fromX, (int32_t)fromY, (int32_t)w, (int32_t)h);
     return TRUE;
 }
 

@@ -12,10 +12,10 @@ struct ZpBitmap {
     ZpPixelBuffer pixels;
     uint8_t *storage; /* owned; NULL for the stock bitmap */
     int32_t rowBytes; /* as GetObjectA reports it */
-    bool section;     /* a DIB section, else device-dependent */
-    bool stock;       /* the 1 x 1 bitmap every memory DC starts with */
+    bool section; /* a DIB section, else device-dependent */
+    bool stock; /* the 1 x 1 bitmap every memory DC starts with */
     BITMAPINFOHEADER header; /* of a section, as it was given */
-    DWORD masks[3];          /* of a section made with BI_BITFIELDS */
+    DWORD masks[3]; /* of a section made with BI_BITFIELDS */
     ZpDC *selectedInto;
     ZpBitmap *next;
 };
@@ -24,10 +24,10 @@ enum ZpDCKind { ZpDCKind_Window, ZpDCKind_Memory, ZpDCKind_Surface };
 
 struct ZpDC {
     ZpDCKind kind;
-    ZpFormat device;                /* the device's pixel format */
-    ZpWindow *window;               /* of a window DC */
-    ZpBitmap *bitmap;               /* selected into a memory DC */
-    const ZpPixelBuffer *surface;   /* pixels of a surface DC */
+    ZpFormat device; /* the device's pixel format */
+    ZpWindow *window; /* of a window DC */
+    ZpBitmap *bitmap; /* selected into a memory DC */
+    const ZpPixelBuffer *surface; /* pixels of a surface DC */
     ZpDC *next;
 };
 

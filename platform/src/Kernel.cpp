@@ -128,8 +128,7 @@ void _splitpath(const char *path, char *drive, char *dir, char *fname, char *ext
     put(ext, _MAX_EXT, dot, strlen(dot));
 }
 
-int _makepath_s(char *path, size_t size, const char *drive, const char *dir, const char *fname,
-                const char *ext) {
+int _makepath_s(char *path, size_t size, const char *drive, const char *dir, const char *fname, const char *ext) {
     if (!path || size == 0) return -1;
     std::string out;
     if (drive) out += drive;

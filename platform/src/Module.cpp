@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 struct ZpModule {
-    void *dl;             /* dlopen handle; NULL for a startup-attached library */
+    void *dl; /* dlopen handle; NULL for a startup-attached library */
     struct link_map *map; /* identifies the library */
     char path[PATH_MAX];
     TZpModuleEntry entry;

@@ -65,12 +65,12 @@ bool ZpiFormat_FromMasks(uint32_t bitCount, uint32_t red, uint32_t green, uint32
 
 bool ZpiFormat_FromDevice(TZpPixelFormat device, ZpFormat *format) {
     switch (device) {
-    case ZpPixelFormat_RGB32: return ZpiFormat_FromMasks(32, 0xFF0000, 0xFF00, 0xFF, format);
-    case ZpPixelFormat_RGB24: return ZpiFormat_FromMasks(24, 0xFF0000, 0xFF00, 0xFF, format);
-    case ZpPixelFormat_RGB16_555: return ZpiFormat_FromMasks(16, 0x7C00, 0x03E0, 0x001F, format);
-    case ZpPixelFormat_RGB16_565: return ZpiFormat_FromMasks(16, 0xF800, 0x07E0, 0x001F, format);
-    case ZpPixelFormat_Palette8: return ZpiFormat_FromMasks(8, 0xE0, 0x1C, 0x03, format);
-    default: return false;
+        case ZpPixelFormat_RGB32: return ZpiFormat_FromMasks(32, 0xFF0000, 0xFF00, 0xFF, format);
+        case ZpPixelFormat_RGB24: return ZpiFormat_FromMasks(24, 0xFF0000, 0xFF00, 0xFF, format);
+        case ZpPixelFormat_RGB16_555: return ZpiFormat_FromMasks(16, 0x7C00, 0x03E0, 0x001F, format);
+        case ZpPixelFormat_RGB16_565: return ZpiFormat_FromMasks(16, 0xF800, 0x07E0, 0x001F, format);
+        case ZpPixelFormat_Palette8: return ZpiFormat_FromMasks(8, 0xE0, 0x1C, 0x03, format);
+        default: return false;
     }
 }
 
@@ -116,13 +116,13 @@ bool ZpiPixels_Contains(const ZpPixelBuffer &pixels, int64_t x, int64_t y) {
 uint32_t ZpiPixels_Read(const ZpPixelBuffer &pixels, int32_t x, int32_t y) {
     const uint8_t *row = iPixels_Row(pixels, y);
     switch (pixels.format.bitCount) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
-    case 8: return row[x];
-    case 16: return row[2 * x] | (uint32_t)row[2 * x + 1] << 8;
-    case 24: return row[3 * x] | (uint32_t)row[3 * x + 1] << 8 | (uint32_t)row[3 * x + 2] << 16;
-    default:
-        return row[4 * x] | (uint32_t)row[4 * x + 1] << 8 | (uint32_t)row[4 * x + 2] << 16 |
-               (uint32_t)row[4 * x + 3] << 24;
+        case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+        case 8: return row[x];
+        case 16: return row[2 * x] | (uint32_t)row[2 * x + 1] << 8;
+        case 24: return row[3 * x] | (uint32_t)row[3 * x + 1] << 8 | (uint32_t)row[3 * x + 2] << 16;
+        default:
+            return row[4 * x] | (uint32_t)row[4 * x + 1] << 8 | (uint32_t)row[4 * x + 2] << 16 |
+                   (uint32_t)row[4 * x + 3] << 24;
     }
 }
 

@@ -12,7 +12,7 @@
 
 struct ZpFormat {
     uint32_t bitCount; /* 1, 8, 16, 24 or 32 */
-    uint32_t mask[3];  /* red, green, blue */
+    uint32_t mask[3]; /* red, green, blue */
 };
 
 /* Pixels in memory: `top` is the first byte of the top row and `step` the

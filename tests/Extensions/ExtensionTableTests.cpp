@@ -120,8 +120,7 @@ TEST_F(ExtensionTable, EachRegisterCallsClassesGetTheNextIdentifier) {
         TVgObjectType type;
         uint32_t extensionID;
     } classes[] = {{'ida0', 1}, {'ida1', 1}, {'idb0', 2}, {'idd0', 3}};
-    for (const Expected &e : classes)
-        EXPECT_EQ(ExtensionOf(e.type), e.extensionID) << ZiObjectType_Text(e.type).text;
+    for (const Expected &e : classes) EXPECT_EQ(ExtensionOf(e.type), e.extensionID) << ZiObjectType_Text(e.type).text;
     struct ExpectedEntry {
         uint32_t extensionID, classCount;
         void *library;

@@ -177,8 +177,8 @@ TEST_F(MathExportChecks, EveryPointAndVectorEntryPointNamesItsNullPointer) {
     NULL_CHECKS(VgVector2D_Cross, 0.0f, {"v1", "v2"}, v, v);
     NULL_CHECKS(VgVector2D_Dot, 0.0f, {"v1", "v2"}, v, v);
     NULL_CHECKS(VgVector3D_Dot, 0.0f, {"v1", "v2"}, v, v);
-    NULL_CHECKS(VgPoint3D_CrossProductTri, (TVgVector3D *)NULL, {"point1", "point2", "point3", "crossVector"}, v, v,
-                v, v);
+    NULL_CHECKS(VgPoint3D_CrossProductTri, (TVgVector3D *)NULL, {"point1", "point2", "point3", "crossVector"}, v, v, v,
+                v);
     NULL_CHECKS(VgVector2D_Negate, (TVgVector2D *)NULL, {"vector2D", "result"}, v, v);
     NULL_CHECKS(VgVector3D_Negate, (TVgVector3D *)NULL, {"vector3D", "result"}, v, v);
 
@@ -187,8 +187,7 @@ TEST_F(MathExportChecks, EveryPointAndVectorEntryPointNamesItsNullPointer) {
     NULL_CHECKS(VgParam2D_Transform, (TVgParam2D *)NULL, {"param2D", "matrix3x3", "result"}, v, v, v);
     NULL_CHECKS(VgVector3D_Transform, (TVgVector3D *)NULL, {"vector3D", "matrix4x4", "result"}, v, v, v);
     NULL_CHECKS(VgPoint3D_Transform, (TVgPoint3D *)NULL, {"point3D", "matrix4x4", "result"}, v, v, v);
-    NULL_CHECKS(VgRationalPoint4D_Transform, (TVgRationalPoint4D *)NULL, {"point4D", "matrix4x4", "result"}, v, v,
-                v);
+    NULL_CHECKS(VgRationalPoint4D_Transform, (TVgRationalPoint4D *)NULL, {"point4D", "matrix4x4", "result"}, v, v, v);
     const TVgStatus failure = kVgFailure;
     NULL_CHECKS(VgPoint3D_To3DTransformArray, failure, {"inVertex", "matrix", "outVertex"}, v, v, v, 2, 12u, 12u);
     NULL_CHECKS(VgPoint3D_To4DTransformArray, failure, {"inVertex", "matrix", "outVertex"}, v, v, v, 2, 12u, 16u);
@@ -197,11 +196,11 @@ TEST_F(MathExportChecks, EveryPointAndVectorEntryPointNamesItsNullPointer) {
 
     NULL_CHECKS(VgPoint2D_AffineComb, (TVgPoint2D *)NULL, {"points2D", "weights", "result"}, v, v, 2u, v);
     NULL_CHECKS(VgParam2D_AffineComb, (TVgParam2D *)NULL, {"param2Ds", "weights", "result"}, v, v, 2u, v);
-    NULL_CHECKS(VgRationalPoint3D_AffineComb, (TVgRationalPoint3D *)NULL, {"points3D", "weights", "result"}, v, v,
-                2u, v);
+    NULL_CHECKS(VgRationalPoint3D_AffineComb, (TVgRationalPoint3D *)NULL, {"points3D", "weights", "result"}, v, v, 2u,
+                v);
     NULL_CHECKS(VgPoint3D_AffineComb, (TVgPoint3D *)NULL, {"points3D", "weights", "result"}, v, v, 2u, v);
-    NULL_CHECKS(VgRationalPoint4D_AffineComb, (TVgRationalPoint4D *)NULL, {"points4D", "weights", "result"}, v, v,
-                2u, v);
+    NULL_CHECKS(VgRationalPoint4D_AffineComb, (TVgRationalPoint4D *)NULL, {"points4D", "weights", "result"}, v, v, 2u,
+                v);
 }
 
 TEST_F(MathExportChecks, EveryBoundsEntryPointAndSetRotateXYZNameTheirNullPointer) {
@@ -217,11 +216,10 @@ TEST_F(MathExportChecks, EveryBoundsEntryPointAndSetRotateXYZNameTheirNullPointe
     NULL_CHECKS(VgBoundingSphere_Union, (TVgBoundingSphere *)NULL, {"s1", "s2", "result"}, v, v, v);
     NULL_CHECKS(VgBoundingSphere_Set, (TVgBoundingSphere *)NULL, {"bSphere", "origin"}, v, v, 1.0f, kVgFalse);
     NULL_CHECKS(VgBoundingSphere_UnionPoint3D, (TVgBoundingSphere *)NULL, {"bSphere", "pt3D", "result"}, v, v, v);
-    NULL_CHECKS(VgBoundingSphere_UnionRationalPoint4D, (TVgBoundingSphere *)NULL, {"bSphere", "pt4D", "result"}, v,
-                v, v);
+    NULL_CHECKS(VgBoundingSphere_UnionRationalPoint4D, (TVgBoundingSphere *)NULL, {"bSphere", "pt4D", "result"}, v, v,
+                v);
     NULL_CHECKS(VgBoundingSphere_SetFromPoints3D, (TVgBoundingSphere *)NULL, {"bSphere", "pts"}, v, v, 2u, 12u);
-    NULL_CHECKS(VgBoundingSphere_SetFromRationalPoints4D, (TVgBoundingSphere *)NULL, {"bSphere", "pts"}, v, v, 2u,
-                16u);
+    NULL_CHECKS(VgBoundingSphere_SetFromRationalPoints4D, (TVgBoundingSphere *)NULL, {"bSphere", "pts"}, v, v, 2u, 16u);
     NULL_CHECKS(VgQuaternion_SetRotate_XYZ, (TVgQuaternion *)NULL, {"quaternion"}, v, 1.0f, 1.0f, 1.0f);
 }
 
@@ -231,15 +229,15 @@ TEST_F(MathExportChecks, RatiosRejectNegativeNaNAndDoubleZeroAfterThePointers) {
     struct Case {
         float r1, r2;
         const char *text;
-    } cases[] = {{-1, 1, "r1"}, {nan, 1, "r1"}, {1, -1, "r2"}, {1, nan, "r2"}, {-1, -1, "r1"},
-                 {0, 0, "r1 and r2 cannot both be zero."}};
+    } cases[] = {{-1, 1, "r1"},  {nan, 1, "r1"}, {1, -1, "r2"},
+                 {1, nan, "r2"}, {-1, -1, "r1"}, {0, 0, "r1 and r2 cannot both be zero."}};
     for (const Case &c : cases) {
         std::string what = "ratio " + std::to_string(c.r1) + ":" + std::to_string(c.r2);
-        ExpectValueCheck(what + " 2D", VgPoint2D_RRatio((TVgPoint2D *)&p1, (TVgPoint2D *)&p2, c.r1, c.r2,
-                                                        (TVgPoint2D *)&result),
+        ExpectValueCheck(what + " 2D",
+                         VgPoint2D_RRatio((TVgPoint2D *)&p1, (TVgPoint2D *)&p2, c.r1, c.r2, (TVgPoint2D *)&result),
                          (TVgPoint2D *)NULL, c.text);
-        ExpectValueCheck(what + " param", VgParam2D_RRatio((TVgParam2D *)&p1, (TVgParam2D *)&p2, c.r1, c.r2,
-                                                           (TVgParam2D *)&result),
+        ExpectValueCheck(what + " param",
+                         VgParam2D_RRatio((TVgParam2D *)&p1, (TVgParam2D *)&p2, c.r1, c.r2, (TVgParam2D *)&result),
                          (TVgParam2D *)NULL, c.text);
         ExpectValueCheck(what + " 3D", VgPoint3D_RRatio(&p1, &p2, c.r1, c.r2, &result), (TVgPoint3D *)NULL, c.text);
         TVgRationalPoint4D q1 = {0, 0, 0, 1}, q2 = {1, 1, 1, 1}, q = {9, 9, 9, 9};
@@ -293,10 +291,10 @@ TEST_F(MathExportChecks, AffineCombinationsNeedTwoPoints) {
                          (TVgPoint2D *)NULL, "nPoints");
         ExpectValueCheck(what + " param", VgParam2D_AffineComb((TVgParam2D *)pts, weights, n, (TVgParam2D *)&result),
                          (TVgParam2D *)NULL, "nPoints");
-        ExpectValueCheck(what + " rational 3D",
-                         VgRationalPoint3D_AffineComb((TVgRationalPoint3D *)pts, weights, n,
-                                                      (TVgRationalPoint3D *)&result),
-                         (TVgRationalPoint3D *)NULL, "nPoints");
+        ExpectValueCheck(
+            what + " rational 3D",
+            VgRationalPoint3D_AffineComb((TVgRationalPoint3D *)pts, weights, n, (TVgRationalPoint3D *)&result),
+            (TVgRationalPoint3D *)NULL, "nPoints");
         ExpectValueCheck(what + " 3D", VgPoint3D_AffineComb((TVgPoint3D *)pts, weights, n, (TVgPoint3D *)&result),
                          (TVgPoint3D *)NULL, "nPoints");
         ExpectValueCheck(what + " 4D", VgRationalPoint4D_AffineComb(pts, weights, n, &result),

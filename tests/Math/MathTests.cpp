@@ -111,9 +111,16 @@ TEST(MathScalar, FloatToIntTruncatesAndRoundsAsDefinedForEveryInput) {
         float value;
         int32_t truncated, rounded;
     } cases[] = {
-        {2.5f, 2, 3},           {-2.5f, -2, -2},          {-2.7f, -2, -2},          {-1.7f, -1, -1},
-        {0.49999997f, 0, 0},    {1e20f, INT32_MAX, INT32_MAX}, {-1e20f, INT32_MIN, INT32_MIN},
-        {inf, INT32_MAX, INT32_MAX}, {-inf, INT32_MIN, INT32_MIN}, {nan, 0, 0},
+        {2.5f, 2, 3},
+        {-2.5f, -2, -2},
+        {-2.7f, -2, -2},
+        {-1.7f, -1, -1},
+        {0.49999997f, 0, 0},
+        {1e20f, INT32_MAX, INT32_MAX},
+        {-1e20f, INT32_MIN, INT32_MIN},
+        {inf, INT32_MAX, INT32_MAX},
+        {-inf, INT32_MIN, INT32_MIN},
+        {nan, 0, 0},
         {2147483520.0f, 2147483520, 2147483520},
     };
     for (const Case &c : cases) {
@@ -375,8 +382,7 @@ TEST(MathPolar, CartesianPointsSurviveRoundTrips) {
         TVgPoint3D q = {Uniform(-10, 10), Uniform(-10, 10), Uniform(-10, 10)}, qBack;
         TVgSphericalPoint s;
         ZiPoint3D_ToSpherical(&q, &s);
-        EXPECT_TRUE(s.theta >= 0 && s.theta <= 6.2831855f && s.phi >= 0 && s.phi <= 3.1415927f)
-            << "angles in range";
+        EXPECT_TRUE(s.theta >= 0 && s.theta <= 6.2831855f && s.phi >= 0 && s.phi <= 3.1415927f) << "angles in range";
         ZiSphericalPoint_ToPoint3D(&s, &qBack);
         EXPECT_NEAR(qBack.x, q.x, 1e-5f) << "spherical round trip x";
         EXPECT_NEAR(qBack.y, q.y, 1e-5f) << "spherical round trip y";
@@ -481,9 +487,9 @@ TEST(MathMatrix, AxisRotationsMatchAngleAxisInRowVectorOrder) {
         float ax = Uniform(-3, 3), ay = Uniform(-3, 3), az = Uniform(-3, 3);
         TVgMatrix4x4 xyz;
         ZiMatrix4x4_SetRotate_XYZ(&xyz, ax, ay, az);
-        Eigen::Matrix3d r = (Eigen::AngleAxisd(az, axes[2]) * Eigen::AngleAxisd(ay, axes[1]) *
-                             Eigen::AngleAxisd(ax, axes[0]))
-                                .toRotationMatrix();
+        Eigen::Matrix3d r =
+            (Eigen::AngleAxisd(az, axes[2]) * Eigen::AngleAxisd(ay, axes[1]) * Eigen::AngleAxisd(ax, axes[0]))
+                .toRotationMatrix();
         EXPECT_LT(RelativeError(ToEigen(xyz).topLeftCorner<3, 3>(), RowForm(r)), 1e-6) << "x, then y, then z";
 
         TVgPoint3D origin = {Uniform(-5, 5), Uniform(-5, 5), Uniform(-5, 5)}, p = {Uniform(), Uniform(), Uniform()}, q;
@@ -642,8 +648,8 @@ TEST(MathQuaternion, ProductSlerpAndMatrixRoundTripAgreeWithEigen) {
         EXPECT_GE(ZiQuaternion_Dot(&matched, &q2), 0.0f) << "matched to the same side";
         ZiQuaternion_InterpolateLinear(&matched, &q2, t, &s);
         Eigen::Quaterniond slerp = ToEigen(q1).slerp(t, ToEigen(q2));
-        EXPECT_LT(QuaternionDistance(s, TVgQuaternion{(float)slerp.w(), (float)slerp.x(), (float)slerp.y(),
-                                                      (float)slerp.z()}),
+        EXPECT_LT(QuaternionDistance(
+                      s, TVgQuaternion{(float)slerp.w(), (float)slerp.x(), (float)slerp.y(), (float)slerp.z()}),
                   1e-5)
             << "slerp at t = " << t;
 
@@ -715,8 +721,7 @@ TEST_F(MathQuaternionPosts, SetMatrixRefusesMatricesWithoutARotation) {
     ZiMatrix4x4_SetIdentity(&m);
     m.value[0][1] = m.value[1][0] = 1.0f; /* columns of length sqrt 2 that are not orthogonal */
     EXPECT_EQ(ZiQuaternion_SetMatrix(&q, &m), nullptr) << "a shear";
-    ExpectError(kVgErrorInternal, "ZiQuaternion_SetMatrix: matrix didn't turn into a unit-length quaternion",
-                "shear");
+    ExpectError(kVgErrorInternal, "ZiQuaternion_SetMatrix: matrix didn't turn into a unit-length quaternion", "shear");
 }
 
 TEST(MathQuaternion, BuildersAndTestsGiveTheDefinedQuaternions) {
@@ -801,7 +806,7 @@ TEST(MathBounds, BoxUnionsFollowTheEmptyRules) {
     EXPECT_EQ(result.max.z, 3.0f) << "the rational point enters as (1, 2, 3)";
     EXPECT_EQ(result.min.x, 0.0f) << "the rational point enters as (1, 2, 3)";
 
-    float packed[8] = {1, 2, 3, 99, -1, 5, 0, 99};  /* structSize 14 steps by 12 */
+    float packed[8] = {1, 2, 3, 99, -1, 5, 0, 99}; /* structSize 14 steps by 12 */
     ZiBoundingBox_SetFromPoints3D(&result, reinterpret_cast<TVgPoint3D *>(packed), 2, 14);
     EXPECT_EQ(result.min.x, 1.0f) << "stride 14 used as 12: second point is (99, -1, 5)";
     EXPECT_EQ(result.max.x, 99.0f) << "stride 14 used as 12: second point is (99, -1, 5)";
@@ -874,7 +879,8 @@ TEST(MathNormal, NewellNormalIsTwiceTheAreaAlongTheCounterClockwiseSide) {
         for (double &a : angles) a = Uniform(0, (float)(2 * kPi));
         std::sort(angles.begin(), angles.end());
         std::vector<Eigen::Vector2d> flat(n);
-        for (int i = 0; i < n; ++i) flat[i] = Uniform(0.5f, 3.0f) * Eigen::Vector2d(std::cos(angles[i]), std::sin(angles[i]));
+        for (int i = 0; i < n; ++i)
+            flat[i] = Uniform(0.5f, 3.0f) * Eigen::Vector2d(std::cos(angles[i]), std::sin(angles[i]));
         double area = 0;
         for (int i = 0; i < n; ++i) area += flat[i].x() * flat[(i + 1) % n].y() - flat[(i + 1) % n].x() * flat[i].y();
         area /= 2;

@@ -38,8 +38,8 @@ protected:
             ZiObjectHierarchy_RegisterClassByType('shap', 'shdr', "TestShader", NULL, NULL, 0, 0);
         surfaceShaderClass = ZiObjectHierarchy_FindClassByType('sush');
         if (surfaceShaderClass == NULL)
-            surfaceShaderClass = ZiObjectHierarchy_RegisterClassByType('shdr', 'sush', "TestSurfaceShader", NULL,
-                                                                       NULL, 0, 0);
+            surfaceShaderClass =
+                ZiObjectHierarchy_RegisterClassByType('shdr', 'sush', "TestSurfaceShader", NULL, NULL, 0, 0);
         ASSERT_NE(surfaceShaderClass, nullptr);
     }
     void TearDown() override {
@@ -85,24 +85,44 @@ TEST_F(AttributeTest, BuiltInValuesAreCheckedAtTheirBoundaries) {
         {"normal 0.999", kVgAttributeTypeNormal, {0.999f, 0, 0}, true, 0, ""},
         {"normal 1.001", kVgAttributeTypeNormal, {1.001f, 0, 0}, true, 0, ""},
         {"normal (0.6, 0.8, 0)", kVgAttributeTypeNormal, {0.6f, 0.8f, 0}, true, 0, ""},
-        {"normal just under 0.999", kVgAttributeTypeNormal, {std::nextafter(0.999f, 0.0f), 0, 0}, false,
-         kVgErrorVectorNotUnitLength, unit},
-        {"normal just over 1.001", kVgAttributeTypeNormal, {std::nextafter(1.001f, 2.0f), 0, 0}, false,
-         kVgErrorVectorNotUnitLength, unit},
+        {"normal just under 0.999",
+         kVgAttributeTypeNormal,
+         {std::nextafter(0.999f, 0.0f), 0, 0},
+         false,
+         kVgErrorVectorNotUnitLength,
+         unit},
+        {"normal just over 1.001",
+         kVgAttributeTypeNormal,
+         {std::nextafter(1.001f, 2.0f), 0, 0},
+         false,
+         kVgErrorVectorNotUnitLength,
+         unit},
         {"normal of length 1.01", kVgAttributeTypeNormal, {1.01f, 0, 0}, false, kVgErrorVectorNotUnitLength, unit},
         {"normal NaN", kVgAttributeTypeNormal, {nan, 0, 0}, false, kVgErrorVectorNotUnitLength, unit},
         {"colour -0.0", kVgAttributeTypeDiffuseColor, {-0.0f, 0.5f, 0.5f}, true, 0, ""},
         {"colour 1.0", kVgAttributeTypeDiffuseColor, {1.0f, 1.0f, 1.0f}, true, 0, ""},
         {"colour 1.2", kVgAttributeTypeDiffuseColor, {1.2f, 0.5f, 0.5f}, true, kVgWarningSuspiciousValue, over},
-        {"colour green -0.1", kVgAttributeTypeSpecularColor, {0.5f, -0.1f, 0.5f}, false,
-         kVgErrorParameterOutOfRange, negative},
-        {"colour blue NaN", kVgAttributeTypeTransparencyColor, {0.5f, 0.5f, nan}, false,
-         kVgErrorParameterOutOfRange, negative},
+        {"colour green -0.1",
+         kVgAttributeTypeSpecularColor,
+         {0.5f, -0.1f, 0.5f},
+         false,
+         kVgErrorParameterOutOfRange,
+         negative},
+        {"colour blue NaN",
+         kVgAttributeTypeTransparencyColor,
+         {0.5f, 0.5f, nan},
+         false,
+         kVgErrorParameterOutOfRange,
+         negative},
         {"ambient -0.1", kVgAttributeTypeAmbientCoefficient, {-0.1f}, false, kVgErrorParameterOutOfRange, floatText},
         {"ambient NaN", kVgAttributeTypeAmbientCoefficient, {nan}, false, kVgErrorParameterOutOfRange, floatText},
         {"ambient 1.5", kVgAttributeTypeAmbientCoefficient, {1.5f}, true, kVgWarningSuspiciousValue, ambientOver},
         {"ambient 1.0", kVgAttributeTypeAmbientCoefficient, {1.0f}, true, 0, ""},
-        {"specular control -1", kVgAttributeTypeSpecularControl, {-1.0f}, false, kVgErrorParameterOutOfRange,
+        {"specular control -1",
+         kVgAttributeTypeSpecularControl,
+         {-1.0f},
+         false,
+         kVgErrorParameterOutOfRange,
          floatText},
         {"specular control 100", kVgAttributeTypeSpecularControl, {100.0f}, true, 0, ""},
         {"surface UV unchecked", kVgAttributeTypeSurfaceUV, {-5.0f, 7.0f}, true, 0, ""},
@@ -324,8 +344,7 @@ TEST_F(AttributeTest, InheritedCopiesUseCopyInheritOrCopyBytes) {
     EXPECT_NE(copy, source);
     EXPECT_EQ(*static_cast<int32_t *>(ZiElement_GetPrivate(copy)), 1234) << "a byte copy of the data";
     ZiObject_Dispose(copy);
-    EXPECT_EQ(ZiAttribute_CopyInherit(element(refusingType)), nullptr)
-        << "a refusing copy-inherit makes no copy";
+    EXPECT_EQ(ZiAttribute_CopyInherit(element(refusingType)), nullptr) << "a refusing copy-inherit makes no copy";
     VgObject_Dispose(set);
 }
 

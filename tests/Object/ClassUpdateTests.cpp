@@ -23,7 +23,9 @@ TVgStatus OnRegister(TVgXObjectClass watcher, TVgXObjectClass sub) {
     gNotes.push_back("+" + Leaf(watcher) + ":" + Leaf(sub));
     return kVgSuccess;
 }
-void OnUnregister(TVgXObjectClass watcher, TVgXObjectClass sub) { gNotes.push_back("-" + Leaf(watcher) + ":" + Leaf(sub)); }
+void OnUnregister(TVgXObjectClass watcher, TVgXObjectClass sub) {
+    gNotes.push_back("-" + Leaf(watcher) + ":" + Leaf(sub));
+}
 
 class ClassUpdateTest : public ::testing::Test {
 protected:
@@ -98,8 +100,8 @@ TEST_F(ClassUpdateTest, ARefusedSubclassFailsAndEarlierWatchersAreToldOnceLatest
     EXPECT_EQ(Reg('mid1', 'bad1'), nullptr);
     std::string b = T('bad1');
     EXPECT_EQ(gNotes, (std::vector<std::string>{"+" + T('wat1') + ":" + b, "+" + T('wat2') + ":" + b,
-                                               "+" + T('wat3') + ":" + b, "-" + T('wat3') + ":" + b,
-                                               "-" + T('wat2') + ":" + b, "-" + T('wat1') + ":" + b}));
+                                                "+" + T('wat3') + ":" + b, "-" + T('wat3') + ":" + b,
+                                                "-" + T('wat2') + ":" + b, "-" + T('wat1') + ":" + b}));
     EXPECT_EQ(ZiObjectHierarchy_FindClassByType('bad1'), nullptr);
 }
 

@@ -76,8 +76,9 @@ TEST_F(ElementSetTest, SetsAndShapesKeepOneElementPerTypeInSignedOrderLikeAMap) 
     }
     for (TVgElementType t : {INT32_MAX, INT32_MAX - 1, INT32_MIN + 1, (TVgElementType)'name', (TVgElementType)'zzzz'})
         ASSERT_NE(IntClass(t, nullptr), nullptr) << "registering element type " << t;
-    types.insert(types.end(), {INT32_MAX, INT32_MAX - 1, INT32_MIN + 1, 'name', 'zzzz', kVgAttributeTypeAmbientCoefficient,
-                               kVgAttributeTypeSpecularControl, kVgAttributeTypeHighlightState, kVgElementTypeEdited});
+    types.insert(types.end(),
+                 {INT32_MAX, INT32_MAX - 1, INT32_MIN + 1, 'name', 'zzzz', kVgAttributeTypeAmbientCoefficient,
+                  kVgAttributeTypeSpecularControl, kVgAttributeTypeHighlightState, kVgElementTypeEdited});
 
     std::mt19937 random(1234);
     for (TVgObject holder : {VgSet_New(), NewShape()}) {
@@ -259,7 +260,8 @@ TEST_F(ElementSetTest, ADuplicateOwnsItsElementsAndSharesTheObjectsTheyReference
     TVgObject copy = VgObject_Duplicate(set);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(Types(copy), Types(set));
-    EXPECT_NE(ZiSet_GetPointer(copy, kVgAttributeTypeHighlightState), ZiSet_GetPointer(set, kVgAttributeTypeHighlightState))
+    EXPECT_NE(ZiSet_GetPointer(copy, kVgAttributeTypeHighlightState),
+              ZiSet_GetPointer(set, kVgAttributeTypeHighlightState))
         << "the duplicate's element objects are its own";
     EXPECT_EQ(Refs(inner), 3u) << "both set elements reference the same set";
     v = 0;

@@ -97,8 +97,8 @@ protected:
         while (ZgStubEntryCount > 0) ZiStub_Leave();
         ZiSystem_Exit();
     }
-    TVgXObjectClass Reg(TVgObjectType parent, TVgObjectType type, const char *name,
-                        TVgXMetaHandler meta = LoggingMeta, uint32_t classSize = 0, uint32_t instanceSize = 0) {
+    TVgXObjectClass Reg(TVgObjectType parent, TVgObjectType type, const char *name, TVgXMetaHandler meta = LoggingMeta,
+                        uint32_t classSize = 0, uint32_t instanceSize = 0) {
         return ZiObjectHierarchy_RegisterClassByType(parent, type, name, meta, NULL, classSize, instanceSize);
     }
     PostLog *log = nullptr;
@@ -106,7 +106,8 @@ protected:
 
 TEST_F(ObjectModelTest, MissingParentIsRefusedWithItsTypeInMemoryOrder) {
     EXPECT_EQ(Reg('abcd', 'tst1', "T1"), nullptr);
-    EXPECT_EQ(log->ErrorText(kVgErrorInvalidObjectType).find("ObjectHierarchy_RegisterClass: Class 'dcba' doesn't exist yet."),
+    EXPECT_EQ(log->ErrorText(kVgErrorInvalidObjectType)
+                  .find("ObjectHierarchy_RegisterClass: Class 'dcba' doesn't exist yet."),
               log->ErrorText(kVgErrorInvalidObjectType).size() -
                   std::string("ObjectHierarchy_RegisterClass: Class 'dcba' doesn't exist yet.").size())
         << log->ErrorText(kVgErrorInvalidObjectType);
@@ -135,7 +136,8 @@ TEST_F(ObjectModelTest, NewerVersionReplacesAndMovesSlicesThroughReplace) {
     EXPECT_EQ(ZiObjectHierarchy_FindClassByType('tst1'), newer);
     EXPECT_EQ(*static_cast<int32_t *>(ZiObjectClass_GetClassPrivate(newer, newer)), 99) << "slice moved by 'rgrp'";
     EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "rgrp:1tst>1tst"), 1);
-    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "unrg:1tst"), 0) << "a replaced level with 'rgrp' is not unregistered";
+    EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "unrg:1tst"), 0)
+        << "a replaced level with 'rgrp' is not unregistered";
 
     /* by name: the newer class gets a fresh run-time type */
     TVgObjectType type = 0;
@@ -319,12 +321,11 @@ TEST_F(ObjectModelTest, RandomRegistrationsAgreeWithAModelTree) {
         EXPECT_EQ(ZiObjectHierarchy_FindClassByName(upper.c_str()), c);
         EXPECT_EQ(c->parentClass ? c->parentClass->types[c->parentClass->nTypes - 1] : 0, m.parent);
         auto kids = childrenOf(type);
-        uint32_t counted = c->subClassRecord && c->subClassRecord->children
-                               ? ZiHashTable_CountNodes(c->subClassRecord->children)
-                               : 0;
+        uint32_t counted =
+            c->subClassRecord && c->subClassRecord->children ? ZiHashTable_CountNodes(c->subClassRecord->children) : 0;
         EXPECT_EQ(counted, kids.size());
-        for (TVgObjectType k : kids) EXPECT_EQ(ZiHashTable_Find(c->subClassRecord->children, (uint32_t)k),
-                                               ZiObjectHierarchy_FindClassByType(k));
+        for (TVgObjectType k : kids)
+            EXPECT_EQ(ZiHashTable_Find(c->subClassRecord->children, (uint32_t)k), ZiObjectHierarchy_FindClassByType(k));
     }
     /* tear-down: every class is unregistered after all of its subclasses */
     gCalls.clear();
@@ -354,7 +355,8 @@ TVgXFunctionPointer VirtualAnswersC(TVgXMethodType m) { return m == 'tstm' ? Fn(
 TEST_F(ObjectModelTest, MethodLookupPrecedence) {
     TVgXObjectClass root = ZiObjectHierarchy_RegisterClassByType(0, 'root', "R", NULL, VirtualAnswersC, 0, 0);
     TVgXObjectClass plain = ZiObjectHierarchy_RegisterClassByType('root', 'plan', "Plain", NULL, NULL, 0, 0);
-    TVgXObjectClass own = ZiObjectHierarchy_RegisterClassByType('root', 'ownm', "Own", OwnAnswersB, VirtualAnswersC, 0, 0);
+    TVgXObjectClass own =
+        ZiObjectHierarchy_RegisterClassByType('root', 'ownm', "Own", OwnAnswersB, VirtualAnswersC, 0, 0);
     ASSERT_TRUE(root && plain && own);
     EXPECT_EQ(ZiObjectClass_GetMethod(plain, 'tstm'), Fn(MarkC)) << "an ancestor's virtual metahandler answers";
     EXPECT_EQ(ZiObjectClass_GetMethod(own, 'tstm'), Fn(MarkB)) << "the own metahandler beats every virtual one";
@@ -442,8 +444,8 @@ TEST_F(ObjectModelTest, DuplicationCopiesEachLevel) {
     TVgXObjectClass plain = Reg(0, 'plan', "Plain Class", LoggingMeta, 0, 4);
     TVgObject p = ZmObject_New(plain, NULL);
     EXPECT_EQ(VgObject_Duplicate(p), nullptr);
-    EXPECT_EQ(log->WarningText(kVgWarningNoDuplicateMethod).find("Object \"Plain Class\" does not support Duplicate method") !=
-                  std::string::npos,
+    EXPECT_EQ(log->WarningText(kVgWarningNoDuplicateMethod)
+                      .find("Object \"Plain Class\" does not support Duplicate method") != std::string::npos,
               true);
     ZiObjectHierarchy_DeleteObject(p);
 }
@@ -487,8 +489,9 @@ TEST_F(ObjectModelTest, SharedObjectsCountReferencesAndEdits) {
     EXPECT_EQ(c->objectRefCount, 1);
     log->Clear();
     EXPECT_EQ(VgObject_Dispose(a), kVgFailure);
-    EXPECT_EQ(log->ErrorText(kVgErrorInvalidObjectClass).find("An object has been disposed twice!") != std::string::npos,
-              true)
+    EXPECT_EQ(
+        log->ErrorText(kVgErrorInvalidObjectClass).find("An object has been disposed twice!") != std::string::npos,
+        true)
         << "a freed object is refused, not freed again";
     TVgObject external = ZmObject_New(c, NULL);
     ZiShared_SetExternalReference(b, external);

@@ -37,14 +37,14 @@ void OnWarning(int32_t, const char *text) { gWarnings.push_back({VgWarning_Get(n
     std::string tail = ":" + text;
     bool endsWith = p.text.size() >= tail.size() && p.text.compare(p.text.size() - tail.size(), tail.size(), tail) == 0;
     if (p.code != code || !endsWith)
-        return ::testing::AssertionFailure() << "posted " << p.code << " \"" << p.text << "\", expected " << code
-                                             << " ending in \"" << tail << "\"";
+        return ::testing::AssertionFailure()
+               << "posted " << p.code << " \"" << p.text << "\", expected " << code << " ending in \"" << tail << "\"";
     return ::testing::AssertionSuccess();
 }
 
 constexpr TVgObjectType Code(char a, char b, char c, char d) {
-    return (TVgObjectType)(((uint32_t)(uint8_t)a << 24) | ((uint32_t)(uint8_t)b << 16) |
-                           ((uint32_t)(uint8_t)c << 8) | (uint32_t)(uint8_t)d);
+    return (TVgObjectType)(((uint32_t)(uint8_t)a << 24) | ((uint32_t)(uint8_t)b << 16) | ((uint32_t)(uint8_t)c << 8) |
+                           (uint32_t)(uint8_t)d);
 }
 
 TVgXObjectClass Register(TVgObjectType parent, TVgObjectType type, const char *name,
@@ -167,33 +167,49 @@ TEST_F(ClassQueryTest, QueryExportsRefuseBadArgumentsWithTheirTexts) {
         const char *text;
     } cases[] = {
         {"type of a NULL name",
-         [&] { type = 7; return !VgObjectHierarchy_GetTypeFromString(nullptr, &type) && type == 0; },
+         [&] {
+             type = 7;
+             return !VgObjectHierarchy_GetTypeFromString(nullptr, &type) && type == 0;
+         },
          kVgErrorParameterNULL, "objectClassString"},
         {"type into NULL", [&] { return !VgObjectHierarchy_GetTypeFromString("String", nullptr); },
          kVgErrorParameterNULL, "objectType"},
-        {"name into NULL", [&] { return !VgObjectHierarchy_GetStringFromType('strn', nullptr); },
-         kVgErrorParameterNULL, "objectClassString"},
+        {"name into NULL", [&] { return !VgObjectHierarchy_GetStringFromType('strn', nullptr); }, kVgErrorParameterNULL,
+         "objectClassString"},
         {"name of type 0",
-         [&] { strcpy(name, "junk"); return !VgObjectHierarchy_GetStringFromType(0, name) && name[0] == '\0'; },
+         [&] {
+             strcpy(name, "junk");
+             return !VgObjectHierarchy_GetStringFromType(0, name) && name[0] == '\0';
+         },
          kVgErrorInvalidObjectType, "VgObjectClass_GetStringFromType: objectType == 0"},
         {"name of an unknown type",
-         [&] { strcpy(name, "junk"); return !VgObjectHierarchy_GetStringFromType('zzzz', name) && name[0] == '\0'; },
+         [&] {
+             strcpy(name, "junk");
+             return !VgObjectHierarchy_GetStringFromType('zzzz', name) && name[0] == '\0';
+         },
          kVgErrorInvalidObjectType, "VgObjectClass_GetStringFromType: objectType is not registered"},
         {"type 0 registered", [&] { return !VgObjectHierarchy_IsTypeRegistered(0); }, kVgErrorInvalidObjectType,
          "VgObjectClass_IsTypeRegistered: objectType == 0"},
         {"NULL name registered", [&] { return !VgObjectHierarchy_IsNameRegistered(nullptr); }, kVgErrorParameterNULL,
          "objectClassName"},
-        {"subclasses of type 0", [&] { dirty(); return !VgObjectHierarchy_GetSubClassData(0, &data) && cleared(); },
+        {"subclasses of type 0",
+         [&] {
+             dirty();
+             return !VgObjectHierarchy_GetSubClassData(0, &data) && cleared();
+         },
          kVgErrorInvalidObjectType, "VgObjectClass_GetSubClassData: objectType == 0"},
         {"subclasses of an unknown type",
-         [&] { dirty(); return !VgObjectHierarchy_GetSubClassData('zzzz', &data) && cleared(); },
+         [&] {
+             dirty();
+             return !VgObjectHierarchy_GetSubClassData('zzzz', &data) && cleared();
+         },
          kVgErrorInvalidObjectType, "VgObjectClass_GetSubClassData: objectType is not registered"},
         {"subclasses into NULL", [&] { return !VgObjectHierarchy_GetSubClassData('shrd', nullptr); },
          kVgErrorParameterNULL, "subClassData"},
         {"emptying NULL", [&] { return !VgObjectHierarchy_EmptySubClassData(nullptr); }, kVgErrorParameterNULL,
          "subClassData"},
-        {"class of type 0", [&] { return VgXObjectHierarchy_FindClassByType(0) == nullptr; },
-         kVgErrorInvalidObjectType, "VgXObjectHierarchy_FindClassByType: objectType == 0"},
+        {"class of type 0", [&] { return VgXObjectHierarchy_FindClassByType(0) == nullptr; }, kVgErrorInvalidObjectType,
+         "VgXObjectHierarchy_FindClassByType: objectType == 0"},
         {"class of an unknown type", [&] { return VgXObjectHierarchy_FindClassByType('zzzz') == nullptr; },
          kVgErrorInvalidObjectType, "VgXObjectHierarchy_FindClassByType: objectType is not registered"},
         {"version of type 0", [&] { return !VgXObjectHierarchy_GetClassVersion(0, &version); },
@@ -364,7 +380,8 @@ TEST_F(CStringTest, NullMakesAnEmptyStringAndSettingNullFreesTheText) {
         const char *text;
         uint32_t length;
         const char *expected;
-    } steps[] = {{"abc", 3, "abc"}, {nullptr, 0, "<null>"}, {"", 0, ""}, {nullptr, 0, "<null>"}, {nullptr, 0, "<null>"}};
+    } steps[] = {
+        {"abc", 3, "abc"}, {nullptr, 0, "<null>"}, {"", 0, ""}, {nullptr, 0, "<null>"}, {nullptr, 0, "<null>"}};
     for (const auto &s : steps) {
         EXPECT_EQ(VgCString_SetString(string, s.text), kVgSuccess);
         EXPECT_EQ(Length(string), s.length) << (s.text ? s.text : "NULL");
@@ -464,10 +481,9 @@ TEST_F(CStringTest, StringExportsRefuseOtherObjectsAndNullPointers) {
     } cases[] = {
         {"type of NULL", [&] { return VgString_GetType(nullptr) == 0; }, kVgErrorInvalidObject, "string"},
         {"type of a non-string", [&] { return VgString_GetType(notAString) == 0; }, kVgErrorInvalidObject, "string"},
-        {"length of NULL", [&] { return !VgCString_GetLength(nullptr, &length); }, kVgErrorInvalidObject,
+        {"length of NULL", [&] { return !VgCString_GetLength(nullptr, &length); }, kVgErrorInvalidObject, "stringObj"},
+        {"length of another String", [&] { return !VgCString_GetLength(otherString, &length); }, kVgErrorInvalidObject,
          "stringObj"},
-        {"length of another String", [&] { return !VgCString_GetLength(otherString, &length); },
-         kVgErrorInvalidObject, "stringObj"},
         {"length into NULL", [&] { return !VgCString_GetLength(string, nullptr); }, kVgErrorParameterNULL, "length"},
         {"setting a non-string", [&] { return !VgCString_SetString(notAString, "x"); }, kVgErrorInvalidObject,
          "stringObj"},

@@ -22,9 +22,7 @@ struct Call {
 std::vector<Call> gErrorCalls, gWarningCalls, gWin32Calls;
 
 void OnError(int32_t first, int32_t last, int32_t reference) { gErrorCalls.push_back({first, last, reference}); }
-void OnWarning(int32_t first, int32_t last, int32_t reference) {
-    gWarningCalls.push_back({first, last, reference});
-}
+void OnWarning(int32_t first, int32_t last, int32_t reference) { gWarningCalls.push_back({first, last, reference}); }
 void OnWin32(int32_t first, int32_t last, int32_t reference) { gWin32Calls.push_back({first, last, reference}); }
 
 class ErrorManagerTest : public ::testing::Test {

@@ -250,7 +250,9 @@ TEST_F(HashTableTest, ARemovalWhoseShrinkFailsSucceedsAndTakesBackThePost) {
     EXPECT_EQ(ZiHashTable_CountNodes(table), 16u);
     EXPECT_EQ(ZiHashTable_Find(table, 5 * 29), nullptr);
     for (uint32_t key = 1; key <= 17; ++key)
-        if (key != 5) { EXPECT_EQ(ZiHashTable_Find(table, key * 29), Data(key)) << "key " << key * 29; }
+        if (key != 5) {
+            EXPECT_EQ(ZiHashTable_Find(table, key * 29), Data(key)) << "key " << key * 29;
+        }
     ZiMemory_FailAllocationAfter(0);
     EXPECT_EQ(ZiHashTable_Remove(table, 29), kVgSuccess);
     EXPECT_EQ(table->nNodes, 23u) << "the next removal shrinks";
@@ -341,7 +343,9 @@ void RandomRun(uint32_t seed, uint32_t nEntries, uint32_t keyRange, const TVgHas
                       found != model.map.end() ? kVgSuccess : kVgFailure);
             if (found != model.map.end()) found->second = value;
         }
-        if (step % 97 == 0) { ASSERT_NO_FATAL_FAILURE(CheckAgainstModel(table, model)); }
+        if (step % 97 == 0) {
+            ASSERT_NO_FATAL_FAILURE(CheckAgainstModel(table, model));
+        }
     }
     ASSERT_NO_FATAL_FAILURE(CheckAgainstModel(table, model));
     std::map<uint32_t, uintptr_t> walked;

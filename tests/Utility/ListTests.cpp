@@ -31,7 +31,8 @@ int ValueOf(const TVgDLListNode *node) { return reinterpret_cast<const IntNode *
 
 std::vector<int> Forwards(const TVgDLList *list) {
     std::vector<int> values;
-    for (TVgDLListNode *node = ZiDLList_First(list); node; node = ZiDLList_Next(list, node)) values.push_back(ValueOf(node));
+    for (TVgDLListNode *node = ZiDLList_First(list); node; node = ZiDLList_Next(list, node))
+        values.push_back(ValueOf(node));
     return values;
 }
 

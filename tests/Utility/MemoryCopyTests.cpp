@@ -34,8 +34,7 @@ TEST_F(MemoryCopyTest, MatchesMemmoveAtEveryAlignmentAndOverlap) {
                     ZiMemory_Copy(buffer + source, buffer + destination, count);
                     memmove(twin + destination, twin + source, count);
                     ASSERT_EQ(memcmp(buffer, twin, sizeof buffer), 0)
-                        << "source offset " << source << ", destination offset " << destination << ", count "
-                        << count;
+                        << "source offset " << source << ", destination offset " << destination << ", count " << count;
                 }
             }
         }

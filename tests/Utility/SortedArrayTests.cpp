@@ -87,17 +87,17 @@ TEST_F(SortedArrayTest, RandomSearchesMatchLowerBound) {
             uint32_t expected = (uint32_t)(std::lower_bound(values.begin(), values.end(), key) - values.begin());
             bool present = std::binary_search(values.begin(), values.end(), key);
             uint32_t position = 999;
-            ASSERT_EQ(ZiSortedArray_Search(&key, values.data(), (uint32_t)values.size(), sizeof(int), CompareInt,
-                                           &position),
-                      present ? kVgTrue : kVgFalse);
+            ASSERT_EQ(
+                ZiSortedArray_Search(&key, values.data(), (uint32_t)values.size(), sizeof(int), CompareInt, &position),
+                present ? kVgTrue : kVgFalse);
             ASSERT_EQ(position, expected);
-            ASSERT_EQ(ZiSortedArray_Search(&key, wide.data(), (uint32_t)wide.size(), sizeof(Wide), CompareWide,
-                                           &position),
-                      present ? kVgTrue : kVgFalse);
+            ASSERT_EQ(
+                ZiSortedArray_Search(&key, wide.data(), (uint32_t)wide.size(), sizeof(Wide), CompareWide, &position),
+                present ? kVgTrue : kVgFalse);
             ASSERT_EQ(position, expected);
             uint32_t linear = 999;
-            ASSERT_EQ(ZiSortedArray_LinearSearch(&key, values.data(), (uint32_t)values.size(), sizeof(int),
-                                                 CompareInt, &linear),
+            ASSERT_EQ(ZiSortedArray_LinearSearch(&key, values.data(), (uint32_t)values.size(), sizeof(int), CompareInt,
+                                                 &linear),
                       present ? kVgTrue : kVgFalse);
             auto found = std::find(values.begin(), values.end(), key);
             ASSERT_EQ(linear, (uint32_t)(found - values.begin()));

@@ -74,8 +74,12 @@ void CheckLinks(const TVgTreeNode *node, const TVgTreeNode *parent, const int *l
     ++count;
     ASSERT_EQ(node->parent, parent);
     ASSERT_EQ(node->_magic, ZcTreeMagic);
-    if (low) { ASSERT_GT(KeyOf(node), *low); }
-    if (high) { ASSERT_LT(KeyOf(node), *high); }
+    if (low) {
+        ASSERT_GT(KeyOf(node), *low);
+    }
+    if (high) {
+        ASSERT_LT(KeyOf(node), *high);
+    }
     int key = KeyOf(node);
     CheckLinks(node->left, node, low, &key, count);
     CheckLinks(node->right, node, &key, high, count);

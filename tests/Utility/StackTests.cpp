@@ -18,7 +18,7 @@ class StackTest : public UtilityTest {};
 TEST_F(StackTest, EntriesPerCacheHalveForEachDoublingOfTheEntrySize) {
     struct Case {
         uint32_t size, entries;
-    } cases[] = {{1, 64}, {2, 32}, {3, 32}, {4, 16}, {7, 16}, {8, 8},  {15, 8},   {16, 4},
+    } cases[] = {{1, 64}, {2, 32}, {3, 32}, {4, 16}, {7, 16}, {8, 8},   {15, 8},   {16, 4},
                  {20, 4}, {31, 4}, {32, 2}, {63, 2}, {64, 1}, {200, 1}, {4096, 1}, {0x80000000u, 1}};
     for (const Case &c : cases) EXPECT_EQ(ZiStack_EntriesPerCache(c.size), c.entries) << "entry size " << c.size;
     for (const Case &c : {Case{8, 8}, Case{200, 1}, Case{20, 4}}) {
@@ -176,11 +176,15 @@ void RandomRun(uint32_t seed, uint32_t entriesPerCache, uint32_t entrySize) {
                 ZiStack_PopCopy(stack, out.data());
             else
                 ZiStack_Pop(stack);
-            if (roll % 3 == 0) { ASSERT_EQ(out, model.back()); }
+            if (roll % 3 == 0) {
+                ASSERT_EQ(out, model.back());
+            }
             model.pop_back();
         }
         ASSERT_EQ(ZiStack_Top(stack) == nullptr, model.empty());
-        if (!model.empty()) { ASSERT_EQ(memcmp(ZiStack_Top(stack), model.back().data(), entrySize), 0); }
+        if (!model.empty()) {
+            ASSERT_EQ(memcmp(ZiStack_Top(stack), model.back().data(), entrySize), 0);
+        }
         uint32_t used = model.empty() ? 0 : (uint32_t)((model.size() - 1) / per + 1);
         uint32_t inList = 0;
         for (TVgStackCache *cache = stack->cacheList; cache; cache = cache->below) ++inList;

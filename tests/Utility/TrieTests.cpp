@@ -27,7 +27,8 @@ std::string Dump(const TVgTrieRef *ref) {
         case ZcTrieNodeType_Lookup:
         case ZcTrieNodeType_LookupC: {
             auto *lookup = static_cast<const TVgTrieLookupNode *>(ref->node);
-            std::string text = ref->nodeType == ZcTrieNodeType_Lookup ? "L{" : "C" + std::to_string(Id(lookup->data)) + "{";
+            std::string text =
+                ref->nodeType == ZcTrieNodeType_Lookup ? "L{" : "C" + std::to_string(Id(lookup->data)) + "{";
             for (uint32_t i = 0; i < lookup->length; ++i) {
                 if (i) text += " ";
                 text += std::string(1, (char)lookup->lookup[i].character) + ":" + Dump(&lookup->lookup[i].next);
@@ -44,8 +45,8 @@ std::string Dump(const TVgTrieRef *ref) {
 }
 
 /* Every word with its data, and the invariants of the Part on the way. */
-void Walk(const TVgTrieRef *ref, const std::string &prefix, std::map<std::string, uintptr_t> &words,
-          bool afterMatch, bool allowMatchChain) {
+void Walk(const TVgTrieRef *ref, const std::string &prefix, std::map<std::string, uintptr_t> &words, bool afterMatch,
+          bool allowMatchChain) {
     ASSERT_LT(ref->nodeType, ZcTrieNodeType_NumTypes) << "at " << prefix;
     switch (ref->nodeType) {
         case ZcTrieNodeType_Lookup:
@@ -57,7 +58,9 @@ void Walk(const TVgTrieRef *ref, const std::string &prefix, std::map<std::string
                 words[prefix] = Id(lookup->data);
             }
             for (uint32_t i = 0; i < lookup->length; ++i) {
-                if (i) { ASSERT_LT(lookup->lookup[i - 1].character, lookup->lookup[i].character) << "sorted, signed"; }
+                if (i) {
+                    ASSERT_LT(lookup->lookup[i - 1].character, lookup->lookup[i].character) << "sorted, signed";
+                }
                 Walk(&lookup->lookup[i].next, prefix + (char)lookup->lookup[i].character, words, false,
                      allowMatchChain);
             }
@@ -66,7 +69,9 @@ void Walk(const TVgTrieRef *ref, const std::string &prefix, std::map<std::string
         case ZcTrieNodeType_Match: {
             auto *match = static_cast<const TVgTrieMatchNode *>(ref->node);
             ASSERT_GE(match->length, 1u);
-            if (!allowMatchChain) { ASSERT_FALSE(afterMatch) << "two match nodes follow each other at " << prefix; }
+            if (!allowMatchChain) {
+                ASSERT_FALSE(afterMatch) << "two match nodes follow each other at " << prefix;
+            }
             Walk(&match->next, prefix + std::string(match->characters, match->length), words, true, allowMatchChain);
             break;
         }
@@ -317,7 +322,7 @@ TEST_F(TrieTest, InsertionOutOfMemoryLeavesTheTrieAsItWas) {
  * without a posted error. */
 TEST_F(TrieTest, RemovalSucceedsWhenItsShrinksAndMergesFindNoMemory) {
     const std::vector<std::vector<std::string>> tries = {
-        {"shape", "shader"}, {"ax", "bx", "by"}, {"ab", "ac", "ad"}, {"sh", "shadow", "shader"},
+        {"shape", "shader"},   {"ax", "bx", "by"},    {"ab", "ac", "ad"},        {"sh", "shadow", "shader"},
         {"abc", "abd", "aef"}, {"set", "setelement"}, {"xa", "xb", "xcd", "xce"}};
     for (const auto &words : tries) {
         for (const std::string &removed : words) {
@@ -390,7 +395,9 @@ TEST_F(TrieTest, RandomRunsMatchAStdMap) {
                 auto found = model.find(word);
                 ASSERT_EQ(Find(trie, word), found == model.end() ? nullptr : Data(found->second)) << word;
             }
-            if (step % 50 == 0) { ASSERT_EQ(Words(trie), model) << Dump(trie); }
+            if (step % 50 == 0) {
+                ASSERT_EQ(Words(trie), model) << Dump(trie);
+            }
             ASSERT_EQ(trie == nullptr, model.empty());
         }
         ASSERT_EQ(Words(trie), model);

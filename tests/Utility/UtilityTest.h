@@ -24,8 +24,8 @@ protected:
 
     void TearDown() override {
         ZiMemory_FailAllocationAfter(0);
-        EXPECT_EQ(AssertionLines(), expectedAssertions) << "assertion lines other than the expected ones: "
-                                                         << AllLines();
+        EXPECT_EQ(AssertionLines(), expectedAssertions)
+            << "assertion lines other than the expected ones: " << AllLines();
         ZiErrorManager_Reset();
     }
 

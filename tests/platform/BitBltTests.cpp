@@ -75,8 +75,8 @@ TEST(BitBlt, ConvertsBetweenSectionFormatsAsPixmanDoes) {
     for (const Layout &from : kLayouts) {
         for (const Layout &to : kLayouts) {
             std::string what = std::string(from.name) + " to " + to.name;
-            Section source(display.DC(), MakeSectionInfo(width, -height, from.bitCount, from.compression,
-                                                         from.masks[0], from.masks[1], from.masks[2]));
+            Section source(display.DC(), MakeSectionInfo(width, -height, from.bitCount, from.compression, from.masks[0],
+                                                         from.masks[1], from.masks[2]));
             Section target(display.DC(), MakeSectionInfo(width, -height, to.bitCount, to.compression, to.masks[0],
                                                          to.masks[1], to.masks[2]));
             ASSERT_TRUE(source.Ok() && target.Ok()) << what;
@@ -124,8 +124,8 @@ TEST(BitBlt, WritesIntoAWindowInItsDeviceFormat) {
         ASSERT_TRUE(BitBlt(back.DC(), 0, 0, width, height, display.DC(), 0, 0, SRCCOPY));
         std::vector<uint32_t> widened =
             Pixman_Convert(frame.bits, c.layout.pixman, frame.pitch, PIXMAN_x8r8g8b8, width * 4, width, height);
-        EXPECT_EQ(
-            CountDifferences(back.Bits(), widened.data(), width * 4, kLayouts[0], width, height, c.layout.name), 0)
+        EXPECT_EQ(CountDifferences(back.Bits(), widened.data(), width * 4, kLayouts[0], width, height, c.layout.name),
+                  0)
             << c.layout.name << " read back";
     }
 }
@@ -137,14 +137,14 @@ TEST(BitBlt, ClipsToBothDevices) {
         int x, y, width, height, sourceX, sourceY;
     };
     const Case cases[] = {
-        {1, 1, 4, 3, 1, 1},     /* inside both */
-        {-2, -1, 5, 4, 0, 0},   /* starts left of and above the destination */
-        {5, 4, 6, 6, 0, 0},     /* runs past the destination's right and bottom */
-        {0, 0, 6, 5, -3, -2},   /* starts outside the source */
+        {1, 1, 4, 3, 1, 1}, /* inside both */
+        {-2, -1, 5, 4, 0, 0}, /* starts left of and above the destination */
+        {5, 4, 6, 6, 0, 0}, /* runs past the destination's right and bottom */
+        {0, 0, 6, 5, -3, -2}, /* starts outside the source */
         {2, 1, 100, 100, 3, 2}, /* runs past the source */
-        {0, 0, 0, 3, 0, 0},     /* empty */
-        {0, 0, -3, 3, 0, 0},    /* negative size: nothing */
-        {9, 0, 2, 2, 0, 0},     /* wholly outside */
+        {0, 0, 0, 3, 0, 0}, /* empty */
+        {0, 0, -3, 3, 0, 0}, /* negative size: nothing */
+        {9, 0, 2, 2, 0, 0}, /* wholly outside */
     };
     for (const Case &c : cases) {
         Section source(display.DC(), MakeSectionInfo(sw, -sh, 32));
@@ -158,8 +158,8 @@ TEST(BitBlt, ClipsToBothDevices) {
         for (int y = 0; y < dh; ++y) {
             for (int x = 0; x < dw; ++x) {
                 int fx = x - c.x + c.sourceX, fy = y - c.y + c.sourceY;
-                bool copied = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height && fx >= 0 &&
-                              fx < sw && fy >= 0 && fy < sh;
+                bool copied = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height && fx >= 0 && fx < sw &&
+                              fy >= 0 && fy < sh;
                 uint32_t expected = copied ? 0x010000u * fy + fx + 1 : 0xEE0000u;
                 EXPECT_EQ(RawPixel(target.Bits(), dw * 4, 32, x, y), expected)
                     << "copy to (" << c.x << ", " << c.y << ") of " << c.width << " x " << c.height << " from ("

@@ -146,8 +146,10 @@ TEST(Surface, ColourFillCoversItsRectangleOnly) {
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 9; ++x) {
                 uint32_t value = RawPixel(pixels.bits, pixels.pitch, bits, x, y);
-                if (value == c.stored) ++inside;
-                else if (value == 0) ++outside;
+                if (value == c.stored)
+                    ++inside;
+                else if (value == 0)
+                    ++outside;
             }
         EXPECT_EQ(inside, 5 * 3) << bits << " bits: the rectangle's pixels hold the fill";
         EXPECT_EQ(outside, 9 * 6 - 5 * 3) << bits << " bits: no other pixel changed";
@@ -268,8 +270,8 @@ TEST(Surface, InjectedFailuresAnswerForTheirCallsAndThenStop) {
         EXPECT_EQ(ZpDirectDrawSurface_GetLockCount(surface.Get()), 0) << c.name;
         EXPECT_FALSE(ZpDirectDrawSurface_HasDC(surface.Get())) << c.name;
 
-        ASSERT_TRUE(ZpDirectDrawSurface_InjectFailure(surface.Get(), c.method, DDERR_SURFACEBUSY, 0,
-                                                      ZpSurfaceFailForever));
+        ASSERT_TRUE(
+            ZpDirectDrawSurface_InjectFailure(surface.Get(), c.method, DDERR_SURFACEBUSY, 0, ZpSurfaceFailForever));
         for (int i = 0; i < 5; ++i) EXPECT_EQ(c.call(surface), DDERR_SURFACEBUSY) << c.name << ": call " << i;
         ASSERT_TRUE(ZpDirectDrawSurface_InjectFailure(surface.Get(), c.method, DD_OK, 0, 0));
         EXPECT_EQ(c.call(surface), DD_OK) << c.name << ": taken away";
@@ -326,9 +328,9 @@ TEST(Surface, CreationRefusesFormatsItCannotHold) {
         EXPECT_EQ(ZpDirectDrawSurface_Create(c.width, c.height, &c.format, 0), nullptr) << c.what;
     EXPECT_EQ(ZpDirectDrawSurface_Create(4, 4, nullptr, 0), nullptr) << "no format";
     /* formats a draw context may refuse, but a surface can hold */
-    for (const DDPIXELFORMAT &format : {MakeFormat(DDPF_RGB, 16, 0x0F00, 0x00F0, 0x000F),
-                                        MakeFormat(DDPF_RGB, 8, 0xE0, 0x1C, 0x03),
-                                        MakeFormat(DDPF_RGB | DDPF_PALETTEINDEXED4, 8)}) {
+    for (const DDPIXELFORMAT &format :
+         {MakeFormat(DDPF_RGB, 16, 0x0F00, 0x00F0, 0x000F), MakeFormat(DDPF_RGB, 8, 0xE0, 0x1C, 0x03),
+          MakeFormat(DDPF_RGB | DDPF_PALETTEINDEXED4, 8)}) {
         Surface surface(4, 4, format);
         EXPECT_NE(surface.Get(), nullptr) << format.dwRGBBitCount << " bits, flags 0x" << std::hex << format.dwFlags;
     }

@@ -55,8 +55,8 @@ TEST(DibSection, ReportsItsRowBytesAndMasks) {
         {5, 32, BI_BITFIELDS, {0xFF, 0xFF00, 0xFF0000}, 20},
     };
     for (const Case &c : cases) {
-        Section section(display.DC(), MakeSectionInfo(c.width, -2, c.bitCount, c.compression, c.masks[0],
-                                                      c.masks[1], c.masks[2]));
+        Section section(display.DC(),
+                        MakeSectionInfo(c.width, -2, c.bitCount, c.compression, c.masks[0], c.masks[1], c.masks[2]));
         ASSERT_TRUE(section.Ok()) << c.bitCount << " bits, width " << c.width;
         DIBSECTION ds{};
         ASSERT_EQ(GetObjectA(section.Bitmap(), sizeof ds, &ds), (int)sizeof ds);

@@ -39,8 +39,8 @@ struct SectionInfo {
     const BITMAPINFO *Info() const { return reinterpret_cast<const BITMAPINFO *>(this); }
 };
 
-inline SectionInfo MakeSectionInfo(LONG width, LONG height, WORD bitCount, DWORD compression = BI_RGB,
-                                   DWORD red = 0, DWORD green = 0, DWORD blue = 0) {
+inline SectionInfo MakeSectionInfo(LONG width, LONG height, WORD bitCount, DWORD compression = BI_RGB, DWORD red = 0,
+                                   DWORD green = 0, DWORD blue = 0) {
     SectionInfo info{};
     info.header.biSize = sizeof(BITMAPINFOHEADER);
     info.header.biWidth = width;
@@ -58,8 +58,8 @@ inline SectionInfo MakeSectionInfo(LONG width, LONG height, WORD bitCount, DWORD
 class Section {
 public:
     Section(HDC device, const SectionInfo &info)
-        : dc_(CreateCompatibleDC(device)), bitmap_(CreateDIBSection(device, info.Info(), DIB_RGB_COLORS, &bits_,
-                                                                    nullptr, 0)) {
+        : dc_(CreateCompatibleDC(device)),
+          bitmap_(CreateDIBSection(device, info.Info(), DIB_RGB_COLORS, &bits_, nullptr, 0)) {
         if (dc_ && bitmap_) old_ = SelectObject(dc_, bitmap_);
     }
     ~Section() {

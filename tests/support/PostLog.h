@@ -20,7 +20,7 @@ struct PostRecord {
 
 class PostLog {
 public:
-    PostLog();  /* registers the handlers; the library must be up */
+    PostLog(); /* registers the handlers; the library must be up */
     ~PostLog();
     std::vector<PostRecord> errors, warnings, notices;
     void Clear();

@@ -17,9 +17,9 @@ enum { ZcPipelineArrayCount = 15, ZcPipelineBufferCount = 5 };
 
 /* Which of the arrays the wireframe pipes are handed. */
 enum {
-    ZcPipelineArray_Points = 1,       /* TVgPoint3D */
+    ZcPipelineArray_Points = 1, /* TVgPoint3D */
     ZcPipelineArray_DevicePoints = 4, /* TVgRationalPoint4D */
-    ZcPipelineArray_ClipCodes = 5     /* uint32_t */
+    ZcPipelineArray_ClipCodes = 5 /* uint32_t */
 };
 
 /* capacity vertices in every array; each buffer holds three floats. */

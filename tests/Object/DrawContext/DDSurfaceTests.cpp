@@ -110,8 +110,8 @@ TEST_F(DDSurfaceTest, PixelTypeAndSizeComeFromTheSurfaceFormat) {
             EXPECT_EQ(region->descriptor.pixelType, c.type) << c.what;
             EXPECT_EQ(region->descriptor.pixelSize, c.size) << c.what;
         } else {
-            EXPECT_TRUE(
-                PostedTail(log->errors, kVgErrorDrawContextFailure, "DDSurfaceDrawContext: Unsupported pixel depth/format"))
+            EXPECT_TRUE(PostedTail(log->errors, kVgErrorDrawContextFailure,
+                                   "DDSurfaceDrawContext: Unsupported pixel depth/format"))
                 << c.what;
         }
     }
@@ -148,7 +148,7 @@ TEST_F(DDSurfaceTest, ClearFillsOnlyTheRegionWithTheSurfacesOwnPixel) {
         const char *what;
         DDPIXELFORMAT format;
         pixman_format_code_t pixman;
-        uint32_t canary;     /* a value the surface holds exactly */
+        uint32_t canary; /* a value the surface holds exactly */
         uint32_t colourBits; /* the surface writes 0 outside its colour masks */
     } cases[] = {
         {"5-6-5", k565, PIXMAN_r5g6b5, 0xA5A5, 0xFFFF},

@@ -25,7 +25,8 @@
 
 /* A post of the code whose text ends with the text given (posted texts
  * begin with the source location). */
-inline ::testing::AssertionResult PostedTail(const std::vector<PostRecord> &posts, int32_t code, const std::string &text) {
+inline ::testing::AssertionResult PostedTail(const std::vector<PostRecord> &posts, int32_t code,
+                                             const std::string &text) {
     for (const PostRecord &p : posts)
         if (p.code == code && p.text.size() >= text.size() &&
             p.text.compare(p.text.size() - text.size(), text.size(), text) == 0)

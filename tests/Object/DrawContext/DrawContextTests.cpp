@@ -383,8 +383,8 @@ TEST_F(DrawContextTest, ExportsRefuseObjectsThatAreNotDrawContextsOfTheirKind) {
 }
 
 TEST_F(DrawContextTest, AKindWithoutAValidateMethodIsNotRegistered) {
-    TVgXObjectClass kind = ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeDrawContext, 'dnov', "NoValidate",
-                                                                 nullptr, nullptr, 0, 0);
+    TVgXObjectClass kind =
+        ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeDrawContext, 'dnov', "NoValidate", nullptr, nullptr, 0, 0);
     EXPECT_EQ(kind, nullptr);
     EXPECT_TRUE(PostedTail(log->errors, kVgErrorInternal, "DrawContext registration failed!"));
     EXPECT_EQ(ZiObjectHierarchy_FindClassByType('dnov'), nullptr);

@@ -22,7 +22,7 @@ struct Device {
     uint32_t pixelSize;
     uint32_t rowBytesFor10;
     pixman_format_code_t pixman; /* the window's pixels */
-    uint32_t compareMask;        /* the bits of a window pixel that hold colour */
+    uint32_t compareMask; /* the bits of a window pixel that hold colour */
 };
 
 const Device kDevices[] = {
@@ -214,7 +214,7 @@ TEST_F(Win32DCTest, ValidationFailuresNameTheRoutine) {
     TVgObject dc = NewContext(sharedDC);
     EXPECT_FALSE(ZiDrawContext_Start(dc, View()));
     EXPECT_TRUE(PostedTail(log->errors, kVgErrorWin32System,
-                       "iWin32DCDrawContext_Validate: DC is not private; window class must be CS_OWNDC"));
+                           "iWin32DCDrawContext_Validate: DC is not private; window class must be CS_OWNDC"));
     ReleaseDC(shared, sharedDC);
 
     log->Clear();
@@ -227,8 +227,8 @@ TEST_F(Win32DCTest, ValidationFailuresNameTheRoutine) {
     TVgObject flat = NewContext(GetDC(empty));
     EXPECT_FALSE(ZiDrawContext_Start(flat, View()));
     EXPECT_TRUE(PostedTail(log->errors, kVgErrorWin32System,
-                       "iWin32DCDrawContext_AllocateBackBufferBits: Attempt create back buffer failed - "
-                       "CreateDIBSection."));
+                           "iWin32DCDrawContext_AllocateBackBufferBits: Attempt create back buffer failed - "
+                           "CreateDIBSection."));
     TVgXDrawRegionDescriptor *descriptor;
     void *pixels;
     TVgXDrawRegion region = ZiDrawContext_GetDrawRegion(flat);

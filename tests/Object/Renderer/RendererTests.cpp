@@ -45,9 +45,7 @@ TVgXFunctionPointer Mandatory(TVgXMethodType m) {
         default: return NULL;
     }
 }
-TVgXFunctionPointer LacksCancel(TVgXMethodType m) {
-    return m == kVgXMethodTypeRendererCancel ? NULL : Mandatory(m);
-}
+TVgXFunctionPointer LacksCancel(TVgXMethodType m) { return m == kVgXMethodTypeRendererCancel ? NULL : Mandatory(m); }
 
 class RendererTest : public ::testing::Test {
 protected:
@@ -321,7 +319,8 @@ TEST_F(RendererTest, MethodTablesFollowClassesRegisteredBeforeAndAfterTheRendere
 
     /* Classes that go. */
     int32_t g1 = geometry1->siblingIndex;
-    for (TVgXObjectClass c : {style1, geometry1, custom1, transform}) ASSERT_EQ(VgObjectClass_Unregister(c), kVgSuccess);
+    for (TVgXObjectClass c : {style1, geometry1, custom1, transform})
+        ASSERT_EQ(VgObjectClass_Unregister(c), kVgSuccess);
     EXPECT_EQ(ZiMethodTable_Get(r->updateShapeMethods, 2), nullptr);
     EXPECT_FALSE(Bit(r->updateShapeBits, r->nUpdateShapeBits, 2));
     EXPECT_FALSE(Bit(r->updateShapeBits, r->nUpdateShapeBits, 7));
@@ -385,7 +384,8 @@ TEST_F(RendererTest, ARegistrationThatRunsOutOfMemoryLeavesNoClassAndNoWatchBehi
         if (made == nullptr) {
             ASSERT_EQ(ZiObjectHierarchy_FindClassByType('toom'), nullptr) << "allocation " << n;
             for (uint32_t i = 0; i < ZgNumRendererClasses; ++i)
-                ASSERT_NE(ZgRendererClasses[i], nullptr) << "no slot is left to a failed class (allocation " << n << ")";
+                ASSERT_NE(ZgRendererClasses[i], nullptr)
+                    << "no slot is left to a failed class (allocation " << n << ")";
         }
     }
     ASSERT_NE(made, nullptr) << "the registration succeeds once memory suffices";
@@ -524,8 +524,8 @@ TEST_F(RendererTest, RendererClassesInheritTheViewDefaultsAndSyncNeedsAView) {
         EXPECT_EQ(ZiObjectClass_GetMethod(wf, d.code), d.method) << ZiObjectType_Text(d.code).text;
 
     /* the default object submit runs the object's own submit, or warns */
-    TVgXObjectClass plain = ZiObjectHierarchy_RegisterClassByType('shrd', 'tsub', "Submittable", SubmittableMeta,
-                                                                  NULL, 0, 0);
+    TVgXObjectClass plain =
+        ZiObjectHierarchy_RegisterClassByType('shrd', 'tsub', "Submittable", SubmittableMeta, NULL, 0, 0);
     TVgObject object = ZmObject_New(plain, NULL);
     EXPECT_EQ(ZiView_DefaultSubmitObject(NULL, NULL, object), kVgSuccess);
     EXPECT_TRUE(log->warnings.empty());
