@@ -57,9 +57,10 @@ TVgObject iReference_Source(const void *fromData) {
         ZmError_Post(kVgErrorParameterNULL, "Adding unknown element");
         return NULL;
     }
-    /* Only a shared object can be held by reference. */
-    if (!ZiShared_IsShared(object)) {
-        ZiObject_PostInvalid(object, "Adding unknown element");
+    /* Only a shared object can be held by reference. The object comes in the
+     * element's data, past the export's checks, so it is checked here. */
+    if (!ZiObject_IsLive(object) || !ZiShared_IsShared(object)) {
+        ZmObject_PostInvalid(object, "Adding unknown element");
         return NULL;
     }
     return object;

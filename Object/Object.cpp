@@ -5,28 +5,14 @@
  */
 #include "Object/Object.h"
 
+#include "Object/ObjectRegistry.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
 #include "System/Memory.h"
 
-#include <new>
 #include <string.h>
-#include <unordered_set>
 
 namespace {
-
-/* Every live object, and the addresses of objects freed since, so that the
- * checks of the exported functions never read a freed block: a disposed
- * object is told apart from a live one without touching its memory. */
-struct TObjectRegistry {
-    std::unordered_set<const void *> live;
-    std::unordered_set<const void *> disposed;
-};
-
-TObjectRegistry &iRegistry() {
-    static TObjectRegistry registry;
-    return registry;
-}
 
 void *iSlice(TVgXObjectClass level, TVgObject object) {
     return level->instanceDataSize ? (char *)object + level->instanceOffset : NULL;
@@ -35,14 +21,10 @@ void *iSlice(TVgXObjectClass level, TVgObject object) {
 TVgObject iObject_Allocate(TVgXObjectClass c, uint32_t leafSize) {
     TVgObject object = (TVgObject)ZiMemory_Allocate(c->instanceOffset + leafSize);
     if (object == NULL) return NULL;
-    try {
-        iRegistry().live.insert(object);
-    } catch (const std::bad_alloc &) {
+    if (ZiObjectRegistry_Add(object) != kVgSuccess) {
         ZiMemory_Free(object);
-        ZmError_Post(kVgErrorOutOfMemory, NULL);
         return NULL;
     }
-    iRegistry().disposed.erase(object);
     object->header.magic = ZcObjectMagic;
     object->header.objectClass = c;
     return object;
@@ -50,13 +32,7 @@ TVgObject iObject_Allocate(TVgXObjectClass c, uint32_t leafSize) {
 
 void iObject_Free(TVgObject object) {
     object->header.magic = 0;
-    TObjectRegistry &r = iRegistry();
-    r.live.erase(object);
-    try {
-        r.disposed.insert(object);
-    } catch (const std::bad_alloc &) {
-        /* only the better message for a second disposal is lost */
-    }
+    ZiObjectRegistry_Remove(object);
     ZiMemory_Free(object);
 }
 
@@ -228,35 +204,35 @@ void *ZiObjectClass_GetPrivate(TVgXObjectClass levelClass, TVgObject object) {
 
 void **ZiObjectClass_GetFileMethods(TVgXObjectClass objectClass) { return &objectClass->fileMethods; }
 
-TVgBoolean ZiObject_IsValid(TVgObject object) {
-    if (object == NULL || iRegistry().live.count(object) == 0) return kVgFalse;
-    if (object->header.magic != ZcObjectMagic) return kVgFalse;
-    return ZiObjectClass_IsClassRecord(object->header.objectClass);
+/* The one check that asks the registry: everything past an export's entry
+ * trusts it and reads the signatures only. */
+TVgBoolean ZiObject_IsLive(TVgObject object) {
+    if (!ZiObjectRegistry_IsLive(object)) return kVgFalse;
+    return ZiObject_GetCheckedClass(object) ? kVgTrue : kVgFalse;
 }
 
 TVgBoolean ZiObject_WasDisposed(TVgObject object) {
-    return object && iRegistry().disposed.count(object) ? kVgTrue : kVgFalse;
+    return !ZiObjectRegistry_IsLive(object) && ZiObjectRegistry_WasFreed(object) ? kVgTrue : kVgFalse;
 }
 
-void ZiObject_ForgetDisposed(void) { iRegistry().disposed.clear(); }
+void ZiObject_ForgetAll(void) { ZiObjectRegistry_Clear(); }
 
-void ZiObject_PostInvalid(TVgObject object, const char *name) {
+void ZiObject_PostInvalidAt(TVgObject object, const char *name, const char *file, unsigned long line) {
     if (ZiObject_WasDisposed(object))
-        ZmError_Post(kVgErrorInvalidObjectClass, "An object has been disposed twice!");
+        ZiError_PostAt(kVgErrorInvalidObjectClass, file, line, "An object has been disposed twice!");
     else
-        ZmError_Post(kVgErrorInvalidObject, name);
+        ZiError_PostAt(kVgErrorInvalidObject, file, line, name);
 }
 
-/* Both signatures are checked, so a disposed object (whose signature was
- * cleared when it was freed) is refused rather than freed twice. */
+/* Both signatures: the object's (cleared when it is freed) and its class's. */
 TVgXObjectClass ZiObject_GetCheckedClass(TVgObject object) {
-    return ZiObject_IsValid(object) ? object->header.objectClass : NULL;
+    if (object == NULL || object->header.magic != ZcObjectMagic) return NULL;
+    return ZiObjectClass_IsClassRecord(object->header.objectClass) ? object->header.objectClass : NULL;
 }
 
 void *ZiObject_GetFamilyPrivate(TVgObject object, uint32_t depth, TVgObjectType type, uint32_t instanceOffset) {
-    if (!ZiObject_IsValid(object)) return NULL;
-    TVgXObjectClass c = object->header.objectClass;
-    if (depth >= c->nTypes || c->types[depth] != type) return NULL;
+    TVgXObjectClass c = ZiObject_GetCheckedClass(object);
+    if (c == NULL || depth >= c->nTypes || c->types[depth] != type) return NULL;
     return (char *)object + instanceOffset;
 }
 

@@ -31,19 +31,36 @@ const void *ZiObject_PeekData(TVgObject object);
 void *ZiObjectClass_GetPrivate(TVgXObjectClass levelClass, TVgObject object);
 void **ZiObjectClass_GetFileMethods(TVgXObjectClass objectClass);
 
-/* The class of an object that passes the checks of the exported functions
- * (non-null, with a valid class record), or NULL. */
+/* Object checks ---------------------------------------------------------
+ *
+ * An exported function checks each object it is handed once, at its entry,
+ * with ZmStub_CheckObject or ZmStub_CheckObjectIs (below). Only that check
+ * asks the registry of live objects (ZiObject_IsLive), before it reads a byte
+ * of the object; a failed check posts at the export's own line: -28473 for
+ * an object among the recent frees ("disposed twice"), else -28474 with the
+ * argument's name. Past the entry the object is trusted: internal getters
+ * and family tests (ZiObject_GetCheckedClass, ZiObject_GetFamilyPrivate,
+ * ZiShape_IsShape, ...) read its two signatures only. Code that meets an
+ * object outside an export's arguments (inside element data, say) checks it
+ * with ZiObject_IsLive itself.
+ *
+ *     if (!ZmStub_CheckObjectIs(view, ZiView_IsView, "view")) return kVgFailure;
+ */
+
+/* Registered as live, with both signatures. */
+TVgBoolean ZiObject_IsLive(TVgObject object);
+/* The class of an object with both signatures (the object's and its
+ * class record's), or NULL; asks no registry. */
 TVgXObjectClass ZiObject_GetCheckedClass(TVgObject object);
-/* True when the object has both signatures and is not freed. */
-TVgBoolean ZiObject_IsValid(TVgObject object);
-/* True for the address of an object freed since (and not reused). */
+/* True for an address that is not live and among the recent frees. */
 TVgBoolean ZiObject_WasDisposed(TVgObject object);
-void ZiObject_ForgetDisposed(void);
-/* Posts the check failure of an exported function for an object that is not
- * valid: -28473 for one disposed already, else -28474 with the name. */
-void ZiObject_PostInvalid(TVgObject object, const char *name);
-/* The slice of the family at the given depth of the path when the object is
- * valid and its type there is the family's, else NULL. */
+/* At exit: every object still live, and every recent free, is forgotten. */
+void ZiObject_ForgetAll(void);
+/* Posts the failed check of an object at the given location: -28473 for one
+ * disposed already, else -28474 with the name. */
+void ZiObject_PostInvalidAt(TVgObject object, const char *name, const char *file, unsigned long line);
+/* The slice of the family at the given depth of the path when the object's
+ * type there is the family's, else NULL (signatures only). */
 void *ZiObject_GetFamilyPrivate(TVgObject object, uint32_t depth, TVgObjectType type, uint32_t instanceOffset);
 
 #define ZmObject_New(objectClass, parameter) ZiObjectHierarchy_NewObject((objectClass), (parameter), __FILE__, __LINE__)
@@ -51,5 +68,15 @@ void *ZiObject_GetFamilyPrivate(TVgObject object, uint32_t depth, TVgObjectType 
 #ifdef __cplusplus
 }
 #endif
+
+#define ZmObject_PostInvalid(object, name) ZiObject_PostInvalidAt((object), (name), __FILE__, __LINE__)
+
+/* The object check of an exported function's argument: a live object (of
+ * the family whose test is given), else the post at the caller's line and
+ * false. */
+#define ZmStub_CheckObject(object, name) \
+    (ZiObject_IsLive(object) ? true : (ZmObject_PostInvalid((object), (name)), false))
+#define ZmStub_CheckObjectIs(object, isFamily, name) \
+    (ZiObject_IsLive(object) && (isFamily)(object) ? true : (ZmObject_PostInvalid((object), (name)), false))
 
 #endif

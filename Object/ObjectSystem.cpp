@@ -15,7 +15,7 @@ TVgStatus ZiObjectSystem_Init(void) {
     if (ZiView_Register() != kVgSuccess || ZiElement_RegisterClass() != kVgSuccess || ZiPick_Register() != kVgSuccess ||
         ZiSharedObject_RegisterClass() != kVgSuccess) {
         ZiObjectHierarchy_Exit();
-        ZiObject_ForgetDisposed();
+        ZiObject_ForgetAll();
         return kVgFailure;
     }
     return kVgSuccess;
@@ -23,7 +23,7 @@ TVgStatus ZiObjectSystem_Init(void) {
 
 TVgStatus ZiObjectSystem_Exit(void) {
     TVgStatus status = ZiObjectHierarchy_Exit();
-    ZiObject_ForgetDisposed();
+    ZiObject_ForgetAll();
     return status;
 }
 

@@ -15,12 +15,6 @@
 
 namespace {
 
-bool iCheck_AttributeSet(TVgObject attributeSet) {
-    if (ZiAttributeSet_IsAttributeSet(attributeSet)) return true;
-    ZiObject_PostInvalid(attributeSet, "attributeSet");
-    return false;
-}
-
 bool iCheck_Type(TVgAttributeType type) {
     if (type != kVgAttributeTypeNone) return true;
     ZmError_Post(kVgErrorInvalidObjectType, "attributeType is zero");
@@ -102,7 +96,8 @@ TVgObject VgAttributeSet_New(void) {
 }
 
 TVgStatus VgAttributeSet_Add(TVgObject attributeSet, TVgAttributeType type, const void *data) {
-    if (!iCheck_AttributeSet(attributeSet) || !iCheck_Type(type)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(attributeSet, ZiAttributeSet_IsAttributeSet, "attributeSet") || !iCheck_Type(type))
+        return kVgFailure;
     if (data == NULL) {
         ZmError_Post(kVgErrorParameterNULL, "(data)");
         return kVgFailure;
@@ -115,7 +110,8 @@ TVgStatus VgAttributeSet_Add(TVgObject attributeSet, TVgAttributeType type, cons
 }
 
 TVgStatus VgAttributeSet_Get(TVgObject attributeSet, TVgAttributeType type, void *data) {
-    if (!iCheck_AttributeSet(attributeSet) || !iCheck_Type(type)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(attributeSet, ZiAttributeSet_IsAttributeSet, "attributeSet") || !iCheck_Type(type))
+        return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiAttributeSet_Get(attributeSet, type, data);
     ZiStub_Leave();
@@ -123,7 +119,9 @@ TVgStatus VgAttributeSet_Get(TVgObject attributeSet, TVgAttributeType type, void
 }
 
 TVgBoolean VgAttributeSet_Contains(TVgObject attributeSet, TVgAttributeType attributeType) {
-    if (!iCheck_AttributeSet(attributeSet) || !iCheck_Type(attributeType)) return kVgFalse;
+    if (!ZmStub_CheckObjectIs(attributeSet, ZiAttributeSet_IsAttributeSet, "attributeSet") ||
+        !iCheck_Type(attributeType))
+        return kVgFalse;
     if (!ZiStub_Enter()) return kVgFalse;
     TVgBoolean contains = ZiAttributeSet_Contains(attributeSet, attributeType);
     ZiStub_Leave();
@@ -131,7 +129,7 @@ TVgBoolean VgAttributeSet_Contains(TVgObject attributeSet, TVgAttributeType attr
 }
 
 TVgStatus VgAttributeSet_GetNextAttributeType(TVgObject source, TVgAttributeType *attributeType) {
-    if (!iCheck_AttributeSet(source)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(source, ZiAttributeSet_IsAttributeSet, "attributeSet")) return kVgFailure;
     if (attributeType == NULL) {
         ZmError_Post(kVgErrorParameterNULL, "attributeType");
         return kVgFailure;
@@ -143,7 +141,7 @@ TVgStatus VgAttributeSet_GetNextAttributeType(TVgObject source, TVgAttributeType
 }
 
 TVgStatus VgAttributeSet_Empty(TVgObject target) {
-    if (!iCheck_AttributeSet(target)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(target, ZiAttributeSet_IsAttributeSet, "attributeSet")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiAttributeSet_Empty(target);
     ZiStub_Leave();
@@ -151,7 +149,9 @@ TVgStatus VgAttributeSet_Empty(TVgObject target) {
 }
 
 TVgStatus VgAttributeSet_Clear(TVgObject attributeSet, TVgAttributeType attributeType) {
-    if (!iCheck_AttributeSet(attributeSet) || !iCheck_Type(attributeType)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(attributeSet, ZiAttributeSet_IsAttributeSet, "attributeSet") ||
+        !iCheck_Type(attributeType))
+        return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiAttributeSet_Clear(attributeSet, attributeType);
     ZiStub_Leave();
@@ -159,7 +159,9 @@ TVgStatus VgAttributeSet_Clear(TVgObject attributeSet, TVgAttributeType attribut
 }
 
 void *VgXAttributeSet_GetPointer(TVgObject attributeSet, TVgAttributeType attributeType) {
-    if (!iCheck_AttributeSet(attributeSet) || !iCheck_Type(attributeType)) return NULL;
+    if (!ZmStub_CheckObjectIs(attributeSet, ZiAttributeSet_IsAttributeSet, "attributeSet") ||
+        !iCheck_Type(attributeType))
+        return NULL;
     if (!ZiStub_EnterExtension()) return NULL;
     void *pointer = ZiAttributeSet_GetPointer(attributeSet, attributeType);
     ZiStub_Leave();
@@ -167,7 +169,8 @@ void *VgXAttributeSet_GetPointer(TVgObject attributeSet, TVgAttributeType attrib
 }
 
 TVgXAttributeMask VgXAttributeSet_GetMask(TVgObject attributeSet) {
-    if (!iCheck_AttributeSet(attributeSet)) return kVgXAttributeMaskNone;
+    if (!ZmStub_CheckObjectIs(attributeSet, ZiAttributeSet_IsAttributeSet, "attributeSet"))
+        return kVgXAttributeMaskNone;
     if (!ZiStub_Enter()) return kVgXAttributeMaskNone;
     TVgXAttributeMask mask = ZiAttributeSet_GetMask(attributeSet);
     ZiStub_Leave();

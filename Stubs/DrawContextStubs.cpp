@@ -12,16 +12,10 @@
 
 namespace {
 
-bool iCheck_DrawContext(TVgObject drawContext) {
-    if (ZiDrawContext_IsDrawContext(drawContext)) return true;
-    ZiObject_PostInvalid(drawContext, "drawContext");
-    return false;
-}
-
-bool iCheck_Kind(TVgObject drawContext, TVgObjectType type) {
-    if (ZiDrawContext_IsOfType(drawContext, type)) return true;
-    ZiObject_PostInvalid(drawContext, "drawContext");
-    return false;
+TVgBoolean iIsPixmap(TVgObject drawContext) { return ZiDrawContext_IsOfType(drawContext, kVgDrawContextTypePixmap); }
+TVgBoolean iIsWin32DC(TVgObject drawContext) { return ZiDrawContext_IsOfType(drawContext, kVgDrawContextTypeWin32DC); }
+TVgBoolean iIsDDSurface(TVgObject drawContext) {
+    return ZiDrawContext_IsOfType(drawContext, kVgDrawContextTypeDDSurface);
 }
 
 bool iCheck_Pane(const TVgArea *pane) {
@@ -35,7 +29,7 @@ bool iCheck_Pane(const TVgArea *pane) {
 extern "C" {
 
 TVgObjectType VgDrawContext_GetType(TVgObject drawContext) {
-    if (!iCheck_DrawContext(drawContext)) return 0;
+    if (!ZmStub_CheckObjectIs(drawContext, ZiDrawContext_IsDrawContext, "drawContext")) return 0;
     if (!ZiStub_Enter()) return 0;
     TVgObjectType type = ZiDrawContext_GetType(drawContext);
     ZiStub_Leave();
@@ -43,7 +37,7 @@ TVgObjectType VgDrawContext_GetType(TVgObject drawContext) {
 }
 
 TVgStatus VgDrawContext_SetData(TVgObject drawContext, const TVgDrawContextData *drawContextData) {
-    if (!iCheck_DrawContext(drawContext)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, ZiDrawContext_IsDrawContext, "drawContext")) return kVgFailure;
     if (!ZmStub_CheckPointer(drawContextData, "drawContextData")) return kVgFailure;
     if (!ZiDrawContext_CheckData(drawContextData)) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
@@ -53,7 +47,7 @@ TVgStatus VgDrawContext_SetData(TVgObject drawContext, const TVgDrawContextData 
 }
 
 TVgStatus VgDrawContext_GetData(TVgObject drawContext, TVgDrawContextData *drawContextData) {
-    if (!iCheck_DrawContext(drawContext)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, ZiDrawContext_IsDrawContext, "drawContext")) return kVgFailure;
     if (!ZmStub_CheckPointer(drawContextData, "drawContextData")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_GetData(drawContext, drawContextData);
@@ -62,7 +56,7 @@ TVgStatus VgDrawContext_GetData(TVgObject drawContext, TVgDrawContextData *drawC
 }
 
 TVgStatus VgDrawContext_SetClearImageColor(TVgObject drawContext, const TVgColorARGB *color) {
-    if (!iCheck_DrawContext(drawContext)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, ZiDrawContext_IsDrawContext, "drawContext")) return kVgFailure;
     if (!ZmStub_CheckPointer(color, "color")) return kVgFailure;
     if (!ZiDrawContext_CheckColor(color)) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
@@ -72,7 +66,7 @@ TVgStatus VgDrawContext_SetClearImageColor(TVgObject drawContext, const TVgColor
 }
 
 TVgStatus VgDrawContext_GetClearImageColor(TVgObject drawContext, TVgColorARGB *color) {
-    if (!iCheck_DrawContext(drawContext)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, ZiDrawContext_IsDrawContext, "drawContext")) return kVgFailure;
     if (!ZmStub_CheckPointer(color, "color")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_GetClearImageColor(drawContext, color);
@@ -81,7 +75,7 @@ TVgStatus VgDrawContext_GetClearImageColor(TVgObject drawContext, TVgColorARGB *
 }
 
 TVgStatus VgDrawContext_SetClearImageMethod(TVgObject drawContext, TVgClearImageMethod method) {
-    if (!iCheck_DrawContext(drawContext)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, ZiDrawContext_IsDrawContext, "drawContext")) return kVgFailure;
     if (method != kVgClearImageMethodNone && method != kVgClearImageMethodColor) {
         ZmError_Post(kVgErrorParameterOutOfRange, "clear image method is out of range");
         return kVgFailure;
@@ -93,7 +87,7 @@ TVgStatus VgDrawContext_SetClearImageMethod(TVgObject drawContext, TVgClearImage
 }
 
 TVgStatus VgDrawContext_GetClearImageMethod(TVgObject drawContext, TVgClearImageMethod *method) {
-    if (!iCheck_DrawContext(drawContext)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, ZiDrawContext_IsDrawContext, "drawContext")) return kVgFailure;
     if (!ZmStub_CheckPointer(method, "method")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_GetClearImageMethod(drawContext, method);
@@ -102,7 +96,7 @@ TVgStatus VgDrawContext_GetClearImageMethod(TVgObject drawContext, TVgClearImage
 }
 
 TVgStatus VgDrawContext_SetPane(TVgObject drawContext, const TVgArea *pane) {
-    if (!iCheck_DrawContext(drawContext)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, ZiDrawContext_IsDrawContext, "drawContext")) return kVgFailure;
     if (!ZmStub_CheckPointer(pane, "pane")) return kVgFailure;
     if (!iCheck_Pane(pane)) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
@@ -112,7 +106,7 @@ TVgStatus VgDrawContext_SetPane(TVgObject drawContext, const TVgArea *pane) {
 }
 
 TVgStatus VgDrawContext_GetPane(TVgObject drawContext, TVgArea *pane) {
-    if (!iCheck_DrawContext(drawContext)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, ZiDrawContext_IsDrawContext, "drawContext")) return kVgFailure;
     if (!ZmStub_CheckPointer(pane, "pane")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_GetPane(drawContext, pane);
@@ -121,7 +115,7 @@ TVgStatus VgDrawContext_GetPane(TVgObject drawContext, TVgArea *pane) {
 }
 
 TVgStatus VgDrawContext_SetPaneState(TVgObject drawContext, TVgBoolean state) {
-    if (!iCheck_DrawContext(drawContext)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, ZiDrawContext_IsDrawContext, "drawContext")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_SetPaneState(drawContext, state);
     ZiStub_Leave();
@@ -129,7 +123,7 @@ TVgStatus VgDrawContext_SetPaneState(TVgObject drawContext, TVgBoolean state) {
 }
 
 TVgStatus VgDrawContext_GetPaneState(TVgObject drawContext, TVgBoolean *state) {
-    if (!iCheck_DrawContext(drawContext)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, ZiDrawContext_IsDrawContext, "drawContext")) return kVgFailure;
     if (!ZmStub_CheckPointer(state, "state")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_GetPaneState(drawContext, state);
@@ -138,7 +132,7 @@ TVgStatus VgDrawContext_GetPaneState(TVgObject drawContext, TVgBoolean *state) {
 }
 
 TVgStatus VgDrawContext_SetMask(TVgObject drawContext, const TVgBitmap *mask) {
-    if (!iCheck_DrawContext(drawContext)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, ZiDrawContext_IsDrawContext, "drawContext")) return kVgFailure;
     if (!ZmStub_CheckPointer(mask, "mask")) return kVgFailure;
     if (!ZiDrawContext_CheckMask(mask)) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
@@ -148,7 +142,7 @@ TVgStatus VgDrawContext_SetMask(TVgObject drawContext, const TVgBitmap *mask) {
 }
 
 TVgStatus VgDrawContext_GetMask(TVgObject drawContext, TVgBitmap *mask) {
-    if (!iCheck_DrawContext(drawContext)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, ZiDrawContext_IsDrawContext, "drawContext")) return kVgFailure;
     if (!ZmStub_CheckPointer(mask, "mask")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_GetMask(drawContext, mask);
@@ -157,7 +151,7 @@ TVgStatus VgDrawContext_GetMask(TVgObject drawContext, TVgBitmap *mask) {
 }
 
 TVgStatus VgDrawContext_SetMaskState(TVgObject drawContext, TVgBoolean state) {
-    if (!iCheck_DrawContext(drawContext)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, ZiDrawContext_IsDrawContext, "drawContext")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_SetMaskState(drawContext, state);
     ZiStub_Leave();
@@ -165,7 +159,7 @@ TVgStatus VgDrawContext_SetMaskState(TVgObject drawContext, TVgBoolean state) {
 }
 
 TVgStatus VgDrawContext_GetMaskState(TVgObject drawContext, TVgBoolean *state) {
-    if (!iCheck_DrawContext(drawContext)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, ZiDrawContext_IsDrawContext, "drawContext")) return kVgFailure;
     if (!ZmStub_CheckPointer(state, "state")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_GetMaskState(drawContext, state);
@@ -174,7 +168,7 @@ TVgStatus VgDrawContext_GetMaskState(TVgObject drawContext, TVgBoolean *state) {
 }
 
 TVgStatus VgDrawContext_SetDoubleBufferState(TVgObject drawContext, TVgBoolean state) {
-    if (!iCheck_DrawContext(drawContext)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, ZiDrawContext_IsDrawContext, "drawContext")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_SetDoubleBufferState(drawContext, state);
     ZiStub_Leave();
@@ -182,7 +176,7 @@ TVgStatus VgDrawContext_SetDoubleBufferState(TVgObject drawContext, TVgBoolean s
 }
 
 TVgStatus VgDrawContext_GetDoubleBufferState(TVgObject drawContext, TVgBoolean *state) {
-    if (!iCheck_DrawContext(drawContext)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, ZiDrawContext_IsDrawContext, "drawContext")) return kVgFailure;
     if (!ZmStub_CheckPointer(state, "state")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawContext_GetDoubleBufferState(drawContext, state);
@@ -193,7 +187,7 @@ TVgStatus VgDrawContext_GetDoubleBufferState(TVgObject drawContext, TVgBoolean *
 /* For renderer plug-ins ----------------------------------------------------- */
 
 TVgStatus VgXDrawContext_GetDrawRegion(TVgObject drawContext, TVgXDrawRegion *drawRegion) {
-    if (!iCheck_DrawContext(drawContext)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, ZiDrawContext_IsDrawContext, "drawContext")) return kVgFailure;
     if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     *drawRegion = ZiDrawContext_GetDrawRegion(drawContext);
@@ -203,7 +197,7 @@ TVgStatus VgXDrawContext_GetDrawRegion(TVgObject drawContext, TVgXDrawRegion *dr
 }
 
 TVgStatus VgXDrawContext_GetValidationFlags(TVgObject drawContext, uint32_t *flags) {
-    if (!iCheck_DrawContext(drawContext)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, ZiDrawContext_IsDrawContext, "drawContext")) return kVgFailure;
     if (!ZmStub_CheckPointer(flags, "flags")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     *flags = ZiDrawContext_GetValidationFlags(drawContext);
@@ -212,7 +206,7 @@ TVgStatus VgXDrawContext_GetValidationFlags(TVgObject drawContext, uint32_t *fla
 }
 
 TVgStatus VgXDrawContext_ClearValidationFlags(TVgObject drawContext) {
-    if (!iCheck_DrawContext(drawContext)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, ZiDrawContext_IsDrawContext, "drawContext")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     ZiDrawContext_ClearValidationFlags(drawContext);
     ZiStub_Leave();
@@ -234,7 +228,7 @@ TVgObject VgPixmapDrawContext_New(const TVgPixmapDrawContextData *contextData) {
 }
 
 TVgStatus VgPixmapDrawContext_SetPixmap(TVgObject drawContext, const TVgPixmap *pixmap) {
-    if (!iCheck_Kind(drawContext, kVgDrawContextTypePixmap)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, iIsPixmap, "drawContext")) return kVgFailure;
     if (!ZmStub_CheckPointer(pixmap, "pixmap")) return kVgFailure;
     if (!ZiPixmapDrawContext_CheckPixmap(pixmap)) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
@@ -244,7 +238,7 @@ TVgStatus VgPixmapDrawContext_SetPixmap(TVgObject drawContext, const TVgPixmap *
 }
 
 TVgStatus VgPixmapDrawContext_GetPixmap(TVgObject drawContext, TVgPixmap *pixmap) {
-    if (!iCheck_Kind(drawContext, kVgDrawContextTypePixmap)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, iIsPixmap, "drawContext")) return kVgFailure;
     if (!ZmStub_CheckPointer(pixmap, "pixmap")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiPixmapDrawContext_GetPixmap(drawContext, pixmap);
@@ -263,7 +257,7 @@ TVgObject VgWin32DCDrawContext_New(const TVgWin32DCDrawContextData *contextData)
 }
 
 TVgStatus VgWin32DCDrawContext_SetDC(TVgObject drawContext, HDC hdc) {
-    if (!iCheck_Kind(drawContext, kVgDrawContextTypeWin32DC)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, iIsWin32DC, "drawContext")) return kVgFailure;
     if (!ZmStub_CheckPointer(hdc, "hdc")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiWin32DCDrawContext_SetDC(drawContext, hdc);
@@ -272,7 +266,7 @@ TVgStatus VgWin32DCDrawContext_SetDC(TVgObject drawContext, HDC hdc) {
 }
 
 TVgStatus VgWin32DCDrawContext_GetDC(TVgObject drawContext, HDC *hdc) {
-    if (!iCheck_Kind(drawContext, kVgDrawContextTypeWin32DC)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, iIsWin32DC, "drawContext")) return kVgFailure;
     if (!ZmStub_CheckPointer(hdc, "hdc")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiWin32DCDrawContext_GetDC(drawContext, hdc);
@@ -292,7 +286,7 @@ TVgObject VgDDSurfaceDrawContext_New(const TVgDDSurfaceDrawContextData *contextD
 
 TVgStatus VgDDSurfaceDrawContext_SetDirectDrawSurface(TVgObject drawContext,
                                                       const TVgDDSurfaceDescriptor *ddSurfaceDescriptor) {
-    if (!iCheck_Kind(drawContext, kVgDrawContextTypeDDSurface)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, iIsDDSurface, "drawContext")) return kVgFailure;
     if (!ZmStub_CheckPointer(ddSurfaceDescriptor, "ddSurfaceDescriptor")) return kVgFailure;
     if (!ZmStub_CheckPointer(ddSurfaceDescriptor->lpDirectDraw, "ddSurfaceDescriptor->lpDirectDraw")) return kVgFailure;
     if (!ZmStub_CheckPointer(ddSurfaceDescriptor->lpDirectDrawSurface, "ddSurfaceDescriptor->lpDirectDrawSurface"))
@@ -305,7 +299,7 @@ TVgStatus VgDDSurfaceDrawContext_SetDirectDrawSurface(TVgObject drawContext,
 
 TVgStatus VgDDSurfaceDrawContext_GetDirectDrawSurface(TVgObject drawContext,
                                                       TVgDDSurfaceDescriptor *ddSurfaceDescriptor) {
-    if (!iCheck_Kind(drawContext, kVgDrawContextTypeDDSurface)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(drawContext, iIsDDSurface, "drawContext")) return kVgFailure;
     if (!ZmStub_CheckPointer(ddSurfaceDescriptor, "ddSurfaceDescriptor")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDDSurfaceDrawContext_GetDirectDrawSurface(drawContext, ddSurfaceDescriptor);

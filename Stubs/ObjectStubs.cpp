@@ -12,20 +12,13 @@
 
 namespace {
 
-/* The argument check of every object export. */
-bool iCheck_Object(TVgObject object, const char *name) {
-    if (ZiObject_GetCheckedClass(object)) return true;
-    ZiObject_PostInvalid(object, name);
-    return false;
-}
-
 bool iCheck_Class(TVgXObjectClass objectClass, const char *name) {
     if (ZiObjectClass_IsClassRecord(objectClass)) return true;
     ZmError_Post(kVgErrorInvalidObjectClass, name);
     return false;
 }
 
-bool iIsFile(TVgObject file) {
+TVgBoolean iIsFile(TVgObject file) {
     TVgXObjectClass c = ZiObject_GetCheckedClass(file);
     return c && c->nTypes >= 2 && c->types[0] == kVgObjectTypeShared && c->types[1] == 'file';
 }
@@ -35,7 +28,7 @@ bool iIsFile(TVgObject file) {
 extern "C" {
 
 TVgStatus VgObject_Dispose(TVgObject object) {
-    if (!iCheck_Object(object, "object")) return kVgFailure;
+    if (!ZmStub_CheckObject(object, "object")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiObject_Dispose(object);
     ZiStub_Leave();
@@ -43,7 +36,7 @@ TVgStatus VgObject_Dispose(TVgObject object) {
 }
 
 TVgObject VgObject_Duplicate(TVgObject object) {
-    if (!iCheck_Object(object, "object")) return NULL;
+    if (!ZmStub_CheckObject(object, "object")) return NULL;
     if (!ZiStub_Enter()) return NULL;
     TVgObject copy = ZiObjectHierarchy_DuplicateObject(object);
     ZiStub_Leave();
@@ -51,7 +44,7 @@ TVgObject VgObject_Duplicate(TVgObject object) {
 }
 
 TVgBoolean VgObject_IsDrawable(TVgObject object) {
-    if (!iCheck_Object(object, "object")) return kVgFalse;
+    if (!ZmStub_CheckObject(object, "object")) return kVgFalse;
     if (!ZiStub_Enter()) return kVgFalse;
     TVgBoolean drawable = ZiObject_IsDrawable(object);
     ZiStub_Leave();
@@ -59,11 +52,8 @@ TVgBoolean VgObject_IsDrawable(TVgObject object) {
 }
 
 TVgBoolean VgObject_IsWritable(TVgObject object, TVgObject file) {
-    if (!iCheck_Object(object, "object")) return kVgFalse;
-    if (!iIsFile(file)) {
-        ZmError_Post(kVgErrorInvalidObject, "file");
-        return kVgFalse;
-    }
+    if (!ZmStub_CheckObject(object, "object")) return kVgFalse;
+    if (!ZmStub_CheckObjectIs(file, iIsFile, "file")) return kVgFalse;
     if (!ZiStub_Enter()) return kVgFalse;
     TVgBoolean writable = ZiObject_IsWritable(object, file);
     ZiStub_Leave();
@@ -71,7 +61,7 @@ TVgBoolean VgObject_IsWritable(TVgObject object, TVgObject file) {
 }
 
 TVgObjectType VgObject_GetLeafType(TVgObject object) {
-    if (!iCheck_Object(object, "object")) return 0;
+    if (!ZmStub_CheckObject(object, "object")) return 0;
     if (!ZiStub_Enter()) return 0;
     TVgXObjectClass c = object->header.objectClass;
     TVgObjectType type = c->types[c->nTypes - 1];
@@ -80,7 +70,7 @@ TVgObjectType VgObject_GetLeafType(TVgObject object) {
 }
 
 TVgObjectType VgObject_GetType(TVgObject object) {
-    if (!iCheck_Object(object, "object")) return 0;
+    if (!ZmStub_CheckObject(object, "object")) return 0;
     if (!ZiStub_Enter()) return 0;
     TVgObjectType type = object->header.objectClass->types[0];
     ZiStub_Leave();
@@ -88,7 +78,7 @@ TVgObjectType VgObject_GetType(TVgObject object) {
 }
 
 TVgBoolean VgObject_IsType(TVgObject object, TVgObjectType type) {
-    if (!iCheck_Object(object, "object")) return kVgFalse;
+    if (!ZmStub_CheckObject(object, "object")) return kVgFalse;
     if (!ZiStub_Enter()) return kVgFalse;
     TVgBoolean is = ZiObject_IsType(object, type);
     ZiStub_Leave();
@@ -105,7 +95,7 @@ TVgObject VgXObjectHierarchy_NewObject(TVgXObjectClass objectClass, void *parame
 
 void *VgXObjectClass_GetPrivate(TVgXObjectClass objectClass, TVgObject targetObject) {
     if (!iCheck_Class(objectClass, "objectClass")) return NULL;
-    if (!iCheck_Object(targetObject, "targetObject")) return NULL;
+    if (!ZmStub_CheckObject(targetObject, "targetObject")) return NULL;
     if (!ZiStub_Enter()) return NULL;
     void *slice = ZiObjectClass_GetPrivate(objectClass, targetObject);
     ZiStub_Leave();
@@ -113,7 +103,7 @@ void *VgXObjectClass_GetPrivate(TVgXObjectClass objectClass, TVgObject targetObj
 }
 
 TVgXObjectClass VgXObject_GetClass(TVgObject object) {
-    if (!iCheck_Object(object, "object")) return NULL;
+    if (!ZmStub_CheckObject(object, "object")) return NULL;
     if (!ZiStub_Enter()) return NULL;
     TVgXObjectClass c = object->header.objectClass;
     ZiStub_Leave();

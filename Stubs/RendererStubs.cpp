@@ -14,24 +14,9 @@
 
 namespace {
 
-bool iCheck_Renderer(TVgObject renderer) {
-    if (ZiRenderer_IsRenderer(renderer)) return true;
-    ZiObject_PostInvalid(renderer, "renderer");
-    return false;
-}
-
 /* A renderer of the interactive renderer plug-in's type. */
-bool iCheck_Interactive(TVgObject renderer) {
-    if (!iCheck_Renderer(renderer)) return false;
-    if (ZiInteractiveRenderer_IsInteractiveRenderer(renderer)) return true;
-    ZmError_Post(kVgErrorInvalidObject, "renderer");
-    return false;
-}
-
-bool iCheck_View(TVgObject view) {
-    if (ZiView_IsView(view)) return true;
-    ZiObject_PostInvalid(view, "view");
-    return false;
+TVgBoolean iIsInteractive(TVgObject renderer) {
+    return ZiRenderer_IsRenderer(renderer) && ZiInteractiveRenderer_IsInteractiveRenderer(renderer);
 }
 
 }  // namespace
@@ -60,7 +45,7 @@ TVgBoolean VgRendererClass_GetNickNameString(TVgObjectType rendererClassType, ch
 }
 
 TVgObjectType VgRenderer_GetType(TVgObject renderer) {
-    if (!iCheck_Renderer(renderer)) return 0;
+    if (!ZmStub_CheckObjectIs(renderer, ZiRenderer_IsRenderer, "renderer")) return 0;
     if (!ZiStub_Enter()) return 0;
     TVgObjectType type = ZiRenderer_GetType(renderer);
     ZiStub_Leave();
@@ -75,7 +60,7 @@ TVgObject VgRenderer_NewFromType(TVgObjectType rendererObjectType) {
 }
 
 TVgBoolean VgRenderer_HasModalConfigure(TVgObject renderer) {
-    if (!iCheck_Renderer(renderer)) return kVgFalse;
+    if (!ZmStub_CheckObjectIs(renderer, ZiRenderer_IsRenderer, "renderer")) return kVgFalse;
     if (!ZiStub_Enter()) return kVgFalse;
     TVgBoolean has = ZiRenderer_HasModalConfigure(renderer);
     ZiStub_Leave();
@@ -83,7 +68,7 @@ TVgBoolean VgRenderer_HasModalConfigure(TVgObject renderer) {
 }
 
 TVgBoolean VgRenderer_IsInteractive(TVgObject renderer) {
-    if (!iCheck_Renderer(renderer)) return kVgFalse;
+    if (!ZmStub_CheckObjectIs(renderer, ZiRenderer_IsRenderer, "renderer")) return kVgFalse;
     if (!ZiStub_Enter()) return kVgFalse;
     TVgBoolean interactive = ZiRenderer_IsInteractive(renderer);
     ZiStub_Leave();
@@ -91,7 +76,7 @@ TVgBoolean VgRenderer_IsInteractive(TVgObject renderer) {
 }
 
 TVgStatus VgRenderer_ModalConfigure(TVgObject renderer, void *dialogAnchor, TVgBoolean *canceled) {
-    if (!iCheck_Renderer(renderer)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(renderer, ZiRenderer_IsRenderer, "renderer")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiRenderer_ModalConfigure(renderer, dialogAnchor, canceled);
     ZiStub_Leave();
@@ -100,7 +85,7 @@ TVgStatus VgRenderer_ModalConfigure(TVgObject renderer, void *dialogAnchor, TVgB
 
 TVgStatus VgRenderer_GetConfigurationData(TVgObject renderer, unsigned char *dataBuffer, uint32_t bufferSize,
                                           uint32_t *actualDataSize) {
-    if (!iCheck_Renderer(renderer)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(renderer, ZiRenderer_IsRenderer, "renderer")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiRenderer_GetConfigurationData(renderer, dataBuffer, bufferSize, actualDataSize);
     ZiStub_Leave();
@@ -108,7 +93,7 @@ TVgStatus VgRenderer_GetConfigurationData(TVgObject renderer, unsigned char *dat
 }
 
 TVgStatus VgRenderer_SetConfigurationData(TVgObject renderer, unsigned char *dataBuffer, uint32_t bufferSize) {
-    if (!iCheck_Renderer(renderer)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(renderer, ZiRenderer_IsRenderer, "renderer")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiRenderer_SetConfigurationData(renderer, dataBuffer, bufferSize);
     ZiStub_Leave();
@@ -118,7 +103,7 @@ TVgStatus VgRenderer_SetConfigurationData(TVgObject renderer, unsigned char *dat
 /* Interactive renderer settings ------------------------------------------ */
 
 TVgStatus VgInteractiveRenderer_SetPreferences(TVgObject renderer, int32_t vendorID, int32_t engineID) {
-    if (!iCheck_Interactive(renderer)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(renderer, iIsInteractive, "renderer")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiInteractiveRenderer_SetPreferences(renderer, vendorID, engineID);
     ZiStub_Leave();
@@ -126,7 +111,7 @@ TVgStatus VgInteractiveRenderer_SetPreferences(TVgObject renderer, int32_t vendo
 }
 
 TVgStatus VgInteractiveRenderer_GetPreferences(TVgObject renderer, int32_t *vendorID, int32_t *engineID) {
-    if (!iCheck_Interactive(renderer) || !ZmStub_CheckPointer(vendorID, "vendorID") ||
+    if (!ZmStub_CheckObjectIs(renderer, iIsInteractive, "renderer") || !ZmStub_CheckPointer(vendorID, "vendorID") ||
         !ZmStub_CheckPointer(engineID, "engineID"))
         return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
@@ -136,7 +121,7 @@ TVgStatus VgInteractiveRenderer_GetPreferences(TVgObject renderer, int32_t *vend
 }
 
 TVgStatus VgInteractiveRenderer_SetDoubleBufferBypass(TVgObject renderer, TVgBoolean bypass) {
-    if (!iCheck_Interactive(renderer)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(renderer, iIsInteractive, "renderer")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiInteractiveRenderer_SetDoubleBufferBypass(renderer, bypass);
     ZiStub_Leave();
@@ -144,7 +129,8 @@ TVgStatus VgInteractiveRenderer_SetDoubleBufferBypass(TVgObject renderer, TVgBoo
 }
 
 TVgStatus VgInteractiveRenderer_GetDoubleBufferBypass(TVgObject renderer, TVgBoolean *bypass) {
-    if (!iCheck_Interactive(renderer) || !ZmStub_CheckPointer(bypass, "bypass")) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(renderer, iIsInteractive, "renderer") || !ZmStub_CheckPointer(bypass, "bypass"))
+        return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiInteractiveRenderer_GetDoubleBufferBypass(renderer, bypass);
     ZiStub_Leave();
@@ -152,7 +138,7 @@ TVgStatus VgInteractiveRenderer_GetDoubleBufferBypass(TVgObject renderer, TVgBoo
 }
 
 TVgStatus VgInteractiveRenderer_SetCSGEquation(TVgObject renderer, uint32_t equation) {
-    if (!iCheck_Interactive(renderer)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(renderer, iIsInteractive, "renderer")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiInteractiveRenderer_SetCSGEquation(renderer, equation);
     ZiStub_Leave();
@@ -160,7 +146,8 @@ TVgStatus VgInteractiveRenderer_SetCSGEquation(TVgObject renderer, uint32_t equa
 }
 
 TVgStatus VgInteractiveRenderer_GetCSGEquation(TVgObject renderer, uint32_t *equation) {
-    if (!iCheck_Interactive(renderer) || !ZmStub_CheckPointer(equation, "equation")) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(renderer, iIsInteractive, "renderer") || !ZmStub_CheckPointer(equation, "equation"))
+        return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiInteractiveRenderer_GetCSGEquation(renderer, equation);
     ZiStub_Leave();
@@ -168,7 +155,7 @@ TVgStatus VgInteractiveRenderer_GetCSGEquation(TVgObject renderer, uint32_t *equ
 }
 
 TVgStatus VgInteractiveRenderer_SetKyvexTextureFilter(TVgObject renderer, uint32_t textureFilterValue) {
-    if (!iCheck_Interactive(renderer)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(renderer, iIsInteractive, "renderer")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiInteractiveRenderer_SetKyvexTextureFilter(renderer, textureFilterValue);
     ZiStub_Leave();
@@ -176,7 +163,8 @@ TVgStatus VgInteractiveRenderer_SetKyvexTextureFilter(TVgObject renderer, uint32
 }
 
 TVgStatus VgInteractiveRenderer_GetKyvexTextureFilter(TVgObject renderer, uint32_t *textureFilterValue) {
-    if (!iCheck_Interactive(renderer) || !ZmStub_CheckPointer(textureFilterValue, "KyvextextureFilterValue"))
+    if (!ZmStub_CheckObjectIs(renderer, iIsInteractive, "renderer") ||
+        !ZmStub_CheckPointer(textureFilterValue, "KyvextextureFilterValue"))
         return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiInteractiveRenderer_GetKyvexTextureFilter(renderer, textureFilterValue);
@@ -185,7 +173,7 @@ TVgStatus VgInteractiveRenderer_GetKyvexTextureFilter(TVgObject renderer, uint32
 }
 
 TVgStatus VgInteractiveRenderer_SetKyvexContextHints(TVgObject renderer, uint32_t contextHints) {
-    if (!iCheck_Interactive(renderer)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(renderer, iIsInteractive, "renderer")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiInteractiveRenderer_SetKyvexContextHints(renderer, contextHints);
     ZiStub_Leave();
@@ -193,7 +181,9 @@ TVgStatus VgInteractiveRenderer_SetKyvexContextHints(TVgObject renderer, uint32_
 }
 
 TVgStatus VgInteractiveRenderer_GetKyvexContextHints(TVgObject renderer, uint32_t *contextHints) {
-    if (!iCheck_Interactive(renderer) || !ZmStub_CheckPointer(contextHints, "KyvexContextHints")) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(renderer, iIsInteractive, "renderer") ||
+        !ZmStub_CheckPointer(contextHints, "KyvexContextHints"))
+        return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiInteractiveRenderer_GetKyvexContextHints(renderer, contextHints);
     ZiStub_Leave();
@@ -201,7 +191,9 @@ TVgStatus VgInteractiveRenderer_GetKyvexContextHints(TVgObject renderer, uint32_
 }
 
 TVgStatus VgRenderer_Sync(TVgObject renderer, TVgObject view) {
-    if (!iCheck_Renderer(renderer) || !iCheck_View(view)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(renderer, ZiRenderer_IsRenderer, "renderer") ||
+        !ZmStub_CheckObjectIs(view, ZiView_IsView, "view"))
+        return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiRenderer_Sync(renderer, view);
     ZiStub_Leave();
@@ -209,7 +201,9 @@ TVgStatus VgRenderer_Sync(TVgObject renderer, TVgObject view) {
 }
 
 TVgStatus VgRenderer_Flush(TVgObject renderer, TVgObject view) {
-    if (!iCheck_Renderer(renderer) || !iCheck_View(view)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(renderer, ZiRenderer_IsRenderer, "renderer") ||
+        !ZmStub_CheckObjectIs(view, ZiView_IsView, "view"))
+        return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiRenderer_Flush(renderer, view);
     ZiStub_Leave();

@@ -9,16 +9,6 @@
 #include "System/ErrorManager.h"
 #include "System/Stub.h"
 
-namespace {
-
-bool iCheck_SetOrShape(TVgObject set) {
-    if (ZiSet_IsSetOrShape(set)) return true;
-    ZiObject_PostInvalid(set, "set");
-    return false;
-}
-
-}  // namespace
-
 extern "C" {
 
 TVgObject VgSet_New(void) {
@@ -29,10 +19,7 @@ TVgObject VgSet_New(void) {
 }
 
 TVgObjectType VgSet_GetType(TVgObject set) {
-    if (!ZiSet_IsSet(set)) {
-        ZiObject_PostInvalid(set, "set");
-        return 0;
-    }
+    if (!ZmStub_CheckObjectIs(set, ZiSet_IsSet, "set")) return 0;
     if (!ZiStub_Enter()) return 0;
     TVgObjectType type = ZiSet_GetType(set);
     ZiStub_Leave();
@@ -40,7 +27,7 @@ TVgObjectType VgSet_GetType(TVgObject set) {
 }
 
 TVgStatus VgSet_Add(TVgObject set, TVgElementType type, const void *data) {
-    if (!iCheck_SetOrShape(set) || !ZmStub_CheckPointer(data, "data")) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(set, ZiSet_IsSetOrShape, "set") || !ZmStub_CheckPointer(data, "data")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiSet_Add(set, type, data);
     ZiStub_Leave();
@@ -48,7 +35,7 @@ TVgStatus VgSet_Add(TVgObject set, TVgElementType type, const void *data) {
 }
 
 TVgStatus VgSet_Get(TVgObject set, TVgElementType type, void *data) {
-    if (!iCheck_SetOrShape(set) || !ZmStub_CheckPointer(data, "data")) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(set, ZiSet_IsSetOrShape, "set") || !ZmStub_CheckPointer(data, "data")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiSet_Get(set, type, data);
     ZiStub_Leave();
@@ -56,7 +43,7 @@ TVgStatus VgSet_Get(TVgObject set, TVgElementType type, void *data) {
 }
 
 TVgBoolean VgSet_Contains(TVgObject set, TVgElementType type) {
-    if (!iCheck_SetOrShape(set)) return kVgFalse;
+    if (!ZmStub_CheckObjectIs(set, ZiSet_IsSetOrShape, "set")) return kVgFalse;
     if (!ZiStub_Enter()) return kVgFalse;
     TVgBoolean contains = ZiSet_Contains(set, type);
     ZiStub_Leave();
@@ -64,7 +51,7 @@ TVgBoolean VgSet_Contains(TVgObject set, TVgElementType type) {
 }
 
 TVgStatus VgSet_Clear(TVgObject set, TVgElementType type) {
-    if (!iCheck_SetOrShape(set)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(set, ZiSet_IsSetOrShape, "set")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiSet_Clear(set, type);
     ZiStub_Leave();
@@ -72,7 +59,7 @@ TVgStatus VgSet_Clear(TVgObject set, TVgElementType type) {
 }
 
 TVgStatus VgSet_Empty(TVgObject set) {
-    if (!iCheck_SetOrShape(set)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(set, ZiSet_IsSetOrShape, "set")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiSet_Empty(set);
     ZiStub_Leave();
@@ -80,7 +67,7 @@ TVgStatus VgSet_Empty(TVgObject set) {
 }
 
 TVgStatus VgSet_GetNextElementType(TVgObject set, TVgElementType *type) {
-    if (!iCheck_SetOrShape(set) || !ZmStub_CheckPointer(type, "type")) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(set, ZiSet_IsSetOrShape, "set") || !ZmStub_CheckPointer(type, "type")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiSet_GetNextElementType(set, type);
     ZiStub_Leave();

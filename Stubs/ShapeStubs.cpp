@@ -8,26 +8,10 @@
 #include "System/ErrorManager.h"
 #include "System/Stub.h"
 
-namespace {
-
-bool iCheck_Shape(TVgObject shape) {
-    if (ZiShape_IsShape(shape)) return true;
-    ZiObject_PostInvalid(shape, "shape");
-    return false;
-}
-
-bool iCheck_ShapeOrSet(TVgObject shape) {
-    if (ZiSet_IsSetOrShape(shape)) return true;
-    ZiObject_PostInvalid(shape, "shape");
-    return false;
-}
-
-}  // namespace
-
 extern "C" {
 
 TVgObjectType VgShape_GetType(TVgObject shape) {
-    if (!iCheck_Shape(shape)) return 0;
+    if (!ZmStub_CheckObjectIs(shape, ZiShape_IsShape, "shape")) return 0;
     if (!ZiStub_Enter()) return 0;
     TVgObjectType type = ZiShape_GetType(shape);
     ZiStub_Leave();
@@ -35,7 +19,7 @@ TVgObjectType VgShape_GetType(TVgObject shape) {
 }
 
 TVgStatus VgShape_GetSet(TVgObject shape, TVgObject *set) {
-    if (!iCheck_Shape(shape) || !ZmStub_CheckPointer(set, "set")) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(shape, ZiShape_IsShape, "shape") || !ZmStub_CheckPointer(set, "set")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiShape_GetSet(shape, set);
     ZiStub_Leave();
@@ -43,11 +27,8 @@ TVgStatus VgShape_GetSet(TVgObject shape, TVgObject *set) {
 }
 
 TVgStatus VgShape_SetSet(TVgObject shape, TVgObject set) {
-    if (!iCheck_Shape(shape)) return kVgFailure;
-    if (set != NULL && !ZiSet_IsSet(set)) {
-        ZiObject_PostInvalid(set, "set");
-        return kVgFailure;
-    }
+    if (!ZmStub_CheckObjectIs(shape, ZiShape_IsShape, "shape")) return kVgFailure;
+    if (set != NULL && !ZmStub_CheckObjectIs(set, ZiSet_IsSet, "set")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiShape_SetSet(shape, set);
     ZiStub_Leave();
@@ -55,7 +36,8 @@ TVgStatus VgShape_SetSet(TVgObject shape, TVgObject set) {
 }
 
 TVgStatus VgShape_AddElement(TVgObject shape, TVgElementType type, const void *data) {
-    if (!iCheck_ShapeOrSet(shape) || !ZmStub_CheckPointer(data, "data")) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(shape, ZiSet_IsSetOrShape, "shape") || !ZmStub_CheckPointer(data, "data"))
+        return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiSet_Add(shape, type, data);
     ZiStub_Leave();
@@ -63,7 +45,8 @@ TVgStatus VgShape_AddElement(TVgObject shape, TVgElementType type, const void *d
 }
 
 TVgStatus VgShape_GetElement(TVgObject shape, TVgElementType type, void *data) {
-    if (!iCheck_ShapeOrSet(shape) || !ZmStub_CheckPointer(data, "data")) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(shape, ZiSet_IsSetOrShape, "shape") || !ZmStub_CheckPointer(data, "data"))
+        return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiSet_Get(shape, type, data);
     ZiStub_Leave();
@@ -71,7 +54,7 @@ TVgStatus VgShape_GetElement(TVgObject shape, TVgElementType type, void *data) {
 }
 
 TVgBoolean VgShape_ContainsElement(TVgObject shape, TVgElementType type) {
-    if (!iCheck_ShapeOrSet(shape)) return kVgFalse;
+    if (!ZmStub_CheckObjectIs(shape, ZiSet_IsSetOrShape, "shape")) return kVgFalse;
     if (!ZiStub_Enter()) return kVgFalse;
     TVgBoolean contains = ZiSet_Contains(shape, type);
     ZiStub_Leave();
@@ -79,7 +62,8 @@ TVgBoolean VgShape_ContainsElement(TVgObject shape, TVgElementType type) {
 }
 
 TVgStatus VgShape_GetNextElementType(TVgObject shape, TVgElementType *type) {
-    if (!iCheck_ShapeOrSet(shape) || !ZmStub_CheckPointer(type, "type")) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(shape, ZiSet_IsSetOrShape, "shape") || !ZmStub_CheckPointer(type, "type"))
+        return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiSet_GetNextElementType(shape, type);
     ZiStub_Leave();
@@ -87,7 +71,7 @@ TVgStatus VgShape_GetNextElementType(TVgObject shape, TVgElementType *type) {
 }
 
 TVgStatus VgShape_EmptyElements(TVgObject shape) {
-    if (!iCheck_ShapeOrSet(shape)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(shape, ZiSet_IsSetOrShape, "shape")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiSet_Empty(shape);
     ZiStub_Leave();
@@ -95,7 +79,7 @@ TVgStatus VgShape_EmptyElements(TVgObject shape) {
 }
 
 TVgStatus VgShape_ClearElement(TVgObject shape, TVgElementType type) {
-    if (!iCheck_ShapeOrSet(shape)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(shape, ZiSet_IsSetOrShape, "shape")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiSet_Clear(shape, type);
     ZiStub_Leave();

@@ -9,16 +9,10 @@
 #include "System/ErrorManager.h"
 #include "System/Stub.h"
 
-static bool iCheck_Shared(TVgObject sharedObject) {
-    if (ZiShared_IsShared(sharedObject)) return true;
-    ZiObject_PostInvalid(sharedObject, "sharedObject");
-    return false;
-}
-
 extern "C" {
 
 TVgObject VgShared_GetReference(TVgObject sharedObject) {
-    if (!iCheck_Shared(sharedObject)) return NULL;
+    if (!ZmStub_CheckObjectIs(sharedObject, ZiShared_IsShared, "sharedObject")) return NULL;
     if (!ZiStub_Enter()) return NULL;
     TVgObject object = ZiShared_GetReference(sharedObject);
     ZiStub_Leave();
@@ -26,10 +20,7 @@ TVgObject VgShared_GetReference(TVgObject sharedObject) {
 }
 
 TVgObjectType VgShared_GetType(TVgObject sharedObject) {
-    if (!ZiObject_GetCheckedClass(sharedObject)) {
-        ZiObject_PostInvalid(sharedObject, "sharedObject");
-        return 0;
-    }
+    if (!ZmStub_CheckObject(sharedObject, "sharedObject")) return 0;
     if (!ZiStub_Enter()) return 0;
     TVgXObjectClass c = sharedObject->header.objectClass;
     TVgObjectType type = (c->types[0] == kVgObjectTypeShared && c->nTypes > 1) ? c->types[1] : 0;
@@ -38,7 +29,7 @@ TVgObjectType VgShared_GetType(TVgObject sharedObject) {
 }
 
 TVgBoolean VgShared_IsReferenced(TVgObject sharedObject) {
-    if (!iCheck_Shared(sharedObject)) return kVgTrue;
+    if (!ZmStub_CheckObjectIs(sharedObject, ZiShared_IsShared, "sharedObject")) return kVgTrue;
     if (!ZiStub_Enter()) return kVgTrue;
     TVgBoolean referenced = ZiShared_GetReferenceCount(sharedObject) > 1 ? kVgTrue : kVgFalse;
     ZiStub_Leave();
@@ -46,7 +37,7 @@ TVgBoolean VgShared_IsReferenced(TVgObject sharedObject) {
 }
 
 uint32_t VgShared_GetEditIndex(TVgObject sharedObject) {
-    if (!iCheck_Shared(sharedObject)) return 0;
+    if (!ZmStub_CheckObjectIs(sharedObject, ZiShared_IsShared, "sharedObject")) return 0;
     if (!ZiStub_Enter()) return 0;
     uint32_t index = ZiShared_GetEditIndex(sharedObject);
     ZiStub_Leave();
@@ -54,7 +45,7 @@ uint32_t VgShared_GetEditIndex(TVgObject sharedObject) {
 }
 
 TVgStatus VgShared_Edited(TVgObject sharedObject) {
-    if (!iCheck_Shared(sharedObject)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(sharedObject, ZiShared_IsShared, "sharedObject")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     ZiShared_Edited(sharedObject);
     ZiStub_Leave();

@@ -8,23 +8,10 @@
 #include "System/ErrorManager.h"
 #include "System/Stub.h"
 
-namespace {
-
-bool iCheck_CString(TVgObject stringObj) {
-    if (ZiCString_IsCString(stringObj)) return true;
-    ZiObject_PostInvalid(stringObj, "stringObj");
-    return false;
-}
-
-}  // namespace
-
 extern "C" {
 
 TVgObjectType VgString_GetType(TVgObject string) {
-    if (!ZiString_IsString(string)) {
-        ZiObject_PostInvalid(string, "string");
-        return 0;
-    }
+    if (!ZmStub_CheckObjectIs(string, ZiString_IsString, "string")) return 0;
     if (!ZiStub_Enter()) return 0;
     TVgObjectType type = ZiString_GetType(string);
     ZiStub_Leave();
@@ -39,7 +26,7 @@ TVgObject VgCString_New(const char *string) {
 }
 
 TVgStatus VgCString_GetLength(TVgObject stringObj, uint32_t *length) {
-    if (!iCheck_CString(stringObj)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(stringObj, ZiCString_IsCString, "stringObj")) return kVgFailure;
     if (length == NULL) {
         ZmError_Post(kVgErrorParameterNULL, "length");
         return kVgFailure;
@@ -51,7 +38,7 @@ TVgStatus VgCString_GetLength(TVgObject stringObj, uint32_t *length) {
 }
 
 TVgStatus VgCString_SetString(TVgObject stringObj, const char *string) {
-    if (!iCheck_CString(stringObj)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(stringObj, ZiCString_IsCString, "stringObj")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiCString_SetString(stringObj, string);
     ZiStub_Leave();
@@ -59,7 +46,7 @@ TVgStatus VgCString_SetString(TVgObject stringObj, const char *string) {
 }
 
 TVgStatus VgCString_GetString(TVgObject stringObj, char **string) {
-    if (!iCheck_CString(stringObj)) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(stringObj, ZiCString_IsCString, "stringObj")) return kVgFailure;
     if (string == NULL) {
         ZmError_Post(kVgErrorParameterNULL, "string");
         return kVgFailure;

@@ -26,7 +26,9 @@ void ZiStub_Leave(void);
 #endif
 
 /* The null-pointer check of an exported function's argument: posts -28481
- * with the parameter's name at the caller's location and answers false. */
+ * with the parameter's name at the caller's location and answers false.
+ * Object arguments are checked with ZmStub_CheckObject and
+ * ZmStub_CheckObjectIs (Object/Object.h), in the same shape. */
 #define ZmStub_CheckPointer(pointer, name) \
     ((pointer) != NULL ? true : (ZmError_Post(kVgErrorParameterNULL, (name)), false))
 

@@ -33,8 +33,8 @@ TVgStatus ZiShapePart_New(TVgObject, void *privateData, const void *parameter) {
         ZmError_Post(kVgErrorParameterNULL, "shape");
         return kVgFailure;
     }
-    if (!ZiShared_IsShared(shape)) {
-        ZiObject_PostInvalid(shape, "shape");
+    if (!ZiObject_IsLive(shape) || !ZiShared_IsShared(shape)) {
+        ZmObject_PostInvalid(shape, "shape");
         return kVgFailure;
     }
     p->shape = ZiShared_GetReference(shape);
@@ -50,8 +50,8 @@ void ZiShapePart_Delete(TVgObject, void *privateData) {
 }
 
 TVgShapePartPrivate *ZiShapePart_GetPrivate(TVgObject part) {
-    if (ZgShapePartClass == NULL || !ZiObject_IsValid(part)) return NULL;
-    TVgXObjectClass c = part->header.objectClass;
+    TVgXObjectClass c = ZiObject_GetCheckedClass(part);
+    if (ZgShapePartClass == NULL || c == NULL) return NULL;
     if (c->nTypes < 2 || c->types[0] != kVgObjectTypeShared || c->types[1] != kVgSharedTypeShapePart) return NULL;
     return (TVgShapePartPrivate *)ZiObjectClass_GetPrivate(ZgShapePartClass, part);
 }

@@ -357,7 +357,7 @@ TEST_F(ElementSetTest, AShapePartKeepsItsShapeAlive) {
     EXPECT_EQ(Refs(shape), 2u);
     VgObject_Dispose(got);
     VgObject_Dispose(part);
-    EXPECT_FALSE(ZiObject_IsValid(shape)) << "the part's reference was the last";
+    EXPECT_FALSE(ZiObject_IsLive(shape)) << "the part's reference was the last";
 
     EXPECT_EQ(VgXObjectHierarchy_NewObject(ZgShapePartClass, nullptr), nullptr) << "a part needs a shape";
     EXPECT_TRUE(log->HasError(kVgErrorParameterNULL));

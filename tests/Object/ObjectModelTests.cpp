@@ -4,6 +4,7 @@
  * test classes whose metahandlers log what the library calls.
  */
 #include "Object/Object.h"
+#include "Object/ObjectRegistry.h"
 #include "Object/SharedObject.h"
 #include "System/ErrorManager.h"
 #include "System/Memory.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
@@ -529,6 +531,91 @@ TEST_F(ObjectModelTest, EditTrackingRecordIsMadeOnFirstRequest) {
     ZiShared_ClearEditTracking(o);
     EXPECT_EQ(ZiShared_GetEditTrackingIndex(o), -1);
     VgObject_Dispose(o);
+}
+
+/* Object checks --------------------------------------------------------------------- */
+
+TEST_F(ObjectModelTest, RefusedObjectsArePostedAtTheExportsLine) {
+    TVgXObjectClass c = Reg(0, 'root', "R", LoggingMeta, 0, 4);
+    TVgObject o = ZmObject_New(c, NULL);
+    int foreign = 0;
+    log->Clear();
+    EXPECT_EQ(VgObject_GetType((TVgObject)&foreign), 0);
+    EXPECT_EQ(VgXObject_GetClass(NULL), nullptr);
+    ASSERT_EQ(VgObject_Dispose(o), kVgSuccess);
+    EXPECT_EQ(VgObject_Dispose(o), kVgFailure);
+    ASSERT_EQ(log->errors.size(), 3u);
+    for (const PostRecord &r : log->errors)
+        EXPECT_EQ(r.text.rfind("ObjectStubs.cpp:", 0), 0u) << "posted away from the export: " << r.text;
+    EXPECT_TRUE(Posted(log->errors, kVgErrorInvalidObject, "object"));
+    EXPECT_TRUE(Posted(log->errors, kVgErrorInvalidObjectClass, "An object has been disposed twice!"));
+}
+
+TEST_F(ObjectModelTest, OnlyTheMostRecentFreesAreToldApartAsDisposedTwice) {
+    TVgXObjectClass c = Reg(0, 'root', "R", LoggingMeta, 0, 4);
+    std::vector<TVgObject> objects;
+    for (int i = 0; i < 2 * ZcObjectQuarantineSize; ++i) objects.push_back(ZmObject_New(c, NULL));
+    for (TVgObject o : objects) ASSERT_EQ(VgObject_Dispose(o), kVgSuccess);
+    log->Clear();
+    EXPECT_EQ(VgObject_Dispose(objects.back()), kVgFailure);
+    EXPECT_TRUE(log->HasError(kVgErrorInvalidObjectClass)) << "the latest free is still known";
+    log->Clear();
+    EXPECT_EQ(VgObject_Dispose(objects.front()), kVgFailure);
+    EXPECT_TRUE(Posted(log->errors, kVgErrorInvalidObject, "object")) << "an old free is refused as no object";
+    EXPECT_EQ(c->objectRefCount, 0);
+}
+
+/* The registry against a standard set, over addresses in a few MiB-sized
+ * chunks and at their edges; it never reads what it holds. */
+TEST(ObjectRegistry, AgreesWithASetOfAddresses) {
+    std::mt19937 random(9);
+    std::set<uintptr_t> model;
+    const uintptr_t bases[] = {0x10000000, 0x10100000, 0x7f0000000000};
+    auto address = [&] {
+        uintptr_t base = bases[random() % 3];
+        uint32_t granule = random() % 5 == 0 ? (random() % 2 ? 0 : (1u << 17) - 1) : random() % 512;
+        return base + granule * 8;
+    };
+    for (int step = 0; step < 20000; ++step) {
+        uintptr_t a = address();
+        if (random() % 3) {
+            ASSERT_EQ(ZiObjectRegistry_Add((const void *)a), kVgSuccess);
+            model.insert(a);
+        } else {
+            ZiObjectRegistry_Remove((const void *)a);
+            model.erase(a);
+        }
+        uintptr_t probe = address();
+        ASSERT_EQ(ZiObjectRegistry_IsLive((const void *)probe), model.count(probe) == 1) << std::hex << probe;
+        ASSERT_EQ(ZiObjectRegistry_CountLive(), model.size());
+    }
+    EXPECT_FALSE(ZiObjectRegistry_IsLive((const void *)(bases[0] + 4))) << "no object starts off its alignment";
+    ZiObjectRegistry_Clear();
+    EXPECT_EQ(ZiObjectRegistry_CountLive(), 0u);
+    for (uintptr_t a : model) ASSERT_FALSE(ZiObjectRegistry_IsLive((const void *)a));
+}
+
+/* An object the application leaked is forgotten at exit: the exports refuse it
+ * without reading it or its freed class, after exit and after a new start. */
+TEST(ObjectSystemCycles, ObjectsLeakedAtExitAreRefusedLater) {
+    ASSERT_EQ(ZiSystem_Initialize(), kVgSuccess);
+    TVgXObjectClass c = ZiObjectHierarchy_RegisterClassByType('shrd', 'leak', "Leaked", NULL, NULL, 0, 0);
+    TVgObject leaked = ZmObject_New(c, NULL);
+    ASSERT_NE(leaked, nullptr);
+    ZiSystem_Exit();
+    EXPECT_EQ(VgObject_Dispose(leaked), kVgFailure);
+    EXPECT_EQ(VgObject_GetType(leaked), 0);
+    ASSERT_EQ(ZiSystem_Initialize(), kVgSuccess);
+    {
+        PostLog log;
+        ZiObjectHierarchy_RegisterClassByType('shrd', 'leak', "Leaked", NULL, NULL, 0, 0);
+        EXPECT_EQ(VgObject_Dispose(leaked), kVgFailure);
+        EXPECT_EQ(VgShared_GetType(leaked), 0);
+        EXPECT_TRUE(Posted(log.errors, kVgErrorInvalidObject, "object"));
+        EXPECT_TRUE(Posted(log.errors, kVgErrorInvalidObject, "sharedObject"));
+    }
+    ZiSystem_Exit();
+    ZiMemory_Free(leaked); /* the application's leak, not the library's */
 }
 
 TEST(ObjectSystemCycles, StartAndExitRepeatCleanly) {
