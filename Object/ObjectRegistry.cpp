@@ -26,7 +26,8 @@ struct TLiveChunk {
 };
 
 struct TRegistry {
-    TLiveChunk **chunks; /* sorted by key */
+    uintptr_t *keys; /* sorted, apart from the chunks so a search reads one array */
+    TLiveChunk **chunks; /* in the order of their keys */
     uint32_t nChunks;
     uint32_t capacity;
     TLiveChunk *last;
@@ -42,7 +43,7 @@ uint32_t iChunk_LowerBound(uintptr_t key) {
     uint32_t low = 0, high = gRegistry.nChunks;
     while (low < high) {
         uint32_t mid = low + (high - low) / 2;
-        if (gRegistry.chunks[mid]->key < key)
+        if (gRegistry.keys[mid] < key)
             low = mid + 1;
         else
             high = mid;
@@ -54,7 +55,7 @@ TLiveChunk *iChunk_Find(uintptr_t key) {
     TRegistry &r = gRegistry;
     if (r.last && r.last->key == key) return r.last;
     uint32_t i = iChunk_LowerBound(key);
-    if (i == r.nChunks || r.chunks[i]->key != key) return NULL;
+    if (i == r.nChunks || r.keys[i] != key) return NULL;
     r.last = r.chunks[i];
     return r.last;
 }
@@ -63,9 +64,12 @@ TLiveChunk *iChunk_Make(uintptr_t key) {
     TRegistry &r = gRegistry;
     if (r.nChunks == r.capacity) {
         uint32_t capacity = r.capacity ? r.capacity * 2 : 16;
-        void *grown = ZiMemory_Reallocate(r.chunks, capacity * (uint32_t)sizeof(TLiveChunk *));
-        if (grown == NULL) return NULL;
-        r.chunks = (TLiveChunk **)grown;
+        void *keys = ZiMemory_Reallocate(r.keys, capacity * (uint32_t)sizeof(uintptr_t));
+        if (keys == NULL) return NULL;
+        r.keys = (uintptr_t *)keys;
+        void *chunks = ZiMemory_Reallocate(r.chunks, capacity * (uint32_t)sizeof(TLiveChunk *));
+        if (chunks == NULL) return NULL;
+        r.chunks = (TLiveChunk **)chunks;
         r.capacity = capacity;
     }
     TLiveChunk *chunk = (TLiveChunk *)ZiMemory_Allocate(sizeof(TLiveChunk));
@@ -73,7 +77,9 @@ TLiveChunk *iChunk_Make(uintptr_t key) {
     memset(chunk, 0, sizeof *chunk);
     chunk->key = key;
     uint32_t i = iChunk_LowerBound(key);
+    memmove(r.keys + i + 1, r.keys + i, (r.nChunks - i) * sizeof(uintptr_t));
     memmove(r.chunks + i + 1, r.chunks + i, (r.nChunks - i) * sizeof(TLiveChunk *));
+    r.keys[i] = key;
     r.chunks[i] = chunk;
     r.nChunks++;
     return chunk;
@@ -82,6 +88,7 @@ TLiveChunk *iChunk_Make(uintptr_t key) {
 void iChunk_Drop(TLiveChunk *chunk) {
     TRegistry &r = gRegistry;
     uint32_t i = iChunk_LowerBound(chunk->key);
+    memmove(r.keys + i, r.keys + i + 1, (r.nChunks - i - 1) * sizeof(uintptr_t));
     memmove(r.chunks + i, r.chunks + i + 1, (r.nChunks - i - 1) * sizeof(TLiveChunk *));
     r.nChunks--;
     if (r.last == chunk) r.last = NULL;
@@ -151,6 +158,7 @@ void ZiObjectRegistry_Clear(void) {
     TRegistry &r = gRegistry;
     for (uint32_t i = 0; i < r.nChunks; ++i) ZiMemory_Free(r.chunks[i]);
     ZiMemory_Free(r.chunks);
+    ZiMemory_Free(r.keys);
     memset(&r, 0, sizeof r);
 }
 
