@@ -275,7 +275,7 @@ TVgStatus iClass_Delete(TVgXObjectClass c, int mode) {
     ZiObjectHierarchy_ClearDependencies(c);
     ZiObjectHierarchy_ClearUpdates(c);
     ZiIO_UnregisterClassMethods(c);
-    if (c->extensionID != 0) ZiExtensions_RemoveClassReference(c);
+    ZiExtensions_RemoveClassReference(c->extensionID);
     iClass_FreeRecord(c);
     return status;
 }
@@ -306,6 +306,7 @@ TVgXObjectClass iRegistration_Fail(TRegistration &r) {
         ZiObjectHierarchy_ClearDependencies(c);
         ZiObjectHierarchy_ClearUpdates(c);
         if (r.fileMethodsReached) ZiIO_UnregisterClassMethods(c);
+        ZiExtensions_RemoveClassReference(c->extensionID);
     }
     if (r.previous && iClass_Restore(r.previous) != kVgSuccess) {
         ZmError_Post(kVgErrorClassReplacementFailed,
@@ -430,6 +431,10 @@ TVgXObjectClass iRegister(TVgObjectType parentType, TVgObjectType type, const ch
     iCache_Method(c, kVgXMethodTypeObjectSubmit, &c->submitMethod);
     c->isDrawable = VgXMethod_ToValue(ZiObjectClass_GetMethod(c, kVgXMethodTypeObjectIsDrawable));
 
+    /* A plug-in's class is counted before anyone hears of it: a class whose
+     * plug-in could be freed under it must not register. */
+    if (ZiSystem_IsInitialized() && ZiExtensions_AddClassReference(&c->extensionID) != kVgSuccess)
+        return iRegistration_Fail(r);
     r.fileMethodsReached = true;
     if (ZiIO_RegisterClassMethods(c) != kVgSuccess) return iRegistration_Fail(r);
     if (iIndex_Add(c) != kVgSuccess) return iRegistration_Fail(r);
@@ -459,7 +464,6 @@ TVgXObjectClass iRegister(TVgObjectType parentType, TVgObjectType type, const ch
         return iRegistration_Fail(r);
     }
     if (previous) iClass_Delete(previous, kDeleteReplacement);
-    if (ZiSystem_IsInitialized()) c->extensionID = ZiExtensions_AddClassReference(c);
     return c;
 }
 

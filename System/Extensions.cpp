@@ -6,7 +6,6 @@
  */
 #include "System/Extensions.h"
 
-#include "Object/ObjectHierarchy.h"
 #include "System/Assertion.h"
 #include "System/Memory.h"
 #include "System/System.h"
@@ -28,6 +27,25 @@ void iExtensions_ClaimCurrent(TVgExtension *entry, HMODULE library) {
     ZmAssert(entry->closureID == NULL);
     entry->closureID = library;
     ++ZgExtensionID;
+}
+
+/* The entry of a library claimed already, or NULL. */
+TVgExtension *iExtensions_FindByLibrary(void *library) {
+    struct TSearch {
+        void *library;
+        TVgExtension *found;
+    } search = {library, NULL};
+    ZiHashTable_ForEach(
+        ZgExtensionTable,
+        [](uint32_t, void *data, void *user) -> uint32_t {
+            auto *s = static_cast<TSearch *>(user);
+            auto *entry = static_cast<TVgExtension *>(data);
+            if (entry->closureID == NULL || entry->closureID != s->library) return 0;
+            s->found = entry;
+            return 1;
+        },
+        &search);
+    return search.found;
 }
 
 /* Loads one listed file. A library that neither handed over a register
@@ -101,11 +119,22 @@ void ZiExtensions_LoadPlugIns(void) {
 }
 
 /* A register function that fails keeps its library loaded; the classes it
- * registered before failing are still its own and go with its library. */
+ * registered before failing are still its own and go with its library. A
+ * library that registered classes while it loaded counts the classes of its
+ * register function in the same entry: one library, one entry, freed once. */
 void ZiExtensions_CallRegisterFunctions(void) {
     uint32_t index = 0;
     while (index < ZgPlugInLibrariesCount) {
         TVgXSharedLibraryInfo pair = ZgPlugInLibraries[index];
+        TVgExtension *own = iExtensions_FindByLibrary(pair.sharedLibrary);
+        if (own != NULL) {
+            uint32_t next = ZgExtensionID;
+            ZgExtensionID = own->extensionID;
+            pair.registerFunction();
+            ZgExtensionID = next;
+            ++index;
+            continue;
+        }
         TVgStatus status = pair.registerFunction();
         TVgExtension *entry = iExtensions_FindCurrent();
         if (entry != NULL) {
@@ -122,29 +151,31 @@ void ZiExtensions_CallRegisterFunctions(void) {
 
 /* Counting each plug-in's classes ------------------------------------------- */
 
-uint32_t ZiExtensions_AddClassReference(TVgXObjectClass) {
-    if (ZgExtensionID == 0 || ZgExtensionTable == NULL) return 0;
+TVgStatus ZiExtensions_AddClassReference(uint32_t *extensionID) {
+    *extensionID = 0;
+    if (ZgExtensionID == 0 || ZgExtensionTable == NULL) return kVgSuccess;
     TVgExtension *entry = iExtensions_FindCurrent();
     if (entry != NULL) {
         ++entry->classCount;
-        return ZgExtensionID;
+        *extensionID = ZgExtensionID;
+        return kVgSuccess;
     }
     entry = static_cast<TVgExtension *>(ZiMemory_Allocate(sizeof(TVgExtension)));
-    if (entry == NULL) return 0;
+    if (entry == NULL) return kVgFailure;
     entry->extensionID = ZgExtensionID;
     entry->classCount = 1;
     entry->closureID = NULL;
     TVgBoolean exists = kVgFalse;
     if (ZiHashTable_Insert(ZgExtensionTable, ZgExtensionID, entry, &exists) != kVgSuccess) {
         ZiMemory_Free(entry);
-        return 0;
+        return kVgFailure;
     }
-    return ZgExtensionID;
+    *extensionID = ZgExtensionID;
+    return kVgSuccess;
 }
 
-void ZiExtensions_RemoveClassReference(TVgXObjectClass objectClass) {
-    if (objectClass == NULL || ZgExtensionTable == NULL) return;
-    uint32_t extensionID = objectClass->extensionID;
+void ZiExtensions_RemoveClassReference(uint32_t extensionID) {
+    if (extensionID == 0 || ZgExtensionTable == NULL) return;
     auto *entry = static_cast<TVgExtension *>(ZiHashTable_Find(ZgExtensionTable, extensionID));
     if (entry == NULL) return;
     if (!ZmAssert(entry->classCount > 0)) return;

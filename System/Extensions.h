@@ -7,7 +7,6 @@
 #define ZI_EXTENSIONS_H
 
 #include "VgExtension.h"
-#include "VgObjectClass.h"
 #include "Kernel.h"
 #include "Utility/HashTable.h"
 
@@ -38,11 +37,12 @@ void ZiExtensions_LoadPlugIns(void);
 void ZiExtensions_CallRegisterFunctions(void);
 
 /* Called by class registration for every class registered while the library
- * is up; answers the identifier the class keeps (0: no plug-in's). */
-uint32_t ZiExtensions_AddClassReference(TVgXObjectClass objectClass);
+ * is up: sets the identifier the class keeps (0: no plug-in's), or fails
+ * when the plug-in's count cannot be kept (and the class must not stay). */
+TVgStatus ZiExtensions_AddClassReference(uint32_t *extensionID);
 /* Called by class deletion for a class whose identifier is not 0; the last
  * class of a plug-in frees its library. */
-void ZiExtensions_RemoveClassReference(TVgXObjectClass objectClass);
+void ZiExtensions_RemoveClassReference(uint32_t extensionID);
 /* The extension table's dispose function. */
 void ZiExtensions_DisposeEntry(void *entry);
 

@@ -11,7 +11,7 @@
 #include "Object/SharedObject.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
-#include "Utility/String.h"
+#include "Object/Storage/Bitmap.h"
 
 #include <string.h>
 

@@ -33,6 +33,15 @@ TVgStatus RegisterOneAndFail(void) { return RegisterClasses({'idb0'}, kVgFailure
 TVgStatus RegisterNoneAndFail(void) { return kVgFailure; }
 TVgStatus RegisterOne(void) { return RegisterClasses({'idd0'}, kVgSuccess); }
 
+/* Registers one class with the Nth allocation from here failing. */
+uint32_t gFailingAllocation;
+TVgStatus RegisterOneOutOfMemory(void) {
+    ZiMemory_FailAllocationAfter(gFailingAllocation);
+    TVgXObjectClass c = ZiObjectHierarchy_RegisterClassByType(0, 'oomr', "Out of memory", NULL, NULL, 0, 0);
+    ZiMemory_FailAllocationAfter(0);
+    return c ? kVgSuccess : kVgFailure;
+}
+
 /* Stand-ins for module handles that no library has: FreeLibrary refuses them. */
 char gHandles[300];
 void *Handle(int i) { return &gHandles[i]; }
@@ -192,11 +201,36 @@ TEST_F(ExtensionTable, OutOfMemoryFailsTheStepAndKeepsNoEntry) {
     ASSERT_NE(objectClass, nullptr);
     ZgExtensionID = 5;
     ZiMemory_FailAllocationAfter(1);
-    EXPECT_EQ(ZiExtensions_AddClassReference(objectClass), 0u) << "a class that cannot be counted gets no identifier";
+    uint32_t identifier = 7;
+    EXPECT_EQ(ZiExtensions_AddClassReference(&identifier), kVgFailure);
+    EXPECT_EQ(identifier, 0u) << "a class that cannot be counted gets no identifier";
     ZiMemory_FailAllocationAfter(0);
     ZgExtensionID = 0;
     EXPECT_EQ(Entry(5), nullptr) << "no entry is left behind";
     EXPECT_EQ(ZiError_PeekLast(), kVgErrorOutOfMemory);
+}
+
+/* Whichever allocation of a plug-in's class registration fails, the class
+ * either registers counted under its plug-in or does not register at all:
+ * none is left with identifier 0 while its library could be freed. */
+TEST_F(ExtensionTable, AClassThatCannotBeCountedDoesNotRegister) {
+    bool registered = false;
+    for (gFailingAllocation = 1; !registered && gFailingAllocation < 40; ++gFailingAllocation) {
+        ASSERT_EQ(Record(RegisterOneOutOfMemory, Handle(1)), kVgSuccess);
+        ASSERT_EQ(VgInitialize(), kVgSuccess);
+        TVgXObjectClass c = ZiObjectHierarchy_FindClassByType('oomr');
+        registered = c != NULL;
+        if (registered) {
+            EXPECT_EQ(c->extensionID, 1u) << "allocation " << gFailingAllocation;
+            ASSERT_NE(Entry(1), nullptr);
+            EXPECT_EQ(Entry(1)->classCount, 1u);
+        } else {
+            EXPECT_EQ(ZiHashTable_CountNodes(ZgExtensionTable), 0u) << "allocation " << gFailingAllocation;
+        }
+        ZiSystem_Exit();
+        ZgPlugInLibrariesCount = 0;
+    }
+    EXPECT_TRUE(registered) << "enough memory registers the class";
 }
 
 }  // namespace

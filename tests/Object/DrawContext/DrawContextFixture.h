@@ -9,7 +9,7 @@
 #include "Object/DrawContext/DrawContext.h"
 #include "Object/DrawContext/DrawRegion.h"
 #include "System/Memory.h"
-#include "Utility/String.h"
+#include "Object/Storage/Bitmap.h"
 #include "VgErrors.h"
 #include "System/Stub.h"
 #include "System/System.h"
