@@ -6,6 +6,7 @@
 
 extern "C" {
 
+/* PENDING(scene-file) */
 TVgStatus ZiIO_AddAttachMethod(TVgXObjectClass, TVgObjectType, TVgXObjectAttachMethod) { return kVgSuccess; }
 
 }  // extern "C"

@@ -9,6 +9,7 @@
 #include "VgAttribute.h"
 #include "VgObject.h"
 
+#include "Object/Object.h"
 #include "Object/SharedObject.h"
 #include "System/ErrorManager.h"
 
@@ -19,7 +20,8 @@ enum { kShaderType = 'shdr', kSurfaceShaderType = 'sush' };
 /* The surface shader a source holds, or NULL after the post. */
 TVgObject iSurfaceShader_Source(const void *fromData) {
     TVgObject shader = fromData ? *(const TVgObject *)fromData : NULL;
-    if (!ZiElementIO_IsSurfaceShader(shader)) {
+    /* The shader comes in the attribute's data, past the export's checks. */
+    if (!ZiObject_IsLive(shader) || !ZiElementIO_IsSurfaceShader(shader)) {
         ZmError_Post(kVgErrorInvalidObject, "Not a surface shader");
         return NULL;
     }

@@ -7,10 +7,15 @@
 
 extern "C" {
 
+/* PENDING(scene-file) */
 TVgStatus ZiMetafileData_RegisterClasses(void) { return kVgSuccess; }
+/* PENDING(scene-file) */
 TVgStatus ZiStorage_RegisterClasses(void) { return kVgSuccess; }
+/* PENDING(scene-file) */
 TVgStatus ZiFile_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(scene-file) */
 TVgStatus ZiUnknown_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(scene-file) */
 TVgStatus ZiType_RegisterClass(void) { return kVgSuccess; }
 
 }  // extern "C"

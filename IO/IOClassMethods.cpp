@@ -6,8 +6,11 @@
 
 extern "C" {
 
+/* PENDING(scene-file) */
 TVgStatus ZiIO_RegisterClassMethods(TVgXObjectClass) { return kVgSuccess; }
+/* PENDING(scene-file) */
 void ZiIO_UnregisterClassMethods(TVgXObjectClass) {}
+/* PENDING(scene-file) */
 TVgBoolean ZiObject_IsWritable(TVgObject, TVgObject) { return kVgFalse; }
 
 }  // extern "C"

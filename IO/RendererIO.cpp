@@ -6,6 +6,7 @@
 
 extern "C" {
 
+/* PENDING(scene-file) */
 TVgXFunctionPointer ZiRendererIO_MetaHandler(TVgXMethodType) { return NULL; }
 
 }  // extern "C"

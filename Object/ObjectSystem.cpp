@@ -6,7 +6,6 @@
 #include "Object/Object.h"
 #include "Object/ObjectSystem.h"
 #include "Object/SharedObject.h"
-#include "System/System.h"
 
 extern "C" {
 

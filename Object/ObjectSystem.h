@@ -1,6 +1,7 @@
 /*
- * The registration steps of the root classes that the object system's start
- * runs before the shared class.
+ * Start and exit of the object system, steps of the library's start, and
+ * the registration steps of the root classes that it runs before the shared
+ * class.
  */
 #ifndef ZI_OBJECT_SYSTEM_H
 #define ZI_OBJECT_SYSTEM_H
@@ -10,6 +11,9 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+TVgStatus ZiObjectSystem_Init(void);
+TVgStatus ZiObjectSystem_Exit(void);
 
 TVgStatus ZiView_Register(void);
 TVgStatus ZiElement_RegisterClass(void);

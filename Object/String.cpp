@@ -228,6 +228,7 @@ void ZiCString_UnregisterClass(TVgXObjectClass objectClass, void *) {
 /* A C string read right after an external reference names the reference's
  * file. External references belong to the scene file layer, which is not
  * built yet: no object is one, so nothing is attached. */
+/* PENDING(scene-file) */
 TVgStatus ZiCString_AttachToExternalReference(TVgObject string, TVgObject preceding) {
     TVgXObjectClass precedingClass = ZiObject_GetCheckedClass(preceding);
     if (!ZiCString_IsCString(string) || precedingClass == NULL ||

@@ -32,6 +32,9 @@ extern uint32_t ZgExtensionID;
 /* Extension identifier to TVgExtension; exists while the library is up. */
 extern TVgHashTable *ZgExtensionTable;
 
+/* Steps of the library's start and exit: loading runs last. */
+TVgStatus ZiExtensions_Init(void);
+TVgStatus ZiExtensions_Exit(void);
 /* The two phases of ZiExtensions_Init. */
 void ZiExtensions_LoadPlugIns(void);
 void ZiExtensions_CallRegisterFunctions(void);

@@ -5,7 +5,11 @@
  */
 #include "System/System.h"
 
+#include "IO/IOSystem.h"
+#include "Object/ObjectSystem.h"
+#include "System/ControllerCore/ControllerSystem.h"
 #include "System/ErrorManager.h"
+#include "System/Extensions.h"
 #include "System/Memory.h"
 #include "System/Stub.h"
 

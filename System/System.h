@@ -33,16 +33,6 @@ TVgBoolean ZiDevice_GetNext(TVgDevice **device);
 TVgStatus ZiDevice_GetPixelDepth(TVgDevice *device, uint32_t *depth);
 TVgStatus ZiDevice_Stub(void);
 
-/* Steps of start and exit that belong to other parts of the library. */
-TVgStatus ZiIO_Init(void);
-TVgStatus ZiIO_Exit(void);
-TVgStatus ZiController_Init(void);
-TVgStatus ZiController_Exit(void);
-TVgStatus ZiObjectSystem_Init(void);
-TVgStatus ZiObjectSystem_Exit(void);
-TVgStatus ZiExtensions_Init(void);
-TVgStatus ZiExtensions_Exit(void);
-
 #ifdef __cplusplus
 }
 #endif

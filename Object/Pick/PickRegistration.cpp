@@ -6,6 +6,7 @@
 
 extern "C" {
 
+/* PENDING(pick) */
 TVgStatus ZiPick_Register(void) { return kVgSuccess; }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 
 extern "C" {
 
+/* PENDING(bounding) */
 TVgStatus ZiBoundingRenderer_Register(void) { return kVgSuccess; }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 
 extern "C" {
 
+/* PENDING(generic-renderer) */
 TVgStatus ZiGenericRenderer_Register(void) { return kVgSuccess; }
 
 }  // extern "C"

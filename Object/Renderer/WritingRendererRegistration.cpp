@@ -6,6 +6,7 @@
 
 extern "C" {
 
+/* PENDING(scene-file) */
 TVgStatus ZiWritingRenderer_Register(void) { return kVgSuccess; }
 
 }  // extern "C"

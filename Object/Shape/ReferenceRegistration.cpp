@@ -7,7 +7,9 @@
 
 extern "C" {
 
+/* PENDING(scene-file) */
 TVgStatus ZiReference_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(scene-file) */
 TVgStatus ZiExternalReference_RegisterClass(void) { return kVgSuccess; }
 
 }  // extern "C"

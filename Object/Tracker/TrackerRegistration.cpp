@@ -6,6 +6,7 @@
 
 extern "C" {
 
+/* PENDING(controller) */
 TVgStatus ZiTracker_Register(void) { return kVgSuccess; }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 
 extern "C" {
 
+/* PENDING(view) */
 TVgStatus ZiView_Register(void) { return kVgSuccess; }
 
 }  // extern "C"

@@ -19,18 +19,22 @@ TVgBoolean ZiView_IsView(TVgObject object) {
     return c && c->types[0] == kVgObjectTypeView ? kVgTrue : kVgFalse;
 }
 
+/* PENDING(view) */
 TVgStatus ZiView_GetRenderer(TVgObject, TVgObject *renderer) {
     *renderer = NULL;
     return kVgSuccess;
 }
 
+/* PENDING(view) */
 TVgObject ZiView_GetTraversalRenderer(TVgObject) { return NULL; }
 
+/* PENDING(view) */
 TVgStatus ZiView_Sync(TVgObject) {
     ZmError_Post(kVgErrorRendererNotSet, "VgView_Sync: No Renderer");
     return kVgFailure;
 }
 
+/* PENDING(view) */
 TVgStatus ZiView_Flush(TVgObject) {
     ZmError_Post(kVgErrorViewNotStarted, "VgView_Flush");
     return kVgFailure;
@@ -43,12 +47,14 @@ TVgStatus ZiView_DefaultSubmitObject(TVgObject view, void *, TVgObject object) {
     return kVgSuccess;
 }
 
+/* PENDING(group) */
 TVgStatus ZiView_DefaultBeginGroup(TVgObject, void *, TVgObject, void **position, TVgObject *object) {
     *position = NULL;
     *object = NULL;
     return kVgSuccess;
 }
 
+/* PENDING(group) */
 TVgStatus ZiView_DefaultEndGroup(TVgObject, void *, TVgObject, void **position, TVgObject *object) {
     *position = NULL;
     *object = NULL;
@@ -66,6 +72,7 @@ TVgStatus ZiView_DefaultSubmitGeometryClass(TVgObject view, void *rendererPrivat
     return ZiGeometry_SubmitDecomposition(geometryClass, object, publicData, view);
 }
 
+/* PENDING(view) */
 TVgBoolean ZiView_DefaultIsBoundingBoxVisible(TVgObject, void *, const TVgBoundingBox *) { return kVgTrue; }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 
 extern "C" {
 
+/* PENDING(view-hints) */
 TVgStatus ZiViewHints_Register(void) { return kVgSuccess; }
 
 }  // extern "C"

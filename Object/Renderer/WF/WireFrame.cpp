@@ -15,9 +15,13 @@ namespace {
 
 const char kWireFrameNickName[] = "Velograph 3D Wireframe";
 
+/* PENDING(wireframe) */
 TVgStatus iWireFrame_StartFrame(TVgObject, void *, TVgObject) { return kVgSuccess; }
+/* PENDING(wireframe) */
 TVgStatus iWireFrame_StartPass(TVgObject, void *, TVgObject, TVgObject) { return kVgSuccess; }
+/* PENDING(wireframe) */
 TVgViewStatus iWireFrame_EndPass(TVgObject, void *) { return kVgViewStatusDone; }
+/* PENDING(wireframe) */
 void iWireFrame_Cancel(TVgObject, void *) {}
 
 TVgStatus iWireFrame_GetNickNameString(char *dataBuffer, uint32_t bufferSize, uint32_t *actualDataSize) {

@@ -6,6 +6,7 @@
 
 extern "C" {
 
+/* PENDING(camera) */
 TVgStatus ZiCamera_RegisterClass(void) { return kVgSuccess; }
 
 }  // extern "C"

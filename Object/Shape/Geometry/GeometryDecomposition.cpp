@@ -8,6 +8,7 @@
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
 
+/* PENDING(geometry) */
 extern "C" TVgStatus ZiGeometry_SubmitDecomposition(TVgXObjectClass geometryClass, TVgObject geometry,
                                                     const void *publicData, TVgObject) {
     if (!ZmAssert(geometry != NULL || publicData != NULL)) return kVgFailure;

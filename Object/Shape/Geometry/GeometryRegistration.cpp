@@ -6,6 +6,7 @@
 
 extern "C" {
 
+/* PENDING(geometry) */
 TVgStatus ZiGeometry_RegisterClass(void) { return kVgSuccess; }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 
 extern "C" {
 
+/* PENDING(geometry) */
 TVgStatus ZiMeshShapePart_RegisterClass(void) { return kVgSuccess; }
 
 }  // extern "C"

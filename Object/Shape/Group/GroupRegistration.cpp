@@ -6,6 +6,7 @@
 
 extern "C" {
 
+/* PENDING(group) */
 TVgStatus ZiGroup_RegisterClass(void) { return kVgSuccess; }
 
 }  // extern "C"

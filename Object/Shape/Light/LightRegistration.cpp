@@ -6,6 +6,7 @@
 
 extern "C" {
 
+/* PENDING(light) */
 TVgStatus ZiLight_RegisterClass(void) { return kVgSuccess; }
 
 }  // extern "C"

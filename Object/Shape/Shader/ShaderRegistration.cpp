@@ -6,6 +6,7 @@
 
 extern "C" {
 
+/* PENDING(shader) */
 TVgStatus ZiShader_RegisterClass(void) { return kVgSuccess; }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 
 extern "C" {
 
+/* PENDING(style) */
 TVgStatus ZiStyle_RegisterClass(void) { return kVgSuccess; }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 
 extern "C" {
 
+/* PENDING(texture) */
 TVgStatus ZiTexture_RegisterClass(void) { return kVgSuccess; }
 
 }  // extern "C"

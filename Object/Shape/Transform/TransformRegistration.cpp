@@ -6,6 +6,7 @@
 
 extern "C" {
 
+/* PENDING(transform) */
 TVgStatus ZiTransform_RegisterClass(void) { return kVgSuccess; }
 
 }  // extern "C"
