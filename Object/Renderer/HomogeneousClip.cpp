@@ -1,9 +1,9 @@
 /*
  * Clipping of homogeneous point lists, polylines and polygons against the
  * view volume, segment by segment (Liang-Barsky in homogeneous coordinates),
- * for the wireframe pipes and the geometry clipping tools.
+ * for the renderers' pipes and the geometry picks.
  */
-#include "Object/Renderer/WF/VertexPipeline.h"
+#include "Object/Renderer/Homogeneous.h"
 
 namespace {
 
