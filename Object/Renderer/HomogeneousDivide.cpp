@@ -19,8 +19,9 @@ const TVgRationalPoint4D *iPoint(const TVgRationalPoint4D *first, int32_t i, uin
 float iSnap(float value) {
     /* From 2^23 on every float is a whole number, so there is nothing to
      * snap; the integer part would also be clamped to 32 bits and carry the
-     * point far from where it lies (a w of 0 makes such values). */
-    if (fabsf(value) >= 8388608.0f) return value;
+     * point far from where it lies (a w of 0 makes such values). Infinities
+     * and NaN stay what they are. */
+    if (!(fabsf(value) < 8388608.0f)) return value;
     const int32_t whole = ZiMath_FloatToInt(value);
     const float fraction = value - (float)whole;
     const int32_t steps = ZiMath_FloatToIntRounded(fraction * 64.0f);
@@ -47,15 +48,15 @@ void ZiPipeline_ComputeClipCodes(const TVgRationalPoint4D *points, uint32_t *cod
     uint32_t any = 0, all = 0;
     for (int32_t i = 0; i < count; ++i) {
         const TVgRationalPoint4D *p = iPoint(points, i, stride);
+        /* Written so that a NaN fails every test and lies beyond every
+         * plane; a point behind the eye can lie beyond both z planes. */
         uint32_t code = 0;
-        if (p->x < bounds[0] * p->w) code |= ZcClipCode_XMin;
-        if (p->x > bounds[1] * p->w) code |= ZcClipCode_XMax;
-        if (p->y < bounds[2] * p->w) code |= ZcClipCode_YMin;
-        if (p->y > bounds[3] * p->w) code |= ZcClipCode_YMax;
-        if (p->z - bounds[4] * p->w < 0.0f)
-            code |= ZcClipCode_ZMin;
-        else if (p->z - bounds[5] * p->w > 0.0f)
-            code |= ZcClipCode_ZMax;
+        if (!(p->x >= bounds[0] * p->w)) code |= ZcClipCode_XMin;
+        if (!(p->x <= bounds[1] * p->w)) code |= ZcClipCode_XMax;
+        if (!(p->y >= bounds[2] * p->w)) code |= ZcClipCode_YMin;
+        if (!(p->y <= bounds[3] * p->w)) code |= ZcClipCode_YMax;
+        if (!(p->z - bounds[4] * p->w >= 0.0f)) code |= ZcClipCode_ZMin;
+        if (!(p->z - bounds[5] * p->w <= 0.0f)) code |= ZcClipCode_ZMax;
         codes[i] = code;
         any |= code;
         all = i == 0 ? code : all & code;

@@ -176,7 +176,8 @@ TEST(PipelineClipTest, AgreesWithAnIndependentClipperOnRandomOutlines) {
         std::vector<TVgRationalPoint4D> points;
         bool degenerate = false;
         for (size_t i = 0; i < n; ++i) {
-            const float w = weight(random);
+            /* One point in four lies behind the eye. */
+            const float w = random() % 4 == 0 ? -weight(random) : weight(random);
             TVgRationalPoint4D p = {2.5f * unit(random) * w, 2.5f * unit(random) * w, (0.5f + unit(random)) * w, w};
             degenerate = degenerate || Reference::NearPlane(p);
             points.push_back(p);
@@ -196,7 +197,7 @@ TEST(PipelineClipTest, AgreesWithAnIndependentClipperOnRandomOutlines) {
                 << "trial " << trial << ", point " << i;
         }
     }
-    EXPECT_GT(compared, 3000) << "most random outlines are usable";
+    EXPECT_GT(compared, 2500) << "most random outlines are usable";
 }
 
 TEST(PipelineClipTest, EdgeCasesOfSegmentsAndPolygons) {
@@ -246,6 +247,61 @@ TEST(PipelineClipTest, AttributesFollowThePointsTheyBelongTo) {
     ASSERT_EQ(count, 2u);
     EXPECT_FLOAT_EQ(clipped[0].x, 2) << "a third of the way in";
     EXPECT_FLOAT_EQ(clipped[1].z, 12) << "two thirds";
+}
+
+TEST(PipelineDivideTest, ANegativeWDividesAndAZeroOrNaNWScalesByTheLargestFloat) {
+    const float nan = NAN;
+    struct Case {
+        const char *what;
+        TVgRationalPoint4D in;
+        float x, y, z; /* NaN: expected to stay NaN */
+    } cases[] = {
+        {"behind the eye", {2, -4, 6, -2}, -1, 2, -3},
+        {"w of 0", {1, 0, -1, 0}, FLT_MAX, 0, -FLT_MAX},
+        {"w not a number", {0, 0.5f, 0, nan}, 0, FLT_MAX / 2, 0},
+        {"x not a number", {nan, 1, 1, 1}, nan, 1, 1},
+        {"infinite y", {0, INFINITY, 1, 1}, 0, INFINITY, 1},
+    };
+    for (const Case &c : cases) {
+        TVgRationalPoint4D p = c.in;
+        ZiPipeline_DivideByW(&p, 1, sizeof p);
+        const float got[3] = {p.x, p.y, p.z}, want[3] = {c.x, c.y, c.z};
+        for (int k = 0; k < 3; ++k) {
+            if (isnan(want[k]))
+                EXPECT_TRUE(isnan(got[k])) << c.what << ", coordinate " << k << ": " << got[k];
+            else
+                EXPECT_EQ(got[k], want[k]) << c.what << ", coordinate " << k;
+        }
+    }
+}
+
+TEST(PipelineClipCodeTest, APointThatIsNotANumberLiesBeyondEveryPlane) {
+    const float nan = NAN;
+    struct Case {
+        TVgRationalPoint4D p;
+        uint32_t code;
+    } cases[] = {{{nan, 0, 0.5f, 1}, ZcClipCode_XMin | ZcClipCode_XMax},
+                 {{0, 0, 0.5f, nan}, ZcClipCode_All},
+                 {{0, 0, -0.5f, -1}, ZcClipCode_All} /* behind the eye, beyond both z planes too */};
+    for (const Case &c : cases) {
+        uint32_t code = 0, any = 0, all = 0;
+        ZiPipeline_ComputeClipCodes(&c.p, &code, 1, kBounds, &any, &all, sizeof c.p);
+        EXPECT_EQ(code, c.code) << c.p.x << " " << c.p.y << " " << c.p.z << " " << c.p.w;
+    }
+}
+
+TEST(PipelineClipTest, APointThatIsNotANumberBreaksTheLine) {
+    const float nan = NAN;
+    std::vector<uint32_t> flags;
+    std::vector<TVgRationalPoint4D> got =
+        Clip({{0, 0, 0.5f, 1}, {nan, 0, 0.5f, 1}, {0.5f, 0, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 1}}, false, &flags);
+    ASSERT_EQ(got.size(), 3u) << "the first point, then the line after the NaN";
+    EXPECT_EQ(flags[0] & ZcClipFlag_LineContinues, 0u) << "no line to the NaN";
+    EXPECT_EQ(got[1].x, 0.5f);
+    EXPECT_NE(flags[1] & ZcClipFlag_LineContinues, 0u);
+    for (const TVgRationalPoint4D &p : got) EXPECT_FALSE(isnan(p.x) || isnan(p.y) || isnan(p.z));
+    got = Clip({{nan, 0, 0.5f, 1}, {0, 0, 0.5f, 1}, {0, 0.5f, 0.5f, 1}}, true, &flags);
+    EXPECT_EQ(got.size(), 2u) << "a polygon with a NaN corner keeps its good edge";
 }
 
 }  // namespace
