@@ -5,6 +5,7 @@
  * clear colour.
  */
 #include "Object/DrawContext/DrawContext.h"
+#include "Object/DrawContext/RegionClear.h"
 
 #include "Math/Scalar.h"
 #include "Object/DrawContext/DrawRegion.h"
@@ -183,9 +184,9 @@ TVgBoolean iDDSurfaceDrawContext_ClearRegion(TVgXDrawRegion drawRegion, const TV
     const bool whole = x0 == 0 && y0 == 0 && (uint32_t)w == s->surfaceDescription.dwWidth &&
                        (uint32_t)h == s->surfaceDescription.dwHeight;
 
-    const COLORREF reference = (COLORREF)(ZiMath_FloatToInt(color->r * 255.0f) & 0xFF) |
-                               (COLORREF)(ZiMath_FloatToInt(color->g * 255.0f) & 0xFF) << 8 |
-                               (COLORREF)(ZiMath_FloatToInt(color->b * 255.0f) & 0xFF) << 16;
+    const COLORREF reference = (COLORREF)ZiColor_TruncatedByte(color->r) |
+                               (COLORREF)ZiColor_TruncatedByte(color->g) << 8 |
+                               (COLORREF)ZiColor_TruncatedByte(color->b) << 16;
     LPDIRECTDRAWSURFACE surface = s->descriptor.lpDirectDrawSurface;
     DDBLTFX effects;
     memset(&effects, 0, sizeof effects);

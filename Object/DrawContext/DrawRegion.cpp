@@ -118,12 +118,15 @@ TVgBoolean ZiDrawRegion_SyncList(TVgXDrawRegion first) {
     return ok;
 }
 
+/* A started region runs its end method, so that no surface stays locked,
+ * and is not blitted. */
 TVgBoolean ZiDrawRegion_CancelList(TVgXDrawRegion first) {
     for (TVgXDrawRegion r = first; r; r = r->next) {
         if (r->active && r->started) {
             r->started = kVgFalse;
             r->drawn = kVgTrue;
             r->imageAccessed = kVgFalse;
+            if (r->endMethod) (void)r->endMethod(r);
         }
     }
     return kVgTrue;
@@ -188,9 +191,12 @@ TVgBoolean ZiDrawRegion_GetIndexedPixelValue(TVgXDrawRegion r, float red, float 
     uint32_t depth = 0;
     if (ZiDevice_GetPixelDepth(r->device, &depth) != kVgSuccess || depth != 8 || r->colorLookupInverse == NULL)
         return kVgFalse;
-    const int32_t ri = ZiMath_FloatToIntRounded(red * 15.0f) & 0xF;
-    const int32_t gi = ZiMath_FloatToIntRounded(green * 15.0f) & 0xF;
-    const int32_t bi = ZiMath_FloatToIntRounded(blue * 15.0f) & 0xF;
+    /* Clamped, not masked: a channel above 1 is the brightest entry. */
+    auto index = [](float c) {
+        const int32_t i = ZiMath_FloatToIntRounded(c * 15.0f);
+        return i < 0 ? 0 : i > 15 ? 15 : i;
+    };
+    const int32_t ri = index(red), gi = index(green), bi = index(blue);
     *value = r->colorLookupInverse->table[ri * 256 + gi * 16 + bi];
     return kVgTrue;
 }

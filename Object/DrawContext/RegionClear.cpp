@@ -55,7 +55,7 @@ struct iRect {
     uint32_t x0, y0, w, h;
 };
 
-uint8_t iColor_Byte(float c) { return (uint8_t)(ZiMath_FloatToIntRounded(c * 255.0f) & 0xFF); }
+uint8_t iColor_Byte(float c) { return ZiColor_RoundedByte(c); }
 
 /* The value a pixel of the region gets; false for a pixel size the clear
  * does not know. */
@@ -158,6 +158,18 @@ struct iMaskedForm {
 }  // namespace
 
 extern "C" {
+
+uint8_t ZiColor_RoundedByte(float channel) {
+    if (!(channel > 0.0f)) return 0;
+    if (channel >= 1.0f) return 255;
+    return (uint8_t)ZiMath_FloatToIntRounded(channel * 255.0f);
+}
+
+uint8_t ZiColor_TruncatedByte(float channel) {
+    if (!(channel > 0.0f)) return 0;
+    if (channel >= 1.0f) return 255;
+    return (uint8_t)ZiMath_FloatToInt(channel * 255.0f);
+}
 
 void ZiMemoryRegion_Clear(const TVgColorARGB *color, TVgXDrawRegion drawRegion) {
     TVgDrawContextPrivate *context = ZiDrawContext_GetPrivate(drawRegion->drawContext);

@@ -19,6 +19,12 @@ typedef struct TVgClearColorBytes {
     uint8_t a8, r8, g8, b8;
 } TVgClearColorBytes;
 
+/* A colour channel as a byte, clamped to 0..255 (a channel above 1 is
+ * accepted with a warning and must not wrap): rounded for memory regions,
+ * truncated as the surface's colour reference has it. NaN gives 0. */
+uint8_t ZiColor_RoundedByte(float channel);
+uint8_t ZiColor_TruncatedByte(float channel);
+
 void ZiMemoryRegion_Clear(const TVgColorARGB *color, TVgXDrawRegion drawRegion);
 void ZiMemoryRegion_ClearRect(TVgXDrawRegion drawRegion, const TVgClearColorBytes *bytes, const TVgColorARGB *color);
 void ZiMemoryRegion_ClearMasked(TVgXDrawRegion drawRegion, const TVgClearColorBytes *bytes, const TVgColorARGB *color,

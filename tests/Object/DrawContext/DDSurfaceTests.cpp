@@ -143,6 +143,30 @@ TEST_F(DDSurfaceTest, StartLocksTheSurfaceAndEndUnlocksIt) {
     ASSERT_TRUE(ZiDrawContext_End(dc, View()));
 }
 
+/* Idle progress cancels a frame with its region started: the surface is
+ * unlocked, in the first pass and in a later one, and the next frame runs. */
+TEST_F(DDSurfaceTest, ACancelledFrameLeavesTheSurfaceUnlocked) {
+    LPDIRECTDRAWSURFACE surface = NewSurface(7, 5, k565);
+    TVgObject dc = NewContext(surface);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(ZiDrawContext_Start(dc, View()));
+        TVgXDrawRegion region = ZiDrawContext_GetDrawRegion(dc);
+        TVgXDrawRegionDescriptor *descriptor = nullptr;
+        void *pixels = nullptr;
+        if (pass == 1) { /* a first pass that ended as usual */
+            ASSERT_TRUE(ZiDrawRegion_Start(region, 0, &descriptor, &pixels));
+            ASSERT_TRUE(ZiDrawRegion_End(region));
+        }
+        ASSERT_TRUE(ZiDrawRegion_Start(region, 0, &descriptor, &pixels));
+        ASSERT_EQ(ZpDirectDrawSurface_GetLockCount(surface), 1);
+        EXPECT_TRUE(ZiDrawContext_Cancel(dc));
+        EXPECT_EQ(ZpDirectDrawSurface_GetLockCount(surface), 0) << "pass " << pass;
+        EXPECT_FALSE(region->started);
+    }
+    EXPECT_TRUE(Frame(dc, 0, true)) << "the next frame starts";
+    EXPECT_EQ(ZpDirectDrawSurface_GetLockCount(surface), 0);
+}
+
 TEST_F(DDSurfaceTest, ClearFillsOnlyTheRegionWithTheSurfacesOwnPixel) {
     struct Case {
         const char *what;
@@ -194,6 +218,9 @@ TEST_F(DDSurfaceTest, ColourReferenceTruncatesTheChannels) {
     TZpPixels frame;
     ZpDirectDrawSurface_GetPixels(surface, &frame);
     EXPECT_EQ(Read(frame, 2, 1), 0x00FF7F00u) << "(1, 0.5, 0) is the reference 0x00007FFF";
+    TVgObject bright = NewContext(surface, ClearData(1, 1.002f, 0, 3));
+    ASSERT_TRUE(Frame(bright, kVgXDrawRegionStartClear));
+    EXPECT_EQ(Read(frame, 2, 1), 0x00FF00FFu) << "channels above 1 clamp to 255";
 }
 
 TEST_F(DDSurfaceTest, EveryFailedFrameLeavesTheSurfaceUnlocked) {

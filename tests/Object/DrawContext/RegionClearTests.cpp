@@ -125,6 +125,7 @@ TEST_F(RegionClearTest, KnownPixelValuesOfTheClear) {
         {"5-6-5 white keeps green's low bit", 16, kVgPixelTypeRGB16_565, {1, 1, 1, 1}, 0xFFFF},
         {"5-5-5 opaque white", 16, kVgPixelTypeRGB16, {1, 1, 1, 1}, 0xFFFF},
         {"5-5-5 transparent white", 16, kVgPixelTypeRGB16, {0, 1, 1, 1}, 0x7FFF},
+        {"channels above 1 clamp", 32, kVgPixelTypeRGB32, {1.002f, 1.002f, 0, 2}, 0xFFFF00FF},
     };
     for (const Case &c : cases) {
         CanaryPixmap image(4, 2, c.pixelSize, c.type, 0);
