@@ -19,6 +19,10 @@ void *iSlice(TVgXObjectClass level, TVgObject object) {
 }
 
 TVgObject iObject_Allocate(TVgXObjectClass c, uint32_t leafSize) {
+    if ((uint64_t)c->instanceOffset + leafSize > UINT32_MAX) {
+        ZmError_Post(kVgErrorParameterOutOfRange, "object size too large");
+        return NULL;
+    }
     TVgObject object = (TVgObject)ZiMemory_Allocate(c->instanceOffset + leafSize);
     if (object == NULL) return NULL;
     if (ZiObjectRegistry_Add(object) != kVgSuccess) {

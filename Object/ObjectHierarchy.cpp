@@ -16,15 +16,11 @@
 #include <stddef.h>
 #include <string.h>
 
-#include <vector>
-
 TVgObjectClassTable ZgObjectClassTable;
 
 namespace {
 
 enum { kDeletePlain = 0, kDeleteReplacement = 1 };
-
-uint32_t iClass_FixedSize() { return ZiObjectHierarchy_AlignSize(sizeof(TVgXObjectClassRecord)); }
 
 TVgObjectType iClass_LeafType(TVgXObjectClass c) { return c->types[c->nTypes - 1]; }
 
@@ -143,31 +139,47 @@ void iIndex_Remove(TVgXObjectClass c) {
 
 /* Linking under the parent ------------------------------------------------ */
 
+/* The indices in use among n siblings, one flag each for 0..n. */
+struct TSiblingMarks {
+    uint8_t *held;
+    uint32_t size;
+};
+
 uint32_t iLink_MarkSibling(uint32_t, void *data, void *user) {
-    std::vector<bool> &held = *static_cast<std::vector<bool> *>(user);
+    TSiblingMarks &marks = *static_cast<TSiblingMarks *>(user);
     int32_t index = static_cast<TVgXObjectClass>(data)->siblingIndex;
-    if (index >= 0) {
-        if ((size_t)index >= held.size()) held.resize((size_t)index + 1);
-        held[(size_t)index] = true;
-    }
+    if (index >= 0 && (uint32_t)index < marks.size) marks.held[index] = 1;
     return 0;
 }
 
 /* The lowest index that no current sibling holds, so that a subclass that
- * registers after another left never shares a watcher's table slot. */
+ * registers after another left never shares a watcher's table slot; -1 when
+ * the marks cannot be had (out of memory, posted). */
 int32_t iLink_FreeSiblingIndex(TVgHashTable *children) {
-    std::vector<bool> held;
-    try {
-        ZiHashTable_ForEach(children, iLink_MarkSibling, &held);
-    } catch (...) {
-        return (int32_t)ZiHashTable_CountNodes(children);
-    }
-    int32_t index = 0;
-    while ((size_t)index < held.size() && held[(size_t)index]) ++index;
-    return index;
+    if (children == NULL) return 0;
+    TSiblingMarks marks = {NULL, ZiHashTable_CountNodes(children) + 1};
+    marks.held = (uint8_t *)ZiMemory_Allocate(marks.size);
+    if (marks.held == NULL) return -1;
+    memset(marks.held, 0, marks.size);
+    ZiHashTable_ForEach(children, iLink_MarkSibling, &marks);
+    uint32_t index = 0;
+    while (marks.held[index]) ++index; /* n siblings leave one of 0..n free */
+    ZiMemory_Free(marks.held);
+    return (int32_t)index;
 }
 
-TVgStatus iLink(TVgXObjectClass parent, TVgXObjectClass c) {
+uint32_t iLink_HoldsIndex(uint32_t, void *data, void *user) {
+    return static_cast<TVgXObjectClass>(data)->siblingIndex == *static_cast<int32_t *>(user) ? 1 : 0;
+}
+
+TVgHashTable *iLink_Children(TVgXObjectClass parent) {
+    TVgSubClassRecord *r = *iClass_SubClassSlot(parent);
+    return r ? r->children : NULL;
+}
+
+/* Links the class under its parent with the sibling index found before its
+ * levels registered (found again should a sibling have taken it since). */
+TVgStatus iLink(TVgXObjectClass parent, TVgXObjectClass c, int32_t index) {
     TVgSubClassRecord **slot = iClass_SubClassSlot(parent);
     if (*slot == NULL) {
         *slot = ZiObjectHierarchy_NewSubClassRecord();
@@ -183,7 +195,12 @@ TVgStatus iLink(TVgXObjectClass parent, TVgXObjectClass c) {
     }
     TVgObjectType type = iClass_LeafType(c);
     TVgBoolean exists = kVgFalse;
-    int32_t index = iLink_FreeSiblingIndex(r->children);
+    if (index < 0 || ZiHashTable_ForEach(r->children, iLink_HoldsIndex, &index) != 0)
+        index = iLink_FreeSiblingIndex(r->children);
+    if (index < 0) {
+        if (parent) iRecord_FreeIfEmpty(parent);
+        return kVgFailure;
+    }
     if (ZiHashTable_Insert(r->children, (uint32_t)type, c, &exists) != kVgSuccess) {
         if (exists)
             ZmError_Post(kVgErrorInvalidObjectType,
@@ -283,11 +300,37 @@ TVgStatus iClass_Delete(TVgXObjectClass c, int mode) {
 /* Puts a class that was taken out for replacement back in the tree. */
 TVgStatus iClass_Restore(TVgXObjectClass c) {
     if (iIndex_Add(c) != kVgSuccess) return kVgFailure;
-    if (iLink(c->parentClass, c) != kVgSuccess) {
+    if (iLink(c->parentClass, c, -1) != kVgSuccess) {
         iIndex_Remove(c);
         return kVgFailure;
     }
     return kVgSuccess;
+}
+
+/* Where a new class's slices go. The sums are made in 64 bits: a record or
+ * object that would pass 4 GiB (sizes near 2^32 included) is refused. */
+struct TLayout {
+    uint32_t classOffset;
+    uint32_t instanceOffset;
+};
+
+uint64_t iAlign64(uint64_t size) {
+    const uint64_t a = alignof(max_align_t);
+    return (size + a - 1) / a * a;
+}
+
+bool iLayout_Compute(TVgXObjectClass parent, uint32_t classDataSize, uint32_t instanceDataSize, TLayout *layout) {
+    const uint64_t classOffset = parent ? (uint64_t)parent->classOffset + iAlign64(parent->classDataSize)
+                                        : iAlign64(sizeof(TVgXObjectClassRecord));
+    const uint64_t instanceOffset = parent ? (uint64_t)parent->instanceOffset + iAlign64(parent->instanceDataSize)
+                                           : iAlign64(sizeof(TVgObjectHeader));
+    if (classOffset + classDataSize > UINT32_MAX || instanceOffset + iAlign64(instanceDataSize) > UINT32_MAX) {
+        ZmError_Post(kVgErrorParameterOutOfRange, "ObjectHierarchy_RegisterClass: class or instance size too large");
+        return false;
+    }
+    layout->classOffset = (uint32_t)classOffset;
+    layout->instanceOffset = (uint32_t)instanceOffset;
+    return true;
 }
 
 /* What a failed registration has to undo. */
@@ -381,10 +424,9 @@ TVgXObjectClass iRegister(TVgObjectType parentType, TVgObjectType type, const ch
     }
 
     uint32_t nTypes = parent ? parent->nTypes + 1 : 1;
-    uint32_t classOffset =
-        parent ? parent->classOffset + ZiObjectHierarchy_AlignSize(parent->classDataSize) : iClass_FixedSize();
-    uint32_t instanceOffset = parent ? parent->instanceOffset + ZiObjectHierarchy_AlignSize(parent->instanceDataSize)
-                                     : ZiObjectHierarchy_AlignSize(sizeof(TVgObjectHeader));
+    TLayout layout;
+    if (!iLayout_Compute(parent, classDataSize, instanceDataSize, &layout)) return iRegistration_Fail(r);
+    const uint32_t classOffset = layout.classOffset, instanceOffset = layout.instanceOffset;
     TVgXObjectClass c = (TVgXObjectClass)ZiMemory_Allocate(classOffset + classDataSize);
     if (c == NULL) return iRegistration_Fail(r);
     memset(c, 0, classOffset + classDataSize);
@@ -439,6 +481,12 @@ TVgXObjectClass iRegister(TVgObjectType parentType, TVgObjectType type, const ch
     if (ZiIO_RegisterClassMethods(c) != kVgSuccess) return iRegistration_Fail(r);
     if (iIndex_Add(c) != kVgSuccess) return iRegistration_Fail(r);
 
+    /* Found before anyone hears of the class, when failing is still cheap. */
+    const int32_t siblingIndex = iLink_FreeSiblingIndex(iLink_Children(parent));
+    if (siblingIndex < 0) {
+        iIndex_Remove(c);
+        return iRegistration_Fail(r);
+    }
     TVgClassPath path = ZiObjectClass_GetPath(c);
     uint32_t done = iLevels_Register(c, previous, path);
     if (done < path.count) {
@@ -451,7 +499,7 @@ TVgXObjectClass iRegister(TVgObjectType parentType, TVgObjectType type, const ch
         iIndex_Remove(c);
         return iRegistration_Fail(r);
     }
-    if (iLink(parent, c) != kVgSuccess) {
+    if (iLink(parent, c, siblingIndex) != kVgSuccess) {
         /* The watchers that heard of the class have been told it left; take
          * it out of its parent's table and the indexes without telling them
          * again. */

@@ -217,6 +217,24 @@ TEST_F(ObjectModelTest, SiblingIndicesTakeTheLowestFreeIndex) {
     EXPECT_EQ(d->siblingIndex, 2) << "never the index of a remaining sibling";
 }
 
+/* Out of memory while the sibling index is found fails the registration:
+ * no class is left, and none is handed an index a sibling holds. */
+TEST_F(ObjectModelTest, SiblingIndexOutOfMemoryFailsTheRegistration) {
+    ASSERT_NE(Reg(0, 'prnt', "P"), nullptr);
+    TVgXObjectClass a = Reg('prnt', 'chda', "A"), b = Reg('prnt', 'chdb', "B");
+    ASSERT_EQ(ZiObjectClass_Unregister(a), kVgSuccess);
+    TVgXObjectClass c = nullptr;
+    for (uint32_t n = 1; n < 40 && c == nullptr; ++n) {
+        ZiMemory_FailAllocationAfter(n);
+        c = Reg('prnt', 'chdc', "C");
+        ZiMemory_FailAllocationAfter(0);
+        if (c == nullptr) EXPECT_EQ(ZiObjectHierarchy_FindClassByType('chdc'), nullptr) << "allocation " << n;
+    }
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c->siblingIndex, b->siblingIndex);
+    EXPECT_EQ(c->siblingIndex, 0);
+}
+
 TEST_F(ObjectModelTest, RunTimeTypesCountDownAndSkipHeldTypes) {
     ASSERT_NE(Reg(0, -2, "Held"), nullptr);
     TVgObjectType t1 = 0, t2 = 0;
@@ -272,6 +290,32 @@ struct ModelClass {
     TVgObjectType parent;
     std::string name;
 };
+
+/* Offsets and sizes are summed in 64 bits: a layout past 4 GiB is refused
+ * instead of wrapping to a small block. */
+TEST_F(ObjectModelTest, LayoutsPastFourGigabytesAreRefused) {
+    struct Case {
+        const char *what;
+        TVgObjectType parent;
+        uint32_t classSize, instanceSize;
+    } cases[] = {
+        {"class data near 2^32", 0, 0xFFFFFFF0u, 0},
+        {"instance data whose rounding wraps", 0, 0, 0xFFFFFFF8u},
+        {"instance slices whose sum wraps", 'half', 0, 0x80000000u},
+    };
+    ASSERT_NE(Reg(0, 'half', "Half", LoggingMeta, 0, 0x7FFFFFF0u), nullptr);
+    for (const Case &c : cases) {
+        log->Clear();
+        EXPECT_EQ(Reg(c.parent, 'huge', "Huge", LoggingMeta, c.classSize, c.instanceSize), nullptr) << c.what;
+        EXPECT_TRUE(log->HasError(kVgErrorParameterOutOfRange)) << c.what;
+        EXPECT_EQ(ZiObjectHierarchy_FindClassByType('huge'), nullptr) << c.what;
+    }
+    TVgXObjectClass small = Reg(0, 'smal', "Small", LoggingMeta, 0, 4);
+    log->Clear();
+    EXPECT_EQ(ZiObjectHierarchy_NewObjectOfSize(small, 0xFFFFFFF8u, NULL, __FILE__, __LINE__), nullptr);
+    EXPECT_TRUE(log->HasError(kVgErrorParameterOutOfRange)) << "an object past 4 GiB";
+    EXPECT_EQ(small->objectRefCount, 0);
+}
 
 TEST_F(ObjectModelTest, RandomRegistrationsAgreeWithAModelTree) {
     std::mt19937 rng(1234);
