@@ -228,7 +228,9 @@ TEST_F(ObjectModelTest, SiblingIndexOutOfMemoryFailsTheRegistration) {
         ZiMemory_FailAllocationAfter(n);
         c = Reg('prnt', 'chdc', "C");
         ZiMemory_FailAllocationAfter(0);
-        if (c == nullptr) EXPECT_EQ(ZiObjectHierarchy_FindClassByType('chdc'), nullptr) << "allocation " << n;
+        if (c == nullptr) {
+            EXPECT_EQ(ZiObjectHierarchy_FindClassByType('chdc'), nullptr) << "allocation " << n;
+        }
     }
     ASSERT_NE(c, nullptr);
     EXPECT_NE(c->siblingIndex, b->siblingIndex);
