@@ -70,51 +70,16 @@ void ZiMemory_Clear(void *block, uint32_t size) {
     memset(block, 0, size);
 }
 
-/* Copies in units of 4 bytes when both ends share their alignment, of 2 when
- * both are even, else bytes; backwards when the destination starts inside the
- * source. */
+/* Overlap-safe, on memmove; a count that is negative as a signed value
+ * would run over gigabytes of memory: it is reported and nothing is
+ * copied. */
 void ZiMemory_Copy(const void *source, void *destination, uint32_t count) {
     ZmAssert(source != NULL);
     ZmAssert(destination != NULL);
     ZmAssert(source != destination);
-    /* A count that is negative as a signed value would run over gigabytes of
-     * memory: it is reported and nothing is copied. */
     if (!ZmAssert((int32_t)count >= 0)) return;
     if (source == NULL || destination == NULL || source == destination || count == 0) return;
-    const unsigned char *from = (const unsigned char *)source;
-    unsigned char *to = (unsigned char *)destination;
-    uintptr_t f = (uintptr_t)from, t = (uintptr_t)to;
-    size_t unit = 1;
-    if (count >= 4) {
-        if ((f & 3) == (t & 3))
-            unit = 4;
-        else if ((f & 1) == 0 && (t & 1) == 0)
-            unit = 2;
-    }
-    size_t n = count;
-    if (t >= f && t < f + n) {
-        /* backwards: single bytes down to a unit boundary, then units */
-        while (n > 0 && ((f + n) & (unit - 1)) != 0) {
-            --n;
-            to[n] = from[n];
-        }
-        while (n >= unit) {
-            n -= unit;
-            memcpy(to + n, from + n, unit);
-        }
-        while (n > 0) {
-            --n;
-            to[n] = from[n];
-        }
-        return;
-    }
-    size_t i = 0;
-    while (i < n && ((f + i) & (unit - 1)) != 0) {
-        to[i] = from[i];
-        ++i;
-    }
-    for (; i + unit <= n; i += unit) memcpy(to + i, from + i, unit);
-    for (; i < n; ++i) to[i] = from[i];
+    memmove(destination, source, count);
 }
 
 }  // extern "C"

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string.h>
+
 #include <vector>
 
 static void HashTableFind(benchmark::State &state) {
@@ -49,3 +51,15 @@ static void MemoryCopy(benchmark::State &state) {
     state.SetBytesProcessed((int64_t)state.iterations() * n);
 }
 BENCHMARK(MemoryCopy)->Args({4096, 0})->Args({4096, 1})->Args({4096, 2});
+
+/* The C library's overlap-safe copy, for comparison with ZiMemory_Copy. */
+static void MemMove(benchmark::State &state) {
+    const uint32_t n = (uint32_t)state.range(0);
+    std::vector<unsigned char> from(n + 8), to(n + 8);
+    for (auto _ : state) {
+        memmove(to.data(), from.data() + (uint32_t)state.range(1), n);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * n);
+}
+BENCHMARK(MemMove)->Args({4096, 0})->Args({4096, 1})->Args({4096, 2});

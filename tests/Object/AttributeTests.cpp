@@ -45,7 +45,7 @@ protected:
     void TearDown() override {
         ZiMemory_FailAllocationAfter(0);
         delete log;
-        while (ZgStubEntryCount > 0) ZiStub_Leave();
+        EXPECT_EQ(ZgStubEntryCount, 0) << "an exported call entered and did not leave";
         ZiSystem_Exit();
     }
     TVgObject NewShader() { return ZmObject_New(surfaceShaderClass, NULL); }

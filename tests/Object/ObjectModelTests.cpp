@@ -96,7 +96,7 @@ protected:
     }
     void TearDown() override {
         delete log;
-        while (ZgStubEntryCount > 0) ZiStub_Leave();
+        EXPECT_EQ(ZgStubEntryCount, 0) << "an exported call entered and did not leave";
         ZiSystem_Exit();
     }
     TVgXObjectClass Reg(TVgObjectType parent, TVgObjectType type, const char *name, TVgXMetaHandler meta = LoggingMeta,

@@ -34,7 +34,7 @@ protected:
         ASSERT_EQ(ZiSystem_Initialize(), kVgSuccess);
     }
     void TearDown() override {
-        while (ZgStubEntryCount > 0) ZiStub_Leave();
+        EXPECT_EQ(ZgStubEntryCount, 0) << "an exported call entered and did not leave";
         ZiSystem_Exit();
     }
 };

@@ -46,7 +46,7 @@ protected:
         ZiMemory_FailAllocationAfter(0);
         for (TVgObject o : owned) ZiObject_Dispose(o);
         delete log;
-        while (ZgStubEntryCount > 0) ZiStub_Leave();
+        EXPECT_EQ(ZgStubEntryCount, 0) << "an exported call entered and did not leave";
         ZiSystem_Exit();
     }
     /* Disposed when the test ends. */

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 class PipelineTest : public ::testing::Test {
@@ -17,7 +16,7 @@ protected:
     void SetUp() override { ASSERT_EQ(ZiSystem_Initialize(), kVgSuccess); }
     void TearDown() override {
         ZiMemory_FailAllocationAfter(0);
-        while (ZgStubEntryCount > 0) ZiStub_Leave();
+        EXPECT_EQ(ZgStubEntryCount, 0) << "an exported call entered and did not leave";
         ZiSystem_Exit();
     }
 };
