@@ -12,7 +12,7 @@
 extern "C" {
 
 TVgStatus VgXDrawRegion_GetDeviceScaleX(TVgXDrawRegion drawRegion, float *deviceScaleX) {
-    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckDrawRegion(drawRegion)) return kVgFailure;
     if (!ZmStub_CheckPointer(deviceScaleX, "deviceScaleX")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetDeviceScaleX(drawRegion, deviceScaleX);
@@ -21,7 +21,7 @@ TVgStatus VgXDrawRegion_GetDeviceScaleX(TVgXDrawRegion drawRegion, float *device
 }
 
 TVgStatus VgXDrawRegion_GetDeviceScaleY(TVgXDrawRegion drawRegion, float *deviceScaleY) {
-    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckDrawRegion(drawRegion)) return kVgFailure;
     if (!ZmStub_CheckPointer(deviceScaleY, "deviceScaleY")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetDeviceScaleY(drawRegion, deviceScaleY);
@@ -30,7 +30,7 @@ TVgStatus VgXDrawRegion_GetDeviceScaleY(TVgXDrawRegion drawRegion, float *device
 }
 
 TVgStatus VgXDrawRegion_GetDeviceOffsetX(TVgXDrawRegion drawRegion, float *deviceOffsetX) {
-    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckDrawRegion(drawRegion)) return kVgFailure;
     if (!ZmStub_CheckPointer(deviceOffsetX, "deviceOffsetX")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetDeviceOffsetX(drawRegion, deviceOffsetX);
@@ -39,7 +39,7 @@ TVgStatus VgXDrawRegion_GetDeviceOffsetX(TVgXDrawRegion drawRegion, float *devic
 }
 
 TVgStatus VgXDrawRegion_GetDeviceOffsetY(TVgXDrawRegion drawRegion, float *deviceOffsetY) {
-    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckDrawRegion(drawRegion)) return kVgFailure;
     if (!ZmStub_CheckPointer(deviceOffsetY, "deviceOffsetY")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetDeviceOffsetY(drawRegion, deviceOffsetY);
@@ -48,7 +48,7 @@ TVgStatus VgXDrawRegion_GetDeviceOffsetY(TVgXDrawRegion drawRegion, float *devic
 }
 
 TVgStatus VgXDrawRegion_GetWindowScaleX(TVgXDrawRegion drawRegion, float *windowScaleX) {
-    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckDrawRegion(drawRegion)) return kVgFailure;
     if (!ZmStub_CheckPointer(windowScaleX, "windowScaleX")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetWindowScaleX(drawRegion, windowScaleX);
@@ -57,7 +57,7 @@ TVgStatus VgXDrawRegion_GetWindowScaleX(TVgXDrawRegion drawRegion, float *window
 }
 
 TVgStatus VgXDrawRegion_GetWindowScaleY(TVgXDrawRegion drawRegion, float *windowScaleY) {
-    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckDrawRegion(drawRegion)) return kVgFailure;
     if (!ZmStub_CheckPointer(windowScaleY, "windowScaleY")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetWindowScaleY(drawRegion, windowScaleY);
@@ -66,7 +66,7 @@ TVgStatus VgXDrawRegion_GetWindowScaleY(TVgXDrawRegion drawRegion, float *window
 }
 
 TVgStatus VgXDrawRegion_GetWindowOffsetX(TVgXDrawRegion drawRegion, float *windowOffsetX) {
-    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckDrawRegion(drawRegion)) return kVgFailure;
     if (!ZmStub_CheckPointer(windowOffsetX, "windowOffsetX")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetWindowOffsetX(drawRegion, windowOffsetX);
@@ -75,7 +75,7 @@ TVgStatus VgXDrawRegion_GetWindowOffsetX(TVgXDrawRegion drawRegion, float *windo
 }
 
 TVgStatus VgXDrawRegion_GetWindowOffsetY(TVgXDrawRegion drawRegion, float *windowOffsetY) {
-    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckDrawRegion(drawRegion)) return kVgFailure;
     if (!ZmStub_CheckPointer(windowOffsetY, "windowOffsetY")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetWindowOffsetY(drawRegion, windowOffsetY);
@@ -84,7 +84,7 @@ TVgStatus VgXDrawRegion_GetWindowOffsetY(TVgXDrawRegion drawRegion, float *windo
 }
 
 TVgStatus VgXDrawRegion_IsActive(TVgXDrawRegion drawRegion, TVgBoolean *isActive) {
-    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckDrawRegion(drawRegion)) return kVgFailure;
     if (!ZmStub_CheckPointer(isActive, "isActive")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_IsActive(drawRegion, isActive);
@@ -93,7 +93,7 @@ TVgStatus VgXDrawRegion_IsActive(TVgXDrawRegion drawRegion, TVgBoolean *isActive
 }
 
 TVgStatus VgXDrawRegion_GetNextRegion(TVgXDrawRegion drawRegion, TVgXDrawRegion *nextDrawRegion) {
-    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckDrawRegion(drawRegion)) return kVgFailure;
     if (!ZmStub_CheckPointer(nextDrawRegion, "nextDrawRegion")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetNextRegion(drawRegion, nextDrawRegion);
@@ -102,7 +102,7 @@ TVgStatus VgXDrawRegion_GetNextRegion(TVgXDrawRegion drawRegion, TVgXDrawRegion 
 }
 
 TVgStatus VgXDrawRegion_Start(TVgXDrawRegion drawRegion, uint32_t flags, TVgXDrawRegionDescriptor **descriptor) {
-    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckDrawRegion(drawRegion)) return kVgFailure;
     if (!ZmStub_CheckPointer(descriptor, "descriptor")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_Start(drawRegion, flags, descriptor, NULL) ? kVgSuccess : kVgFailure;
@@ -112,7 +112,7 @@ TVgStatus VgXDrawRegion_Start(TVgXDrawRegion drawRegion, uint32_t flags, TVgXDra
 
 TVgStatus VgXDrawRegion_StartAccessToImageBuffer(TVgXDrawRegion drawRegion, uint32_t flags,
                                                  TVgXDrawRegionDescriptor **descriptor, void **image) {
-    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckDrawRegion(drawRegion)) return kVgFailure;
     if (!ZmStub_CheckPointer(descriptor, "descriptor")) return kVgFailure;
     if (!ZmStub_CheckPointer(image, "image")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
@@ -122,7 +122,7 @@ TVgStatus VgXDrawRegion_StartAccessToImageBuffer(TVgXDrawRegion drawRegion, uint
 }
 
 TVgStatus VgXDrawRegion_End(TVgXDrawRegion drawRegion) {
-    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckDrawRegion(drawRegion)) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_End(drawRegion) ? kVgSuccess : kVgFailure;
     ZiStub_Leave();
@@ -130,7 +130,7 @@ TVgStatus VgXDrawRegion_End(TVgXDrawRegion drawRegion) {
 }
 
 TVgStatus VgXDrawRegion_GetDeviceTransform(TVgXDrawRegion drawRegion, TVgMatrix4x4 **deviceTransform) {
-    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckDrawRegion(drawRegion)) return kVgFailure;
     if (!ZmStub_CheckPointer(deviceTransform, "deviceTransform")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetDeviceTransform(drawRegion, deviceTransform);
@@ -139,7 +139,7 @@ TVgStatus VgXDrawRegion_GetDeviceTransform(TVgXDrawRegion drawRegion, TVgMatrix4
 }
 
 TVgStatus VgXDrawRegion_GetClipFlags(TVgXDrawRegion drawRegion, TVgXClipMaskState *clipMaskState) {
-    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckDrawRegion(drawRegion)) return kVgFailure;
     if (!ZmStub_CheckPointer(clipMaskState, "clipMaskState")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetClipFlags(drawRegion, clipMaskState);
@@ -148,7 +148,7 @@ TVgStatus VgXDrawRegion_GetClipFlags(TVgXDrawRegion drawRegion, TVgXClipMaskStat
 }
 
 TVgStatus VgXDrawRegion_GetClipMask(TVgXDrawRegion drawRegion, TVgBitmap **clipMask) {
-    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckDrawRegion(drawRegion)) return kVgFailure;
     if (!ZmStub_CheckPointer(clipMask, "clipMask")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetClipMask(drawRegion, clipMask);
@@ -157,7 +157,7 @@ TVgStatus VgXDrawRegion_GetClipMask(TVgXDrawRegion drawRegion, TVgBitmap **clipM
 }
 
 TVgStatus VgXDrawRegion_GetRendererPrivate(TVgXDrawRegion drawRegion, void **rendererPrivate) {
-    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckDrawRegion(drawRegion)) return kVgFailure;
     if (!ZmStub_CheckPointer(rendererPrivate, "rendererPrivate")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetRendererPrivate(drawRegion, rendererPrivate);
@@ -167,7 +167,7 @@ TVgStatus VgXDrawRegion_GetRendererPrivate(TVgXDrawRegion drawRegion, void **ren
 
 TVgStatus VgXDrawRegion_SetRendererPrivate(TVgXDrawRegion drawRegion, void *rendererPrivate,
                                            TVgXDrawRegionRendererPrivateDeleteMethod deleteMethod) {
-    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckDrawRegion(drawRegion)) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_SetRendererPrivate(drawRegion, rendererPrivate, deleteMethod);
     ZiStub_Leave();
@@ -175,7 +175,7 @@ TVgStatus VgXDrawRegion_SetRendererPrivate(TVgXDrawRegion drawRegion, void *rend
 }
 
 TVgStatus VgXDrawRegion_SetUseDefaultRendererFlag(TVgXDrawRegion drawRegion, TVgBoolean flag) {
-    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckDrawRegion(drawRegion)) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_SetUseDefaultRendererFlag(drawRegion, flag);
     ZiStub_Leave();
@@ -183,7 +183,7 @@ TVgStatus VgXDrawRegion_SetUseDefaultRendererFlag(TVgXDrawRegion drawRegion, TVg
 }
 
 TVgStatus VgXDrawRegion_GetUseDefaultRendererFlag(TVgXDrawRegion drawRegion, TVgBoolean *useDefaultRenderingFlag) {
-    if (!ZmStub_CheckPointer(drawRegion, "drawRegion")) return kVgFailure;
+    if (!ZmStub_CheckDrawRegion(drawRegion)) return kVgFailure;
     if (!ZmStub_CheckPointer(useDefaultRenderingFlag, "useDefaultRenderingFlag")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus result = ZiDrawRegion_GetUseDefaultRendererFlag(drawRegion, useDefaultRenderingFlag);

@@ -53,6 +53,7 @@ TVgXDrawRegion ZiDrawRegion_New(TVgObject drawContext) {
     TVgXDrawRegion r = (TVgXDrawRegion)ZiMemory_Allocate(sizeof *r);
     if (r == NULL) return NULL;
     memset(r, 0, sizeof *r);
+    r->magic = ZcDrawRegionMagic;
     r->drawContext = drawContext;
     r->clipMaskState = kVgXClipMaskStateHidden;
     r->deviceScale = TVgPoint2D{1.0f, 1.0f};
@@ -61,6 +62,10 @@ TVgXDrawRegion ZiDrawRegion_New(TVgObject drawContext) {
     r->frustumBounds = TVgDrawRegionRect{-1.0f, -1.0f, 1.0f, 1.0f};
     r->deviceBounds = TVgDrawRegionRect{-1.0f, -1.0f, 1.0f, 1.0f};
     return r;
+}
+
+TVgBoolean ZiDrawRegion_IsDrawRegion(TVgXDrawRegion r) {
+    return r != NULL && r->magic == ZcDrawRegionMagic ? kVgTrue : kVgFalse;
 }
 
 void ZiDrawRegion_Empty(TVgXDrawRegion r) {
@@ -84,6 +89,7 @@ void ZiDrawRegion_Delete(TVgXDrawRegion r) {
     ZiDrawRegion_Empty(r);
     r->drawContext = NULL;
     if (r->colorLookupInverse) ZiCLInverse_Delete(r->colorLookupInverse);
+    r->magic = 0;
     ZiMemory_Free(r);
 }
 

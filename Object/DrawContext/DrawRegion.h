@@ -30,7 +30,11 @@ typedef void (*TVgDrawRegionImageDeleteMethod)(TVgXDrawRegion drawRegion);
 
 typedef struct TVgCLInverseRecord *TVgCLInverse;
 
+/* The signature of a live region, checked by every exported region call. */
+enum { ZcDrawRegionMagic = 'drgn' };
+
 struct TVgXDrawRegionPrivate {
+    uint32_t magic;
     TVgObject drawContext;
     TVgBoolean active;
     TVgBoolean useDefaultRenderer;
@@ -66,6 +70,7 @@ struct TVgXDrawRegionPrivate {
 };
 
 TVgXDrawRegion ZiDrawRegion_New(TVgObject drawContext);
+TVgBoolean ZiDrawRegion_IsDrawRegion(TVgXDrawRegion drawRegion);
 void ZiDrawRegion_Empty(TVgXDrawRegion drawRegion);
 void ZiDrawRegion_Delete(TVgXDrawRegion drawRegion);
 void ZiDrawRegion_EmptyList(TVgXDrawRegion first);
@@ -109,5 +114,11 @@ void ZiDrawRegion_SetDeviceTransform(TVgXDrawRegion drawRegion, float width, flo
 #ifdef __cplusplus
 }
 #endif
+
+/* The check of an exported function's region argument: -28481 for none,
+ * -28474 "drawRegion" for one without the signature, at the caller's line. */
+#define ZmStub_CheckDrawRegion(drawRegion)              \
+    (ZmStub_CheckPointer((drawRegion), "drawRegion") && \
+     (ZiDrawRegion_IsDrawRegion(drawRegion) ? true : (ZmError_Post(kVgErrorInvalidObject, "drawRegion"), false)))
 
 #endif

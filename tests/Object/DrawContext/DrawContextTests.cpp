@@ -284,6 +284,12 @@ TEST_F(PixmapContextTest, RegionCoversThePaneClampedToThePixmap) {
     EXPECT_EQ(descriptor->rowBytes, 400u);
     EXPECT_EQ(descriptor->pixelType, (uint32_t)kVgXDevicePixelTypeRGB32);
     float value = -1;
+    TVgXDrawRegionPrivate forged;
+    memset(&forged, 0, sizeof forged);
+    log->Clear();
+    EXPECT_EQ(VgXDrawRegion_GetDeviceOffsetX(&forged, &value), kVgFailure) << "a record without the signature";
+    EXPECT_TRUE(Posted(log->errors, kVgErrorInvalidObject, "drawRegion"));
+    EXPECT_EQ(value, -1);
     VgXDrawRegion_GetDeviceOffsetX(region, &value);
     EXPECT_EQ(value, 0);
     VgXDrawRegion_GetDeviceScaleX(region, &value);
