@@ -1,6 +1,6 @@
 /*
- * Scalar helpers of the math code (clamps, steps, the cyclic spline) and the
- * float-to-integer conversions, defined for every input.
+ * Scalar helpers of the math code: clamps, steps, remainder and the cyclic
+ * spline (the float-to-integer conversions are inline in Math/Scalar.h).
  */
 #include "Math/Scalar.h"
 
@@ -65,26 +65,5 @@ float ZiMath_Spline(const float *list, uint32_t length, float t) {
     }
     return ((c[0] * x + c[1]) * x + c[2]) * x + c[3];
 }
-
-int64_t ZiMath_FloatToInt64(double x) {
-    if (x != x) return 0;
-    if (x >= 9223372036854775808.0) return INT64_MAX;
-    if (x <= -9223372036854775808.0) return INT64_MIN;
-    return (int64_t)x;
-}
-
-static int32_t iMath_ClampToInt32(int64_t value) {
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return (int32_t)value;
-}
-
-int32_t ZiMath_FloatToInt(float x) { return iMath_ClampToInt32(ZiMath_FloatToInt64((double)x)); }
-
-int32_t ZiMath_FloatToIntUnused(float x) { return ZiMath_FloatToInt(x); }
-
-/* The sum is taken in double so that values just below a half do not round
- * up through the float addition. */
-int32_t ZiMath_FloatToIntRounded(float x) { return iMath_ClampToInt32(ZiMath_FloatToInt64((double)x + 0.5)); }
 
 }  // extern "C"

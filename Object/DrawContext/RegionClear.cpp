@@ -12,6 +12,8 @@
 
 #include <string.h>
 
+#include <bit>
+
 namespace {
 
 /* One pixel layout: how many bytes a pixel takes, how one is stored, and
@@ -86,7 +88,7 @@ bool iClear_Value(TVgXDrawRegion r, const TVgClearColorBytes &c, const TVgColorA
 
 /* The region's rectangle, when it lies inside a consistent pixmap. One that
  * does not is reported and not cleared: writing it would leave the pixels. */
-bool iClear_Rect(TVgXDrawRegion r, iRect *rect) {
+bool iClear_FindRect(TVgXDrawRegion r, iRect *rect) {
     const TVgXDrawRegionDescriptor &d = r->descriptor;
     const int32_t x0 = ZiMath_FloatToInt(r->deviceOffset.x), y0 = ZiMath_FloatToInt(r->deviceOffset.y);
     const int32_t w = ZiMath_FloatToInt(r->deviceScale.x), h = ZiMath_FloatToInt(r->deviceScale.y);
@@ -104,7 +106,7 @@ uint8_t *iClear_Row(TVgXDrawRegion r, const iRect &rect, uint32_t y) {
 }
 
 template <uint32_t Bytes>
-void iClearRect(TVgXDrawRegion r, const iRect &rect, uint32_t value) {
+void iClear_FillRect(TVgXDrawRegion r, const iRect &rect, uint32_t value) {
     const TVgXDrawRegionDescriptor &d = r->descriptor;
     /* Unpadded rows of a rectangle that is the whole image are one run. */
     const bool whole = rect.x0 == 0 && rect.y0 == 0 && rect.w == d.width && rect.h == d.height;
@@ -116,12 +118,42 @@ void iClearRect(TVgXDrawRegion r, const iRect &rect, uint32_t value) {
     for (uint32_t y = 0; y < rect.h; ++y) iLayout<Bytes>::Fill(iClear_Row(r, rect, y), rect.w, value);
 }
 
+/* The mask is read a byte (eight pixels) at a time: runs of full bytes are
+ * filled as one, empty bytes skipped, and only mixed bytes go bit by bit.
+ * Pixels beyond the mask's width or height are cleared. */
 template <uint32_t Bytes>
-void iClearMasked(TVgXDrawRegion r, const iRect &rect, uint32_t value, const TVgBitmap *mask) {
+void iClear_FillMaskedRow(uint8_t *row, uint32_t width, uint32_t value, const uint8_t *bits, uint32_t maskWidth) {
+    const uint32_t masked = width < maskWidth ? width : maskWidth;
+    uint32_t x = 0;
+    while (x < masked) {
+        const uint32_t n = masked - x < 8 ? masked - x : 8;
+        const uint8_t byte = bits[x / 8];
+        if (n == 8 && byte == 0xFF) {
+            uint32_t run = 8;
+            while (masked - x - run >= 8 && bits[(x + run) / 8] == 0xFF) run += 8;
+            iLayout<Bytes>::Fill(row + (size_t)x * Bytes, run, value);
+            x += run;
+            continue;
+        }
+        /* The set bits of a mixed byte, first pixel (high bit) first. */
+        for (uint32_t set = (uint32_t)byte & (0xFF00u >> n); set != 0;) {
+            const uint32_t i = (uint32_t)std::countl_zero((uint8_t)set);
+            iLayout<Bytes>::Put(row + (size_t)(x + i) * Bytes, value);
+            set &= ~(0x80u >> i);
+        }
+        x += n;
+    }
+    if (masked < width) iLayout<Bytes>::Fill(row + (size_t)masked * Bytes, width - masked, value);
+}
+
+template <uint32_t Bytes>
+void iClear_FillMasked(TVgXDrawRegion r, const iRect &rect, uint32_t value, const TVgBitmap *mask) {
     for (uint32_t y = 0; y < rect.h; ++y) {
         uint8_t *row = iClear_Row(r, rect, y);
-        for (uint32_t x = 0; x < rect.w; ++x)
-            if (ZiMemoryRegion_MaskBit(mask, x, y)) iLayout<Bytes>::Put(row + (size_t)x * Bytes, value);
+        if (mask->image == NULL || y >= mask->height)
+            iLayout<Bytes>::Fill(row, rect.w, value);
+        else
+            iClear_FillMaskedRow<Bytes>(row, rect.w, value, mask->image + (size_t)mask->rowBytes * y, mask->width);
     }
 }
 
@@ -134,7 +166,7 @@ void iClear_Dispatch(TVgXDrawRegion r, const TVgClearColorBytes *bytes, const TV
         return;
     }
     iRect rect;
-    if (!iClear_Rect(r, &rect)) return;
+    if (!iClear_FindRect(r, &rect)) return;
     switch (r->descriptor.pixelSize) {
         case 8: Form<1>::Run(r, rect, value, extra...); break;
         case 16: Form<2>::Run(r, rect, value, extra...); break;
@@ -145,13 +177,13 @@ void iClear_Dispatch(TVgXDrawRegion r, const TVgClearColorBytes *bytes, const TV
 
 template <uint32_t Bytes>
 struct iRectForm {
-    static void Run(TVgXDrawRegion r, const iRect &rect, uint32_t value) { iClearRect<Bytes>(r, rect, value); }
+    static void Run(TVgXDrawRegion r, const iRect &rect, uint32_t value) { iClear_FillRect<Bytes>(r, rect, value); }
 };
 
 template <uint32_t Bytes>
 struct iMaskedForm {
     static void Run(TVgXDrawRegion r, const iRect &rect, uint32_t value, const TVgBitmap *mask) {
-        iClearMasked<Bytes>(r, rect, value, mask);
+        iClear_FillMasked<Bytes>(r, rect, value, mask);
     }
 };
 

@@ -13,6 +13,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <random>
 
 namespace {
 
@@ -187,6 +188,48 @@ TEST_F(RegionClearTest, TheMaskLetsThroughItsSetBitsAndEverythingBeyondIt) {
                                       ((c.mask[y * c.maskRowBytes + x / 8] << (x % 8)) & 0x80);
             EXPECT_TRUE(image.Check(x0, y0, w, h, PixmanPixel(color, f.pixman), &pass));
         }
+    }
+}
+
+TEST_F(RegionClearTest, RandomMasksLetThroughExactlyTheirSetBits) {
+    /* Masks made of full, empty and mixed bytes, narrower or wider than the
+     * pane and not a whole number of bytes wide, so that every path of the
+     * byte-wise walk meets every other; checked bit by bit. */
+    std::mt19937 random(11);
+    auto upTo = [&](uint32_t n) { return (uint32_t)(random() % (n + 1)); };
+    const TVgColorARGB color = {1, 0.2f, 0.6f, 0.8f};
+    for (int round = 0; round < 60; ++round) {
+        const Format &f = kFormats[round % 4];
+        const uint32_t width = 1 + upTo(40), height = 1 + upTo(4);
+        const TVgArea pane = {{(float)upTo(width - 1), (float)upTo(height - 1)}, {(float)width, (float)height}};
+        const uint32_t x0 = (uint32_t)pane.min.x, y0 = (uint32_t)pane.min.y, w = width - x0, h = height - y0;
+        const uint32_t maskWidth = 1 + upTo(w + 11), maskHeight = 1 + upTo(h);
+        const uint32_t maskRowBytes = (maskWidth + 7) / 8 + upTo(2);
+        std::vector<uint8_t> mask((size_t)maskRowBytes * maskHeight + 1);
+        for (uint8_t &byte : mask) {
+            const uint32_t kind = upTo(3);
+            byte = kind == 0 ? 0x00 : kind == 1 ? (uint8_t)random() : 0xFF;
+        }
+        SCOPED_TRACE(std::string(f.name) + ", round " + std::to_string(round));
+        CanaryPixmap image(width, height, f.pixelSize, f.type, upTo(3), upTo(3));
+        TVgDrawContextData data = ClearData(color.a, color.r, color.g, color.b);
+        data.paneState = kVgTrue;
+        data.pane = pane;
+        data.maskState = kVgTrue;
+        data.mask = {mask.data(), maskWidth, maskHeight, maskRowBytes, kVgEndianBig};
+        TVgObject dc = NewContext(data, image.Pixmap());
+        ASSERT_NE(dc, nullptr);
+        ClearFrame(dc);
+        std::vector<bool> pass(w * h);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                pass[y * w + x] =
+                    x >= maskWidth || y >= maskHeight || ((mask[y * maskRowBytes + x / 8] >> (7 - x % 8)) & 1);
+        ASSERT_TRUE(image.Check(x0, y0, w, h, PixmanPixel(color, f.pixman), &pass))
+            << width << " x " << height << " pane from " << x0 << ", " << y0 << ", mask " << maskWidth << " x "
+            << maskHeight << " rows of " << maskRowBytes;
+        ZiObject_Dispose(dc);
+        owned.clear();
     }
 }
 
