@@ -61,7 +61,7 @@ static uint32_t iHashTable_IndexFor(uint32_t nEntries) {
 /* The empty node a removal left is filled again by keys whose probe path
  * passed over it; each move empties another node, and the walk starts anew
  * from there until it has come round to the current empty node. */
-static void iHashTable_Replace(TVgHashTable *table, TVgHashTableNode *empty) {
+static void iHashTable_CloseGap(TVgHashTable *table, TVgHashTableNode *empty) {
     TVgHashTableNode *node = iHashTable_NextNode(table, empty);
     while (node != empty) {
         if (!ZiHashTableNode_IsEmpty(node)) {
@@ -244,10 +244,14 @@ TVgStatus ZiHashTable_Remove(TVgHashTable *table, uint32_t key) {
     iHashTable_EmptyNode(table, node);
     uint32_t index = table->primeIndex;
     if (index > ZcPrimeIndex_DefaultIndex && ZcPrimes[index - 3] > iHashTable_StoredKeys(table)) {
+        /* The shrink is optional: its out-of-memory post is taken back, but
+         * only where the group held nothing before, so that clearing it
+         * cannot take an earlier error with it. */
+        const TVgError earlier = ZiError_PeekLast();
         if (ZiHashTable_Resize(table, index - 1) == kVgSuccess) return kVgSuccess;
-        if (ZiError_PeekLast() == kVgErrorOutOfMemory) ZiError_Clear();
+        if (earlier == 0 && ZiError_PeekLast() == kVgErrorOutOfMemory) ZiError_Clear();
     }
-    iHashTable_Replace(table, node);
+    iHashTable_CloseGap(table, node);
     return kVgSuccess;
 }
 
@@ -256,7 +260,7 @@ TVgStatus ZiHashTable_RemoveKeepData(TVgHashTable *table, uint32_t key) {
     TVgHashTableNode *node = ZiHashTable_FindNode(table, key);
     if (node == NULL) return kVgSuccess;
     iHashTable_EmptyNode(table, node);
-    iHashTable_Replace(table, node);
+    iHashTable_CloseGap(table, node);
     return kVgSuccess;
 }
 

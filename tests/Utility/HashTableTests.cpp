@@ -262,9 +262,15 @@ TEST_F(HashTableTest, ARemovalWhoseShrinkFailsSucceedsAndTakesBackThePost) {
 TEST_F(HashTableTest, AFailedShrinkKeepsAnEarlierErrorThatIsNotOutOfMemory) {
     TVgHashTable *table = ZiHashTable_New(29, 0, nullptr, nullptr);
     for (uint32_t key = 1; key <= 17; ++key) ASSERT_EQ(Insert(table, key, key), kVgSuccess);
+    ZiError_Post(kVgErrorInvalidParameter, "the caller's own error");
     ZiMemory_FailAllocationAfter(1);
     ASSERT_EQ(ZiHashTable_Remove(table, 1), kVgSuccess);
-    EXPECT_EQ(LastError(), 0);
+    EXPECT_EQ(ZiMemory_GetAllocationCount(), 1u) << "the shrink tried to allocate";
+    TVgError first = 0;
+    ZiError_Get(&first);
+    EXPECT_EQ(first, kVgErrorInvalidParameter) << "the error posted before the removal is still there";
+    EXPECT_EQ(table->nNodes, 29u);
+    for (uint32_t key = 2; key <= 17; ++key) EXPECT_EQ(ZiHashTable_Find(table, key), Data(key)) << "key " << key;
     ZiHashTable_Delete(table);
 }
 
