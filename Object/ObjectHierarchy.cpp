@@ -367,103 +367,123 @@ void iCache_Method(TVgXObjectClass c, TVgXMethodType code, void *slot) {
     memcpy(slot, &m, sizeof m);
 }
 
-TVgXObjectClass iRegister(TVgObjectType parentType, TVgObjectType type, const char *name, TVgXMetaHandler metaHandler,
-                          TVgXMetaHandler virtualMetaHandler, uint32_t classDataSize, uint32_t instanceDataSize,
-                          TVgXObjectClass previous) {
-    TVgObjectClassTable &t = ZgObjectClassTable;
-    TVgXObjectClass parent = NULL;
-    if (parentType != 0) {
-        parent = ZiObjectHierarchy_FindClassByType(parentType);
-        if (parent == NULL) {
-            ZmError_Post(kVgErrorInvalidObjectType,
-                         ZiError_FormatString("ObjectHierarchy_RegisterClass: Class '%.4s' doesn't exist yet.",
-                                              ZiObjectType_Text(parentType).text));
-            return NULL;
-        }
-        if (parent->nTypes >= ZcObjectHierarchyMaxDepth - 1) {
-            ZmError_Post(kVgErrorInvalidObjectType,
-                         "ObjectHierarchy_RegisterClass: class path would exceed its maximum depth");
-            return NULL;
-        }
-    }
-    uint32_t version = metaHandler ? (uint32_t)VgXMethod_ToValue(metaHandler(kVgXMethodTypeObjectClassVersion)) : 0;
+/* The steps of a registration: find the parent, check that the class it
+ * replaces may go, build the record, then tell the class tree. Each step
+ * posts its own refusal. */
 
-    TRegistration r;
-    if (previous) {
-        if (previous->version == version) {
-            ZmWarning_Post(kVgWarningClassNotRegistered, "VgXObjectHierarchy_RegisterClass: Can not register.");
-            ZmWarning_Post(kVgWarningClassVersionExists,
-                           "VgXObjectHierarchy_RegisterClass: Class with that version already exists.");
-            return NULL;
-        }
-        if (previous->version > version) {
-            ZmWarning_Post(kVgWarningClassNotRegistered, "VgXObjectHierarchy_RegisterClass: Can not register.");
-            ZmWarning_Post(kVgWarningNewerClassVersionExists,
-                           "VgXObjectHierarchy_RegisterClass: Newer version of class already exists.");
-            return NULL;
-        }
-        TVgSubClassRecord *sub = previous->subClassRecord;
-        if (sub && sub->children && ZiHashTable_CountNodes(sub->children) != 0) {
-            ZmError_Post(kVgErrorClassHasChildren,
-                         "VgXObjectHierarchy_RegisterClass: Can't replace class which has children");
-            return NULL;
-        }
-        if (sub && sub->nUpdates > 0) {
-            ZmError_Post(kVgErrorClassReferencedByClasses,
-                         "VgXObjectHierarchy_RegisterClass: Can't replace class which other classes reference with "
-                         "new version.");
-            return NULL;
-        }
-        if (previous->objectRefCount > 0) {
-            ZmError_Post(kVgErrorClassHasInstances,
-                         "VgXObjectHierarchy_RegisterClass: Old class has objects instantiated!");
-            return NULL;
-        }
-        iRemoveFromTables(previous);
-        r.previous = previous;
+bool iRegister_FindParent(TVgObjectType parentType, TVgXObjectClass *parent) {
+    *parent = NULL;
+    if (parentType == 0) return true;
+    *parent = ZiObjectHierarchy_FindClassByType(parentType);
+    if (*parent == NULL) {
+        ZmError_Post(kVgErrorInvalidObjectType,
+                     ZiError_FormatString("ObjectHierarchy_RegisterClass: Class '%.4s' doesn't exist yet.",
+                                          ZiObjectType_Text(parentType).text));
+        return false;
     }
+    if ((*parent)->nTypes >= ZcObjectHierarchyMaxDepth - 1) {
+        ZmError_Post(kVgErrorInvalidObjectType,
+                     "ObjectHierarchy_RegisterClass: class path would exceed its maximum depth");
+        return false;
+    }
+    return true;
+}
 
-    uint32_t nTypes = parent ? parent->nTypes + 1 : 1;
+/* A class is replaced only by a newer version, and only while nothing
+ * depends on it: no children, no watching classes, no objects. */
+bool iRegister_MayReplace(TVgXObjectClass previous, uint32_t version) {
+    if (previous->version == version) {
+        ZmWarning_Post(kVgWarningClassNotRegistered, "VgXObjectHierarchy_RegisterClass: Can not register.");
+        ZmWarning_Post(kVgWarningClassVersionExists,
+                       "VgXObjectHierarchy_RegisterClass: Class with that version already exists.");
+        return false;
+    }
+    if (previous->version > version) {
+        ZmWarning_Post(kVgWarningClassNotRegistered, "VgXObjectHierarchy_RegisterClass: Can not register.");
+        ZmWarning_Post(kVgWarningNewerClassVersionExists,
+                       "VgXObjectHierarchy_RegisterClass: Newer version of class already exists.");
+        return false;
+    }
+    TVgSubClassRecord *sub = previous->subClassRecord;
+    if (sub && sub->children && ZiHashTable_CountNodes(sub->children) != 0) {
+        ZmError_Post(kVgErrorClassHasChildren,
+                     "VgXObjectHierarchy_RegisterClass: Can't replace class which has children");
+        return false;
+    }
+    if (sub && sub->nUpdates > 0) {
+        ZmError_Post(kVgErrorClassReferencedByClasses,
+                     "VgXObjectHierarchy_RegisterClass: Can't replace class which other classes reference with "
+                     "new version.");
+        return false;
+    }
+    if (previous->objectRefCount > 0) {
+        ZmError_Post(kVgErrorClassHasInstances,
+                     "VgXObjectHierarchy_RegisterClass: Old class has objects instantiated!");
+        return false;
+    }
+    return true;
+}
+
+/* What a new record is made from. */
+struct TClassSpec {
+    TVgXObjectClass parent;
+    TVgObjectType type;
+    const char *name;
+    TVgXMetaHandler metaHandler;
+    TVgXMetaHandler virtualMetaHandler;
+    uint32_t classDataSize;
+    uint32_t instanceDataSize;
+    uint32_t version;
+};
+
+/* The record with its layout, types and name; r.record holds it as soon as
+ * it exists, so that a failure frees it. */
+bool iRegister_NewRecord(TRegistration &r, const TClassSpec &spec) {
+    TVgXObjectClass parent = spec.parent;
     TLayout layout;
-    if (!iLayout_Compute(parent, classDataSize, instanceDataSize, &layout)) return iRegistration_Fail(r);
-    const uint32_t classOffset = layout.classOffset, instanceOffset = layout.instanceOffset;
-    TVgXObjectClass c = (TVgXObjectClass)ZiMemory_Allocate(classOffset + classDataSize);
-    if (c == NULL) return iRegistration_Fail(r);
-    memset(c, 0, classOffset + classDataSize);
+    if (!iLayout_Compute(parent, spec.classDataSize, spec.instanceDataSize, &layout)) return false;
+    const uint32_t recordSize = layout.classOffset + spec.classDataSize;
+    TVgXObjectClass c = (TVgXObjectClass)ZiMemory_Allocate(recordSize);
+    if (c == NULL) return false;
+    memset(c, 0, recordSize);
     r.record = c;
     c->magic = ZcObjectClassMagic;
-    c->version = version;
+    c->version = spec.version;
     c->parentClass = parent;
-    c->metaHandler = metaHandler;
-    c->virtualMetaHandler = virtualMetaHandler;
-    c->classOffset = classOffset;
-    c->classDataSize = classDataSize;
-    c->instanceOffset = instanceOffset;
-    c->instanceDataSize = instanceDataSize;
-    c->nTypes = nTypes;
+    c->metaHandler = spec.metaHandler;
+    c->virtualMetaHandler = spec.virtualMetaHandler;
+    c->classOffset = layout.classOffset;
+    c->classDataSize = spec.classDataSize;
+    c->instanceOffset = layout.instanceOffset;
+    c->instanceDataSize = spec.instanceDataSize;
+    c->nTypes = parent ? parent->nTypes + 1 : 1;
     c->siblingIndex = -1;
     if (parent) memcpy(c->types, parent->types, parent->nTypes * sizeof(TVgObjectType));
-    c->types[nTypes - 1] = type;
-
-    if (name) {
-        uint32_t length = ZiString_BoundedLength(name, ZcObjectClassMaxNameLength + 1);
-        if (length > ZcObjectClassMaxNameLength) return iRegistration_Fail(r);
+    c->types[c->nTypes - 1] = spec.type;
+    if (spec.name) {
+        uint32_t length = ZiString_BoundedLength(spec.name, ZcObjectClassMaxNameLength + 1);
+        if (length > ZcObjectClassMaxNameLength) return false;
         c->name = (char *)ZiMemory_Allocate(length + 1);
-        if (c->name == NULL) return iRegistration_Fail(r);
-        memcpy(c->name, name, length + 1);
+        if (c->name == NULL) return false;
+        memcpy(c->name, spec.name, length + 1);
     }
+    return true;
+}
 
+/* The methods every object call reads from the record; a class with class
+ * data needs a register method, one with instance data a new method. */
+bool iRegister_CacheMethods(TVgXObjectClass c) {
     iCache_Method(c, kVgXMethodTypeObjectClassRegister, &c->registerMethod);
-    if (classDataSize > 0 && c->registerMethod == NULL) {
+    if (c->classDataSize > 0 && c->registerMethod == NULL) {
         ZmError_Post(kVgErrorRequiredMethodMissing, "Register method is required when classSize > 0");
-        return iRegistration_Fail(r);
+        return false;
     }
     iCache_Method(c, kVgXMethodTypeObjectClassReplace, &c->registerReplaceMethod);
     iCache_Method(c, kVgXMethodTypeObjectClassUnregister, &c->unregisterMethod);
     iCache_Method(c, kVgXMethodTypeObjectNew, &c->newMethod);
-    if (instanceDataSize > 0 && c->newMethod == NULL) {
+    if (c->instanceDataSize > 0 && c->newMethod == NULL) {
         ZmError_Post(kVgErrorRequiredMethodMissing, "New method is required when instanceSize > 0");
-        return iRegistration_Fail(r);
+        return false;
     }
     iCache_Method(c, kVgXMethodTypeObjectDelete, &c->deleteMethod);
     iCache_Method(c, kVgXMethodTypeObjectDispose, &c->disposeMethod);
@@ -472,47 +492,74 @@ TVgXObjectClass iRegister(TVgObjectType parentType, TVgObjectType type, const ch
     iCache_Method(c, kVgXMethodTypeObjectPeek, &c->peekMethod);
     iCache_Method(c, kVgXMethodTypeObjectSubmit, &c->submitMethod);
     c->isDrawable = VgXMethod_ToValue(ZiObjectClass_GetMethod(c, kVgXMethodTypeObjectIsDrawable));
+    return true;
+}
 
+/* Tells the plug-in accounting, the file layer, the indexes, the levels'
+ * register methods, the waiting watchers and last the parent; whatever
+ * heard of the class is undone when a later step fails. */
+bool iRegister_Publish(TRegistration &r) {
+    TVgXObjectClass c = r.record, parent = c->parentClass, previous = r.previous;
     /* A plug-in's class is counted before anyone hears of it: a class whose
      * plug-in could be freed under it must not register. */
-    if (ZiSystem_IsInitialized() && ZiExtensions_AddClassReference(&c->extensionID) != kVgSuccess)
-        return iRegistration_Fail(r);
+    if (ZiSystem_IsInitialized() && ZiExtensions_AddClassReference(&c->extensionID) != kVgSuccess) return false;
     r.fileMethodsReached = true;
-    if (ZiIO_RegisterClassMethods(c) != kVgSuccess) return iRegistration_Fail(r);
-    if (iIndex_Add(c) != kVgSuccess) return iRegistration_Fail(r);
+    if (ZiIO_RegisterClassMethods(c) != kVgSuccess) return false;
+    if (iIndex_Add(c) != kVgSuccess) return false;
 
     /* Found before anyone hears of the class, when failing is still cheap. */
     const int32_t siblingIndex = iLink_FreeSiblingIndex(iLink_Children(parent));
     if (siblingIndex < 0) {
         iIndex_Remove(c);
-        return iRegistration_Fail(r);
+        return false;
     }
     TVgClassPath path = ZiObjectClass_GetPath(c);
     uint32_t done = iLevels_Register(c, previous, path);
     if (done < path.count) {
         iLevels_Undo(c, previous, path, done);
         iIndex_Remove(c);
-        return iRegistration_Fail(r);
+        return false;
     }
     if (ZiObjectHierarchy_ResolvePendingUpdates(c) != kVgSuccess) {
         iLevels_Undo(c, previous, path, path.count);
         iIndex_Remove(c);
-        return iRegistration_Fail(r);
+        return false;
     }
     if (iLink(parent, c, siblingIndex) != kVgSuccess) {
         /* The watchers that heard of the class have been told it left; take
          * it out of its parent's table and the indexes without telling them
          * again. */
-        t.linkFailed = 1;
+        ZgObjectClassTable.linkFailed = 1;
         TVgSubClassRecord **slot = iClass_SubClassSlot(parent);
         if (*slot && (*slot)->children) iHash_RemoveType((*slot)->children, iClass_LeafType(c), NULL);
         iRecord_FreeIfEmpty(parent);
         iIndex_Remove(c);
         iLevels_Undo(c, previous, path, path.count);
-        return iRegistration_Fail(r);
+        return false;
     }
+    return true;
+}
+
+TVgXObjectClass iRegister(TVgObjectType parentType, TVgObjectType type, const char *name, TVgXMetaHandler metaHandler,
+                          TVgXMetaHandler virtualMetaHandler, uint32_t classDataSize, uint32_t instanceDataSize,
+                          TVgXObjectClass previous) {
+    TVgXObjectClass parent = NULL;
+    if (!iRegister_FindParent(parentType, &parent)) return NULL;
+    const uint32_t version =
+        metaHandler ? (uint32_t)VgXMethod_ToValue(metaHandler(kVgXMethodTypeObjectClassVersion)) : 0;
+    if (previous && !iRegister_MayReplace(previous, version)) return NULL;
+
+    TRegistration r;
+    if (previous) {
+        iRemoveFromTables(previous);
+        r.previous = previous;
+    }
+    const TClassSpec spec = {parent,           type,   name, metaHandler, virtualMetaHandler, classDataSize,
+                             instanceDataSize, version};
+    if (!iRegister_NewRecord(r, spec) || !iRegister_CacheMethods(r.record) || !iRegister_Publish(r))
+        return iRegistration_Fail(r);
     if (previous) iClass_Delete(previous, kDeleteReplacement);
-    return c;
+    return r.record;
 }
 
 }  // namespace
