@@ -13,7 +13,7 @@
 #include "VG3D.h"
 
 #include "MethodCast.h"
-#include "PostLog.h"
+#include "LibraryTest.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +27,10 @@ namespace {
 
 uint32_t Refs(TVgObject object) { return ZiShared_GetReferenceCount(object); }
 
-class AttributeTest : public ::testing::Test {
+class AttributeTest : public LibraryTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(ZiSystem_Initialize(), kVgSuccess);
-        log = new PostLog;
+        LibraryTest::SetUp();
         /* Stand-ins for the shader family: a surface shader's class path is
          * shared / shape / shader / 'sush'. */
         if (ZiObjectHierarchy_FindClassByType('shdr') == NULL)
@@ -42,15 +41,8 @@ protected:
                 ZiObjectHierarchy_RegisterClassByType('shdr', 'sush', "TestSurfaceShader", NULL, NULL, 0, 0);
         ASSERT_NE(surfaceShaderClass, nullptr);
     }
-    void TearDown() override {
-        ZiMemory_FailAllocationAfter(0);
-        delete log;
-        EXPECT_EQ(ZgStubEntryCount, 0) << "an exported call entered and did not leave";
-        ZiSystem_Exit();
-    }
     TVgObject NewShader() { return ZmObject_New(surfaceShaderClass, NULL); }
     TVgXObjectClass surfaceShaderClass = nullptr;
-    PostLog *log = nullptr;
 };
 
 std::vector<TVgAttributeType> Types(TVgObject set) {

@@ -6,7 +6,7 @@
 #include "VgErrors.h"
 #include "System/System.h"
 
-#include "PostLog.h"
+#include "LibraryTest.h"
 
 #include <gtest/gtest.h>
 
@@ -27,21 +27,15 @@ void OnUnregister(TVgXObjectClass watcher, TVgXObjectClass sub) {
     gNotes.push_back("-" + Leaf(watcher) + ":" + Leaf(sub));
 }
 
-class ClassUpdateTest : public ::testing::Test {
+class ClassUpdateTest : public LibraryTest {
 protected:
     void SetUp() override {
         gNotes.clear();
-        ASSERT_EQ(ZiSystem_Initialize(), kVgSuccess);
-        log = new PostLog;
-    }
-    void TearDown() override {
-        delete log;
-        ZiSystem_Exit();
+        LibraryTest::SetUp();
     }
     TVgXObjectClass Reg(TVgObjectType parent, TVgObjectType type) {
         return ZiObjectHierarchy_RegisterClassByType(parent, type, NULL, NULL, NULL, 0, 0);
     }
-    PostLog *log = nullptr;
 };
 
 /* Leaf types read back in memory order: 'base' prints as "esab". */

@@ -15,7 +15,7 @@
 #include "VG3D.h"
 
 #include "MethodCast.h"
-#include "PostLog.h"
+#include "LibraryTest.h"
 
 #include <gtest/gtest.h>
 
@@ -29,24 +29,13 @@ namespace {
 
 uint32_t Refs(TVgObject object) { return ZiShared_GetReferenceCount(object); }
 
-class ElementSetTest : public ::testing::Test {
+class ElementSetTest : public LibraryTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(ZiSystem_Initialize(), kVgSuccess);
-        log = new PostLog;
-    }
-    void TearDown() override {
-        ZiMemory_FailAllocationAfter(0);
-        delete log;
-        EXPECT_EQ(ZgStubEntryCount, 0) << "an exported call entered and did not leave";
-        ZiSystem_Exit();
-    }
     TVgObject NewShape() { return ZmObject_New(ZgShapeClass, NULL); }
     /* An element class holding an int32, registered by type. */
     TVgXObjectClass IntClass(TVgElementType type, const char *name) {
         return VgElementClass_Register(type, name, sizeof(int32_t), NULL);
     }
-    PostLog *log = nullptr;
 };
 
 /* Walks a set's element types from 0 until 0 comes back. */

@@ -13,7 +13,7 @@
 #include "VgObject.h"
 
 #include "MethodCast.h"
-#include "PostLog.h"
+#include "LibraryTest.h"
 
 #include <gtest/gtest.h>
 
@@ -87,23 +87,16 @@ TVgXFunctionPointer UnregisterOnlyMeta(TVgXMethodType m) {
     return NULL;
 }
 
-class ObjectModelTest : public ::testing::Test {
+class ObjectModelTest : public LibraryTest {
 protected:
     void SetUp() override {
         gCalls.clear();
-        ASSERT_EQ(ZiSystem_Initialize(), kVgSuccess);
-        log = new PostLog;
-    }
-    void TearDown() override {
-        delete log;
-        EXPECT_EQ(ZgStubEntryCount, 0) << "an exported call entered and did not leave";
-        ZiSystem_Exit();
+        LibraryTest::SetUp();
     }
     TVgXObjectClass Reg(TVgObjectType parent, TVgObjectType type, const char *name, TVgXMetaHandler meta = LoggingMeta,
                         uint32_t classSize = 0, uint32_t instanceSize = 0) {
         return ZiObjectHierarchy_RegisterClassByType(parent, type, name, meta, NULL, classSize, instanceSize);
     }
-    PostLog *log = nullptr;
 };
 
 TEST_F(ObjectModelTest, MissingParentIsRefusedWithItsTypeInMemoryOrder) {

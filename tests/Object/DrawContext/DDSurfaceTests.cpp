@@ -6,12 +6,8 @@
  */
 #include "DrawContextFixture.h"
 
-#include <pixman.h>
-
 namespace {
 
-int gViewStandIn;
-TVgObject View() { return reinterpret_cast<TVgObject>(&gViewStandIn); }
 int gDirectDrawStandIn;
 LPDIRECTDRAW DirectDraw() { return reinterpret_cast<LPDIRECTDRAW>(&gDirectDrawStandIn); }
 
@@ -28,13 +24,7 @@ uint32_t PixmanPixel(const TVgColorARGB &c, pixman_format_code_t format) {
     /* The surface's colour reference truncates each channel. */
     auto byte = [](float v) { return (uint32_t)(uint8_t)(int)(v * 255.0f); };
     uint32_t source = 0xFF000000u | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
-    uint32_t target[2] = {0, 0};
-    pixman_image_t *from = pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, &source, 4);
-    pixman_image_t *to = pixman_image_create_bits(format, 1, 1, target, 8);
-    pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, 1, 1);
-    pixman_image_unref(from);
-    pixman_image_unref(to);
-    return target[0];
+    return PixmanPack(source, format);
 }
 
 uint8_t *PixelAt(const TZpPixels &p, LONG x, LONG y) {
@@ -68,13 +58,13 @@ protected:
     }
     /* One frame; answers whether the region started. */
     bool Frame(TVgObject dc, uint32_t flags, bool access = false) {
-        if (!ZiDrawContext_Start(dc, View())) return false;
+        if (!ZiDrawContext_Start(dc, StandInView())) return false;
         TVgXDrawRegion region = ZiDrawContext_GetDrawRegion(dc);
         TVgXDrawRegionDescriptor *descriptor = nullptr;
         void *pixels = nullptr;
         bool started = ZiDrawRegion_Start(region, flags, &descriptor, access ? &pixels : nullptr);
         if (started) ZiDrawRegion_End(region);
-        ZiDrawContext_End(dc, View());
+        ZiDrawContext_End(dc, StandInView());
         return started;
     }
     std::vector<LPDIRECTDRAWSURFACE> surfaces;
@@ -110,8 +100,8 @@ TEST_F(DDSurfaceTest, PixelTypeAndSizeComeFromTheSurfaceFormat) {
             EXPECT_EQ(region->descriptor.pixelType, c.type) << c.what;
             EXPECT_EQ(region->descriptor.pixelSize, c.size) << c.what;
         } else {
-            EXPECT_TRUE(PostedTail(log->errors, kVgErrorDrawContextFailure,
-                                   "DDSurfaceDrawContext: Unsupported pixel depth/format"))
+            EXPECT_TRUE(
+                Posted(log->errors, kVgErrorDrawContextFailure, "DDSurfaceDrawContext: Unsupported pixel depth/format"))
                 << c.what;
         }
     }
@@ -120,7 +110,7 @@ TEST_F(DDSurfaceTest, PixelTypeAndSizeComeFromTheSurfaceFormat) {
 TEST_F(DDSurfaceTest, StartLocksTheSurfaceAndEndUnlocksIt) {
     LPDIRECTDRAWSURFACE surface = NewSurface(7, 5, k565);
     TVgObject dc = NewContext(surface);
-    ASSERT_TRUE(ZiDrawContext_Start(dc, View()));
+    ASSERT_TRUE(ZiDrawContext_Start(dc, StandInView()));
     TVgXDrawRegion region = ZiDrawContext_GetDrawRegion(dc);
     TVgXDrawRegionDescriptor *descriptor = nullptr;
     void *pixels = nullptr;
@@ -140,7 +130,7 @@ TEST_F(DDSurfaceTest, StartLocksTheSurfaceAndEndUnlocksIt) {
     EXPECT_FALSE(ZiDrawRegion_Start(region, kVgXDrawRegionStartNoLock, &descriptor, &pixels))
         << "no image without the lock";
     EXPECT_EQ(ZpDirectDrawSurface_GetLockCount(surface), 0);
-    ASSERT_TRUE(ZiDrawContext_End(dc, View()));
+    ASSERT_TRUE(ZiDrawContext_End(dc, StandInView()));
 }
 
 /* Idle progress cancels a frame with its region started: the surface is
@@ -149,7 +139,7 @@ TEST_F(DDSurfaceTest, ACancelledFrameLeavesTheSurfaceUnlocked) {
     LPDIRECTDRAWSURFACE surface = NewSurface(7, 5, k565);
     TVgObject dc = NewContext(surface);
     for (int pass = 0; pass < 2; ++pass) {
-        ASSERT_TRUE(ZiDrawContext_Start(dc, View()));
+        ASSERT_TRUE(ZiDrawContext_Start(dc, StandInView()));
         TVgXDrawRegion region = ZiDrawContext_GetDrawRegion(dc);
         TVgXDrawRegionDescriptor *descriptor = nullptr;
         void *pixels = nullptr;
@@ -257,7 +247,7 @@ TEST_F(DDSurfaceTest, EveryFailedFrameLeavesTheSurfaceUnlocked) {
         EXPECT_EQ(ZpDirectDrawSurface_GetLockCount(surface), 0) << c.what;
         EXPECT_FALSE(ZpDirectDrawSurface_HasDC(surface)) << c.what;
         if (c.code) {
-            EXPECT_TRUE(PostedTail(log->errors, c.code, c.text)) << c.what;
+            EXPECT_TRUE(Posted(log->errors, c.code, c.text)) << c.what;
         }
         EXPECT_TRUE(Frame(dc, kVgXDrawRegionStartClear, true)) << c.what << ": the next frame works";
         EXPECT_EQ(ZpDirectDrawSurface_GetLockCount(surface), 0) << c.what;
@@ -268,10 +258,10 @@ TEST_F(DDSurfaceTest, CreationFailsForASurfaceThatCannotDescribeItself) {
     LPDIRECTDRAWSURFACE surface = NewSurface(4, 3, k565);
     ZpDirectDrawSurface_InjectFailure(surface, ZpSurfaceMethod_GetSurfaceDesc, DDERR_INVALIDOBJECT, 0, 1);
     EXPECT_EQ(NewContext(surface), nullptr);
-    EXPECT_TRUE(PostedTail(log->errors, kVgErrorDrawContextFailure, "DDSurfaceDrawContext: invalid object"));
+    EXPECT_TRUE(Posted(log->errors, kVgErrorDrawContextFailure, "DDSurfaceDrawContext: invalid object"));
     log->Clear();
     EXPECT_EQ(NewContext(nullptr), nullptr) << "no surface at all";
-    EXPECT_TRUE(PostedTail(log->errors, kVgErrorParameterNULL, "ddSurfaceDescriptor->lpDirectDrawSurface"));
+    EXPECT_TRUE(Posted(log->errors, kVgErrorParameterNULL, "ddSurfaceDescriptor->lpDirectDrawSurface"));
 }
 
 TEST_F(DDSurfaceTest, ANewSurfaceHeightRebuildsTheRegionOnce) {
@@ -280,14 +270,14 @@ TEST_F(DDSurfaceTest, ANewSurfaceHeightRebuildsTheRegionOnce) {
     ASSERT_TRUE(Frame(dc, 0));
     TVgDDSurfaceDescriptor descriptor = {1, DirectDraw(), 2, tall};
     ASSERT_EQ(VgDDSurfaceDrawContext_SetDirectDrawSurface(dc, &descriptor), kVgSuccess);
-    ASSERT_TRUE(ZiDrawContext_Start(dc, View()));
+    ASSERT_TRUE(ZiDrawContext_Start(dc, StandInView()));
     EXPECT_NE(ZiDrawContext_GetValidationFlags(dc) & kVgXDrawContextChangedDeviceSize, 0u);
     EXPECT_EQ(ZiDrawContext_GetDrawRegion(dc)->descriptor.height, 12u);
-    ASSERT_TRUE(ZiDrawContext_End(dc, View()));
+    ASSERT_TRUE(ZiDrawContext_End(dc, StandInView()));
     for (int frame = 0; frame < 3; ++frame) {
-        ASSERT_TRUE(ZiDrawContext_Start(dc, View()));
+        ASSERT_TRUE(ZiDrawContext_Start(dc, StandInView()));
         EXPECT_EQ(ZiDrawContext_GetValidationFlags(dc), 0u) << "frame " << frame << ": an unchanged surface";
-        ASSERT_TRUE(ZiDrawContext_End(dc, View()));
+        ASSERT_TRUE(ZiDrawContext_End(dc, StandInView()));
     }
     TVgDDSurfaceDescriptor back;
     ASSERT_EQ(VgDDSurfaceDrawContext_GetDirectDrawSurface(dc, &back), kVgSuccess);
@@ -297,7 +287,7 @@ TEST_F(DDSurfaceTest, ANewSurfaceHeightRebuildsTheRegionOnce) {
     log->Clear();
     TVgDDSurfaceDescriptor missing = {1, DirectDraw(), 2, nullptr};
     EXPECT_EQ(VgDDSurfaceDrawContext_SetDirectDrawSurface(dc, &missing), kVgFailure);
-    EXPECT_TRUE(PostedTail(log->errors, kVgErrorParameterNULL, "ddSurfaceDescriptor->lpDirectDrawSurface"));
+    EXPECT_TRUE(Posted(log->errors, kVgErrorParameterNULL, "ddSurfaceDescriptor->lpDirectDrawSurface"));
     ASSERT_EQ(VgDDSurfaceDrawContext_GetDirectDrawSurface(dc, &back), kVgSuccess);
     EXPECT_EQ(back.lpDirectDrawSurface, tall) << "a refused surface changes nothing";
 }

@@ -1,53 +1,47 @@
 /*
  * What the draw context tests share: the library brought up around each
- * test with a post log, checks of posted codes and texts, pixmaps framed by
- * canary bytes, and the frame a renderer runs on a draw context.
+ * test with a post log, pixmaps framed by canary bytes, pixman's packing
+ * of a pixel, and the objects a test makes, disposed at its end.
  */
 #ifndef VG_TEST_DRAW_CONTEXT_FIXTURE_H
 #define VG_TEST_DRAW_CONTEXT_FIXTURE_H
 
 #include "Object/DrawContext/DrawContext.h"
 #include "Object/DrawContext/DrawRegion.h"
-#include "System/Memory.h"
 #include "Object/Storage/Bitmap.h"
 #include "VgErrors.h"
-#include "System/Stub.h"
-#include "System/System.h"
 
-#include "PostLog.h"
+#include "LibraryTest.h"
 
 #include <gtest/gtest.h>
+#include <pixman.h>
 
 #include <string.h>
 
 #include <string>
 #include <vector>
 
-/* A post of the code whose text ends with the text given (posted texts
- * begin with the source location). */
-inline ::testing::AssertionResult PostedTail(const std::vector<PostRecord> &posts, int32_t code,
-                                             const std::string &text) {
-    for (const PostRecord &p : posts)
-        if (p.code == code && p.text.size() >= text.size() &&
-            p.text.compare(p.text.size() - text.size(), text.size(), text) == 0)
-            return ::testing::AssertionSuccess();
-    auto failure = ::testing::AssertionFailure() << "no post " << code << " ending in \"" << text << "\"; posted:";
-    for (const PostRecord &p : posts) failure << " " << p.code << " \"" << p.text << "\"";
-    return failure;
+/* pixman's packing of an a8r8g8b8 pixel into the format, as the
+ * little-endian value of its bytes: the independent answer a clear is
+ * checked against. */
+inline uint32_t PixmanPack(uint32_t a8r8g8b8, pixman_format_code_t format) {
+    uint32_t target[2] = {0, 0};
+    pixman_image_t *from = pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, &a8r8g8b8, 4);
+    pixman_image_t *to = pixman_image_create_bits(format, 1, 1, target, 8);
+    pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, 1, 1);
+    pixman_image_unref(from);
+    pixman_image_unref(to);
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(target);
+    return bytes[0] | (uint32_t)bytes[1] << 8 | (uint32_t)bytes[2] << 16 | (uint32_t)bytes[3] << 24;
 }
 
-class DrawContextTest : public ::testing::Test {
+class DrawContextTest : public LibraryTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(ZiSystem_Initialize(), kVgSuccess);
-        log = new PostLog;
-    }
     void TearDown() override {
         ZiMemory_FailAllocationAfter(0);
         for (TVgObject o : owned) ZiObject_Dispose(o);
-        delete log;
-        EXPECT_EQ(ZgStubEntryCount, 0) << "an exported call entered and did not leave";
-        ZiSystem_Exit();
+        owned.clear();
+        LibraryTest::TearDown();
     }
     /* Disposed when the test ends. */
     TVgObject Own(TVgObject object) {
@@ -67,7 +61,6 @@ protected:
     }
     TVgDrawContextPrivate *Private(TVgObject drawContext) { return ZiDrawContext_GetPrivate(drawContext); }
 
-    PostLog *log = nullptr;
     std::vector<TVgObject> owned;
 };
 

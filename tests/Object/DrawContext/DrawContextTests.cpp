@@ -13,10 +13,6 @@
 
 namespace {
 
-/* The view a frame is started for; the draw context only stores it. */
-int gViewStandIn;
-TVgObject View() { return reinterpret_cast<TVgObject>(&gViewStandIn); }
-
 class PixmapContextTest : public DrawContextTest {
 protected:
     TVgObject NewPixmap(const TVgDrawContextData &common, const TVgPixmap &pixmap) {
@@ -34,12 +30,12 @@ TEST_F(PixmapContextTest, NewContextHasEveryFlagAndNoRegionUntilAFrameRuns) {
     uint32_t flags = 0;
     ASSERT_EQ(VgXDrawContext_GetValidationFlags(dc, &flags), kVgSuccess);
     EXPECT_EQ(flags, 0xFFFFFFFFu) << "a new context reports every change";
-    TVgXDrawRegion region = reinterpret_cast<TVgXDrawRegion>(&gViewStandIn);
+    TVgXDrawRegion region = reinterpret_cast<TVgXDrawRegion>(StandInView());
     EXPECT_EQ(VgXDrawContext_GetDrawRegion(dc, &region), kVgFailure) << "no region before the first validation";
     EXPECT_EQ(region, nullptr);
 
-    ASSERT_TRUE(ZiDrawContext_Start(dc, View()));
-    ASSERT_TRUE(ZiDrawContext_End(dc, View()));
+    ASSERT_TRUE(ZiDrawContext_Start(dc, StandInView()));
+    ASSERT_TRUE(ZiDrawContext_End(dc, StandInView()));
     ASSERT_EQ(VgXDrawContext_GetValidationFlags(dc, &flags), kVgSuccess);
     EXPECT_EQ(flags, 0u) << "a frame without changes ends with no flag";
     EXPECT_EQ(VgXDrawContext_GetDrawRegion(dc, &region), kVgSuccess);
@@ -153,18 +149,18 @@ TEST_F(PixmapContextTest, CommonDataIsCheckedInOrderWithTheSystemsTexts) {
         TVgDrawContextData data = ClearData(1, 1, 1, 1);
         c.spoil(data, &maskByte);
         EXPECT_EQ(VgDrawContext_SetData(dc, &data), kVgFailure) << c.what;
-        EXPECT_TRUE(PostedTail(log->errors, c.code, c.text)) << c.what;
+        EXPECT_TRUE(Posted(log->errors, c.code, c.text)) << c.what;
         TVgPixmapDrawContextData creation = {data, image.Pixmap()};
         log->Clear();
         EXPECT_EQ(VgPixmapDrawContext_New(&creation), nullptr) << c.what << " (creation)";
-        EXPECT_TRUE(PostedTail(log->errors, c.code, c.text)) << c.what << " (creation)";
+        EXPECT_TRUE(Posted(log->errors, c.code, c.text)) << c.what << " (creation)";
     }
     log->Clear();
     TVgDrawContextData bright = ClearData(1, 1.5f, 0, 0);
     EXPECT_EQ(VgDrawContext_SetData(dc, &bright), kVgSuccess) << "a colour above 1 only warns";
-    EXPECT_TRUE(PostedTail(log->warnings, kVgWarningSuspiciousValue, "Probable error - color value > 1.0."));
+    EXPECT_TRUE(Posted(log->warnings, kVgWarningSuspiciousValue, "Probable error - color value > 1.0."));
     EXPECT_EQ(VgDrawContext_SetData(dc, nullptr), kVgFailure);
-    EXPECT_TRUE(PostedTail(log->errors, kVgErrorParameterNULL, "drawContextData"));
+    EXPECT_TRUE(Posted(log->errors, kVgErrorParameterNULL, "drawContextData"));
 }
 
 TEST_F(PixmapContextTest, PixmapChecksRefuseWhatTheRegionCannotDescribe) {
@@ -216,12 +212,12 @@ TEST_F(PixmapContextTest, PixmapChecksRefuseWhatTheRegionCannotDescribe) {
         TVgObject made = NewPixmap(NoPaneData(), c.pixmap);
         EXPECT_EQ(made != nullptr, c.code == 0) << c.what;
         if (c.code) {
-            EXPECT_TRUE(PostedTail(log->errors, c.code, c.text)) << c.what;
+            EXPECT_TRUE(Posted(log->errors, c.code, c.text)) << c.what;
         }
         log->Clear();
         EXPECT_EQ(VgPixmapDrawContext_SetPixmap(dc, &c.pixmap), c.code ? kVgFailure : kVgSuccess) << c.what;
         if (c.code) {
-            EXPECT_TRUE(PostedTail(log->errors, c.code, c.text)) << c.what << " (set)";
+            EXPECT_TRUE(Posted(log->errors, c.code, c.text)) << c.what << " (set)";
         }
     }
 }
@@ -232,7 +228,7 @@ TEST_F(PixmapContextTest, DoubleBufferingAtCreationIsANotice) {
     TVgObject dc = NewPixmap(data);
     ASSERT_NE(dc, nullptr) << "creation goes on";
     EXPECT_TRUE(
-        PostedTail(log->notices, kVgNoticeDoubleBufferIgnored, "double buffering not valid on pixmap draw context"));
+        Posted(log->notices, kVgNoticeDoubleBufferIgnored, "double buffering not valid on pixmap draw context"));
     TVgBoolean state = kVgTrue;
     VgDrawContext_GetDoubleBufferState(dc, &state);
     EXPECT_EQ(state, kVgFalse);
@@ -316,7 +312,7 @@ TEST_F(PixmapContextTest, PaneWhollyOutsideThePixmapIsAnEmptyHiddenRegion) {
         data.paneState = kVgTrue;
         data.pane = pane;
         TVgObject dc = NewPixmap(data);
-        ASSERT_TRUE(ZiDrawContext_Start(dc, View()));
+        ASSERT_TRUE(ZiDrawContext_Start(dc, StandInView()));
         TVgXDrawRegion region = ZiDrawContext_GetDrawRegion(dc);
         TVgXDrawRegionDescriptor *descriptor = nullptr;
         ASSERT_TRUE(ZiDrawRegion_Start(region, kVgXDrawRegionStartClear, &descriptor, nullptr));
@@ -329,7 +325,7 @@ TEST_F(PixmapContextTest, PaneWhollyOutsideThePixmapIsAnEmptyHiddenRegion) {
         EXPECT_LE(region->deviceOffset.y + region->deviceScale.y, 100);
         EXPECT_EQ(region->clipMaskState, (uint32_t)kVgXClipMaskStateHidden);
         ASSERT_TRUE(ZiDrawRegion_End(region));
-        ASSERT_TRUE(ZiDrawContext_End(dc, View()));
+        ASSERT_TRUE(ZiDrawContext_End(dc, StandInView()));
         uint32_t width = 9, height = 9;
         ZiDrawContext_GetWindowSize(dc, &width, &height);
         EXPECT_EQ(width * height, 0u);
@@ -340,23 +336,23 @@ TEST_F(PixmapContextTest, PaneWhollyOutsideThePixmapIsAnEmptyHiddenRegion) {
 TEST_F(PixmapContextTest, AStartedContextRefusesASecondStartAndAFailedStartLeavesItFree) {
     TVgObject dc = NewPixmap();
     ZiMemory_FailAllocationAfter(1);
-    EXPECT_FALSE(ZiDrawContext_Start(dc, View())) << "the region cannot be made";
+    EXPECT_FALSE(ZiDrawContext_Start(dc, StandInView())) << "the region cannot be made";
     ZiMemory_FailAllocationAfter(0);
-    ASSERT_TRUE(ZiDrawContext_Start(dc, View())) << "a failed start does not leave the context bound";
-    EXPECT_FALSE(ZiDrawContext_Start(dc, View())) << "bound to a view";
+    ASSERT_TRUE(ZiDrawContext_Start(dc, StandInView())) << "a failed start does not leave the context bound";
+    EXPECT_FALSE(ZiDrawContext_Start(dc, StandInView())) << "bound to a view";
     ASSERT_TRUE(ZiDrawContext_Cancel(dc));
-    EXPECT_TRUE(ZiDrawContext_Start(dc, View())) << "free again after a cancel";
-    EXPECT_TRUE(ZiDrawContext_End(dc, View()));
+    EXPECT_TRUE(ZiDrawContext_Start(dc, StandInView())) << "free again after a cancel";
+    EXPECT_TRUE(ZiDrawContext_End(dc, StandInView()));
 }
 
 TEST_F(PixmapContextTest, RegionIsRebuiltOnlyAfterAChangeThatCallsForIt) {
     TVgObject dc = NewPixmap();
-    ASSERT_TRUE(ZiDrawContext_Start(dc, View()));
-    ASSERT_TRUE(ZiDrawContext_End(dc, View()));
+    ASSERT_TRUE(ZiDrawContext_Start(dc, StandInView()));
+    ASSERT_TRUE(ZiDrawContext_End(dc, StandInView()));
     TVgXDrawRegion region = ZiDrawContext_GetDrawRegion(dc);
     region->deviceScale.x = 7; /* a mark a rebuild would overwrite */
-    ASSERT_TRUE(ZiDrawContext_Start(dc, View()));
-    ASSERT_TRUE(ZiDrawContext_End(dc, View()));
+    ASSERT_TRUE(ZiDrawContext_Start(dc, StandInView()));
+    ASSERT_TRUE(ZiDrawContext_End(dc, StandInView()));
     EXPECT_EQ(region->deviceScale.x, 7) << "no change, no rebuild";
     ASSERT_EQ(VgDrawContext_SetClearImageMethod(dc, kVgClearImageMethodNone), kVgSuccess);
     ASSERT_TRUE(ZiDrawContext_Validate(dc));
@@ -375,24 +371,24 @@ TEST_F(PixmapContextTest, RegionIsRebuiltOnlyAfterAChangeThatCallsForIt) {
 TEST_F(DrawContextTest, ExportsRefuseObjectsThatAreNotDrawContextsOfTheirKind) {
     TVgObject string = Own(VgCString_New("not a draw context"));
     EXPECT_EQ(VgDrawContext_GetType(string), 0);
-    EXPECT_TRUE(PostedTail(log->errors, kVgErrorInvalidObject, "drawContext"));
+    EXPECT_TRUE(Posted(log->errors, kVgErrorInvalidObject, "drawContext"));
     log->Clear();
     TVgWin32DCDrawContextData data = {NoPaneData(), nullptr};
     TVgObject window = Own(VgWin32DCDrawContext_New(&data));
     ASSERT_NE(window, nullptr);
     TVgPixmap pixmap;
     EXPECT_EQ(VgPixmapDrawContext_GetPixmap(window, &pixmap), kVgFailure);
-    EXPECT_TRUE(PostedTail(log->errors, kVgErrorInvalidObject, "drawContext"));
+    EXPECT_TRUE(Posted(log->errors, kVgErrorInvalidObject, "drawContext"));
     log->Clear();
     EXPECT_EQ(VgPixmapDrawContext_New(nullptr), nullptr);
-    EXPECT_TRUE(PostedTail(log->errors, kVgErrorParameterNULL, "contextData"));
+    EXPECT_TRUE(Posted(log->errors, kVgErrorParameterNULL, "contextData"));
 }
 
 TEST_F(DrawContextTest, AKindWithoutAValidateMethodIsNotRegistered) {
     TVgXObjectClass kind =
         ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeDrawContext, 'dnov', "NoValidate", nullptr, nullptr, 0, 0);
     EXPECT_EQ(kind, nullptr);
-    EXPECT_TRUE(PostedTail(log->errors, kVgErrorInternal, "DrawContext registration failed!"));
+    EXPECT_TRUE(Posted(log->errors, kVgErrorInternal, "DrawContext registration failed!"));
     EXPECT_EQ(ZiObjectHierarchy_FindClassByType('dnov'), nullptr);
 }
 
@@ -423,13 +419,13 @@ TEST_F(DrawContextTest, RegionExportsCheckTheirPointers) {
     for (const Case &c : cases) {
         log->Clear();
         EXPECT_EQ(c.call(region), kVgFailure) << c.text;
-        EXPECT_TRUE(PostedTail(log->errors, kVgErrorParameterNULL, c.text));
+        EXPECT_TRUE(Posted(log->errors, kVgErrorParameterNULL, c.text));
         EXPECT_FALSE(region->started) << c.text;
     }
     log->Clear();
     float value;
     EXPECT_EQ(VgXDrawRegion_GetDeviceScaleX(nullptr, &value), kVgFailure);
-    EXPECT_TRUE(PostedTail(log->errors, kVgErrorParameterNULL, "drawRegion"));
+    EXPECT_TRUE(Posted(log->errors, kVgErrorParameterNULL, "drawRegion"));
     TVgXDrawRegion next = region;
     EXPECT_EQ(VgXDrawRegion_GetNextRegion(region, &next), kVgSuccess) << "the last region answers success";
     EXPECT_EQ(next, nullptr);
@@ -451,7 +447,7 @@ protected:
         starts = ends = blits = clears = 0;
         blitWorks = clearWorks = true;
         dc = NewPixmap(ClearData(1, 0, 0, 0));
-        ASSERT_TRUE(ZiDrawContext_Start(dc, View()));
+        ASSERT_TRUE(ZiDrawContext_Start(dc, StandInView()));
         region = ZiDrawContext_GetDrawRegion(dc);
         region->startMethod = Start;
         region->endMethod = End;
@@ -545,7 +541,7 @@ TEST_F(PixmapContextTest, AMaskThatCannotBeCopiedLeavesTheOldOne) {
     ZiMemory_FailAllocationAfter(1);
     EXPECT_EQ(VgDrawContext_SetMask(dc, &mask), kVgFailure);
     ZiMemory_FailAllocationAfter(0);
-    EXPECT_TRUE(PostedTail(log->errors, kVgErrorOutOfMemory, ""));
+    EXPECT_TRUE(log->HasError(kVgErrorOutOfMemory));
     TVgBitmap copy;
     ASSERT_EQ(VgDrawContext_GetMask(dc, &copy), kVgSuccess);
     ASSERT_NE(copy.image, nullptr);
@@ -563,7 +559,7 @@ TEST_F(PixmapContextTest, OutOfMemoryAtCreationMakesNothing) {
         TVgObject dc = NewPixmap(data);
         ZiMemory_FailAllocationAfter(0);
         if (dc == nullptr) {
-            EXPECT_TRUE(PostedTail(log->errors, kVgErrorOutOfMemory, "")) << "allocation " << n;
+            EXPECT_TRUE(log->HasError(kVgErrorOutOfMemory)) << "allocation " << n;
             continue;
         }
         TVgBitmap mask;

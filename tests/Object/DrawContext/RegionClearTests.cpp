@@ -10,15 +10,10 @@
 
 #include "DebugCapture.h"
 
-#include <pixman.h>
-
 #include <algorithm>
 #include <random>
 
 namespace {
-
-int gViewStandIn;
-TVgObject View() { return reinterpret_cast<TVgObject>(&gViewStandIn); }
 
 struct Format {
     const char *name;
@@ -44,14 +39,7 @@ uint8_t Byte(float c) { return (uint8_t)(c * 255.0f + 0.5f); }
 /* pixman's pixel for the colour in the format, as little-endian bytes. */
 uint32_t PixmanPixel(const TVgColorARGB &c, pixman_format_code_t format) {
     uint32_t source = (uint32_t)Byte(c.a) << 24 | (uint32_t)Byte(c.r) << 16 | (uint32_t)Byte(c.g) << 8 | Byte(c.b);
-    uint32_t target[2] = {0, 0};
-    pixman_image_t *from = pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, &source, 4);
-    pixman_image_t *to = pixman_image_create_bits(format, 1, 1, target, 8);
-    pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, 1, 1);
-    pixman_image_unref(from);
-    pixman_image_unref(to);
-    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(target);
-    return bytes[0] | (uint32_t)bytes[1] << 8 | (uint32_t)bytes[2] << 16 | (uint32_t)bytes[3] << 24;
+    return PixmanPack(source, format);
 }
 
 struct Geometry {
@@ -75,12 +63,12 @@ class RegionClearTest : public DrawContextTest {
 protected:
     /* Starts the context's region with the clear flag, as a renderer does. */
     void ClearFrame(TVgObject dc) {
-        ASSERT_TRUE(ZiDrawContext_Start(dc, View()));
+        ASSERT_TRUE(ZiDrawContext_Start(dc, StandInView()));
         TVgXDrawRegion region = ZiDrawContext_GetDrawRegion(dc);
         TVgXDrawRegionDescriptor *descriptor = nullptr;
         ASSERT_TRUE(ZiDrawRegion_Start(region, kVgXDrawRegionStartClear, &descriptor, nullptr));
         ASSERT_TRUE(ZiDrawRegion_End(region));
-        ASSERT_TRUE(ZiDrawContext_End(dc, View()));
+        ASSERT_TRUE(ZiDrawContext_End(dc, StandInView()));
     }
     TVgObject NewContext(const TVgDrawContextData &data, const TVgPixmap &pixmap) {
         TVgPixmapDrawContextData creation = {data, pixmap};
@@ -257,7 +245,7 @@ TEST_F(RegionClearTest, ThePixelSizeDecidesTheValueAndAnUnknownOneChangesNothing
     log->Clear();
     const TVgColorARGB blue = {1, 0, 0, 1};
     ZiMemoryRegion_Clear(&blue, region);
-    EXPECT_TRUE(PostedTail(log->errors, kVgErrorDrawContextFailure, "ZiMemoryRegion_Clear: Unsupported bitmap depth"));
+    EXPECT_TRUE(Posted(log->errors, kVgErrorDrawContextFailure, "ZiMemoryRegion_Clear: Unsupported bitmap depth"));
     EXPECT_TRUE(image.Check(0, 0, 6, 2, 0x5A5A5A5A)) << "nothing written";
 }
 

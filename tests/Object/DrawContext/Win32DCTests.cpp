@@ -8,12 +8,7 @@
 
 #include "User.h"
 
-#include <pixman.h>
-
 namespace {
-
-int gViewStandIn;
-TVgObject View() { return reinterpret_cast<TVgObject>(&gViewStandIn); }
 
 struct Device {
     const char *name;
@@ -36,13 +31,7 @@ const Device kDevices[] = {
 uint32_t PixmanPixel(const TVgColorARGB &c, pixman_format_code_t format) {
     auto byte = [](float v) { return (uint32_t)(uint8_t)(v * 255.0f + 0.5f); };
     uint32_t source = 0xFF000000u | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
-    uint32_t target[2] = {0, 0};
-    pixman_image_t *from = pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, &source, 4);
-    pixman_image_t *to = pixman_image_create_bits(format, 1, 1, target, 8);
-    pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, 1, 1);
-    pixman_image_unref(from);
-    pixman_image_unref(to);
-    return target[0];
+    return PixmanPack(source, format);
 }
 
 uint32_t ReadPixel(const TZpPixels &p, LONG x, LONG y) {
@@ -72,14 +61,15 @@ protected:
     /* One frame in which a renderer clears the back buffer through the
      * image; its end copies the buffer to the window. */
     ::testing::AssertionResult ClearFrame(TVgObject dc) {
-        if (!ZiDrawContext_Start(dc, View())) return ::testing::AssertionFailure() << "start";
+        if (!ZiDrawContext_Start(dc, StandInView())) return ::testing::AssertionFailure() << "start";
         TVgXDrawRegion region = ZiDrawContext_GetDrawRegion(dc);
         TVgXDrawRegionDescriptor *descriptor = nullptr;
         void *pixels = nullptr;
         if (!ZiDrawRegion_Start(region, kVgXDrawRegionStartClear, &descriptor, &pixels))
             return ::testing::AssertionFailure() << "region start";
         if (!ZiDrawRegion_End(region)) return ::testing::AssertionFailure() << "region end";
-        if (!ZiDrawContext_Sync(dc) || !ZiDrawContext_End(dc, View())) return ::testing::AssertionFailure() << "end";
+        if (!ZiDrawContext_Sync(dc) || !ZiDrawContext_End(dc, StandInView()))
+            return ::testing::AssertionFailure() << "end";
         return ::testing::AssertionSuccess();
     }
     ::testing::AssertionResult WindowHolds(HWND window, uint32_t value, uint32_t mask) {
@@ -155,15 +145,15 @@ TEST_F(Win32DCTest, ResizeRebuildsTheBackBufferOnceAndNeverUnderARenderer) {
     ASSERT_TRUE(ClearFrame(dc));
     TVgXDrawRegion region = ZiDrawContext_GetDrawRegion(dc);
     void *first = region->image;
-    ASSERT_TRUE(ZiDrawContext_Start(dc, View()));
+    ASSERT_TRUE(ZiDrawContext_Start(dc, StandInView()));
     EXPECT_EQ(ZiDrawContext_GetValidationFlags(dc), 0u) << "nothing changed";
     EXPECT_EQ(region->image, first) << "no rebuild without a change";
-    ASSERT_TRUE(ZiDrawContext_End(dc, View()));
+    ASSERT_TRUE(ZiDrawContext_End(dc, StandInView()));
     ASSERT_EQ(VgWin32DCDrawContext_SetDC(dc, GetDC(window)), kVgSuccess);
-    ASSERT_TRUE(ZiDrawContext_Start(dc, View()));
+    ASSERT_TRUE(ZiDrawContext_Start(dc, StandInView()));
     EXPECT_EQ(ZiDrawContext_GetValidationFlags(dc) & 0x280u, 0x280u) << "the flags go to the renderer";
     EXPECT_EQ(region->image, first) << "the same DC again rebuilds nothing";
-    ASSERT_TRUE(ZiDrawContext_End(dc, View()));
+    ASSERT_TRUE(ZiDrawContext_End(dc, StandInView()));
 
     ASSERT_TRUE(ZpWindow_Resize(window, 400, 300));
     ASSERT_TRUE(ClearFrame(dc));
@@ -173,7 +163,7 @@ TEST_F(Win32DCTest, ResizeRebuildsTheBackBufferOnceAndNeverUnderARenderer) {
 
     /* A resize while a renderer holds the pixels: the buffer stays until the
      * region is ended, and the next frame rebuilds it. */
-    ASSERT_TRUE(ZiDrawContext_Start(dc, View()));
+    ASSERT_TRUE(ZiDrawContext_Start(dc, StandInView()));
     TVgXDrawRegionDescriptor *descriptor;
     void *pixels = nullptr;
     ASSERT_TRUE(ZiDrawRegion_Start(region, 0, &descriptor, &pixels));
@@ -185,11 +175,11 @@ TEST_F(Win32DCTest, ResizeRebuildsTheBackBufferOnceAndNeverUnderARenderer) {
     EXPECT_NE(ZiDrawContext_GetValidationFlags(dc) & kVgXDrawContextChangedDeviceSize, 0u);
     static_cast<uint16_t *>(pixels)[400 * 300 - 1] = 0x001F; /* still the renderer's to write */
     ASSERT_TRUE(ZiDrawRegion_End(region));
-    ASSERT_TRUE(ZiDrawContext_End(dc, View()));
-    ASSERT_TRUE(ZiDrawContext_Start(dc, View()));
+    ASSERT_TRUE(ZiDrawContext_End(dc, StandInView()));
+    ASSERT_TRUE(ZiDrawContext_Start(dc, StandInView()));
     EXPECT_EQ(region->descriptor.width, 120u);
     EXPECT_EQ(region->descriptor.height, 90u);
-    ASSERT_TRUE(ZiDrawContext_End(dc, View()));
+    ASSERT_TRUE(ZiDrawContext_End(dc, StandInView()));
 }
 
 TEST_F(Win32DCTest, AnotherWindowsDCRebuildsForItsDevice) {
@@ -212,23 +202,23 @@ TEST_F(Win32DCTest, ValidationFailuresNameTheRoutine) {
     HWND shared = NewWindow(8, 8, ZpPixelFormat_RGB32, 0);
     HDC sharedDC = GetDC(shared);
     TVgObject dc = NewContext(sharedDC);
-    EXPECT_FALSE(ZiDrawContext_Start(dc, View()));
-    EXPECT_TRUE(PostedTail(log->errors, kVgErrorWin32System,
-                           "iWin32DCDrawContext_Validate: DC is not private; window class must be CS_OWNDC"));
+    EXPECT_FALSE(ZiDrawContext_Start(dc, StandInView()));
+    EXPECT_TRUE(Posted(log->errors, kVgErrorWin32System,
+                       "iWin32DCDrawContext_Validate: DC is not private; window class must be CS_OWNDC"));
     ReleaseDC(shared, sharedDC);
 
     log->Clear();
     TVgObject none = NewContext(nullptr);
-    EXPECT_FALSE(ZiDrawContext_Start(none, View()));
-    EXPECT_TRUE(PostedTail(log->errors, kVgErrorWin32System, "iWin32DCDrawContext_Validate: hdc is NULL"));
+    EXPECT_FALSE(ZiDrawContext_Start(none, StandInView()));
+    EXPECT_TRUE(Posted(log->errors, kVgErrorWin32System, "iWin32DCDrawContext_Validate: hdc is NULL"));
 
     log->Clear();
     HWND empty = NewWindow(0, 5, ZpPixelFormat_RGB32);
     TVgObject flat = NewContext(GetDC(empty));
-    EXPECT_FALSE(ZiDrawContext_Start(flat, View()));
-    EXPECT_TRUE(PostedTail(log->errors, kVgErrorWin32System,
-                           "iWin32DCDrawContext_AllocateBackBufferBits: Attempt create back buffer failed - "
-                           "CreateDIBSection."));
+    EXPECT_FALSE(ZiDrawContext_Start(flat, StandInView()));
+    EXPECT_TRUE(Posted(log->errors, kVgErrorWin32System,
+                       "iWin32DCDrawContext_AllocateBackBufferBits: Attempt create back buffer failed - "
+                       "CreateDIBSection."));
     TVgXDrawRegionDescriptor *descriptor;
     void *pixels;
     TVgXDrawRegion region = ZiDrawContext_GetDrawRegion(flat);
@@ -237,7 +227,7 @@ TEST_F(Win32DCTest, ValidationFailuresNameTheRoutine) {
 
     log->Clear();
     EXPECT_EQ(VgWin32DCDrawContext_SetDC(flat, nullptr), kVgFailure);
-    EXPECT_TRUE(PostedTail(log->errors, kVgErrorParameterNULL, "hdc"));
+    EXPECT_TRUE(Posted(log->errors, kVgErrorParameterNULL, "hdc"));
 }
 
 }  // namespace

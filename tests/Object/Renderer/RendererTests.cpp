@@ -19,7 +19,7 @@
 #include "VG3D.h"
 
 #include "MethodCast.h"
-#include "PostLog.h"
+#include "LibraryTest.h"
 
 #include <gtest/gtest.h>
 
@@ -47,23 +47,12 @@ TVgXFunctionPointer Mandatory(TVgXMethodType m) {
 }
 TVgXFunctionPointer LacksCancel(TVgXMethodType m) { return m == kVgXMethodTypeRendererCancel ? NULL : Mandatory(m); }
 
-class RendererTest : public ::testing::Test {
+class RendererTest : public LibraryTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(ZiSystem_Initialize(), kVgSuccess);
-        log = new PostLog;
-    }
-    void TearDown() override {
-        ZiMemory_FailAllocationAfter(0);
-        delete log;
-        EXPECT_EQ(ZgStubEntryCount, 0) << "an exported call entered and did not leave";
-        ZiSystem_Exit();
-    }
     TVgXObjectClass Renderer(TVgObjectType type, TVgXMetaHandler meta, TVgObjectType parent = 'rddr',
                              uint32_t instanceSize = 0) {
         return ZiObjectHierarchy_RegisterClassByType(parent, type, NULL, meta, NULL, 0, instanceSize);
     }
-    PostLog *log = nullptr;
 };
 
 TEST_F(RendererTest, TheWireFrameRendererIsMadeByItsType) {
