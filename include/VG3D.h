@@ -18,5 +18,7 @@
 #include "VgAttribute.h"
 #include "VgShape.h"
 #include "VgRenderer.h"
+#include "VgCamera.h"
+#include "VgLight.h"
 
 #endif

@@ -40,6 +40,18 @@ TVgStatus ZiView_Flush(TVgObject) {
     return kVgFailure;
 }
 
+/* PENDING(views): no view is ever in a frame loop until the view lands. */
+TVgStatus ZiView_SubmitCamera(TVgObject, TVgXObjectClass, TVgObject, const void *) {
+    ZmError_Post(kVgErrorViewNotStarted, "ZiView_SubmitCamera");
+    return kVgFailure;
+}
+
+/* PENDING(views): no view is ever in a frame loop until the view lands. */
+TVgStatus ZiView_SubmitLight(TVgObject, TVgXObjectClass, TVgObject, const void *) {
+    ZmError_Post(kVgErrorViewNotStarted, "ZiView_SubmitLight");
+    return kVgFailure;
+}
+
 TVgStatus ZiView_DefaultSubmitObject(TVgObject view, void *, TVgObject object) {
     TVgXObjectClass c = object->header.objectClass;
     if (c->submitMethod) return c->submitMethod(object, view);

@@ -22,6 +22,11 @@ TVgObject ZiView_GetTraversalRenderer(TVgObject view);
 TVgStatus ZiView_Sync(TVgObject view);
 TVgStatus ZiView_Flush(TVgObject view);
 
+/* Submitting the scene state objects; outside a frame loop each posts -28419
+ * with its own name and fails. */
+TVgStatus ZiView_SubmitCamera(TVgObject view, TVgXObjectClass objectClass, TVgObject object, const void *publicData);
+TVgStatus ZiView_SubmitLight(TVgObject view, TVgXObjectClass objectClass, TVgObject object, const void *publicData);
+
 TVgStatus ZiView_DefaultSubmitObject(TVgObject view, void *rendererPrivate, TVgObject object);
 TVgStatus ZiView_DefaultBeginGroup(TVgObject view, void *rendererPrivate, TVgObject group, void **position,
                                    TVgObject *object);

@@ -319,13 +319,13 @@ TEST_F(RendererTest, MethodTablesFollowClassesRegisteredBeforeAndAfterTheRendere
     EXPECT_EQ(ZiMethodTable_Get(r->updateShapeMethods, 5), Fn(UpdateStyle)) << "the others stay";
     EXPECT_EQ(ZiMethodTable_Get(r->submitGeometry.methods, geometry3->siblingIndex), Fn(SubmitGeometry));
 
-    /* A renderer watching a kind that does not exist yet hears of it when
-     * it registers; once the renderer is gone, nothing calls it. */
+    /* A renderer hears of a camera kind that registers after it; once the
+     * renderer is gone, nothing calls it. */
     TVgRendererClass *camera = nullptr;
     TVgXObjectClass waiting = Renderer('twai', TablesMeta);
     ASSERT_NE(waiting, nullptr);
     camera = ZiRendererClass_GetPrivate(waiting);
-    ASSERT_NE(reg('shap', 'cmra'), nullptr);
+    ASSERT_NE(ZiObjectHierarchy_FindClassByType('cmra'), nullptr);
     TVgXObjectClass camera1 = reg('cmra', 'tcm1');
     ASSERT_NE(camera1, nullptr);
     EXPECT_EQ(ZiMethodTable_Get(camera->submitCamera.methods, camera1->siblingIndex), Fn(SubmitCamera));

@@ -1,0 +1,103 @@
+/*
+ * The view-angle-aspect camera: a perspective camera given by its full view
+ * angle across the picture's shorter side and the picture's aspect ratio.
+ */
+#include "Object/Shape/Camera/Camera.h"
+
+#include "VgErrors.h"
+#include "VgMath.h"
+
+#include "System/ErrorManager.h"
+
+#include <math.h>
+
+namespace {
+
+TVgXObjectClass gViewAngleAspectCameraClass;
+
+}  // namespace
+
+extern "C" {
+
+TVgObject ZiViewAngleAspectCamera_Duplicate(TVgObject camera) {
+    TVgViewAngleAspectCameraData data;
+    if (ZiViewAngleAspectCamera_GetData(camera, &data) != kVgSuccess) return NULL;
+    return ZiViewAngleAspectCamera_New(&data);
+}
+
+const void *ZiViewAngleAspectCamera_PeekData(TVgObject camera) { return ZiViewAngleAspectCamera_GetPrivate(camera); }
+
+/* The scene file methods answer NULL until the scene file readers exist. */
+TVgXFunctionPointer ZiViewAngleAspectCamera_MetaHandler(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeCameraBuildMatrices: return (TVgXFunctionPointer)ZiViewAngleAspectCamera_BuildMatrices;
+        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)ZiViewAngleAspectCamera_Duplicate;
+        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)ZiViewAngleAspectCamera_PeekData;
+        default: return NULL;
+    }
+}
+
+TVgStatus ZiViewAngleAspectCamera_RegisterClass(void) {
+    TVgObjectClassData data;
+    ZiObjectClassData_Init(&data, kVgCameraTypeViewAngleAspect, "ViewAngleAspectCamera",
+                           ZiViewAngleAspectCamera_MetaHandler, NULL, 0);
+    gViewAngleAspectCameraClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeCamera, &data);
+    return gViewAngleAspectCameraClass ? kVgSuccess : kVgFailure;
+}
+
+TVgObject ZiViewAngleAspectCamera_New(const TVgViewAngleAspectCameraData *cameraData) {
+    return ZiCamera_NewOfKind(gViewAngleAspectCameraClass, &cameraData->cameraData, sizeof *cameraData);
+}
+
+TVgViewAngleAspectCameraData *ZiViewAngleAspectCamera_GetPrivate(TVgObject camera) {
+    return (TVgViewAngleAspectCameraData *)ZiCamera_GetKindData(camera, kVgCameraTypeViewAngleAspect);
+}
+
+TVgStatus ZiViewAngleAspectCamera_GetData(TVgObject camera, TVgViewAngleAspectCameraData *cameraData) {
+    return ZiCamera_GetKindRecord(camera, kVgCameraTypeViewAngleAspect, cameraData, sizeof *cameraData);
+}
+
+TVgStatus ZiViewAngleAspectCamera_SetData(TVgObject camera, const TVgViewAngleAspectCameraData *cameraData) {
+    return ZiCamera_SetKindRecord(camera, kVgCameraTypeViewAngleAspect, cameraData, sizeof *cameraData);
+}
+
+TVgBoolean ZiViewAngleAspectCamera_CheckData(const TVgViewAngleAspectCameraData *cameraData) {
+    const char *refusal = NULL;
+    if (!(cameraData->fov > 0.0f))
+        refusal = "fov must be > 0.0.";
+    else if (!(cameraData->fov < kVgPi))
+        refusal = "fov must be < kVgPi.";
+    else if (!(cameraData->aspectRatioXToY > 0.0f))
+        refusal = "aspectRatioXToY must be > 0.0.";
+    if (refusal == NULL) return kVgTrue;
+    ZmError_Post(kVgErrorParameterOutOfRange, refusal);
+    return kVgFalse;
+}
+
+/* The view angle spans the height of a picture at least as wide as high, and
+ * the width of one higher than wide; S scales the frustum to the yon plane's
+ * square. */
+TVgStatus ZiViewAngleAspectCamera_BuildMatrices(TVgObject camera, TVgMatrix4x4 *worldToView,
+                                                TVgMatrix4x4 *viewToFrustum) {
+    const TVgViewAngleAspectCameraData *d = ZiViewAngleAspectCamera_GetPrivate(camera);
+    if (d == NULL || !ZiViewAngleAspectCamera_CheckData(d)) return kVgFailure;
+    if (ZiCamera_ComputeWorldToView(worldToView, &d->cameraData.placement) != kVgSuccess) return kVgFailure;
+    const float h = d->cameraData.range.hither, Y = d->cameraData.range.yon, a = d->aspectRatioXToY;
+    const float t = tanf(d->fov * 0.5f);
+    float tx, ty;
+    if (a >= 1.0f) {
+        ty = t;
+        tx = a * ty;
+    } else {
+        tx = t;
+        ty = tx / a;
+    }
+    const TVgMatrix4x4 s = {{{1.0f / (Y * tx), 0.0f, 0.0f, 0.0f},
+                             {0.0f, 1.0f / (Y * ty), 0.0f, 0.0f},
+                             {0.0f, 0.0f, 1.0f / Y, 0.0f},
+                             {0.0f, 0.0f, 0.0f, 1.0f}}};
+    ZiCamera_ComposePerspective(&s, h, Y, viewToFrustum);
+    return kVgSuccess;
+}
+
+}  // extern "C"
