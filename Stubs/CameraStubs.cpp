@@ -16,25 +16,17 @@
 
 namespace {
 
-bool iCheck_Camera(TVgObject camera) {
-    if (ZiCamera_IsCamera(camera)) return true;
-    ZiObject_PostInvalid(camera, "camera");
-    return false;
+/* The object tests of the exports: a camera; a camera whose data its kind's
+ * constructor set (every camera the library makes); a camera of one kind. */
+TVgBoolean iIsCameraWithData(TVgObject camera) {
+    return ZiCamera_IsCamera(camera) && ZiCamera_GetPrivate(camera)->cameraData ? kVgTrue : kVgFalse;
 }
+TVgBoolean iIsViewAngleAspect(TVgObject camera) { return ZiCamera_IsKind(camera, kVgCameraTypeViewAngleAspect); }
+TVgBoolean iIsViewPlane(TVgObject camera) { return ZiCamera_IsKind(camera, kVgCameraTypeViewPlane); }
+TVgBoolean iIsOrthographic(TVgObject camera) { return ZiCamera_IsKind(camera, kVgCameraTypeOrthographic); }
 
-/* A camera whose data its kind's constructor set (every camera the library
- * makes). */
-bool iCheck_CameraWithData(TVgObject camera) {
-    if (ZiCamera_IsCamera(camera) && ZiCamera_GetPrivate(camera)->cameraData) return true;
-    ZiObject_PostInvalid(camera, "camera");
-    return false;
-}
-
-bool iCheck_Kind(TVgObject camera, TVgObjectType kind) {
-    if (ZiCamera_IsKind(camera, kind)) return true;
-    ZiObject_PostInvalid(camera, "camera");
-    return false;
-}
+#define ZmCheck_Camera(camera) ZmStub_CheckObjectIs((camera), iIsCameraWithData, "camera")
+#define ZmCheck_Kind(camera, isKind) ZmStub_CheckObjectIs((camera), (isKind), "camera")
 
 TVgStatus iRefuse(const char *text) {
     ZmError_Post(kVgErrorParameterOutOfRange, text);
@@ -61,43 +53,25 @@ TVgStatus iSetField(TVgObject camera, TVgObjectType kind, float TData::*field, f
 }
 
 template <typename TData>
-TVgStatus iGetField(TVgObject camera, TVgObjectType kind, float TData::*field, float *value, const char *name) {
-    if (!iCheck_Kind(camera, kind) || !ZmStub_CheckPointer(value, name)) return kVgFailure;
+TVgStatus iGetField(TVgObject camera, TVgObjectType kind, float TData::*field, float *value) {
     return iRun([&] {
         *value = ((const TData *)ZiCamera_GetKindData(camera, kind))->*field;
         return (TVgStatus)kVgSuccess;
     });
 }
 
+/* The checks of a kind's whole record: the camera data, then the kind's. */
 template <typename TData>
-TVgObject iNew(const TData *data, const char *name, TVgBoolean (*checkKind)(const TData *),
-               TVgObject (*construct)(const TData *)) {
-    if (!ZmStub_CheckPointer(data, name)) return NULL;
-    if (!ZiCamera_CheckData(&data->cameraData, kVgTrue) || !checkKind(data)) return NULL;
+bool iCheckRecord(const TData *data, TVgBoolean (*checkKind)(const TData *)) {
+    return ZiCamera_CheckData(&data->cameraData, kVgTrue) && checkKind(data);
+}
+
+template <typename TData>
+TVgObject iNew(const TData *data, TVgObject (*construct)(const TData *)) {
     if (!ZiStub_Enter()) return NULL;
     TVgObject camera = construct(data);
     ZiStub_Leave();
     return camera;
-}
-
-template <typename TData>
-TVgStatus iSetData(TVgObject camera, TVgObjectType kind, const TData *data, TVgBoolean (*checkKind)(const TData *),
-                   TVgStatus (*store)(TVgObject, const TData *)) {
-    if (!iCheck_Kind(camera, kind) || !ZmStub_CheckPointer(data, "cameraData")) return kVgFailure;
-    if (!ZiCamera_CheckData(&data->cameraData, kVgTrue) || !checkKind(data)) return kVgFailure;
-    return iRun([&] { return store(camera, data); });
-}
-
-template <typename TData>
-TVgStatus iGetData(TVgObject camera, TVgObjectType kind, TData *data, TVgStatus (*copy)(TVgObject, TData *)) {
-    if (!iCheck_Kind(camera, kind) || !ZmStub_CheckPointer(data, "cameraData")) return kVgFailure;
-    return iRun([&] { return copy(camera, data); });
-}
-
-template <typename T>
-TVgStatus iGetCameraPart(TVgObject camera, T *out, const char *name, TVgStatus (*copy)(TVgObject, T *)) {
-    if (!iCheck_CameraWithData(camera) || !ZmStub_CheckPointer(out, name)) return kVgFailure;
-    return iRun([&] { return copy(camera, out); });
 }
 
 constexpr TVgObjectType kViewAngleAspect = kVgCameraTypeViewAngleAspect;
@@ -114,7 +88,7 @@ extern "C" {
 /* Every camera ------------------------------------------------------------ */
 
 TVgObjectType VgCamera_GetType(TVgObject camera) {
-    if (!iCheck_Camera(camera)) return kVgObjectTypeInvalid;
+    if (!ZmStub_CheckObjectIs(camera, ZiCamera_IsCamera, "camera")) return kVgObjectTypeInvalid;
     if (!ZiStub_Enter()) return kVgObjectTypeInvalid;
     TVgObjectType type = ZiCamera_GetType(camera);
     ZiStub_Leave();
@@ -122,216 +96,250 @@ TVgObjectType VgCamera_GetType(TVgObject camera) {
 }
 
 TVgStatus VgCamera_SetData(TVgObject camera, const TVgCameraData *cameraData) {
-    if (!iCheck_CameraWithData(camera) || !ZmStub_CheckPointer(cameraData, "cameraData")) return kVgFailure;
+    if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(cameraData, "cameraData")) return kVgFailure;
     if (!ZiCamera_CheckData(cameraData, kVgTrue)) return kVgFailure;
     return iRun([&] { return ZiCamera_SetData(camera, cameraData); });
 }
 
 TVgStatus VgCamera_GetData(TVgObject camera, TVgCameraData *cameraData) {
-    return iGetCameraPart(camera, cameraData, "cameraData", ZiCamera_GetData);
+    if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(cameraData, "cameraData")) return kVgFailure;
+    return iRun([&] { return ZiCamera_GetData(camera, cameraData); });
 }
 
 TVgStatus VgCamera_SetPlacement(TVgObject camera, const TVgCameraPlacement *placement) {
-    if (!iCheck_CameraWithData(camera) || !ZmStub_CheckPointer(placement, "placement")) return kVgFailure;
+    if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(placement, "placement")) return kVgFailure;
     if (!ZiCamera_CheckPlacement(placement)) return kVgFailure;
     return iRun([&] { return ZiCamera_SetPlacement(camera, placement); });
 }
 
 TVgStatus VgCamera_GetPlacement(TVgObject camera, TVgCameraPlacement *placement) {
-    return iGetCameraPart(camera, placement, "placement", ZiCamera_GetPlacement);
+    if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(placement, "placement")) return kVgFailure;
+    return iRun([&] { return ZiCamera_GetPlacement(camera, placement); });
 }
 
 TVgStatus VgCamera_SetRange(TVgObject camera, const TVgCameraRange *range) {
-    if (!iCheck_CameraWithData(camera) || !ZmStub_CheckPointer(range, "range")) return kVgFailure;
+    if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(range, "range")) return kVgFailure;
     if (!ZiCamera_CheckRange(range, kVgTrue)) return kVgFailure;
     return iRun([&] { return ZiCamera_SetRange(camera, range); });
 }
 
 TVgStatus VgCamera_GetRange(TVgObject camera, TVgCameraRange *range) {
-    return iGetCameraPart(camera, range, "range", ZiCamera_GetRange);
+    if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(range, "range")) return kVgFailure;
+    return iRun([&] { return ZiCamera_GetRange(camera, range); });
 }
 
 TVgStatus VgCamera_SetViewPort(TVgObject camera, const TVgCameraViewPort *viewPort) {
-    if (!iCheck_CameraWithData(camera) || !ZmStub_CheckPointer(viewPort, "viewPort")) return kVgFailure;
+    if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(viewPort, "viewPort")) return kVgFailure;
     if (!ZiCamera_CheckViewPort(viewPort)) return kVgFailure;
     return iRun([&] { return ZiCamera_SetViewPort(camera, viewPort); });
 }
 
 TVgStatus VgCamera_GetViewPort(TVgObject camera, TVgCameraViewPort *viewPort) {
-    return iGetCameraPart(camera, viewPort, "viewPort", ZiCamera_GetViewPort);
+    if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(viewPort, "viewPort")) return kVgFailure;
+    return iRun([&] { return ZiCamera_GetViewPort(camera, viewPort); });
 }
 
 TVgStatus VgCamera_GetWorldToView(TVgObject camera, TVgMatrix4x4 *worldToView) {
-    return iGetCameraPart(camera, worldToView, "worldToView", ZiCamera_GetWorldToView);
+    if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(worldToView, "worldToView")) return kVgFailure;
+    return iRun([&] { return ZiCamera_GetWorldToView(camera, worldToView); });
 }
 
 TVgStatus VgCamera_GetWorldToFrustum(TVgObject camera, TVgMatrix4x4 *worldToFrustum) {
-    return iGetCameraPart(camera, worldToFrustum, "worldToFrustum", ZiCamera_GetWorldToFrustum);
+    if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(worldToFrustum, "worldToFrustum")) return kVgFailure;
+    return iRun([&] { return ZiCamera_GetWorldToFrustum(camera, worldToFrustum); });
 }
 
 TVgStatus VgCamera_GetViewToFrustum(TVgObject camera, TVgMatrix4x4 *viewToFrustum) {
-    return iGetCameraPart(camera, viewToFrustum, "viewToFrustum", ZiCamera_GetViewToFrustum);
+    if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(viewToFrustum, "viewToFrustum")) return kVgFailure;
+    return iRun([&] { return ZiCamera_GetViewToFrustum(camera, viewToFrustum); });
 }
 
 /* View-angle-aspect camera ------------------------------------------------ */
 
 TVgObject VgViewAngleAspectCamera_New(const TVgViewAngleAspectCameraData *cameraData) {
-    return iNew(cameraData, "cameraData", ZiViewAngleAspectCamera_CheckData, ZiViewAngleAspectCamera_New);
+    if (!ZmStub_CheckPointer(cameraData, "cameraData")) return NULL;
+    if (!iCheckRecord(cameraData, ZiViewAngleAspectCamera_CheckData)) return NULL;
+    return iNew(cameraData, ZiViewAngleAspectCamera_New);
 }
 
 TVgStatus VgViewAngleAspectCamera_SetData(TVgObject camera, const TVgViewAngleAspectCameraData *cameraData) {
-    return iSetData(camera, kViewAngleAspect, cameraData, ZiViewAngleAspectCamera_CheckData,
-                    ZiViewAngleAspectCamera_SetData);
+    if (!ZmCheck_Kind(camera, iIsViewAngleAspect) || !ZmStub_CheckPointer(cameraData, "cameraData")) return kVgFailure;
+    if (!iCheckRecord(cameraData, ZiViewAngleAspectCamera_CheckData)) return kVgFailure;
+    return iRun([&] { return ZiViewAngleAspectCamera_SetData(camera, cameraData); });
 }
 
 TVgStatus VgViewAngleAspectCamera_GetData(TVgObject camera, TVgViewAngleAspectCameraData *cameraData) {
-    return iGetData(camera, kViewAngleAspect, cameraData, ZiViewAngleAspectCamera_GetData);
+    if (!ZmCheck_Kind(camera, iIsViewAngleAspect) || !ZmStub_CheckPointer(cameraData, "cameraData")) return kVgFailure;
+    return iRun([&] { return ZiViewAngleAspectCamera_GetData(camera, cameraData); });
 }
 
 TVgStatus VgViewAngleAspectCamera_SetFOV(TVgObject camera, float fov) {
-    if (!iCheck_Kind(camera, kViewAngleAspect)) return kVgFailure;
+    if (!ZmCheck_Kind(camera, iIsViewAngleAspect)) return kVgFailure;
     if (!(fov > 0.0f)) return iRefuse("fov");
     if (!(fov < kVgPi)) return iRefuse("fov must be < kVgPi.");
     return iSetField(camera, kViewAngleAspect, &TViewAngleAspect::fov, fov);
 }
 
 TVgStatus VgViewAngleAspectCamera_GetFOV(TVgObject camera, float *fov) {
-    return iGetField(camera, kViewAngleAspect, &TViewAngleAspect::fov, fov, "fov");
+    if (!ZmCheck_Kind(camera, iIsViewAngleAspect) || !ZmStub_CheckPointer(fov, "fov")) return kVgFailure;
+    return iGetField(camera, kViewAngleAspect, &TViewAngleAspect::fov, fov);
 }
 
 TVgStatus VgViewAngleAspectCamera_SetAspectRatio(TVgObject camera, float aspectRatioXToY) {
-    if (!iCheck_Kind(camera, kViewAngleAspect)) return kVgFailure;
+    if (!ZmCheck_Kind(camera, iIsViewAngleAspect)) return kVgFailure;
     if (!(aspectRatioXToY > 0.0f)) return iRefuse("aspectRatioXToY");
     return iSetField(camera, kViewAngleAspect, &TViewAngleAspect::aspectRatioXToY, aspectRatioXToY);
 }
 
 TVgStatus VgViewAngleAspectCamera_GetAspectRatio(TVgObject camera, float *aspectRatioXToY) {
-    return iGetField(camera, kViewAngleAspect, &TViewAngleAspect::aspectRatioXToY, aspectRatioXToY, "aspectRatioXToY");
+    if (!ZmCheck_Kind(camera, iIsViewAngleAspect) || !ZmStub_CheckPointer(aspectRatioXToY, "aspectRatioXToY"))
+        return kVgFailure;
+    return iGetField(camera, kViewAngleAspect, &TViewAngleAspect::aspectRatioXToY, aspectRatioXToY);
 }
 
-/* View-plane camera ------------------------------------------------------- */
+/* View-plane camera: the three sizes must stay positive, the centre takes
+ * any value ------------------------------------------------------------------ */
 
 TVgObject VgViewPlaneCamera_New(const TVgViewPlaneCameraData *cameraData) {
-    return iNew(cameraData, "cameraData", ZiViewPlaneCamera_CheckData, ZiViewPlaneCamera_New);
+    if (!ZmStub_CheckPointer(cameraData, "cameraData")) return NULL;
+    if (!iCheckRecord(cameraData, ZiViewPlaneCamera_CheckData)) return NULL;
+    return iNew(cameraData, ZiViewPlaneCamera_New);
 }
 
 TVgStatus VgViewPlaneCamera_SetData(TVgObject camera, const TVgViewPlaneCameraData *cameraData) {
-    return iSetData(camera, kViewPlane, cameraData, ZiViewPlaneCamera_CheckData, ZiViewPlaneCamera_SetData);
+    if (!ZmCheck_Kind(camera, iIsViewPlane) || !ZmStub_CheckPointer(cameraData, "cameraData")) return kVgFailure;
+    if (!iCheckRecord(cameraData, ZiViewPlaneCamera_CheckData)) return kVgFailure;
+    return iRun([&] { return ZiViewPlaneCamera_SetData(camera, cameraData); });
 }
 
 TVgStatus VgViewPlaneCamera_GetData(TVgObject camera, TVgViewPlaneCameraData *cameraData) {
-    return iGetData(camera, kViewPlane, cameraData, ZiViewPlaneCamera_GetData);
-}
-
-/* The three sizes must stay positive; the centre takes any value. */
-static TVgStatus iSetViewPlaneField(TVgObject camera, float TViewPlane::*field, float value, const char *name) {
-    if (!iCheck_Kind(camera, kViewPlane)) return kVgFailure;
-    if (name && !(value > 0.0f)) return iRefuse(name);
-    return iSetField(camera, kViewPlane, field, value);
+    if (!ZmCheck_Kind(camera, iIsViewPlane) || !ZmStub_CheckPointer(cameraData, "cameraData")) return kVgFailure;
+    return iRun([&] { return ZiViewPlaneCamera_GetData(camera, cameraData); });
 }
 
 TVgStatus VgViewPlaneCamera_SetViewPlane(TVgObject camera, float viewPlane) {
-    return iSetViewPlaneField(camera, &TViewPlane::viewPlane, viewPlane, "viewPlane");
+    if (!ZmCheck_Kind(camera, iIsViewPlane)) return kVgFailure;
+    if (!(viewPlane > 0.0f)) return iRefuse("viewPlane");
+    return iSetField(camera, kViewPlane, &TViewPlane::viewPlane, viewPlane);
 }
 
 TVgStatus VgViewPlaneCamera_GetViewPlane(TVgObject camera, float *viewPlane) {
-    return iGetField(camera, kViewPlane, &TViewPlane::viewPlane, viewPlane, "viewPlane");
+    if (!ZmCheck_Kind(camera, iIsViewPlane) || !ZmStub_CheckPointer(viewPlane, "viewPlane")) return kVgFailure;
+    return iGetField(camera, kViewPlane, &TViewPlane::viewPlane, viewPlane);
 }
 
 TVgStatus VgViewPlaneCamera_SetHalfWidth(TVgObject camera, float halfWidthAtViewPlane) {
-    return iSetViewPlaneField(camera, &TViewPlane::halfWidthAtViewPlane, halfWidthAtViewPlane, "halfWidthAtViewPlane");
+    if (!ZmCheck_Kind(camera, iIsViewPlane)) return kVgFailure;
+    if (!(halfWidthAtViewPlane > 0.0f)) return iRefuse("halfWidthAtViewPlane");
+    return iSetField(camera, kViewPlane, &TViewPlane::halfWidthAtViewPlane, halfWidthAtViewPlane);
 }
 
 TVgStatus VgViewPlaneCamera_GetHalfWidth(TVgObject camera, float *halfWidthAtViewPlane) {
-    return iGetField(camera, kViewPlane, &TViewPlane::halfWidthAtViewPlane, halfWidthAtViewPlane,
-                     "halfWidthAtViewPlane");
+    if (!ZmCheck_Kind(camera, iIsViewPlane) || !ZmStub_CheckPointer(halfWidthAtViewPlane, "halfWidthAtViewPlane"))
+        return kVgFailure;
+    return iGetField(camera, kViewPlane, &TViewPlane::halfWidthAtViewPlane, halfWidthAtViewPlane);
 }
 
 TVgStatus VgViewPlaneCamera_SetHalfHeight(TVgObject camera, float halfHeightAtViewPlane) {
-    return iSetViewPlaneField(camera, &TViewPlane::halfHeightAtViewPlane, halfHeightAtViewPlane,
-                              "halfHeightAtViewPlane");
+    if (!ZmCheck_Kind(camera, iIsViewPlane)) return kVgFailure;
+    if (!(halfHeightAtViewPlane > 0.0f)) return iRefuse("halfHeightAtViewPlane");
+    return iSetField(camera, kViewPlane, &TViewPlane::halfHeightAtViewPlane, halfHeightAtViewPlane);
 }
 
 TVgStatus VgViewPlaneCamera_GetHalfHeight(TVgObject camera, float *halfHeightAtViewPlane) {
-    return iGetField(camera, kViewPlane, &TViewPlane::halfHeightAtViewPlane, halfHeightAtViewPlane,
-                     "halfHeightAtViewPlane");
+    if (!ZmCheck_Kind(camera, iIsViewPlane) || !ZmStub_CheckPointer(halfHeightAtViewPlane, "halfHeightAtViewPlane"))
+        return kVgFailure;
+    return iGetField(camera, kViewPlane, &TViewPlane::halfHeightAtViewPlane, halfHeightAtViewPlane);
 }
 
 TVgStatus VgViewPlaneCamera_SetCenterX(TVgObject camera, float centerXOnViewPlane) {
-    return iSetViewPlaneField(camera, &TViewPlane::centerXOnViewPlane, centerXOnViewPlane, NULL);
+    if (!ZmCheck_Kind(camera, iIsViewPlane)) return kVgFailure;
+    return iSetField(camera, kViewPlane, &TViewPlane::centerXOnViewPlane, centerXOnViewPlane);
 }
 
 TVgStatus VgViewPlaneCamera_GetCenterX(TVgObject camera, float *centerXOnViewPlane) {
-    return iGetField(camera, kViewPlane, &TViewPlane::centerXOnViewPlane, centerXOnViewPlane, "centerXOnViewPlane");
+    if (!ZmCheck_Kind(camera, iIsViewPlane) || !ZmStub_CheckPointer(centerXOnViewPlane, "centerXOnViewPlane"))
+        return kVgFailure;
+    return iGetField(camera, kViewPlane, &TViewPlane::centerXOnViewPlane, centerXOnViewPlane);
 }
 
 TVgStatus VgViewPlaneCamera_SetCenterY(TVgObject camera, float centerYOnViewPlane) {
-    return iSetViewPlaneField(camera, &TViewPlane::centerYOnViewPlane, centerYOnViewPlane, NULL);
+    if (!ZmCheck_Kind(camera, iIsViewPlane)) return kVgFailure;
+    return iSetField(camera, kViewPlane, &TViewPlane::centerYOnViewPlane, centerYOnViewPlane);
 }
 
 TVgStatus VgViewPlaneCamera_GetCenterY(TVgObject camera, float *centerYOnViewPlane) {
-    return iGetField(camera, kViewPlane, &TViewPlane::centerYOnViewPlane, centerYOnViewPlane, "centerYOnViewPlane");
+    if (!ZmCheck_Kind(camera, iIsViewPlane) || !ZmStub_CheckPointer(centerYOnViewPlane, "centerYOnViewPlane"))
+        return kVgFailure;
+    return iGetField(camera, kViewPlane, &TViewPlane::centerYOnViewPlane, centerYOnViewPlane);
 }
 
-/* Orthographic camera ----------------------------------------------------- */
+/* Orthographic camera: a side is compared with the opposite side as the
+ * camera holds it now --------------------------------------------------------- */
 
 TVgObject VgOrthographicCamera_New(const TVgOrthographicCameraData *orthographicData) {
-    return iNew(orthographicData, "orthographicData", ZiOrthographicCamera_CheckData, ZiOrthographicCamera_New);
+    if (!ZmStub_CheckPointer(orthographicData, "orthographicData")) return NULL;
+    if (!iCheckRecord(orthographicData, ZiOrthographicCamera_CheckData)) return NULL;
+    return iNew(orthographicData, ZiOrthographicCamera_New);
 }
 
 TVgStatus VgOrthographicCamera_SetData(TVgObject camera, const TVgOrthographicCameraData *cameraData) {
-    return iSetData(camera, kOrthographic, cameraData, ZiOrthographicCamera_CheckData, ZiOrthographicCamera_SetData);
+    if (!ZmCheck_Kind(camera, iIsOrthographic) || !ZmStub_CheckPointer(cameraData, "cameraData")) return kVgFailure;
+    if (!iCheckRecord(cameraData, ZiOrthographicCamera_CheckData)) return kVgFailure;
+    return iRun([&] { return ZiOrthographicCamera_SetData(camera, cameraData); });
 }
 
 TVgStatus VgOrthographicCamera_GetData(TVgObject camera, TVgOrthographicCameraData *cameraData) {
-    return iGetData(camera, kOrthographic, cameraData, ZiOrthographicCamera_GetData);
+    if (!ZmCheck_Kind(camera, iIsOrthographic) || !ZmStub_CheckPointer(cameraData, "cameraData")) return kVgFailure;
+    return iRun([&] { return ZiOrthographicCamera_GetData(camera, cameraData); });
 }
 
-/* A side is compared with the opposite side as the camera holds it now: the
- * first must stay below the second. */
-static TVgStatus iSetSide(TVgObject camera, float TOrthographic::*side, float value, float TOrthographic::*lower,
-                          float TOrthographic::*upper, const char *refusal) {
-    if (!iCheck_Kind(camera, kOrthographic)) return kVgFailure;
-    TOrthographic box = *(const TOrthographic *)ZiCamera_GetKindData(camera, kOrthographic);
-    box.*side = value;
-    if (!(box.*lower < box.*upper)) return iRefuse(refusal);
-    return iSetField(camera, kOrthographic, side, value);
+static const TOrthographic &iBox(TVgObject camera) {
+    return *(const TOrthographic *)ZiCamera_GetKindData(camera, kOrthographic);
 }
 
 TVgStatus VgOrthographicCamera_SetLeft(TVgObject camera, float left) {
-    return iSetSide(camera, &TOrthographic::left, left, &TOrthographic::left, &TOrthographic::right,
-                    "left must be < right.");
+    if (!ZmCheck_Kind(camera, iIsOrthographic)) return kVgFailure;
+    if (!(iBox(camera).right > left)) return iRefuse("left must be < right.");
+    return iSetField(camera, kOrthographic, &TOrthographic::left, left);
 }
 
 TVgStatus VgOrthographicCamera_GetLeft(TVgObject camera, float *left) {
-    return iGetField(camera, kOrthographic, &TOrthographic::left, left, "left");
+    if (!ZmCheck_Kind(camera, iIsOrthographic) || !ZmStub_CheckPointer(left, "left")) return kVgFailure;
+    return iGetField(camera, kOrthographic, &TOrthographic::left, left);
 }
 
 TVgStatus VgOrthographicCamera_SetTop(TVgObject camera, float top) {
-    return iSetSide(camera, &TOrthographic::top, top, &TOrthographic::bottom, &TOrthographic::top,
-                    "top must be > bottom.");
+    if (!ZmCheck_Kind(camera, iIsOrthographic)) return kVgFailure;
+    if (!(iBox(camera).bottom < top)) return iRefuse("top must be > bottom.");
+    return iSetField(camera, kOrthographic, &TOrthographic::top, top);
 }
 
 TVgStatus VgOrthographicCamera_GetTop(TVgObject camera, float *top) {
-    return iGetField(camera, kOrthographic, &TOrthographic::top, top, "top");
+    if (!ZmCheck_Kind(camera, iIsOrthographic) || !ZmStub_CheckPointer(top, "top")) return kVgFailure;
+    return iGetField(camera, kOrthographic, &TOrthographic::top, top);
 }
 
 TVgStatus VgOrthographicCamera_SetRight(TVgObject camera, float right) {
-    return iSetSide(camera, &TOrthographic::right, right, &TOrthographic::left, &TOrthographic::right,
-                    "right must be > left");
+    if (!ZmCheck_Kind(camera, iIsOrthographic)) return kVgFailure;
+    if (!(iBox(camera).left < right)) return iRefuse("right must be > left");
+    return iSetField(camera, kOrthographic, &TOrthographic::right, right);
 }
 
 TVgStatus VgOrthographicCamera_GetRight(TVgObject camera, float *right) {
-    return iGetField(camera, kOrthographic, &TOrthographic::right, right, "right");
+    if (!ZmCheck_Kind(camera, iIsOrthographic) || !ZmStub_CheckPointer(right, "right")) return kVgFailure;
+    return iGetField(camera, kOrthographic, &TOrthographic::right, right);
 }
 
 TVgStatus VgOrthographicCamera_SetBottom(TVgObject camera, float bottom) {
-    return iSetSide(camera, &TOrthographic::bottom, bottom, &TOrthographic::bottom, &TOrthographic::top,
-                    "bottom must be < top.");
+    if (!ZmCheck_Kind(camera, iIsOrthographic)) return kVgFailure;
+    if (!(iBox(camera).top > bottom)) return iRefuse("bottom must be < top.");
+    return iSetField(camera, kOrthographic, &TOrthographic::bottom, bottom);
 }
 
 TVgStatus VgOrthographicCamera_GetBottom(TVgObject camera, float *bottom) {
-    return iGetField(camera, kOrthographic, &TOrthographic::bottom, bottom, "bottom");
+    if (!ZmCheck_Kind(camera, iIsOrthographic) || !ZmStub_CheckPointer(bottom, "bottom")) return kVgFailure;
+    return iGetField(camera, kOrthographic, &TOrthographic::bottom, bottom);
 }
 
 }  // extern "C"
