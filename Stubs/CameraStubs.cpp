@@ -33,18 +33,9 @@ TVgStatus iRefuse(const char *text) {
     return kVgFailure;
 }
 
-/* Enters, runs the operation and leaves; the checks are made before. */
-template <typename F>
-TVgStatus iRun(F operation) {
-    if (!ZiStub_Enter()) return kVgFailure;
-    TVgStatus status = operation();
-    ZiStub_Leave();
-    return status;
-}
-
 template <typename TData>
 TVgStatus iSetField(TVgObject camera, TVgObjectType kind, float TData::*field, float value) {
-    return iRun([&] {
+    return ZiStub_Run([&] {
         TData *data = (TData *)ZiCamera_GetKindData(camera, kind);
         data->*field = value;
         ZiCamera_Invalidate(camera);
@@ -54,7 +45,7 @@ TVgStatus iSetField(TVgObject camera, TVgObjectType kind, float TData::*field, f
 
 template <typename TData>
 TVgStatus iGetField(TVgObject camera, TVgObjectType kind, float TData::*field, float *value) {
-    return iRun([&] {
+    return ZiStub_Run([&] {
         *value = ((const TData *)ZiCamera_GetKindData(camera, kind))->*field;
         return (TVgStatus)kVgSuccess;
     });
@@ -98,60 +89,60 @@ TVgObjectType VgCamera_GetType(TVgObject camera) {
 TVgStatus VgCamera_SetData(TVgObject camera, const TVgCameraData *cameraData) {
     if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(cameraData, "cameraData")) return kVgFailure;
     if (!ZiCamera_CheckData(cameraData, kVgTrue)) return kVgFailure;
-    return iRun([&] { return ZiCamera_SetData(camera, cameraData); });
+    return ZiStub_Run([&] { return ZiCamera_SetData(camera, cameraData); });
 }
 
 TVgStatus VgCamera_GetData(TVgObject camera, TVgCameraData *cameraData) {
     if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(cameraData, "cameraData")) return kVgFailure;
-    return iRun([&] { return ZiCamera_GetData(camera, cameraData); });
+    return ZiStub_Run([&] { return ZiCamera_GetData(camera, cameraData); });
 }
 
 TVgStatus VgCamera_SetPlacement(TVgObject camera, const TVgCameraPlacement *placement) {
     if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(placement, "placement")) return kVgFailure;
     if (!ZiCamera_CheckPlacement(placement)) return kVgFailure;
-    return iRun([&] { return ZiCamera_SetPlacement(camera, placement); });
+    return ZiStub_Run([&] { return ZiCamera_SetPlacement(camera, placement); });
 }
 
 TVgStatus VgCamera_GetPlacement(TVgObject camera, TVgCameraPlacement *placement) {
     if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(placement, "placement")) return kVgFailure;
-    return iRun([&] { return ZiCamera_GetPlacement(camera, placement); });
+    return ZiStub_Run([&] { return ZiCamera_GetPlacement(camera, placement); });
 }
 
 TVgStatus VgCamera_SetRange(TVgObject camera, const TVgCameraRange *range) {
     if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(range, "range")) return kVgFailure;
     if (!ZiCamera_CheckRange(range, kVgTrue)) return kVgFailure;
-    return iRun([&] { return ZiCamera_SetRange(camera, range); });
+    return ZiStub_Run([&] { return ZiCamera_SetRange(camera, range); });
 }
 
 TVgStatus VgCamera_GetRange(TVgObject camera, TVgCameraRange *range) {
     if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(range, "range")) return kVgFailure;
-    return iRun([&] { return ZiCamera_GetRange(camera, range); });
+    return ZiStub_Run([&] { return ZiCamera_GetRange(camera, range); });
 }
 
 TVgStatus VgCamera_SetViewPort(TVgObject camera, const TVgCameraViewPort *viewPort) {
     if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(viewPort, "viewPort")) return kVgFailure;
     if (!ZiCamera_CheckViewPort(viewPort)) return kVgFailure;
-    return iRun([&] { return ZiCamera_SetViewPort(camera, viewPort); });
+    return ZiStub_Run([&] { return ZiCamera_SetViewPort(camera, viewPort); });
 }
 
 TVgStatus VgCamera_GetViewPort(TVgObject camera, TVgCameraViewPort *viewPort) {
     if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(viewPort, "viewPort")) return kVgFailure;
-    return iRun([&] { return ZiCamera_GetViewPort(camera, viewPort); });
+    return ZiStub_Run([&] { return ZiCamera_GetViewPort(camera, viewPort); });
 }
 
 TVgStatus VgCamera_GetWorldToView(TVgObject camera, TVgMatrix4x4 *worldToView) {
     if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(worldToView, "worldToView")) return kVgFailure;
-    return iRun([&] { return ZiCamera_GetWorldToView(camera, worldToView); });
+    return ZiStub_Run([&] { return ZiCamera_GetWorldToView(camera, worldToView); });
 }
 
 TVgStatus VgCamera_GetWorldToFrustum(TVgObject camera, TVgMatrix4x4 *worldToFrustum) {
     if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(worldToFrustum, "worldToFrustum")) return kVgFailure;
-    return iRun([&] { return ZiCamera_GetWorldToFrustum(camera, worldToFrustum); });
+    return ZiStub_Run([&] { return ZiCamera_GetWorldToFrustum(camera, worldToFrustum); });
 }
 
 TVgStatus VgCamera_GetViewToFrustum(TVgObject camera, TVgMatrix4x4 *viewToFrustum) {
     if (!ZmCheck_Camera(camera) || !ZmStub_CheckPointer(viewToFrustum, "viewToFrustum")) return kVgFailure;
-    return iRun([&] { return ZiCamera_GetViewToFrustum(camera, viewToFrustum); });
+    return ZiStub_Run([&] { return ZiCamera_GetViewToFrustum(camera, viewToFrustum); });
 }
 
 /* View-angle-aspect camera ------------------------------------------------ */
@@ -165,12 +156,12 @@ TVgObject VgViewAngleAspectCamera_New(const TVgViewAngleAspectCameraData *camera
 TVgStatus VgViewAngleAspectCamera_SetData(TVgObject camera, const TVgViewAngleAspectCameraData *cameraData) {
     if (!ZmCheck_Kind(camera, iIsViewAngleAspect) || !ZmStub_CheckPointer(cameraData, "cameraData")) return kVgFailure;
     if (!iCheckRecord(cameraData, ZiViewAngleAspectCamera_CheckData)) return kVgFailure;
-    return iRun([&] { return ZiViewAngleAspectCamera_SetData(camera, cameraData); });
+    return ZiStub_Run([&] { return ZiViewAngleAspectCamera_SetData(camera, cameraData); });
 }
 
 TVgStatus VgViewAngleAspectCamera_GetData(TVgObject camera, TVgViewAngleAspectCameraData *cameraData) {
     if (!ZmCheck_Kind(camera, iIsViewAngleAspect) || !ZmStub_CheckPointer(cameraData, "cameraData")) return kVgFailure;
-    return iRun([&] { return ZiViewAngleAspectCamera_GetData(camera, cameraData); });
+    return ZiStub_Run([&] { return ZiViewAngleAspectCamera_GetData(camera, cameraData); });
 }
 
 TVgStatus VgViewAngleAspectCamera_SetFOV(TVgObject camera, float fov) {
@@ -209,12 +200,12 @@ TVgObject VgViewPlaneCamera_New(const TVgViewPlaneCameraData *cameraData) {
 TVgStatus VgViewPlaneCamera_SetData(TVgObject camera, const TVgViewPlaneCameraData *cameraData) {
     if (!ZmCheck_Kind(camera, iIsViewPlane) || !ZmStub_CheckPointer(cameraData, "cameraData")) return kVgFailure;
     if (!iCheckRecord(cameraData, ZiViewPlaneCamera_CheckData)) return kVgFailure;
-    return iRun([&] { return ZiViewPlaneCamera_SetData(camera, cameraData); });
+    return ZiStub_Run([&] { return ZiViewPlaneCamera_SetData(camera, cameraData); });
 }
 
 TVgStatus VgViewPlaneCamera_GetData(TVgObject camera, TVgViewPlaneCameraData *cameraData) {
     if (!ZmCheck_Kind(camera, iIsViewPlane) || !ZmStub_CheckPointer(cameraData, "cameraData")) return kVgFailure;
-    return iRun([&] { return ZiViewPlaneCamera_GetData(camera, cameraData); });
+    return ZiStub_Run([&] { return ZiViewPlaneCamera_GetData(camera, cameraData); });
 }
 
 TVgStatus VgViewPlaneCamera_SetViewPlane(TVgObject camera, float viewPlane) {
@@ -286,12 +277,12 @@ TVgObject VgOrthographicCamera_New(const TVgOrthographicCameraData *orthographic
 TVgStatus VgOrthographicCamera_SetData(TVgObject camera, const TVgOrthographicCameraData *cameraData) {
     if (!ZmCheck_Kind(camera, iIsOrthographic) || !ZmStub_CheckPointer(cameraData, "cameraData")) return kVgFailure;
     if (!iCheckRecord(cameraData, ZiOrthographicCamera_CheckData)) return kVgFailure;
-    return iRun([&] { return ZiOrthographicCamera_SetData(camera, cameraData); });
+    return ZiStub_Run([&] { return ZiOrthographicCamera_SetData(camera, cameraData); });
 }
 
 TVgStatus VgOrthographicCamera_GetData(TVgObject camera, TVgOrthographicCameraData *cameraData) {
     if (!ZmCheck_Kind(camera, iIsOrthographic) || !ZmStub_CheckPointer(cameraData, "cameraData")) return kVgFailure;
-    return iRun([&] { return ZiOrthographicCamera_GetData(camera, cameraData); });
+    return ZiStub_Run([&] { return ZiOrthographicCamera_GetData(camera, cameraData); });
 }
 
 static const TOrthographic &iBox(TVgObject camera) {

@@ -24,19 +24,10 @@ TVgBoolean iIsSpot(TVgObject light) { return ZiLight_IsKind(light, kVgLightTypeS
 
 #define ZmCheck_Light(light, isFamily) ZmStub_CheckObjectIs((light), (isFamily), "light")
 
-/* Enters, runs the operation and leaves; the checks are made before. */
-template <typename F>
-TVgStatus iRun(F operation) {
-    if (!ZiStub_Enter()) return kVgFailure;
-    TVgStatus status = operation();
-    ZiStub_Leave();
-    return status;
-}
-
 /* A field of the light level; the edit index stays. */
 template <typename T>
 TVgStatus iGetLightField(TVgObject light, T TVgLightData::*field, T *value) {
-    return iRun([&] {
+    return ZiStub_Run([&] {
         *value = ZiLight_GetPrivate(light)->*field;
         return (TVgStatus)kVgSuccess;
     });
@@ -44,7 +35,7 @@ TVgStatus iGetLightField(TVgObject light, T TVgLightData::*field, T *value) {
 
 template <typename T>
 TVgStatus iSetLightField(TVgObject light, T TVgLightData::*field, const T &value) {
-    return iRun([&] {
+    return ZiStub_Run([&] {
         ZiLight_GetPrivate(light)->*field = value;
         return (TVgStatus)kVgSuccess;
     });
@@ -53,7 +44,7 @@ TVgStatus iSetLightField(TVgObject light, T TVgLightData::*field, const T &value
 /* A field of a kind; the setters mark the light edited. */
 template <typename TPrivate, typename T>
 TVgStatus iSetKindField(TVgObject light, TPrivate *(*getPrivate)(TVgObject), T TPrivate::*field, const T &value) {
-    return iRun([&] {
+    return ZiStub_Run([&] {
         getPrivate(light)->*field = value;
         ZiShared_Edited(light);
         return (TVgStatus)kVgSuccess;
@@ -62,7 +53,7 @@ TVgStatus iSetKindField(TVgObject light, TPrivate *(*getPrivate)(TVgObject), T T
 
 template <typename TPrivate, typename T>
 TVgStatus iGetKindField(TVgObject light, TPrivate *(*getPrivate)(TVgObject), T TPrivate::*field, T *value) {
-    return iRun([&] {
+    return ZiStub_Run([&] {
         *value = getPrivate(light)->*field;
         return (TVgStatus)kVgSuccess;
     });
@@ -136,13 +127,13 @@ TVgStatus VgLight_SetColor(TVgObject light, const TVgColorRGB *color) {
 
 TVgStatus VgLight_GetData(TVgObject light, TVgLightData *lightData) {
     if (!ZmCheck_Light(light, ZiLight_IsLight) || !ZmStub_CheckPointer(lightData, "lightData")) return kVgFailure;
-    return iRun([&] { return ZiLight_GetData(light, lightData); });
+    return ZiStub_Run([&] { return ZiLight_GetData(light, lightData); });
 }
 
 TVgStatus VgLight_SetData(TVgObject light, const TVgLightData *lightData) {
     if (!ZmCheck_Light(light, ZiLight_IsLight) || !ZmStub_CheckPointer(lightData, "lightData")) return kVgFailure;
     if (!ZiLight_CheckData(lightData)) return kVgFailure;
-    return iRun([&] { return ZiLight_SetData(light, lightData); });
+    return ZiStub_Run([&] { return ZiLight_SetData(light, lightData); });
 }
 
 /* Ambient light: its record is the light data ----------------------------- */
@@ -154,13 +145,13 @@ TVgObject VgAmbientLight_New(const TVgLightData *lightData) {
 
 TVgStatus VgAmbientLight_GetData(TVgObject light, TVgLightData *lightData) {
     if (!ZmCheck_Light(light, iIsAmbient) || !ZmStub_CheckPointer(lightData, "lightData")) return kVgFailure;
-    return iRun([&] { return ZiLight_GetData(light, lightData); });
+    return ZiStub_Run([&] { return ZiLight_GetData(light, lightData); });
 }
 
 TVgStatus VgAmbientLight_SetData(TVgObject light, const TVgLightData *lightData) {
     if (!ZmCheck_Light(light, iIsAmbient) || !ZmStub_CheckPointer(lightData, "lightData")) return kVgFailure;
     if (!ZiLight_CheckData(lightData)) return kVgFailure;
-    return iRun([&] { return ZiLight_SetData(light, lightData); });
+    return ZiStub_Run([&] { return ZiLight_SetData(light, lightData); });
 }
 
 /* Directional light ------------------------------------------------------- */
@@ -195,14 +186,14 @@ TVgStatus VgDirectionalLight_SetDirection(TVgObject light, const TVgVector3D *di
 TVgStatus VgDirectionalLight_GetData(TVgObject light, TVgDirectionalLightData *directionalLightData) {
     if (!ZmCheck_Light(light, iIsDirectional) || !ZmStub_CheckPointer(directionalLightData, "directionalLightData"))
         return kVgFailure;
-    return iRun([&] { return ZiDirectionalLight_GetData(light, directionalLightData); });
+    return ZiStub_Run([&] { return ZiDirectionalLight_GetData(light, directionalLightData); });
 }
 
 TVgStatus VgDirectionalLight_SetData(TVgObject light, const TVgDirectionalLightData *directionalLightData) {
     if (!ZmCheck_Light(light, iIsDirectional) || !ZmStub_CheckPointer(directionalLightData, "directionalLightData"))
         return kVgFailure;
     if (!ZiDirectionalLight_CheckData(directionalLightData)) return kVgFailure;
-    return iRun([&] { return ZiDirectionalLight_SetData(light, directionalLightData); });
+    return ZiStub_Run([&] { return ZiDirectionalLight_SetData(light, directionalLightData); });
 }
 
 /* Point light ------------------------------------------------------------- */
@@ -229,7 +220,7 @@ TVgStatus VgPointLight_GetLocation(TVgObject light, TVgPoint3D *location) {
 
 TVgStatus VgPointLight_GetData(TVgObject light, TVgPointLightData *pointLightData) {
     if (!ZmCheck_Light(light, iIsPoint) || !ZmStub_CheckPointer(pointLightData, "pointLightData")) return kVgFailure;
-    return iRun([&] { return ZiPointLight_GetData(light, pointLightData); });
+    return ZiStub_Run([&] { return ZiPointLight_GetData(light, pointLightData); });
 }
 
 TVgStatus VgPointLight_SetCastShadowsState(TVgObject light, TVgBoolean castsShadows) {
@@ -250,7 +241,7 @@ TVgStatus VgPointLight_SetLocation(TVgObject light, const TVgPoint3D *location) 
 TVgStatus VgPointLight_SetData(TVgObject light, const TVgPointLightData *pointLightData) {
     if (!ZmCheck_Light(light, iIsPoint) || !ZmStub_CheckPointer(pointLightData, "pointLightData")) return kVgFailure;
     if (!ZiPointLight_CheckData(pointLightData)) return kVgFailure;
-    return iRun([&] { return ZiPointLight_SetData(light, pointLightData); });
+    return ZiStub_Run([&] { return ZiPointLight_SetData(light, pointLightData); });
 }
 
 /* Spot light: the angle setters check the range only, not the order of the
@@ -298,7 +289,7 @@ TVgStatus VgSpotLight_GetFallOff(TVgObject light, TVgFallOffType *fallOff) {
 
 TVgStatus VgSpotLight_GetData(TVgObject light, TVgSpotLightData *spotLightData) {
     if (!ZmCheck_Light(light, iIsSpot) || !ZmStub_CheckPointer(spotLightData, "spotLightData")) return kVgFailure;
-    return iRun([&] { return ZiSpotLight_GetData(light, spotLightData); });
+    return ZiStub_Run([&] { return ZiSpotLight_GetData(light, spotLightData); });
 }
 
 TVgStatus VgSpotLight_SetCastShadowsState(TVgObject light, TVgBoolean castsShadows) {
@@ -340,7 +331,7 @@ TVgStatus VgSpotLight_SetFallOff(TVgObject light, TVgFallOffType fallOff) {
 TVgStatus VgSpotLight_SetData(TVgObject light, const TVgSpotLightData *spotLightData) {
     if (!ZmCheck_Light(light, iIsSpot) || !ZmStub_CheckPointer(spotLightData, "spotLightData")) return kVgFailure;
     if (!ZiSpotLight_CheckData(spotLightData)) return kVgFailure;
-    return iRun([&] { return ZiSpotLight_SetData(light, spotLightData); });
+    return ZiStub_Run([&] { return ZiSpotLight_SetData(light, spotLightData); });
 }
 
 }  // extern "C"

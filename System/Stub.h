@@ -32,4 +32,16 @@ void ZiStub_Leave(void);
 #define ZmStub_CheckPointer(pointer, name) \
     ((pointer) != NULL ? true : (ZmError_Post(kVgErrorParameterNULL, (name)), false))
 
+#ifdef __cplusplus
+/* The frame of an exported function once its checks have passed: enter, run
+ * the operation, leave; a library that is down answers failure. */
+template <typename F>
+TVgStatus ZiStub_Run(F operation) {
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = operation();
+    ZiStub_Leave();
+    return status;
+}
+#endif
+
 #endif

@@ -96,6 +96,24 @@ TVgCameraPrivate *iPrivateWithData(TVgObject camera) {
     return p && p->cameraData ? p : NULL;
 }
 
+/* One part of the camera data (placement, range or view port) out or in. */
+template <typename T>
+TVgStatus iPart_Get(TVgObject camera, T TVgCameraData::*part, T *out) {
+    TVgCameraPrivate *p = iPrivateWithData(camera);
+    if (p == NULL) return kVgFailure;
+    *out = p->cameraData->*part;
+    return kVgSuccess;
+}
+
+template <typename T>
+TVgStatus iPart_Set(TVgObject camera, T TVgCameraData::*part, const T *in) {
+    TVgCameraPrivate *p = iPrivateWithData(camera);
+    if (p == NULL) return kVgFailure;
+    p->cameraData->*part = *in;
+    ZiCamera_Invalidate(camera);
+    return kVgSuccess;
+}
+
 }  // namespace
 
 extern "C" {
@@ -193,48 +211,22 @@ TVgStatus ZiCamera_SetData(TVgObject camera, const TVgCameraData *cameraData) {
 }
 
 TVgStatus ZiCamera_GetPlacement(TVgObject camera, TVgCameraPlacement *placement) {
-    TVgCameraPrivate *p = iPrivateWithData(camera);
-    if (p == NULL) return kVgFailure;
-    *placement = p->cameraData->placement;
-    return kVgSuccess;
+    return iPart_Get(camera, &TVgCameraData::placement, placement);
 }
-
 TVgStatus ZiCamera_SetPlacement(TVgObject camera, const TVgCameraPlacement *placement) {
-    TVgCameraPrivate *p = iPrivateWithData(camera);
-    if (p == NULL) return kVgFailure;
-    p->cameraData->placement = *placement;
-    ZiCamera_Invalidate(camera);
-    return kVgSuccess;
+    return iPart_Set(camera, &TVgCameraData::placement, placement);
 }
-
 TVgStatus ZiCamera_GetRange(TVgObject camera, TVgCameraRange *range) {
-    TVgCameraPrivate *p = iPrivateWithData(camera);
-    if (p == NULL) return kVgFailure;
-    *range = p->cameraData->range;
-    return kVgSuccess;
+    return iPart_Get(camera, &TVgCameraData::range, range);
 }
-
 TVgStatus ZiCamera_SetRange(TVgObject camera, const TVgCameraRange *range) {
-    TVgCameraPrivate *p = iPrivateWithData(camera);
-    if (p == NULL) return kVgFailure;
-    p->cameraData->range = *range;
-    ZiCamera_Invalidate(camera);
-    return kVgSuccess;
+    return iPart_Set(camera, &TVgCameraData::range, range);
 }
-
 TVgStatus ZiCamera_GetViewPort(TVgObject camera, TVgCameraViewPort *viewPort) {
-    TVgCameraPrivate *p = iPrivateWithData(camera);
-    if (p == NULL) return kVgFailure;
-    *viewPort = p->cameraData->viewPort;
-    return kVgSuccess;
+    return iPart_Get(camera, &TVgCameraData::viewPort, viewPort);
 }
-
 TVgStatus ZiCamera_SetViewPort(TVgObject camera, const TVgCameraViewPort *viewPort) {
-    TVgCameraPrivate *p = iPrivateWithData(camera);
-    if (p == NULL) return kVgFailure;
-    p->cameraData->viewPort = *viewPort;
-    ZiCamera_Invalidate(camera);
-    return kVgSuccess;
+    return iPart_Set(camera, &TVgCameraData::viewPort, viewPort);
 }
 
 TVgObject ZiCamera_NewOfKind(TVgXObjectClass kindClass, const TVgCameraData *record, uint32_t size) {

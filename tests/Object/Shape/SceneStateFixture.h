@@ -1,38 +1,26 @@
 /*
- * What the tests of the scene state objects share: the library brought up
- * around each test with a post log, objects disposed when the test ends,
- * and checks that a call posted exactly what it should.
+ * What the tests of the scene state objects add to the library fixture:
+ * objects disposed when the test ends, and checks that a call posted
+ * exactly what it should.
  */
 #ifndef VG_TEST_SCENE_STATE_FIXTURE_H
 #define VG_TEST_SCENE_STATE_FIXTURE_H
 
 #include "Object/Object.h"
 #include "Object/SharedObject.h"
-#include "System/Memory.h"
-#include "System/Stub.h"
-#include "System/System.h"
 #include "VG3D.h"
 
-#include "PostLog.h"
-
-#include <gtest/gtest.h>
+#include "LibraryTest.h"
 
 #include <string>
 #include <vector>
 
-class SceneStateTest : public ::testing::Test {
+class SceneStateTest : public LibraryTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(ZiSystem_Initialize(), kVgSuccess);
-        log = new PostLog;
-    }
     void TearDown() override {
-        ZiMemory_FailAllocationAfter(0);
         for (TVgObject o : owned) ZiObject_Dispose(o);
-        delete log;
-        EXPECT_EQ(ZgStubEntryCount, 0) << "an export did not leave";
-        while (ZgStubEntryCount > 0) ZiStub_Leave();
-        ZiSystem_Exit();
+        owned.clear();
+        LibraryTest::TearDown();
     }
     /* Disposed when the test ends. */
     TVgObject Own(TVgObject object) {
@@ -44,8 +32,7 @@ protected:
     ::testing::AssertionResult OnlyError(int32_t code, const std::string &text) {
         auto result = Posted(log->errors, code, text);
         if (result && (log->errors.size() != 1 || !log->warnings.empty() || !log->notices.empty()))
-            result = ::testing::AssertionFailure() << log->errors.size() << " errors, " << log->warnings.size()
-                                                   << " warnings, " << log->notices.size() << " notices posted";
+            result = ::testing::AssertionFailure() << "posted: " << Describe();
         log->Clear();
         return result;
     }
@@ -63,7 +50,6 @@ protected:
         return s;
     }
 
-    PostLog *log = nullptr;
     std::vector<TVgObject> owned;
 };
 
