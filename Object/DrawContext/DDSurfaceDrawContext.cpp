@@ -234,9 +234,16 @@ TVgBoolean iDDSurfaceDrawContext_StartAccess(TVgXDrawRegion drawRegion, uint32_t
     return kVgTrue;
 }
 
-/* The region is laid out again for a new surface, a new surface height, a
- * changed pane or mask; never while it is started, when a renderer holds
- * its pixels and descriptor. */
+/* The formats a region's pixel type is read from: the flags, the bit count
+ * and the masks. */
+bool iSurface_SameFormat(const DDPIXELFORMAT &a, const DDPIXELFORMAT &b) {
+    return a.dwFlags == b.dwFlags && a.dwRGBBitCount == b.dwRGBBitCount && a.dwRBitMask == b.dwRBitMask &&
+           a.dwGBitMask == b.dwGBitMask && a.dwBBitMask == b.dwBBitMask && a.dwRGBAlphaBitMask == b.dwRGBAlphaBitMask;
+}
+
+/* The region is laid out again for a new surface, a new surface size or
+ * pixel format, a changed pane or mask; never while it is started, when a
+ * renderer holds its pixels and descriptor. */
 TVgBoolean iDDSurfaceDrawContext_Validate(TVgObject drawContext) {
     TVgDrawContextPrivate *p = ZiDrawContext_GetPrivate(drawContext);
     TVgDDSurfaceDrawContextPrivate *s = iPrivate(drawContext);
@@ -256,8 +263,15 @@ TVgBoolean iDDSurfaceDrawContext_Validate(TVgObject drawContext) {
     if (p->validationFlags &
         (kVgXDrawContextChangedDevice | kVgXDrawContextChangedDeviceSize | kVgXDrawContextChangedMask))
         rebuild = true;
-    if (fresh.dwHeight != s->surfaceDescription.dwHeight) {
+    /* A surface restored after a mode change is the same object with
+     * perhaps another size or pixel format. */
+    const DDSURFACEDESC &kept = s->surfaceDescription;
+    if (fresh.dwHeight != kept.dwHeight || fresh.dwWidth != kept.dwWidth) {
         p->validationFlags |= kVgXDrawContextChangedDeviceSize;
+        rebuild = true;
+    }
+    if (!iSurface_SameFormat(fresh.ddpfPixelFormat, kept.ddpfPixelFormat)) {
+        p->validationFlags |= kVgXDrawContextChangedDevice;
         rebuild = true;
     }
     TVgXDrawRegion r = p->drawRegions;

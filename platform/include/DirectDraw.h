@@ -147,7 +147,7 @@ typedef struct _DDBLTFX {
 typedef struct IDirectDrawSurfaceVtbl {
     ULONG (*AddRef)(LPDIRECTDRAWSURFACE surface);
     ULONG (*Release)(LPDIRECTDRAWSURFACE surface);
-    HRESULT (*Blt)
+    HRESULT(*Blt)
     (LPDIRECTDRAWSURFACE surface, LPRECT destination, LPDIRECTDRAWSURFACE source, LPRECT sourceRect, DWORD flags,
      LPDDBLTFX effects);
     HRESULT (*GetDC)(LPDIRECTDRAWSURFACE surface, HDC *hdc);
@@ -172,6 +172,12 @@ ZP_API BOOL ZpDirectDrawSurface_GetPixels(LPDIRECTDRAWSURFACE surface, TZpPixels
 ZP_API LONG ZpDirectDrawSurface_GetLockCount(LPDIRECTDRAWSURFACE surface);
 /* Whether the surface's DC is out (GetDC without ReleaseDC). */
 ZP_API BOOL ZpDirectDrawSurface_HasDC(LPDIRECTDRAWSURFACE surface);
+/* The surface as it comes back after a display mode change: the same object
+ * with another size and format (as at creation), its pixels all zero.
+ * DDERR_INVALIDOBJECT, DDERR_INVALIDPARAMS, DDERR_SURFACEBUSY while it is
+ * locked or its DC is out, DDERR_OUTOFMEMORY; the surface is unchanged then. */
+ZP_API HRESULT ZpDirectDrawSurface_Restore(LPDIRECTDRAWSURFACE surface, DWORD width, DWORD height,
+                                           const DDPIXELFORMAT *format);
 
 /* Failure injection: after `skipCalls` more calls of the method that behave
  * as usual, the next `failCalls` calls answer `result` and change nothing

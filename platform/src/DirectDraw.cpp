@@ -1,7 +1,7 @@
 /*
  * DirectDraw surfaces in memory: the surface object and its methods (lock,
  * colour fill, DC over the pixels, description), the busy rules between
- * them, and the test hooks that make surfaces and make their methods fail.
+ * them, and the test hooks that make, restore and fail surfaces.
  */
 #include "DirectDraw.h"
 
@@ -254,6 +254,25 @@ LONG ZpDirectDrawSurface_GetLockCount(LPDIRECTDRAWSURFACE object) {
 BOOL ZpDirectDrawSurface_HasDC(LPDIRECTDRAWSURFACE object) {
     ZpSurface *surface = iSurface_Find(object);
     return surface && surface->dc;
+}
+
+HRESULT ZpDirectDrawSurface_Restore(LPDIRECTDRAWSURFACE object, DWORD width, DWORD height,
+                                    const DDPIXELFORMAT *format) {
+    ZpSurface *surface = iSurface_Find(object);
+    if (!surface) return DDERR_INVALIDOBJECT;
+    ZpFormat layout;
+    const int64_t pitch = iSurface_Format(format, &layout) && width > 0 && height > 0
+                              ? ZpiFormat_RowBytes(width, height, layout.bitCount, 4)
+                              : -1;
+    if (pitch < 0) return DDERR_INVALIDPARAMS;
+    if (iSurface_Busy(surface)) return DDERR_SURFACEBUSY;
+    uint8_t *storage = static_cast<uint8_t *>(calloc((size_t)pitch * height, 1));
+    if (!storage) return DDERR_OUTOFMEMORY;
+    free(surface->storage);
+    surface->storage = storage;
+    surface->format = *format;
+    surface->pixels = ZpPixelBuffer{storage, (int32_t)width, (int32_t)height, (ptrdiff_t)pitch, layout};
+    return DD_OK;
 }
 
 BOOL ZpDirectDrawSurface_InjectFailure(LPDIRECTDRAWSURFACE object, TZpSurfaceMethod method, HRESULT result,

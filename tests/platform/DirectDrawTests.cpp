@@ -230,6 +230,37 @@ TEST(Surface, DCWritesThePixelValueALockReads) {
     }
 }
 
+TEST(Surface, ARestoredSurfaceIsTheSameObjectWithItsNewSizeAndFormat) {
+    Surface surface(4, 3, k565);
+    ASSERT_EQ(surface.Fill(0x1234), DD_OK);
+    const DDPIXELFORMAT k32 = MakeFormat(DDPF_RGB, 32, 0xFF0000, 0xFF00, 0xFF);
+    DDSURFACEDESC locked;
+    ASSERT_EQ(surface.Lock(&locked), DD_OK);
+    EXPECT_EQ(ZpDirectDrawSurface_Restore(surface.Get(), 6, 3, &k32), DDERR_SURFACEBUSY) << "locked";
+    surface->lpVtbl->Unlock(surface.Get(), nullptr);
+    EXPECT_EQ(ZpDirectDrawSurface_Restore(surface.Get(), 0, 3, &k32), DDERR_INVALIDPARAMS) << "no width";
+    const DDPIXELFORMAT overlapping = MakeFormat(DDPF_RGB, 16, 0xFF00, 0x0FF0, 0x000F);
+    EXPECT_EQ(ZpDirectDrawSurface_Restore(surface.Get(), 6, 3, &overlapping), DDERR_INVALIDPARAMS);
+    EXPECT_EQ(ZpDirectDrawSurface_Restore(nullptr, 6, 3, &k32), DDERR_INVALIDOBJECT);
+    EXPECT_EQ(surface.Pixels().width, 4) << "a refused restore changes nothing";
+    EXPECT_EQ(RawPixel(surface.Pixels().bits, surface.Pixels().pitch, 16, 3, 2), 0x1234u);
+
+    ASSERT_EQ(ZpDirectDrawSurface_Restore(surface.Get(), 6, 3, &k32), DD_OK);
+    DDSURFACEDESC description{};
+    description.dwSize = sizeof description;
+    ASSERT_EQ(surface->lpVtbl->GetSurfaceDesc(surface.Get(), &description), DD_OK);
+    EXPECT_EQ(description.dwWidth, 6u);
+    EXPECT_EQ(description.dwHeight, 3u);
+    EXPECT_EQ(description.lPitch, 24);
+    EXPECT_EQ(memcmp(&description.ddpfPixelFormat, &k32, sizeof k32), 0);
+    const TZpPixels pixels = surface.Pixels();
+    for (LONG y = 0; y < 3; ++y)
+        for (LONG x = 0; x < 6; ++x) EXPECT_EQ(RawPixel(pixels.bits, pixels.pitch, 32, x, y), 0u) << x << ", " << y;
+    RECT last = {5, 2, 6, 3};
+    ASSERT_EQ(surface.Fill(0xABCDEF, &last), DD_OK) << "the new size is the surface's";
+    EXPECT_EQ(RawPixel(pixels.bits, pixels.pitch, 32, 5, 2), 0xABCDEFu);
+}
+
 TEST(Surface, InjectedFailuresAnswerForTheirCallsAndThenStop) {
     using Call = std::function<HRESULT(const Surface &)>;
     struct Case {

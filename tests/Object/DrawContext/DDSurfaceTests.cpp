@@ -292,6 +292,47 @@ TEST_F(DDSurfaceTest, ANewSurfaceHeightRebuildsTheRegionOnce) {
     EXPECT_EQ(back.lpDirectDrawSurface, tall) << "a refused surface changes nothing";
 }
 
+TEST_F(DDSurfaceTest, ARestoredSurfaceOfAnotherWidthOrFormatRebuildsTheRegionOnce) {
+    /* The same surface object comes back from a mode change with the same
+     * height: the region must follow its width and pixel format, or a clear
+     * leaves columns behind and a renderer writes pixels of the old size. */
+    LPDIRECTDRAWSURFACE surface = NewSurface(8, 4, k32);
+    TVgObject dc = NewContext(surface, ClearData(1, 1, 1, 1));
+    ASSERT_TRUE(Frame(dc, kVgXDrawRegionStartClear));
+    struct Step {
+        const char *what;
+        DWORD width;
+        DDPIXELFORMAT format;
+        uint32_t flag, pixelType, white;
+    } const steps[] = {
+        {"wider", 12, k32, kVgXDrawContextChangedDeviceSize, kVgXDevicePixelTypeRGB32, 0x00FFFFFF},
+        {"another format", 12, k565, kVgXDrawContextChangedDevice, kVgXDevicePixelTypeRGB16_565, 0xFFFF},
+        {"narrower in another format", 5, k555, kVgXDrawContextChangedDeviceSize | kVgXDrawContextChangedDevice,
+         kVgXDevicePixelTypeRGB16, 0x7FFF},
+    };
+    for (const Step &step : steps) {
+        ASSERT_EQ(ZpDirectDrawSurface_Restore(surface, step.width, 4, &step.format), DD_OK) << step.what;
+        ASSERT_TRUE(ZiDrawContext_Start(dc, StandInView())) << step.what;
+        EXPECT_EQ(ZiDrawContext_GetValidationFlags(dc) & step.flag, step.flag) << step.what;
+        TVgXDrawRegion region = ZiDrawContext_GetDrawRegion(dc);
+        EXPECT_EQ(region->descriptor.width, step.width) << step.what;
+        EXPECT_EQ(region->descriptor.pixelType, step.pixelType) << step.what;
+        TVgXDrawRegionDescriptor *descriptor = nullptr;
+        ASSERT_TRUE(ZiDrawRegion_Start(region, kVgXDrawRegionStartClear, &descriptor, nullptr)) << step.what;
+        ZiDrawRegion_End(region);
+        ASSERT_TRUE(ZiDrawContext_End(dc, StandInView()));
+        TZpPixels frame;
+        ZpDirectDrawSurface_GetPixels(surface, &frame);
+        size_t cleared = 0;
+        for (LONG y = 0; y < frame.height; ++y)
+            for (LONG x = 0; x < frame.width; ++x) cleared += Read(frame, x, y) == step.white;
+        EXPECT_EQ(cleared, (size_t)step.width * 4) << step.what << ": every pixel of the restored surface";
+        ASSERT_TRUE(ZiDrawContext_Start(dc, StandInView()));
+        EXPECT_EQ(ZiDrawContext_GetValidationFlags(dc), 0u) << step.what << ": rebuilt once";
+        ASSERT_TRUE(ZiDrawContext_End(dc, StandInView()));
+    }
+}
+
 TEST_F(DDSurfaceTest, AMaskedContextGetsAnEmptyClipMaskRecord) {
     uint8_t maskByte = 0xF0;
     TVgDrawContextData data = NoPaneData();
