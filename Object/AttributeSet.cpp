@@ -400,8 +400,14 @@ TVgXFunctionPointer ZiAttributeSet_MetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeSetGetNextType: return (TVgXFunctionPointer)ZiAttributeSet_GetNextAttributeType;
         case kFileReadCode:
         case kFileTraverseCode: return ZiAttributeSetIO_MetaHandler(methodType);
-        /* Submitting and the view state methods come with the attribute
-         * state of views. */
+        case kVgXMethodTypeObjectSubmit: return (TVgXFunctionPointer)ZiAttributeSet_Submit;
+        case kVgXMethodTypeShapeStateSize: return VgXMethod_FromValue(sizeof(TVgAttributeSetState));
+        case kVgXMethodTypeShapeStateInit: return (TVgXFunctionPointer)ZiAttributeSet_StateInit;
+        case kVgXMethodTypeShapeStatePush: return (TVgXFunctionPointer)ZiAttributeSet_StatePush;
+        case kVgXMethodTypeShapeStateSet: return (TVgXFunctionPointer)ZiAttributeSet_StateSet;
+        case kVgXMethodTypeShapeStateGet: return (TVgXFunctionPointer)ZiAttributeSet_StateGet;
+        case kVgXMethodTypeShapeStateUpdate: return (TVgXFunctionPointer)ZiAttributeSet_StateUpdate;
+        case kVgXMethodTypeShapeStateDelete: return (TVgXFunctionPointer)ZiAttributeSet_StateDelete;
         default: return NULL;
     }
 }

@@ -10,6 +10,7 @@
 #include "VgAttribute.h"
 
 #include "Object/Set.h"
+#include "Utility/BitField.h"
 #include "Utility/MethodTable.h"
 
 #ifdef __cplusplus
@@ -65,6 +66,46 @@ TVgAttributeType ZiAttributeMask_GetLowestType(TVgXAttributeMask mask);
 int32_t ZiAttributeClass_GetMaskIndex(TVgXObjectClass objectClass);
 /* The number of mask indices the index table spans. */
 uint32_t ZiAttributeSet_GetAttributeClassCount(void);
+
+/* A new attribute set holding the default attributes. */
+TVgObject ZiAttributeSet_NewDefault(void);
+
+/* Inheritance: the child's attributes win, the parent's fill in; either may
+ * be NULL and the result may be either. The marked form records in changed
+ * the mask indices of the attributes the child supplies. */
+TVgStatus ZiAttributeSet_Inherit(TVgObject parent, TVgObject child, TVgObject result);
+TVgStatus ZiAttributeSet_InheritMarked(TVgObject parent, TVgObject child, TVgObject result, TVgBitField *changed);
+/* The destination becomes a copy of the source's built-in and inheritable
+ * custom attributes. */
+TVgStatus ZiAttributeSet_Copy(TVgObject source, TVgObject destination, TVgBitField *changed);
+/* The custom-attribute halves of the two above, on element lists. */
+TVgStatus ZiSet_Inherit(TVgObject parent, TVgObject child, TVgObject result, TVgBitField *changed);
+TVgStatus ZiSet_CopyInheritable(TVgObject source, TVgObject destination, TVgBitField *changed);
+TVgBoolean ZiSet_HasInheritableAttribute(TVgObject set);
+/* The attributes of a vertex at t from set0 to set1, the base standing in
+ * for a missing end; a new set the caller owns, or NULL. */
+TVgObject ZiAttributeSet_Interpolate(TVgObject base, TVgObject set0, TVgObject set1, float t);
+TVgStatus ZiAttributeSet_InterpolatePair(TVgObject x, TVgObject y, float t, TVgObject result);
+
+/* The attribute set class's state on a view's stacks. */
+typedef struct TVgAttributeSetState {
+    TVgObject attributeSet; /* the set in force; a reference the state owns */
+    TVgBitField *changed; /* by mask index: may differ from what the renderer was told */
+    struct TVgAttributeSetState *previous; /* the state below, NULL at the bottom */
+} TVgAttributeSetState;
+
+TVgStatus ZiAttributeSet_Submit(TVgObject attributeSet, TVgObject view);
+TVgStatus ZiAttributeSet_StateInit(TVgObject view, void *state);
+TVgStatus ZiAttributeSet_StatePush(TVgObject view, void *oldState, void *newState, TVgXObjectClass objectClass,
+                                   TVgObject object, const void *data);
+TVgStatus ZiAttributeSet_StateSet(TVgObject view, void *state, TVgXObjectClass objectClass, TVgObject object,
+                                  const void *data);
+TVgStatus ZiAttributeSet_StateGet(TVgObject view, void *state, void *destination);
+TVgStatus ZiAttributeSet_StateUpdate(TVgObject view, void *state);
+void ZiAttributeSet_StateDelete(TVgObject view, void *state);
+/* A new reference to the set in force in the view, and one attribute of it. */
+TVgStatus ZiAttributeSet_GetViewState(TVgObject view, TVgObject *attributeSet);
+TVgStatus ZiView_GetAttributeState(TVgObject view, TVgAttributeType attributeType, void *data);
 
 /* Methods of the class. */
 TVgStatus ZiAttributeSet_NewData(TVgObject attributeSet, void *privateData, const void *parameter);

@@ -5,11 +5,13 @@
  * attribute classes.
  */
 #include "VgAttribute.h"
+#include "VgView.h"
 
 #include "IO/ElementIO.h"
 #include "Math/Vector.h"
 #include "Object/Attribute.h"
 #include "Object/AttributeSet.h"
+#include "Object/View/ViewRenderer.h"
 #include "System/ErrorManager.h"
 #include "System/Stub.h"
 
@@ -154,6 +156,37 @@ TVgStatus VgAttributeSet_Clear(TVgObject attributeSet, TVgAttributeType attribut
         return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = ZiAttributeSet_Clear(attributeSet, attributeType);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgAttributeSet_Inherit(TVgObject parent, TVgObject child, TVgObject result) {
+    if (parent && !ZmStub_CheckObjectIs(parent, ZiAttributeSet_IsAttributeSet, "parent")) return kVgFailure;
+    if (child && !ZmStub_CheckObjectIs(child, ZiAttributeSet_IsAttributeSet, "child")) return kVgFailure;
+    if (!ZmStub_CheckObjectIs(result, ZiAttributeSet_IsAttributeSet, "result")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiAttributeSet_Inherit(parent, child, result);
+    ZiStub_Leave();
+    return status;
+}
+
+TVgStatus VgAttributeSet_Submit(TVgObject attributeSet, TVgObject view) {
+    if (!ZmStub_CheckObjectIs(attributeSet, ZiAttributeSet_IsAttributeSet, "attributeSet") ||
+        !ZmStub_CheckObjectIs(view, ZiView_IsView, "view"))
+        return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiView_SubmitObject(view, attributeSet);
+    ZiStub_Leave();
+    return status;
+}
+
+/* One attribute submitted on its own goes to the view as a set of one. */
+TVgStatus VgAttribute_Submit(TVgAttributeType attributeType, const void *data, TVgObject view) {
+    if (!iCheck_Type(attributeType) || !ZmStub_CheckPointer(data, "data") ||
+        !ZmStub_CheckObjectIs(view, ZiView_IsView, "view") || !iCheck_Value(attributeType, data))
+        return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    TVgStatus status = ZiView_SubmitAttribute(view, attributeType, data);
     ZiStub_Leave();
     return status;
 }

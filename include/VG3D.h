@@ -20,5 +20,7 @@
 #include "VgRenderer.h"
 #include "VgCamera.h"
 #include "VgLight.h"
+#include "VgGroup.h"
+#include "VgView.h"
 
 #endif

@@ -56,6 +56,9 @@ VG3D_API TVgBoolean VgAttributeSet_Contains(TVgObject attributeSet, TVgAttribute
 VG3D_API TVgStatus VgAttributeSet_GetNextAttributeType(TVgObject source, TVgAttributeType *attributeType);
 VG3D_API TVgStatus VgAttributeSet_Empty(TVgObject target);
 VG3D_API TVgStatus VgAttributeSet_Clear(TVgObject attributeSet, TVgAttributeType attributeType);
+/* result receives the child's attributes and the parent's where the child
+ * has none; parent and child may be NULL, result may be either. */
+VG3D_API TVgStatus VgAttributeSet_Inherit(TVgObject parent, TVgObject child, TVgObject result);
 
 VG3D_API void *VgXAttributeSet_GetPointer(TVgObject attributeSet, TVgAttributeType attributeType);
 VG3D_API TVgXAttributeMask VgXAttributeSet_GetMask(TVgObject attributeSet);

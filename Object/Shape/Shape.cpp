@@ -34,6 +34,10 @@ TVgBoolean ZiShape_IsShape(TVgObject object) {
                                                                                                           : kVgFalse;
 }
 
+TVgBoolean ZiShape_IsOfFamily(TVgObject object, TVgObjectType family) {
+    return ZiShape_IsShape(object) && ZiShape_GetType(object) == family ? kVgTrue : kVgFalse;
+}
+
 TVgObjectType ZiShape_GetType(TVgObject shape) {
     TVgXObjectClass c = shape->header.objectClass;
     return c->nTypes > 2 ? c->types[2] : 0;

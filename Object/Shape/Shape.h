@@ -21,6 +21,8 @@ TVgStatus ZiShape_RegisterClass(void);
 TVgBoolean ZiShape_IsShape(TVgObject object);
 /* The type one level below 'shap', 0 for a plain shape. */
 TVgObjectType ZiShape_GetType(TVgObject shape);
+/* True for a shape of the family directly below Shape ('styl', 'cmra', ...). */
+TVgBoolean ZiShape_IsOfFamily(TVgObject object, TVgObjectType family);
 TVgStatus ZiShape_GetSet(TVgObject shape, TVgObject *set);
 TVgStatus ZiShape_SetSet(TVgObject shape, TVgObject set);
 
@@ -37,6 +39,12 @@ TVgStatus ZiReference_RegisterClass(void);
 TVgStatus ZiExternalReference_RegisterClass(void);
 
 #ifdef __cplusplus
+}
+
+/* The family test as a function of one object, for the exports' checks. */
+template <TVgObjectType Family>
+TVgBoolean ZiShape_IsOf(TVgObject object) {
+    return ZiShape_IsOfFamily(object, Family);
 }
 #endif
 

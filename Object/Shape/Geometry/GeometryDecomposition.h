@@ -11,6 +11,11 @@
 extern "C" {
 #endif
 
+/* The method a geometry class decomposes with: it submits simpler
+ * geometries to the view. */
+enum { kVgXMethodTypeGeometryDecompose = 'gdcp' };
+typedef TVgStatus (*TVgXGeometryDecomposeMethod)(TVgObject geometry, const void *publicData, TVgObject view);
+
 TVgStatus ZiGeometry_SubmitDecomposition(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData,
                                          TVgObject view);
 
