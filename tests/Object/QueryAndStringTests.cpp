@@ -6,6 +6,7 @@
 #include "VG3D.h"
 
 #include "DebugCapture.h"
+#include "MethodCast.h"
 
 #include <gtest/gtest.h>
 
@@ -259,23 +260,37 @@ TEST_F(ClassQueryTest, SubClassListHoldsExactlyTheDirectSubclasses) {
     ExpectNoPosts("listing subclasses");
 }
 
-TEST_F(ClassQueryTest, RendererListLeavesOutThePickingWritingAndBoundingRenderers) {
-    const TVgObjectType hidden[] = {'Rdpk', 'Rdwr', 'Rdbd', 'Rdbx', 'Rdbs'};
-    /* The renderer family registers these itself once it is built; until
-     * then the test stands them up. */
-    bool ownBase = !VgObjectHierarchy_IsTypeRegistered('rddr');
-    if (ownBase) {
-        ASSERT_NE(Register('shrd', 'rddr', "Renderer"), nullptr);
-        for (TVgObjectType type : hidden) ASSERT_NE(Register('rddr', type, nullptr), nullptr);
-        EXPECT_TRUE(SubClasses('rddr').empty()) << "only hidden renderers: an empty list without an array";
-        ASSERT_NE(Register('rddr', 'Rdtq', "QueryRenderer"), nullptr);
+/* The methods a renderer class cannot register without, doing nothing. */
+TVgStatus StartFrame(TVgObject, void *, TVgObject) { return kVgSuccess; }
+TVgStatus StartPass(TVgObject, void *, TVgObject, TVgObject) { return kVgSuccess; }
+TVgViewStatus EndPass(TVgObject, void *) { return kVgViewStatusDone; }
+void Cancel(TVgObject, void *) {}
+TVgXFunctionPointer RendererMeta(TVgXMethodType m) {
+    switch (m) {
+        case kVgXMethodTypeRendererStartFrame: return Fn(StartFrame);
+        case kVgXMethodTypeRendererStartPass: return Fn(StartPass);
+        case kVgXMethodTypeRendererEndPass: return Fn(EndPass);
+        case kVgXMethodTypeRendererCancel: return Fn(Cancel);
+        default: return nullptr;
     }
+}
+
+TEST_F(ClassQueryTest, RendererListLeavesOutThePickingWritingAndBoundingRenderers) {
+    /* The renderers of those kinds register themselves once they are built;
+     * until then the test stands up each one that is missing, beside a
+     * visible renderer of its own. */
+    const TVgObjectType hidden[] = {'Rdpk', 'Rdwr', 'Rdbd', 'Rdbx', 'Rdbs'};
+    for (TVgObjectType type : hidden)
+        if (!VgObjectHierarchy_IsTypeRegistered(type)) {
+            ASSERT_NE(Register('rddr', type, nullptr, RendererMeta), nullptr);
+        }
+    ASSERT_NE(Register('rddr', 'Rdtq', "QueryRenderer", RendererMeta), nullptr);
     std::vector<TVgObjectType> listed = SubClasses('rddr');
     for (TVgObjectType type : hidden)
         EXPECT_EQ(std::count(listed.begin(), listed.end(), type), 0) << "a hidden renderer is listed";
-    if (ownBase) {
-        EXPECT_EQ(listed, std::vector<TVgObjectType>{'Rdtq'}) << "other renderers are listed";
-    }
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), 'Rdtq'), 1) << "a visible renderer is listed once";
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), (TVgObjectType)kVgRendererTypeWireFrame), 1)
+        << "the wireframe renderer is listed once";
     ExpectNoPosts("listing renderers");
 }
 

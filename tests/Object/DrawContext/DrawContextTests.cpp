@@ -9,6 +9,7 @@
 #include "VgDrawRegion.h"
 #include "VgObject.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -479,6 +480,8 @@ TEST_F(RegionRulesTest, ImageAccessedThroughTheBufferIsCopiedAtTheEnd) {
     blitWorks = true;
     EXPECT_TRUE(ZiDrawContext_Sync(dc));
     EXPECT_EQ(blits, 3) << "the frame's end copies what its end could not";
+    EXPECT_TRUE(ZiDrawContext_Sync(dc));
+    EXPECT_EQ(blits, 3) << "a second sync after the recovered copy finds nothing to copy";
 
     TVgXDrawRegionDescriptor *descriptor;
     void *pixels;
@@ -487,6 +490,63 @@ TEST_F(RegionRulesTest, ImageAccessedThroughTheBufferIsCopiedAtTheEnd) {
     EXPECT_FALSE(region->started);
     EXPECT_TRUE(ZiDrawContext_Sync(dc));
     EXPECT_EQ(blits, 3) << "a cancelled region is not copied";
+}
+
+TEST_F(DrawContextTest, FlushCopiesEveryActiveStartedRegionAndAnswersWhetherAllCopied) {
+    /* Regions in the order of the list: which ones are active, started,
+     * have a copy method, and whether it works. */
+    struct Region {
+        bool active, started, blits, works, copied;
+    };
+    static std::vector<TVgXDrawRegion> list;
+    static std::vector<int> copies;
+    static std::vector<bool> works;
+    struct Case {
+        const char *what;
+        std::vector<Region> regions;
+        bool ok;
+    } const cases[] = {
+        {"no region", {}, true},
+        {"one of each kind",
+         {{true, true, true, true, true},
+          {false, true, true, true, false},
+          {true, false, true, true, false},
+          {true, true, false, true, false}},
+         true},
+        {"a failed copy fails the flush, the rest are copied",
+         {{true, true, true, false, true}, {true, true, true, true, true}},
+         false},
+    };
+    for (const Case &c : cases) {
+        list.clear();
+        copies.clear();
+        works.clear();
+        for (const Region &want : c.regions) {
+            TVgXDrawRegion r = ZiDrawRegion_New(nullptr);
+            ASSERT_NE(r, nullptr);
+            r->active = want.active;
+            r->started = want.started;
+            r->drawn = kVgTrue;
+            if (want.blits)
+                r->blitMethod = [](TVgXDrawRegion region) {
+                    const int index = (int)(std::find(list.begin(), list.end(), region) - list.begin());
+                    copies.push_back(index);
+                    return works[(size_t)index] ? (TVgBoolean)kVgTrue : (TVgBoolean)kVgFalse;
+                };
+            works.push_back(want.works);
+            if (!list.empty()) list.back()->next = r;
+            list.push_back(r);
+        }
+        std::vector<int> expected;
+        for (size_t i = 0; i < c.regions.size(); ++i)
+            if (c.regions[i].copied) expected.push_back((int)i);
+        EXPECT_EQ(ZiDrawRegion_FlushList(list.empty() ? nullptr : list[0]), c.ok ? kVgTrue : kVgFalse) << c.what;
+        EXPECT_EQ(copies, expected) << c.what << ": the regions copied, in list order";
+        for (size_t i = 0; i < list.size(); ++i)
+            EXPECT_EQ(list[i]->started, c.regions[i].started ? kVgTrue : kVgFalse)
+                << c.what << ": a flush ends nothing";
+        for (TVgXDrawRegion r : list) ZiDrawRegion_Delete(r);
+    }
 }
 
 TEST_F(RegionRulesTest, AStartThatFailsAfterTheStartMethodEndsTheRegion) {

@@ -488,12 +488,14 @@ TEST_F(RendererTest, InteractiveSettingsReachOnlyAnInteractiveRenderer) {
 
 namespace {
 
-TVgStatus CountSubmit(TVgObject, TVgObject) {
-    static int calls;
-    return ++calls > 0 ? kVgSuccess : kVgFailure;
+/* The objects whose own submit method ran, in order. */
+std::vector<TVgObject> gSubmitted;
+TVgStatus RecordSubmit(TVgObject object, TVgObject) {
+    gSubmitted.push_back(object);
+    return kVgSuccess;
 }
 TVgXFunctionPointer SubmittableMeta(TVgXMethodType m) {
-    return m == kVgXMethodTypeObjectSubmit ? reinterpret_cast<TVgXFunctionPointer>(CountSubmit) : NULL;
+    return m == kVgXMethodTypeObjectSubmit ? Fn(RecordSubmit) : NULL;
 }
 
 TEST_F(RendererTest, RendererClassesInheritTheViewDefaultsAndSyncNeedsAView) {
@@ -516,11 +518,14 @@ TEST_F(RendererTest, RendererClassesInheritTheViewDefaultsAndSyncNeedsAView) {
     TVgXObjectClass plain =
         ZiObjectHierarchy_RegisterClassByType('shrd', 'tsub', "Submittable", SubmittableMeta, NULL, 0, 0);
     TVgObject object = ZmObject_New(plain, NULL);
+    gSubmitted.clear();
     EXPECT_EQ(ZiView_DefaultSubmitObject(NULL, NULL, object), kVgSuccess);
+    EXPECT_EQ(gSubmitted, std::vector<TVgObject>{object}) << "the object's own submit ran once, for it";
     EXPECT_TRUE(log->warnings.empty());
     TVgObject renderer = VgRenderer_NewFromType(kVgRendererTypeWireFrame);
     EXPECT_EQ(ZiView_DefaultSubmitObject(NULL, NULL, renderer), kVgSuccess);
     EXPECT_TRUE(Posted(log->warnings, kVgWarningObjectNotDrawable, "Object is not drawable."));
+    EXPECT_EQ(gSubmitted.size(), 1u) << "a renderer has no submit of its own";
 
     log->Clear();
     EXPECT_EQ(VgRenderer_Sync(renderer, object), kVgFailure) << "a shared object is no view";
