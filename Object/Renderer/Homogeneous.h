@@ -30,6 +30,14 @@ enum {
 /* Bounds in the order x min, x max, y min, y max, z min, z max. */
 enum { ZcClipBoundCount = 6 };
 
+/* Whether the four coordinates name a point: none is NaN, and they are not
+ * all zero (four zeros divide into NaN). What is no point breaks a line; its
+ * clip code has every plane whose test it fails (four zeros: all). */
+static inline TVgBoolean ZiPipeline_IsPoint(const TVgRationalPoint4D *p) {
+    if (p->x != p->x || p->y != p->y || p->z != p->z || p->w != p->w) return kVgFalse;
+    return p->x != 0.0f || p->y != 0.0f || p->z != 0.0f || p->w != 0.0f ? kVgTrue : kVgFalse;
+}
+
 void ZiPipeline_DivideByW(TVgRationalPoint4D *points, int32_t count, uint32_t stride);
 void ZiPipeline_ComputeClipCodes(const TVgRationalPoint4D *points, uint32_t *codes, int32_t count, const float *bounds,
                                  uint32_t *orCodes, uint32_t *andCodes, uint32_t stride);

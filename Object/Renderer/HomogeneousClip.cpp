@@ -71,30 +71,28 @@ struct iClipper {
 
     static double Coordinate(const TVgRationalPoint4D &p, int plane) { return plane < 2 ? p.x : plane < 4 ? p.y : p.z; }
 
-    bool IsNaN(uint32_t i) const {
-        const TVgRationalPoint4D &p = Point(i);
-        return p.x != p.x || p.y != p.y || p.z != p.z || p.w != p.w;
-    }
+    bool IsPoint(uint32_t i) const { return ZiPipeline_IsPoint(&Point(i)) != kVgFalse; }
 
-    /* A point that is not a number breaks the line: nothing is drawn to or
-     * from it, and an inside point after it starts a new line. */
-    void SegmentWithNaN(uint32_t i1) {
+    /* What is not a point (a NaN, four zeros) breaks the line: nothing is
+     * drawn to or from it, and an inside point after it starts a new line. */
+    void SegmentWithNoPoint(uint32_t i1) {
         if (count > 0) flags[count - 1] &= ~ZcClipFlag_LineContinues;
-        if (!IsNaN(i1) && (codes[i1] & ZcClipCode_All) == 0) EmitInput(i1, ZcClipFlag_LineContinues);
+        if (IsPoint(i1) && (codes[i1] & ZcClipCode_All) == 0) EmitInput(i1, ZcClipFlag_LineContinues);
     }
 
     /* The part of the segment from point i0 to point i1 that lies inside. */
     void Segment(uint32_t i0, uint32_t i1) {
-        if (IsNaN(i0) || IsNaN(i1)) {
-            SegmentWithNaN(i1);
-            return;
-        }
         const uint32_t c0 = codes[i0] & ZcClipCode_All, c1 = codes[i1] & ZcClipCode_All;
-        if (c0 & c1) return;
+        /* A point coded inside is a point: only outside ones need asking. */
         if (c0 == 0 && c1 == 0) {
             EmitInput(i1, ZcClipFlag_LineContinues);
             return;
         }
+        if (!IsPoint(i0) || !IsPoint(i1)) {
+            SegmentWithNoPoint(i1);
+            return;
+        }
+        if (c0 & c1) return;
         const TVgRationalPoint4D &p0 = Point(i0), &p1 = Point(i1);
         double tEnter = 0.0, tLeave = 1.0;
         for (int plane = 0; plane < ZcClipBoundCount; ++plane) {

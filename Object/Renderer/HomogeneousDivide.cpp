@@ -48,8 +48,8 @@ void ZiPipeline_ComputeClipCodes(const TVgRationalPoint4D *points, uint32_t *cod
     uint32_t any = 0, all = 0;
     for (int32_t i = 0; i < count; ++i) {
         const TVgRationalPoint4D *p = iPoint(points, i, stride);
-        /* Written so that a NaN fails every test and lies beyond every
-         * plane; a point behind the eye can lie beyond both z planes. */
+        /* Written so that a NaN fails each test it takes part in; a point
+         * behind the eye can lie beyond both z planes. */
         uint32_t code = 0;
         if (!(p->x >= bounds[0] * p->w)) code |= ZcClipCode_XMin;
         if (!(p->x <= bounds[1] * p->w)) code |= ZcClipCode_XMax;
@@ -57,6 +57,8 @@ void ZiPipeline_ComputeClipCodes(const TVgRationalPoint4D *points, uint32_t *cod
         if (!(p->y <= bounds[3] * p->w)) code |= ZcClipCode_YMax;
         if (!(p->z - bounds[4] * p->w >= 0.0f)) code |= ZcClipCode_ZMin;
         if (!(p->z - bounds[5] * p->w <= 0.0f)) code |= ZcClipCode_ZMax;
+        /* Inside with w 0 is four zeros, which are no point. */
+        if (code == 0 && p->w == 0.0f) code = ZcClipCode_All;
         codes[i] = code;
         any |= code;
         all = i == 0 ? code : all & code;

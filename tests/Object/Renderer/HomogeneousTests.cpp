@@ -282,7 +282,8 @@ TEST(PipelineClipCodeTest, APointThatIsNotANumberLiesBeyondEveryPlane) {
         uint32_t code;
     } cases[] = {{{nan, 0, 0.5f, 1}, ZcClipCode_XMin | ZcClipCode_XMax},
                  {{0, 0, 0.5f, nan}, ZcClipCode_All},
-                 {{0, 0, -0.5f, -1}, ZcClipCode_All} /* behind the eye, beyond both z planes too */};
+                 {{0, 0, -0.5f, -1}, ZcClipCode_All}, /* behind the eye, beyond both z planes too */
+                 {{0, 0, 0, 0}, ZcClipCode_All} /* no point at all: nothing to divide */};
     for (const Case &c : cases) {
         uint32_t code = 0, any = 0, all = 0;
         ZiPipeline_ComputeClipCodes(&c.p, &code, 1, kBounds, &any, &all, sizeof c.p);
@@ -302,6 +303,12 @@ TEST(PipelineClipTest, APointThatIsNotANumberBreaksTheLine) {
     for (const TVgRationalPoint4D &p : got) EXPECT_FALSE(isnan(p.x) || isnan(p.y) || isnan(p.z));
     got = Clip({{nan, 0, 0.5f, 1}, {0, 0, 0.5f, 1}, {0, 0.5f, 0.5f, 1}}, true, &flags);
     EXPECT_EQ(got.size(), 2u) << "a polygon with a NaN corner keeps its good edge";
+
+    /* Four zeros are no point either: dividing them gives NaN. */
+    got = Clip({{0, 0, 0.5f, 1}, {0, 0, 0, 0}, {0.5f, 0, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 1}}, false, &flags);
+    ASSERT_EQ(got.size(), 3u) << "the first point, then the line after the zero point";
+    EXPECT_EQ(flags[0] & ZcClipFlag_LineContinues, 0u) << "no line to the zero point";
+    for (const TVgRationalPoint4D &p : got) EXPECT_FALSE(isnan(p.x) || isnan(p.y) || isnan(p.z));
 }
 
 }  // namespace
