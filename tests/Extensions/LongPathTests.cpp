@@ -13,8 +13,9 @@ using LongPath = PlugInTest;
 
 TEST_F(LongPath, PathThatFitsLoadsAndLongerOneIsSkipped) {
     std::string directory = ScenarioDirectory();
-    if (directory.size() + strlen(VG_FITTING_PLUGIN) != 259 || directory.size() + strlen(VG_LONG_PLUGIN) != 260)
-        GTEST_SKIP() << "the real path of " << directory << " differs in length from the configured one";
+    ASSERT_EQ(directory.size() + strlen(VG_FITTING_PLUGIN), 259u)
+        << "the real path of " << directory << " differs in length from the one configured";
+    ASSERT_EQ(directory.size() + strlen(VG_LONG_PLUGIN), 260u);
     ASSERT_EQ(VgInitialize(), kVgSuccess);
     EXPECT_EQ(Count("fits: attach 1"), 1u) << "a 259-character path is loaded";
     EXPECT_EQ(Count("toolong: attach"), 0u) << "a 260-character path does not fit the buffer and is skipped";
