@@ -33,6 +33,7 @@ extern "C" {
 #define DDERR_NOBLTHW ((HRESULT)0x8876023F)
 #define DDERR_NODDROPSHW ((HRESULT)0x88760240)
 #define DDERR_NOTLOCKED ((HRESULT)0x88760248)
+#define DDERR_NOPALETTEATTACHED ((HRESULT)0x8876023C)
 
 enum {
     DDSD_CAPS = 0x1,
@@ -57,6 +58,26 @@ enum { DDBLT_COLORFILL = 0x400, DDBLT_WAIT = 0x1000000 };
 
 typedef struct IDirectDraw IDirectDraw, *LPDIRECTDRAW; /* only passed along */
 typedef struct IDirectDrawSurface IDirectDrawSurface, *LPDIRECTDRAWSURFACE;
+typedef struct IDirectDrawPalette IDirectDrawPalette, *LPDIRECTDRAWPALETTE;
+
+typedef struct tagPALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+} PALETTEENTRY, *LPPALETTEENTRY;
+
+/* The palette of an 8-bit surface, called as palette->lpVtbl->Method(...).
+ * GetSurface's GetPalette hands out a reference that the caller releases. */
+typedef struct IDirectDrawPaletteVtbl {
+    ULONG (*AddRef)(LPDIRECTDRAWPALETTE palette);
+    ULONG (*Release)(LPDIRECTDRAWPALETTE palette);
+    HRESULT (*GetEntries)(LPDIRECTDRAWPALETTE palette, DWORD flags, DWORD base, DWORD count, LPPALETTEENTRY entries);
+} IDirectDrawPaletteVtbl;
+
+struct IDirectDrawPalette {
+    const IDirectDrawPaletteVtbl *lpVtbl;
+};
 
 typedef struct _DDCOLORKEY {
     DWORD dwColorSpaceLowValue;
@@ -155,6 +176,8 @@ typedef struct IDirectDrawSurfaceVtbl {
     HRESULT (*Lock)(LPDIRECTDRAWSURFACE surface, LPRECT rect, LPDDSURFACEDESC description, DWORD flags, HANDLE event);
     HRESULT (*ReleaseDC)(LPDIRECTDRAWSURFACE surface, HDC hdc);
     HRESULT (*Unlock)(LPDIRECTDRAWSURFACE surface, LPVOID address);
+    /* DDERR_NOPALETTEATTACHED for a surface without palette. */
+    HRESULT (*GetPalette)(LPDIRECTDRAWSURFACE surface, LPDIRECTDRAWPALETTE *palette);
 } IDirectDrawSurfaceVtbl;
 
 struct IDirectDrawSurface {
@@ -164,7 +187,8 @@ struct IDirectDrawSurface {
 /* A surface of width x height pixels, all zero, with a reference count of 1.
  * The format needs DDPF_RGB with 8, 16, 24 or 32 bits and contiguous masks
  * that do not overlap, or one of the palette flags with 8 bits (the palette
- * is that of ZpPixelFormat_Palette8). `caps` is reported as it is given. */
+ * is that of ZpPixelFormat_Palette8, which GetPalette hands out). `caps` is
+ * reported as it is given. */
 ZP_API LPDIRECTDRAWSURFACE ZpDirectDrawSurface_Create(DWORD width, DWORD height, const DDPIXELFORMAT *format,
                                                       DWORD caps);
 ZP_API BOOL ZpDirectDrawSurface_GetPixels(LPDIRECTDRAWSURFACE surface, TZpPixels *pixels);
@@ -173,11 +197,15 @@ ZP_API LONG ZpDirectDrawSurface_GetLockCount(LPDIRECTDRAWSURFACE surface);
 /* Whether the surface's DC is out (GetDC without ReleaseDC). */
 ZP_API BOOL ZpDirectDrawSurface_HasDC(LPDIRECTDRAWSURFACE surface);
 /* The surface as it comes back after a display mode change: the same object
- * with another size and format (as at creation), its pixels all zero.
+ * with another size and format (as at creation), its pixels all zero, and a
+ * palette when the new format has one.
  * DDERR_INVALIDOBJECT, DDERR_INVALIDPARAMS, DDERR_SURFACEBUSY while it is
  * locked or its DC is out, DDERR_OUTOFMEMORY; the surface is unchanged then. */
 ZP_API HRESULT ZpDirectDrawSurface_Restore(LPDIRECTDRAWSURFACE surface, DWORD width, DWORD height,
                                            const DDPIXELFORMAT *format);
+/* References to the surface's palette held outside the surface (0 once
+ * every GetPalette was released); -1 for a surface without palette. */
+ZP_API LONG ZpDirectDrawSurface_PaletteRefs(LPDIRECTDRAWSURFACE surface);
 
 /* Failure injection: after `skipCalls` more calls of the method that behave
  * as usual, the next `failCalls` calls answer `result` and change nothing
@@ -190,7 +218,9 @@ enum {
     ZpSurfaceMethod_Unlock = 2,
     ZpSurfaceMethod_Blt = 3,
     ZpSurfaceMethod_GetDC = 4,
-    ZpSurfaceMethod_ReleaseDC = 5
+    ZpSurfaceMethod_ReleaseDC = 5,
+    ZpSurfaceMethod_GetPalette = 6,
+    ZpSurfaceMethod_GetEntries = 7 /* of the surface's palette */
 };
 #define ZpSurfaceFailForever ((DWORD)0xFFFFFFFF)
 ZP_API BOOL ZpDirectDrawSurface_InjectFailure(LPDIRECTDRAWSURFACE surface, TZpSurfaceMethod method, HRESULT result,

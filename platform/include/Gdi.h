@@ -96,6 +96,28 @@ ZP_API COLORREF GetPixel(HDC hdc, int x, int y);
 /* Answers the colour the device holds afterwards, CLR_INVALID on failure. */
 ZP_API COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 
+/* Rectangular regions and the clip region of a DC, which BitBlt obeys in
+ * the destination. SelectClipRgn copies the region (NULL removes the clip)
+ * and answers NULLREGION, SIMPLEREGION or ERROR; DeleteObject ends a region. */
+typedef struct ZpRegion *HRGN;
+enum { ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2 };
+ZP_API HRGN CreateRectRgn(int left, int top, int right, int bottom);
+ZP_API int SelectClipRgn(HDC hdc, HRGN region);
+/* Drawing is never batched here; answers TRUE. Tests count the calls. */
+ZP_API BOOL GdiFlush(void);
+ZP_API DWORD ZpGdi_FlushCount(void);
+
+/* Failure injection: after `skipCalls` calls that behave as usual, the next
+ * `failCalls` calls of the function answer NULL with ERROR_NOT_ENOUGH_MEMORY
+ * (ZpGdiFailForever: every call from then on); 0 calls take it away. */
+typedef DWORD TZpGdiCall;
+enum { ZpGdiCall_CreateCompatibleDC = 0, ZpGdiCall_CreateDIBSection = 1, ZpGdiCall_CreateDIBitmap = 2 };
+#define ZpGdiFailForever ((DWORD)0xFFFFFFFF)
+ZP_API BOOL ZpGdi_InjectFailure(TZpGdiCall call, DWORD skipCalls, DWORD failCalls);
+/* Live memory DCs, bitmaps (the stock one not counted) and regions, so that
+ * tests see what a caller left behind. */
+ZP_API void ZpGdi_CountObjects(DWORD *memoryDCs, DWORD *bitmaps, DWORD *regions);
+
 /* Device pixel formats of the in-memory windows (tests choose one). A device
  * keeps the top bits of each 8-bit channel, and widens its channels back by
  * repeating their bits; pixel bits outside its colour masks are written 0. The palette format has a fixed palette whose index
@@ -106,7 +128,8 @@ enum {
     ZpPixelFormat_RGB24 = 2, /* bytes B, G, R */
     ZpPixelFormat_RGB16_555 = 3, /* x1 r5 g5 b5 */
     ZpPixelFormat_RGB16_565 = 4, /* r5 g6 b5 */
-    ZpPixelFormat_Palette8 = 5 /* r3 g3 b2 */
+    ZpPixelFormat_Palette8 = 5, /* r3 g3 b2 */
+    ZpPixelFormat_RGB16_444 = 6 /* x4 r4 g4 b4: a 16-bit device neither 5-5-5 nor 5-6-5 */
 };
 
 /* Where a test reads the pixels of a window or surface: the top row, the

@@ -1,6 +1,6 @@
 /*
- * The whole platform layer in one include: kernel, graphics, window and
- * DirectDraw services.
+ * The whole platform layer in one include: kernel, graphics, window,
+ * DirectDraw, registry and memory-status services.
  */
 #ifndef ZP_PLATFORM_H
 #define ZP_PLATFORM_H
@@ -10,5 +10,7 @@
 #include "Gdi.h"
 #include "User.h"
 #include "DirectDraw.h"
+#include "Registry.h"
+#include "MemoryStatus.h"
 
 #endif

@@ -75,6 +75,12 @@ ZpBitmap *ZpiBitmap_Stock(void) {
     return &stock;
 }
 
+DWORD ZpiBitmap_Count(void) {
+    DWORD count = 0;
+    for (ZpBitmap *bitmap = gBitmaps; bitmap; bitmap = bitmap->next) ++count;
+    return count;
+}
+
 ZpBitmap *ZpiBitmap_Find(HGDIOBJ object) {
     if (object && object == ZpiBitmap_Stock()) return ZpiBitmap_Stock();
     for (ZpBitmap *bitmap = gBitmaps; bitmap; bitmap = bitmap->next)
@@ -93,6 +99,7 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO *info, UINT usage, void **bit
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    if (ZpiGdi_Fails(ZpGdiCall_CreateDIBSection)) return nullptr;
     ZpBitmap *bitmap = iBitmap_New(info->bmiHeader.biWidth, info->bmiHeader.biHeight, format, 4);
     if (!bitmap) return nullptr;
     bitmap->section = true;
@@ -115,6 +122,7 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER *header, DWORD init, cons
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    if (ZpiGdi_Fails(ZpGdiCall_CreateDIBitmap)) return nullptr;
     ZpPixelBuffer from{};
     if (init & CBM_INIT) {
         ZpFormat format;
@@ -147,6 +155,7 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER *header, DWORD init, cons
 BOOL DeleteObject(HGDIOBJ object) {
     ZpBitmap *bitmap = ZpiBitmap_Find(object);
     if (!bitmap) {
+        if (ZpiRegion_Delete(object)) return TRUE;
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }

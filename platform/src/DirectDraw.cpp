@@ -14,12 +14,23 @@
 
 namespace {
 
-constexpr int kMethodCount = ZpSurfaceMethod_ReleaseDC + 1;
+constexpr int kMethodCount = ZpSurfaceMethod_GetEntries + 1;
 
 struct ZpFailure {
     HRESULT result; /* DD_OK: none injected */
     DWORD skipCalls;
     DWORD failCalls;
+};
+
+struct ZpSurface;
+
+/* The palette of a palette surface: the surface holds one reference, every
+ * GetPalette another. */
+struct ZpPalette {
+    IDirectDrawPalette object;
+    ULONG refs;
+    ZpFormat format; /* an entry is the colour of its index in this format */
+    ZpSurface *surface; /* NULL once the surface is gone */
 };
 
 struct ZpSurface {
@@ -32,6 +43,7 @@ struct ZpSurface {
     LONG locks;
     ZpDC *dc; /* out between GetDC and ReleaseDC */
     ZpFailure failures[kMethodCount];
+    ZpPalette *palette; /* of a palette surface */
     ZpSurface *next;
 };
 
@@ -106,6 +118,10 @@ ULONG iSurface_Release(LPDIRECTDRAWSURFACE object) {
     if (!surface) return 0;
     if (--surface->refs > 0) return surface->refs;
     if (surface->dc) ZpiDC_Free(surface->dc);
+    if (surface->palette) {
+        surface->palette->surface = nullptr;
+        surface->palette->object.lpVtbl->Release(&surface->palette->object);
+    }
     for (ZpSurface **p = &gSurfaces; *p; p = &(*p)->next) {
         if (*p == surface) {
             *p = surface->next;
@@ -198,9 +214,50 @@ HRESULT iSurface_Unlock(LPDIRECTDRAWSURFACE object, LPVOID address) {
     return DD_OK;
 }
 
+ULONG iPalette_AddRef(LPDIRECTDRAWPALETTE object) {
+    ZpPalette *palette = reinterpret_cast<ZpPalette *>(object);
+    return ++palette->refs;
+}
+
+ULONG iPalette_Release(LPDIRECTDRAWPALETTE object) {
+    ZpPalette *palette = reinterpret_cast<ZpPalette *>(object);
+    if (--palette->refs > 0) return palette->refs;
+    delete palette;
+    return 0;
+}
+
+HRESULT iPalette_GetEntries(LPDIRECTDRAWPALETTE object, DWORD flags, DWORD base, DWORD count, LPPALETTEENTRY entries) {
+    (void)flags;
+    ZpPalette *palette = reinterpret_cast<ZpPalette *>(object);
+    if (palette->surface) {
+        HRESULT injected = iSurface_Injected(palette->surface, ZpSurfaceMethod_GetEntries);
+        if (injected != DD_OK) return injected;
+    }
+    if (!entries || base > 256 || count > 256 - base) return DDERR_INVALIDPARAMS;
+    for (DWORD i = 0; i < count; ++i) {
+        COLORREF color = ZpiFormat_Decode(palette->format, base + i);
+        entries[i] = PALETTEENTRY{(BYTE)color, (BYTE)(color >> 8), (BYTE)(color >> 16), 0};
+    }
+    return DD_OK;
+}
+
+const IDirectDrawPaletteVtbl gPaletteMethods = {iPalette_AddRef, iPalette_Release, iPalette_GetEntries};
+
+HRESULT iSurface_GetPalette(LPDIRECTDRAWSURFACE object, LPDIRECTDRAWPALETTE *palette) {
+    ZpSurface *surface;
+    HRESULT result = iSurface_Enter(object, ZpSurfaceMethod_GetPalette, &surface);
+    if (result != DD_OK) return result;
+    if (!palette) return DDERR_INVALIDPARAMS;
+    *palette = nullptr;
+    if (!surface->palette) return DDERR_NOPALETTEATTACHED;
+    ++surface->palette->refs;
+    *palette = &surface->palette->object;
+    return DD_OK;
+}
+
 const IDirectDrawSurfaceVtbl gSurfaceMethods = {
-    iSurface_AddRef,         iSurface_Release, iSurface_Blt,       iSurface_GetDC,
-    iSurface_GetSurfaceDesc, iSurface_Lock,    iSurface_ReleaseDC, iSurface_Unlock,
+    iSurface_AddRef, iSurface_Release,   iSurface_Blt,    iSurface_GetDC,      iSurface_GetSurfaceDesc,
+    iSurface_Lock,   iSurface_ReleaseDC, iSurface_Unlock, iSurface_GetPalette,
 };
 
 }  // namespace
@@ -218,8 +275,11 @@ LPDIRECTDRAWSURFACE ZpDirectDrawSurface_Create(DWORD width, DWORD height, const 
     }
     ZpSurface *surface = new (std::nothrow) ZpSurface{};
     uint8_t *storage = static_cast<uint8_t *>(calloc((size_t)pitch * height, 1));
-    if (!surface || !storage) {
+    const bool paletted = layout.bitCount == 8;
+    ZpPalette *palette = paletted ? new (std::nothrow) ZpPalette{{&gPaletteMethods}, 1, layout, surface} : nullptr;
+    if (!surface || !storage || (paletted && !palette)) {
         delete surface;
+        delete palette;
         free(storage);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -229,6 +289,7 @@ LPDIRECTDRAWSURFACE ZpDirectDrawSurface_Create(DWORD width, DWORD height, const 
     surface->format = *format;
     surface->caps = caps;
     surface->storage = storage;
+    surface->palette = palette;
     surface->pixels = ZpPixelBuffer{storage, (int32_t)width, (int32_t)height, (ptrdiff_t)pitch, layout};
     surface->next = gSurfaces;
     gSurfaces = surface;
@@ -267,12 +328,30 @@ HRESULT ZpDirectDrawSurface_Restore(LPDIRECTDRAWSURFACE object, DWORD width, DWO
     if (pitch < 0) return DDERR_INVALIDPARAMS;
     if (iSurface_Busy(surface)) return DDERR_SURFACEBUSY;
     uint8_t *storage = static_cast<uint8_t *>(calloc((size_t)pitch * height, 1));
-    if (!storage) return DDERR_OUTOFMEMORY;
+    const bool paletted = layout.bitCount == 8;
+    ZpPalette *palette =
+        paletted && !surface->palette ? new (std::nothrow) ZpPalette{{&gPaletteMethods}, 1, layout, surface} : nullptr;
+    if (!storage || (paletted && !surface->palette && !palette)) {
+        free(storage);
+        delete palette;
+        return DDERR_OUTOFMEMORY;
+    }
+    if (palette) surface->palette = palette;
+    if (!paletted && surface->palette) {
+        surface->palette->surface = nullptr;
+        surface->palette->object.lpVtbl->Release(&surface->palette->object);
+        surface->palette = nullptr;
+    }
     free(surface->storage);
     surface->storage = storage;
     surface->format = *format;
     surface->pixels = ZpPixelBuffer{storage, (int32_t)width, (int32_t)height, (ptrdiff_t)pitch, layout};
     return DD_OK;
+}
+
+LONG ZpDirectDrawSurface_PaletteRefs(LPDIRECTDRAWSURFACE object) {
+    ZpSurface *surface = iSurface_Find(object);
+    return surface && surface->palette ? (LONG)surface->palette->refs - 1 : -1;
 }
 
 BOOL ZpDirectDrawSurface_InjectFailure(LPDIRECTDRAWSURFACE object, TZpSurfaceMethod method, HRESULT result,

@@ -13,12 +13,13 @@ namespace {
 
 ZpDC *gDCs;
 
-/* Trims one axis of a copy to what lies inside both devices. */
-void iBlt_Clip(int64_t &to, int64_t &from, int64_t &size, int64_t toSize, int64_t fromSize) {
-    int64_t lead = std::max({int64_t(0), -to, -from});
+/* Trims one axis of a copy to what lies inside both devices, the
+ * destination's part of it being toLow to toHigh. */
+void iBlt_Clip(int64_t &to, int64_t &from, int64_t &size, int64_t toLow, int64_t toHigh, int64_t fromSize) {
+    int64_t lead = std::max({int64_t(0), toLow - to, -from});
     to += lead;
     from += lead;
-    size = std::min({size - lead, toSize - to, fromSize - from});
+    size = std::min({size - lead, toHigh - to, fromSize - from});
 }
 
 }  // namespace
@@ -60,6 +61,13 @@ void ZpiDC_FreeWindowDCs(const ZpWindow *window) {
     }
 }
 
+DWORD ZpiDC_CountMemory(void) {
+    DWORD count = 0;
+    for (ZpDC *dc = gDCs; dc; dc = dc->next)
+        if (dc->kind == ZpDCKind_Memory) ++count;
+    return count;
+}
+
 const ZpPixelBuffer *ZpiDC_Pixels(const ZpDC *dc) {
     switch (dc->kind) {
         case ZpDCKind_Window: return &dc->window->pixels;
@@ -76,6 +84,7 @@ HDC CreateCompatibleDC(HDC hdc) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
+    if (ZpiGdi_Fails(ZpGdiCall_CreateCompatibleDC)) return nullptr;
     ZpDC *dc = ZpiDC_New(ZpDCKind_Memory, model->device);
     if (!dc) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return dc;
@@ -140,8 +149,15 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     const ZpPixelBuffer &to = *ZpiDC_Pixels(toDC);
     const ZpPixelBuffer &from = *ZpiDC_Pixels(fromDC);
     int64_t toX = x, toY = y, fromX = sourceX, fromY = sourceY, w = width, h = height;
-    iBlt_Clip(toX, fromX, w, to.width, from.width);
-    iBlt_Clip(toY, fromY, h, to.height, from.height);
+    RECT inside{0, 0, to.width, to.height};
+    if (toDC->clipped) {
+        inside.left = std::max(inside.left, toDC->clip.left);
+        inside.top = std::max(inside.top, toDC->clip.top);
+        inside.right = std::min(inside.right, toDC->clip.right);
+        inside.bottom = std::min(inside.bottom, toDC->clip.bottom);
+    }
+    iBlt_Clip(toX, fromX, w, inside.left, inside.right, from.width);
+    iBlt_Clip(toY, fromY, h, inside.top, inside.bottom, from.height);
     if (w > 0 && h > 0)
         ZpiPixels_Copy(to, (int32_t)toX, (int32_t)toY, from, (int32_t)fromX, (int32_t)fromY, (int32_t)w, (int32_t)h);
     return TRUE;

@@ -28,6 +28,8 @@ struct ZpDC {
     ZpWindow *window; /* of a window DC */
     ZpBitmap *bitmap; /* selected into a memory DC */
     const ZpPixelBuffer *surface; /* pixels of a surface DC */
+    bool clipped; /* BitBlt writes only inside `clip` */
+    RECT clip;
     ZpDC *next;
 };
 
@@ -54,5 +56,15 @@ const ZpPixelBuffer *ZpiDC_Pixels(const ZpDC *dc);
 /* NULL unless the handle is a live bitmap (the stock bitmap included). */
 ZpBitmap *ZpiBitmap_Find(HGDIOBJ object);
 ZpBitmap *ZpiBitmap_Stock(void);
+
+/* Regions: NULL unless the handle is a live region; deleting answers
+ * whether it was one. */
+struct ZpRegion *ZpiRegion_Find(HGDIOBJ object);
+bool ZpiRegion_Delete(HGDIOBJ object);
+DWORD ZpiRegion_Count(void);
+DWORD ZpiDC_CountMemory(void);
+DWORD ZpiBitmap_Count(void);
+/* Whether this call of the function is to fail (failure injection). */
+bool ZpiGdi_Fails(TZpGdiCall call);
 
 #endif

@@ -70,6 +70,7 @@ bool ZpiFormat_FromDevice(TZpPixelFormat device, ZpFormat *format) {
         case ZpPixelFormat_RGB16_555: return ZpiFormat_FromMasks(16, 0x7C00, 0x03E0, 0x001F, format);
         case ZpPixelFormat_RGB16_565: return ZpiFormat_FromMasks(16, 0xF800, 0x07E0, 0x001F, format);
         case ZpPixelFormat_Palette8: return ZpiFormat_FromMasks(8, 0xE0, 0x1C, 0x03, format);
+        case ZpPixelFormat_RGB16_444: return ZpiFormat_FromMasks(16, 0x0F00, 0x00F0, 0x000F, format);
         default: return false;
     }
 }

@@ -322,7 +322,8 @@ TEST(Surface, InjectedFailuresAnswerForTheirCallsAndThenStop) {
     EXPECT_EQ(surface->lpVtbl->ReleaseDC(surface.Get(), hdc), DDERR_GENERIC);
     EXPECT_TRUE(ZpDirectDrawSurface_HasDC(surface.Get()));
     EXPECT_EQ(surface->lpVtbl->ReleaseDC(surface.Get(), hdc), DD_OK);
-    EXPECT_FALSE(ZpDirectDrawSurface_InjectFailure(surface.Get(), 6, DDERR_GENERIC, 0, 1)) << "no such method";
+    EXPECT_FALSE(ZpDirectDrawSurface_InjectFailure(surface.Get(), ZpSurfaceMethod_GetEntries + 1, DDERR_GENERIC, 0, 1))
+        << "no such method";
 }
 
 TEST(Surface, LastReleaseEndsTheSurfaceAndItsDC) {
