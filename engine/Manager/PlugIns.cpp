@@ -1,0 +1,70 @@
+/*
+ * Library start: the module entry keeps the library's handle and registers
+ * the software engine, then loads the engine plug-ins ("*.KYV") that lie
+ * beside the library; each registers its engines from its own entry.
+ */
+#include "engine/Manager/Manager.h"
+
+#include "engine/Software/SoftwareEngine.h"
+
+namespace {
+
+/* Loads one plug-in. Every engine it registers records its library; a
+ * library that no registered engine comes from is freed again. */
+void iPlugin_Load(const char *path) {
+    KyMgrLoad &load = KyMgrGlobals.load;
+    load.loading = 1;
+    load.result = kKyStatusFailed;
+    load.engine = nullptr;
+    const uint32_t serial = ++load.serial;
+    HMODULE library = LoadLibraryA(path);
+    load.loading = 0;
+    if (!library) {
+        KyMgrDropLoad(serial);
+        return;
+    }
+    bool registered = false;
+    for (TKyEngine *e = KyMgrGlobals.head; e; e = e->next) {
+        if (e->loadSerial != serial) continue;
+        e->library = library;
+        registered = true;
+    }
+    if (!registered) FreeLibrary(library);
+}
+
+}  // namespace
+
+void KyMgrLoadPlugins(void) {
+    if (!KyMgrGlobals.module) return;
+    char self[MAX_PATH];
+    DWORD length = GetModuleFileNameA(KyMgrGlobals.module, self, sizeof self);
+    if (length == 0 || length >= sizeof self) return; /* a cut-short name would point elsewhere */
+    char drive[_MAX_DRIVE], directory[_MAX_DIR];
+    _splitpath(self, drive, directory, nullptr, nullptr);
+    char pattern[MAX_PATH];
+    if (_makepath_s(pattern, sizeof pattern, drive, directory, "*", "KYV") != 0) return;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        char path[MAX_PATH];
+        if (_makepath_s(path, sizeof path, drive, directory, found.cFileName, nullptr) == 0) iPlugin_Load(path);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+void KyMgrStartup(void) {
+    KySWRegister();
+    KyMgrLoadPlugins();
+}
+
+BOOL KyMgrDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
+    (void)reserved;
+    if (reason == DLL_PROCESS_ATTACH) {
+        KyMgrGlobals.module = module;
+        KyMgrStartup();
+    } else if (reason == DLL_PROCESS_DETACH) {
+        KyMgrGlobals.module = nullptr;
+    }
+    return TRUE;
+}
