@@ -1,0 +1,156 @@
+/*
+ * What the engine layer's tests of internals share: a fixture that starts
+ * each test with empty engine lists and registry, calls of a context's draw
+ * methods by tag, device records, and configurable fake engines whose
+ * methods answer as a table says and log what they are asked.
+ */
+#ifndef VG_TEST_ENGINE_SUPPORT_H
+#define VG_TEST_ENGINE_SUPPORT_H
+
+#include "KYVEX.h"
+#include "Platform.h"
+#include "engine/Manager/Manager.h"
+#include "engine/Manager/Memory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+/* Draw methods by tag, cast to their signature. */
+template <typename Method, typename... Arguments>
+auto CallSlot(TKyDrawContext *context, uint32_t tag, Arguments... arguments) {
+    return reinterpret_cast<Method>(context->methods[tag])(context, arguments...);
+}
+inline void SetFloat(TKyDrawContext *c, uint32_t tag, float v) {
+    CallSlot<TKyDrawSetFloatMethod>(c, kKyDrawMethodSetFloat, tag, v);
+}
+inline void SetInt(TKyDrawContext *c, uint32_t tag, uint32_t v) {
+    CallSlot<TKyDrawSetIntMethod>(c, kKyDrawMethodSetInt, tag, v);
+}
+inline void SetPtr(TKyDrawContext *c, uint32_t tag, void *v) {
+    CallSlot<TKyDrawSetPtrMethod>(c, kKyDrawMethodSetPtr, tag, v);
+}
+inline float GetFloat(TKyDrawContext *c, uint32_t tag) {
+    return CallSlot<TKyDrawGetFloatMethod>(c, kKyDrawMethodGetFloat, tag);
+}
+inline uint32_t GetInt(TKyDrawContext *c, uint32_t tag) {
+    return CallSlot<TKyDrawGetIntMethod>(c, kKyDrawMethodGetInt, tag);
+}
+inline void *GetPtr(TKyDrawContext *c, uint32_t tag) {
+    return CallSlot<TKyDrawGetPtrMethod>(c, kKyDrawMethodGetPtr, tag);
+}
+inline void RenderStart(TKyDrawContext *c, const TKyRect *dirty = nullptr, TKyDrawContext *initial = nullptr) {
+    CallSlot<TKyDrawRenderStartMethod>(c, kKyDrawMethodRenderStart, dirty, initial);
+}
+inline TKyStatus RenderEnd(TKyDrawContext *c, const TKyRect *dirty = nullptr) {
+    return CallSlot<TKyDrawRenderEndMethod>(c, kKyDrawMethodRenderEnd, dirty);
+}
+inline TKyStatus Flush(TKyDrawContext *c) { return CallSlot<TKyDrawFrameMethod>(c, kKyDrawMethodFlush); }
+inline TKyStatus Abort(TKyDrawContext *c) { return CallSlot<TKyDrawFrameMethod>(c, kKyDrawMethodRenderAbort); }
+inline TKyStatus SetNotice(TKyDrawContext *c, uint32_t slot, TKyNoticeMethod method, uintptr_t userData) {
+    return CallSlot<TKyDrawSetNoticeMethodMethod>(c, kKyDrawMethodSetNoticeMethod, slot, method, userData);
+}
+inline TKyStatus GetNotice(TKyDrawContext *c, uint32_t slot, TKyNoticeMethod *method, uintptr_t *userData) {
+    return CallSlot<TKyDrawGetNoticeMethodMethod>(c, kKyDrawMethodGetNoticeMethod, slot, method, userData);
+}
+
+template <typename F>
+TKyNoticeMethod Notice(F f) {
+    return reinterpret_cast<TKyNoticeMethod>(f);
+}
+
+/* left, right, top, bottom, as the record holds them */
+inline TKyRect Rect(int32_t left, int32_t right, int32_t top, int32_t bottom) {
+    return TKyRect{left, right, top, bottom};
+}
+
+inline TKyDevice MemoryDevice(void *base, int32_t rowBytes, TKyPixelType pixelType) {
+    TKyDevice device{};
+    device.deviceType = kKyDeviceMemory;
+    device.memory = TKyMemoryDevice{rowBytes, pixelType, 0, 0, base};
+    return device;
+}
+
+inline TKyDevice WindowDevice(HDC hdc) {
+    TKyDevice device{};
+    device.deviceType = kKyDeviceWin32DC;
+    device.win32DC.hdc = hdc;
+    return device;
+}
+
+inline TKyDevice SurfaceDevice(LPDIRECTDRAWSURFACE surface, uint32_t objectKind = 1, uint32_t surfaceKind = 1) {
+    TKyDevice device{};
+    device.deviceType = kKyDeviceDirectDraw;
+    device.directDraw = TKyDirectDrawDevice{objectKind, nullptr, surfaceKind, surface};
+    return device;
+}
+
+inline DDPIXELFORMAT SurfaceFormat(DWORD flags, DWORD bits, DWORD red = 0, DWORD green = 0, DWORD blue = 0) {
+    DDPIXELFORMAT format{};
+    format.dwSize = sizeof format;
+    format.dwFlags = flags;
+    format.dwRGBBitCount = bits;
+    format.dwRBitMask = red;
+    format.dwGBitMask = green;
+    format.dwBBitMask = blue;
+    return format;
+}
+
+/* Fake engines: up to kFakeEngines of them, each answering from its entry
+ * of the table below. */
+enum { kFakeEngines = 8 };
+
+struct FakeEngine {
+    uint32_t vendorID = 0, engineID = 0, revision = 1;
+    uint32_t fastFeatures = 0, optionalFeatures = 0;
+    uint32_t failingSelectors = 0; /* bit n: gestalt selector n fails */
+    uint32_t answeredMethods = 0x3FFF; /* bit n: the callback answers method n */
+    bool acceptsDevice = true;
+    TKyStatus privateNewStatus = kKyStatusOK;
+    /* draw methods method 0 registers: tag -> function */
+    std::vector<std::pair<uint32_t, TKyDrawMethod>> drawMethods;
+};
+
+inline FakeEngine Fake(uint32_t vendorID, uint32_t engineID, uint32_t revision, uint32_t fastFeatures = 0) {
+    FakeEngine fake;
+    fake.vendorID = vendorID;
+    fake.engineID = engineID;
+    fake.revision = revision;
+    fake.fastFeatures = fastFeatures;
+    return fake;
+}
+
+extern FakeEngine gFakes[kFakeEngines];
+/* What the fakes were asked, one line each ("2: private delete"). */
+extern std::vector<std::string> gFakeLog;
+
+TKyEngineMethodCallback FakeCallback(int index);
+/* Registers fake `index` with the manager; answers KyRegisterEngine's status. */
+TKyStatus RegisterFake(int index);
+/* A fake's made objects are tokens: this one's address stands for the object. */
+void *FakeObject(int index, int serial);
+
+class ManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KyMgrReset();
+        ZpRegistry_Clear();
+        for (FakeEngine &fake : gFakes) fake = FakeEngine{};
+        gFakeLog.clear();
+        baseline_ = KyMgrLiveAllocations();
+    }
+    void TearDown() override {
+        KyMgrFailAllocationAfter(0);
+        while (KyMgrGlobals.contexts) KyDrawContextDelete(KyMgrGlobals.contexts);
+        KyMgrReset();
+        ZpRegistry_Clear();
+        ZpMemoryStatus_UseSystem();
+    }
+    /* Blocks of the engine layer allocated since the test began. */
+    long Leaked() const { return (long)KyMgrLiveAllocations() - (long)baseline_; }
+
+    size_t baseline_ = 0;
+};
+
+#endif
