@@ -11,9 +11,11 @@
 #include "Platform.h"
 #include "engine/Manager/Manager.h"
 #include "engine/Manager/Memory.h"
+#include "engine/Software/SoftwareEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -146,11 +148,80 @@ protected:
         KyMgrReset();
         ZpRegistry_Clear();
         ZpMemoryStatus_UseSystem();
+        for (TZpGdiCall call : {ZpGdiCall_CreateCompatibleDC, ZpGdiCall_CreateDIBSection, ZpGdiCall_CreateDIBitmap})
+            ZpGdi_InjectFailure(call, 0, 0);
     }
     /* Blocks of the engine layer allocated since the test began. */
     long Leaked() const { return (long)KyMgrLiveAllocations() - (long)baseline_; }
 
     size_t baseline_ = 0;
+};
+
+/* The software engine registered alone. */
+class SoftwareTest : public ManagerTest {
+protected:
+    void SetUp() override {
+        ManagerTest::SetUp();
+        ASSERT_EQ(KySWRegister(), kKyStatusOK);
+        engine_ = KyMgrGlobals.head;
+    }
+    /* A context on the device, or NULL when creation answers otherwise. */
+    TKyDrawContext *New(const TKyDevice &device, const TKyRect &rect, uint32_t flags = 0,
+                        const TKyClip *clip = nullptr) {
+        TKyDrawContext *context = nullptr;
+        status_ = KyDrawContextNew(&device, &rect, clip, engine_, flags, &context);
+        return context;
+    }
+    static TKyDrawPrivate *Private(TKyDrawContext *context) { return context->drawPrivate; }
+
+    TKyEngine *engine_ = nullptr;
+    TKyStatus status_ = kKyStatusOK;
+};
+
+/* A window of the device format given, with its own DC. */
+class Window {
+public:
+    Window(TZpPixelFormat format, LONG width, LONG height)
+        : window_(ZpWindow_Create(CS_OWNDC, width, height, format)), dc_(GetDC(window_)) {}
+    ~Window() { ZpWindow_Destroy(window_); }
+    Window(const Window &) = delete;
+    Window &operator=(const Window &) = delete;
+    HDC DC() const { return dc_; }
+    /* The colour bits of the window's pixel at (x, y) as its device stores them. */
+    uint32_t Pixel(int x, int y) const {
+        TZpPixels frame{};
+        ZpWindow_GetPixels(window_, &frame);
+        const uint8_t *p = static_cast<const uint8_t *>(frame.bits) + y * frame.pitch + x * (int)(frame.bitCount / 8);
+        uint32_t value = 0;
+        for (uint32_t i = 0; i < frame.bitCount / 8; ++i) value |= (uint32_t)p[i] << (8 * i);
+        return frame.bitCount == 32 ? value & 0xFFFFFF : value;
+    }
+
+private:
+    HWND window_;
+    HDC dc_;
+};
+
+/* A DirectDraw surface released at the end of the scope. */
+class Surface {
+public:
+    Surface(DWORD width, DWORD height, const DDPIXELFORMAT &format)
+        : surface_(ZpDirectDrawSurface_Create(width, height, &format, 0)) {}
+    ~Surface() {
+        if (surface_) surface_->lpVtbl->Release(surface_);
+    }
+    Surface(const Surface &) = delete;
+    Surface &operator=(const Surface &) = delete;
+    LPDIRECTDRAWSURFACE Get() const { return surface_; }
+    LONG Locks() const { return ZpDirectDrawSurface_GetLockCount(surface_); }
+    TZpPixels Pixels() const {
+        TZpPixels pixels{};
+        ZpDirectDrawSurface_GetPixels(surface_, &pixels);
+        return pixels;
+    }
+
+private:
+    LPDIRECTDRAWSURFACE surface_;
 };
 
 #endif
