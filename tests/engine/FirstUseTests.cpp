@@ -1,0 +1,59 @@
+/*
+ * KYVEX as a new user meets it, through its exports alone: the software
+ * engine chosen for a window, a double-buffered context on it, and a
+ * cleared frame that shows in the window.
+ */
+#include "KYVEX.h"
+#include "Platform.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+namespace {
+
+TEST(FirstUse, AWindowContextsClearedFrameShowsInTheWindow) {
+    HWND window = ZpWindow_Create(CS_OWNDC, 64, 48, ZpPixelFormat_RGB16_565);
+    ASSERT_NE(window, nullptr);
+    TKyDevice device{};
+    device.deviceType = kKyDeviceWin32DC;
+    device.win32DC.hdc = GetDC(window);
+
+    TKyEngine *engine = KyDeviceGetFirstEngine(&device);
+    ASSERT_NE(engine, nullptr) << "the software engine is always there";
+    char name[32] = {};
+    ASSERT_EQ(KyEngineGestalt(engine, kKyGestaltVendorName, name), kKyStatusOK);
+    EXPECT_STREQ(name, "Tavrin Software");
+    EXPECT_EQ(KyDeviceGetNextEngine(&device, engine), nullptr) << "no engine plug-ins lie beside this KYVEX";
+
+    const TKyRect rect{8, 56, 4, 44}; /* left, right, top, bottom */
+    TKyDrawContext *context = nullptr;
+    ASSERT_EQ(KyDrawContextNew(&device, &rect, nullptr, engine, kKyContextDoubleBuffer, &context), kKyStatusOK);
+    ASSERT_GE(context->version, 3u);
+    auto setFloat = reinterpret_cast<TKyDrawSetFloatMethod>(context->methods[kKyDrawMethodSetFloat]);
+    const float background[4] = {1.0f, 0.2f, 0.6f, 1.0f}; /* alpha, red, green, blue */
+    for (uint32_t i = 0; i < 4; ++i) setFloat(context, kKyTagBackgroundAlpha + i, background[i]);
+    reinterpret_cast<TKyDrawRenderStartMethod>(context->methods[kKyDrawMethodRenderStart])(context, nullptr, nullptr);
+    EXPECT_EQ(reinterpret_cast<TKyDrawRenderEndMethod>(context->methods[kKyDrawMethodRenderEnd])(context, nullptr),
+              kKyStatusOK);
+
+    /* red 51, green 153, blue 255 keep their top 5, 6 and 5 bits */
+    const uint16_t expected = (51 >> 3) << 11 | (153 >> 2) << 5 | (255 >> 3);
+    TZpPixels frame{};
+    ASSERT_TRUE(ZpWindow_GetPixels(window, &frame));
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            uint16_t pixel;
+            memcpy(&pixel, static_cast<uint8_t *>(frame.bits) + y * frame.pitch + x * 2, 2);
+            const bool in = x >= 8 && x < 56 && y >= 4 && y < 44;
+            (in ? inside : outside) += pixel == (in ? expected : 0);
+        }
+    }
+    EXPECT_EQ(inside, 48 * 40) << "the frame fills the context's rectangle";
+    EXPECT_EQ(outside, 64 * 48 - 48 * 40) << "and nothing else";
+    KyDrawContextDelete(context);
+    ZpWindow_Destroy(window);
+}
+
+}  // namespace
