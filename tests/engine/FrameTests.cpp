@@ -442,6 +442,18 @@ TEST_F(WindowFrame, TheImageReachesTheWindowAsItsBufferingSays) {
     }
 }
 
+TEST_F(WindowFrame, AFreshContextsFlushCopiesItsWholeRectangle) {
+    TKyDrawContext *context = Make(Rect(10, 20, 30, 35), 0);
+    ASSERT_NE(context, nullptr);
+    TKyDrawPrivate *p = Private(context);
+    for (int y = 0; y < 5; ++y) memset(p->baseAddr + y * p->rowBytes, 0x80, 10 * 4);
+    EXPECT_EQ(Flush(context), kKyStatusOK);
+    int shown = 0;
+    for (int y = 28; y < 37; ++y)
+        for (int x = 8; x < 22; ++x) shown += window_.Pixel(x, y) == 0x808080;
+    EXPECT_EQ(shown, 50) << "the dirty rectangle starts as the whole rectangle";
+}
+
 TEST_F(WindowFrame, ADirtyRectangleIsCopiedFromItsPlaceInTheImageToItsPlaceInTheWindow) {
     TKyDrawContext *context = Make(Rect(100, 150, 200, 250), kKyContextDoubleBuffer);
     ASSERT_NE(context, nullptr);

@@ -148,6 +148,32 @@ TEST_F(SoftwareTest, CreationChecksClipRectangleAndFlags) {
     DeleteObject(region);
 }
 
+TEST_F(SoftwareTest, SizesBeyondWhatCanBeHeldAreRefusedBeforeAnythingIsMade) {
+    static uint8_t buffer[16];
+    Window window(ZpPixelFormat_RGB32, 8, 8);
+    const GdiCounts gdi = CountGdi();
+    const size_t live = KyMgrLiveAllocations();
+    struct Case {
+        const char *what;
+        TKyDevice device;
+        TKyRect rect;
+        TKyStatus status;
+    };
+    const Case cases[] = {
+        {"a window row of 4 GB", WindowDevice(window.DC()), Rect(0, 0x40000000, 0, 1), kKyStatusOutOfMemory},
+        {"a z buffer of 2^62 elements", MemoryDevice(buffer, 4, kKyPixelARGB32), Rect(0, INT32_MAX, 0, INT32_MAX),
+         kKyStatusOutOfMemory},
+        {"a width past 32 bits", MemoryDevice(buffer, 4, kKyPixelARGB32), Rect(INT32_MIN, INT32_MAX, 0, 1),
+         kKyStatusBadParameter},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(New(c.device, c.rect), nullptr) << c.what;
+        EXPECT_EQ(status_, c.status) << c.what;
+        EXPECT_EQ(CountGdi(), gdi) << c.what;
+        EXPECT_EQ(KyMgrLiveAllocations(), live) << c.what;
+    }
+}
+
 TEST_F(SoftwareTest, WindowContextsDrawIntoADIBSectionOfTheWindowsLayout) {
     struct Case {
         TZpPixelFormat format;
