@@ -6,23 +6,12 @@
  */
 #include "EngineTestSupport.h"
 
-#include <pixman.h>
+#include "PixmanPack.h"
 
 #include <random>
 #include <string.h>
 
 namespace {
-
-/* What pixman makes of an 8-bit-per-channel colour in a layout. */
-uint32_t PixmanPack(pixman_format_code_t format, uint32_t a8r8g8b8) {
-    uint32_t source = a8r8g8b8, target = 0;
-    pixman_image_t *from = pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, &source, 4);
-    pixman_image_t *to = pixman_image_create_bits(format, 1, 1, &target, 4);
-    pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, 1, 1);
-    pixman_image_unref(from);
-    pixman_image_unref(to);
-    return target;
-}
 
 uint32_t Channel8(float c) { return (uint32_t)(c * 255.99f); }
 
@@ -115,7 +104,7 @@ TEST_F(MemoryFrame, ClearsEqualPixmansPackingInEveryLayoutAndOnlyInsideTheDirtyR
             if (colour == 0) c[0] = c[1] = c[2] = c[3] = 1.0f;
             if (colour == 1) c[0] = c[1] = c[2] = c[3] = 0.0f;
             const uint32_t argb = Channel8(c[0]) << 24 | Channel8(c[1]) << 16 | Channel8(c[2]) << 8 | Channel8(c[3]);
-            const uint32_t expected = PixmanPack(layout.pixman, argb);
+            const uint32_t expected = PixmanPack(argb, layout.pixman);
             for (const Dirty &dirty : dirties) {
                 TKyDrawContext *context = Make(layout.pixelType);
                 ASSERT_NE(context, nullptr);
