@@ -36,6 +36,15 @@ bool iObject_Track(KyMgrObjectKind kind, void *object, TKyEngine *maker) {
     return true;
 }
 
+/* Calls a method of the engine that made the object, or 3 when it has none. */
+template <typename Object, typename Method, typename... Arguments>
+TKyStatus iObject_Call(KyMgrObjectKind kind, Object *object, TKyEngine *engine, Method TKyEngine::*method,
+                       Arguments... arguments) {
+    TKyEngine *maker = iObject_Maker(kind, object, engine);
+    if (!(maker->*method)) return kKyStatusUnsupported;
+    return (maker->*method)(object, arguments...);
+}
+
 /* Unlinks the object's record; answers its maker (NULL when unknown), which
  * the caller releases once the object is deleted. */
 TKyEngine *iObject_Forget(KyMgrObjectKind kind, const void *object) {
@@ -96,9 +105,7 @@ TKyStatus KyTextureNew(TKyEngine *engine, uint32_t flags, TKyPixelType pixelType
 }
 
 TKyStatus KyTextureDetach(TKyEngine *engine, TKyTexture *texture) {
-    TKyEngine *maker = iObject_Maker(kKyMgrTexture, texture, engine);
-    if (!maker->textureDetach) return kKyStatusUnsupported;
-    return maker->textureDetach(texture);
+    return iObject_Call(kKyMgrTexture, texture, engine, &TKyEngine::textureDetach);
 }
 
 void KyTextureDelete(TKyEngine *engine, TKyTexture *texture) {
@@ -106,9 +113,7 @@ void KyTextureDelete(TKyEngine *engine, TKyTexture *texture) {
 }
 
 TKyStatus KyTextureBindColorTable(TKyEngine *engine, TKyTexture *texture, TKyColorTable *colorTable) {
-    TKyEngine *maker = iObject_Maker(kKyMgrTexture, texture, engine);
-    if (!maker->textureBindColorTable) return kKyStatusUnsupported;
-    return maker->textureBindColorTable(texture, colorTable);
+    return iObject_Call(kKyMgrTexture, texture, engine, &TKyEngine::textureBindColorTable, colorTable);
 }
 
 TKyStatus KyBitmapNew(TKyEngine *engine, uint32_t flags, TKyPixelType pixelType, const TKyImage *image,
@@ -120,9 +125,7 @@ TKyStatus KyBitmapNew(TKyEngine *engine, uint32_t flags, TKyPixelType pixelType,
 }
 
 TKyStatus KyBitmapDetach(TKyEngine *engine, TKyBitmap *bitmap) {
-    TKyEngine *maker = iObject_Maker(kKyMgrBitmap, bitmap, engine);
-    if (!maker->bitmapDetach) return kKyStatusUnsupported;
-    return maker->bitmapDetach(bitmap);
+    return iObject_Call(kKyMgrBitmap, bitmap, engine, &TKyEngine::bitmapDetach);
 }
 
 void KyBitmapDelete(TKyEngine *engine, TKyBitmap *bitmap) {
@@ -130,9 +133,7 @@ void KyBitmapDelete(TKyEngine *engine, TKyBitmap *bitmap) {
 }
 
 TKyStatus KyBitmapBindColorTable(TKyEngine *engine, TKyBitmap *bitmap, TKyColorTable *colorTable) {
-    TKyEngine *maker = iObject_Maker(kKyMgrBitmap, bitmap, engine);
-    if (!maker->bitmapBindColorTable) return kKyStatusUnsupported;
-    return maker->bitmapBindColorTable(bitmap, colorTable);
+    return iObject_Call(kKyMgrBitmap, bitmap, engine, &TKyEngine::bitmapBindColorTable, colorTable);
 }
 
 }  // extern "C"

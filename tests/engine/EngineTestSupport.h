@@ -9,6 +9,7 @@
 
 #include "KYVEX.h"
 #include "Platform.h"
+#include "PlatformTestSupport.h"
 #include "engine/Manager/Manager.h"
 #include "engine/Manager/Memory.h"
 #include "engine/Software/SoftwareEngine.h"
@@ -86,17 +87,6 @@ inline TKyDevice SurfaceDevice(LPDIRECTDRAWSURFACE surface, uint32_t objectKind 
     device.deviceType = kKyDeviceDirectDraw;
     device.directDraw = TKyDirectDrawDevice{objectKind, nullptr, surfaceKind, surface};
     return device;
-}
-
-inline DDPIXELFORMAT SurfaceFormat(DWORD flags, DWORD bits, DWORD red = 0, DWORD green = 0, DWORD blue = 0) {
-    DDPIXELFORMAT format{};
-    format.dwSize = sizeof format;
-    format.dwFlags = flags;
-    format.dwRGBBitCount = bits;
-    format.dwRBitMask = red;
-    format.dwGBitMask = green;
-    format.dwBBitMask = blue;
-    return format;
 }
 
 /* Fake engines: up to kFakeEngines of them, each answering from its entry
@@ -178,29 +168,12 @@ protected:
     TKyStatus status_ = kKyStatusOK;
 };
 
-/* A window of the device format given, with its own DC. */
-class Window {
-public:
-    Window(TZpPixelFormat format, LONG width, LONG height)
-        : window_(ZpWindow_Create(CS_OWNDC, width, height, format)), dc_(GetDC(window_)) {}
-    ~Window() { ZpWindow_Destroy(window_); }
-    Window(const Window &) = delete;
-    Window &operator=(const Window &) = delete;
-    HDC DC() const { return dc_; }
-    /* The colour bits of the window's pixel at (x, y) as its device stores them. */
-    uint32_t Pixel(int x, int y) const {
-        TZpPixels frame{};
-        ZpWindow_GetPixels(window_, &frame);
-        const uint8_t *p = static_cast<const uint8_t *>(frame.bits) + y * frame.pitch + x * (int)(frame.bitCount / 8);
-        uint32_t value = 0;
-        for (uint32_t i = 0; i < frame.bitCount / 8; ++i) value |= (uint32_t)p[i] << (8 * i);
-        return frame.bitCount == 32 ? value & 0xFFFFFF : value;
-    }
-
-private:
-    HWND window_;
-    HDC dc_;
-};
+/* The colour bits of a window's pixel at (x, y) as its device stores them. */
+inline uint32_t ColourAt(const Display &display, int x, int y) {
+    const TZpPixels frame = display.Pixels();
+    const uint32_t value = RawPixel(frame.bits, frame.pitch, frame.bitCount, x, y);
+    return frame.bitCount == 32 ? value & 0xFFFFFF : value;
+}
 
 /* A DirectDraw surface released at the end of the scope. */
 class Surface {

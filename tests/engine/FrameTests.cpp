@@ -273,7 +273,7 @@ TEST_F(MemoryFrame, AnInitialContextLendsImageAndDepthOnlyWhenItCanStandForThisO
     TKyDrawContext *foreign = nullptr;
     TKyDevice device = MemoryDevice(other, kRowBytes, kKyPixelARGB32);
     ASSERT_EQ(KyDrawContextNew(&device, &same, nullptr, KyMgrGlobals.head->next, 0, &foreign), kKyStatusOK);
-    Surface surface(kWidth, kHeight, SurfaceFormat(DDPF_RGB, 32, 0xFF0000, 0xFF00, 0xFF));
+    Surface surface(kWidth, kHeight, MakeFormat(DDPF_RGB, 32, 0xFF0000, 0xFF00, 0xFF));
     struct Case {
         const char *what;
         TKyDrawContext *initial;
@@ -341,7 +341,7 @@ TEST_F(MemoryFrame, AnEmptyRectangleDrawsNothing) {
     EXPECT_EQ(RenderEnd(context), kKyStatusOK);
     EXPECT_EQ(CanariesLost(4, Rect(0, 0, 0, 0)), 0);
 
-    Window window(ZpPixelFormat_RGB32, 16, 16);
+    Display window(ZpPixelFormat_RGB32, 16, 16);
     TKyDrawContext *onWindow = New(WindowDevice(window.DC()), Rect(2, 8, 5, 5));
     ASSERT_NE(onWindow, nullptr);
     EXPECT_EQ(Private(onWindow)->memoryDC, nullptr) << "nothing to draw into";
@@ -349,9 +349,9 @@ TEST_F(MemoryFrame, AnEmptyRectangleDrawsNothing) {
     RenderStart(onWindow);
     EXPECT_EQ(Flush(onWindow), kKyStatusOK);
     EXPECT_EQ(RenderEnd(onWindow), kKyStatusOK);
-    EXPECT_EQ(window.Pixel(4, 5), 0u);
+    EXPECT_EQ(ColourAt(window, 4, 5), 0u);
 
-    Surface surface(8, 8, SurfaceFormat(DDPF_RGB, 16, 0xF800, 0x07E0, 0x001F));
+    Surface surface(8, 8, MakeFormat(DDPF_RGB, 16, 0xF800, 0x07E0, 0x001F));
     TKyDrawContext *onSurface = New(SurfaceDevice(surface.Get()), Rect(3, 3, 0, 8));
     ASSERT_NE(onSurface, nullptr);
     RenderStart(onSurface);
@@ -394,7 +394,7 @@ protected:
         if (context) SetBackground(context, 1, 1, 1, 1);
         return context;
     }
-    Window window_;
+    Display window_;
 };
 
 TEST_F(WindowFrame, TheImageReachesTheWindowAsItsBufferingSays) {
@@ -409,19 +409,19 @@ TEST_F(WindowFrame, TheImageReachesTheWindowAsItsBufferingSays) {
         {"double-buffered without blit", kKyContextDoubleBufferNoBlit, false, false},
     };
     for (const Case &c : cases) {
-        Window window(ZpPixelFormat_RGB32, 40, 30);
+        Display window(ZpPixelFormat_RGB32, 40, 30);
         TKyDrawContext *context = New(WindowDevice(window.DC()), Rect(4, 24, 3, 18), c.flags);
         ASSERT_NE(context, nullptr) << c.what;
         SetBackground(context, 1, 1, 1, 1);
         const DWORD flushes = ZpGdi_FlushCount();
         RenderStart(context);
-        EXPECT_EQ(window.Pixel(10, 10), 0u) << c.what << ": render start copies nothing";
+        EXPECT_EQ(ColourAt(window, 10, 10), 0u) << c.what << ": render start copies nothing";
         EXPECT_EQ(Flush(context), kKyStatusOK);
-        EXPECT_EQ(window.Pixel(10, 10), c.afterFlush ? 0xFFFFFFu : 0u) << c.what << ": after a flush";
+        EXPECT_EQ(ColourAt(window, 10, 10), c.afterFlush ? 0xFFFFFFu : 0u) << c.what << ": after a flush";
         EXPECT_EQ(RenderEnd(context), kKyStatusOK);
-        EXPECT_EQ(window.Pixel(10, 10), c.afterEnd ? 0xFFFFFFu : 0u) << c.what << ": after render end";
-        EXPECT_EQ(window.Pixel(3, 10), 0u) << c.what << ": only the context's rectangle";
-        EXPECT_EQ(window.Pixel(24, 17), 0u) << c.what;
+        EXPECT_EQ(ColourAt(window, 10, 10), c.afterEnd ? 0xFFFFFFu : 0u) << c.what << ": after render end";
+        EXPECT_EQ(ColourAt(window, 3, 10), 0u) << c.what << ": only the context's rectangle";
+        EXPECT_EQ(ColourAt(window, 24, 17), 0u) << c.what;
         EXPECT_EQ(ZpGdi_FlushCount() - flushes, (DWORD)(c.afterFlush ? 2 : c.afterEnd ? 1 : 0)) << c.what;
         EXPECT_EQ(Flush(context), kKyStatusOK);
         EXPECT_EQ(ZpGdi_FlushCount() - flushes, (DWORD)(c.afterFlush ? 2
@@ -439,7 +439,7 @@ TEST_F(WindowFrame, AFreshContextsFlushCopiesItsWholeRectangle) {
     EXPECT_EQ(Flush(context), kKyStatusOK);
     int shown = 0;
     for (int y = 28; y < 37; ++y)
-        for (int x = 8; x < 22; ++x) shown += window_.Pixel(x, y) == 0x808080;
+        for (int x = 8; x < 22; ++x) shown += ColourAt(window_, x, y) == 0x808080;
     EXPECT_EQ(shown, 50) << "the dirty rectangle starts as the whole rectangle";
 }
 
@@ -462,7 +462,7 @@ TEST_F(WindowFrame, ADirtyRectangleIsCopiedFromItsPlaceInTheImageToItsPlaceInThe
         for (int x = 95; x < 155; ++x) {
             const bool inside = x >= 110 && x < 130 && y >= 220 && y < 240;
             const uint32_t expected = inside ? (uint32_t)((x - 100) << 8 | (y - 200) << 16 | 0x40) : 0;
-            (inside ? wrong : outside) += window_.Pixel(x, y) != expected;
+            (inside ? wrong : outside) += ColourAt(window_, x, y) != expected;
         }
     }
     EXPECT_EQ(wrong, 0) << "(110, 220) holds the image's (10, 20), and so on";
@@ -479,7 +479,7 @@ TEST_F(WindowFrame, TheClipRegionHolds) {
     int inside = 0, outside = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
-            (x >= 10 && x < 20 && y >= 12 && y < 16 ? inside : outside) += window_.Pixel(x, y) != 0;
+            (x >= 10 && x < 20 && y >= 12 && y < 16 ? inside : outside) += ColourAt(window_, x, y) != 0;
     EXPECT_EQ(inside, 40);
     EXPECT_EQ(outside, 0);
     KyDrawContextDelete(context);
@@ -487,14 +487,14 @@ TEST_F(WindowFrame, TheClipRegionHolds) {
 }
 
 /* When each notice runs, the window's state at that moment. */
-Window *gWatched;
+Display *gWatched;
 std::vector<std::string> gOrder;
 void WatchImage(TKyDrawContext *, const TKyBuffer *buffer, const TKyRect *, uintptr_t) {
-    gOrder.push_back(std::string("image ") + (gWatched->Pixel(10, 10) ? "shown" : "not shown") +
+    gOrder.push_back(std::string("image ") + (ColourAt(*gWatched, 10, 10) ? "shown" : "not shown") +
                      (buffer->baseAddr ? "" : " null"));
 }
 void WatchCompleted(TKyDrawContext *, uintptr_t) {
-    gOrder.push_back(std::string("completed ") + (gWatched->Pixel(10, 10) ? "shown" : "not shown"));
+    gOrder.push_back(std::string("completed ") + (ColourAt(*gWatched, 10, 10) ? "shown" : "not shown"));
 }
 
 TEST_F(WindowFrame, DoubleBufferingHandsTheImageOutBeforeItsCopyAndCompletesLast) {
@@ -508,7 +508,7 @@ TEST_F(WindowFrame, DoubleBufferingHandsTheImageOutBeforeItsCopyAndCompletesLast
         {kKyContextDoubleBufferNoBlit, {"image not shown", "completed not shown"}},
     };
     for (const Case &c : cases) {
-        Window window(ZpPixelFormat_RGB32, 40, 30);
+        Display window(ZpPixelFormat_RGB32, 40, 30);
         gWatched = &window;
         gOrder.clear();
         TKyDrawContext *context = New(WindowDevice(window.DC()), Rect(4, 24, 3, 18), c.flags);
@@ -525,7 +525,7 @@ TEST_F(WindowFrame, DoubleBufferingHandsTheImageOutBeforeItsCopyAndCompletesLast
 /* Surface contexts: a 24 x 16 surface of 5-6-5 pixels. */
 class SurfaceFrame : public SoftwareTest {
 protected:
-    SurfaceFrame() : surface_(24, 16, SurfaceFormat(DDPF_RGB, 16, 0xF800, 0x07E0, 0x001F)) {}
+    SurfaceFrame() : surface_(24, 16, MakeFormat(DDPF_RGB, 16, 0xF800, 0x07E0, 0x001F)) {}
     TKyDrawContext *Make() {
         TKyDrawContext *context = New(SurfaceDevice(surface_.Get()), Rect(4, 20, 3, 13));
         if (context) {
@@ -601,7 +601,7 @@ TEST_F(SurfaceFrame, AFrameWithoutItsLockDrawsNothingAndFails) {
 }
 
 TEST_F(SurfaceFrame, EightBitSurfacesClearToTheCubeCellOfTheColour) {
-    Surface surface(12, 8, SurfaceFormat(DDPF_RGB | DDPF_PALETTEINDEXED8, 8));
+    Surface surface(12, 8, MakeFormat(DDPF_RGB | DDPF_PALETTEINDEXED8, 8));
     LPDIRECTDRAWPALETTE palette = nullptr;
     ASSERT_EQ(surface.Get()->lpVtbl->GetPalette(surface.Get(), &palette), DD_OK);
     PALETTEENTRY entries[256];

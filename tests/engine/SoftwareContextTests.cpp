@@ -150,7 +150,7 @@ TEST_F(SoftwareTest, CreationChecksClipRectangleAndFlags) {
 
 TEST_F(SoftwareTest, SizesBeyondWhatCanBeHeldAreRefusedBeforeAnythingIsMade) {
     static uint8_t buffer[16];
-    Window window(ZpPixelFormat_RGB32, 8, 8);
+    Display window(ZpPixelFormat_RGB32, 8, 8);
     const GdiCounts gdi = CountGdi();
     const size_t live = KyMgrLiveAllocations();
     struct Case {
@@ -193,7 +193,7 @@ TEST_F(SoftwareTest, WindowContextsDrawIntoADIBSectionOfTheWindowsLayout) {
     };
     const GdiCounts before = CountGdi();
     for (const Case &c : cases) {
-        Window window(c.format, 32, 16);
+        Display window(c.format, 32, 16);
         TKyDrawContext *context = New(WindowDevice(window.DC()), Rect(2, 7, 1, 4));
         ASSERT_NE(context, nullptr) << "format " << c.format;
         TKyDrawPrivate *p = Private(context);
@@ -217,7 +217,7 @@ TEST_F(SoftwareTest, WindowContextsDrawIntoADIBSectionOfTheWindowsLayout) {
 }
 
 TEST_F(SoftwareTest, ASixteenBitWindowWhoseProbeCannotBeMadeIsOfTheUnknownLayout) {
-    Window window(ZpPixelFormat_RGB16_565, 8, 8);
+    Display window(ZpPixelFormat_RGB16_565, 8, 8);
     DebugCapture capture;
     ZpGdi_InjectFailure(ZpGdiCall_CreateDIBitmap, 0, 1);
     TKyDrawContext *context = New(WindowDevice(window.DC()), Rect(0, 8, 0, 8));
@@ -235,14 +235,14 @@ TEST_F(SoftwareTest, SurfaceContextsTakeTheSurfaceFormat) {
         int32_t bytesPerPixel;
     };
     const Case cases[] = {
-        {"8-bit palette", SurfaceFormat(DDPF_RGB | DDPF_PALETTEINDEXED8, 8), kKyStatusOK, 6, 1},
-        {"8-bit palette without the RGB flag", SurfaceFormat(DDPF_PALETTEINDEXED8, 8), kKyStatusBadParameter, 0, 0},
-        {"8-bit RGB", SurfaceFormat(DDPF_RGB, 8, 0xE0, 0x1C, 0x03), kKyStatusBadParameter, 0, 0},
-        {"5-5-5", SurfaceFormat(DDPF_RGB, 16, 0x7C00, 0x03E0, 0x001F), kKyStatusOK, 2, 2},
-        {"5-6-5", SurfaceFormat(DDPF_RGB, 16, 0xF800, 0x07E0, 0x001F), kKyStatusOK, 7, 2},
-        {"4-4-4", SurfaceFormat(DDPF_RGB, 16, 0x0F00, 0x00F0, 0x000F), kKyStatusBadParameter, 0, 0},
-        {"24-bit", SurfaceFormat(DDPF_RGB, 24, 0xFF0000, 0xFF00, 0xFF), kKyStatusOK, 8, 3},
-        {"32-bit", SurfaceFormat(DDPF_RGB, 32, 0xFF0000, 0xFF00, 0xFF), kKyStatusOK, 4, 4},
+        {"8-bit palette", MakeFormat(DDPF_RGB | DDPF_PALETTEINDEXED8, 8), kKyStatusOK, 6, 1},
+        {"8-bit palette without the RGB flag", MakeFormat(DDPF_PALETTEINDEXED8, 8), kKyStatusBadParameter, 0, 0},
+        {"8-bit RGB", MakeFormat(DDPF_RGB, 8, 0xE0, 0x1C, 0x03), kKyStatusBadParameter, 0, 0},
+        {"5-5-5", MakeFormat(DDPF_RGB, 16, 0x7C00, 0x03E0, 0x001F), kKyStatusOK, 2, 2},
+        {"5-6-5", MakeFormat(DDPF_RGB, 16, 0xF800, 0x07E0, 0x001F), kKyStatusOK, 7, 2},
+        {"4-4-4", MakeFormat(DDPF_RGB, 16, 0x0F00, 0x00F0, 0x000F), kKyStatusBadParameter, 0, 0},
+        {"24-bit", MakeFormat(DDPF_RGB, 24, 0xFF0000, 0xFF00, 0xFF), kKyStatusOK, 8, 3},
+        {"32-bit", MakeFormat(DDPF_RGB, 32, 0xFF0000, 0xFF00, 0xFF), kKyStatusOK, 4, 4},
     };
     for (const Case &c : cases) {
         Surface surface(16, 8, c.format);
@@ -266,7 +266,7 @@ TEST_F(SoftwareTest, SurfaceContextsTakeTheSurfaceFormat) {
 }
 
 TEST_F(SoftwareTest, SurfaceContextsRefuseUnknownKindsAndUnreadableSurfaces) {
-    const DDPIXELFORMAT palette = SurfaceFormat(DDPF_RGB | DDPF_PALETTEINDEXED8, 8);
+    const DDPIXELFORMAT palette = MakeFormat(DDPF_RGB | DDPF_PALETTEINDEXED8, 8);
     struct Case {
         const char *what;
         uint32_t objectKind, surfaceKind;
@@ -294,8 +294,8 @@ TEST_F(SoftwareTest, SurfaceContextsRefuseUnknownKindsAndUnreadableSurfaces) {
 /* Every allocation and every DC or section a creation needs can fail: the
  * answer is 2 and nothing stays behind. */
 TEST_F(SoftwareTest, FailuresDuringCreationLeaveNothingBehind) {
-    Window window16(ZpPixelFormat_RGB16_565, 16, 16);
-    Surface surface(16, 16, SurfaceFormat(DDPF_RGB | DDPF_PALETTEINDEXED8, 8));
+    Display window16(ZpPixelFormat_RGB16_565, 16, 16);
+    Surface surface(16, 16, MakeFormat(DDPF_RGB | DDPF_PALETTEINDEXED8, 8));
     static uint8_t buffer[16 * 64];
     const TKyDevice devices[] = {MemoryDevice(buffer, 64, kKyPixelARGB32), WindowDevice(window16.DC()),
                                  SurfaceDevice(surface.Get())};
@@ -369,7 +369,7 @@ TEST(PaletteMap, CubeHoldsTheNearestColourOfRandomPalettes) {
 }
 
 TEST_F(SoftwareTest, ASurfacePaletteBecomesTheContextsMap) {
-    Surface surface(4, 4, SurfaceFormat(DDPF_RGB | DDPF_PALETTEINDEXED8, 8));
+    Surface surface(4, 4, MakeFormat(DDPF_RGB | DDPF_PALETTEINDEXED8, 8));
     LPDIRECTDRAWPALETTE palette = nullptr;
     ASSERT_EQ(surface.Get()->lpVtbl->GetPalette(surface.Get(), &palette), DD_OK);
     PALETTEENTRY entries[256];

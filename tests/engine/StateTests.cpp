@@ -121,7 +121,7 @@ TEST_F(SoftwareTest, TheChooserInstallsTheRoutineOfEveryLayoutDitherDepthAndText
         KyDrawContextDelete(context);
     }
     for (const Expected &e : kExpected8) {
-        Surface surface(4, 4, SurfaceFormat(DDPF_RGB | DDPF_PALETTEINDEXED8, 8));
+        Surface surface(4, 4, MakeFormat(DDPF_RGB | DDPF_PALETTEINDEXED8, 8));
         TKyDrawContext *context = New(SurfaceDevice(surface.Get()), Rect(0, 4, 0, 4), e.flags);
         ASSERT_NE(context, nullptr) << e.layout;
         ExpectChoices(context, e);

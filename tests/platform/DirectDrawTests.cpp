@@ -12,18 +12,6 @@
 
 namespace {
 
-DDPIXELFORMAT MakeFormat(DWORD flags, DWORD bits, DWORD red = 0, DWORD green = 0, DWORD blue = 0, DWORD alpha = 0) {
-    DDPIXELFORMAT format{};
-    format.dwSize = sizeof format;
-    format.dwFlags = flags;
-    format.dwRGBBitCount = bits;
-    format.dwRBitMask = red;
-    format.dwGBitMask = green;
-    format.dwBBitMask = blue;
-    format.dwRGBAlphaBitMask = alpha;
-    return format;
-}
-
 const DDPIXELFORMAT k565 = MakeFormat(DDPF_RGB, 16, 0xF800, 0x07E0, 0x001F);
 
 /* A surface released at the end of the scope. */

@@ -1,7 +1,8 @@
 /*
- * What the platform layer's tests share: a display window to make DCs
- * compatible with, DIB sections selected into memory DCs, and raw pixel
- * reads from framebuffers and bitmaps.
+ * What the tests of the platform layer and of its users share: a display
+ * window to make DCs compatible with, DIB sections selected into memory
+ * DCs, surface pixel formats, and raw pixel reads from framebuffers and
+ * bitmaps.
  */
 #ifndef VG_TEST_PLATFORM_SUPPORT_H
 #define VG_TEST_PLATFORM_SUPPORT_H
@@ -83,6 +84,19 @@ private:
     HBITMAP bitmap_;
     HGDIOBJ old_ = nullptr;
 };
+
+inline DDPIXELFORMAT MakeFormat(DWORD flags, DWORD bits, DWORD red = 0, DWORD green = 0, DWORD blue = 0,
+                                DWORD alpha = 0) {
+    DDPIXELFORMAT format{};
+    format.dwSize = sizeof format;
+    format.dwFlags = flags;
+    format.dwRGBBitCount = bits;
+    format.dwRBitMask = red;
+    format.dwGBitMask = green;
+    format.dwBBitMask = blue;
+    format.dwRGBAlphaBitMask = alpha;
+    return format;
+}
 
 /* A little-endian pixel of `bitCount` bits at (x, y) of rows `pitch` apart. */
 inline uint32_t RawPixel(const void *top, ptrdiff_t pitch, uint32_t bitCount, int x, int y) {
