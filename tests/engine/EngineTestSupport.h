@@ -168,6 +168,34 @@ protected:
     TKyStatus status_ = kKyStatusOK;
 };
 
+/* The palette of an 8-bit surface as the engine reads it: words 0x00RRGGBB. */
+inline std::vector<uint32_t> PaletteColors(LPDIRECTDRAWSURFACE surface) {
+    std::vector<uint32_t> colors(256);
+    LPDIRECTDRAWPALETTE palette = nullptr;
+    if (surface->lpVtbl->GetPalette(surface, &palette) != DD_OK) return {};
+    PALETTEENTRY entries[256];
+    palette->lpVtbl->GetEntries(palette, 0, 0, 256, entries);
+    palette->lpVtbl->Release(palette);
+    for (int i = 0; i < 256; ++i) colors[i] = entries[i].peRed << 16 | entries[i].peGreen << 8 | entries[i].peBlue;
+    return colors;
+}
+
+/* The nearest palette colour by brute force, as the inverse colour cube
+ * should hold it: squared distance over the top four bits of each channel,
+ * the first index of equals winning. */
+inline uint8_t Nearest(const uint32_t *colors, int r4, int g4, int b4) {
+    int best = 0, bestDistance = 1 << 30;
+    for (int i = 0; i < 256; ++i) {
+        const int dr = r4 - (int)((colors[i] >> 20) & 15), dg = g4 - (int)((colors[i] >> 12) & 15),
+                  db = b4 - (int)((colors[i] >> 4) & 15);
+        if (dr * dr + dg * dg + db * db < bestDistance) {
+            bestDistance = dr * dr + dg * dg + db * db;
+            best = i;
+        }
+    }
+    return (uint8_t)best;
+}
+
 /* The colour bits of a window's pixel at (x, y) as its device stores them. */
 inline uint32_t ColourAt(const Display &display, int x, int y) {
     const TZpPixels frame = display.Pixels();

@@ -28,20 +28,6 @@ void SetBackground(TKyDrawContext *c, float a, float r, float g, float b) {
     SetFloat(c, kKyTagBackgroundBlue, b);
 }
 
-/* The nearest palette index by brute force over the top four bits. */
-uint8_t Nearest(const PALETTEENTRY *entries, uint32_t r8, uint32_t g8, uint32_t b8) {
-    int best = 0, bestDistance = 1 << 30;
-    for (int i = 0; i < 256; ++i) {
-        const int dr = (int)(r8 >> 4) - (entries[i].peRed >> 4), dg = (int)(g8 >> 4) - (entries[i].peGreen >> 4),
-                  db = (int)(b8 >> 4) - (entries[i].peBlue >> 4);
-        if (dr * dr + dg * dg + db * db < bestDistance) {
-            bestDistance = dr * dr + dg * dg + db * db;
-            best = i;
-        }
-    }
-    return (uint8_t)best;
-}
-
 /* A caller's buffer of 16 rows of 64 bytes, every byte a canary, with a
  * context of 10 x 7 pixels at (3, 2). */
 class MemoryFrame : public SoftwareTest {
@@ -602,11 +588,8 @@ TEST_F(SurfaceFrame, AFrameWithoutItsLockDrawsNothingAndFails) {
 
 TEST_F(SurfaceFrame, EightBitSurfacesClearToTheCubeCellOfTheColour) {
     Surface surface(12, 8, MakeFormat(DDPF_RGB | DDPF_PALETTEINDEXED8, 8));
-    LPDIRECTDRAWPALETTE palette = nullptr;
-    ASSERT_EQ(surface.Get()->lpVtbl->GetPalette(surface.Get(), &palette), DD_OK);
-    PALETTEENTRY entries[256];
-    palette->lpVtbl->GetEntries(palette, 0, 0, 256, entries);
-    palette->lpVtbl->Release(palette);
+    const std::vector<uint32_t> colors = PaletteColors(surface.Get());
+    ASSERT_EQ(colors.size(), 256u);
     TZpPixels pixels = surface.Pixels();
     std::mt19937 random(8);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -617,7 +600,7 @@ TEST_F(SurfaceFrame, EightBitSurfacesClearToTheCubeCellOfTheColour) {
         memset(pixels.bits, 0x5A, (size_t)pixels.pitch * pixels.height);
         SetBackground(context, 1, r, g, b);
         RenderStart(context);
-        const uint8_t expected = Nearest(entries, Channel8(r), Channel8(g), Channel8(b));
+        const uint8_t expected = Nearest(colors.data(), Channel8(r) >> 4, Channel8(g) >> 4, Channel8(b) >> 4);
         int wrong = 0, outside = 0;
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 12; ++x) {

@@ -327,22 +327,6 @@ TEST_F(SoftwareTest, FailuresDuringCreationLeaveNothingBehind) {
     EXPECT_EQ(ZpDirectDrawSurface_PaletteRefs(surface.Get()), 0);
 }
 
-/* The nearest palette colour by brute force, as the cube should hold it:
- * squared distance over the top four bits of each channel, first index of
- * equals. */
-uint8_t Nearest(const uint32_t *colors, int r4, int g4, int b4) {
-    int best = 0, bestDistance = 1 << 30;
-    for (int i = 0; i < 256; ++i) {
-        const int dr = r4 - (int)((colors[i] >> 20) & 15), dg = g4 - (int)((colors[i] >> 12) & 15),
-                  db = b4 - (int)((colors[i] >> 4) & 15);
-        if (dr * dr + dg * dg + db * db < bestDistance) {
-            bestDistance = dr * dr + dg * dg + db * db;
-            best = i;
-        }
-    }
-    return (uint8_t)best;
-}
-
 TEST(PaletteMap, CubeHoldsTheNearestColourOfRandomPalettes) {
     std::mt19937 random(5);
     uint8_t *map = nullptr;
@@ -370,20 +354,15 @@ TEST(PaletteMap, CubeHoldsTheNearestColourOfRandomPalettes) {
 
 TEST_F(SoftwareTest, ASurfacePaletteBecomesTheContextsMap) {
     Surface surface(4, 4, MakeFormat(DDPF_RGB | DDPF_PALETTEINDEXED8, 8));
-    LPDIRECTDRAWPALETTE palette = nullptr;
-    ASSERT_EQ(surface.Get()->lpVtbl->GetPalette(surface.Get(), &palette), DD_OK);
-    PALETTEENTRY entries[256];
-    palette->lpVtbl->GetEntries(palette, 0, 0, 256, entries);
-    palette->lpVtbl->Release(palette);
+    const std::vector<uint32_t> colors = PaletteColors(surface.Get());
+    ASSERT_EQ(colors.size(), 256u);
     TKyDrawContext *context = New(SurfaceDevice(surface.Get()), Rect(0, 4, 0, 4));
     ASSERT_NE(context, nullptr);
     const uint8_t *map = Private(context)->paletteMap;
-    uint32_t colors[256];
-    for (int i = 0; i < 256; ++i) colors[i] = entries[i].peRed << 16 | entries[i].peGreen << 8 | entries[i].peBlue;
-    EXPECT_EQ(memcmp(map, colors, sizeof colors), 0);
+    EXPECT_EQ(memcmp(map, colors.data(), 1024), 0);
     int wrong = 0;
     for (int cell = 0; cell < 4096; ++cell)
-        wrong += KySWPaletteCube(map)[cell] != Nearest(colors, cell >> 8, (cell >> 4) & 15, cell & 15);
+        wrong += KySWPaletteCube(map)[cell] != Nearest(colors.data(), cell >> 8, (cell >> 4) & 15, cell & 15);
     EXPECT_EQ(wrong, 0);
 }
 
