@@ -108,6 +108,27 @@ TEST_F(ManagerTest, OptionalMethodsDecideWhetherTheEngineIsEnabled) {
     }
 }
 
+TEST_F(ManagerTest, MethodsAnEngineLacksAnswerUnsupportedInsteadOfBeingCalled) {
+    gFakes[0].answeredMethods = 0x3FFF & ~(1u << kKyEngineMethodPrivateNew) & ~(1u << kKyEngineMethodTextureNew);
+    ASSERT_EQ(RegisterFake(0), kKyStatusOK);
+    TKyEngine *engine = KyMgrGlobals.head;
+    EXPECT_EQ(engine->enabled, 0u);
+    TKyDrawContext *context = reinterpret_cast<TKyDrawContext *>(engine);
+    TKyDevice device = MemoryDevice(nullptr, 0, kKyPixelARGB32);
+    TKyRect rect = Rect(0, 1, 0, 1);
+    EXPECT_EQ(KyDrawContextNew(&device, &rect, nullptr, engine, 0, &context), kKyStatusUnsupported)
+        << "a disabled engine may be asked, but has no method 0";
+    EXPECT_EQ(context, nullptr);
+    TKyTexture *texture = reinterpret_cast<TKyTexture *>(engine);
+    EXPECT_EQ(KyTextureNew(engine, 0, kKyPixelARGB32, nullptr, &texture), kKyStatusUnsupported);
+    EXPECT_EQ(texture, nullptr);
+    EXPECT_EQ(KyTextureDetach(engine, texture), kKyStatusUnsupported) << "nothing is fetched after the first gap";
+    EXPECT_EQ(KyEngineCheckDevice(engine, &device), kKyStatusUnsupported);
+    EXPECT_EQ(KyDrawContextNew(&device, &rect, nullptr, engine, 0, nullptr), kKyStatusBadParameter);
+    EXPECT_EQ(KyDrawContextNew(&device, &rect, nullptr, nullptr, 0, &context), kKyStatusBadParameter);
+    EXPECT_TRUE(gFakeLog.empty());
+}
+
 TEST_F(ManagerTest, AnEngineWithoutColourTablesRefusesIndexedImages) {
     gFakes[0].answeredMethods = 0x03FF;
     ASSERT_EQ(RegisterFake(0), kKyStatusOK);
