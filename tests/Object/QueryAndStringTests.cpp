@@ -6,7 +6,7 @@
 #include "VG3D.h"
 
 #include "DebugCapture.h"
-#include "MethodCast.h"
+#include "MinimalRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -260,21 +260,6 @@ TEST_F(ClassQueryTest, SubClassListHoldsExactlyTheDirectSubclasses) {
     ExpectNoPosts("listing subclasses");
 }
 
-/* The methods a renderer class cannot register without, doing nothing. */
-TVgStatus StartFrame(TVgObject, void *, TVgObject) { return kVgSuccess; }
-TVgStatus StartPass(TVgObject, void *, TVgObject, TVgObject) { return kVgSuccess; }
-TVgViewStatus EndPass(TVgObject, void *) { return kVgViewStatusDone; }
-void Cancel(TVgObject, void *) {}
-TVgXFunctionPointer RendererMeta(TVgXMethodType m) {
-    switch (m) {
-        case kVgXMethodTypeRendererStartFrame: return Fn(StartFrame);
-        case kVgXMethodTypeRendererStartPass: return Fn(StartPass);
-        case kVgXMethodTypeRendererEndPass: return Fn(EndPass);
-        case kVgXMethodTypeRendererCancel: return Fn(Cancel);
-        default: return nullptr;
-    }
-}
-
 TEST_F(ClassQueryTest, RendererListLeavesOutThePickingWritingAndBoundingRenderers) {
     /* The renderers of those kinds register themselves once they are built;
      * until then the test stands up each one that is missing, beside a
@@ -282,9 +267,9 @@ TEST_F(ClassQueryTest, RendererListLeavesOutThePickingWritingAndBoundingRenderer
     const TVgObjectType hidden[] = {'Rdpk', 'Rdwr', 'Rdbd', 'Rdbx', 'Rdbs'};
     for (TVgObjectType type : hidden)
         if (!VgObjectHierarchy_IsTypeRegistered(type)) {
-            ASSERT_NE(Register('rddr', type, nullptr, RendererMeta), nullptr);
+            ASSERT_NE(Register('rddr', type, nullptr, MinimalRendererMeta), nullptr);
         }
-    ASSERT_NE(Register('rddr', 'Rdtq', "QueryRenderer", RendererMeta), nullptr);
+    ASSERT_NE(Register('rddr', 'Rdtq', "QueryRenderer", MinimalRendererMeta), nullptr);
     std::vector<TVgObjectType> listed = SubClasses('rddr');
     for (TVgObjectType type : hidden)
         EXPECT_EQ(std::count(listed.begin(), listed.end(), type), 0) << "a hidden renderer is listed";

@@ -19,6 +19,7 @@
 #include "VG3D.h"
 
 #include "MethodCast.h"
+#include "MinimalRenderer.h"
 #include "LibraryTest.h"
 
 #include <gtest/gtest.h>
@@ -30,22 +31,9 @@
 
 namespace {
 
-/* The methods every renderer class must answer, doing nothing. */
-TVgStatus StartFrame(TVgObject, void *, TVgObject) { return kVgSuccess; }
-TVgStatus StartPass(TVgObject, void *, TVgObject, TVgObject) { return kVgSuccess; }
-TVgViewStatus EndPass(TVgObject, void *) { return kVgViewStatusDone; }
-void Cancel(TVgObject, void *) {}
-
-TVgXFunctionPointer Mandatory(TVgXMethodType m) {
-    switch (m) {
-        case kVgXMethodTypeRendererStartFrame: return Fn(StartFrame);
-        case kVgXMethodTypeRendererStartPass: return Fn(StartPass);
-        case kVgXMethodTypeRendererEndPass: return Fn(EndPass);
-        case kVgXMethodTypeRendererCancel: return Fn(Cancel);
-        default: return NULL;
-    }
+TVgXFunctionPointer LacksCancel(TVgXMethodType m) {
+    return m == kVgXMethodTypeRendererCancel ? NULL : MinimalRendererMeta(m);
 }
-TVgXFunctionPointer LacksCancel(TVgXMethodType m) { return m == kVgXMethodTypeRendererCancel ? NULL : Mandatory(m); }
 
 class RendererTest : public LibraryTest {
 protected:
@@ -92,7 +80,7 @@ TEST_F(RendererTest, TheWireFrameRendererIsMadeByItsType) {
 }
 
 TEST_F(RendererTest, NickNamesAreEmptiedWheneverTheyCannotBeGiven) {
-    ASSERT_NE(Renderer('tnon', Mandatory), nullptr);
+    ASSERT_NE(Renderer('tnon', MinimalRendererMeta), nullptr);
     char name[kVgRendererNickNameLength];
     strcpy(name, "old");
     EXPECT_EQ(VgRendererClass_GetNickNameString('tnon', name), kVgTrue);
@@ -123,7 +111,7 @@ TEST_F(RendererTest, ARendererClassWithoutAMandatoryMethodIsRefused) {
     EXPECT_EQ(Renderer('tbad', LacksCancel), nullptr);
     EXPECT_TRUE(Posted(log->errors, kVgErrorRequiredMethodMissing, "ZiRendererClass_Register"));
     EXPECT_EQ(ZiObjectHierarchy_FindClassByType('tbad'), nullptr);
-    TVgXObjectClass ok = Renderer('tmin', Mandatory);
+    TVgXObjectClass ok = Renderer('tmin', MinimalRendererMeta);
     ASSERT_NE(ok, nullptr);
     TVgRendererClass *r = ZiRendererClass_GetPrivate(ok);
     EXPECT_TRUE(r->startFrame && r->startPass && r->endPass && r->cancel);
@@ -133,7 +121,7 @@ TEST_F(RendererTest, ARendererClassWithoutAMandatoryMethodIsRefused) {
 }
 
 TEST_F(RendererTest, ClassesKeepTheirSlotsAndNewOnesTakeTheLowestFreeSlot) {
-    TVgXObjectClass a = Renderer('tsla', Mandatory), b = Renderer('tslb', Mandatory);
+    TVgXObjectClass a = Renderer('tsla', MinimalRendererMeta), b = Renderer('tslb', MinimalRendererMeta);
     ASSERT_TRUE(a && b);
     uint32_t slots = ZgNumRendererClasses;
     uint32_t aSlot = 0;
@@ -144,7 +132,7 @@ TEST_F(RendererTest, ClassesKeepTheirSlotsAndNewOnesTakeTheLowestFreeSlot) {
     log->Clear();
     EXPECT_EQ(VgRenderer_NewFromType('tsla'), nullptr) << "a free slot is passed over";
     EXPECT_TRUE(log->errors.empty());
-    TVgXObjectClass c = Renderer('tslc', Mandatory);
+    TVgXObjectClass c = Renderer('tslc', MinimalRendererMeta);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(ZgRendererClasses[aSlot], c) << "the freed slot is taken";
     EXPECT_EQ(ZgNumRendererClasses, slots) << "the table does not grow";
@@ -162,8 +150,8 @@ TEST_F(RendererTest, ClassesKeepTheirSlotsAndNewOnesTakeTheLowestFreeSlot) {
 }
 
 TEST_F(RendererTest, ARendererReportsTheTypeOfItsClassBelowRenderer) {
-    ASSERT_NE(Renderer('tbas', Mandatory), nullptr);
-    ASSERT_NE(Renderer('tsub', Mandatory, 'tbas'), nullptr);
+    ASSERT_NE(Renderer('tbas', MinimalRendererMeta), nullptr);
+    ASSERT_NE(Renderer('tsub', MinimalRendererMeta, 'tbas'), nullptr);
     TVgObject base = VgRenderer_NewFromType('tbas');
     ASSERT_NE(base, nullptr);
     EXPECT_EQ(VgObject_GetLeafType(base), (TVgObjectType)'tbas') << "the first class of that type in slot order";
@@ -185,7 +173,7 @@ TVgStatus NeedsData(TVgObject, void *slice, const void *parameter) {
     return kVgSuccess;
 }
 TVgXFunctionPointer NeedsDataMeta(TVgXMethodType m) {
-    return m == kVgXMethodTypeObjectNew ? Fn(NeedsData) : Mandatory(m);
+    return m == kVgXMethodTypeObjectNew ? Fn(NeedsData) : MinimalRendererMeta(m);
 }
 
 TEST_F(RendererTest, RenderersMadeWithoutCreationDataFailCleanlyWhenTheyNeedIt) {
@@ -244,7 +232,7 @@ TVgXFunctionPointer TablesMeta(TVgXMethodType m) {
         case kVgXMethodTypeRendererUpdateMatrixMetaHandler: return Fn(MatrixUpdates);
         case kVgXMethodTypeRendererSubmitGeometryMetaHandler: return Fn(GeometrySubmits);
         case kVgXMethodTypeRendererSubmitCameraMetaHandler: return Fn(CameraSubmits);
-        default: return Mandatory(m);
+        default: return MinimalRendererMeta(m);
     }
 }
 
@@ -423,7 +411,7 @@ TVgXFunctionPointer InteractiveMeta(TVgXMethodType m) {
         case kVgXMethodTypeInteractiveRendererGetDoubleBufferBypass:
         case kVgXMethodTypeInteractiveRendererGetCSGEquation:
         case kVgXMethodTypeInteractiveRendererGetKyvexTextureFilter: return Fn(GetValue);
-        default: return Mandatory(m); /* 'irgh' is left out on purpose */
+        default: return MinimalRendererMeta(m); /* 'irgh' is left out on purpose */
     }
 }
 
