@@ -8,6 +8,7 @@
 #include "System/System.h"
 
 #include "DebugCapture.h"
+#include "Deliveries.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +17,16 @@
 
 namespace {
 
-struct Call {
-    int32_t first, last, reference;
-};
-std::vector<Call> gErrorCalls, gWarningCalls, gWin32Calls;
-
-void OnError(int32_t first, int32_t last, int32_t reference) { gErrorCalls.push_back({first, last, reference}); }
-void OnWarning(int32_t first, int32_t last, int32_t reference) { gWarningCalls.push_back({first, last, reference}); }
-void OnWin32(int32_t first, int32_t last, int32_t reference) { gWin32Calls.push_back({first, last, reference}); }
+using ErrorDeliveries = DeliveryLog<0>;
+using WarningDeliveries = DeliveryLog<1>;
+using Win32Deliveries = DeliveryLog<2>;
 
 class ErrorManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gErrorCalls.clear();
-        gWarningCalls.clear();
-        gWin32Calls.clear();
+        ErrorDeliveries::calls.clear();
+        WarningDeliveries::calls.clear();
+        Win32Deliveries::calls.clear();
         ASSERT_EQ(ZiSystem_Initialize(), kVgSuccess);
     }
     void TearDown() override {
@@ -40,27 +36,27 @@ protected:
 };
 
 TEST_F(ErrorManagerTest, TwoErrorsInOneCallAreDeliveredOnceWithFirstAndLast) {
-    ZiError_Register(OnError, 3);
+    ZiError_Register(ErrorDeliveries::Record, 3);
     ASSERT_TRUE(ZiStub_Enter());
     ZmError_Post(kVgErrorInvalidData, "one");
     ZmError_Post(kVgErrorInvalidObject, "two");
-    EXPECT_TRUE(gErrorCalls.empty()) << "nothing is delivered inside the call";
+    EXPECT_TRUE(ErrorDeliveries::calls.empty()) << "nothing is delivered inside the call";
     ZiStub_Leave();
-    ASSERT_EQ(gErrorCalls.size(), 1u);
-    EXPECT_EQ(gErrorCalls[0].first, kVgErrorInvalidData);
-    EXPECT_EQ(gErrorCalls[0].last, kVgErrorInvalidObject);
-    EXPECT_EQ(gErrorCalls[0].reference, 3);
+    ASSERT_EQ(ErrorDeliveries::calls.size(), 1u);
+    EXPECT_EQ(ErrorDeliveries::calls[0].first, kVgErrorInvalidData);
+    EXPECT_EQ(ErrorDeliveries::calls[0].last, kVgErrorInvalidObject);
+    EXPECT_EQ(ErrorDeliveries::calls[0].reference, 3);
 }
 
 TEST_F(ErrorManagerTest, NestedCallsDeliverOnlyWhenTheOutermostLeaves) {
-    ZiError_Register(OnError, 0);
+    ZiError_Register(ErrorDeliveries::Record, 0);
     ASSERT_TRUE(ZiStub_Enter());
     ASSERT_TRUE(ZiStub_Enter());
     ZmError_Post(kVgErrorInvalidData, NULL);
     ZiStub_Leave();
-    EXPECT_TRUE(gErrorCalls.empty());
+    EXPECT_TRUE(ErrorDeliveries::calls.empty());
     ZiStub_Leave();
-    EXPECT_EQ(gErrorCalls.size(), 1u);
+    EXPECT_EQ(ErrorDeliveries::calls.size(), 1u);
 }
 
 TEST_F(ErrorManagerTest, WarningsAreDeliveredOnlyWithAHandler) {
@@ -69,27 +65,27 @@ TEST_F(ErrorManagerTest, WarningsAreDeliveredOnlyWithAHandler) {
     ZmWarning_Post(kVgWarningInternal, "w");
     ZiStub_Leave();
     EXPECT_TRUE(capture.Lines().empty()) << "an unhandled warning writes nothing";
-    ZiWarning_Register(OnWarning, 0);
+    ZiWarning_Register(WarningDeliveries::Record, 0);
     ASSERT_TRUE(ZiStub_Enter());
     ZmWarning_Post(kVgWarningPossibleLeak, "w");
     ZiStub_Leave();
-    ASSERT_EQ(gWarningCalls.size(), 1u);
-    EXPECT_EQ(gWarningCalls[0].first, kVgWarningInternal) << "the unread first warning is kept";
-    EXPECT_EQ(gWarningCalls[0].last, kVgWarningPossibleLeak);
+    ASSERT_EQ(WarningDeliveries::calls.size(), 1u);
+    EXPECT_EQ(WarningDeliveries::calls[0].first, kVgWarningInternal) << "the unread first warning is kept";
+    EXPECT_EQ(WarningDeliveries::calls[0].last, kVgWarningPossibleLeak);
 }
 
 TEST_F(ErrorManagerTest, ImmediateWarningReachesTheHandlerAtOnceAndAtTheFlush) {
-    ZiWarning_Register(OnWarning, 0);
+    ZiWarning_Register(WarningDeliveries::Record, 0);
     ASSERT_TRUE(ZiStub_Enter());
     ZmWarning_Post(kVgWarningImmediate, NULL);
-    EXPECT_EQ(gWarningCalls.size(), 1u);
+    EXPECT_EQ(WarningDeliveries::calls.size(), 1u);
     ZiStub_Leave();
-    EXPECT_EQ(gWarningCalls.size(), 2u);
+    EXPECT_EQ(WarningDeliveries::calls.size(), 2u);
 }
 
 TEST_F(ErrorManagerTest, Win32PostFillsItsGroupAndClearingErrorsClearsIt) {
-    ZiErrorManager_Register(ZcErrorGroup_Win32, OnWin32, 0);
-    ZiError_Register(OnError, 0);
+    ZiErrorManager_Register(ZcErrorGroup_Win32, Win32Deliveries::Record, 0);
+    ZiError_Register(ErrorDeliveries::Record, 0);
     ASSERT_TRUE(ZiStub_Enter());
     ZmWin32Error_Post(5, "access");
     EXPECT_EQ(ZiErrorManager_PeekLast(ZcErrorGroup_Win32), 5);
@@ -98,12 +94,12 @@ TEST_F(ErrorManagerTest, Win32PostFillsItsGroupAndClearingErrorsClearsIt) {
     EXPECT_EQ(ZiErrorManager_PeekLast(ZcErrorGroup_Win32), 0) << "group 5 is cleared with an error group led by -28385";
     EXPECT_EQ(ZiError_PeekLast(), 0);
     ZiStub_Leave();
-    EXPECT_TRUE(gErrorCalls.empty());
-    EXPECT_TRUE(gWin32Calls.empty());
+    EXPECT_TRUE(ErrorDeliveries::calls.empty());
+    EXPECT_TRUE(Win32Deliveries::calls.empty());
 }
 
 TEST_F(ErrorManagerTest, GetMarksTheGroupReadAndStopsItsDelivery) {
-    ZiError_Register(OnError, 0);
+    ZiError_Register(ErrorDeliveries::Record, 0);
     ASSERT_TRUE(ZiStub_Enter());
     ZmError_Post(kVgErrorInvalidData, NULL);
     int32_t first = 0;
@@ -111,7 +107,7 @@ TEST_F(ErrorManagerTest, GetMarksTheGroupReadAndStopsItsDelivery) {
     EXPECT_EQ(first, kVgErrorInvalidData);
     EXPECT_EQ(ZiError_Get(NULL), kVgErrorInvalidData) << "a null pointer is allowed";
     ZiStub_Leave();
-    EXPECT_TRUE(gErrorCalls.empty()) << "what the caller read is not delivered";
+    EXPECT_TRUE(ErrorDeliveries::calls.empty()) << "what the caller read is not delivered";
     ASSERT_TRUE(ZiStub_Enter());
     EXPECT_EQ(ZiError_PeekLast(), 0) << "the next outermost call clears read groups";
     ZiStub_Leave();
@@ -119,7 +115,7 @@ TEST_F(ErrorManagerTest, GetMarksTheGroupReadAndStopsItsDelivery) {
 
 TEST_F(ErrorManagerTest, ATextThatDoesNotFitBeforeTheRingsEndIsStoredAtItsStart) {
     std::string big(ZcSaveMessageBufferSize / 2, 'a');
-    ZiError_Register(OnError, 0);
+    ZiError_Register(ErrorDeliveries::Record, 0);
     ASSERT_TRUE(ZiStub_Enter());
     ZiError_Post(kVgErrorInvalidData, big.c_str());
     const char *firstSaved = ZgErrorClient.errGroup[0].message;
@@ -148,9 +144,9 @@ TEST_F(ErrorManagerTest, OverlongTextsAreCutToTheirBuffers) {
 }
 
 TEST_F(ErrorManagerTest, PostsOutsideACallAreDeliveredAtOnce) {
-    ZiError_Register(OnError, 0);
+    ZiError_Register(ErrorDeliveries::Record, 0);
     ZmError_Post(kVgErrorInvalidData, NULL);
-    EXPECT_EQ(gErrorCalls.size(), 1u);
+    EXPECT_EQ(ErrorDeliveries::calls.size(), 1u);
     EXPECT_EQ(ZgErrorClient.state, 1u);
 }
 

@@ -5,6 +5,7 @@
 #include "VG3D.h"
 
 #include "DebugCapture.h"
+#include "Deliveries.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,14 @@
 
 namespace {
 
-struct Delivery {
-    int32_t first, last, reference;
-};
-std::vector<Delivery> gErrors, gNotices;
-
-void OnError(TVgError first, TVgError last, int32_t reference) { gErrors.push_back({first, last, reference}); }
-void OnNotice(TVgNotice first, TVgNotice last, int32_t reference) { gNotices.push_back({first, last, reference}); }
+using ErrorDeliveries = DeliveryLog<0>;
+using NoticeDeliveries = DeliveryLog<1>;
 
 class SystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gErrors.clear();
-        gNotices.clear();
+        ErrorDeliveries::calls.clear();
+        NoticeDeliveries::calls.clear();
         ASSERT_EQ(VgInitialize(), kVgSuccess);
     }
     void TearDown() override {
@@ -34,11 +30,11 @@ protected:
 };
 
 TEST_F(SystemTest, NestedStartsAreCountedAndPostANotice) {
-    ASSERT_EQ(VgNotice_Register(OnNotice, 7), kVgSuccess);
+    ASSERT_EQ(VgNotice_Register(NoticeDeliveries::Record, 7), kVgSuccess);
     EXPECT_EQ(VgInitialize(), kVgSuccess);
-    ASSERT_EQ(gNotices.size(), 1u) << "the second start posts one notice, delivered at once";
-    EXPECT_EQ(gNotices[0].first, kVgNoticeAlreadyInitialized);
-    EXPECT_EQ(gNotices[0].reference, 7);
+    ASSERT_EQ(NoticeDeliveries::calls.size(), 1u) << "the second start posts one notice, delivered at once";
+    EXPECT_EQ(NoticeDeliveries::calls[0].first, kVgNoticeAlreadyInitialized);
+    EXPECT_EQ(NoticeDeliveries::calls[0].reference, 7);
     EXPECT_EQ(VgExit(), kVgSuccess);
     EXPECT_TRUE(VgIsInitialized()) << "one exit matches one of two starts";
     EXPECT_EQ(VgExit(), kVgSuccess);
@@ -55,15 +51,15 @@ TEST_F(SystemTest, VersionIsOneFive) {
 }
 
 TEST_F(SystemTest, NullArgumentReachesTheHandlerOnceAfterTheCall) {
-    ASSERT_EQ(VgError_Register(OnError, 42), kVgSuccess);
+    ASSERT_EQ(VgError_Register(ErrorDeliveries::Record, 42), kVgSuccess);
     uint32_t minor = 0;
     EXPECT_EQ(VgGetVersion(nullptr, &minor), kVgFailure);
-    ASSERT_EQ(gErrors.size(), 1u);
-    EXPECT_EQ(gErrors[0].first, kVgErrorParameterNULL);
-    EXPECT_EQ(gErrors[0].last, kVgErrorParameterNULL);
-    EXPECT_EQ(gErrors[0].reference, 42);
+    ASSERT_EQ(ErrorDeliveries::calls.size(), 1u);
+    EXPECT_EQ(ErrorDeliveries::calls[0].first, kVgErrorParameterNULL);
+    EXPECT_EQ(ErrorDeliveries::calls[0].last, kVgErrorParameterNULL);
+    EXPECT_EQ(ErrorDeliveries::calls[0].reference, 42);
     EXPECT_EQ(VgGetReleaseVersion(nullptr), kVgFailure);
-    EXPECT_EQ(gErrors.size(), 2u) << "each failing call is delivered once";
+    EXPECT_EQ(ErrorDeliveries::calls.size(), 2u) << "each failing call is delivered once";
 }
 
 TEST_F(SystemTest, UnhandledErrorWritesOneDebuggerLine) {
@@ -76,11 +72,11 @@ TEST_F(SystemTest, UnhandledErrorWritesOneDebuggerLine) {
 }
 
 TEST_F(SystemTest, ExtensionPostOutsideACallPostsOnlyExtensionOnly) {
-    ASSERT_EQ(VgError_Register(OnError, 0), kVgSuccess);
+    ASSERT_EQ(VgError_Register(ErrorDeliveries::Record, 0), kVgSuccess);
     VgXError_Post(kVgErrorInvalidData);
-    ASSERT_EQ(gErrors.size(), 1u);
-    EXPECT_EQ(gErrors[0].first, kVgErrorExtensionOnly);
-    EXPECT_EQ(gErrors[0].last, kVgErrorExtensionOnly) << "the plug-in's own code is not posted";
+    ASSERT_EQ(ErrorDeliveries::calls.size(), 1u);
+    EXPECT_EQ(ErrorDeliveries::calls[0].first, kVgErrorExtensionOnly);
+    EXPECT_EQ(ErrorDeliveries::calls[0].last, kVgErrorExtensionOnly) << "the plug-in's own code is not posted";
 }
 
 TEST_F(SystemTest, ReadingAnErrorStopsItsDeliveryAndClearsItAtTheNextCall) {
@@ -123,34 +119,34 @@ TEST_F(SystemTest, ExitWhileDownFailsWithNotInitialized) {
     EXPECT_EQ(VgError_Get(&first), kVgErrorNotInitialized);
     EXPECT_EQ(first, kVgErrorNotInitialized) << "the first code is written even while the library is down";
     EXPECT_EQ(VgWarning_Get(nullptr), 0);
-    EXPECT_EQ(VgError_Register(OnError, 0), kVgFailure);
+    EXPECT_EQ(VgError_Register(ErrorDeliveries::Record, 0), kVgFailure);
     EXPECT_EQ(VgError_IsFatalError(-28500), kVgFalse) << "answers false while the library is down";
 }
 
 TEST_F(SystemTest, HandlersDoNotSurviveAnExit) {
-    ASSERT_EQ(VgError_Register(OnError, 0), kVgSuccess);
+    ASSERT_EQ(VgError_Register(ErrorDeliveries::Record, 0), kVgSuccess);
     ASSERT_EQ(VgExit(), kVgSuccess);
     ASSERT_EQ(VgInitialize(), kVgSuccess);
     DebugCapture capture;
     EXPECT_EQ(VgGetReleaseVersion(nullptr), kVgFailure);
-    EXPECT_TRUE(gErrors.empty());
+    EXPECT_TRUE(ErrorDeliveries::calls.empty());
     EXPECT_EQ(capture.Lines().size(), 1u);
 }
 
 TEST_F(SystemTest, DevelopmentCallbackTakesErrorsBeforeTheHandler) {
     static std::vector<std::pair<int32_t, std::string>> seen;
     seen.clear();
-    ASSERT_EQ(VgError_Register(OnError, 0), kVgSuccess);
+    ASSERT_EQ(VgError_Register(ErrorDeliveries::Record, 0), kVgSuccess);
     ZiDevelopmentError_Register([](int32_t code, const char *text) { seen.emplace_back(code, text ? text : ""); });
     EXPECT_EQ(VgGetReleaseVersion(nullptr), kVgFailure);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].first, kVgErrorParameterNULL);
     EXPECT_NE(seen[0].second.find(":releaseRevision"), std::string::npos);
-    EXPECT_TRUE(gErrors.empty()) << "the development callback replaces the error handler";
+    EXPECT_TRUE(ErrorDeliveries::calls.empty()) << "the development callback replaces the error handler";
     TVgErrorMethod handler = nullptr;
     int32_t reference = -1;
     EXPECT_EQ(ZiErrorClient_GetPostMethod(&handler, &reference), kVgSuccess);
-    EXPECT_EQ(handler, &OnError);
+    EXPECT_EQ(handler, &ErrorDeliveries::Record);
     EXPECT_EQ(reference, 0);
 }
 

@@ -1,12 +1,14 @@
 /*
  * The fixture of the tests of internals that run with the library up: it is
- * started around each test with a post log, and each test ends with no
- * planned allocation failure and no exported call left entered. Beside it,
+ * started around each test with a post log, the objects a test owns are
+ * disposed at its end, and each test ends with no planned allocation failure
+ * and no exported call left entered. Beside it,
  * the stand-in view of calls that only keep or compare a view.
  */
 #ifndef VG_TEST_LIBRARY_TEST_H
 #define VG_TEST_LIBRARY_TEST_H
 
+#include "Object/Object.h"
 #include "System/Memory.h"
 #include "System/Stub.h"
 #include "System/System.h"
@@ -14,6 +16,8 @@
 #include "PostLog.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 class LibraryTest : public ::testing::Test {
 protected:
@@ -23,12 +27,20 @@ protected:
     }
     void TearDown() override {
         ZiMemory_FailAllocationAfter(0);
+        for (TVgObject o : owned) ZiObject_Dispose(o);
+        owned.clear();
         delete log;
         log = nullptr;
         EXPECT_EQ(ZgStubEntryCount, 0) << "an exported call entered and did not leave";
         ZiSystem_Exit();
     }
+    /* Disposed when the test ends, before the library stops. */
+    TVgObject Own(TVgObject object) {
+        if (object) owned.push_back(object);
+        return object;
+    }
     PostLog *log = nullptr;
+    std::vector<TVgObject> owned;
 };
 
 /* The view a frame is started for, where the callee only stores it: any

@@ -1,7 +1,7 @@
 /*
  * What the draw context tests share: the library brought up around each
- * test with a post log, pixmaps framed by canary bytes, pixman's packing
- * of a pixel, and the objects a test makes, disposed at its end.
+ * test with a post log (LibraryTest), pixmaps framed by canary bytes and
+ * pixman's packing of a pixel.
  */
 #ifndef VG_TEST_DRAW_CONTEXT_FIXTURE_H
 #define VG_TEST_DRAW_CONTEXT_FIXTURE_H
@@ -23,17 +23,6 @@
 
 class DrawContextTest : public LibraryTest {
 protected:
-    void TearDown() override {
-        ZiMemory_FailAllocationAfter(0);
-        for (TVgObject o : owned) ZiObject_Dispose(o);
-        owned.clear();
-        LibraryTest::TearDown();
-    }
-    /* Disposed when the test ends. */
-    TVgObject Own(TVgObject object) {
-        if (object) owned.push_back(object);
-        return object;
-    }
     static TVgDrawContextData NoPaneData() {
         TVgDrawContextData data;
         memset(&data, 0, sizeof data);
@@ -46,8 +35,6 @@ protected:
         return data;
     }
     TVgDrawContextPrivate *Private(TVgObject drawContext) { return ZiDrawContext_GetPrivate(drawContext); }
-
-    std::vector<TVgObject> owned;
 };
 
 /* A pixmap inside a larger block: `border` canary bytes before and after

@@ -1,6 +1,6 @@
 /*
- * What the tests of the scene state objects add to the library fixture:
- * objects disposed when the test ends, and checks that a call posted
+ * What the tests of the scene state objects add to the library fixture
+ * (which disposes the objects a test owns): checks that a call posted
  * exactly what it should.
  */
 #ifndef VG_TEST_SCENE_STATE_FIXTURE_H
@@ -17,16 +17,6 @@
 
 class SceneStateTest : public LibraryTest {
 protected:
-    void TearDown() override {
-        for (TVgObject o : owned) ZiObject_Dispose(o);
-        owned.clear();
-        LibraryTest::TearDown();
-    }
-    /* Disposed when the test ends. */
-    TVgObject Own(TVgObject object) {
-        if (object) owned.push_back(object);
-        return object;
-    }
     /* Nothing but the one error with its text was posted since the log was
      * last cleared; the log is cleared again. */
     ::testing::AssertionResult OnlyError(int32_t code, const std::string &text) {
@@ -49,8 +39,6 @@ protected:
             for (const PostRecord &p : *group) s += std::to_string(p.code) + " \"" + p.text + "\" ";
         return s;
     }
-
-    std::vector<TVgObject> owned;
 };
 
 #endif
