@@ -20,6 +20,7 @@
 #include "VgRenderer.h"
 #include "VgCamera.h"
 #include "VgLight.h"
+#include "VgTransform.h"
 #include "VgGroup.h"
 #include "VgView.h"
 

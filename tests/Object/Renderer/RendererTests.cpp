@@ -248,9 +248,14 @@ TEST_F(RendererTest, MethodTablesFollowClassesRegisteredBeforeAndAfterTheRendere
     auto reg = [](TVgObjectType parent, TVgObjectType type, TVgXMetaHandler meta = NULL) {
         return ZiObjectHierarchy_RegisterClassByType(parent, type, NULL, meta, NULL, 0, 0);
     };
-    /* Stand-ins for the families that are not built yet. */
-    ASSERT_NE(reg('shap', 'styl'), nullptr);
-    ASSERT_NE(reg('shap', 'gmtr'), nullptr);
+    /* Stand-ins for the families that are not built yet; the built ones are
+     * used as they are. */
+    auto family = [&](TVgObjectType type) {
+        TVgXObjectClass c = ZiObjectHierarchy_FindClassByType(type);
+        return c ? c : reg('shap', type);
+    };
+    ASSERT_NE(family('styl'), nullptr);
+    ASSERT_NE(family('gmtr'), nullptr);
     gNextStateIndex = 2;
     TVgXObjectClass style1 = reg('styl', 'tsy1', StateClassMeta);
     TVgXObjectClass geometry1 = reg('gmtr', 'tgm1');
@@ -278,15 +283,20 @@ TEST_F(RendererTest, MethodTablesFollowClassesRegisteredBeforeAndAfterTheRendere
     /* Classes that come later. */
     gNextStateIndex = 5;
     TVgXObjectClass style2 = reg('styl', 'tsy2', StateClassMeta);
-    gNextStateIndex = 7;
-    TVgXObjectClass transform = reg('shap', 'xfrm', StateClassMeta);
+    TVgXObjectClass transform = ZiObjectHierarchy_FindClassByType('xfrm');
+    const bool transformStandIn = transform == nullptr;
+    if (transformStandIn) {
+        gNextStateIndex = 7;
+        transform = reg('shap', 'xfrm', StateClassMeta);
+    }
     TVgXObjectClass geometry2 = reg('gmtr', 'tgm2'), geometry3 = reg('gmtr', 'tgm3');
     TVgAttributeType untrackedType = 0;
     TVgXObjectClass custom2 = VgXAttributeClass_Register(&untrackedType, "Untracked", 4, InheritedAttribute);
     ASSERT_TRUE(style2 && transform && geometry2 && geometry3 && custom2);
     EXPECT_EQ(ZiMethodTable_Get(r->updateShapeMethods, 5), Fn(UpdateStyle));
-    EXPECT_TRUE(Bit(r->updateShapeBits, r->nUpdateShapeBits, 7)) << "a transform carries its own update";
-    EXPECT_EQ(ZiMethodTable_Get(r->updateShapeMethods, 7), nullptr);
+    const int32_t transformIndex = ZiRendererMethods_GetStateIndex(transform);
+    EXPECT_TRUE(Bit(r->updateShapeBits, r->nUpdateShapeBits, transformIndex)) << "a transform carries its own update";
+    EXPECT_EQ(ZiMethodTable_Get(r->updateShapeMethods, transformIndex), nullptr);
     EXPECT_EQ(ZiMethodTable_Get(r->submitGeometry.methods, geometry2->siblingIndex), nullptr)
         << "a geometry the renderer does not answer is decomposed";
     EXPECT_EQ(ZiMethodTable_Get(r->submitGeometry.methods, geometry3->siblingIndex), Fn(SubmitGeometry));
@@ -296,11 +306,13 @@ TEST_F(RendererTest, MethodTablesFollowClassesRegisteredBeforeAndAfterTheRendere
 
     /* Classes that go. */
     int32_t g1 = geometry1->siblingIndex;
-    for (TVgXObjectClass c : {style1, geometry1, custom1, transform})
-        ASSERT_EQ(VgObjectClass_Unregister(c), kVgSuccess);
+    for (TVgXObjectClass c : {style1, geometry1, custom1}) ASSERT_EQ(VgObjectClass_Unregister(c), kVgSuccess);
+    if (transformStandIn) {
+        ASSERT_EQ(VgObjectClass_Unregister(transform), kVgSuccess);
+    }
     EXPECT_EQ(ZiMethodTable_Get(r->updateShapeMethods, 2), nullptr);
     EXPECT_FALSE(Bit(r->updateShapeBits, r->nUpdateShapeBits, 2));
-    EXPECT_FALSE(Bit(r->updateShapeBits, r->nUpdateShapeBits, 7));
+    EXPECT_EQ(Bit(r->updateShapeBits, r->nUpdateShapeBits, transformIndex), !transformStandIn);
     EXPECT_EQ(ZiMethodTable_Get(r->submitGeometry.methods, g1), nullptr);
     EXPECT_EQ(ZiMethodTable_Get(r->updateAttribute.methods, customIndex), nullptr);
     EXPECT_FALSE(Bit(r->updateAttributeBits, r->nUpdateAttributeBits, customIndex));
