@@ -392,6 +392,13 @@ TVgStatus VgQuaternionTransform_Get(TVgObject transform, TVgQuaternion *quaterni
     return iGetRecord(transform, kQuaternion, quaternion);
 }
 
+/* The view's state --------------------------------------------------------- */
+
+TVgStatus VgView_GetLocalToWorldMatrixState(TVgObject view, TVgMatrix4x4 *matrix) {
+    if (!ZmCheck_View(view) || !ZmStub_CheckPointer(matrix, "matrix")) return kVgFailure;
+    return ZiStub_Run([&] { return ZiView_GetLocalToWorldMatrixState(view, matrix); });
+}
+
 /* Reset ------------------------------------------------------------------- */
 
 TVgObject VgResetTransform_New(void) {

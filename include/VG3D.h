@@ -21,6 +21,7 @@
 #include "VgCamera.h"
 #include "VgLight.h"
 #include "VgTransform.h"
+#include "VgStyle.h"
 #include "VgGroup.h"
 #include "VgView.h"
 

@@ -108,6 +108,9 @@ VG3D_API TVgStatus VgQuaternionTransform_Get(TVgObject transform, TVgQuaternion 
 VG3D_API TVgObject VgResetTransform_New(void);
 VG3D_API TVgStatus VgResetTransform_Submit(TVgObject view);
 
+/* The local-to-world matrix in force in a view. */
+VG3D_API TVgStatus VgView_GetLocalToWorldMatrixState(TVgObject view, TVgMatrix4x4 *matrix);
+
 VG_EXTERN_C_END
 
 #endif

@@ -82,6 +82,34 @@ struct AnyTransform {
     }
 };
 
+/* A transform object of the kind with the record, through its export. */
+inline TVgObject NewTransform(const AnyTransform &t) {
+    switch (t.kind) {
+        case kVgTransformTypeMatrix: return VgMatrixTransform_New(&t.matrix);
+        case kVgTransformTypeRotate: return VgRotateTransform_New(&t.rotate);
+        case kVgTransformTypeRotateAboutPoint: return VgRotateAboutPointTransform_New(&t.aboutPoint);
+        case kVgTransformTypeRotateAboutAxis: return VgRotateAboutAxisTransform_New(&t.aboutAxis);
+        case kVgTransformTypeScale: return VgScaleTransform_New(&t.vector);
+        case kVgTransformTypeTranslate: return VgTranslateTransform_New(&t.vector);
+        case kVgTransformTypeQuaternion: return VgQuaternionTransform_New(&t.quaternion);
+        default: return VgResetTransform_New();
+    }
+}
+
+/* The record submitted without an object. */
+inline TVgStatus SubmitImmediate(const AnyTransform &t, TVgObject view) {
+    switch (t.kind) {
+        case kVgTransformTypeMatrix: return VgMatrixTransform_Submit(&t.matrix, view);
+        case kVgTransformTypeRotate: return VgRotateTransform_Submit(&t.rotate, view);
+        case kVgTransformTypeRotateAboutPoint: return VgRotateAboutPointTransform_Submit(&t.aboutPoint, view);
+        case kVgTransformTypeRotateAboutAxis: return VgRotateAboutAxisTransform_Submit(&t.aboutAxis, view);
+        case kVgTransformTypeScale: return VgScaleTransform_Submit(&t.vector, view);
+        case kVgTransformTypeTranslate: return VgTranslateTransform_Submit(&t.vector, view);
+        case kVgTransformTypeQuaternion: return VgQuaternionTransform_Submit(&t.quaternion, view);
+        default: return VgResetTransform_Submit(view);
+    }
+}
+
 class RandomTransforms {
 public:
     explicit RandomTransforms(uint32_t seed) : rng_(seed) {}

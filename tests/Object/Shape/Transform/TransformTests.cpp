@@ -14,19 +14,6 @@
 
 namespace {
 
-TVgObject NewTransform(const AnyTransform &t) {
-    switch (t.kind) {
-        case kVgTransformTypeMatrix: return VgMatrixTransform_New(&t.matrix);
-        case kVgTransformTypeRotate: return VgRotateTransform_New(&t.rotate);
-        case kVgTransformTypeRotateAboutPoint: return VgRotateAboutPointTransform_New(&t.aboutPoint);
-        case kVgTransformTypeRotateAboutAxis: return VgRotateAboutAxisTransform_New(&t.aboutAxis);
-        case kVgTransformTypeScale: return VgScaleTransform_New(&t.vector);
-        case kVgTransformTypeTranslate: return VgTranslateTransform_New(&t.vector);
-        case kVgTransformTypeQuaternion: return VgQuaternionTransform_New(&t.quaternion);
-        default: return VgResetTransform_New();
-    }
-}
-
 Vec3 Apply(const TVgMatrix4x4 &m, const Vec3 &p) {
     Eigen::Vector4d q = Column(m) * Eigen::Vector4d(p.x(), p.y(), p.z(), 1);
     return q.head<3>() / q.w();

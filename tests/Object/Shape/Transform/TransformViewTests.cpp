@@ -17,32 +17,6 @@
 
 namespace {
 
-TVgStatus SubmitImmediate(const AnyTransform &t, TVgObject view) {
-    switch (t.kind) {
-        case kVgTransformTypeMatrix: return VgMatrixTransform_Submit(&t.matrix, view);
-        case kVgTransformTypeRotate: return VgRotateTransform_Submit(&t.rotate, view);
-        case kVgTransformTypeRotateAboutPoint: return VgRotateAboutPointTransform_Submit(&t.aboutPoint, view);
-        case kVgTransformTypeRotateAboutAxis: return VgRotateAboutAxisTransform_Submit(&t.aboutAxis, view);
-        case kVgTransformTypeScale: return VgScaleTransform_Submit(&t.vector, view);
-        case kVgTransformTypeTranslate: return VgTranslateTransform_Submit(&t.vector, view);
-        case kVgTransformTypeQuaternion: return VgQuaternionTransform_Submit(&t.quaternion, view);
-        default: return VgResetTransform_Submit(view);
-    }
-}
-
-TVgObject NewTransform(const AnyTransform &t) {
-    switch (t.kind) {
-        case kVgTransformTypeMatrix: return VgMatrixTransform_New(&t.matrix);
-        case kVgTransformTypeRotate: return VgRotateTransform_New(&t.rotate);
-        case kVgTransformTypeRotateAboutPoint: return VgRotateAboutPointTransform_New(&t.aboutPoint);
-        case kVgTransformTypeRotateAboutAxis: return VgRotateAboutAxisTransform_New(&t.aboutAxis);
-        case kVgTransformTypeScale: return VgScaleTransform_New(&t.vector);
-        case kVgTransformTypeTranslate: return VgTranslateTransform_New(&t.vector);
-        case kVgTransformTypeQuaternion: return VgQuaternionTransform_New(&t.quaternion);
-        default: return VgResetTransform_New();
-    }
-}
-
 const TVgViewAngleAspectCameraData kCamera = {{{{0, 0, 10}, {0, 0, 0}, {0, 1, 0}}, {1, 100}, {{-1, 1}, 2, 2}}, 1, 1};
 
 class TransformViewTest : public ViewTest {

@@ -1,0 +1,161 @@
+/*
+ * The highlight style: it holds a reference to the attribute set that
+ * highlighted geometry takes (or none), in its objects and in every element
+ * of the view's highlight stack, each element with a reference of its own.
+ * The set every view starts from is made when the attribute set class is
+ * there, and released when either class goes.
+ */
+#include "Object/Shape/Style/Style.h"
+
+#include "VgAttribute.h"
+#include "VgObject.h"
+
+#include "Object/AttributeSet.h"
+#include "Object/Object.h"
+#include "Object/Set.h"
+#include "Object/SharedObject.h"
+#include "Object/View/ViewStack.h"
+
+TVgObject ZgDefaultHighlightSet;
+
+namespace {
+
+TVgXObjectClass gHighlightClass;
+
+TVgObject iReference(TVgObject set) { return set ? ZiShared_GetReference(set) : NULL; }
+
+void iRelease(TVgObject *held) {
+    TVgObject set = *held;
+    *held = NULL;
+    if (set) ZiObject_Dispose(set);
+}
+
+/* The new reference is taken before the old one goes, so that handing a
+ * holder the set it already holds never frees the set. */
+void iReplace(TVgObject *held, TVgObject set) {
+    TVgObject taken = iReference(set);
+    iRelease(held);
+    *held = taken;
+}
+
+/* A submitted highlight's data is a pointer to the reference it carries. */
+TVgObject iSubmitted(const void *data) { return data ? *(const TVgObject *)data : NULL; }
+
+TVgStatus iNew(TVgObject, void *privateData, const void *parameter) {
+    *(TVgObject *)privateData = iReference(iSubmitted(parameter));
+    return kVgSuccess;
+}
+
+TVgStatus iDuplicate(TVgObject, const void *fromPrivate, TVgObject, void *toPrivate) {
+    *(TVgObject *)toPrivate = iReference(*(const TVgObject *)fromPrivate);
+    return kVgSuccess;
+}
+
+void iDelete(TVgObject, void *privateData) { iRelease((TVgObject *)privateData); }
+
+const void *iPeek(TVgObject style) { return (const char *)style + gHighlightClass->instanceOffset; }
+
+TVgStatus iStateInit(TVgObject, void *state) {
+    *(TVgObject *)state = iReference(ZgDefaultHighlightSet);
+    return kVgSuccess;
+}
+
+TVgStatus iStatePush(TVgObject, void *, void *state, TVgXObjectClass, TVgObject, const void *data) {
+    *(TVgObject *)state = iReference(iSubmitted(data));
+    return kVgSuccess;
+}
+
+TVgStatus iStateSet(TVgObject, void *state, TVgXObjectClass, TVgObject, const void *data) {
+    iReplace((TVgObject *)state, iSubmitted(data));
+    return kVgSuccess;
+}
+
+TVgStatus iStateGet(TVgObject, void *state, void *destination) {
+    *(TVgObject *)destination = iReference(*(const TVgObject *)state);
+    return kVgSuccess;
+}
+
+void iStateDelete(TVgObject, void *state) { iRelease((TVgObject *)state); }
+
+void iDefaultSet_Release() { iRelease(&ZgDefaultHighlightSet); }
+
+void iUnregister(TVgXObjectClass, void *) { iDefaultSet_Release(); }
+
+/* The default set follows the attribute set class; other classes under
+ * 'set ' mean nothing to the highlight. */
+bool iIsAttributeSetClass(TVgXObjectClass c) { return c->types[c->nTypes - 1] == kVgSetTypeAttribute; }
+
+TVgStatus iSetClassRegistered(TVgXObjectClass, TVgXObjectClass c) {
+    if (!iIsAttributeSetClass(c) || ZgDefaultHighlightSet) return kVgSuccess;
+    TVgObject set = ZiAttributeSet_New();
+    if (set == NULL) return kVgFailure;
+    const TVgColorRGB red = {1.0f, 0.0f, 0.0f};
+    if (ZiAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, &red) != kVgSuccess) {
+        ZiObject_Dispose(set);
+        return kVgFailure;
+    }
+    ZgDefaultHighlightSet = set;
+    return kVgSuccess;
+}
+
+void iSetClassUnregistered(TVgXObjectClass, TVgXObjectClass c) {
+    if (iIsAttributeSetClass(c)) iDefaultSet_Release();
+}
+
+/* The scene file reader and traverser answer NULL until the scene file
+ * readers exist. */
+TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iNew;
+        case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iDuplicate;
+        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
+        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeek;
+        case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
+        case kVgXMethodTypeObjectClassUnregister: return (TVgXFunctionPointer)iUnregister;
+        case kVgXMethodTypeShapeStateSize: return VgXMethod_FromValue(sizeof(TVgObject));
+        case kVgXMethodTypeShapeStateInit: return (TVgXFunctionPointer)iStateInit;
+        case kVgXMethodTypeShapeStatePush: return (TVgXFunctionPointer)iStatePush;
+        case kVgXMethodTypeShapeStateSet: return (TVgXFunctionPointer)iStateSet;
+        case kVgXMethodTypeShapeStateGet: return (TVgXFunctionPointer)iStateGet;
+        case kVgXMethodTypeShapeStateDelete: return (TVgXFunctionPointer)iStateDelete;
+        default: return NULL;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+TVgStatus ZiHighlightStyle_RegisterClass(void) {
+    gHighlightClass = ZiObjectHierarchy_RegisterClassByType(kVgShapeTypeStyle, kVgStyleTypeHighlight, "HighlightStyle",
+                                                            iMetaHandler, NULL, 0, sizeof(TVgObject));
+    if (gHighlightClass == NULL) return kVgFailure;
+    return ZiObjectHierarchy_AddClassUpdateMethods(gHighlightClass, kVgSharedTypeSet, iSetClassRegistered,
+                                                   iSetClassUnregistered);
+}
+
+TVgXObjectClass ZiHighlightStyle_GetClass(void) { return gHighlightClass; }
+
+TVgObject ZiHighlightStyle_New(TVgObject attributeSet) {
+    if (gHighlightClass == NULL) return NULL;
+    return ZmObject_New(gHighlightClass, &attributeSet);
+}
+
+TVgStatus ZiHighlightStyle_Set(TVgObject style, TVgObject attributeSet) {
+    TVgObject *held = (TVgObject *)ZiStyle_GetKindData(style, kVgStyleTypeHighlight);
+    if (held == NULL) return kVgFailure;
+    iReplace(held, attributeSet);
+    return kVgSuccess;
+}
+
+TVgObject ZiHighlightStyle_Get(TVgObject style) {
+    const TVgObject *held = (const TVgObject *)ZiStyle_GetKindData(style, kVgStyleTypeHighlight);
+    return held ? iReference(*held) : NULL;
+}
+
+TVgStatus ZiView_GetHighlightStyleState(TVgObject view, TVgObject *value) {
+    if (gHighlightClass == NULL) return kVgFailure;
+    return ZiViewStack_GetState(view, gHighlightClass, value);
+}
+
+}  // extern "C"
