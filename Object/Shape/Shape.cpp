@@ -23,9 +23,26 @@ TVgStatus ZiShape_RegisterClass(void) {
         ZiCamera_RegisterClass,    ZiGeometry_RegisterClass,         ZiGroup_RegisterClass,  ZiLight_RegisterClass,
         ZiStyle_RegisterClass,     ZiTransform_RegisterClass,        ZiShader_RegisterClass, ZiTexture_RegisterClass,
         ZiReference_RegisterClass, ZiExternalReference_RegisterClass};
-    for (TVgStatus (*family)(void) : families)
-        if (family() != kVgSuccess) return kVgFailure;
+    return ZiShape_RegisterInOrder(families, sizeof families / sizeof *families);
+}
+
+TVgStatus ZiShape_RegisterInOrder(TVgStatus (*const steps[])(void), uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (steps[i]() != kVgSuccess) return kVgFailure;
     return kVgSuccess;
+}
+
+TVgBoolean ZiShapeClass_IsFamily(TVgXObjectClass c, TVgObjectType family) {
+    return c && c->nTypes > 2 && c->types[1] == kVgSharedTypeShape && c->types[2] == family ? kVgTrue : kVgFalse;
+}
+
+TVgBoolean ZiShape_IsFamily(TVgObject object, TVgObjectType family) {
+    return ZiShapeClass_IsFamily(ZiObject_GetCheckedClass(object), family);
+}
+
+TVgObjectType ZiShape_GetKind(TVgObject object, TVgObjectType family) {
+    TVgXObjectClass c = ZiObject_GetCheckedClass(object);
+    return ZiShapeClass_IsFamily(c, family) && c->nTypes > 3 ? c->types[3] : 0;
 }
 
 TVgBoolean ZiShape_IsShape(TVgObject object) {

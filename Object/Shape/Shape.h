@@ -26,6 +26,16 @@ TVgBoolean ZiShape_IsOfFamily(TVgObject object, TVgObjectType family);
 TVgStatus ZiShape_GetSet(TVgObject shape, TVgObject *set);
 TVgStatus ZiShape_SetSet(TVgObject shape, TVgObject set);
 
+/* Families below 'shap' (cameras, lights, styles, transforms, ...): whether
+ * a class or an object (both signatures, no registry) is of the family, the
+ * type of an object's class one level below the family (0 for anything
+ * else), and the registration of a family's steps in their fixed order (the
+ * first failure ends it). */
+TVgBoolean ZiShapeClass_IsFamily(TVgXObjectClass objectClass, TVgObjectType family);
+TVgBoolean ZiShape_IsFamily(TVgObject object, TVgObjectType family);
+TVgObjectType ZiShape_GetKind(TVgObject object, TVgObjectType family);
+TVgStatus ZiShape_RegisterInOrder(TVgStatus (*const steps[])(void), uint32_t count);
+
 /* The shape families, registered in this order. */
 TVgStatus ZiCamera_RegisterClass(void);
 TVgStatus ZiGeometry_RegisterClass(void);

@@ -13,6 +13,7 @@
 #include "Math/Point.h"
 #include "Math/Vector.h"
 #include "Object/Object.h"
+#include "Object/Shape/Shape.h"
 #include "Object/SharedObject.h"
 #include "Object/View/ViewRenderer.h"
 #include "System/Assertion.h"
@@ -26,15 +27,10 @@ TVgXObjectClass ZgCameraClass;
 
 namespace {
 
-enum { kShapeDepth = 1, kCameraDepth = 2, kKindDepth = 3 };
+enum { kCameraDepth = 2, kKindDepth = 3 };
 
 /* The yon / hither ratio beyond which depth precision suffers. */
 constexpr double kMaxDepthRatio = 5e6;
-
-bool iClass_IsCamera(TVgXObjectClass c) {
-    return c && c->nTypes > kCameraDepth && c->types[kShapeDepth] == kVgSharedTypeShape &&
-           c->types[kCameraDepth] == kVgShapeTypeCamera;
-}
 
 bool iPost(TVgError code, const char *text) {
     ZmError_Post(code, text);
@@ -139,9 +135,7 @@ TVgStatus ZiCamera_RegisterClass(void) {
     if (ZgCameraClass == NULL) return kVgFailure;
     static TVgStatus (*const kinds[])(void) = {ZiOrthographicCamera_RegisterClass, ZiViewPlaneCamera_RegisterClass,
                                                ZiViewAngleAspectCamera_RegisterClass};
-    for (TVgStatus (*kind)(void) : kinds)
-        if (kind() != kVgSuccess) return kVgFailure;
-    return kVgSuccess;
+    return ZiShape_RegisterInOrder(kinds, sizeof kinds / sizeof *kinds);
 }
 
 TVgStatus ZiCameraClass_Register(TVgXObjectClass objectClass, void *classPrivate) {
@@ -162,9 +156,7 @@ TVgStatus ZiCamera_Init(TVgObject, void *privateData, const void *) {
 
 /* Access ------------------------------------------------------------------ */
 
-TVgBoolean ZiCamera_IsCamera(TVgObject object) {
-    return iClass_IsCamera(ZiObject_GetCheckedClass(object)) ? kVgTrue : kVgFalse;
-}
+TVgBoolean ZiCamera_IsCamera(TVgObject object) { return ZiShape_IsFamily(object, kVgShapeTypeCamera); }
 
 TVgBoolean ZiCamera_IsKind(TVgObject object, TVgObjectType kind) {
     TVgCameraPrivate *p = ZiCamera_GetPrivate(object);
@@ -173,11 +165,7 @@ TVgBoolean ZiCamera_IsKind(TVgObject object, TVgObjectType kind) {
     return c->nTypes > kKindDepth && c->types[kKindDepth] == kind ? kVgTrue : kVgFalse;
 }
 
-TVgObjectType ZiCamera_GetType(TVgObject camera) {
-    TVgXObjectClass c = ZiObject_GetCheckedClass(camera);
-    if (!iClass_IsCamera(c) || c->nTypes <= kKindDepth) return 0;
-    return c->types[kKindDepth];
-}
+TVgObjectType ZiCamera_GetType(TVgObject camera) { return ZiShape_GetKind(camera, kVgShapeTypeCamera); }
 
 TVgCameraPrivate *ZiCamera_GetPrivate(TVgObject camera) {
     if (ZgCameraClass == NULL) return NULL;
@@ -188,7 +176,8 @@ TVgCameraPrivate *ZiCamera_GetPrivate(TVgObject camera) {
 /* Found through the class's own path, so that it also serves while 'cmra'
  * itself registers. */
 TVgCameraClassPrivate *ZiCameraClass_GetPrivate(TVgXObjectClass objectClass) {
-    if (!ZiObjectClass_IsClassRecord(objectClass) || !iClass_IsCamera(objectClass)) return NULL;
+    if (!ZiObjectClass_IsClassRecord(objectClass) || !ZiShapeClass_IsFamily(objectClass, kVgShapeTypeCamera))
+        return NULL;
     const TVgXObjectClass level = ZiObjectClass_GetPath(objectClass).level[kCameraDepth];
     return (TVgCameraClassPrivate *)((char *)objectClass + level->classOffset);
 }

@@ -21,14 +21,9 @@ TVgXObjectClass ZgLightClass;
 
 namespace {
 
-enum { kShapeDepth = 1, kLightDepth = 2, kKindDepth = 3 };
+enum { kLightDepth = 2 };
 
 TVgXObjectClass gAmbientLightClass;
-
-bool iClass_IsLight(TVgXObjectClass c) {
-    return c && c->nTypes > kLightDepth && c->types[kShapeDepth] == kVgSharedTypeShape &&
-           c->types[kLightDepth] == kVgShapeTypeLight;
-}
 
 /* Every light's creation parameter begins with its light data. */
 TVgStatus iLight_New(TVgObject, void *privateData, const void *parameter) {
@@ -88,26 +83,18 @@ TVgStatus ZiLight_RegisterClass(void) {
     if (ZgLightClass == NULL) return kVgFailure;
     static TVgStatus (*const kinds[])(void) = {ZiAmbientLight_RegisterClass, ZiDirectionalLight_RegisterClass,
                                                ZiPointLight_RegisterClass, ZiSpotLight_RegisterClass};
-    for (TVgStatus (*kind)(void) : kinds)
-        if (kind() != kVgSuccess) return kVgFailure;
-    return kVgSuccess;
+    return ZiShape_RegisterInOrder(kinds, sizeof kinds / sizeof *kinds);
 }
 
 /* Access ------------------------------------------------------------------ */
 
-TVgBoolean ZiLight_IsLight(TVgObject object) {
-    return iClass_IsLight(ZiObject_GetCheckedClass(object)) ? kVgTrue : kVgFalse;
-}
+TVgBoolean ZiLight_IsLight(TVgObject object) { return ZiShape_IsFamily(object, kVgShapeTypeLight); }
 
 TVgBoolean ZiLight_IsKind(TVgObject object, TVgObjectType kind) {
     return ZiLight_IsLight(object) && ZiLight_GetType(object) == kind ? kVgTrue : kVgFalse;
 }
 
-TVgObjectType ZiLight_GetType(TVgObject light) {
-    TVgXObjectClass c = ZiObject_GetCheckedClass(light);
-    if (!iClass_IsLight(c) || c->nTypes <= kKindDepth) return 0;
-    return c->types[kKindDepth];
-}
+TVgObjectType ZiLight_GetType(TVgObject light) { return ZiShape_GetKind(light, kVgShapeTypeLight); }
 
 TVgLightData *ZiLight_GetPrivate(TVgObject light) {
     if (ZgLightClass == NULL) return NULL;

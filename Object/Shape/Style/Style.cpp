@@ -11,6 +11,7 @@
 #include "VgObject.h"
 
 #include "Object/Object.h"
+#include "Object/Shape/Shape.h"
 #include "Object/Set.h"
 #include "Object/View/ViewRenderer.h"
 #include "Object/View/ViewStack.h"
@@ -21,13 +22,6 @@
 TVgXObjectClass ZgStyleClass;
 
 namespace {
-
-enum { kShapeDepth = 1, kStyleDepth = 2, kKindDepth = 3 };
-
-bool iClass_IsStyle(TVgXObjectClass c) {
-    return c && c->nTypes > kStyleDepth && c->types[kShapeDepth] == kVgSharedTypeShape &&
-           c->types[kStyleDepth] == kVgShapeTypeStyle;
-}
 
 /* A value style: its class, the size of its value and the value every view
  * starts from. */
@@ -152,22 +146,14 @@ TVgStatus ZiStyle_RegisterClass(void) {
         iRegister<kPickID>,     iRegister<kPickParts>,     iRegister<kReceiveShadows>,
         iRegister<kFill>,       iRegister<kInterpolation>, iRegister<kOrientation>,
         iRegister<kAntiAlias>};
-    for (TVgStatus (*kind)(void) : kinds)
-        if (kind() != kVgSuccess) return kVgFailure;
-    return kVgSuccess;
+    return ZiShape_RegisterInOrder(kinds, sizeof kinds / sizeof *kinds);
 }
 
 /* Access ------------------------------------------------------------------ */
 
-TVgBoolean ZiStyle_IsStyle(TVgObject object) {
-    return iClass_IsStyle(ZiObject_GetCheckedClass(object)) ? kVgTrue : kVgFalse;
-}
+TVgBoolean ZiStyle_IsStyle(TVgObject object) { return ZiShape_IsFamily(object, kVgShapeTypeStyle); }
 
-TVgObjectType ZiStyle_GetType(TVgObject style) {
-    TVgXObjectClass c = ZiObject_GetCheckedClass(style);
-    if (!iClass_IsStyle(c) || c->nTypes <= kKindDepth) return 0;
-    return c->types[kKindDepth];
-}
+TVgObjectType ZiStyle_GetType(TVgObject style) { return ZiShape_GetKind(style, kVgShapeTypeStyle); }
 
 TVgBoolean ZiStyle_IsKind(TVgObject object, TVgObjectType kind) {
     return ZiStyle_GetType(object) == kind && ZiStyle_GetKindClass(kind) ? kVgTrue : kVgFalse;

@@ -11,6 +11,7 @@
 
 #include "Math/Matrix.h"
 #include "Object/Object.h"
+#include "Object/Shape/Shape.h"
 #include "Object/Set.h"
 #include "Object/View/View.h"
 #include "Object/View/ViewRenderer.h"
@@ -23,12 +24,7 @@ TVgXObjectClass ZgTransformClass;
 
 namespace {
 
-enum { kShapeDepth = 1, kTransformDepth = 2, kKindDepth = 3 };
-
-bool iClass_IsTransform(TVgXObjectClass c) {
-    return c && c->nTypes > kTransformDepth && c->types[kShapeDepth] == kVgSharedTypeShape &&
-           c->types[kTransformDepth] == kVgShapeTypeTransform;
-}
+enum { kTransformDepth = 2, kKindDepth = 3 };
 
 TVgTransformState *iCurrentState(TVgObject view) {
     if (ZgTransformClass == NULL) return NULL;
@@ -130,9 +126,7 @@ TVgStatus ZiTransform_RegisterClass(void) {
         ZiRotateTransform_RegisterClass,          ZiTranslateTransform_RegisterClass,
         ZiScaleTransform_RegisterClass,           ZiMatrixTransform_RegisterClass,
         ZiQuaternionTransform_RegisterClass,      ZiResetTransform_RegisterClass};
-    for (TVgStatus (*kind)(void) : kinds)
-        if (kind() != kVgSuccess) return kVgFailure;
-    return kVgSuccess;
+    return ZiShape_RegisterInOrder(kinds, sizeof kinds / sizeof *kinds);
 }
 
 TVgStatus ZiTransformClass_Register(TVgXObjectClass objectClass, void *classPrivate) {
@@ -145,21 +139,18 @@ TVgStatus ZiTransformClass_Register(TVgXObjectClass objectClass, void *classPriv
 
 /* Access ------------------------------------------------------------------ */
 
-TVgBoolean ZiTransform_IsTransform(TVgObject object) {
-    return iClass_IsTransform(ZiObject_GetCheckedClass(object)) ? kVgTrue : kVgFalse;
-}
+TVgBoolean ZiTransform_IsTransform(TVgObject object) { return ZiShape_IsFamily(object, kVgShapeTypeTransform); }
 
-TVgObjectType ZiTransform_GetType(TVgObject transform) {
-    TVgXObjectClass c = ZiObject_GetCheckedClass(transform);
-    if (!iClass_IsTransform(c) || c->nTypes <= kKindDepth) return 0;
-    return c->types[kKindDepth];
-}
+TVgObjectType ZiTransform_GetType(TVgObject transform) { return ZiShape_GetKind(transform, kVgShapeTypeTransform); }
 
 /* Only an object of the kind's own class carries the kind's record: the
  * constructors make it with a leaf of the record's size. */
 TVgBoolean ZiTransform_IsKind(TVgObject object, TVgObjectType kind) {
     TVgXObjectClass c = ZiObject_GetCheckedClass(object);
-    return iClass_IsTransform(c) && c->nTypes == kKindDepth + 1 && c->types[kKindDepth] == kind ? kVgTrue : kVgFalse;
+    return ZiShapeClass_IsFamily(c, kVgShapeTypeTransform) && c->nTypes == kKindDepth + 1 &&
+                   c->types[kKindDepth] == kind
+               ? kVgTrue
+               : kVgFalse;
 }
 
 void *ZiTransform_GetKindData(TVgObject transform, TVgObjectType kind) {
@@ -170,7 +161,8 @@ void *ZiTransform_GetKindData(TVgObject transform, TVgObjectType kind) {
 /* Found through the class's own path, so that it also serves while 'xfrm'
  * itself registers. */
 TVgTransformClassPrivate *ZiTransformClass_GetPrivate(TVgXObjectClass objectClass) {
-    if (!ZiObjectClass_IsClassRecord(objectClass) || !iClass_IsTransform(objectClass)) return NULL;
+    if (!ZiObjectClass_IsClassRecord(objectClass) || !ZiShapeClass_IsFamily(objectClass, kVgShapeTypeTransform))
+        return NULL;
     const TVgXObjectClass level = ZiObjectClass_GetPath(objectClass).level[kTransformDepth];
     return (TVgTransformClassPrivate *)((char *)objectClass + level->classOffset);
 }

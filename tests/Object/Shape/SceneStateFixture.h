@@ -12,8 +12,18 @@
 
 #include "LibraryTest.h"
 
+#include <functional>
 #include <string>
 #include <vector>
+
+/* A call that must be refused with one error: whether it answered its
+ * failure value, and the error it must post. */
+struct Refusal {
+    const char *what;
+    std::function<bool()> refused;
+    int32_t code;
+    const char *text;
+};
 
 class SceneStateTest : public LibraryTest {
 protected:
@@ -25,6 +35,13 @@ protected:
             result = ::testing::AssertionFailure() << "posted: " << Describe();
         log->Clear();
         return result;
+    }
+    /* Each call of the table is refused, with its error alone. */
+    void ExpectRefused(const std::vector<Refusal> &calls) {
+        for (const Refusal &c : calls) {
+            EXPECT_TRUE(c.refused()) << c.what;
+            EXPECT_TRUE(OnlyError(c.code, c.text)) << c.what;
+        }
     }
     ::testing::AssertionResult NothingPosted() {
         auto result = log->errors.empty() && log->warnings.empty() && log->notices.empty()

@@ -345,12 +345,7 @@ TEST_F(CameraDataTest, CameraCloseToItsPointOfInterestIsAccepted) {
 TEST_F(CameraDataTest, ExportsRefuseOtherObjectsAndNullPointers) {
     TVgObject light = Own(VgAmbientLight_New(&(const TVgLightData &)TVgLightData{kVgTrue, 1, {1, 1, 1}}));
     ASSERT_NE(light, nullptr);
-    struct Case {
-        const char *what;
-        std::function<bool()> call; /* answers whether the call answered failure */
-        int32_t code;
-        const char *text;
-    } cases[] = {
+    ExpectRefused({
         {"type of NULL", [] { return VgCamera_GetType(nullptr) == kVgObjectTypeInvalid; }, kVgErrorInvalidObject,
          "camera"},
         {"type of a light", [&] { return VgCamera_GetType(light) == kVgObjectTypeInvalid; }, kVgErrorInvalidObject,
@@ -378,11 +373,7 @@ TEST_F(CameraDataTest, ExportsRefuseOtherObjectsAndNullPointers) {
         {"NULL centre y", [&] { return !VgViewPlaneCamera_GetCenterY(plane, nullptr); }, kVgErrorParameterNULL,
          "centerYOnViewPlane"},
         {"NULL top", [&] { return !VgOrthographicCamera_GetTop(box, nullptr); }, kVgErrorParameterNULL, "top"},
-    };
-    for (const Case &c : cases) {
-        EXPECT_TRUE(c.call()) << c.what;
-        EXPECT_TRUE(OnlyError(c.code, c.text)) << c.what;
-    }
+    });
     EXPECT_EQ(VgCamera_GetType(angle), (TVgObjectType)kVgCameraTypeViewAngleAspect);
     EXPECT_EQ(VgCamera_GetType(plane), (TVgObjectType)kVgCameraTypeViewPlane);
     EXPECT_EQ(VgCamera_GetType(box), (TVgObjectType)kVgCameraTypeOrthographic);

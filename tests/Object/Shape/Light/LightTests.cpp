@@ -412,12 +412,7 @@ TEST_F(LightTest, ExportsRefuseOtherObjectsAndNullPointers) {
     const TVgViewAngleAspectCameraData angle = {cameraData, 1, 1};
     TVgObject camera = Own(VgViewAngleAspectCamera_New(&angle));
     ASSERT_TRUE(ambient && directional && camera);
-    struct Case {
-        const char *what;
-        std::function<bool()> refused;
-        int32_t code;
-        const char *text;
-    } cases[] = {
+    ExpectRefused({
         {"type of a camera", [&] { return VgLight_GetType(camera) == kVgObjectTypeInvalid; }, kVgErrorInvalidObject,
          "light"},
         {"type of NULL", [] { return VgLight_GetType(nullptr) == kVgObjectTypeInvalid; }, kVgErrorInvalidObject,
@@ -435,11 +430,7 @@ TEST_F(LightTest, ExportsRefuseOtherObjectsAndNullPointers) {
         {"NULL colour", [&] { return !VgLight_SetColor(ambient, nullptr); }, kVgErrorParameterNULL, "color"},
         {"NULL direction", [&] { return !VgDirectionalLight_GetDirection(directional, nullptr); },
          kVgErrorParameterNULL, "direction"},
-    };
-    for (const Case &c : cases) {
-        EXPECT_TRUE(c.refused()) << c.what;
-        EXPECT_TRUE(OnlyError(c.code, c.text)) << c.what;
-    }
+    });
 }
 
 }  // namespace

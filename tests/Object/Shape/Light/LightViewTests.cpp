@@ -4,18 +4,16 @@
  */
 #include "Object/Shape/Light/Light.h"
 
-#include "ViewFixture.h"
+#include "SceneViewFixture.h"
 
 namespace {
 
-using LightViewTest = ViewTest;
+using LightViewTest = SceneViewTest;
 
 TEST_F(LightViewTest, ASubmittedLightReachesTheRendererWithItsClass) {
     RecordingOptions options;
     options.lights = true;
     UseRenderer(options);
-    const TVgViewAngleAspectCameraData camera = {{{{0, 0, 10}, {0, 0, 0}, {0, 1, 0}}, {1, 100}, {{-1, 1}, 2, 2}}, 1, 1};
-    ASSERT_EQ(VgView_SetCamera(view, Own(VgViewAngleAspectCamera_New(&camera))), kVgSuccess);
     const TVgPointLightData point = {{kVgTrue, 1, {1, 1, 1}}, kVgFalse, kVgAttenuationTypeNone, {0, 0, 0}};
     TVgObject light = Own(VgPointLight_New(&point));
     ASSERT_NE(light, nullptr);

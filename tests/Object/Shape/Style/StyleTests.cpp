@@ -107,12 +107,7 @@ TEST_F(StyleTest, ExportsRefuseOtherObjectsNullPointersAndBadViews) {
     ASSERT_TRUE(fill && pickID && set);
     uint32_t value;
     const TVgAntiAliasStyleData good = {kVgOn, 1, 0.5f};
-    struct Case {
-        const char *what;
-        std::function<bool()> refused;
-        int32_t code;
-        const char *text;
-    } cases[] = {
+    ExpectRefused({
         {"type of a set", [&] { return VgStyle_GetType(set) == kVgObjectTypeInvalid; }, kVgErrorInvalidObject, "style"},
         {"fill of a pick ID", [&] { return !VgFillStyle_Get(pickID, &value); }, kVgErrorInvalidObject, "styleObject"},
         {"backfacing of a fill", [&] { return !VgBackfacingStyle_Set(fill, 0); }, kVgErrorInvalidObject,
@@ -142,11 +137,7 @@ TEST_F(StyleTest, ExportsRefuseOtherObjectsNullPointersAndBadViews) {
         {"a highlight that is not an attribute set", [&] { return VgHighlightStyle_New(set) == nullptr; },
          kVgErrorInvalidObject, "highlight"},
         {"state of a set", [&] { return !VgView_GetFillStyleState(set, &value); }, kVgErrorInvalidObject, "view"},
-    };
-    for (const Case &c : cases) {
-        EXPECT_TRUE(c.refused()) << c.what;
-        EXPECT_TRUE(OnlyError(c.code, c.text)) << c.what;
-    }
+    });
     EXPECT_EQ(VgStyle_GetType(fill), (TVgObjectType)kVgStyleTypeFill);
 }
 

@@ -8,7 +8,7 @@
 #include "Object/SharedObject.h"
 
 #include "TransformReference.h"
-#include "ViewFixture.h"
+#include "SceneViewFixture.h"
 
 #include <array>
 #include <cstring>
@@ -32,16 +32,8 @@ bool operator==(const TVgAntiAliasStyleData &a, const TVgAntiAliasStyleData &b) 
     return a.state == b.state && a.mode == b.mode && a.quality == b.quality;
 }
 
-const TVgViewAngleAspectCameraData kCamera = {{{{0, 0, 10}, {0, 0, 0}, {0, 1, 0}}, {1, 100}, {{-1, 1}, 2, 2}}, 1, 1};
-
-class StyleViewTest : public ViewTest {
+class StyleViewTest : public SceneViewTest {
 protected:
-    void SetUp() override {
-        ViewTest::SetUp();
-        camera = Own(VgViewAngleAspectCamera_New(&kCamera));
-        ASSERT_NE(camera, nullptr);
-        ASSERT_EQ(VgView_SetCamera(view, camera), kVgSuccess);
-    }
     /* What the view's exported getters answer; the highlight's reference is
      * given back at once. */
     ::testing::AssertionResult InForce(const Styles &want) {
@@ -74,7 +66,6 @@ protected:
             if (!f.same) return ::testing::AssertionFailure() << "the " << f.name << " style differs";
         return ::testing::AssertionSuccess();
     }
-    TVgObject camera = nullptr;
 };
 
 const Styles kDefaults = {kVgBackfacingStyleBoth,

@@ -215,12 +215,7 @@ TEST_F(TransformTest, ExportsRefuseOtherObjectsNullPointersAndBadViews) {
     TVgMatrix4x4 m;
     const TVgQuaternion q = {1, 0, 0, 0}, bad = {2, 0, 0, 0};
     const TVgRotateAboutAxisTransformData badAxis = {{0, 0, 0}, {0, 0, 2}, 1};
-    struct Case {
-        const char *what;
-        std::function<bool()> refused;
-        int32_t code;
-        const char *text;
-    } cases[] = {
+    ExpectRefused({
         {"type of a light", [&] { return VgTransform_GetType(light) == kVgObjectTypeInvalid; }, kVgErrorInvalidObject,
          "transform"},
         {"matrix of NULL", [&] { return VgTransform_GetMatrix(nullptr, &m) == nullptr; }, kVgErrorInvalidObject,
@@ -246,11 +241,7 @@ TEST_F(TransformTest, ExportsRefuseOtherObjectsNullPointersAndBadViews) {
          kVgErrorInvalidObject, "view"},
         {"the orientation before the view", [&] { return !VgRotateAboutAxisTransform_Submit(&badAxis, light); },
          kVgErrorVectorNotUnitLength, "data"},
-    };
-    for (const Case &c : cases) {
-        EXPECT_TRUE(c.refused()) << c.what;
-        EXPECT_TRUE(OnlyError(c.code, c.text)) << c.what;
-    }
+    });
     TVgObject origin = Own(VgRotateAboutAxisTransform_New(
         &(const TVgRotateAboutAxisTransformData &)TVgRotateAboutAxisTransformData{{0, 0, 0}, {1, 0, 0}, 0}));
     EXPECT_EQ(VgRotateAboutAxisTransform_SetOrigin(origin, nullptr), kVgFailure);

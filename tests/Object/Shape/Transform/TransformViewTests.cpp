@@ -9,7 +9,7 @@
 
 #include "MethodCast.h"
 #include "TransformReference.h"
-#include "ViewFixture.h"
+#include "SceneViewFixture.h"
 
 #include <cstring>
 #include <string>
@@ -17,16 +17,8 @@
 
 namespace {
 
-const TVgViewAngleAspectCameraData kCamera = {{{{0, 0, 10}, {0, 0, 0}, {0, 1, 0}}, {1, 100}, {{-1, 1}, 2, 2}}, 1, 1};
-
-class TransformViewTest : public ViewTest {
+class TransformViewTest : public SceneViewTest {
 protected:
-    void SetUp() override {
-        ViewTest::SetUp();
-        camera = Own(VgViewAngleAspectCamera_New(&kCamera));
-        ASSERT_NE(camera, nullptr);
-        ASSERT_EQ(VgView_SetCamera(view, camera), kVgSuccess);
-    }
     Mat4 LocalToWorld() {
         TVgMatrix4x4 m;
         EXPECT_EQ(ZiView_GetLocalToWorldMatrixState(view, &m), kVgSuccess);
@@ -35,7 +27,6 @@ protected:
     TVgTransformState *State() {
         return (TVgTransformState *)ZiViewStack_GetStatePointer(view, ZiObjectHierarchy_FindClassByType('xfrm'));
     }
-    TVgObject camera = nullptr;
 };
 
 TEST_F(TransformViewTest, RandomPushSubmitAndPopAgreeWithAModelStack) {
