@@ -2,9 +2,12 @@
  * File methods of elements and of the set family. Reading and writing
  * elements waits for the scene file readers and writers, so the file codes
  * answer nothing yet; the surface shader attribute's element methods, which
- * keep its shader's reference count right, are here in full.
+ * keep its shader's reference count right, and the boolean and switch
+ * labels are here in full.
  */
 #include "IO/ElementIO.h"
+#include "IO/Label.h"
+#include "IO/ObjectIO.h"
 
 #include "VgAttribute.h"
 #include "VgObject.h"
@@ -92,6 +95,12 @@ TVgXFunctionPointer ZiElementIO_SurfaceShaderMetaHandler(TVgXMethodType methodTy
         /* 'trvs' joins these once the scene file writers land. */
         default: return NULL;
     }
+}
+
+TVgStatus ZiElementIO_RegisterLabels(void) {
+    static const TVgLabelEntry boolean[] = {{"True", 1}, {"False", 0}};
+    static const TVgLabelEntry onOff[] = {{"On", 1}, {"Off", 0}};
+    return ZmLabel_RegisterList(5, boolean) && ZmLabel_RegisterList(22, onOff) ? kVgSuccess : kVgFailure;
 }
 
 TVgXFunctionPointer ZiSetIO_MetaHandler(TVgXMethodType) { return NULL; }

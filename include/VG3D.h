@@ -24,5 +24,7 @@
 #include "VgStyle.h"
 #include "VgGroup.h"
 #include "VgView.h"
+#include "VgStorage.h"
+#include "VgFile.h"
 
 #endif

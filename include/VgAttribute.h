@@ -35,6 +35,11 @@ typedef struct TVgTangent2D {
     TVgVector3D uTangent;
     TVgVector3D vTangent;
 } TVgTangent2D;
+typedef struct TVgTangent3D {
+    TVgVector3D uTangent;
+    TVgVector3D vTangent;
+    TVgVector3D wTangent;
+} TVgTangent3D;
 
 /* Bit t - 1 for each built-in type t present; the top bit for custom
  * attributes. */

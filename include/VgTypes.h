@@ -29,8 +29,16 @@ typedef int16_t TVgInt16;
 typedef uint16_t TVgUns16;
 typedef int32_t TVgInt32;
 typedef uint32_t TVgUns32;
-typedef int64_t TVgInt64;
-typedef uint64_t TVgUns64;
+/* 64-bit values as scene files carry them: two 32-bit words, the value
+ * being hi * 2^32 + lo. */
+typedef struct TVgUns64 {
+    uint32_t lo;
+    uint32_t hi;
+} TVgUns64;
+typedef struct TVgInt64 {
+    uint32_t lo;
+    int32_t hi;
+} TVgInt64;
 typedef float TVgFloat32;
 typedef double TVgFloat64;
 typedef uintptr_t TVgSize;

@@ -6,7 +6,7 @@
  */
 #include "Object/Storage/Bitmap.h"
 
-#include "IO/MemoryStorage.h"
+#include "Object/Storage/MemoryStorage.h"
 #include "Object/Object.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
@@ -48,6 +48,33 @@ TVgStatus ZiBitmap_Empty(TVgBitmap *bitmap) {
     return kVgSuccess;
 }
 
+uint8_t *ZiBitmap_NewImage(uint32_t size) {
+    uint64_t words = ((uint64_t)size + 3) / 4 + 1;
+    if (words * 4 > UINT32_MAX) {
+        ZmError_Post(kVgErrorOutOfMemory, NULL);
+        return NULL;
+    }
+    uint8_t *image = (uint8_t *)ZiMemory_Allocate((uint32_t)(words * 4));
+    if (image == NULL) return NULL;
+    try {
+        iBitmap_Owned().insert(image);
+    } catch (const std::bad_alloc &) {
+        ZiMemory_Free(image);
+        ZmError_Post(kVgErrorOutOfMemory, NULL);
+        return NULL;
+    }
+    memset(image, 0, (size_t)(words - 1) * 4);
+    uint32_t guard = ZcBitmapGuard;
+    memcpy(image + (size_t)(words - 1) * 4, &guard, 4);
+    return image;
+}
+
+void ZiBitmap_FreeImage(uint8_t *image) {
+    if (image == NULL) return;
+    iBitmap_Owned().erase(image);
+    ZiMemory_Free(image);
+}
+
 TVgStatus ZiBitmap_Copy(const TVgBitmap *source, TVgBitmap *destination) {
     if (!ZmAssert(source != NULL) || !ZmAssert(destination != NULL)) return kVgFailure;
     if (source->image == NULL) {
@@ -66,20 +93,10 @@ TVgStatus ZiBitmap_Copy(const TVgBitmap *source, TVgBitmap *destination) {
         ZmError_Post(kVgErrorOutOfMemory, NULL);
         return kVgFailure;
     }
-    uint8_t *image = (uint8_t *)ZiMemory_Allocate((uint32_t)(words * 4));
+    uint8_t *image = ZiBitmap_NewImage((uint32_t)((words - 1) * 4));
     if (image == NULL) return kVgFailure;
-    try {
-        iBitmap_Owned().insert(image);
-    } catch (const std::bad_alloc &) {
-        ZiMemory_Free(image);
-        ZmError_Post(kVgErrorOutOfMemory, NULL);
-        return kVgFailure;
-    }
-    memset(image, 0, (size_t)(words - 1) * 4);
     for (uint32_t row = 0; row < source->height; ++row)
         memcpy(image + (size_t)row * packed, from + (size_t)row * source->rowBytes, packed);
-    uint32_t guard = ZcBitmapGuard;
-    memcpy(image + (size_t)(words - 1) * 4, &guard, 4);
     destination->image = image;
     return kVgSuccess;
 }
@@ -124,8 +141,9 @@ TVgStatus ZiStoragePixmap_Copy(const TVgStoragePixmap *source, TVgStoragePixmap 
     if (block == NULL && total != 0) return kVgFailure;
     for (uint32_t row = 0; row < source->height; ++row)
         memcpy(block + (size_t)row * rowLength, buffer + (size_t)row * source->rowBytes, (size_t)rowLength);
-    destination->image = ZiMemoryStorage_New(block, (uint32_t)total);
-    ZiMemory_Free(block);
+    /* The storage takes the block over. */
+    destination->image = ZiMemoryStorage_NewWithParameters(block, kVgFalse, kVgTrue, (uint32_t)total, (uint32_t)total);
+    if (destination->image == NULL) ZiMemory_Free(block);
     return destination->image != NULL ? kVgSuccess : kVgFailure;
 }
 

@@ -15,6 +15,11 @@ extern "C" {
 enum { ZcBitmapGuard = 'bmap' };
 
 TVgStatus ZiBitmap_Empty(TVgBitmap *bitmap);
+/* A library image of `size` bytes: the padded image, then the guard word;
+ * ZiBitmap_Empty frees it. NULL after the post when it cannot be had. */
+uint8_t *ZiBitmap_NewImage(uint32_t size);
+/* Frees a library image that never reached a bitmap record. */
+void ZiBitmap_FreeImage(uint8_t *image);
 TVgStatus ZiBitmap_Copy(const TVgBitmap *source, TVgBitmap *destination);
 TVgStatus ZiStoragePixmap_Empty(TVgStoragePixmap *pixmap);
 TVgStatus ZiStoragePixmap_Copy(const TVgStoragePixmap *source, TVgStoragePixmap *destination);

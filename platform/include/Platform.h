@@ -1,5 +1,5 @@
 /*
- * The whole platform layer in one include: kernel, graphics, window,
+ * The whole platform layer in one include: kernel, file, graphics, window,
  * DirectDraw, registry and memory-status services.
  */
 #ifndef ZP_PLATFORM_H
@@ -7,6 +7,7 @@
 
 #include "WinTypes.h"
 #include "Kernel.h"
+#include "FileIO.h"
 #include "Gdi.h"
 #include "User.h"
 #include "DirectDraw.h"

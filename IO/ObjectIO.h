@@ -1,0 +1,39 @@
+/*
+ * What the scene file core asks of the readers and writers of the single
+ * object kinds: the label sets they register at library start and the
+ * file-only classes they add under 'mtfl'.
+ */
+#ifndef ZI_IO_OBJECT_IO_H
+#define ZI_IO_OBJECT_IO_H
+
+#include "VgTypes.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Label sets, registered by ZiIO_Init in this order (with the header's and
+ * the object lists' among them). */
+TVgStatus ZiTransformIO_RegisterLabels(void);
+TVgStatus ZiStyleIO_RegisterLabels(void);
+TVgStatus ZiElementIO_RegisterLabels(void);
+TVgStatus ZiCapsIO_RegisterLabels(void);
+TVgStatus ZiLightIO_RegisterLabels(void);
+TVgStatus ZiShaderIO_RegisterLabels(void);
+TVgStatus ZiTextureIO_RegisterLabels(void);
+TVgStatus ZiPolyhedronIO_RegisterLabels(void);
+TVgStatus ZiObjectList_RegisterLabels(void);
+
+/* File-only classes, registered by ZiMetafileData_RegisterClasses. */
+TVgStatus ZiShaderUVTransform_RegisterClass(void);
+TVgStatus ZiGeneralPolygonHint_RegisterClass(void);
+TVgStatus ZiGeometryAttributeSetList_RegisterClasses(void);
+TVgStatus ZiAttributeArray_RegisterClass(void);
+TVgStatus ZiCapsIO_RegisterClasses(void);
+TVgStatus ZiCameraIO_RegisterClasses(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,109 @@
+/*
+ * The primitive layer: the elementary values of a scene file in host-order
+ * binary, byte-swapped binary and text, each charged to the current
+ * object's byte budget by its binary size in all three forms.
+ */
+#ifndef ZI_IO_PRIMITIVES_H
+#define ZI_IO_PRIMITIVES_H
+
+#include "IO/File.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum { ZcFileStringBufferSize = 1025 };
+
+/* Layer and per-file set-up. */
+TVgStatus ZiIOPrimitives_Init(void);
+TVgStatus ZiIOPrimitives_Exit(void);
+TVgStatus ZiFilePrimitives_New(TVgObject file);
+TVgStatus ZiFilePrimitives_Reset(TVgObject file);
+TVgStatus ZiFilePrimitives_Close(TVgObject file);
+TVgStatus ZiFilePrimitives_Delete(TVgObject file);
+
+/* The budget: charges `size` bytes, or posts the reading (-28428) or
+ * writing (-28431) error and fails; sizes are compared in 64 bits. */
+TVgStatus ZiFilePrimitives_ChargeRead(TVgFilePrivate *f, uint64_t size);
+TVgStatus ZiFilePrimitives_ChargeWrite(TVgFilePrivate *f, uint64_t size);
+/* The bytes a read may still take: the budget, and the storage's remaining
+ * bytes when it can tell them. */
+uint64_t ZiFilePrimitives_ReadableBytes(TVgFilePrivate *f);
+/* Raw transfers of the binary forms, through the storage's buffer. */
+TVgStatus ZiFilePrimitives_ReadBytes(TVgFilePrivate *f, void *data, uint32_t count);
+TVgStatus ZiFilePrimitives_WriteBytes(TVgFilePrivate *f, const void *data, uint32_t count);
+
+uint32_t ZiSize_Pad(uint32_t size);
+/* The same in 64 bits, for sizes read from a file. */
+uint64_t ZiSize_Pad64(uint64_t size);
+
+TVgStatus ZiUns8_Read(TVgUns8 *value, TVgObject file);
+TVgStatus ZiUns8_Write(TVgUns8 value, TVgObject file);
+TVgStatus ZiInt8_Read(TVgInt8 *value, TVgObject file);
+TVgStatus ZiInt8_Write(TVgInt8 value, TVgObject file);
+TVgStatus ZiUns16_Read(TVgUns16 *value, TVgObject file);
+TVgStatus ZiUns16_Write(TVgUns16 value, TVgObject file);
+TVgStatus ZiInt16_Read(TVgInt16 *value, TVgObject file);
+TVgStatus ZiInt16_Write(TVgInt16 value, TVgObject file);
+TVgStatus ZiUns32_Read(TVgUns32 *value, TVgObject file);
+TVgStatus ZiUns32_Write(TVgUns32 value, TVgObject file);
+TVgStatus ZiInt32_Read(TVgInt32 *value, TVgObject file);
+TVgStatus ZiInt32_Write(TVgInt32 value, TVgObject file);
+TVgStatus ZiUns64_Read(TVgUns64 *value, TVgObject file);
+TVgStatus ZiUns64_Write(TVgUns64 value, TVgObject file);
+TVgStatus ZiInt64_Read(TVgInt64 *value, TVgObject file);
+TVgStatus ZiInt64_Write(TVgInt64 value, TVgObject file);
+TVgStatus ZiFloat32_Read(TVgFloat32 *value, TVgObject file);
+TVgStatus ZiFloat32_Write(TVgFloat32 value, TVgObject file);
+TVgStatus ZiFloat64_Read(TVgFloat64 *value, TVgObject file);
+TVgStatus ZiFloat64_Write(TVgFloat64 value, TVgObject file);
+TVgStatus ZiEnum_Read(uint32_t labelType, uint32_t *value, TVgObject file);
+TVgStatus ZiEnum_Write(uint32_t labelType, uint32_t value, TVgObject file);
+
+/* `data` has room for 1024 bytes; `length` may be NULL. */
+TVgStatus ZiString_Read(char *data, uint32_t *length, TVgObject file);
+TVgStatus ZiString_Write(const char *data, TVgObject file);
+TVgStatus ZiString_GetWriteSize(const char *data, uint32_t *size);
+TVgStatus ZiString_GetSizeFromLength(uint32_t length, uint32_t *size);
+TVgStatus ZiString_GetUnboundedWriteSize(const char *data, uint32_t *size, uint32_t extra);
+TVgStatus ZiString_WriteBinaryUnbounded(const char *data, TVgObject file);
+
+TVgStatus ZiRawData_Read(unsigned char *data, uint32_t size, TVgObject file);
+TVgStatus ZiRawData_Write(const unsigned char *data, uint32_t size, TVgObject file);
+
+TVgStatus ZiPoint2D_Read(TVgPoint2D *value, TVgObject file);
+TVgStatus ZiPoint2D_Write(const TVgPoint2D *value, TVgObject file);
+TVgStatus ZiPoint3D_Read(TVgPoint3D *value, TVgObject file);
+TVgStatus ZiPoint3D_Write(const TVgPoint3D *value, TVgObject file);
+TVgStatus ZiRationalPoint3D_Read(TVgRationalPoint3D *value, TVgObject file);
+TVgStatus ZiRationalPoint3D_Write(const TVgRationalPoint3D *value, TVgObject file);
+TVgStatus ZiRationalPoint4D_Read(TVgRationalPoint4D *value, TVgObject file);
+TVgStatus ZiRationalPoint4D_Write(const TVgRationalPoint4D *value, TVgObject file);
+TVgStatus ZiVector2D_Read(TVgVector2D *value, TVgObject file);
+TVgStatus ZiVector2D_Write(const TVgVector2D *value, TVgObject file);
+TVgStatus ZiVector3D_Read(TVgVector3D *value, TVgObject file);
+TVgStatus ZiVector3D_Write(const TVgVector3D *value, TVgObject file);
+TVgStatus ZiQuaternion_Read(TVgQuaternion *value, TVgObject file);
+TVgStatus ZiQuaternion_Write(const TVgQuaternion *value, TVgObject file);
+TVgStatus ZiColorRGB_Read(TVgColorRGB *value, TVgObject file);
+TVgStatus ZiColorRGB_Write(const TVgColorRGB *value, TVgObject file);
+TVgStatus ZiColorARGB_Read(TVgColorARGB *value, TVgObject file);
+TVgStatus ZiColorARGB_Write(const TVgColorARGB *value, TVgObject file);
+TVgStatus ZiMatrix3x3_Read(TVgMatrix3x3 *value, TVgObject file);
+TVgStatus ZiMatrix3x3_Write(const TVgMatrix3x3 *value, TVgObject file);
+TVgStatus ZiMatrix4x4_Read(TVgMatrix4x4 *value, TVgObject file);
+TVgStatus ZiMatrix4x4_Write(const TVgMatrix4x4 *value, TVgObject file);
+TVgStatus ZiTangent2D_Read(TVgTangent2D *value, TVgObject file);
+TVgStatus ZiTangent2D_Write(const TVgTangent2D *value, TVgObject file);
+TVgStatus ZiTangent3D_Read(TVgTangent3D *value, TVgObject file);
+TVgStatus ZiTangent3D_Write(const TVgTangent3D *value, TVgObject file);
+
+/* The image is the library's own (ZiBitmap_Empty frees it). */
+TVgStatus ZiBitmap_Read(TVgBitmap *bitmap, TVgObject file);
+TVgStatus ZiBitmap_Write(const TVgBitmap *bitmap, TVgObject file);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,645 @@
+/*
+ * The text form: the scanner and the writer over single characters moved
+ * through the storage's buffer. Tokens are collected in fixed buffers of
+ * 1025 bytes (a token of 1024 characters and its terminator); a number
+ * token from which nothing converts is an error, not a success that leaves
+ * the value as it was. Floats are converted without the C locale's help,
+ * so a program's decimal comma never reaches a file.
+ */
+#include "IO/Text.h"
+
+#include "IO/Label.h"
+#include "IO/Primitives.h"
+#include "System/ErrorManager.h"
+#include "System/Memory.h"
+#include "Utility/String.h"
+
+#include <charconv>
+#include <limits>
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+uint8_t gEscape[256];
+
+const char kDigits[] = "0123456789ABCDEF";
+
+inline bool iIsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+inline bool iIsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+inline bool iIsHex(uint8_t c) { return iIsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+inline uint8_t iHexValue(uint8_t c) { return iIsDigit(c) ? c - '0' : (uint8_t)((c | 0x20) - 87); }
+
+TVgFilePrivate *iFile(TVgObject file) { return ZiFile_GetPrivate(file); }
+
+/* The next character, or 0 after an error: the storage's at the end of the
+ * data, or one of ours for a 0 byte, which no text holds. */
+uint8_t iGet(TVgFilePrivate *f) {
+    TVgStoragePrivate *s = f->storagePrivate;
+    uint8_t c = 0;
+    if (s && (s->storageMode & ZcStorageMode_Reading) && s->b_cur < s->b_end)
+        c = *s->b_cur++;
+    else if (ZiFilePrimitives_ReadBytes(f, &c, 1) != kVgSuccess)
+        return 0;
+    if (c == 0) ZmError_Post(kVgErrorTextSyntax, "Zero byte in text");
+    return c;
+}
+
+inline void iUnget(TVgFilePrivate *f) {
+    if (f->storagePrivate) ZiStorage_FastUngetChar(f->storage, f->storagePrivate);
+}
+
+uint8_t iSkipWhiteSpace(TVgFilePrivate *f) {
+    for (;;) {
+        uint8_t c = iGet(f);
+        if (c == 0) return 0;
+        if (iIsSpace(c)) continue;
+        if (c == '#') {
+            do {
+                c = iGet(f);
+                if (c == 0) return 0;
+            } while (c != '\n' && c != '\r');
+            continue;
+        }
+        iUnget(f);
+        return c;
+    }
+}
+
+/* A float in the C library's "%f" syntax (sign, decimal or hexadecimal
+ * digits, inf, nan), converted locale-free. False when nothing converts. */
+template <typename T>
+bool iParseFloat(const char *token, T *out) {
+    const char *s = token, *end = token + strlen(token);
+    bool negative = false;
+    if (*s == '+' || *s == '-') negative = *s++ == '-';
+    T value = 0;
+    std::from_chars_result r;
+    if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        r = std::from_chars(s + 2, end, value, std::chars_format::hex);
+        if (r.ptr == s + 2) r = std::from_chars(s, s + 1, value); /* "0x" alone is 0 */
+    } else {
+        r = std::from_chars(s, end, value, std::chars_format::general);
+    }
+    if (r.ptr == s) return false;
+    if (r.ec == std::errc::result_out_of_range) {
+        /* Beyond the type's range: an infinity, or 0 for a tiny value. */
+        const char *e = s;
+        while (e < r.ptr && *e != 'e' && *e != 'E' && *e != 'p' && *e != 'P') ++e;
+        bool tiny = e + 1 < r.ptr && e[1] == '-';
+        value = tiny ? (T)0 : std::numeric_limits<T>::infinity();
+    }
+    *out = negative ? -value : value;
+    return true;
+}
+
+/* The common token, an optional '-' and up to 18 digits, converted as
+ * sscanf would, without its cost; anything else is left to sscanf. */
+bool iShortInteger(const char *token, int64_t *value) {
+    const char *s = token + (*token == '-');
+    size_t digits = 0;
+    while (iIsDigit((uint8_t)s[digits])) ++digits;
+    if (digits == 0 || digits > 18 || s[digits] != '\0') return false;
+    int64_t v = 0;
+    for (size_t i = 0; i < digits; ++i) v = v * 10 + (s[i] - '0');
+    *value = *token == '-' ? -v : v;
+    return true;
+}
+
+bool iConvert(const char *token, const char *format, void *destination) {
+    int64_t quick = 0;
+    if (format[0] == '%' && (format[1] == 'h' || (format[1] == 'l' && format[2] != 'f')) &&
+        iShortInteger(token, &quick)) {
+        switch (format[2]) {
+            case 'u':
+                if (format[1] == 'h')
+                    *(uint16_t *)destination = (uint16_t)quick;
+                else
+                    *(uint32_t *)destination = (uint32_t)(uint64_t)quick;
+                return true;
+            case 'd':
+                if (format[1] == 'h')
+                    *(int16_t *)destination = (int16_t)(uint16_t)quick;
+                else
+                    *(int32_t *)destination = (int32_t)(uint32_t)(uint64_t)quick;
+                return true;
+            default: break;
+        }
+    }
+    if (strcmp(format, "%hu") == 0) return sscanf(token, "%hu", (unsigned short *)destination) == 1;
+    if (strcmp(format, "%hd") == 0) return sscanf(token, "%hd", (short *)destination) == 1;
+    if (strcmp(format, "%lu") == 0) {
+        unsigned long wide = 0;
+        if (sscanf(token, "%lu", &wide) != 1) return false;
+        *(uint32_t *)destination = (uint32_t)wide;
+        return true;
+    }
+    if (strcmp(format, "%ld") == 0) {
+        long wide = 0;
+        if (sscanf(token, "%ld", &wide) != 1) return false;
+        *(int32_t *)destination = (int32_t)(uint32_t)(unsigned long)wide;
+        return true;
+    }
+    if (strcmp(format, "%f") == 0) return iParseFloat(token, (float *)destination);
+    if (strcmp(format, "%lf") == 0) return iParseFloat(token, (double *)destination);
+    if (strcmp(format, "%s") == 0) {
+        strcpy((char *)destination, token);
+        return true;
+    }
+    return false;
+}
+
+void iPostScanning(const char *format, const char *token) {
+    ZmError_Post(kVgErrorTextSyntax, ZiError_FormatString("Scanning %s from \"%s\"", format, token));
+}
+
+void iPostTooLong(const char *token, const char *format) {
+    ZmError_Post(kVgErrorTextSyntax,
+                 ZiError_FormatString("Token \"%s\" exceeds max length, scanning %s", token, format));
+}
+
+/* A word or number that is no label of the type: a read that fails says so. */
+void iPostLabel(uint32_t labelType, const char *token) {
+    ZmError_Post(kVgErrorTextSyntax,
+                 ZiError_FormatString("No label \"%s\" in label type %lu", token, (unsigned long)labelType));
+}
+
+TVgStatus iWriteToken(TVgFilePrivate *f, char *buffer, char *end) {
+    *end++ = ' ';
+    return ZiText_WriteBytes(f, buffer, (uint32_t)(end - buffer));
+}
+
+/* A label's text, or false after the post when the type has none for the
+ * value (a mask bit) or silently (a whole value). */
+TVgStatus iWriteLabel(TVgFilePrivate *f, const char *prefix, const char *text) {
+    if (ZiText_WriteBytes(f, prefix, (uint32_t)strlen(prefix)) != kVgSuccess) return kVgFailure;
+    if (ZiText_WriteBytes(f, text, (uint32_t)strlen(text)) != kVgSuccess) return kVgFailure;
+    return ZiText_WriteBytes(f, " ", 1);
+}
+
+}  // namespace
+
+extern "C" {
+
+void ZiText_InitEscapes(void) {
+    memset(gEscape, 0, sizeof gEscape);
+    gEscape[7] = 'a';
+    gEscape[8] = 'b';
+    gEscape[9] = 't';
+    gEscape[10] = 'n';
+    gEscape[11] = 'v';
+    gEscape[12] = 'f';
+    gEscape[13] = 'r';
+    gEscape[(uint8_t)'"'] = '"';
+    gEscape[(uint8_t)'\\'] = '\\';
+}
+
+uint8_t ZiText_Escape(uint8_t byte) { return gEscape[byte]; }
+
+/* Scanner ------------------------------------------------------------------------------------ */
+
+uint8_t ZiText_SkipWhiteSpace(TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    return f ? iSkipWhiteSpace(f) : 0;
+}
+
+TVgStatus ZiText_ScanToken(TVgObject file, const char *format, void *destination) {
+    TVgFilePrivate *f = iFile(file);
+    if (f == NULL || iSkipWhiteSpace(f) == 0) return kVgFailure;
+    char token[ZcTextTokenMaximum + 1];
+    uint32_t n = 0;
+    for (;;) {
+        uint8_t c = iGet(f);
+        if (c == 0) return kVgFailure;
+        if (iIsSpace(c)) break;
+        if (c == '#' || c == '(' || c == ')') {
+            iUnget(f);
+            break;
+        }
+        if (n == ZcTextTokenMaximum) {
+            token[n] = '\0';
+            iPostTooLong(token, format);
+            return kVgFailure;
+        }
+        token[n++] = (char)c;
+    }
+    token[n] = '\0';
+    if (n == 0 || !iConvert(token, format, destination)) {
+        iPostScanning(format, token);
+        return kVgFailure;
+    }
+    return kVgSuccess;
+}
+
+TVgStatus ZiText_ScanClassName(TVgObject file, const char *format, char *destination) {
+    TVgFilePrivate *f = iFile(file);
+    destination[0] = '\0';
+    if (f == NULL || iSkipWhiteSpace(f) == 0) return kVgFailure;
+    uint32_t n = 0;
+    TVgStatus status = kVgSuccess;
+    for (;;) {
+        uint8_t c = iGet(f);
+        if (c == 0) {
+            status = kVgFailure;
+            break;
+        }
+        if (c != ' ' && iIsSpace(c)) break;
+        if (c == '(') {
+            iUnget(f);
+            break;
+        }
+        if (c == '#' || c == ')') {
+            iUnget(f);
+            destination[n] = '\0';
+            iPostScanning(format, destination);
+            status = kVgFailure;
+            break;
+        }
+        if (n == ZcTextTokenMaximum) {
+            destination[n] = '\0';
+            iPostTooLong(destination, format);
+            status = kVgFailure;
+            break;
+        }
+        destination[n++] = (char)c;
+    }
+    while (n > 0 && destination[n - 1] == ' ') --n;
+    destination[n] = '\0';
+    return status;
+}
+
+TVgStatus ZiText_ReadLeftParen(uint32_t *size, TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    if (f && iSkipWhiteSpace(f) == '(') {
+        iGet(f);
+        if (size) *size = ZcFileBytesUnlimited;
+        return kVgSuccess;
+    }
+    ZmError_Post(kVgErrorNoFileHeader, "Expected LParen");
+    return kVgFailure;
+}
+
+TVgBoolean ZiText_IsMoreData(TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    return f && iSkipWhiteSpace(f) == ')' ? kVgFalse : kVgTrue;
+}
+
+TVgStatus ZiText_ReadRightParen(TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    if (f == NULL) return kVgFailure;
+    if (iSkipWhiteSpace(f) == ')') {
+        iGet(f);
+        return kVgSuccess;
+    }
+    ZmWarning_Post(kVgWarningObjectSkipped, "Skipping for safety!");
+    return ZiText_SkipToMatchingParen(file);
+}
+
+TVgStatus ZiText_SkipToMatchingParen(TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    if (f == NULL) return kVgFailure;
+    uint32_t depth = 1;
+    for (;;) {
+        uint8_t c = iGet(f);
+        if (c == 0) return kVgFailure;
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (--depth == 0) return kVgSuccess;
+        } else if (c == '"') {
+            for (;;) {
+                c = iGet(f);
+                if (c == 0) return kVgFailure;
+                if (c == '\\' && iGet(f) == 0) return kVgFailure;
+                if (c == '"') break;
+            }
+        }
+    }
+}
+
+/* The length is the characters kept plus 1; the budget is charged like the
+ * binary form, pad4 of the characters in the file plus 1. */
+TVgStatus ZiString_ReadText(char *data, uint32_t *length, TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    data[0] = '\0';
+    if (f == NULL || iSkipWhiteSpace(f) == 0) return kVgFailure;
+    if (iGet(f) != '"') {
+        iUnget(f);
+        ZmError_Post(kVgErrorTextSyntax, "Unquoted String");
+        return kVgFailure;
+    }
+    uint32_t kept = 0;
+    uint64_t count = 0;
+    bool cut = false;
+    for (;;) {
+        uint8_t c = iGet(f);
+        if (c == 0) {
+            data[kept] = '\0';
+            return kVgFailure;
+        }
+        if (c == '"') break;
+        if (c == '\\') {
+            c = iGet(f);
+            switch (c) {
+                case 0: data[kept] = '\0'; return kVgFailure;
+                case 'a': c = 7; break;
+                case 'b': c = 8; break;
+                case 'f': c = 12; break;
+                case 'n': c = 10; break;
+                case 'r': c = 13; break;
+                case 't': c = 9; break;
+                case 'v': c = 11; break;
+                default: break;
+            }
+        }
+        ++count;
+        if (cut) continue;
+        if (kept == kVgStringMaximumLength - 1) {
+            cut = true;
+            ZmWarning_Post(kVgWarningStringTooLong, "Reading String");
+            continue;
+        }
+        data[kept++] = (char)c;
+    }
+    data[kept] = '\0';
+    if (length) *length = kept + 1;
+    return ZiFilePrimitives_ChargeRead(f, ZiSize_Pad64(count + 1));
+}
+
+TVgStatus ZiRawData_ReadHex(unsigned char *data, uint32_t size, TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    if (f == NULL) return kVgFailure;
+    uint32_t filled = 0;
+    bool ended = false;
+    while (filled < size && !ended) {
+        if (iSkipWhiteSpace(f) != '0') break;
+        iGet(f);
+        uint8_t x = iGet(f);
+        if (x != 'x' && x != 'X') {
+            if (x != 0) iUnget(f);
+            break;
+        }
+        while (filled < size) {
+            uint8_t c1 = iGet(f);
+            if (iIsHex(c1)) {
+                uint8_t c2 = iGet(f);
+                if (iIsHex(c2)) {
+                    data[filled++] = (uint8_t)(iHexValue(c1) * 16 + iHexValue(c2));
+                } else if (iIsSpace(c2) || c2 == '#' || c2 == ')') {
+                    ZmWarning_Post(kVgWarningOddHexDigits, "Odd number of characters");
+                    data[filled++] = (uint8_t)(iHexValue(c1) * 16);
+                    if (c2 == ')') ended = true;
+                    break;
+                } else if (c2 == 0) {
+                    return kVgFailure;
+                }
+            } else if (iIsSpace(c1) || c1 == '#' || c1 == ')') {
+                if (c1 == ')') ended = true;
+                break;
+            } else if (c1 == 0) {
+                return kVgFailure;
+            }
+        }
+    }
+    if (filled == size) return kVgSuccess;
+    ZmError_Post(kVgErrorTextSyntax, "Parsing hex string");
+    return kVgFailure;
+}
+
+TVgStatus ZiEnum_ReadText(uint32_t labelType, uint32_t *value, TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    if (f == NULL) return kVgFailure;
+    uint8_t c = iSkipWhiteSpace(f);
+    if (c == 0) return kVgFailure;
+    char token[ZcTextTokenMaximum + 1];
+    if (iIsDigit(c)) {
+        int32_t number = 0;
+        if (ZiText_ScanToken(file, "%ld", &number) != kVgSuccess) return kVgFailure;
+        if (!ZiLabel_IsValue(labelType, (uint32_t)number)) {
+            iPostLabel(labelType, "number");
+            return kVgFailure;
+        }
+        *value = (uint32_t)number;
+        return kVgSuccess;
+    }
+    if (!(labelType & ZcLabelType_BitMask)) {
+        if (ZiText_ScanToken(file, "%s", token) != kVgSuccess) return kVgFailure;
+        if (ZiLabel_GetValue(labelType, token, value)) return kVgSuccess;
+        iPostLabel(labelType, token);
+        return kVgFailure;
+    }
+    uint32_t combined = 0;
+    for (;;) {
+        uint32_t bit = 0;
+        if (ZiText_ScanToken(file, "%s", token) != kVgSuccess) return kVgFailure;
+        if (!ZiLabel_GetValue(labelType, token, &bit)) {
+            iPostLabel(labelType, token);
+            return kVgFailure;
+        }
+        combined |= bit;
+        c = iSkipWhiteSpace(f);
+        if (c == 0) return kVgFailure;
+        if (c != '|') break;
+        iGet(f);
+    }
+    *value = combined;
+    return kVgSuccess;
+}
+
+/* Writer ------------------------------------------------------------------------------------ */
+
+TVgStatus ZiText_WriteBytes(TVgFilePrivate *f, const char *bytes, uint32_t count) {
+    f->atLineStart = 0;
+    return ZiFilePrimitives_WriteBytes(f, bytes, count);
+}
+
+TVgStatus ZiText_Printf(TVgObject file, const char *format, ...) {
+    TVgFilePrivate *f = iFile(file);
+    if (f == NULL) return kVgFailure;
+    char buffer[kVgStringMaximumLength + 1];
+    va_list arguments, again;
+    va_start(arguments, format);
+    va_copy(again, arguments);
+    int n = vsnprintf(buffer, sizeof buffer, format, arguments);
+    va_end(arguments);
+    TVgStatus status = kVgFailure;
+    if (n >= 0 && (size_t)n < sizeof buffer) {
+        status = ZiText_WriteBytes(f, buffer, (uint32_t)n);
+    } else if (n >= 0) {
+        /* Longer than the buffer: formatted again into one that fits. */
+        char *whole = (char *)ZiMemory_Allocate((uint32_t)n + 1);
+        if (whole) {
+            vsnprintf(whole, (size_t)n + 1, format, again);
+            status = ZiText_WriteBytes(f, whole, (uint32_t)n);
+            ZiMemory_Free(whole);
+        }
+    }
+    va_end(again);
+    return status;
+}
+
+TVgStatus ZiNewLine_Write(TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    if (f == NULL) return kVgFailure;
+    if (f->primType != ZcFilePrimitivesType_7Bit_Text || f->atLineStart) return kVgSuccess;
+    char line[258];
+    uint32_t n = 0;
+    line[n++] = (char)f->newLineChar;
+    for (uint32_t i = 0; i <= f->indent; ++i) line[n++] = '\t';
+    TVgStatus status = ZiFilePrimitives_WriteBytes(f, line, n);
+    f->atLineStart = 1;
+    return status;
+}
+
+TVgStatus ZiComment_Write(const char *text, TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    if (f == NULL) return kVgFailure;
+    if (f->primType != ZcFilePrimitivesType_7Bit_Text) return kVgSuccess;
+    if (ZiText_Printf(file, "# %s", text) != kVgSuccess) return kVgFailure;
+    return ZiNewLine_Write(file);
+}
+
+void ZiText_IndentMore(TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    if (f && f->indent < 255) f->indent++;
+}
+
+void ZiText_IndentLess(TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    if (f && f->indent > 0) f->indent--;
+}
+
+TVgStatus ZiText_WriteLeftParen(uint32_t size, TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    if (f == NULL) return kVgFailure;
+    ZiText_IndentMore(file);
+    if (ZiText_WriteBytes(f, " (", 2) != kVgSuccess) return kVgFailure;
+    return size > 20 ? ZiNewLine_Write(file) : ZiText_WriteBytes(f, " ", 1);
+}
+
+TVgStatus ZiText_WriteRightParen(TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    if (f == NULL) return kVgFailure;
+    ZiText_IndentLess(file);
+    /* The ')' sits one level out: the tab of the line start is taken back. */
+    if (f->atLineStart) ZiStorage_UnputChar(f->storage);
+    if (ZiText_WriteBytes(f, ")", 1) != kVgSuccess) return kVgFailure;
+    return ZiNewLine_Write(file);
+}
+
+TVgStatus ZiText_WriteUnsigned(TVgFilePrivate *f, uint32_t value) {
+    char buffer[16];
+    return iWriteToken(f, buffer, std::to_chars(buffer, buffer + sizeof buffer - 1, value).ptr);
+}
+
+TVgStatus ZiText_WriteSigned(TVgFilePrivate *f, int32_t value) {
+    char buffer[16];
+    return iWriteToken(f, buffer, std::to_chars(buffer, buffer + sizeof buffer - 1, value).ptr);
+}
+
+/* "%.7g" of the value as a double, in the C locale. */
+TVgStatus ZiText_WriteFloat32(TVgFilePrivate *f, float value) {
+    char buffer[40];
+    return iWriteToken(
+        f, buffer, std::to_chars(buffer, buffer + sizeof buffer - 1, (double)value, std::chars_format::general, 7).ptr);
+}
+
+/* "%.17lg". */
+TVgStatus ZiText_WriteFloat64(TVgFilePrivate *f, double value) {
+    char buffer[40];
+    return iWriteToken(f, buffer,
+                       std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::general, 17).ptr);
+}
+
+/* The length limit counts the string's own characters, not the escapes
+ * written for them, and the budget is charged pad4(length + 1) as in
+ * binary; a string that does not fit is refused before anything is
+ * written. */
+TVgStatus ZiString_WriteText(const char *data, TVgBoolean quoted, TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    if (f == NULL) return kVgFailure;
+    uint32_t length = ZiString_BoundedLength(data, kVgStringMaximumLength);
+    uint32_t count = length < kVgStringMaximumLength ? length : kVgStringMaximumLength - 1;
+    uint32_t size = ZiSize_Pad(count + 1);
+    if (size > f->bytesLeft) {
+        ZmError_Post(kVgErrorWriteFailed, "Writing text string");
+        return kVgFailure;
+    }
+    if (count < length) ZmWarning_Post(kVgWarningStringTooLong, "Writing text string");
+    f->bytesLeft -= size;
+    f->atLineStart = 0;
+    char run[2 * kVgStringMaximumLength + 2];
+    uint32_t n = 0;
+    if (quoted) run[n++] = '"';
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t c = (uint8_t)data[i];
+        if (gEscape[c]) {
+            run[n++] = '\\';
+            run[n++] = (char)gEscape[c];
+        } else {
+            run[n++] = (char)c;
+        }
+    }
+    if (quoted) run[n++] = '"';
+    if (ZiText_WriteBytes(f, run, n) != kVgSuccess) return kVgFailure;
+    return ZiNewLine_Write(file);
+}
+
+TVgStatus ZiString_WriteTextUnbounded(const char *data, TVgBoolean quoted, TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    if (f == NULL) return kVgFailure;
+    uint64_t count = strlen(data);
+    uint64_t size = ZiSize_Pad64(count + 1 + (quoted ? 2 : 0));
+    if (size > f->bytesLeft) {
+        ZmError_Post(kVgErrorWriteFailed, "Writing text string");
+        return kVgFailure;
+    }
+    f->bytesLeft -= (uint32_t)size;
+    if (quoted && ZiText_WriteBytes(f, "\"", 1) != kVgSuccess) return kVgFailure;
+    if (ZiText_WriteBytes(f, data, (uint32_t)count) != kVgSuccess) return kVgFailure;
+    if (quoted && ZiText_WriteBytes(f, "\"", 1) != kVgSuccess) return kVgFailure;
+    return ZiNewLine_Write(file);
+}
+
+TVgStatus ZiRawData_WriteHex(const unsigned char *data, uint32_t size, TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    if (f == NULL || ZiNewLine_Write(file) != kVgSuccess) return kVgFailure;
+    for (uint32_t at = 0; at < size;) {
+        char line[2 + 32];
+        uint32_t n = 0;
+        line[n++] = '0';
+        line[n++] = 'x';
+        for (uint32_t i = 0; i < 16 && at < size; ++i, ++at) {
+            line[n++] = kDigits[data[at] >> 4];
+            line[n++] = kDigits[data[at] & 15];
+        }
+        if (ZiText_WriteBytes(f, line, n) != kVgSuccess || ZiNewLine_Write(file) != kVgSuccess) return kVgFailure;
+    }
+    return kVgSuccess;
+}
+
+TVgStatus ZiEnum_WriteText(uint32_t labelType, uint32_t value, TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    if (f == NULL) return kVgFailure;
+    const char *text = NULL;
+    if (value == 0 || !(labelType & ZcLabelType_BitMask)) {
+        if (!ZiLabel_GetText(labelType, value, &text)) return kVgFailure;
+        return iWriteLabel(f, "", text);
+    }
+    bool first = true;
+    for (uint32_t bit = 0; bit < 32; ++bit) {
+        uint32_t mask = 1u << bit;
+        if (!(value & mask)) continue;
+        if (!ZiLabel_GetText(labelType, mask, &text)) {
+            ZmError_Post(kVgErrorInvalidParameter,
+                         ZiError_FormatString("Unregistered label bits in label type: %d", (int)labelType));
+            return kVgFailure;
+        }
+        if (iWriteLabel(f, first ? "" : "| ", text) != kVgSuccess) return kVgFailure;
+        first = false;
+    }
+    return ZiNewLine_Write(file);
+}
+
+}  // extern "C"

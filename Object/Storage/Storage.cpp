@@ -1,0 +1,632 @@
+/*
+ * The storage base class: registration with its class-method table, the
+ * buffer of an open storage and every transfer through it. A fill that
+ * comes up short, or a read that fails, marks the end of the data, so a
+ * reader stops with -28457 instead of asking again; positions are computed
+ * in 64 bits and never pass 4 GiB - 1.
+ */
+#include "Object/Storage/Storage.h"
+
+#include "IO/File.h"
+#include "Object/SharedObject.h"
+#include "Object/Storage/MemoryStorage.h"
+#include "Object/Storage/UnixStorage.h"
+#include "Object/Storage/Win32Storage.h"
+#include "System/Assertion.h"
+#include "System/ErrorManager.h"
+#include "System/Memory.h"
+
+#include <string.h>
+
+TVgXObjectClass ZgStorageClass;
+
+namespace {
+
+enum { kStorageDepth = 1 };
+
+TVgStorageClassMethods *iMethods(TVgObject storage) { return ZiStorageClass_GetPrivate(storage->header.objectClass); }
+
+uint32_t iBuffered(const TVgStoragePrivate *p) { return (uint32_t)(p->b_cur - p->b_start); }
+
+uint64_t iPosition(const TVgStoragePrivate *p) {
+    return p->b_start ? (uint64_t)p->b_offset + iBuffered(p) : p->position;
+}
+
+void iRaiseEnd(TVgStoragePrivate *p) {
+    if (p->b_cur > p->b_end) p->b_end = p->b_cur;
+}
+
+/* Closed: every field but the attachment and the requested buffer size. */
+void iClear(TVgStoragePrivate *p) {
+    TVgObject attachment = p->attachment;
+    uint32_t request = p->b_requestSize;
+    memset(p, 0, sizeof *p);
+    p->attachment = attachment;
+    p->b_requestSize = request;
+}
+
+/* The file's idle step after a transfer, when a file uses the storage. */
+TVgStatus iIdle(TVgStoragePrivate *p) {
+    TVgObject file = p->attachment;
+    if (file == NULL || !ZiFile_IsFile(file)) return kVgSuccess;
+    return ZiFile_CallIdleMethod(file) ? kVgSuccess : kVgFailure;
+}
+
+TVgStatus iCheckOpen(TVgStoragePrivate *p, uint32_t modeBit, const char *refusal) {
+    if (!p->isOpen || p->b_start == NULL) {
+        ZmError_Post(kVgErrorStorageNotOpen, NULL);
+        return kVgFailure;
+    }
+    if ((p->storageMode & modeBit) == 0) {
+        ZmError_Post(kVgErrorStorageReadWriteFailed, refusal);
+        return kVgFailure;
+    }
+    return kVgSuccess;
+}
+
+/* Refills the buffer from the class stream, keeping up to 16 bytes of
+ * history before the new bytes so that one can be unread. */
+TVgStatus iFill(TVgObject storage, TVgStoragePrivate *p) {
+    uint32_t keep = (uint32_t)(p->b_end - p->b_start);
+    if (keep > ZcStorageHistory) keep = ZcStorageHistory;
+    uint8_t *into = p->b_start;
+    if (keep > 0) {
+        memmove(p->b_start, p->b_end - keep, keep);
+        into += keep;
+    }
+    p->b_offset = p->position - keep;
+    uint32_t request = p->b_allocSize - keep;
+    uint32_t room = ZcStorageMaximumPosition - p->position;
+    if (request > room) request = room;
+    p->b_cur = into;
+    uint32_t count = request > 0 ? iMethods(storage)->read(storage, request, into) : 0;
+    if (count > request) count = request;
+    p->position += count;
+    p->b_end = p->b_cur + count;
+    if (count < request || request == 0) {
+        p->size = p->position;
+        p->sizeKnown = 1;
+        p->eof = 1;
+    }
+    return iIdle(p);
+}
+
+TVgStatus iFlush(TVgObject storage, TVgStoragePrivate *p) {
+    iRaiseEnd(p);
+    uint32_t n = (uint32_t)(p->b_end - p->b_start);
+    if (n == 0) return kVgSuccess;
+    uint32_t count = iMethods(storage)->write(storage, n, p->b_start);
+    if (count > n) count = n;
+    p->position += count;
+    p->b_cur = p->b_end = p->b_start;
+    p->b_offset = p->position;
+    if (count < n) {
+        ZmError_Post(kVgErrorStorageReadWriteFailed, "While writing");
+        p->size = p->position;
+        p->sizeKnown = 1;
+        return kVgFailure;
+    }
+    return iIdle(p);
+}
+
+/* Starts an empty buffer at position 0 in the mode. */
+void iStartBuffer(TVgStoragePrivate *p, uint32_t mode) {
+    p->b_offset = 0;
+    p->b_cur = p->b_end = p->b_start;
+    p->position = 0;
+    p->size = 0;
+    p->sizeKnown = 0;
+    p->isOpen = 1;
+    p->eof = 0;
+    p->storageMode = mode;
+}
+
+TVgStatus iClassSeek(TVgObject storage, uint32_t origin, int64_t offset) {
+    return iMethods(storage)->seek(storage, origin, offset) == kVgSuccess ? kVgSuccess : kVgFailure;
+}
+
+/* Runs one of the class's data transfers outside the buffer (the two data
+ * exports): opened without a buffer, seek, transfer, closed again. */
+TVgStatus iTransferData(TVgObject storage, uint32_t openMode, uint32_t storageMode, uint32_t offset, uint32_t count,
+                        void *readInto, const void *writeFrom, uint32_t *moved) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    TVgStorageClassMethods *m = iMethods(storage);
+    *moved = 0;
+    if (m->open && m->open(storage, openMode) != kVgSuccess) return kVgFailure;
+    p->storageMode = storageMode;
+    p->isOpen = 1;
+    p->eof = 0;
+    TVgStatus status = iClassSeek(storage, ZcSeekMode_Set, offset);
+    if (status == kVgSuccess && count > 0) {
+        if ((uint64_t)offset + count > ZcStorageMaximumPosition) count = ZcStorageMaximumPosition - offset;
+        uint32_t done = readInto ? m->read(storage, count, readInto) : m->write(storage, count, writeFrom);
+        *moved = done > count ? count : done;
+    }
+    if (m->close && m->close(storage) != kVgSuccess) status = kVgFailure;
+    p->storageMode = 0;
+    p->isOpen = 0;
+    p->eof = 0;
+    return status;
+}
+
+/* Class methods of 'strg' --------------------------------------------------------------- */
+
+TVgStatus iStorage_RegisterMethod(TVgXObjectClass objectClass, void *classPrivate) {
+    TVgStorageClassMethods *m = (TVgStorageClassMethods *)classPrivate;
+    if (!ZmAssert(m != NULL)) return kVgFailure;
+    auto method = [objectClass](TVgXMethodType code) { return ZiObjectClass_GetMethod(objectClass, code); };
+    m->open = (TVgStorageOpenMethod)method(kVgXMethodTypeStorageOpen);
+    m->reopen = (TVgStorageOpenMethod)method(kVgXMethodTypeStorageReopen);
+    m->close = (TVgStorageCloseMethod)method(kVgXMethodTypeStorageClose);
+    m->seek = (TVgStorageSeekMethod)method(kVgXMethodTypeStorageSeek);
+    m->tell = (TVgStorageTellMethod)method(kVgXMethodTypeStorageTell);
+    m->read = (TVgStorageReadMethod)method(kVgXMethodTypeStorageRead);
+    m->write = (TVgStorageWriteMethod)method(kVgXMethodTypeStorageWrite);
+    m->eof = (TVgStorageEndOfFileMethod)method(kVgXMethodTypeStorageEndOfFile);
+    m->size = (TVgStorageSizeMethod)method(kVgXMethodTypeStorageGetSize);
+    m->newLineChar = (uint8_t)VgXMethod_ToValue(method(kVgXMethodTypeStorageNewline));
+    if (m->newLineChar == 0) m->newLineChar = '\n';
+    m->getString = (TVgStorageGetStringMethod)method(kVgXMethodTypeStorageGetString);
+    if (objectClass->nTypes > kStorageDepth + 1) {
+        /* A concrete class without one of these is reported and kept. */
+        ZmAssert(m->seek != NULL);
+        ZmAssert(m->tell != NULL);
+        ZmAssert(m->read != NULL);
+        ZmAssert(m->write != NULL);
+        ZmAssert(m->size != NULL);
+        ZmAssert(m->eof != NULL);
+    }
+    return kVgSuccess;
+}
+
+TVgStatus iStorage_New(TVgObject, void *privateData, const void *) {
+    TVgStoragePrivate *p = (TVgStoragePrivate *)privateData;
+    memset(p, 0, sizeof *p);
+    p->b_requestSize = ZcStorageBufferSize;
+    return kVgSuccess;
+}
+
+void iStorage_Delete(TVgObject storage, void *privateData) {
+    TVgStoragePrivate *p = (TVgStoragePrivate *)privateData;
+    if (p && p->isOpen) ZiStorage_Close(storage);
+}
+
+}  // namespace
+
+extern "C" {
+
+TVgXFunctionPointer ZiStorage_MetaHandler(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeObjectClassRegister: return (TVgXFunctionPointer)iStorage_RegisterMethod;
+        case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iStorage_New;
+        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iStorage_Delete;
+        default: return NULL;
+    }
+}
+
+TVgStatus ZiStorage_RegisterClasses(void) {
+    ZgStorageClass = ZiObjectHierarchy_RegisterClassByType(kVgObjectTypeShared, kVgSharedTypeStorage, "Storage",
+                                                           ZiStorage_MetaHandler, NULL, sizeof(TVgStorageClassMethods),
+                                                           sizeof(TVgStoragePrivate));
+    if (ZgStorageClass == NULL) return kVgFailure;
+    if (ZiMemoryStorage_RegisterClass() != kVgSuccess) return kVgFailure;
+    if (ZiUnixStorage_RegisterClass() != kVgSuccess) return kVgFailure;
+    if (ZiWin32Storage_RegisterClass() != kVgSuccess) return kVgFailure;
+    return kVgSuccess;
+}
+
+/* Access ---------------------------------------------------------------------------------- */
+
+/* Signatures and the class path only: the exports check liveness first. */
+TVgStoragePrivate *ZiStorage_GetPrivate(TVgObject storage) {
+    if (storage == NULL || storage->header.magic != ZcObjectMagic || ZgStorageClass == NULL) return NULL;
+    TVgXObjectClass c = storage->header.objectClass;
+    if (!ZiObjectClass_IsClassRecord(c) || c->nTypes <= kStorageDepth || c->types[0] != kVgObjectTypeShared ||
+        c->types[kStorageDepth] != kVgSharedTypeStorage)
+        return NULL;
+    return (TVgStoragePrivate *)((char *)storage + ZgStorageClass->instanceOffset);
+}
+
+TVgBoolean ZiStorage_IsStorage(TVgObject object) { return ZiStorage_GetPrivate(object) ? kVgTrue : kVgFalse; }
+
+TVgStorageClassMethods *ZiStorageClass_GetPrivate(TVgXObjectClass objectClass) {
+    if (!ZiObjectClass_IsClassRecord(objectClass) || ZgStorageClass == NULL || objectClass->nTypes <= kStorageDepth ||
+        objectClass->types[kStorageDepth] != kVgSharedTypeStorage)
+        return NULL;
+    return (TVgStorageClassMethods *)((char *)objectClass + ZgStorageClass->classOffset);
+}
+
+TVgObjectType ZiStorage_GetTypeBelow(TVgObject storage, uint32_t depth, TVgObjectType type) {
+    if (!ZiStorage_IsStorage(storage)) return kVgObjectTypeInvalid;
+    TVgXObjectClass c = storage->header.objectClass;
+    if (c->nTypes <= depth + 1 || c->types[depth] != type) return kVgObjectTypeInvalid;
+    return c->types[depth + 1];
+}
+
+TVgObjectType ZiStorage_GetType(TVgObject storage) {
+    return ZiStorage_GetTypeBelow(storage, kStorageDepth, kVgSharedTypeStorage);
+}
+
+uint8_t ZiStorage_GetNewLineChar(TVgObject storage) {
+    TVgStorageClassMethods *m = ZiStorage_IsStorage(storage) ? iMethods(storage) : NULL;
+    return m ? m->newLineChar : (uint8_t)'\n';
+}
+
+/* Open, reopen, close ----------------------------------------------------------------------- */
+
+TVgStatus ZiStorage_Open(TVgObject storage, uint32_t mode) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    const uint32_t known = ZcStorageMode_Reading | ZcStorageMode_Writing | ZcStorageMode_Text | ZcStorageMode_Stream;
+    bool reading = (mode & ZcStorageMode_Reading) != 0, writing = (mode & ZcStorageMode_Writing) != 0;
+    if ((mode & ~known) != 0 || reading == writing) {
+        ZmError_Post(kVgErrorInvalidParameter, "Invalid (or unsupported) file mode.");
+        return kVgFailure;
+    }
+    if (p->isOpen) {
+        ZmError_Post(kVgErrorStorageAlreadyOpen, "Storage already open");
+        return kVgFailure;
+    }
+    uint32_t size =
+        p->b_requestSize <= ZcStorageMinimumBufferSize ? (uint32_t)ZcStorageMinimumBufferSize : p->b_requestSize;
+    uint8_t *block = (uint8_t *)ZiMemory_Allocate(size);
+    if (block == NULL) return kVgFailure;
+    TVgStorageClassMethods *m = iMethods(storage);
+    if (m->open && m->open(storage, mode) != kVgSuccess) {
+        ZiMemory_Free(block);
+        return kVgFailure;
+    }
+    p->b_allocSize = size;
+    p->b_start = block;
+    iStartBuffer(p, mode);
+    return reading ? iFill(storage, p) : (TVgStatus)kVgSuccess;
+}
+
+TVgStatus ZiStorage_Reopen(TVgObject storage, uint32_t mode) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    if (!p->isOpen) return ZiStorage_Open(storage, mode);
+    TVgStorageClassMethods *m = iMethods(storage);
+    if (m->reopen && m->reopen(storage, mode) != kVgSuccess) return kVgFailure;
+    if (mode & ZcStorageMode_Writing) {
+        if (p->position != 0 && iClassSeek(storage, ZcSeekMode_Set, 0) != kVgSuccess) return kVgFailure;
+        iStartBuffer(p, mode);
+        return kVgSuccess;
+    }
+    if (iClassSeek(storage, ZcSeekMode_Set, 0) != kVgSuccess) return kVgFailure;
+    p->b_offset = 0;
+    p->b_cur = p->b_end = p->b_start;
+    p->position = 0;
+    p->storageMode = mode;
+    return iFill(storage, p);
+}
+
+TVgStatus ZiStorage_Close(TVgObject storage) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    if (!p->isOpen) {
+        ZmError_Post(kVgErrorStorageNotOpen, NULL);
+        return kVgFailure;
+    }
+    TVgStatus status = kVgSuccess;
+    if ((p->storageMode & ZcStorageMode_Writing) && p->b_start) {
+        iRaiseEnd(p);
+        if (p->b_start < p->b_end && iFlush(storage, p) != kVgSuccess) status = kVgFailure;
+    }
+    ZiMemory_Free(p->b_start);
+    iClear(p);
+    TVgStorageClassMethods *m = iMethods(storage);
+    if (m->close && m->close(storage) != kVgSuccess) status = kVgFailure;
+    return status;
+}
+
+TVgStatus ZiStorage_Abort(TVgObject storage) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (p == NULL) {
+        ZmError_Post(kVgErrorStorageOpenFailed, NULL);
+        return kVgFailure;
+    }
+    if (!p->isOpen) return kVgSuccess;
+    TVgStorageClassMethods *m = iMethods(storage);
+    if (m->close && m->close(storage) != kVgSuccess) return kVgFailure;
+    ZiMemory_Free(p->b_start);
+    iClear(p);
+    return kVgSuccess;
+}
+
+TVgBoolean ZiStorage_IsOpen(TVgObject storage) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    return p && p->isOpen ? kVgTrue : kVgFalse;
+}
+
+TVgBoolean ZiStorage_IsWriting(TVgObject storage) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    return p && (p->storageMode & ZcStorageMode_Writing) ? kVgTrue : kVgFalse;
+}
+
+TVgStatus ZiStorage_Attach(TVgObject storage, TVgObject file) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    if (p->attachment) {
+        ZmError_Post(kVgErrorStorageIsOpen, NULL);
+        return kVgFailure;
+    }
+    p->attachment = file;
+    return kVgSuccess;
+}
+
+TVgStatus ZiStorage_Detach(TVgObject storage, TVgObject file) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    ZmAssert(!p->isOpen);
+    if (p->attachment != file) return kVgFailure;
+    p->attachment = NULL;
+    return kVgSuccess;
+}
+
+/* Positions ---------------------------------------------------------------------------------- */
+
+TVgStatus ZiStorage_Seek(TVgObject storage, uint32_t origin, int32_t offset) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    if (!p->isOpen || p->b_start == NULL) {
+        ZmError_Post(kVgErrorStorageNotOpen, NULL);
+        return kVgFailure;
+    }
+    int64_t base = 0;
+    if (origin == ZcSeekMode_Current) {
+        base = (int64_t)iPosition(p);
+    } else if (origin == ZcSeekMode_End) {
+        uint32_t size = 0;
+        if (ZiStorage_GetSize(storage, &size) != kVgSuccess) return kVgFailure;
+        base = size;
+    }
+    int64_t target = base + offset;
+    if (target < 0 || target > (int64_t)ZcStorageMaximumPosition) {
+        ZmError_Post(kVgErrorStorageReadWriteFailed, "Seeking outside the storage");
+        return kVgFailure;
+    }
+    return ZiStorage_SeekTo(storage, (uint64_t)target);
+}
+
+TVgStatus ZiStorage_SeekTo(TVgObject storage, uint64_t target) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    if (!p->isOpen || p->b_start == NULL) {
+        ZmError_Post(kVgErrorStorageNotOpen, NULL);
+        return kVgFailure;
+    }
+    if (target > ZcStorageMaximumPosition) {
+        ZmError_Post(kVgErrorStorageReadWriteFailed, "Seeking outside the storage");
+        return kVgFailure;
+    }
+    if (p->storageMode & ZcStorageMode_Writing) iRaiseEnd(p);
+    uint64_t first = p->b_offset, last = first + (uint64_t)(p->b_end - p->b_start);
+    if (first <= target && target <= last) {
+        p->b_cur = p->b_start + (target - first);
+        return kVgSuccess;
+    }
+    p->eof = 0;
+    if ((p->storageMode & ZcStorageMode_Writing) && iFlush(storage, p) != kVgSuccess) return kVgFailure;
+    if (iClassSeek(storage, ZcSeekMode_Set, (int64_t)target) != kVgSuccess) return kVgFailure;
+    p->b_cur = p->b_end = p->b_start;
+    p->position = p->b_offset = (uint32_t)target;
+    return kVgSuccess;
+}
+
+TVgStatus ZiStorage_Tell(TVgObject storage, uint32_t *position) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    *position = (uint32_t)iPosition(p);
+    return kVgSuccess;
+}
+
+/* Transfers ----------------------------------------------------------------------------------- */
+
+TVgStatus ZiStorage_Read(TVgObject storage, uint32_t count, void *buffer) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    if (iCheckOpen(p, ZcStorageMode_Reading, "Storage is not open for reading") != kVgSuccess) return kVgFailure;
+    if (count == 0) return kVgSuccess;
+    uint8_t *to = (uint8_t *)buffer;
+    uint32_t n = count;
+    for (;;) {
+        uint32_t available = (uint32_t)(p->b_end - p->b_cur);
+        if (n <= available) {
+            memcpy(to, p->b_cur, n);
+            p->b_cur += n;
+            return kVgSuccess;
+        }
+        memcpy(to, p->b_cur, available);
+        p->b_cur = p->b_end;
+        to += available;
+        n -= available;
+        if (p->eof) {
+            ZmError_Post(kVgErrorStorageReadWriteFailed, "While reading");
+            return kVgFailure;
+        }
+        if (n >= p->b_allocSize) break;
+        if (iFill(storage, p) != kVgSuccess) return kVgFailure;
+    }
+    /* The rest is at least a bufferful: straight into the caller's memory. */
+    uint32_t request = n, room = ZcStorageMaximumPosition - p->position;
+    if (request > room) request = room;
+    uint32_t done = request > 0 ? iMethods(storage)->read(storage, request, to) : 0;
+    if (done > request) done = request;
+    p->position += done;
+    p->b_offset = p->position;
+    p->b_cur = p->b_end = p->b_start;
+    if (done >= n) return kVgSuccess;
+    ZmError_Post(kVgErrorStorageReadWriteFailed, "While reading somthing big");
+    p->size = p->position;
+    p->sizeKnown = 1;
+    p->eof = 1;
+    return kVgFailure;
+}
+
+TVgStatus ZiStorage_Write(TVgObject storage, uint32_t count, const void *data) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    if (iCheckOpen(p, ZcStorageMode_Writing, "Storage is not open for writing") != kVgSuccess) return kVgFailure;
+    if (iPosition(p) + count > ZcStorageMaximumPosition) {
+        ZmError_Post(kVgErrorStorageReadWriteFailed, "While writing");
+        return kVgFailure;
+    }
+    if (count == 0) return kVgSuccess;
+    const uint8_t *from = (const uint8_t *)data;
+    uint32_t n = count;
+    for (;;) {
+        uint8_t *limit = p->b_start + p->b_allocSize;
+        if ((uint32_t)(limit - p->b_cur) >= n) {
+            memcpy(p->b_cur, from, n);
+            p->b_cur += n;
+            return kVgSuccess;
+        }
+        if (n > p->b_allocSize && p->b_cur == p->b_start) break;
+        uint32_t fit = (uint32_t)(limit - p->b_cur);
+        memcpy(p->b_cur, from, fit);
+        p->b_cur = limit;
+        from += fit;
+        n -= fit;
+        if (iFlush(storage, p) != kVgSuccess) return kVgFailure;
+    }
+    /* Larger than the buffer: straight from the caller's memory. */
+    uint32_t done = iMethods(storage)->write(storage, n, from);
+    if (done > n) done = n;
+    p->position += done;
+    p->b_offset = p->position;
+    p->b_cur = p->b_end = p->b_start;
+    if (done >= n) return kVgSuccess;
+    ZmError_Post(kVgErrorStorageReadWriteFailed, "While writing");
+    p->size = p->position;
+    p->sizeKnown = 1;
+    return kVgFailure;
+}
+
+uint8_t ZiStorage_GetChar(TVgObject storage) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL)) return 0;
+    if (iCheckOpen(p, ZcStorageMode_Reading, "Storage is not open for reading") != kVgSuccess) return 0;
+    while (p->b_cur >= p->b_end) {
+        if (p->eof) {
+            ZmError_Post(kVgErrorStorageReadWriteFailed, "While reading");
+            return 0;
+        }
+        if (iFill(storage, p) != kVgSuccess) return 0;
+    }
+    return *p->b_cur++;
+}
+
+TVgStatus ZiStorage_UngetChar(TVgObject storage) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL) || !ZmAssert(p->b_start != NULL && p->b_cur > p->b_start)) return kVgFailure;
+    --p->b_cur;
+    return kVgSuccess;
+}
+
+TVgStatus ZiStorage_PutChar(TVgObject storage, uint8_t byte) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    if (iCheckOpen(p, ZcStorageMode_Writing, "Storage is not open for writing") != kVgSuccess) return kVgFailure;
+    if (iPosition(p) >= ZcStorageMaximumPosition) {
+        ZmError_Post(kVgErrorStorageReadWriteFailed, "While writing");
+        return kVgFailure;
+    }
+    if (p->b_cur >= p->b_start + p->b_allocSize && iFlush(storage, p) != kVgSuccess) return kVgFailure;
+    *p->b_cur++ = byte;
+    return kVgSuccess;
+}
+
+TVgBoolean ZiStorage_UnputChar(TVgObject storage) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (p == NULL || !(p->storageMode & ZcStorageMode_Writing) || p->b_start == NULL || p->b_cur <= p->b_start)
+        return kVgFalse;
+    if (p->b_end == p->b_cur) --p->b_end;
+    --p->b_cur;
+    return kVgTrue;
+}
+
+/* Size and end ------------------------------------------------------------------------------ */
+
+TVgStatus ZiStorage_GetSize(TVgObject storage, uint32_t *size) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    if (p->sizeKnown) {
+        *size = p->size;
+        return kVgSuccess;
+    }
+    uint32_t answer = 0;
+    if (iMethods(storage)->size(storage, &answer) != kVgSuccess) return kVgFailure;
+    *size = answer;
+    p->size = answer;
+    p->sizeKnown = 1;
+    return kVgSuccess;
+}
+
+TVgBoolean ZiStorage_GetRemaining(TVgObject storage, uint64_t *remaining) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (p == NULL || !p->isOpen || !(p->storageMode & ZcStorageMode_Reading)) return kVgFalse;
+    uint32_t size = 0;
+    if (p->sizeKnown) {
+        size = p->size;
+    } else {
+        TVgStorageClassMethods *m = iMethods(storage);
+        if (m->size == NULL || m->size(storage, &size) != kVgSuccess) return kVgFalse;
+    }
+    uint64_t at = iPosition(p);
+    *remaining = size > at ? size - at : 0;
+    return kVgTrue;
+}
+
+TVgStatus ZiStorage_IsEndOfFile(TVgObject storage, TVgBoolean *isEnd) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    if (!p->isOpen) {
+        ZmError_Post(kVgErrorStorageNotOpen, "Checking for EOF");
+        return kVgFailure;
+    }
+    if ((p->storageMode & ZcStorageMode_Writing) && p->b_cur > p->b_end) {
+        p->b_end = p->b_cur;
+        *isEnd = kVgTrue;
+        return kVgSuccess;
+    }
+    *isEnd = p->b_cur >= p->b_end && p->eof ? kVgTrue : kVgFalse;
+    return kVgSuccess;
+}
+
+TVgStatus ZiStorage_GetString(TVgObject storage, TVgObject *string) {
+    *string = NULL;
+    TVgStorageClassMethods *m = ZiStorage_IsStorage(storage) ? iMethods(storage) : NULL;
+    if (m == NULL || m->getString == NULL) return kVgSuccess;
+    return m->getString(storage, string);
+}
+
+void ZiStorage_SetEOF(TVgObject storage) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (ZmAssert(p != NULL)) p->eof = 1;
+}
+
+/* The data exports ----------------------------------------------------------------------------- */
+
+TVgStatus ZiStorage_GetData(TVgObject storage, uint32_t offset, uint32_t count, void *data, uint32_t *sizeRead) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    if (p->isOpen) {
+        ZmError_Post(kVgErrorStorageIsOpen, "VgStorage_GetData");
+        return kVgFailure;
+    }
+    return iTransferData(storage, ZcStorageMode_Reading, ZcStorageMode_Reading, offset, count, data, NULL, sizeRead);
+}
+
+TVgStatus ZiStorage_SetData(TVgObject storage, uint32_t offset, uint32_t count, const void *data,
+                            uint32_t *sizeWritten) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    if (p->isOpen) {
+        ZmError_Post(kVgErrorStorageIsOpen, "VgStorage_SetData");
+        return kVgFailure;
+    }
+    return iTransferData(storage, ZcStorageMode_Update, ZcStorageMode_Writing, offset, count, NULL, data, sizeWritten);
+}
+
+}  // extern "C"

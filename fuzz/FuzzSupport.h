@@ -1,0 +1,43 @@
+/*
+ * What the fuzz targets share: the library started once for the process,
+ * and a file object over a memory storage holding the input's bytes.
+ */
+#ifndef VG_FUZZ_SUPPORT_H
+#define VG_FUZZ_SUPPORT_H
+
+#include "IO/File.h"
+#include "Object/Storage/MemoryStorage.h"
+#include "System/ErrorManager.h"
+#include "System/System.h"
+
+#include <stddef.h>
+#include <stdint.h>
+
+/* Quiet handlers: what is posted is not printed for every input. */
+inline void FuzzIgnore(int32_t, int32_t, int32_t) {}
+
+inline void FuzzStartLibrary() {
+    static bool started = false;
+    if (started) return;
+    started = ZiSystem_Initialize() == kVgSuccess;
+    for (uint32_t group = 0; group < _ZcErrorGroup_NumGroups; ++group) ZiErrorManager_Register(group, FuzzIgnore, 0);
+}
+
+/* A file over a memory storage holding a copy of the bytes. */
+struct FuzzFile {
+    FuzzFile(const uint8_t *data, size_t size) {
+        storage = ZiMemoryStorage_New(data, (uint32_t)size);
+        file = ZiFile_New();
+        if (storage && file) ZiFile_SetStorage(file, storage);
+    }
+    ~FuzzFile() {
+        if (file) ZiObject_Dispose(file);
+        if (storage) ZiObject_Dispose(storage);
+    }
+    FuzzFile(const FuzzFile &) = delete;
+    FuzzFile &operator=(const FuzzFile &) = delete;
+    TVgObject storage = nullptr;
+    TVgObject file = nullptr;
+};
+
+#endif

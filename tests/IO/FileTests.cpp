@@ -1,0 +1,386 @@
+/*
+ * The file object and the file header through the exports: the header's
+ * bytes as written and how a reader tells the three forms apart, open,
+ * close, cancel and the idle method, the writing pass, the export checks,
+ * and failed allocations while opening and closing.
+ */
+#include "IOTest.h"
+
+#include "IO/Header.h"
+#include "IO/ReadState.h"
+#include "IO/WriteState.h"
+#include "Object/Storage/Storage.h"
+#include "Object/String.h"
+#include "VG3D.h"
+
+#include <functional>
+
+namespace {
+
+class FileTest : public IOTest {
+public:
+    void SetUp() override {
+        IOTest::SetUp();
+        storage = VgMemoryStorage_New(nullptr, 0);
+        file = VgFile_New();
+        ASSERT_EQ(VgFile_SetStorage(file, storage), kVgSuccess);
+    }
+    void TearDown() override {
+        if (file) VgObject_Dispose(file);
+        if (storage) VgObject_Dispose(storage);
+        IOTest::TearDown();
+    }
+    /* Writes a file with only its header and answers the bytes. */
+    Bytes WriteEmpty(TVgFileMode mode) {
+        EXPECT_EQ(VgFile_OpenWrite(file, mode), kVgSuccess);
+        EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+        return StorageBytes(storage);
+    }
+    void SetContents(const Bytes &bytes) {
+        ASSERT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
+    }
+
+    TVgObject storage = nullptr;
+    TVgObject file = nullptr;
+};
+
+/* The header ----------------------------------------------------------------------------------------- */
+
+TEST_F(FileTest, AWrittenHeaderHasTheBytesWorkedByHand) {
+    Bytes expected = {'V', 'G', 'S', 'C', 0, 0, 0, 16, 0, 1, 0, 5, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(WriteEmpty(kVgFileModeStream | kVgFileModeDatabase), expected) << "big-endian, mode 3, no TOC";
+    expected[15] = 0;
+    EXPECT_EQ(WriteEmpty(kVgFileModeNormal), expected) << "a normal file with nothing to list writes no TOC";
+}
+
+TEST_F(FileTest, TheTextHeaderNamesItsTableOfContentsWithTheAutomaticLabels) {
+    EXPECT_EQ(ToString(WriteEmpty(kVgFileModeText)), "VgSceneFile ( 1 5 Normal tableofcontents0> )\n\t")
+        << "after a fresh start";
+    EXPECT_EQ(ToString(WriteEmpty(kVgFileModeText | kVgFileModeStream)),
+              "VgSceneFile ( 1 5 Stream \n\t\ttableofcontents2> )\n\t")
+        << "the counter goes on across files (the first file's TOC took 1)";
+}
+
+TEST_F(FileTest, ReadingTellsTheThreeFormsApartByTheFirstObject) {
+    Bytes bigEndian = {'V', 'G', 'S', 'C', 0, 0, 0, 16, 0, 1, 0, 9, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+    Bytes littleEndian = {'C', 'S', 'G', 'V', 16, 0, 0, 0, 2, 0, 7, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Bytes longer = {'V', 'G', 'S', 'C', 0, 0, 0, 20, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9, 9, 9, 9};
+    struct Case {
+        const char *what;
+        Bytes bytes;
+        TVgFileMode mode;
+        TVgFileVersion version;
+        uint32_t primType;
+    } cases[] = {
+        {"big-endian", bigEndian, 2, 0x10009, kSwapped},
+        {"host order", littleEndian, 1, 0x20007, kHost},
+        {"longer data", longer, 0, 0x10000, kSwapped},
+        {"text", ToBytes("  # a comment\n\tVgSceneFile ( 1 5 Stream | Database\n tableofcontents0> )\n"), 7, 0x10005,
+         kText},
+        {"text in lower case", ToBytes("vgscenefile(2 0 Normal x>)"), 4, 0x20000, kText},
+    };
+    for (const Case &c : cases) {
+        SetContents(c.bytes);
+        log->Clear();
+        TVgFileMode mode = 99;
+        ASSERT_EQ(VgFile_OpenRead(file, &mode), kVgSuccess) << c.what;
+        EXPECT_EQ(mode, c.mode) << c.what;
+        TVgFileVersion version = 0;
+        EXPECT_EQ(VgFile_GetVersion(file, &version), kVgSuccess);
+        EXPECT_EQ(version, c.version) << c.what;
+        EXPECT_EQ(ZiFile_GetPrivate(file)->primType, c.primType) << c.what;
+        EXPECT_TRUE(VgFile_IsEndOfFile(file)) << c.what;
+        EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+        EXPECT_EQ(PostedWarning(kVgWarningObjectSkipped, "Skipping for safety!"), c.bytes == longer)
+            << c.what << ": only the longer data is skipped";
+    }
+}
+
+TEST_F(FileTest, AFileWithoutAHeaderFailsToOpenAndStaysClosed) {
+    Bytes tocFirst = {' ', 'c', 'o', 't', 0, 0, 0, 0}; /* 'toc ' in host order */
+    Bytes shortData = {'V', 'G', 'S', 'C', 0, 0, 0, 8, 0, 1, 0, 5, 0, 0, 0, 0};
+    struct Case {
+        const char *what;
+        Bytes bytes;
+    } cases[] = {{"another format", ToBytes("GIF89a, not a scene")},
+                 {"empty", {}},
+                 {"another class first", tocFirst},
+                 {"header data too short", shortData},
+                 {"text cut short", ToBytes("VgSceneFile ( 1 ")}};
+    for (const Case &c : cases) {
+        SetContents(c.bytes);
+        log->Clear();
+        EXPECT_EQ(VgFile_OpenRead(file, nullptr), kVgFailure) << c.what;
+        EXPECT_TRUE(PostedError(kVgErrorNoFileHeader, "No header")) << c.what;
+        TVgBoolean open = kVgTrue;
+        EXPECT_EQ(VgFile_IsOpen(file, &open), kVgSuccess);
+        EXPECT_FALSE(open) << c.what;
+        EXPECT_FALSE(ZiStorage_IsOpen(storage)) << c.what;
+        TVgFilePrivate *f = ZiFile_GetPrivate(file);
+        EXPECT_TRUE(f->header == nullptr && f->readState == nullptr && f->tocList.count == 0) << c.what;
+    }
+}
+
+TEST_F(FileTest, WrittenFilesReadBackWithTheirModeInEveryForm) {
+    for (TVgFileMode mode = 0; mode <= 7; ++mode) {
+        WriteEmpty(mode);
+        TVgFileMode read = 99;
+        ASSERT_EQ(VgFile_OpenRead(file, &read), kVgSuccess) << mode;
+        EXPECT_EQ(read, mode);
+        TVgFileMode got = 0;
+        EXPECT_EQ(VgFile_GetMode(file, &got), kVgSuccess);
+        EXPECT_EQ(got, mode);
+        EXPECT_TRUE(VgFile_IsEndOfFile(file)) << "only the header";
+        EXPECT_EQ(VgFile_ReadObject(file), nullptr);
+        EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+    }
+}
+
+/* Open, close, cancel ----------------------------------------------------------------------------- */
+
+TEST_F(FileTest, OpeningChecksItsStorageAndMode) {
+    log->Clear();
+    EXPECT_EQ(VgFile_OpenWrite(file, 8), kVgFailure);
+    EXPECT_TRUE(PostedError(kVgErrorInvalidParameter, "File mode contains unknown mask"));
+    ASSERT_EQ(VgFile_OpenWrite(file, 7), kVgSuccess);
+    EXPECT_EQ(ZiStorage_GetPrivate(storage)->storageMode, 26u) << "write, text and stream";
+    EXPECT_EQ(VgFile_OpenRead(file, nullptr), kVgFailure);
+    EXPECT_TRUE(PostedError(kVgErrorFileAlreadyOpen, "File is open"));
+    EXPECT_EQ(VgFile_SetStorage(file, nullptr), kVgFailure);
+    EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+
+    TVgObject bare = VgFile_New();
+    log->Clear();
+    EXPECT_EQ(VgFile_OpenRead(bare, nullptr), kVgFailure);
+    EXPECT_TRUE(PostedError(kVgErrorStorageOpenFailed, "ZrFile_Open"));
+    EXPECT_EQ(VgFile_OpenWrite(bare, 0), kVgFailure);
+    TVgBoolean open = kVgTrue;
+    VgFile_IsOpen(bare, &open);
+    EXPECT_FALSE(open);
+    VgObject_Dispose(bare);
+}
+
+TEST_F(FileTest, AStorageServesOneFileAndStaysWithItsOwn) {
+    TVgObject other = VgFile_New();
+    uint32_t references = ZiShared_GetReferenceCount(storage);
+    log->Clear();
+    EXPECT_EQ(VgFile_SetStorage(other, storage), kVgFailure);
+    EXPECT_TRUE(log->HasError(kVgErrorStorageIsOpen));
+    EXPECT_EQ(ZiShared_GetReferenceCount(storage), references);
+    TVgObject second = VgMemoryStorage_New(nullptr, 0);
+    ASSERT_EQ(VgFile_SetStorage(other, second), kVgSuccess);
+    EXPECT_EQ(VgFile_SetStorage(file, second), kVgFailure) << "taken by the other file";
+    TVgObject held = nullptr;
+    ASSERT_EQ(VgFile_GetStorage(file, &held), kVgSuccess);
+    EXPECT_EQ(held, storage) << "the file keeps its own";
+    VgObject_Dispose(held);
+    ASSERT_EQ(VgFile_SetStorage(other, nullptr), kVgSuccess);
+    ASSERT_EQ(VgFile_SetStorage(file, second), kVgSuccess) << "released by the other, taken here";
+    EXPECT_EQ(ZiShared_GetReferenceCount(storage), references - 1);
+    ASSERT_EQ(VgFile_SetStorage(file, storage), kVgSuccess);
+    VgObject_Dispose(second);
+    VgObject_Dispose(other);
+}
+
+TEST_F(FileTest, TheReadingCallsAnswerByTheOpenAndReadStates) {
+    log->Clear();
+    EXPECT_TRUE(VgFile_IsEndOfData(file));
+    EXPECT_TRUE(PostedError(kVgErrorFileNotOpen, "File not open"));
+    EXPECT_TRUE(VgFile_IsEndOfFile(file));
+    ASSERT_EQ(VgFile_OpenWrite(file, 0), kVgSuccess);
+    log->Clear();
+    EXPECT_FALSE(VgFile_IsEndOfData(file));
+    EXPECT_TRUE(PostedError(kVgErrorNotReading, "File is not open for reading"));
+    EXPECT_EQ(VgFile_ReadObject(file), nullptr);
+    EXPECT_FALSE(VgFile_IsEndOfContainer(file, nullptr));
+    EXPECT_FALSE(VgFile_IsNextObjectOfType(file, 0));
+    EXPECT_TRUE(PostedError(kVgErrorInvalidObjectType, "VgFile_GetNextObjectIsType"));
+    EXPECT_EQ(VgFile_GetNextObjectType(file), 0);
+    EXPECT_TRUE(PostedError(kVgErrorNotReading, "No read state in file"));
+    EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+}
+
+TEST_F(FileTest, CloseIsRefusedDuringAWritingPassAndCancelNeedsAClose) {
+    ASSERT_EQ(VgFile_OpenWrite(file, 0), kVgSuccess);
+    ASSERT_EQ(VgFile_StartWrite(file), kVgSuccess);
+    log->Clear();
+    EXPECT_EQ(VgFile_StartWrite(file), kVgFailure);
+    EXPECT_TRUE(log->HasError(kVgErrorFileAlreadyWriting));
+    EXPECT_EQ(VgFile_Close(file), kVgFailure);
+    EXPECT_TRUE(log->HasError(kVgErrorFileIsWriting));
+    EXPECT_TRUE(ZiFile_IsOpen(file)) << "the file stays open";
+    EXPECT_EQ(VgFile_EndWrite(file), (TVgViewStatus)kVgViewStatusDone);
+    EXPECT_EQ(VgFile_EndWrite(file), (TVgViewStatus)kVgViewStatusError) << "no pass is active";
+    ASSERT_EQ(VgFile_StartWrite(file), kVgSuccess);
+    EXPECT_EQ(VgFile_Cancel(file), kVgSuccess);
+    EXPECT_EQ(VgFile_Cancel(file), kVgSuccess) << "a second cancel does nothing";
+    EXPECT_EQ(VgFile_EndWrite(file), (TVgViewStatus)kVgViewStatusCancelled);
+    EXPECT_EQ(ZiFile_GetWriteState(file), nullptr);
+    TVgBoolean open = kVgFalse;
+    VgFile_IsOpen(file, &open);
+    EXPECT_TRUE(open) << "a cancelled file must still be closed";
+    EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+    VgFile_IsOpen(file, &open);
+    EXPECT_FALSE(open);
+    log->Clear();
+    EXPECT_EQ(VgFile_Cancel(file), kVgFailure);
+    EXPECT_TRUE(PostedError(kVgErrorFileNotOpen, "File not open"));
+}
+
+TEST_F(FileTest, DisposingAFileDuringAWritingPassAbandonsItsStates) {
+    ASSERT_EQ(VgFile_OpenWrite(file, kVgFileModeText), kVgSuccess);
+    ASSERT_EQ(VgFile_StartWrite(file), kVgSuccess);
+    uint32_t references = ZiShared_GetReferenceCount(storage);
+    VgObject_Dispose(file);
+    file = nullptr;
+    EXPECT_FALSE(ZiStorage_IsOpen(storage));
+    EXPECT_EQ(ZiShared_GetReferenceCount(storage), references - 1);
+    EXPECT_EQ(ZiStorage_GetPrivate(storage)->attachment, nullptr);
+}
+
+/* An idle method that cancels the file from inside a transfer, and checks
+ * that the states the running call uses are still there. */
+struct IdleProbe {
+    TVgObject file = nullptr;
+    int calls = 0;
+    bool statesDuringCancel = false;
+    bool fail = false;
+};
+
+TVgStatus CancellingIdle(TVgObject file, const void *data) {
+    IdleProbe *probe = (IdleProbe *)data;
+    ++probe->calls;
+    if (probe->fail) return kVgFailure;
+    VgFile_Cancel(file);
+    probe->statesDuringCancel = ZiFile_GetPrivate(file)->writeState != nullptr;
+    return kVgSuccess;
+}
+
+TEST_F(FileTest, ACancelFromTheIdleMethodFreesTheStatesOnlyWhenTheRunningCallReturns) {
+    IdleProbe probe;
+    ASSERT_EQ(VgFile_SetIdleMethod(file, CancellingIdle, &probe), kVgSuccess);
+    ASSERT_EQ(VgFile_OpenWrite(file, 0), kVgSuccess);
+    Bytes data(5000, 1);
+    log->Clear();
+    EXPECT_EQ(VgRawData_Write(data.data(), 5000, file), kVgFailure) << "the cancel ends the transfer";
+    EXPECT_EQ(probe.calls, 1);
+    EXPECT_TRUE(probe.statesDuringCancel) << "not freed under the running call";
+    EXPECT_EQ(ZiFile_GetWriteState(file), nullptr) << "freed when it returned";
+    EXPECT_TRUE(ZiFile_IsCancelled(file));
+    EXPECT_EQ(VgUns32_Write(1, file), kVgFailure);
+    EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+
+    probe = IdleProbe{file, 0, false, true};
+    ASSERT_EQ(VgFile_OpenWrite(file, 0), kVgSuccess);
+    EXPECT_EQ(VgRawData_Write(data.data(), 5000, file), kVgFailure) << "an idle method answering failure cancels";
+    EXPECT_TRUE(ZiFile_IsCancelled(file));
+    EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+}
+
+/* The primitive exports -------------------------------------------------------------------------- */
+
+TEST_F(FileTest, ThePrimitiveExportsCheckTheirArgumentsThenTheFileState) {
+    TVgObject string = ZiCString_New("no file");
+    uint32_t value = 0;
+    struct Case {
+        const char *what;
+        std::function<TVgStatus()> call;
+        int32_t code;
+        const char *text;
+    } cases[] = {
+        {"string data first", [&] { return VgString_Read(nullptr, nullptr, string); }, kVgErrorParameterNULL, "data"},
+        {"uns32 file first", [&] { return VgUns32_Read(nullptr, string); }, kVgErrorInvalidObject, "file"},
+        {"a NULL point", [&] { return VgRationalPoint3D_Write(nullptr, file); }, kVgErrorParameterNULL, "point3D"},
+        {"a NULL comment", [&] { return VgComment_Write(nullptr, file); }, kVgErrorParameterNULL, "comment"},
+        {"a closed file", [&] { return VgUns32_Read(&value, file); }, kVgErrorFileNotOpen, "File not open"},
+        {"a closed file's write", [&] { return VgUns32_Write(1, file); }, kVgErrorFileNotOpen, "File not open"},
+    };
+    for (const Case &c : cases) {
+        log->Clear();
+        EXPECT_EQ(c.call(), kVgFailure) << c.what;
+        ASSERT_EQ(log->errors.size(), 1u) << c.what;
+        EXPECT_TRUE(PostedError(c.code, c.text)) << c.what;
+    }
+    ASSERT_EQ(VgFile_OpenWrite(file, 0), kVgSuccess);
+    log->Clear();
+    EXPECT_EQ(VgUns32_Read(&value, file), kVgFailure);
+    EXPECT_TRUE(PostedError(kVgErrorNotReading, "File is not open for reading"));
+    uint32_t before = (uint32_t)StorageBytes(storage).size();
+    EXPECT_EQ(VgComment_Write("binary files take no comments", file), kVgSuccess);
+    EXPECT_EQ(VgNewLine_Write(file), kVgSuccess);
+    EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+    EXPECT_EQ(StorageBytes(storage).size(), before + 24) << "the header alone";
+
+    WriteEmpty(0);
+    ASSERT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess);
+    log->Clear();
+    EXPECT_EQ(VgUns32_Write(7, file), kVgFailure) << "a file open for reading takes no writes";
+    EXPECT_TRUE(PostedError(kVgErrorFileNotWritable, "File is not open for writing"));
+    EXPECT_EQ(VgUns32_Read(&value, file), kVgFailure) << "nothing after the header";
+    EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+    EXPECT_EQ(StorageBytes(storage).size(), 24u);
+    VgObject_Dispose(string);
+}
+
+TEST_F(FileTest, ValuesWrittenThroughTheExportsReadBackThroughThem) {
+    for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeText}) {
+        ASSERT_EQ(VgFile_OpenWrite(file, mode), kVgSuccess);
+        TVgPoint3D p = {1.5f, -2, 3};
+        ASSERT_EQ(VgUns32_Write(0xDEADBEEF, file), kVgSuccess);
+        ASSERT_EQ(VgString_Write("scene \"one\"", file), kVgSuccess);
+        ASSERT_EQ(VgPoint3D_Write(&p, file), kVgSuccess);
+        ASSERT_EQ(VgFile_Close(file), kVgSuccess);
+        ASSERT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess);
+        uint32_t u = 0, length = 0;
+        char s[1024];
+        TVgPoint3D q = {};
+        EXPECT_EQ(VgUns32_Read(&u, file), kVgSuccess);
+        EXPECT_EQ(VgString_Read(s, &length, file), kVgSuccess);
+        EXPECT_EQ(VgPoint3D_Read(&q, file), kVgSuccess);
+        EXPECT_EQ(u, 0xDEADBEEF);
+        EXPECT_STREQ(s, "scene \"one\"");
+        EXPECT_EQ(length, mode == kVgFileModeText ? 12u : 11u);
+        EXPECT_EQ(q.x, 1.5f);
+        EXPECT_EQ(q.y, -2.0f);
+        EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+    }
+}
+
+/* Allocation failures -------------------------------------------------------------------------- */
+
+TEST_F(FileTest, AFailedAllocationWhileOpeningOrClosingLeavesNothingBehind) {
+    for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeText}) {
+        Bytes big(9000, 'b');
+        for (uint32_t n = 1;; ++n) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + " allocation " + std::to_string(n));
+            log->Clear();
+            ZiMemory_FailAllocationAfter(n);
+            TVgStatus opened = VgFile_OpenWrite(file, mode);
+            TVgStatus wrote = opened ? VgRawData_Write(big.data(), (uint32_t)big.size(), file) : (TVgStatus)kVgFailure;
+            TVgStatus closed = opened ? VgFile_Close(file) : (TVgStatus)kVgFailure;
+            ZiMemory_FailAllocationAfter(0);
+            TVgFilePrivate *f = ZiFile_GetPrivate(file);
+            ASSERT_FALSE(f->isOpen);
+            ASSERT_FALSE(ZiStorage_IsOpen(storage));
+            ASSERT_TRUE(f->header == nullptr && f->writeState == nullptr && f->tocList.count == 0);
+            if (opened && wrote && closed) break;
+            ASSERT_FALSE(log->errors.empty()) << "the failure is posted";
+            ASSERT_LT(n, 200u);
+        }
+        for (uint32_t n = 1;; ++n) {
+            ZiMemory_FailAllocationAfter(n);
+            TVgStatus opened = VgFile_OpenRead(file, nullptr);
+            ZiMemory_FailAllocationAfter(0);
+            if (opened) {
+                EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+                break;
+            }
+            TVgFilePrivate *f = ZiFile_GetPrivate(file);
+            ASSERT_TRUE(!f->isOpen && f->header == nullptr && f->readState == nullptr && f->tocList.count == 0);
+            ASSERT_FALSE(ZiStorage_IsOpen(storage));
+            ASSERT_LT(n, 200u);
+        }
+    }
+}
+
+}  // namespace

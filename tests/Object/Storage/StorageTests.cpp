@@ -1,0 +1,706 @@
+/*
+ * Storages: random runs of the buffered storage calls on memory, handle,
+ * stream and path storages against a byte-vector model, the edges of the
+ * buffer and of 4 GiB, the memory storage's blocks, injected handle
+ * failures, a full disk and a pipe, and the storage exports' checks.
+ */
+#include "IOTest.h"
+
+#include "Object/Storage/UnixStorage.h"
+#include "Object/Storage/Win32Storage.h"
+#include "Object/String.h"
+#include "Object/Storage/Bitmap.h"
+#include "Utility/String.h"
+#include "VG3D.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <functional>
+#include <random>
+
+namespace {
+
+class StorageTest : public IOTest {};
+
+enum Kind { kMemoryOwned, kMemoryCaller, kHandle, kStream, kPath };
+const char *KindName(Kind k) {
+    static const char *names[] = {"owned memory", "caller's memory", "handle", "stream", "path"};
+    return names[k];
+}
+
+/* One storage of a kind over some starting bytes, and where its bytes can be
+ * read back. */
+struct StorageUnderTest {
+    Kind kind;
+    TVgObject storage = nullptr;
+    std::string path;
+    Bytes callerBlock;
+    HANDLE handle = nullptr;
+    FILE *stream = nullptr;
+
+    StorageUnderTest(Kind k, const Bytes &initial, IOTest &test, const char *name) : kind(k) {
+        switch (k) {
+            case kMemoryOwned: storage = ZiMemoryStorage_New(initial.data(), (uint32_t)initial.size()); break;
+            case kMemoryCaller:
+                callerBlock = initial;
+                callerBlock.resize(1 << 20);
+                storage = ZiMemoryStorage_NewBuffer(callerBlock.data(), (uint32_t)initial.size(),
+                                                    (uint32_t)callerBlock.size());
+                break;
+            case kHandle:
+                path = test.TempPath(name, &initial);
+                handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+                storage = ZiWin32Storage_New(handle);
+                break;
+            case kStream:
+                path = test.TempPath(name, &initial);
+                stream = fopen(path.c_str(), "r+b");
+                storage = ZiUnixStorage_New(stream);
+                break;
+            case kPath:
+                path = test.TempPath(name, &initial);
+                storage = ZiUnixPathStorage_New(path.c_str());
+                break;
+        }
+    }
+    ~StorageUnderTest() {
+        if (storage) ZiObject_Dispose(storage);
+        if (handle) CloseHandle(handle);
+        if (stream) fclose(stream);
+    }
+    /* Opening for writing empties a memory storage and truncates a path
+     * storage's file (mode wb); a handle or a stream keeps a longer tail. */
+    bool WriteTruncates() const { return kind == kMemoryOwned || kind == kMemoryCaller || kind == kPath; }
+    Bytes Contents() {
+        if (kind == kMemoryOwned || kind == kMemoryCaller) return IOTest::StorageBytes(storage);
+        if (stream) fflush(stream);
+        return IOTest::ReadFileBytes(path);
+    }
+};
+
+uint32_t RandomCount(std::mt19937 &random) {
+    static const uint32_t edges[] = {0, 1, 2, 15, 16, 17, 4095, 4096, 4097, 5000};
+    return random() % 3 == 0 ? edges[random() % std::size(edges)] : random() % 300;
+}
+
+Bytes RandomBytes(std::mt19937 &random, size_t n) {
+    Bytes b(n);
+    for (auto &x : b) x = (uint8_t)random();
+    return b;
+}
+
+/* A reading session against the model; answers false at the first
+ * disagreement, after a failure message. */
+void RunReading(TVgObject s, const Bytes &model, std::mt19937 &random, PostLog &log, const char *kind) {
+    ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Reading), kVgSuccess) << kind;
+    uint64_t pos = 0;
+    bool lastWasChar = false;
+    for (int step = 0; step < 150; ++step) {
+        SCOPED_TRACE(std::string(kind) + " step " + std::to_string(step) + " at " + std::to_string(pos));
+        log.Clear();
+        bool wasChar = false;
+        switch (random() % 8) {
+            case 0:
+            case 1: {
+                uint32_t n = RandomCount(random);
+                Bytes got(n + 1);
+                TVgStatus status = ZiStorage_Read(s, n, got.data());
+                if (pos + n <= model.size()) {
+                    ASSERT_EQ(status, kVgSuccess);
+                    ASSERT_TRUE(std::equal(model.begin() + pos, model.begin() + pos + n, got.begin()));
+                    pos += n;
+                } else {
+                    ASSERT_EQ(status, kVgFailure) << "a read past the end";
+                    ASSERT_TRUE(log.HasError(kVgErrorStorageReadWriteFailed));
+                    pos = model.size();
+                }
+                break;
+            }
+            case 2:
+            case 3: {
+                uint8_t c = ZiStorage_GetChar(s);
+                if (pos < model.size()) {
+                    ASSERT_EQ(c, model[pos]);
+                    ASSERT_TRUE(log.errors.empty());
+                    ++pos;
+                    wasChar = true;
+                } else {
+                    ASSERT_EQ(c, 0);
+                    ASSERT_TRUE(log.HasError(kVgErrorStorageReadWriteFailed));
+                }
+                break;
+            }
+            case 4:
+                if (lastWasChar) {
+                    ASSERT_EQ(ZiStorage_UngetChar(s), kVgSuccess);
+                    --pos;
+                }
+                break;
+            case 5: {
+                uint32_t origin = random() % 3;
+                int64_t base = origin == ZcSeekMode_Set       ? 0
+                               : origin == ZcSeekMode_Current ? (int64_t)pos
+                                                              : model.size();
+                int64_t target = model.empty() ? 0 : (int64_t)(random() % (model.size() + 1));
+                ASSERT_EQ(ZiStorage_Seek(s, origin, (int32_t)(target - base)), kVgSuccess);
+                pos = (uint64_t)target;
+                break;
+            }
+            case 6: {
+                uint32_t size = 0;
+                ASSERT_EQ(ZiStorage_GetSize(s, &size), kVgSuccess);
+                ASSERT_EQ(size, model.size());
+                break;
+            }
+            case 7: {
+                TVgBoolean atEnd = kVgFalse;
+                ASSERT_EQ(ZiStorage_IsEndOfFile(s, &atEnd), kVgSuccess);
+                if (atEnd) {
+                    ASSERT_EQ(pos, model.size()) << "the end seen early";
+                }
+                break;
+            }
+        }
+        lastWasChar = wasChar;
+        uint32_t told = 0;
+        ASSERT_EQ(ZiStorage_Tell(s, &told), kVgSuccess);
+        ASSERT_EQ(told, pos);
+    }
+    ASSERT_EQ(ZiStorage_Close(s), kVgSuccess);
+}
+
+void RunWriting(TVgObject s, Bytes &model, std::mt19937 &random, const char *kind) {
+    ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Writing), kVgSuccess) << kind;
+    uint64_t pos = 0;
+    for (int step = 0; step < 150; ++step) {
+        SCOPED_TRACE(std::string(kind) + " write step " + std::to_string(step) + " at " + std::to_string(pos));
+        switch (random() % 5) {
+            case 0:
+            case 1: {
+                Bytes data = RandomBytes(random, RandomCount(random));
+                ASSERT_EQ(ZiStorage_Write(s, (uint32_t)data.size(), data.data()), kVgSuccess);
+                if (model.size() < pos + data.size()) model.resize(pos + data.size());
+                std::copy(data.begin(), data.end(), model.begin() + pos);
+                pos += data.size();
+                break;
+            }
+            case 2: {
+                uint8_t c = (uint8_t)random();
+                ASSERT_EQ(ZiStorage_PutChar(s, c), kVgSuccess);
+                if (model.size() < pos + 1) model.resize(pos + 1);
+                model[pos++] = c;
+                break;
+            }
+            case 3: {
+                uint32_t origin = random() % 2;
+                int64_t target = (int64_t)(random() % (model.size() + 1));
+                int64_t base = origin == ZcSeekMode_Set ? 0 : (int64_t)pos;
+                ASSERT_EQ(ZiStorage_Seek(s, origin, (int32_t)(target - base)), kVgSuccess);
+                pos = (uint64_t)target;
+                break;
+            }
+            case 4: {
+                uint32_t told = 0;
+                ASSERT_EQ(ZiStorage_Tell(s, &told), kVgSuccess);
+                ASSERT_EQ(told, pos);
+                break;
+            }
+        }
+    }
+    ASSERT_EQ(ZiStorage_Close(s), kVgSuccess);
+}
+
+TEST_F(StorageTest, RandomRunsAgreeWithAByteVectorOnEveryKindOfStorage) {
+    for (Kind kind : {kMemoryOwned, kMemoryCaller, kHandle, kStream, kPath}) {
+        std::mt19937 random(1234);
+        Bytes initial = RandomBytes(random, 9000);
+        StorageUnderTest s(kind, initial, *this, "random.bin");
+        ASSERT_NE(s.storage, nullptr) << KindName(kind);
+        Bytes model = initial;
+        for (int session = 0; session < 4; ++session) {
+            RunReading(s.storage, model, random, *log, KindName(kind));
+            if (s.WriteTruncates()) model.clear();
+            RunWriting(s.storage, model, random, KindName(kind));
+            ASSERT_EQ(s.Contents(), model) << KindName(kind) << " session " << session;
+        }
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(StorageTest, AByteCanBeUnreadRightAfterARefill) {
+    Bytes data(5000);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = (uint8_t)(i * 7 + 1);
+    TVgObject s = ZiMemoryStorage_New(data.data(), (uint32_t)data.size());
+    ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Reading), kVgSuccess);
+    Bytes first(4096);
+    ASSERT_EQ(ZiStorage_Read(s, 4096, first.data()), kVgSuccess) << "exactly the first bufferful";
+    EXPECT_EQ(ZiStorage_GetChar(s), data[4096]) << "this read refills";
+    ASSERT_EQ(ZiStorage_UngetChar(s), kVgSuccess);
+    ASSERT_EQ(ZiStorage_UngetChar(s), kVgSuccess) << "the history holds the byte before the refill too";
+    EXPECT_EQ(ZiStorage_GetChar(s), data[4095]);
+    EXPECT_EQ(ZiStorage_GetChar(s), data[4096]);
+    ZiStorage_Close(s);
+    ZiObject_Dispose(s);
+}
+
+TEST_F(StorageTest, TheSizeCacheIsNotRefreshedByLaterWritesUntilTheNextOpen) {
+    TVgObject s = ZiMemoryStorage_New(nullptr, 0);
+    ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Writing), kVgSuccess);
+    Bytes data(6000, 0x5A);
+    ASSERT_EQ(ZiStorage_Write(s, 10, data.data()), kVgSuccess);
+    uint32_t size = 99;
+    ASSERT_EQ(ZiStorage_GetSize(s, &size), kVgSuccess);
+    EXPECT_EQ(size, 0u) << "nothing has reached the block yet";
+    ASSERT_EQ(ZiStorage_Write(s, 6000, data.data()), kVgSuccess);
+    ASSERT_EQ(ZiStorage_GetSize(s, &size), kVgSuccess);
+    EXPECT_EQ(size, 0u) << "the cached size stays";
+    ASSERT_EQ(ZiStorage_Close(s), kVgSuccess);
+    ASSERT_EQ(ZiStorage_GetSize(s, &size), kVgSuccess);
+    EXPECT_EQ(size, 6010u) << "closing clears the cache";
+    ZiObject_Dispose(s);
+}
+
+TEST_F(StorageTest, SeeksAreSignedDistancesThatNeverWrapAndWritesStopAt4GiB) {
+    Bytes data(100, 1);
+    TVgObject s = ZiMemoryStorage_New(data.data(), 100);
+    ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Reading), kVgSuccess);
+    uint32_t at = 0;
+    EXPECT_EQ(ZiStorage_Seek(s, ZcSeekMode_Set, 60), kVgSuccess);
+    EXPECT_EQ(ZiStorage_Seek(s, ZcSeekMode_Current, -50), kVgSuccess) << "backward from the current position";
+    ZiStorage_Tell(s, &at);
+    EXPECT_EQ(at, 10u);
+    EXPECT_EQ(ZiStorage_Seek(s, ZcSeekMode_End, -100), kVgSuccess);
+    ZiStorage_Tell(s, &at);
+    EXPECT_EQ(at, 0u);
+    log->Clear();
+    EXPECT_EQ(ZiStorage_Seek(s, ZcSeekMode_Current, -1), kVgFailure) << "below 0";
+    EXPECT_EQ(ZiStorage_Seek(s, ZcSeekMode_Set, INT32_MIN), kVgFailure);
+    EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "Seeking outside the storage"));
+    ZiStorage_Tell(s, &at);
+    EXPECT_EQ(at, 0u) << "a refused seek leaves the position";
+    EXPECT_EQ(ZiStorage_Seek(s, ZcSeekMode_Set, 101), kVgFailure);
+    EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "Seeking past EOF"));
+    ZiStorage_Close(s);
+    ZiObject_Dispose(s);
+
+    /* A handle can be moved to the last position, where no byte fits. */
+    std::string path = TempPath("far.bin");
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    TVgObject far = ZiWin32Storage_New(h);
+    ASSERT_EQ(ZiStorage_Open(far, ZcStorageMode_Writing), kVgSuccess);
+    ASSERT_EQ(ZiStorage_SeekTo(far, 0xFFFFFFFFu), kVgSuccess);
+    log->Clear();
+    EXPECT_EQ(ZiStorage_PutChar(far, 'x'), kVgFailure);
+    EXPECT_EQ(ZiStorage_Write(far, 1, "x"), kVgFailure);
+    EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "While writing"));
+    EXPECT_EQ(ZiStorage_SeekTo(far, 0x100000000ull), kVgFailure);
+    ZiStorage_Close(far);
+    ZiObject_Dispose(far);
+    CloseHandle(h);
+    EXPECT_EQ(std::filesystem::file_size(path), 0u) << "nothing was written";
+}
+
+TEST_F(StorageTest, ModesAreCheckedAndAStorageRefusesTheTransfersOfTheOtherDirection) {
+    TVgObject s = ZiMemoryStorage_New(reinterpret_cast<const unsigned char *>("abcdef"), 6);
+    for (uint32_t bad : {0u, 3u, 4u, 32u, 1u | 4u}) {
+        log->Clear();
+        EXPECT_EQ(ZiStorage_Open(s, bad), kVgFailure) << "mode " << bad;
+        EXPECT_TRUE(PostedError(kVgErrorInvalidParameter, "Invalid (or unsupported) file mode.")) << bad;
+    }
+    ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Writing | ZcStorageMode_Stream), kVgSuccess);
+    EXPECT_EQ(ZiStorage_Open(s, ZcStorageMode_Writing), kVgFailure);
+    EXPECT_TRUE(PostedError(kVgErrorStorageAlreadyOpen, "Storage already open"));
+    ASSERT_EQ(ZiStorage_Write(s, 3, "xyz"), kVgSuccess);
+    ASSERT_EQ(ZiStorage_Seek(s, ZcSeekMode_Set, 0), kVgSuccess);
+    log->Clear();
+    char c[4] = {};
+    EXPECT_EQ(ZiStorage_GetChar(s), 0) << "the bytes written are not read back through the buffer";
+    EXPECT_EQ(ZiStorage_Read(s, 3, c), kVgFailure);
+    EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "Storage is not open for reading"));
+    ASSERT_EQ(ZiStorage_Close(s), kVgSuccess);
+    EXPECT_EQ(StorageBytes(s), ToBytes("xyz"));
+
+    ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Reading | ZcStorageMode_Text), kVgSuccess);
+    log->Clear();
+    EXPECT_EQ(ZiStorage_PutChar(s, 'q'), kVgFailure);
+    EXPECT_EQ(ZiStorage_Write(s, 1, "q"), kVgFailure);
+    EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "Storage is not open for writing"));
+    EXPECT_EQ(ZiStorage_GetChar(s), 'x') << "and nothing was written over the data";
+    ASSERT_EQ(ZiStorage_Close(s), kVgSuccess);
+
+    log->Clear();
+    EXPECT_EQ(ZiStorage_Close(s), kVgFailure);
+    EXPECT_TRUE(log->HasError(kVgErrorStorageNotOpen));
+    EXPECT_EQ(ZiStorage_Abort(s), kVgSuccess) << "aborting a closed storage is no error";
+    TVgObject file = ZiFile_New(), other = ZiFile_New();
+    ASSERT_EQ(ZiStorage_Attach(s, file), kVgSuccess);
+    EXPECT_EQ(ZiStorage_Attach(s, other), kVgFailure) << "a storage serves one file";
+    EXPECT_TRUE(log->HasError(kVgErrorStorageIsOpen));
+    EXPECT_EQ(ZiStorage_Detach(s, other), kVgFailure);
+    EXPECT_EQ(ZiStorage_Detach(s, file), kVgSuccess);
+    ZiObject_Dispose(file);
+    ZiObject_Dispose(other);
+    ZiObject_Dispose(s);
+}
+
+/* Memory storages ------------------------------------------------------------------------------ */
+
+TEST_F(StorageTest, AGrowingStorageEndsExactlyAsLargeAsWhatWasWritten) {
+    TVgObject s = ZiMemoryStorage_New(nullptr, 0);
+    ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Writing), kVgSuccess);
+    Bytes data(10000, 3);
+    ASSERT_EQ(ZiStorage_Write(s, 10000, data.data()), kVgSuccess);
+    ASSERT_EQ(ZiStorage_Close(s), kVgSuccess);
+    unsigned char *buffer = nullptr;
+    uint32_t valid = 0, capacity = 0;
+    ASSERT_EQ(VgMemoryStorage_GetBuffer(s, &buffer, &valid, &capacity), kVgSuccess);
+    EXPECT_EQ(valid, 10000u);
+    EXPECT_EQ(capacity, 10000u);
+    ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Writing), kVgSuccess);
+    ASSERT_EQ(ZiStorage_Close(s), kVgSuccess);
+    ASSERT_EQ(VgMemoryStorage_GetBuffer(s, &buffer, &valid, &capacity), kVgSuccess);
+    EXPECT_EQ(valid, 0u) << "opening for writing discards the data";
+    EXPECT_EQ(capacity, 10000u) << "and keeps the block";
+    ZiObject_Dispose(s);
+}
+
+TEST_F(StorageTest, ACallersFullBlockFailsTheFlushWithWhatFitsWritten) {
+    Bytes block(100, 0);
+    TVgObject s = ZiMemoryStorage_NewBuffer(block.data(), 0, 100);
+    ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Writing), kVgSuccess);
+    Bytes data(150, 9);
+    ASSERT_EQ(ZiStorage_Write(s, 150, data.data()), kVgSuccess) << "still in the buffer";
+    log->Clear();
+    EXPECT_EQ(ZiStorage_Close(s), kVgFailure);
+    EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "While writing"));
+    EXPECT_EQ(StorageBytes(s), Bytes(100, 9));
+    ZiObject_Dispose(s);
+}
+
+TEST_F(StorageTest, ReplacingContentsFreesTheOwnedBlockExceptWhileItIsStillInUse) {
+    Bytes data = ToBytes("0123456789");
+    TVgObject s = VgMemoryStorage_New(data.data(), 10);
+    unsigned char *owned = nullptr;
+    uint32_t valid = 0;
+    ASSERT_EQ(VgMemoryStorage_GetBuffer(s, &owned, &valid, nullptr), kVgSuccess);
+    /* A copy of a part of the storage's own block. */
+    ASSERT_EQ(VgMemoryStorage_Set(s, owned + 2, 5), kVgSuccess);
+    EXPECT_EQ(StorageBytes(s), ToBytes("23456"));
+    /* The caller's buffer lies inside the storage's block: it stays. */
+    ASSERT_EQ(VgMemoryStorage_GetBuffer(s, &owned, &valid, nullptr), kVgSuccess);
+    ASSERT_EQ(VgMemoryStorage_SetBuffer(s, owned + 1, 3, 4), kVgSuccess);
+    EXPECT_EQ(StorageBytes(s), ToBytes("345"));
+    /* A caller's block elsewhere: the old block is freed (a leak would be
+     * reported), and the caller's is never grown. */
+    Bytes mine = ToBytes("abcd");
+    ASSERT_EQ(VgMemoryStorage_SetBuffer(s, mine.data(), 4, 4), kVgSuccess);
+    EXPECT_EQ(StorageBytes(s), ToBytes("abcd"));
+    ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Writing), kVgSuccess);
+    ASSERT_EQ(ZiStorage_Write(s, 6, "ABCDEF"), kVgSuccess);
+    EXPECT_EQ(ZiStorage_Close(s), kVgFailure) << "a caller's block does not grow";
+    EXPECT_EQ(ToString(mine), "ABCD");
+    /* An empty storage made over no block owns the one its growth makes. */
+    ASSERT_EQ(VgMemoryStorage_SetBuffer(s, nullptr, 0, 0), kVgSuccess);
+    ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Writing), kVgSuccess);
+    ASSERT_EQ(ZiStorage_Write(s, 6, "ABCDEF"), kVgSuccess);
+    ASSERT_EQ(ZiStorage_Close(s), kVgSuccess);
+    ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Writing), kVgSuccess);
+    Bytes more(5000, 7);
+    ASSERT_EQ(ZiStorage_Write(s, 5000, more.data()), kVgSuccess);
+    ASSERT_EQ(ZiStorage_Close(s), kVgSuccess) << "and grows it again";
+    EXPECT_EQ(StorageBytes(s), more);
+    ZiObject_Dispose(s);
+}
+
+TEST_F(StorageTest, ContentsAreReplacedOnlyWhileClosedAndTheReplacementIsAnEdit) {
+    TVgObject s = VgMemoryStorage_New(nullptr, 0);
+    TVgObject file = ZiFile_New();
+    ASSERT_EQ(ZiFile_SetStorage(file, s), kVgSuccess);
+    ASSERT_EQ(ZiFile_OpenWrite(file, kVgFileModeNormal), kVgSuccess);
+    unsigned char *buffer = nullptr;
+    uint32_t valid = 0;
+    log->Clear();
+    EXPECT_EQ(VgMemoryStorage_GetBuffer(s, &buffer, &valid, nullptr), kVgFailure);
+    EXPECT_TRUE(PostedError(kVgErrorStorageInUse, "VgMemoryStorage_GetBuffer"));
+    EXPECT_EQ(VgMemoryStorage_Set(s, buffer, 0), kVgFailure);
+    EXPECT_TRUE(log->HasError(kVgErrorStorageInUse));
+    ASSERT_EQ(ZiFile_Close(file), kVgSuccess);
+    uint32_t edit = ZiShared_GetEditIndex(s);
+    ASSERT_EQ(VgMemoryStorage_Set(s, reinterpret_cast<const unsigned char *>("xy"), 2), kVgSuccess);
+    EXPECT_NE(ZiShared_GetEditIndex(s), edit);
+    EXPECT_EQ(VgMemoryStorage_GetType(s), kVgObjectTypeInvalid) << "a plain memory storage";
+    EXPECT_EQ(VgStorage_GetType(s), (TVgObjectType)kVgStorageTypeMemory);
+    ZiObject_Dispose(file);
+    ZiObject_Dispose(s);
+}
+
+TEST_F(StorageTest, GetAndSetDataWorkOnAClosedStorageWithoutTouchingItsState) {
+    TVgObject s = VgMemoryStorage_New(reinterpret_cast<const unsigned char *>("abcdef"), 6);
+    unsigned char out[8] = {};
+    uint32_t moved = 99;
+    EXPECT_EQ(VgStorage_GetData(s, 4, 8, out, &moved), kVgSuccess);
+    EXPECT_EQ(moved, 2u) << "a short read is a success";
+    EXPECT_EQ(VgStorage_GetData(s, 6, 1, out, &moved), kVgSuccess);
+    EXPECT_EQ(moved, 0u);
+    log->Clear();
+    EXPECT_EQ(VgStorage_GetData(s, 7, 1, out, &moved), kVgFailure);
+    EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "Seeking past EOF"));
+    EXPECT_EQ(VgStorage_SetData(s, 4, 4, reinterpret_cast<const unsigned char *>("WXYZ"), &moved), kVgSuccess);
+    EXPECT_EQ(moved, 4u);
+    EXPECT_EQ(StorageBytes(s), ToBytes("abcdWXYZ")) << "updated in place and extended";
+    EXPECT_FALSE(ZiStorage_IsOpen(s));
+
+    /* A path storage updates its file in place ("r+b"), never truncating. */
+    Bytes initial = ToBytes("0123456789");
+    std::string path = TempPath("update.bin", &initial);
+    TVgObject p = VgUnixPathStorage_New(path.c_str());
+    EXPECT_EQ(VgStorage_SetData(p, 2, 2, reinterpret_cast<const unsigned char *>("XY"), &moved), kVgSuccess);
+    EXPECT_EQ(moved, 2u);
+    EXPECT_EQ(ReadFileBytes(path), ToBytes("01XY456789"));
+    EXPECT_EQ(VgStorage_GetData(p, 8, 4, out, &moved), kVgSuccess);
+    EXPECT_EQ(moved, 2u);
+    EXPECT_EQ(out[0], '8');
+    ZiObject_Dispose(p);
+    ZiObject_Dispose(s);
+}
+
+TEST_F(StorageTest, AStoragePixmapIsCopiedFromAndIntoRealMemoryStorages) {
+    /* 3 rows of 2 pixels of 16 bits, rows padded to 6 bytes. */
+    Bytes rows = {1, 2, 3, 4, 0xEE, 0xEE, 5, 6, 7, 8, 0xEE, 0xEE, 9, 10, 11, 12};
+    TVgStoragePixmap source = {ZiMemoryStorage_New(rows.data(), (uint32_t)rows.size()), 2, 3, 6, 16, 2, 0, 0};
+    TVgStoragePixmap copy = {};
+    ASSERT_EQ(ZiStoragePixmap_Copy(&source, &copy), kVgSuccess);
+    EXPECT_EQ(copy.rowBytes, 4u);
+    EXPECT_EQ(StorageBytes(copy.image), Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(ZiStoragePixmap_Empty(&copy), kVgSuccess);
+    EXPECT_EQ(copy.image, nullptr);
+    source.height = 4;
+    log->Clear();
+    EXPECT_EQ(ZiStoragePixmap_Copy(&source, &copy), kVgFailure) << "the source holds three rows";
+    EXPECT_TRUE(log->HasError(kVgErrorInvalidData));
+    ZiStoragePixmap_Empty(&source);
+}
+
+/* Platform faults --------------------------------------------------------------------------------- */
+
+TEST_F(StorageTest, HandleFailuresPostTheirErrorAndEndTheTransferInsteadOfLooping) {
+    Bytes content(10000);
+    for (size_t i = 0; i < content.size(); ++i) content[i] = (uint8_t)i;
+    std::string path = TempPath("faults.bin", &content);
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    TVgObject s = VgWin32Storage_New(h);
+    Bytes got(8000);
+
+    struct Case {
+        DWORD kind;
+        const char *what;
+    } cases[] = {{ZP_FILE_FAULT_FAIL, "a failed read"}, {ZP_FILE_FAULT_SHORT, "a short read"}};
+    for (const Case &c : cases) {
+        log->Clear();
+        ZpFile_SetTransferFault(2, c.kind); /* the refill after the first bufferful */
+        ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Reading), kVgSuccess) << c.what;
+        EXPECT_EQ(ZiStorage_Read(s, 8000, got.data()), kVgFailure) << c.what;
+        EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "While reading")) << c.what;
+        EXPECT_EQ(ZiStorage_GetChar(s), 0) << c.what << " ends the data";
+        EXPECT_LE(ZpFile_GetTransferCount(), 3u) << c.what << " is not asked again";
+        EXPECT_TRUE(std::equal(got.begin(), got.begin() + 4096, content.begin()));
+        ZiStorage_Close(s);
+    }
+    EXPECT_EQ(LastSystemError(ZcErrorGroup_Win32), (int32_t)ERROR_READ_FAULT) << "the failed read's error";
+
+    log->Clear();
+    ZpFile_SetTransferFault(1, ZP_FILE_FAULT_FAIL);
+    ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Writing), kVgSuccess);
+    EXPECT_EQ(ZiStorage_Write(s, 5000, content.data()), kVgFailure) << "the direct write fails";
+    EXPECT_TRUE(log->HasError(kVgErrorWin32System));
+    EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "While writing"));
+    ZpFile_SetTransferFault(1, ZP_FILE_FAULT_SHORT);
+    ASSERT_EQ(ZiStorage_Write(s, 100, content.data()), kVgSuccess);
+    log->Clear();
+    EXPECT_EQ(ZiStorage_Close(s), kVgFailure) << "the short flush fails the close";
+    EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "While writing"));
+    ZiObject_Dispose(s);
+    CloseHandle(h);
+}
+
+TEST_F(StorageTest, AFullDiskFailsTheWriteOnEveryKindOfFileStorage) {
+    FILE *stream = fopen("/dev/full", "wb");
+    ASSERT_NE(stream, nullptr);
+    HANDLE h = CreateFileA("/dev/full", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    TVgObject storages[] = {ZiUnixStorage_New(stream), ZiUnixPathStorage_New("/dev/full"), ZiWin32Storage_New(h)};
+    for (TVgObject s : storages) {
+        log->Clear();
+        ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Writing), kVgSuccess);
+        ASSERT_EQ(ZiStorage_Write(s, 10, "0123456789"), kVgSuccess);
+        EXPECT_EQ(ZiStorage_Close(s), kVgFailure) << "a full disk is an error";
+        EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "While writing"));
+        ZiObject_Dispose(s);
+    }
+    EXPECT_EQ(LastSystemError(ZcErrorGroup_Win32), (int32_t)ERROR_DISK_FULL);
+    fclose(stream);
+    CloseHandle(h);
+}
+
+TEST_F(StorageTest, APipeIsReadAsAConsoleByStreamAndRefusedByHandle) {
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+    TVgObject handleStorage = ZiWin32Storage_New(readEnd);
+    log->Clear();
+    EXPECT_EQ(ZiStorage_Open(handleStorage, ZcStorageMode_Reading), kVgFailure) << "a pipe cannot be rewound";
+    EXPECT_TRUE(PostedError(kVgErrorWin32System, "SetFilePointer"));
+    EXPECT_EQ(LastSystemError(ZcErrorGroup_Win32), (int32_t)ERROR_SEEK_ON_DEVICE);
+    ZiObject_Dispose(handleStorage);
+    CloseHandle(readEnd);
+    CloseHandle(writeEnd);
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], "piped", 5), 5);
+    close(fds[1]);
+    FILE *stream = fdopen(fds[0], "rb");
+    TVgObject s = ZiUnixStorage_New(stream);
+    log->Clear();
+    ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Reading), kVgSuccess) << "the open succeeds";
+    EXPECT_TRUE(Posted(log->errors, kVgErrorUnixSystem, "ENODEV:seek in a console"));
+    EXPECT_EQ(LastSystemError(ZcErrorGroup_Unix), 19);
+    char got[6] = {};
+    EXPECT_EQ(ZiStorage_Read(s, 5, got), kVgSuccess);
+    EXPECT_STREQ(got, "piped");
+    EXPECT_EQ(ZiStorage_GetChar(s), 0) << "the writer is gone";
+    ZiStorage_Close(s);
+    ZiObject_Dispose(s);
+    fclose(stream);
+}
+
+/* The stdio and path storages ------------------------------------------------------------------ */
+
+TEST_F(StorageTest, PathStoragesOpenTheirFileOnlyWhileOpenWithTheModeStringsOfTheirModes) {
+    struct Case {
+        uint32_t mode;
+        const char *text;
+    } cases[] = {{1, "rb"}, {9, "r"}, {2, "wb"}, {10, "w"}, {18, "wb"}, {4, "r+b"}, {12, "r+"}, {5, "rb+"}};
+    for (const Case &c : cases) {
+        char text[5];
+        EXPECT_STREQ(ZiUnixPathStorage_ModeString(c.mode, text), c.text) << "mode " << c.mode;
+    }
+    Bytes initial = ToBytes("line one\nline two\n");
+    std::string path = TempPath("path.txt", &initial);
+    TVgObject s = VgUnixPathStorage_New(path.c_str());
+    FILE *stream = nullptr;
+    ASSERT_EQ(VgUnixStorage_Get(s, &stream), kVgSuccess);
+    EXPECT_EQ(stream, nullptr) << "no stream while closed";
+    EXPECT_EQ(VgUnixStorage_GetType(s), (TVgObjectType)kVgUnixStorageTypePath);
+    ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Reading), kVgSuccess);
+    EXPECT_EQ(ZiStorage_GetChar(s), 'l');
+    ASSERT_EQ(ZiStorage_Reopen(s, ZcStorageMode_Reading | ZcStorageMode_Text), kVgSuccess);
+    char got[9] = {};
+    ASSERT_EQ(ZiStorage_Read(s, 8, got), kVgSuccess);
+    EXPECT_STREQ(got, "line one") << "the reopened stream reads from byte 0";
+    TVgObject name = nullptr;
+    ASSERT_EQ(ZiStorage_GetString(s, &name), kVgSuccess);
+    char *text = nullptr;
+    ZiCString_GetString(name, &text);
+    EXPECT_EQ(std::string(text), path);
+    ZiCString_EmptyData(&text);
+    ZiObject_Dispose(name);
+    ASSERT_EQ(ZiStorage_Close(s), kVgSuccess);
+    uint32_t size = 0;
+    ASSERT_EQ(VgUnixPathStorage_Set(s, (path + ".missing").c_str()), kVgSuccess);
+    EXPECT_EQ(VgStorage_GetSize(s, &size), kVgSuccess);
+    EXPECT_EQ(size, 0u) << "a closed storage whose file does not exist";
+    log->Clear();
+    EXPECT_EQ(ZiStorage_Open(s, ZcStorageMode_Reading), kVgFailure);
+    EXPECT_TRUE(log->HasError(kVgErrorUnixSystem)) << "fopen's errno";
+    EXPECT_EQ(LastSystemError(ZcErrorGroup_Unix), ENOENT);
+    ZiObject_Dispose(s);
+
+    std::string longest(1024, 'p'), tooLong(1025, 'p');
+    EXPECT_EQ(VgUnixPathStorage_New(""), nullptr);
+    EXPECT_EQ(VgUnixPathStorage_New(tooLong.c_str()), nullptr);
+    TVgObject edge = VgUnixPathStorage_New(longest.c_str());
+    ASSERT_NE(edge, nullptr);
+    char buffer[1026];
+    memset(buffer, 'z', sizeof buffer);
+    ASSERT_EQ(VgUnixPathStorage_Get(edge, buffer), kVgSuccess);
+    EXPECT_EQ(buffer[1024], '\0');
+    EXPECT_EQ(buffer[1025], 'z') << "1025 bytes written";
+    EXPECT_EQ(VgUnixPathStorage_Set(edge, ""), kVgFailure);
+    ZiObject_Dispose(edge);
+
+    FILE *own = fopen(path.c_str(), "rb");
+    TVgObject plain = VgUnixStorage_New(own);
+    EXPECT_EQ(VgUnixStorage_GetType(plain), kVgObjectTypeInvalid);
+    ASSERT_EQ(ZiStorage_Open(plain, ZcStorageMode_Reading), kVgSuccess);
+    ASSERT_EQ(ZiStorage_Close(plain), kVgSuccess);
+    EXPECT_EQ(fseek(own, 0, SEEK_SET), 0) << "closing leaves the caller's stream open";
+    EXPECT_EQ(fgetc(own), 'l');
+    ZiObject_Dispose(plain);
+    fclose(own);
+}
+
+TEST_F(StorageTest, TheStorageExportsCheckTheirArgumentsInOrder) {
+    TVgObject string = ZiCString_New("not a storage");
+    TVgObject memory = VgMemoryStorage_New(nullptr, 0);
+    HANDLE h = nullptr;
+    struct Case {
+        const char *what;
+        std::function<TVgStatus()> call;
+        int32_t code;
+        const char *text;
+    } cases[] = {
+        {"Set on a string", [&] { return VgWin32Storage_Set(string, (HANDLE)1); }, kVgErrorInvalidObject, "storage"},
+        {"Get on a string", [&] { return VgWin32Storage_Get(string, &h); }, kVgErrorInvalidObject, "storage"},
+        {"Set on memory", [&] { return VgWin32Storage_Set(memory, (HANDLE)1); }, kVgErrorExtensionOnly, nullptr},
+        {"Get on memory", [&] { return VgWin32Storage_Get(memory, &h); }, kVgErrorExtensionOnly, nullptr},
+        {"Get into NULL", [&] { return VgWin32Storage_Get(memory, nullptr); }, kVgErrorParameterNULL, "hFile"},
+        {"GetSize of a string",
+         [&] {
+             uint32_t size;
+             return VgStorage_GetSize(string, &size);
+         },
+         kVgErrorInvalidObject, "storage"},
+        {"GetSize into NULL", [&] { return VgStorage_GetSize(memory, nullptr); }, kVgErrorParameterNULL, "size"},
+        {"GetBuffer into NULL", [&] { return VgMemoryStorage_GetBuffer(memory, nullptr, nullptr, nullptr); },
+         kVgErrorParameterNULL, "buffer"},
+        {"Unix Set of memory", [&] { return VgUnixStorage_Set(memory, stdin); }, kVgErrorInvalidObject, "storage"},
+        {"Path Set of memory", [&] { return VgUnixPathStorage_Set(memory, "x"); }, kVgErrorInvalidObject, "storage"},
+    };
+    for (const Case &c : cases) {
+        log->Clear();
+        EXPECT_EQ(c.call(), kVgFailure) << c.what;
+        ASSERT_EQ(log->errors.size(), 1u) << c.what;
+        EXPECT_EQ(log->errors[0].code, c.code) << c.what;
+        if (c.text) {
+            EXPECT_TRUE(PostedError(c.code, c.text)) << c.what;
+        }
+    }
+    EXPECT_EQ(VgWin32Storage_New(nullptr), nullptr);
+    EXPECT_TRUE(PostedError(kVgErrorParameterNULL, "hFile"));
+    EXPECT_EQ(VgUnixStorage_New(nullptr), nullptr);
+    EXPECT_TRUE(PostedError(kVgErrorParameterNULL, "stdStorage"));
+    EXPECT_EQ(VgStorage_GetType(string), kVgObjectTypeInvalid);
+
+    std::string path = TempPath("handle.bin");
+    HANDLE first = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    TVgObject win = VgWin32Storage_New(first);
+    TVgObject file = ZiFile_New();
+    ZiFile_SetStorage(file, win);
+    ASSERT_EQ(ZiFile_OpenWrite(file, kVgFileModeNormal), kVgSuccess);
+    log->Clear();
+    EXPECT_EQ(VgWin32Storage_Set(win, (HANDLE)1), kVgFailure);
+    EXPECT_TRUE(log->HasError(kVgErrorStorageInUse));
+    ASSERT_EQ(VgWin32Storage_Get(win, &h), kVgSuccess);
+    EXPECT_EQ(h, first) << "the old handle stays";
+    ZiFile_Close(file);
+    EXPECT_EQ(VgWin32Storage_Set(win, first), kVgSuccess);
+    ZiObject_Dispose(file);
+    ZiObject_Dispose(win);
+    CloseHandle(first);
+    ZiObject_Dispose(memory);
+    ZiObject_Dispose(string);
+}
+
+}  // namespace
