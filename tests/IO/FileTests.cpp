@@ -282,25 +282,14 @@ TEST_F(FileTest, ACancelFromTheIdleMethodFreesTheStatesOnlyWhenTheRunningCallRet
 TEST_F(FileTest, ThePrimitiveExportsCheckTheirArgumentsThenTheFileState) {
     TVgObject string = ZiCString_New("no file");
     uint32_t value = 0;
-    struct Case {
-        const char *what;
-        std::function<TVgStatus()> call;
-        int32_t code;
-        const char *text;
-    } cases[] = {
+    ExpectEachFailsWithItsPost({
         {"string data first", [&] { return VgString_Read(nullptr, nullptr, string); }, kVgErrorParameterNULL, "data"},
         {"uns32 file first", [&] { return VgUns32_Read(nullptr, string); }, kVgErrorInvalidObject, "file"},
         {"a NULL point", [&] { return VgRationalPoint3D_Write(nullptr, file); }, kVgErrorParameterNULL, "point3D"},
         {"a NULL comment", [&] { return VgComment_Write(nullptr, file); }, kVgErrorParameterNULL, "comment"},
         {"a closed file", [&] { return VgUns32_Read(&value, file); }, kVgErrorFileNotOpen, "File not open"},
         {"a closed file's write", [&] { return VgUns32_Write(1, file); }, kVgErrorFileNotOpen, "File not open"},
-    };
-    for (const Case &c : cases) {
-        log->Clear();
-        EXPECT_EQ(c.call(), kVgFailure) << c.what;
-        ASSERT_EQ(log->errors.size(), 1u) << c.what;
-        EXPECT_TRUE(PostedError(c.code, c.text)) << c.what;
-    }
+    });
     ASSERT_EQ(VgFile_OpenWrite(file, 0), kVgSuccess);
     log->Clear();
     EXPECT_EQ(VgUns32_Read(&value, file), kVgFailure);

@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -96,6 +97,26 @@ public:
 
     bool PostedError(int32_t code, const std::string &text) const { return Posted(log->errors, code, text); }
     bool PostedWarning(int32_t code, const std::string &text) const { return Posted(log->warnings, code, text); }
+
+    /* A failing export call and the one error it must post (the text, when
+     * given, is what the post ends in). */
+    struct FailingCall {
+        const char *what;
+        std::function<TVgStatus()> call;
+        int32_t code;
+        const char *text;
+    };
+    void ExpectEachFailsWithItsPost(const std::vector<FailingCall> &calls) {
+        for (const FailingCall &c : calls) {
+            log->Clear();
+            EXPECT_EQ(c.call(), kVgFailure) << c.what;
+            ASSERT_EQ(log->errors.size(), 1u) << c.what;
+            EXPECT_EQ(log->errors[0].code, c.code) << c.what;
+            if (c.text) {
+                EXPECT_TRUE(PostedError(c.code, c.text)) << c.what;
+            }
+        }
+    }
 
     /* The latest code posted to the Unix or Win32 group, 0 for none. */
     static int32_t LastSystemError(uint32_t group) {

@@ -645,12 +645,7 @@ TEST_F(StorageTest, TheStorageExportsCheckTheirArgumentsInOrder) {
     TVgObject string = ZiCString_New("not a storage");
     TVgObject memory = VgMemoryStorage_New(nullptr, 0);
     HANDLE h = nullptr;
-    struct Case {
-        const char *what;
-        std::function<TVgStatus()> call;
-        int32_t code;
-        const char *text;
-    } cases[] = {
+    ExpectEachFailsWithItsPost({
         {"Set on a string", [&] { return VgWin32Storage_Set(string, (HANDLE)1); }, kVgErrorInvalidObject, "storage"},
         {"Get on a string", [&] { return VgWin32Storage_Get(string, &h); }, kVgErrorInvalidObject, "storage"},
         {"Set on memory", [&] { return VgWin32Storage_Set(memory, (HANDLE)1); }, kVgErrorExtensionOnly, nullptr},
@@ -667,16 +662,7 @@ TEST_F(StorageTest, TheStorageExportsCheckTheirArgumentsInOrder) {
          kVgErrorParameterNULL, "buffer"},
         {"Unix Set of memory", [&] { return VgUnixStorage_Set(memory, stdin); }, kVgErrorInvalidObject, "storage"},
         {"Path Set of memory", [&] { return VgUnixPathStorage_Set(memory, "x"); }, kVgErrorInvalidObject, "storage"},
-    };
-    for (const Case &c : cases) {
-        log->Clear();
-        EXPECT_EQ(c.call(), kVgFailure) << c.what;
-        ASSERT_EQ(log->errors.size(), 1u) << c.what;
-        EXPECT_EQ(log->errors[0].code, c.code) << c.what;
-        if (c.text) {
-            EXPECT_TRUE(PostedError(c.code, c.text)) << c.what;
-        }
-    }
+    });
     EXPECT_EQ(VgWin32Storage_New(nullptr), nullptr);
     EXPECT_TRUE(PostedError(kVgErrorParameterNULL, "hFile"));
     EXPECT_EQ(VgUnixStorage_New(nullptr), nullptr);
