@@ -570,6 +570,10 @@ TEST_F(StorageTest, APipeIsReadAsAConsoleByStreamAndRefusedByHandle) {
     EXPECT_EQ(ZiStorage_Read(s, 5, got), kVgSuccess);
     EXPECT_STREQ(got, "piped");
     EXPECT_EQ(ZiStorage_GetChar(s), 0) << "the writer is gone";
+    log->Clear();
+    EXPECT_EQ(ZiStorage_Seek(s, ZcSeekMode_Set, 4096 * 2), kVgFailure) << "a pipe is not sought";
+    EXPECT_TRUE(log->HasError(kVgErrorUnixSystem));
+    EXPECT_EQ(LastSystemError(ZcErrorGroup_Unix), ESPIPE) << "the stream's errno is posted";
     ZiStorage_Close(s);
     ZiObject_Dispose(s);
     fclose(stream);
