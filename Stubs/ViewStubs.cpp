@@ -12,6 +12,8 @@
 
 #include "Object/AttributeSet.h"
 #include "Object/DrawContext/DrawContext.h"
+#include "Object/Pick/Pick.h"
+#include "Object/Renderer/PickRenderer.h"
 #include "Object/Renderer/Renderer.h"
 #include "Object/Shape/Shape.h"
 #include "Object/View/View.h"
@@ -135,6 +137,22 @@ TVgStatus VgView_StartRendering(TVgObject view) {
 TVgViewStatus VgView_EndRendering(TVgObject view) {
     if (!iCheck_View(view) || !ZiStub_Enter()) return kVgViewStatusError;
     TVgViewStatus status = ZiView_EndRendering(view);
+    ZiStub_Leave();
+    return status;
+}
+
+/* The picking loop ------------------------------------------------------------------------ */
+
+TVgStatus VgView_StartPicking(TVgObject view, TVgObject pick) {
+    if (!iCheck_View(view) || !ZmStub_CheckObjectIs(pick, ZiPick_IsPick, "pick") ||
+        !ZiView_ValidateForLoop(view, ZcViewLoop_Pick))
+        return kVgFailure;
+    return iEnterAndRun([&] { return ZiView_StartPicking(view, pick); });
+}
+
+TVgViewStatus VgView_EndPicking(TVgObject view) {
+    if (!iCheck_View(view) || !ZiStub_Enter()) return kVgViewStatusError;
+    TVgViewStatus status = ZiView_EndPicking(view);
     ZiStub_Leave();
     return status;
 }

@@ -26,5 +26,6 @@
 #include "VgView.h"
 #include "VgStorage.h"
 #include "VgFile.h"
+#include "VgPick.h"
 
 #endif

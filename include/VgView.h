@@ -44,6 +44,10 @@ VG3D_API TVgStatus VgView_Cancel(TVgObject view);
 VG3D_API TVgStatus VgView_Flush(TVgObject view);
 VG3D_API TVgStatus VgView_Sync(TVgObject view);
 
+/* The picking loop: the hits go into the pick. */
+VG3D_API TVgStatus VgView_StartPicking(TVgObject view, TVgObject pick);
+VG3D_API TVgViewStatus VgView_EndPicking(TVgObject view);
+
 /* For renderers: progress while they work, and the end of a frame they
  * finish on their own. */
 VG3D_API TVgStatus VgXView_IdleProgress(TVgObject view, uint32_t current, uint32_t completed);

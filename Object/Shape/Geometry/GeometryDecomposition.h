@@ -19,6 +19,22 @@ typedef TVgStatus (*TVgXGeometryDecomposeMethod)(TVgObject geometry, const void 
 TVgStatus ZiGeometry_SubmitDecomposition(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData,
                                          TVgObject view);
 
+/* What the non-drawing renderers ask of a geometry class: its bounding
+ * methods ('gmbx', 'gmsp'; decomposition stands in for a missing one),
+ * which hand its points to the bounding loop, and its pick method for the
+ * pick class of the sibling index (NULL when it has none). */
+enum {
+    kVgXMethodTypeGeometryBoundingBox = 'gmbx',
+    kVgXMethodTypeGeometryBoundingSphere = 'gmsp',
+    kVgXMethodTypeGeometryPickMetaHandler = 'gpmh'
+};
+typedef TVgStatus (*TVgXGeometryDataMethod)(TVgObject geometry, const void *publicData, TVgObject view);
+TVgStatus ZiGeometry_SubmitBoundingBox(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData,
+                                       TVgObject view);
+TVgStatus ZiGeometry_SubmitBoundingSphere(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData,
+                                          TVgObject view);
+TVgXGeometryDataMethod ZiGeometryClass_GetPickMethod(TVgXObjectClass geometryClass, int32_t pickIndex);
+
 #ifdef __cplusplus
 }
 #endif
