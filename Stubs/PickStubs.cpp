@@ -129,8 +129,8 @@ TVgStatus VgWindowPointPick_GetPoint(TVgObject pick, TVgPoint2D *point) {
 }
 
 TVgStatus VgWindowPointPick_SetPoint(TVgObject pick, const TVgPoint2D *point) {
-    if (!ZmCheck_PointPick(pick) || !ZmStub_CheckPointer(point, "point") ||
-        !iCheck_NotNegative(point->x, "point->x") || !iCheck_NotNegative(point->y, "point->y"))
+    if (!ZmCheck_PointPick(pick) || !ZmStub_CheckPointer(point, "point") || !iCheck_NotNegative(point->x, "point->x") ||
+        !iCheck_NotNegative(point->y, "point->y"))
         return kVgFailure;
     return ZiStub_Run([&] { return ZiWindowPointPick_SetPoint(pick, point); });
 }
@@ -229,9 +229,9 @@ TVgStatus VgPick_GetPickDetailData(TVgObject pick, uint32_t index, TVgPickDetail
         return kVgFailure;
     }
     if ((pickDetailValue & (pickDetailValue - 1)) != 0) {
-        ZmError_Post(kVgErrorParameterOutOfRange,
-                     ZiError_FormatString("%s: pickDetailValue can only have one TVgPickDetailMasks bit set.",
-                                          function));
+        ZmError_Post(
+            kVgErrorParameterOutOfRange,
+            ZiError_FormatString("%s: pickDetailValue can only have one TVgPickDetailMasks bit set.", function));
         return kVgFailure;
     }
     if (pickDetailValue > kVgPickDetailMaskAll) {
@@ -239,7 +239,8 @@ TVgStatus VgPick_GetPickDetailData(TVgObject pick, uint32_t index, TVgPickDetail
         return kVgFailure;
     }
     if (!ZmStub_CheckPointer(detailData, "detailData")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiPick_GetPickDetailData(ZiPick_GetHit(pick, index), pickDetailValue, detailData); });
+    return ZiStub_Run(
+        [&] { return ZiPick_GetPickDetailData(ZiPick_GetHit(pick, index), pickDetailValue, detailData); });
 }
 
 TVgStatus VgHitPath_EmptyData(TVgHitPath *hitPath) {

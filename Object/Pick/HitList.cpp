@@ -93,9 +93,9 @@ TVgStatus iSortIntoHitList(TVgPickPrivate *p, TVgHitNode *node, bool *kept) {
         else
             ZiDLList_Append(&p->hitList, &node->node);
     } else {
-        ZmError_Post(kVgErrorInvalidObject,
-                     ZiError_FormatString("ZiPick_SortIntoHitList: illegal TVgPickSort value (%lu)",
-                                          (unsigned long)p->sort));
+        ZmError_Post(
+            kVgErrorInvalidObject,
+            ZiError_FormatString("ZiPick_SortIntoHitList: illegal TVgPickSort value (%lu)", (unsigned long)p->sort));
         ZiHitNode_Release(node);
         return kVgFailure;
     }
@@ -278,9 +278,9 @@ TVgStatus ZiPick_GetPickDetailData(const TVgHitDataPrivate *hit, TVgPickDetailMa
         case kVgPickDetailMaskPickPart: *(uint32_t *)detailData = h.pickPart; return has;
         case kVgPickDetailMaskUV: *(TVgParam2D *)detailData = hit->uv; return has;
         default:
-            ZmError_Post(kVgErrorParameterOutOfRange,
-                         ZiError_FormatString("ZiHitData_CopyPickDetail: illegal pickDetailValue (%lu)",
-                                              (unsigned long)detail));
+            ZmError_Post(
+                kVgErrorParameterOutOfRange,
+                ZiError_FormatString("ZiHitData_CopyPickDetail: illegal pickDetailValue (%lu)", (unsigned long)detail));
             return kVgFailure;
     }
 }

@@ -123,8 +123,7 @@ TVgStatus iWindowPointPick_GetEdgeTolerance(TVgObject pick, float *tolerance) {
 
 TVgStatus iWindowPointPick_Start(TVgObject pick, TVgObject view) {
     TVgWindowPointPickPrivate *p = ZiWindowPointPick_GetPrivate(pick);
-    if (p == NULL || ZiPick_WindowPointToWorldRay(&p->point, view, &p->ray, &p->pane) != kVgSuccess)
-        return kVgFailure;
+    if (p == NULL || ZiPick_WindowPointToWorldRay(&p->point, view, &p->ray, &p->pane) != kVgSuccess) return kVgFailure;
     if (p->pane.usePane != 1) {
         p->pane.isValid = 1;
         p->adjustedPoint = p->point;

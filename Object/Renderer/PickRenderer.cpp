@@ -219,9 +219,9 @@ TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
 extern "C" {
 
 TVgStatus ZiPickRenderer_Register(void) {
-    gPickRendererClass = ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeRenderer, kVgRendererTypePick,
-                                                               "PickRenderer", iMetaHandler, NULL, 0,
-                                                               sizeof(TVgPickRendererPrivate));
+    gPickRendererClass =
+        ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeRenderer, kVgRendererTypePick, "PickRenderer", iMetaHandler,
+                                              NULL, 0, sizeof(TVgPickRendererPrivate));
     return gPickRendererClass ? kVgSuccess : kVgFailure;
 }
 

@@ -14,10 +14,9 @@
 extern "C" TVgStatus ZiGeometry_SubmitDecomposition(TVgXObjectClass geometryClass, TVgObject geometry,
                                                     const void *publicData, TVgObject view) {
     if (!ZmAssert(geometry != NULL || publicData != NULL)) return kVgFailure;
-    TVgXGeometryDecomposeMethod decompose =
-        geometryClass ? (TVgXGeometryDecomposeMethod)ZiObjectClass_GetMethod(geometryClass,
-                                                                             kVgXMethodTypeGeometryDecompose)
-                      : NULL;
+    TVgXGeometryDecomposeMethod decompose = geometryClass ? (TVgXGeometryDecomposeMethod)ZiObjectClass_GetMethod(
+                                                                geometryClass, kVgXMethodTypeGeometryDecompose)
+                                                          : NULL;
     if (decompose) return decompose(geometry, publicData, view);
     ZmError_Post(kVgErrorUnsupportedValue,
                  ZiError_FormatString("Renderer does not support '%s'",
@@ -63,7 +62,8 @@ TVgXGeometryDataMethod ZiGeometryClass_GetPickMethod(TVgXObjectClass geometryCla
     static const TVgObjectType kinds[] = {'pkwp', 'pkwr'};
     for (TVgObjectType kind : kinds) {
         TVgXObjectClass c = ZiObjectHierarchy_FindClassByType(kind);
-        if (c && c->parentClass == pickRoot && c->siblingIndex == pickIndex) return (TVgXGeometryDataMethod)pickMeta(kind);
+        if (c && c->parentClass == pickRoot && c->siblingIndex == pickIndex)
+            return (TVgXGeometryDataMethod)pickMeta(kind);
     }
     return NULL;
 }
