@@ -89,33 +89,21 @@ TVgStatus iWindowRectPick_New(TVgObject, void *privateData, const void *paramete
     return kVgSuccess;
 }
 
-/* Tolerances of the window-point pick -------------------------------------------- */
+/* Tolerances of the window-point pick: one field each. */
 
-TVgStatus iWindowPointPick_SetVertexTolerance(TVgObject pick, float tolerance) {
+template <float TVgWindowPointPickPrivate::*field>
+TVgStatus iWindowPointPick_SetTolerance(TVgObject pick, float tolerance) {
     TVgWindowPointPickPrivate *p = ZiWindowPointPick_GetPrivate(pick);
     if (p == NULL) return kVgFailure;
-    p->vertexTolerance = tolerance;
+    p->*field = tolerance;
     return kVgSuccess;
 }
 
-TVgStatus iWindowPointPick_GetVertexTolerance(TVgObject pick, float *tolerance) {
-    TVgWindowPointPickPrivate *p = ZiWindowPointPick_GetPrivate(pick);
+template <float TVgWindowPointPickPrivate::*field>
+TVgStatus iWindowPointPick_GetTolerance(TVgObject pick, float *tolerance) {
+    const TVgWindowPointPickPrivate *p = ZiWindowPointPick_GetPrivate(pick);
     if (p == NULL) return kVgFailure;
-    *tolerance = p->vertexTolerance;
-    return kVgSuccess;
-}
-
-TVgStatus iWindowPointPick_SetEdgeTolerance(TVgObject pick, float tolerance) {
-    TVgWindowPointPickPrivate *p = ZiWindowPointPick_GetPrivate(pick);
-    if (p == NULL) return kVgFailure;
-    p->edgeTolerance = tolerance;
-    return kVgSuccess;
-}
-
-TVgStatus iWindowPointPick_GetEdgeTolerance(TVgObject pick, float *tolerance) {
-    TVgWindowPointPickPrivate *p = ZiWindowPointPick_GetPrivate(pick);
-    if (p == NULL) return kVgFailure;
-    *tolerance = p->edgeTolerance;
+    *tolerance = p->*field;
     return kVgSuccess;
 }
 
@@ -203,10 +191,14 @@ TVgXFunctionPointer iWindowPointPick_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iWindowPointPick_New;
         case kVgXMethodTypePickStart: return (TVgXFunctionPointer)iWindowPointPick_Start;
-        case kVgXMethodTypePickSetVertexTolerance: return (TVgXFunctionPointer)iWindowPointPick_SetVertexTolerance;
-        case kVgXMethodTypePickGetVertexTolerance: return (TVgXFunctionPointer)iWindowPointPick_GetVertexTolerance;
-        case kVgXMethodTypePickSetEdgeTolerance: return (TVgXFunctionPointer)iWindowPointPick_SetEdgeTolerance;
-        case kVgXMethodTypePickGetEdgeTolerance: return (TVgXFunctionPointer)iWindowPointPick_GetEdgeTolerance;
+        case kVgXMethodTypePickSetVertexTolerance:
+            return (TVgXFunctionPointer)iWindowPointPick_SetTolerance<&TVgWindowPointPickPrivate::vertexTolerance>;
+        case kVgXMethodTypePickGetVertexTolerance:
+            return (TVgXFunctionPointer)iWindowPointPick_GetTolerance<&TVgWindowPointPickPrivate::vertexTolerance>;
+        case kVgXMethodTypePickSetEdgeTolerance:
+            return (TVgXFunctionPointer)iWindowPointPick_SetTolerance<&TVgWindowPointPickPrivate::edgeTolerance>;
+        case kVgXMethodTypePickGetEdgeTolerance:
+            return (TVgXFunctionPointer)iWindowPointPick_GetTolerance<&TVgWindowPointPickPrivate::edgeTolerance>;
         default: return NULL;
     }
 }
