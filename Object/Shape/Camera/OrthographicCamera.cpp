@@ -24,7 +24,8 @@ TVgObject ZiOrthographicCamera_Duplicate(TVgObject camera) {
 
 const void *ZiOrthographicCamera_PeekData(TVgObject camera) { return ZiOrthographicCamera_GetPrivate(camera); }
 
-/* The scene file methods answer NULL until the scene file readers exist. */
+/* The scene file methods answer NULL until the scene file readers exist.
+ * PENDING(scene-file) */
 TVgXFunctionPointer ZiOrthographicCamera_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeCameraBuildMatrices: return (TVgXFunctionPointer)ZiOrthographicCamera_BuildMatrices;

@@ -27,7 +27,8 @@ TVgObject ZiViewAngleAspectCamera_Duplicate(TVgObject camera) {
 
 const void *ZiViewAngleAspectCamera_PeekData(TVgObject camera) { return ZiViewAngleAspectCamera_GetPrivate(camera); }
 
-/* The scene file methods answer NULL until the scene file readers exist. */
+/* The scene file methods answer NULL until the scene file readers exist.
+ * PENDING(scene-file) */
 TVgXFunctionPointer ZiViewAngleAspectCamera_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeCameraBuildMatrices: return (TVgXFunctionPointer)ZiViewAngleAspectCamera_BuildMatrices;

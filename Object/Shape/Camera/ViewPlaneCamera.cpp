@@ -25,7 +25,8 @@ TVgObject ZiViewPlaneCamera_Duplicate(TVgObject camera) {
 
 const void *ZiViewPlaneCamera_PeekData(TVgObject camera) { return ZiViewPlaneCamera_GetPrivate(camera); }
 
-/* The scene file methods answer NULL until the scene file readers exist. */
+/* The scene file methods answer NULL until the scene file readers exist.
+ * PENDING(scene-file) */
 TVgXFunctionPointer ZiViewPlaneCamera_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeCameraBuildMatrices: return (TVgXFunctionPointer)ZiViewPlaneCamera_BuildMatrices;

@@ -43,7 +43,8 @@ TVgStatus iLight_Duplicate(TVgObject, const void *fromPrivate, TVgObject, void *
 TVgStatus iAmbientLight_Duplicate(TVgObject, const void *, TVgObject, void *) { return kVgSuccess; }
 
 /* The scene file methods of the ambient light answer NULL until the scene
- * file readers exist. */
+ * file readers exist.
+ * PENDING(scene-file) */
 TVgXFunctionPointer iAmbientLight_MetaHandler(TVgXMethodType methodType) {
     return methodType == kVgXMethodTypeObjectDuplicate ? (TVgXFunctionPointer)iAmbientLight_Duplicate : NULL;
 }
@@ -57,7 +58,7 @@ extern "C" {
 /* Registration ------------------------------------------------------------ */
 
 /* The light data's scene file methods answer NULL until the scene file
- * readers exist. */
+ * readers exist. PENDING(scene-file) */
 TVgXFunctionPointer ZiLight_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iLight_New;

@@ -102,7 +102,8 @@ TVgStatus iDuplicateMethod(TVgObject, const void *fromPrivate, TVgObject, void *
     return kVgSuccess;
 }
 
-/* The scene file methods answer NULL until the scene file readers exist. */
+/* The scene file methods answer NULL until the scene file readers exist.
+ * PENDING(scene-file) */
 template <TLightKind &kind>
 TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
     switch (methodType) {

@@ -103,7 +103,7 @@ void iSetClassUnregistered(TVgXObjectClass, TVgXObjectClass c) {
 }
 
 /* The scene file reader and traverser answer NULL until the scene file
- * readers exist. */
+ * readers exist. PENDING(scene-file) */
 TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iNew;

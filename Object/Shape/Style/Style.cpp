@@ -81,7 +81,8 @@ TVgStatus iStateInit(TVgObject, void *state) {
 }
 
 /* The view copies the submitted value into the state and out of it; the
- * scene file methods answer NULL until the scene file readers exist. */
+ * scene file methods answer NULL until the scene file readers exist.
+ * PENDING(scene-file) */
 template <int k>
 TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
     switch (methodType) {

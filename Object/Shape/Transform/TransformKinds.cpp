@@ -119,7 +119,8 @@ TVgObject iCopy(TVgObject transform) {
     return iNew(gKinds[k], iPeek<k>(transform));
 }
 
-/* The scene file methods answer NULL until the scene file readers exist. */
+/* The scene file methods answer NULL until the scene file readers exist.
+ * PENDING(scene-file) */
 template <int k>
 TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
     switch (methodType) {

@@ -43,6 +43,27 @@ protected:
             EXPECT_TRUE(OnlyError(c.code, c.text)) << c.what;
         }
     }
+    /* While any one of the allocations that making the object takes fails,
+     * the constructor answers NULL after -28482 and leaves nothing behind
+     * (the sanitizers see a leak); the first try that meets no failure
+     * makes the object. */
+    void ExpectOutOfMemoryRefused(const char *what, const std::function<TVgObject()> &make) {
+        for (uint32_t n = 1; n < 100; ++n) {
+            log->Clear();
+            ZiMemory_FailAllocationAfter(n);
+            TVgObject object = Own(make());
+            const bool failed = ZiMemory_GetAllocationCount() >= n;
+            ZiMemory_FailAllocationAfter(0);
+            if (!failed) {
+                EXPECT_NE(object, nullptr) << what;
+                log->Clear();
+                return;
+            }
+            EXPECT_EQ(object, nullptr) << what << ": allocation " << n << " failed";
+            EXPECT_TRUE(log->HasError(kVgErrorOutOfMemory)) << what << ": allocation " << n;
+        }
+        ADD_FAILURE() << what << " takes too many allocations";
+    }
     ::testing::AssertionResult NothingPosted() {
         auto result = log->errors.empty() && log->warnings.empty() && log->notices.empty()
                           ? ::testing::AssertionSuccess()

@@ -398,3 +398,13 @@ TEST_F(CameraDataTest, DuplicateIsAnIndependentCameraWithTheSameData) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CameraDataTest, ConstructorsThatRunOutOfMemoryLeaveNothingBehind) {
+    ExpectOutOfMemoryRefused("view-angle-aspect", [] { return VgViewAngleAspectCamera_New(&kAngle); });
+    ExpectOutOfMemoryRefused("orthographic", [] { return VgOrthographicCamera_New(&kBox); });
+    ExpectOutOfMemoryRefused("duplicate", [&] { return VgObject_Duplicate(plane); });
+}
+
+}  // namespace

@@ -434,3 +434,13 @@ TEST_F(LightTest, ExportsRefuseOtherObjectsAndNullPointers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LightTest, ConstructorsThatRunOutOfMemoryLeaveNothingBehind) {
+    const TVgSpotLightData spot = Spot(kOn, 0.2f, 0.4f);
+    ExpectOutOfMemoryRefused("ambient", [] { return VgAmbientLight_New(&kOn); });
+    ExpectOutOfMemoryRefused("spot", [&] { return VgSpotLight_New(&spot); });
+}
+
+}  // namespace

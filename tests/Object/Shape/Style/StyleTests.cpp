@@ -191,3 +191,17 @@ TEST_F(StyleTest, TheHighlightStyleHoldsItsOwnReference) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StyleTest, ConstructorsThatRunOutOfMemoryLeaveNothingBehind) {
+    TVgObject set = Own(VgAttributeSet_New());
+    ASSERT_NE(set, nullptr);
+    const TVgSubdivisionStyleData subdivision = {kVgSubdivisionMethodConstant, 2, 2};
+    ExpectOutOfMemoryRefused("fill", [] { return VgFillStyle_New(kVgFillStyleEdges); });
+    ExpectOutOfMemoryRefused("subdivision", [&] { return VgSubdivisionStyle_New(&subdivision); });
+    ExpectOutOfMemoryRefused("highlight", [&] { return VgHighlightStyle_New(set); });
+    EXPECT_EQ(ZiShared_GetReferenceCount(set), 2u) << "only the highlight that was made holds the set";
+}
+
+}  // namespace

@@ -253,3 +253,13 @@ TEST_F(TransformTest, ExportsRefuseOtherObjectsNullPointersAndBadViews) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TransformTest, ConstructorsThatRunOutOfMemoryLeaveNothingBehind) {
+    const TVgVector3D scale = {1, 2, 3};
+    ExpectOutOfMemoryRefused("scale", [&] { return VgScaleTransform_New(&scale); });
+    ExpectOutOfMemoryRefused("reset", [] { return VgResetTransform_New(); });
+}
+
+}  // namespace
