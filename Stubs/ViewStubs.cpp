@@ -13,6 +13,7 @@
 #include "Object/AttributeSet.h"
 #include "Object/DrawContext/DrawContext.h"
 #include "Object/Pick/Pick.h"
+#include "Object/Renderer/BoundingRenderer.h"
 #include "Object/Renderer/PickRenderer.h"
 #include "Object/Renderer/Renderer.h"
 #include "Object/Shape/Shape.h"
@@ -43,6 +44,22 @@ template <typename Operation>
 TVgStatus iEnterAndRun(Operation operation) {
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = operation();
+    ZiStub_Leave();
+    return status;
+}
+
+/* computeBounds picks one of two point methods. */
+bool iCheck_ComputeBounds(TVgComputeBounds computeBounds) {
+    if (computeBounds <= kVgComputeBoundsApproximate) return true;
+    ZmError_Post(kVgErrorParameterOutOfRange, "computeBounds");
+    return false;
+}
+
+template <typename TVolume>
+TVgViewStatus iEndBounding(TVgObject view, TVolume *volume, const char *name,
+                           TVgViewStatus (*end)(TVgObject, TVolume *)) {
+    if (!iCheck_View(view) || !ZmStub_CheckPointer(volume, name) || !ZiStub_Enter()) return kVgViewStatusError;
+    TVgViewStatus status = end(view, volume);
     ZiStub_Leave();
     return status;
 }
@@ -155,6 +172,28 @@ TVgViewStatus VgView_EndPicking(TVgObject view) {
     TVgViewStatus status = ZiView_EndPicking(view);
     ZiStub_Leave();
     return status;
+}
+
+/* The bounding loops ------------------------------------------------------------------------ */
+
+TVgStatus VgView_StartBoundingBox(TVgObject view, TVgComputeBounds computeBounds) {
+    if (!iCheck_View(view) || !iCheck_ComputeBounds(computeBounds) || !ZiView_ValidateForLoop(view, ZcViewLoop_Bound))
+        return kVgFailure;
+    return iEnterAndRun([&] { return ZiView_StartBoundingBox(view, computeBounds); });
+}
+
+TVgViewStatus VgView_EndBoundingBox(TVgObject view, TVgBoundingBox *bBox) {
+    return iEndBounding(view, bBox, "bBox", ZiView_EndBoundingBox);
+}
+
+TVgStatus VgView_StartBoundingSphere(TVgObject view, TVgComputeBounds computeBounds) {
+    if (!iCheck_View(view) || !iCheck_ComputeBounds(computeBounds) || !ZiView_ValidateForLoop(view, ZcViewLoop_Bound))
+        return kVgFailure;
+    return iEnterAndRun([&] { return ZiView_StartBoundingSphere(view, computeBounds); });
+}
+
+TVgViewStatus VgView_EndBoundingSphere(TVgObject view, TVgBoundingSphere *bSphere) {
+    return iEndBounding(view, bSphere, "bSphere", ZiView_EndBoundingSphere);
 }
 
 TVgStatus VgView_Cancel(TVgObject view) {

@@ -48,6 +48,15 @@ VG3D_API TVgStatus VgView_Sync(TVgObject view);
 VG3D_API TVgStatus VgView_StartPicking(TVgObject view, TVgObject pick);
 VG3D_API TVgViewStatus VgView_EndPicking(TVgObject view);
 
+/* The bounding loops: the box or sphere, in world coordinates, of what is
+ * submitted; exact, or approximate (boxes of each geometry's box). */
+typedef uint32_t TVgComputeBounds;
+enum { kVgComputeBoundsExact = 0, kVgComputeBoundsApproximate = 1 };
+VG3D_API TVgStatus VgView_StartBoundingBox(TVgObject view, TVgComputeBounds computeBounds);
+VG3D_API TVgViewStatus VgView_EndBoundingBox(TVgObject view, TVgBoundingBox *bBox);
+VG3D_API TVgStatus VgView_StartBoundingSphere(TVgObject view, TVgComputeBounds computeBounds);
+VG3D_API TVgViewStatus VgView_EndBoundingSphere(TVgObject view, TVgBoundingSphere *bSphere);
+
 /* For renderers: progress while they work, and the end of a frame they
  * finish on their own. */
 VG3D_API TVgStatus VgXView_IdleProgress(TVgObject view, uint32_t current, uint32_t completed);

@@ -65,13 +65,17 @@ TEST_F(ClassUpdateTest, WatchingYourselfIsRefused) {
 }
 
 TEST_F(ClassUpdateTest, PendingWatchesAllAttachWhenTheirTypeRegisters) {
+    /* watches the library's own classes keep for families not registered yet */
+    const uint32_t waiting = ZgObjectClassTable.nPendingUpdates;
     TVgXObjectClass w1 = Reg(0, 'wat1'), w2 = Reg(0, 'wat2');
     ASSERT_EQ(ZiObjectHierarchy_AddClassUpdateMethods(w1, 'late', OnRegister, OnUnregister), kVgSuccess);
     ASSERT_EQ(ZiObjectHierarchy_AddClassUpdateMethods(w2, 'late', OnRegister, OnUnregister), kVgSuccess);
-    EXPECT_EQ(ZgObjectClassTable.nPendingUpdates, 2u);
+    EXPECT_EQ(ZgObjectClassTable.nPendingUpdates, waiting + 2u);
     Reg(0, 'late');
-    EXPECT_EQ(ZgObjectClassTable.nPendingUpdates, 0u) << "every watch waiting for the type is resolved";
-    EXPECT_EQ(ZgObjectClassTable.pendingUpdates, nullptr);
+    EXPECT_EQ(ZgObjectClassTable.nPendingUpdates, waiting) << "every watch waiting for the type is resolved";
+    if (waiting == 0) {
+        EXPECT_EQ(ZgObjectClassTable.pendingUpdates, nullptr);
+    }
     Reg('late', 'sub1');
     EXPECT_EQ(gNotes, (std::vector<std::string>{"+" + T('wat1') + ":" + T('sub1'), "+" + T('wat2') + ":" + T('sub1')}));
 }
@@ -125,11 +129,12 @@ TVgXFunctionPointer RefusingMeta(TVgXMethodType m) {
 }
 
 TEST_F(ClassUpdateTest, AFailedRegistrationLeavesNoWatchOfTheFreedClass) {
+    const uint32_t waiting = ZgObjectClassTable.nPendingUpdates;
     TVgXObjectClass watched = Reg(0, 'wtd2');
     ASSERT_NE(ZiObjectHierarchy_RegisterClassByType(0, 'prnt', NULL, WatchingParentMeta, NULL, 4, 0), nullptr);
-    EXPECT_EQ(ZgObjectClassTable.nPendingUpdates, 1u) << "the parent's own watch on the missing type waits";
+    EXPECT_EQ(ZgObjectClassTable.nPendingUpdates, waiting + 1u) << "the parent's own watch on the missing type waits";
     EXPECT_EQ(ZiObjectHierarchy_RegisterClassByType('prnt', 'chld', NULL, RefusingMeta, NULL, 4, 0), nullptr);
-    EXPECT_EQ(ZgObjectClassTable.nPendingUpdates, 1u) << "the refused class's pending watch is dropped";
+    EXPECT_EQ(ZgObjectClassTable.nPendingUpdates, waiting + 1u) << "the refused class's pending watch is dropped";
     ASSERT_NE(watched->subClassRecord, nullptr);
     EXPECT_EQ(watched->subClassRecord->nUpdates, 1u) << "only the parent still watches";
     TVgXObjectClass late = Reg(0, 'wtd1');
