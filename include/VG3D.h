@@ -27,5 +27,6 @@
 #include "VgStorage.h"
 #include "VgFile.h"
 #include "VgPick.h"
+#include "VgViewHints.h"
 
 #endif
