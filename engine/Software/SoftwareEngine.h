@@ -139,6 +139,63 @@ void KySWDrawPoint(TKyDrawContext *drawContext, const TKyVertexGouraud *vertex);
 void KySWDrawLine(TKyDrawContext *drawContext, const TKyVertexGouraud *v0, const TKyVertexGouraud *v1);
 void KySWDrawBitmap(TKyDrawContext *drawContext, const TKyVertexGouraud *vertex, const TKyBitmap *bitmap);
 
+/* Colour tables, textures and bitmaps. Textures and bitmaps refer to the
+ * caller's pixels until they are detached; indexed ones (pixel types 5 and
+ * 6) draw once a colour table is bound, which expands their indices into
+ * 32-bit pixels of type 3, or 4 when the table has a transparent entry. */
+struct TKyColorTable {
+    uint32_t tableType; /* 0: 256 entries, 1: 16 entries; any other type has none */
+    uint32_t transparentIndex;
+    uint32_t *entries; /* 0xAARRGGBB, alpha 0xFF but for a transparent entry 0 */
+    TKyColorTable *next;
+};
+
+struct TKyTexture {
+    uint32_t flags;
+    int32_t log2Width, log2Height; /* of level 0 */
+    int32_t levelCount;
+    TKyPixelType pixelType; /* 1 to 4; 5 or 6 until a colour table is bound, then 3 or 4 */
+    TKyImage *levels; /* what the textured triangles read; NULL for an indexed texture not yet bound */
+    TKyTexture *next;
+    uint32_t owned; /* the caller's pixels are copied */
+    TKyImage *indexedLevels; /* the images of an indexed texture, else NULL */
+    /* The engine's own bookkeeping: */
+    TKyPixelType createdType; /* the type the caller gave, which decides detach and binding */
+    uint8_t *detached; /* the block detach copied the pixels into */
+    uint8_t *expanded; /* the 32-bit texels of the bound colour table */
+};
+
+struct TKyBitmap {
+    TKyPixelType pixelType;
+    TKyImage image; /* the pixels drawn */
+    TKyImage indexedImage; /* the image of an indexed bitmap */
+    TKyBitmap *next;
+    uint32_t owned;
+    TKyPixelType createdType;
+    uint8_t *detached;
+    uint8_t *expanded;
+};
+
+inline bool KySWPixelTypeIndexed(TKyPixelType pixelType) {
+    return pixelType == kKyPixelIndexed4 || pixelType == kKyPixelIndexed8;
+}
+/* Bytes of one row of `width` pixels of the type: 4-bit indices two to a
+ * byte, 1-bit pixels eight; 0 for a type that has no layout. */
+uint64_t KySWRowBytes(TKyPixelType pixelType, int64_t width);
+/* Copies `rows` rows of `bytes` bytes each, reading at the source's row
+ * distance and writing at the destination's. */
+void KySWCopyRows(uint8_t *to, size_t toRowBytes, const uint8_t *from, ptrdiff_t fromRowBytes, int64_t rows,
+                  size_t bytes);
+/* Whether the table can expand an image of the indexed type: a 256-entry
+ * table any indices, a 16-entry table 4-bit ones. */
+bool KySWColorTableFits(const TKyColorTable *colorTable, TKyPixelType indexedType);
+/* The image's indices (of type 5 or 6) as the table's colour words, into
+ * `to`, whose rows are width x 4 bytes. */
+void KySWColorTableExpand(const TKyColorTable *colorTable, TKyPixelType indexedType, const TKyImage &from,
+                          uint32_t *to);
+/* The largest block the engine asks for. */
+constexpr uint64_t kKySWLargestBlock = (uint64_t)PTRDIFF_MAX / 2;
+
 /* Textures, bitmaps and colour tables (engine methods 4 to 13). */
 TKyStatus KySWTextureNew(uint32_t flags, TKyPixelType pixelType, const TKyImage *images, TKyTexture **texture);
 TKyStatus KySWTextureDetach(TKyTexture *texture);
@@ -146,6 +203,8 @@ void KySWTextureDelete(TKyTexture *texture);
 TKyStatus KySWBitmapNew(uint32_t flags, TKyPixelType pixelType, const TKyImage *image, TKyBitmap **bitmap);
 TKyStatus KySWBitmapDetach(TKyBitmap *bitmap);
 void KySWBitmapDelete(TKyBitmap *bitmap);
+void KySWTextureFree(TKyTexture *texture);
+void KySWBitmapFree(TKyBitmap *bitmap);
 TKyStatus KySWColorTableNew(uint32_t tableType, const uint32_t *pixelData, uint32_t transparentIndex,
                             TKyColorTable **colorTable);
 void KySWColorTableDelete(TKyColorTable *colorTable);

@@ -1,0 +1,148 @@
+/*
+ * The scan conversion every Gouraud routine shares: rows from the setup's
+ * first to last, cut to the rectangle, each edge advanced by whole steps so
+ * that the pixels inside are those of the uncut walk; spans between the
+ * edges cut likewise, walked from the long edge with one integer add per
+ * quantity and pixel. A span whose values all lie in range (the common
+ * case; linear values in range at both ends are in range throughout) runs
+ * the plain loop in 32-bit integers; one that strays outside, through the
+ * setup's truncations at an extreme colour or depth, runs the same loop
+ * with each value kept to its range, so no channel spills into its
+ * neighbour and no depth wraps.
+ */
+#ifndef KY_SW_TRI_SCAN_H
+#define KY_SW_TRI_SCAN_H
+
+#include "engine/Software/SWDepth.h"
+#include "engine/Software/SWPixelStage.h"
+#include "engine/Software/SWTriSetup.h"
+
+/* One span ready to walk: its first pixel, strides, count and the values
+ * and steps of the quantities there. */
+struct KySWSpan {
+    uint8_t *pixel;
+    uint8_t *depth;
+    ptrdiff_t pixelStride, depthStride;
+    int64_t count;
+    int64_t value[kKySWQuantities];
+    int64_t step[kKySWQuantities];
+    const uint8_t *ditherTable; /* the clamp table moved by the first pixel's offset */
+};
+
+/* Values in range, held in 32 bits; the channel is the integer part. */
+struct KySWPlainValues {
+    using Value = uint32_t;
+    static uint32_t Channel(uint32_t v) { return v >> 16; }
+    static uint32_t Depth(uint32_t v) { return v; }
+};
+
+/* Values kept to their range pixel by pixel. */
+struct KySWKeptValues {
+    using Value = int64_t;
+    static uint32_t Channel(int64_t v) { return KySWChannelKept(v); }
+    static uint32_t Depth(int64_t v) { return KySWDepthKept(v); }
+};
+
+template <typename Layout, bool Dither, typename Depth, typename Values>
+inline void KySWSpanWalk(const KySWSpan &s, const KySWPixelTarget &target, const KySWDither &dither) {
+    using V = typename Values::Value;
+    V r = (V)s.value[kKySWRed], g = (V)s.value[kKySWGreen], b = (V)s.value[kKySWBlue], z = (V)s.value[kKySWDepthQ];
+    const V dr = (V)s.step[kKySWRed], dg = (V)s.step[kKySWGreen], db = (V)s.step[kKySWBlue],
+            dz = (V)s.step[kKySWDepthQ];
+    uint8_t *pixel = s.pixel, *depth = s.depth;
+    const uint8_t *table = s.ditherTable;
+    for (int64_t n = s.count; n > 0; --n) {
+        if (Depth::Pass(depth, Values::Depth(z))) {
+            if constexpr (Dither) {
+                Layout::Write(pixel, Layout::Pack(target, table[Values::Channel(r)], table[Values::Channel(g)],
+                                                  table[Values::Channel(b)]));
+            } else {
+                Layout::Write(pixel, Layout::Pack(target, Values::Channel(r), Values::Channel(g), Values::Channel(b)));
+            }
+        }
+        r += dr, g += dg, b += db;
+        if constexpr (Depth::kBytes != 0) z += dz, depth += s.depthStride;
+        if constexpr (Dither) table = dither.Next(table);
+        pixel += s.pixelStride;
+    }
+}
+
+/* Whether every value of the span lies in its range. */
+template <typename Depth>
+inline bool KySWSpanInRange(const KySWSpan &s) {
+    const int64_t last = s.count - 1;
+    for (int i = kKySWRed; i <= kKySWBlue; ++i) {
+        const int64_t first = s.value[i], end = first + last * s.step[i];
+        if (first < 0 || first >= (256 << 16) || end < 0 || end >= (256 << 16)) return false;
+    }
+    if constexpr (Depth::kBytes != 0) {
+        const int64_t first = s.value[kKySWDepthQ], end = first + last * s.step[kKySWDepthQ];
+        if (first < 0 || first > 0xFFFFFFFF || end < 0 || end > 0xFFFFFFFF) return false;
+    }
+    return true;
+}
+
+/* Walks the rows of a set-up triangle and draws each span through the
+ * layout's pixel stage and the depth test. */
+template <typename Layout, bool Dither, typename Depth>
+void KySWScanTriangle(const TKyDrawPrivate *p, const KySWTriangleSetup &t) {
+    if constexpr (Layout::kBytes == 1)
+        if (!p->paletteMap) return;
+    const int64_t width = p->width;
+    const int64_t rowStart = t.rowFirst > 0 ? t.rowFirst : 0;
+    const int64_t rowEnd = t.rowLast < p->height - 1 ? t.rowLast : p->height - 1;
+    if (rowStart > rowEnd) return;
+
+    /* the edges and the long edge's values at the first row drawn */
+    const int64_t skipped = rowStart - t.rowFirst;
+    KySWEdge longEdge{t.ac.x + skipped * t.ac.step, t.ac.step};
+    KySWEdge shortEdge = rowStart >= t.rowMid ? KySWEdge{t.bc.x + (rowStart - t.rowMid) * t.bc.step, t.bc.step}
+                                              : KySWEdge{t.ab.x + skipped * t.ab.step, t.ab.step};
+    int64_t rowValue[kKySWQuantities];
+    for (int i = 0; i < kKySWQuantities; ++i) rowValue[i] = t.start[i] + skipped * t.rowStep[i];
+
+    const KySWPixelTarget target = KySWTarget(p);
+    const KySWDither dither = KySWDither::For(p);
+    const bool forward = t.direction > 0;
+    KySWSpan span;
+    span.pixelStride = forward ? Layout::kBytes : -(ptrdiff_t)Layout::kBytes;
+    span.depthStride = forward ? Depth::kBytes : -(ptrdiff_t)Depth::kBytes;
+    for (int i = 0; i < kKySWQuantities; ++i) span.step[i] = t.pixelStep[i];
+
+    for (int64_t row = rowStart;;) {
+        const int64_t left = forward ? longEdge.x : shortEdge.x, right = forward ? shortEdge.x : longEdge.x;
+        const int64_t cL = left >> 18, cR = right >> 18;
+        const int64_t first = cL > 0 ? cL : 0, last = cR < width - 1 ? cR : width - 1;
+        if (first <= last) {
+            /* pixels the walk passes outside the rectangle before its first inside one */
+            const int64_t skip = forward ? first - cL : cR - last;
+            const int64_t column = forward ? first : last;
+            for (int i = kKySWRed; i <= kKySWBlue; ++i) span.value[i] = rowValue[i] + skip * t.pixelStep[i];
+            if constexpr (Depth::kBytes != 0) {
+                /* the depth moved from the AC crossing to the first pixel's sample point, to 1/32 pixel */
+                const int64_t f = forward ? ((cL + 1) << 18) - left : right & 0x3FFFF;
+                const int64_t dz = t.pixelStep[kKySWDepthQ];
+                span.value[kKySWDepthQ] = rowValue[kKySWDepthQ] + (dz >> 5) * (f >> 13) + skip * dz;
+                span.depth = KySWDepthAt(p, column, row);
+            } else {
+                span.depth = nullptr;
+            }
+            span.count = last - first + 1;
+            span.pixel = p->baseAddr + row * p->rowBytes + column * Layout::kBytes;
+            span.ditherTable = Dither ? dither.Table(column, row) : nullptr;
+            if (KySWSpanInRange<Depth>(span))
+                KySWSpanWalk<Layout, Dither, Depth, KySWPlainValues>(span, target, dither);
+            else
+                KySWSpanWalk<Layout, Dither, Depth, KySWKeptValues>(span, target, dither);
+        }
+        if (++row > rowEnd) break;
+        longEdge.x += longEdge.step;
+        if (row == t.rowMid)
+            shortEdge = t.bc;
+        else
+            shortEdge.x += shortEdge.step;
+        for (int i = 0; i < kKySWQuantities; ++i) rowValue[i] += t.rowStep[i];
+    }
+}
+
+#endif
