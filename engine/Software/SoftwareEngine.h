@@ -193,8 +193,10 @@ bool KySWColorTableFits(const TKyColorTable *colorTable, TKyPixelType indexedTyp
  * `to`, whose rows are width x 4 bytes. */
 void KySWColorTableExpand(const TKyColorTable *colorTable, TKyPixelType indexedType, const TKyImage &from,
                           uint32_t *to);
-/* The largest block the engine asks for. */
-constexpr uint64_t kKySWLargestBlock = (uint64_t)PTRDIFF_MAX / 2;
+/* The largest block a texture or bitmap may ask for: sizes beyond it are
+ * refused (2) before anything is allocated. A terabyte is more than any
+ * machine that runs the engine can hold. */
+constexpr uint64_t kKySWLargestBlock = (uint64_t)1 << 40;
 
 /* Textures, bitmaps and colour tables (engine methods 4 to 13). */
 TKyStatus KySWTextureNew(uint32_t flags, TKyPixelType pixelType, const TKyImage *images, TKyTexture **texture);

@@ -1,7 +1,8 @@
 /*
  * KYVEX as a new user meets it, through its exports alone: the software
  * engine chosen for a window, a double-buffered context on it, and a
- * cleared frame that shows in the window.
+ * cleared frame that shows in the window; a shaded triangle drawn into the
+ * user's own buffer.
  */
 #include "KYVEX.h"
 #include "Platform.h"
@@ -54,6 +55,35 @@ TEST(FirstUse, AWindowContextsClearedFrameShowsInTheWindow) {
     EXPECT_EQ(outside, 64 * 48 - 48 * 40) << "and nothing else";
     KyDrawContextDelete(context);
     ZpWindow_Destroy(window);
+}
+
+TEST(FirstUse, AShadedTriangleAppearsInTheCallersBuffer) {
+    enum { kWidth = 32, kHeight = 24 };
+    uint32_t pixels[kWidth * kHeight];
+    memset(pixels, 0x77, sizeof pixels);
+    TKyDevice device{};
+    device.deviceType = kKyDeviceMemory;
+    device.memory = TKyMemoryDevice{kWidth * 4, kKyPixelARGB32, kWidth, kHeight, pixels};
+    TKyEngine *engine = KyDeviceGetFirstEngine(&device);
+    ASSERT_NE(engine, nullptr);
+    const TKyRect rect{0, kWidth, 0, kHeight};
+    TKyDrawContext *context = nullptr;
+    ASSERT_EQ(KyDrawContextNew(&device, &rect, nullptr, engine, 0, &context), kKyStatusOK);
+
+    reinterpret_cast<TKyDrawRenderStartMethod>(context->methods[kKyDrawMethodRenderStart])(context, nullptr, nullptr);
+    /* red at the top left, green at the top right, blue at the bottom left */
+    const TKyVertexGouraud a{0, 0, 0.5f, 1, 1, 0, 0, 1}, b{32, 0, 0.5f, 1, 0, 1, 0, 1}, c{0, 24, 0.5f, 1, 0, 0, 1, 1};
+    reinterpret_cast<TKyDrawTriGouraudMethod>(context->methods[kKyDrawMethodDrawTriGouraud])(context, &a, &b, &c, 0);
+    EXPECT_EQ(reinterpret_cast<TKyDrawRenderEndMethod>(context->methods[kKyDrawMethodRenderEnd])(context, nullptr),
+              kKyStatusOK);
+    KyDrawContextDelete(context);
+
+    auto channel = [&](int x, int y, int shift) { return (int)(pixels[y * kWidth + x] >> shift) & 0xFF; };
+    EXPECT_GT(channel(0, 0, 16), 220) << "red in its corner";
+    EXPECT_GT(channel(28, 0, 8), 200) << "green toward its corner";
+    EXPECT_GT(channel(0, 20, 0), 200) << "blue toward its corner";
+    EXPECT_EQ(pixels[(kHeight - 1) * kWidth + kWidth - 1], 0u) << "the far corner keeps the cleared black";
+    EXPECT_EQ(pixels[0] >> 24, 0xFFu) << "triangles draw opaque";
 }
 
 }  // namespace
