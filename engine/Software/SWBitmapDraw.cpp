@@ -78,10 +78,11 @@ void iBitmap_Draw(const TKyDrawPrivate *p, const TKyImage &image, const BitmapCu
         const int64_t y = cut.y + j;
         uint8_t *pixel = p->baseAddr + y * p->rowBytes + cut.x * Layout::kBytes;
         uint8_t *z = Depth::kBytes ? KySWDepthAt(p, cut.x, y) : nullptr;
-        for (int64_t i = 0; i < cut.columns; ++i, pixel += Layout::kBytes, z += Depth::kBytes) {
+        for (int64_t i = 0; i < cut.columns; ++i, pixel += Layout::kBytes) {
             uint32_t value;
             if (source.template Pixel<Layout>(row, cut.sourceX + i, target, &value) && Depth::Pass(z, depth))
                 Layout::Write(pixel, value);
+            if constexpr (Depth::kBytes != 0) z += Depth::kBytes;
         }
     }
 }

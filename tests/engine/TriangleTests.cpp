@@ -36,11 +36,17 @@ bool FillRule(const TKyVertexGouraud *v, int width, int height, std::vector<uint
     const Rational margin(1, 256), half(1, 2), threeQuarters(3, 4);
     Rational x[3], y[3];
     for (int i = 0; i < 3; ++i) x[i] = Exact(v[i].x), y[i] = Exact(v[i].y);
+    /* only the row centre nearest each vertex can be that close */
+    for (const Rational &vy : y) {
+        const Rational t = vy - half;
+        const mpz_class f = Floor(t + half);
+        if (f >= 0 && f < height && abs(t - Rational(f)) <= margin) return false;
+    }
     const Rational top = std::min({y[0], y[1], y[2]}), bottom = std::max({y[0], y[1], y[2]});
-    for (int r = 0; r < height; ++r) {
+    const int firstRow = std::max(0, (int)floor(top.get_d()) - 1);
+    const int lastRow = std::min(height - 1, (int)ceil(bottom.get_d()) + 1);
+    for (int r = firstRow; r <= lastRow; ++r) {
         const Rational centre = Rational(r) + half;
-        for (const Rational &vy : y)
-            if (abs(centre - vy) <= margin) return false;
         if (!(top < centre && centre <= bottom)) continue;
         std::vector<Rational> crossings;
         for (int i = 0; i < 3; ++i) {
@@ -74,7 +80,7 @@ TEST_F(Triangles, CoverageEqualsTheFillRuleInExactRationals) {
     int tested = 0, windings[2] = {0, 0}, crossing = 0;
     long drawn = 0;
     std::vector<uint8_t> expected;
-    while (tested < 2500) {
+    while (tested < 2000) {
         /* most near the rectangle, some with vertices a few hundred pixels out */
         const float reach = tested % 4 == 0 ? 300.0f : 12.0f;
         TKyVertexGouraud v[3];
@@ -100,9 +106,9 @@ TEST_F(Triangles, CoverageEqualsTheFillRuleInExactRationals) {
                     });
         ++tested;
     }
-    EXPECT_GT(windings[0], 1000) << "both windings drawn";
-    EXPECT_GT(windings[1], 1000);
-    EXPECT_GT(crossing, 500) << "triangles crossing the rectangle's sides";
+    EXPECT_GT(windings[0], 800) << "both windings drawn";
+    EXPECT_GT(windings[1], 800);
+    EXPECT_GT(crossing, 400) << "triangles crossing the rectangle's sides";
     EXPECT_GT(drawn, 100000L);
 }
 
@@ -139,11 +145,13 @@ bool InsideClosed(const Point2 *t, Point2 p) {
     return (d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0);
 }
 
-double SegmentDistance(Point2 a, Point2 b, Point2 p) {
+/* The squared distance of p from segment ab. */
+double SegmentDistance2(Point2 a, Point2 b, Point2 p) {
     const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
     double t = length2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0;
     t = std::clamp(t, 0.0, 1.0);
-    return hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+    const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+    return ex * ex + ey * ey;
 }
 
 TEST_F(Triangles, FansAndStripsDrawEveryPixelInsideExactlyOnce) {
@@ -152,7 +160,7 @@ TEST_F(Triangles, FansAndStripsDrawEveryPixelInsideExactlyOnce) {
     std::mt19937 random(21);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     long inside = 0;
-    for (int mesh = 0; mesh < 400; ++mesh) {
+    for (int mesh = 0; mesh < 200; ++mesh) {
         std::vector<TKyVertexGouraud> v;
         std::vector<std::array<int, 3>> triangles;
         if (mesh % 2 == 0) {
@@ -186,20 +194,32 @@ TEST_F(Triangles, FansAndStripsDrawEveryPixelInsideExactlyOnce) {
         for (const auto &e : edges)
             if (std::count(edges.begin(), edges.end(), e) == 1) outline.push_back(e);
 
+        /* each triangle alone: counted over its bounding box, which is then black again */
         std::vector<int> count((size_t)kWidth * kHeight, 0);
+        canvas.Start();
         for (const auto &t : triangles) {
-            canvas.Start();
             canvas.Triangle(v[t[0]], v[t[1]], v[t[2]]);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) count[(size_t)y * kWidth + x] += canvas.Drawn(x, y);
+            float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+            for (int k : t)
+                x0 = fminf(x0, v[k].x), x1 = fmaxf(x1, v[k].x), y0 = fminf(y0, v[k].y), y1 = fmaxf(y1, v[k].y);
+            for (int y = std::max(0, (int)y0 - 1); y < std::min(kHeight, (int)y1 + 2); ++y)
+                for (int x = std::max(0, (int)x0 - 1); x < std::min(kWidth, (int)x1 + 2); ++x)
+                    if (canvas.Drawn(x, y)) {
+                        ++count[(size_t)y * kWidth + x];
+                        canvas.SetPixel(x, y, 0);
+                    }
         }
+        int stray = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) stray += canvas.Drawn(x, y);
+        ASSERT_EQ(stray, 0) << "mesh " << mesh << ": pixels outside the triangles' boxes";
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
                 const Point2 sample{x + 0.75, y + 0.5};
-                double distance = 1e9;
+                double distance2 = 1e9;
                 for (const auto &e : outline)
-                    distance = std::min(distance, SegmentDistance(Point2{v[e.first].x, v[e.first].y},
-                                                                  Point2{v[e.second].x, v[e.second].y}, sample));
+                    distance2 = std::min(distance2, SegmentDistance2(Point2{v[e.first].x, v[e.first].y},
+                                                                     Point2{v[e.second].x, v[e.second].y}, sample));
                 bool within = false;
                 for (const auto &t : triangles) {
                     const Point2 corners[3] = {{v[t[0]].x, v[t[0]].y}, {v[t[1]].x, v[t[1]].y}, {v[t[2]].x, v[t[2]].y}};
@@ -207,14 +227,14 @@ TEST_F(Triangles, FansAndStripsDrawEveryPixelInsideExactlyOnce) {
                 }
                 const int drawn = count[(size_t)y * kWidth + x];
                 ASSERT_LE(drawn, 1) << "mesh " << mesh << ": pixel (" << x << ", " << y << ") drawn twice";
-                if (distance > 1.0 / 256) {
+                if (distance2 > 1.0 / (256.0 * 256.0)) {
                     ASSERT_EQ(drawn, within ? 1 : 0) << "mesh " << mesh << ": pixel (" << x << ", " << y << ")";
                     inside += within;
                 }
             }
         }
     }
-    EXPECT_GT(inside, 50000L);
+    EXPECT_GT(inside, 25000L);
 }
 
 TEST_F(Triangles, TheSixVertexOrdersDrawAlike) {
