@@ -96,12 +96,8 @@ void KySWDrawBitmap(TKyDrawContext *drawContext, const TKyVertexGouraud *vertex,
     BitmapCut cut;
     if (!image.pixmap || !iBitmap_Cut(p, ZiMath_FloatToInt64(vertex->x), ZiMath_FloatToInt64(vertex->y), image, &cut))
         return;
-    /* 7 stores without a test; any other non-zero function tests */
-    const uint32_t zFunction = (uint32_t)p->state[kKyTagZFunction];
-    const KySWZTest test = zFunction == kKyZFunctionNone     ? kKySWZNone
-                           : zFunction == kKyZFunctionAlways ? kKySWZAlways
-                                                             : kKySWZLessRepeated;
-    if (test != kKySWZNone && p->zBuffer && vertex->z != vertex->z) return;
+    const KySWZTest test = KySWZTestOf(p, kKySWZLessRepeated);
+    if (test != kKySWZNone && vertex->z != vertex->z) return;
     const uint32_t depth = KySWDepthValue(vertex->z, kKySWDepthBias);
     const TKyPixelType type = bitmap->pixelType;
     KySWWithLayout(p, [&](auto layout) {

@@ -74,6 +74,15 @@ struct KySWNoDepth {
     static bool Pass(uint8_t *, uint32_t) { return true; }
 };
 
+/* The test the context's z function asks of triangles (less = kKySWZLess)
+ * and of lines and bitmaps (kKySWZLessRepeated): 0 none, 7 always, any
+ * other less-than; none without a z buffer. */
+inline KySWZTest KySWZTestOf(const TKyDrawPrivate *p, KySWZTest less) {
+    const uint32_t zFunction = (uint32_t)p->state[kKyTagZFunction];
+    if (!p->zBuffer || zFunction == kKyZFunctionNone) return kKySWZNone;
+    return zFunction == kKyZFunctionAlways ? kKySWZAlways : less;
+}
+
 /* Calls f with the depth type of the context's z element size for the test;
  * without a z buffer, or for kKySWZNone, with KySWNoDepth. */
 template <typename F>

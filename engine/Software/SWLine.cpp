@@ -100,12 +100,8 @@ void KySWDrawLine(TKyDrawContext *drawContext, const TKyVertexGouraud *v0, const
     if (!p->baseAddr || !v0 || !v1) return;
     for (const TKyVertexGouraud *v : {v0, v1})
         if (!iCoordinate_Usable(v->x) || !iCoordinate_Usable(v->y)) return;
-    /* 7 stores without a test; any other non-zero function tests */
-    const uint32_t zFunction = (uint32_t)p->state[kKyTagZFunction];
-    const KySWZTest test = zFunction == kKyZFunctionNone     ? kKySWZNone
-                           : zFunction == kKyZFunctionAlways ? kKySWZAlways
-                                                             : kKySWZLessRepeated;
-    if (test != kKySWZNone && p->zBuffer && (v0->z != v0->z || v1->z != v1->z)) return;
+    const KySWZTest test = KySWZTestOf(p, kKySWZLessRepeated);
+    if (test != kKySWZNone && (v0->z != v0->z || v1->z != v1->z)) return;
     LineWalk walk;
     if (!iLine_Setup(p, v0, v1, &walk)) return;
     KySWWithLayout(p, [&](auto layout) {

@@ -23,10 +23,7 @@ template <typename Layout, bool Dither>
 void iTriangleZ(TKyDrawContext *drawContext, const TKyVertexGouraud *v0, const TKyVertexGouraud *v1,
                 const TKyVertexGouraud *v2, uint32_t triangleFlags) {
     const TKyDrawPrivate *p = KySWPrivate(drawContext);
-    const uint32_t zFunction = (uint32_t)p->state[kKyTagZFunction];
-    const KySWZTest test = !p->zBuffer || zFunction == kKyZFunctionNone ? kKySWZNone
-                           : zFunction == kKyZFunctionAlways            ? kKySWZAlways
-                                                                        : kKySWZLess;
+    const KySWZTest test = KySWZTestOf(p, kKySWZLess);
     KySWTriangleSetup setup;
     const bool withDepth = test != kKySWZNone;
     if (!KySWTriangleSetupMake(p, v0, v1, v2, withDepth, KySWTriangleDepthBias(p->zElementSize, triangleFlags), &setup))

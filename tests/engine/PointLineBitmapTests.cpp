@@ -139,47 +139,59 @@ void ModelLine(Model &model, const TKyVertexGouraud &v0, const TKyVertexGouraud 
     }
 }
 
+/* Draws with `draw` (canvas, model, z function) on a canvas of every layout
+ * and depth setting, and checks the canvas against the model `draw` filled
+ * beside it; answers the pixels drawn over all of them. */
+template <typename Draw>
+int EveryLayoutAndDepth(TKyEngine *engine, int width, int height, uint32_t flags, Draw &&draw) {
+    int drawn = 0;
+    for (const LayoutCase &layout : kLayouts) {
+        for (const DepthCase &depth : kDepths) {
+            Canvas canvas(engine, layout.type, width, height, depth.flags | flags);
+            EXPECT_EQ(canvas.Status(), kKyStatusOK);
+            SetInt(canvas.Context(), kKyTagZFunction, depth.zFunction);
+            canvas.Start();
+            Model model(canvas, layout, depth);
+            draw(canvas, model, depth.zFunction);
+            EXPECT_EQ(model.Differences(), 0)
+                << "pixel type " << layout.type << ", flags " << depth.flags << ", z function " << depth.zFunction;
+            EXPECT_EQ(canvas.CanariesLost(), 0);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) drawn += canvas.Drawn(x, y);
+            canvas.End();
+        }
+    }
+    return drawn;
+}
+
 class PointsAndLines : public SoftwareTest {};
 
 TEST_F(PointsAndLines, EqualAClosedFormReferenceInEveryLayoutAndDepthSetting) {
     std::mt19937 random(50);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     const int kWidth = 30, kHeight = 22;
-    int drawn = 0;
-    for (const LayoutCase &layout : kLayouts) {
-        for (const DepthCase &depth : kDepths) {
-            Canvas canvas(engine_, layout.type, kWidth, kHeight, depth.flags | kKyContextNoDither);
-            ASSERT_EQ(canvas.Status(), kKyStatusOK);
-            SetInt(canvas.Context(), kKyTagZFunction, depth.zFunction);
-            canvas.Start();
-            Model model(canvas, layout, depth);
-            for (int n = 0; n < 60; ++n) {
-                /* most inside, some crossing the sides */
-                const float reach = n % 3 == 0 ? 12.0f : 0.0f;
-                auto vertex = [&] {
-                    return V(-reach + unit(random) * (kWidth + 2 * reach),
-                             -reach + unit(random) * (kHeight + 2 * reach), unit(random), unit(random), unit(random),
-                             unit(random));
-                };
-                const TKyVertexGouraud a = vertex(), b = vertex();
-                if (n % 4 == 0) {
-                    if (a.x >= 0 && a.y >= 0) {
-                        canvas.Point(a);
-                        ModelPoint(model, a, depth.zFunction);
-                    }
-                } else {
-                    canvas.Line(a, b);
-                    ModelLine(model, a, b, depth.zFunction);
-                }
-            }
-            EXPECT_EQ(model.Differences(), 0)
-                << "pixel type " << layout.type << ", flags " << depth.flags << ", z function " << depth.zFunction;
-            EXPECT_EQ(canvas.CanariesLost(), 0);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) drawn += canvas.Drawn(x, y);
-            canvas.End();
-        }
-    }
+    const int drawn = EveryLayoutAndDepth(engine_, kWidth, kHeight, kKyContextNoDither,
+                                          [&](Canvas &canvas, Model &model, uint32_t zFunction) {
+                                              for (int n = 0; n < 60; ++n) {
+                                                  /* most inside, some crossing the sides */
+                                                  const float reach = n % 3 == 0 ? 12.0f : 0.0f;
+                                                  auto vertex = [&] {
+                                                      return V(-reach + unit(random) * (kWidth + 2 * reach),
+                                                               -reach + unit(random) * (kHeight + 2 * reach),
+                                                               unit(random), unit(random), unit(random), unit(random));
+                                                  };
+                                                  const TKyVertexGouraud a = vertex(), b = vertex();
+                                                  if (n % 4 == 0) {
+                                                      if (a.x >= 0 && a.y >= 0) {
+                                                          canvas.Point(a);
+                                                          ModelPoint(model, a, zFunction);
+                                                      }
+                                                  } else {
+                                                      canvas.Line(a, b);
+                                                      ModelLine(model, a, b, zFunction);
+                                                  }
+                                              }
+                                          });
     EXPECT_GT(drawn, 5000);
 }
 
@@ -282,13 +294,8 @@ TEST_F(Bitmaps, EqualANaiveCompositorInEveryLayoutAndDepthSetting) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     const int kWidth = 24, kHeight = 18;
     const TKyPixelType sources[] = {kKyPixelBit1, kKyPixelRGB16, kKyPixelARGB16, kKyPixelRGB32, kKyPixelARGB32};
-    int drawn = 0;
-    for (const LayoutCase &layout : kLayouts) {
-        for (const DepthCase &depth : kDepths) {
-            Canvas canvas(engine_, layout.type, kWidth, kHeight, depth.flags);
-            SetInt(canvas.Context(), kKyTagZFunction, depth.zFunction);
-            canvas.Start();
-            Model model(canvas, layout, depth);
+    const int drawn =
+        EveryLayoutAndDepth(engine_, kWidth, kHeight, 0, [&](Canvas &canvas, Model &model, uint32_t zFunction) {
             for (int n = 0; n < 12; ++n) {
                 const TKyPixelType type = sources[random() % 5];
                 const int w = 1 + (int)(random() % 20), h = 1 + (int)(random() % 16);
@@ -303,7 +310,7 @@ TEST_F(Bitmaps, EqualANaiveCompositorInEveryLayoutAndDepthSetting) {
                       unit(random), unit(random), unit(random), unit(random));
                 canvas.Bitmap(at, bitmap);
                 const int bx = (int)Trunc(at.x), by = (int)Trunc(at.y);
-                const int test = depth.zFunction == 0 ? 0 : depth.zFunction == 7 ? 2 : 1;
+                const int test = zFunction == 0 ? 0 : zFunction == 7 ? 2 : 1;
                 for (int y = 0; y < kHeight; ++y)
                     for (int x = 0; x < kWidth; ++x) {
                         uint32_t argb[4];
@@ -314,14 +321,7 @@ TEST_F(Bitmaps, EqualANaiveCompositorInEveryLayoutAndDepthSetting) {
                     }
                 KyBitmapDelete(engine_, bitmap);
             }
-            EXPECT_EQ(model.Differences(), 0)
-                << "pixel type " << layout.type << ", flags " << depth.flags << ", z function " << depth.zFunction;
-            EXPECT_EQ(canvas.CanariesLost(), 0);
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) drawn += canvas.Drawn(x, y);
-            canvas.End();
-        }
-    }
+        });
     EXPECT_GT(drawn, 5000);
 }
 

@@ -36,6 +36,20 @@ uint32_t Word(const TKyImage &image, int x, int y) {
     return value;
 }
 
+/* The 32-bit pixels of `expanded` (width x height of them) that differ
+ * from the reference decode of `source`'s indices through the table's words:
+ * each the word with alpha 0xFF, a transparent table's index 0 all zero. */
+int ExpansionErrors(const TKyImage &expanded, int width, int height, const Pixels &source, TKyPixelType type,
+                    const std::vector<uint32_t> &words, bool transparent) {
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t index = IndexAt(source, type, x, y);
+            wrong += Word(expanded, x, y) != (index == 0 && transparent ? 0 : words[index] | 0xFF000000u);
+        }
+    return wrong;
+}
+
 class TextureStore : public SoftwareTest {
 protected:
     void SetUp() override {
@@ -167,14 +181,10 @@ TEST_F(TextureStore, BindingExpandsTheIndicesTheTextureWasMadeWith) {
                 for (int k = 0; k < 4; ++k) {
                     const TKyImage &expanded = texture->levels[k];
                     ASSERT_EQ(expanded.rowBytes, source[k]->image.width * 4);
-                    int wrong = 0;
-                    for (int y = 0; y < source[k]->image.height; ++y)
-                        for (int x = 0; x < source[k]->image.width; ++x) {
-                            const uint32_t index = IndexAt(*source[k], type, x, y);
-                            const uint32_t entry = index == 0 && transparent ? 0 : words[index] | 0xFF000000u;
-                            wrong += Word(expanded, x, y) != entry;
-                        }
-                    EXPECT_EQ(wrong, 0) << "type " << type << ", round " << round << ", level " << k;
+                    EXPECT_EQ(ExpansionErrors(expanded, source[k]->image.width, source[k]->image.height, *source[k],
+                                              type, words, transparent),
+                              0)
+                        << "type " << type << ", round " << round << ", level " << k;
                 }
                 KyColorTableDelete(engine_, table);
             }
@@ -199,11 +209,7 @@ TEST_F(TextureStore, ABindingAfterADetachExpandsTheCopyAtItsCrop) {
     ASSERT_EQ(expanded.width, 64);
     ASSERT_EQ(expanded.height, 32);
     ASSERT_EQ(expanded.rowBytes, 64 * 4);
-    int wrong = 0;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 64; ++x)
-            wrong += Word(expanded, x, y) != (words[IndexAt(original, kKyPixelIndexed8, x, y)] | 0xFF000000u);
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(ExpansionErrors(expanded, 64, 32, original, kKyPixelIndexed8, words, false), 0);
     KyColorTableDelete(engine_, table);
     KyTextureDelete(engine_, texture);
     EXPECT_EQ(Leaked(), 0);
@@ -352,13 +358,7 @@ TEST_F(BitmapStore, BindingExpandsTheIndicesAndRefusesWhatDoesNotFit) {
     const Pixels original = nibbles;
     for (uint8_t &b : nibbles.bytes) b = 0x11;
     ASSERT_EQ(KyBitmapBindColorTable(engine_, bitmap, table), kKyStatusOK);
-    int wrong = 0;
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x) {
-            const uint32_t index = IndexAt(original, kKyPixelIndexed4, x, y);
-            wrong += Word(bitmap->image, x, y) != (index == 0 ? 0 : words[index] | 0xFF000000u);
-        }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(ExpansionErrors(bitmap->image, 5, 3, original, kKyPixelIndexed4, words, true), 0);
 
     Pixels bytes(4, 4, 4, random_), direct(4, 4, 16, random_);
     TKyBitmap *indexed8 = nullptr, *argb = nullptr;
