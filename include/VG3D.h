@@ -17,6 +17,8 @@
 #include "VgSet.h"
 #include "VgAttribute.h"
 #include "VgShape.h"
+#include "VgGeometry.h"
+#include "VgPick.h"
 #include "VgRenderer.h"
 #include "VgCamera.h"
 #include "VgLight.h"

@@ -1,12 +1,54 @@
 /*
- * Registration of the geometries ('gmtr' and the geometry classes). That family is not built yet, so the
- * step answers success and registers nothing.
+ * Registration steps of the geometry classes that are not built yet. Each
+ * answers success and registers nothing, so the classes that are built keep
+ * their place in the fixed order (and their dense indices) as the others
+ * land.
  */
-#include "Object/Shape/Shape.h"
+#include "Object/Shape/Geometry/Geometry.h"
 
 extern "C" {
 
-/* PENDING(geometry) */
-TVgStatus ZiGeometry_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(box) */
+TVgStatus ZiBox_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(full-decomposition) */
+TVgStatus ZiFullDecomp_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(general-polygon) */
+TVgStatus ZiGeneralPolygon_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(geometry-bundle) */
+TVgStatus ZiGeometryBundle_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(line) */
+TVgStatus ZiLine_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(marker) */
+TVgStatus ZiMarker_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(marker) */
+TVgStatus ZiPixmapMarker_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(mesh) */
+TVgStatus ZiMesh_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(nurb) */
+TVgStatus ZiNURBCurve_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(nurb) */
+TVgStatus ZiNURBPatch_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(point) */
+TVgStatus ZiPoint_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(polygon) */
+TVgStatus ZiPolygon_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(tri-grid) */
+TVgStatus ZiTriGrid_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(polyline) */
+TVgStatus ZiPolyLine_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(quadric) */
+TVgStatus ZiCone_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(quadric) */
+TVgStatus ZiCylinder_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(quadric) */
+TVgStatus ZiDisk_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(quadric) */
+TVgStatus ZiEllipse_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(quadric) */
+TVgStatus ZiEllipsoid_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(polyhedron) */
+TVgStatus ZiPolyhedron_RegisterClass(void) { return kVgSuccess; }
+/* PENDING(quadric) */
+TVgStatus ZiTorus_RegisterClass(void) { return kVgSuccess; }
 
 }  // extern "C"

@@ -362,8 +362,8 @@ TEST_F(RendererTest, ChangedBitsKeepOnlyWhatTheRendererTakesUpdatesFor) {
 }
 
 TEST_F(RendererTest, ARegistrationThatRunsOutOfMemoryLeavesNoClassAndNoWatchBehind) {
-    /* Geometry and cameras are not registered, so some of the renderer's
-     * watches wait for their types; attribute classes and sets exist. */
+    /* Some of the renderer's watches wait for their types, others watch
+     * classes that exist (geometry, attribute classes and sets). */
     TVgXObjectClass made = nullptr;
     uint32_t n = 1;
     for (; n < 200 && made == nullptr; ++n) {
@@ -379,9 +379,8 @@ TEST_F(RendererTest, ARegistrationThatRunsOutOfMemoryLeavesNoClassAndNoWatchBehi
     }
     ASSERT_NE(made, nullptr) << "the registration succeeds once memory suffices";
     EXPECT_GT(n, 2u) << "the failures were met";
-    /* The kinds the failed attempts watched arrive now: only the class that
-     * registered may hear of them. */
-    ASSERT_NE(ZiObjectHierarchy_RegisterClassByType('shap', 'gmtr', NULL, NULL, NULL, 0, 0), nullptr);
+    /* Classes of the kinds the failed attempts watched arrive now: only the
+     * class that registered may hear of them. */
     TVgXObjectClass geometry = ZiObjectHierarchy_RegisterClassByType('gmtr', 'tgm1', NULL, NULL, NULL, 0, 0);
     ASSERT_NE(geometry, nullptr);
     TVgAttributeType custom = 0;

@@ -1,0 +1,250 @@
+/*
+ * The geometry base class: registration of 'gmtr' and, in their fixed
+ * order, of every geometry class below it; the per-class record of geometry
+ * methods filled as each class registers, with the pick method table kept
+ * current as pick classes come and go; the inherited submit, type and
+ * attribute-set queries and the bounding fallbacks.
+ */
+#include "Object/Shape/Geometry/Geometry.h"
+
+#include "VgErrors.h"
+#include "VgObject.h"
+
+#include "IO/AttachMethods.h"
+#include "Object/AttributeSet.h"
+#include "Object/Shape/Geometry/GeometryDecomposition.h"
+#include "Object/View/ViewRenderer.h"
+#include "System/Assertion.h"
+#include "System/ErrorManager.h"
+
+TVgXObjectClass ZgGeometryClass;
+
+namespace {
+
+enum { kGeometryDepth = 2 };
+
+/* The class record of 'gmtr': the global once registered, the class itself
+ * while its own registration runs. */
+TVgXObjectClass iGeometryLevel(TVgXObjectClass objectClass) {
+    if (ZgGeometryClass) return ZgGeometryClass;
+    if (objectClass->nTypes == kGeometryDepth + 1 && objectClass->types[kGeometryDepth] == kVgShapeTypeGeometry)
+        return objectClass;
+    return NULL;
+}
+
+bool iIsGeometryClass(TVgXObjectClass c) {
+    return c && c->nTypes > kGeometryDepth && c->types[0] == kVgObjectTypeShared && c->types[1] == kVgSharedTypeShape &&
+           c->types[kGeometryDepth] == kVgShapeTypeGeometry;
+}
+
+template <typename TMethod>
+TMethod iMethod(TVgXObjectClass c, TVgXMethodType code) {
+    return (TMethod)ZiObjectClass_GetMethod(c, code);
+}
+
+TVgObjectType iLeafType(TVgXObjectClass c) { return c->types[c->nTypes - 1]; }
+
+void iPickTable_Delete(TVgGeometryClassPrivate *g) {
+    if (g->pickMethodTable) ZiMethodTable_Delete(g->pickMethodTable);
+    g->pickMethodTable = NULL;
+}
+
+TVgStatus iNoAttributeSetMethod(TVgObject geometry) {
+    const char *name = geometry->header.objectClass->name;
+    ZmError_Post(kVgErrorNotSupported,
+                 ZiError_FormatString("Geometry class \"%s\" has no attribute set", name ? name : ""));
+    return kVgFailure;
+}
+
+/* Decomposition stands in for a bounding method the class lacks. */
+TVgStatus iSubmitBounds(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData, TVgObject view,
+                        TVgXGeometryDataMethod TVgGeometryClassPrivate::*which) {
+    TVgGeometryClassPrivate *g = ZiGeometryClass_GetPrivate(geometryClass);
+    if (!ZmAssert(g != NULL)) return kVgFailure;
+    if (g->*which) return (g->*which)(geometry, publicData, view);
+    return ZiGeometry_SubmitDecomposition(geometryClass, geometry, publicData, view);
+}
+
+}  // namespace
+
+extern "C" {
+
+/* Class data ------------------------------------------------------------------ */
+
+TVgGeometryClassPrivate *ZiGeometryClass_GetPrivate(TVgXObjectClass objectClass) {
+    if (!iIsGeometryClass(objectClass)) return NULL;
+    TVgXObjectClass level = iGeometryLevel(objectClass);
+    return level ? (TVgGeometryClassPrivate *)ZiObjectClass_GetClassPrivate(level, objectClass) : NULL;
+}
+
+TVgXGeometryDataMethod ZiGeometryClass_GetPickMethod(TVgXObjectClass geometryClass, int32_t pickIndex) {
+    TVgGeometryClassPrivate *g = ZiGeometryClass_GetPrivate(geometryClass);
+    if (g == NULL || g->pickMethodTable == NULL) return NULL;
+    return (TVgXGeometryDataMethod)ZiMethodTable_Get(g->pickMethodTable, pickIndex);
+}
+
+TVgStatus ZiGeometryClass_AddPickMethod(TVgXObjectClass geometryClass, TVgXObjectClass pickClass) {
+    TVgGeometryClassPrivate *g = ZiGeometryClass_GetPrivate(geometryClass);
+    if (!ZmAssert(g != NULL) || g->pickMetaHandler == NULL) return kVgFailure;
+    TVgXFunctionPointer method = g->pickMetaHandler(iLeafType(pickClass));
+    if (method == NULL) return kVgSuccess;
+    if (!ZmAssert(pickClass->siblingIndex >= 0)) return kVgFailure;
+    const bool created = g->pickMethodTable == NULL;
+    if (created && (g->pickMethodTable = ZiMethodTable_New()) == NULL) return kVgFailure;
+    if (ZiMethodTable_Add(g->pickMethodTable, pickClass->siblingIndex, method) == kVgSuccess) return kVgSuccess;
+    if (created) iPickTable_Delete(g);
+    return kVgFailure;
+}
+
+void ZiGeometryClass_RemovePickMethod(TVgXObjectClass geometryClass, TVgXObjectClass pickClass) {
+    TVgGeometryClassPrivate *g = ZiGeometryClass_GetPrivate(geometryClass);
+    if (g && g->pickMethodTable && pickClass->siblingIndex >= 0)
+        ZiMethodTable_Remove(g->pickMethodTable, pickClass->siblingIndex);
+}
+
+TVgStatus ZiGeometryClass_Register(TVgXObjectClass objectClass, void *classPrivate) {
+    if (!ZmAssert(ZiObjectClass_IsClassRecord(objectClass))) return kVgFailure;
+    TVgGeometryClassPrivate *g = (TVgGeometryClassPrivate *)classPrivate;
+    if (!ZmAssert(g != NULL && g == ZiGeometryClass_GetPrivate(objectClass))) return kVgFailure;
+    TVgXObjectClass c = objectClass;
+    g->getDecomposition = iMethod<TVgXGeometryDataMethod>(c, kVgXMethodTypeGeometryGetDecomposition);
+    g->deleteDecomposition =
+        iMethod<TVgXGeometryDeleteDecompositionMethod>(c, kVgXMethodTypeGeometryDeleteDecomposition);
+    g->boundingBox = iMethod<TVgXGeometryDataMethod>(c, kVgXMethodTypeGeometryBoundingBox);
+    g->boundingSphere = iMethod<TVgXGeometryDataMethod>(c, kVgXMethodTypeGeometryBoundingSphere);
+    g->pickMetaHandler = iMethod<TVgXMetaHandler>(c, kVgXMethodTypeGeometryPickMetaHandler);
+    g->pickMethodTable = NULL;
+    if (g->pickMetaHandler == NULL) g->pickMetaHandler = c->metaHandler;
+    g->convertMetaHandler = NULL;
+    g->convertMethodTable = NULL;
+    g->getAttributeSet = iMethod<TVgXGeometryGetAttributeSetMethod>(c, kVgXMethodTypeGeometryGetAttributeSet);
+    g->setAttributeSet = iMethod<TVgXGeometrySetAttributeSetMethod>(c, kVgXMethodTypeGeometrySetAttributeSet);
+
+    /* A class read from scene files takes the attribute set that follows
+     * one of its objects. */
+    if (*ZiObjectClass_GetFileMethods(c) != NULL &&
+        ZiIO_AddAttachMethod(c, kVgSetTypeAttribute, ZiGeometry_AttachAttributeSet) != kVgSuccess)
+        return kVgFailure;
+    if (g->pickMetaHandler &&
+        ZiObjectHierarchy_AddClassUpdateMethods(c, kVgObjectTypePick, ZiGeometryClass_AddPickMethod,
+                                                ZiGeometryClass_RemovePickMethod) != kVgSuccess) {
+        iPickTable_Delete(g);
+        return kVgFailure;
+    }
+    return kVgSuccess;
+}
+
+void ZiGeometryClass_Unregister(TVgXObjectClass objectClass, void *classPrivate) {
+    TVgGeometryClassPrivate *g = (TVgGeometryClassPrivate *)classPrivate;
+    if (!ZmAssert(g != NULL && g == ZiGeometryClass_GetPrivate(objectClass))) return;
+    iPickTable_Delete(g);
+    if (g->convertMethodTable) ZiMethodTable_Delete(g->convertMethodTable);
+    g->convertMethodTable = NULL;
+    if (objectClass == ZgGeometryClass) ZgGeometryClass = NULL;
+}
+
+/* Metahandlers ------------------------------------------------------------------ */
+
+TVgXFunctionPointer ZiGeometry_MetaHandler(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeObjectClassRegister: return (TVgXFunctionPointer)ZiGeometryClass_Register;
+        case kVgXMethodTypeObjectClassUnregister: return (TVgXFunctionPointer)ZiGeometryClass_Unregister;
+        default: return NULL;
+    }
+}
+
+TVgXFunctionPointer ZiGeometry_VirtualMetaHandler(TVgXMethodType methodType) {
+    return methodType == kVgXMethodTypeObjectSubmit ? (TVgXFunctionPointer)ZiGeometry_Submit : NULL;
+}
+
+/* Queries ----------------------------------------------------------------------- */
+
+TVgBoolean ZiGeometry_IsGeometry(TVgObject object) {
+    return iIsGeometryClass(ZiObject_GetCheckedClass(object)) ? kVgTrue : kVgFalse;
+}
+
+TVgObjectType ZiGeometryClass_GetType(TVgXObjectClass objectClass) {
+    if (!ZmAssert(ZgGeometryClass != NULL)) return kVgObjectTypeInvalid;
+    return ZiObjectHierarchy_GetSubClassType(ZgGeometryClass, objectClass);
+}
+
+TVgObjectType ZiGeometry_GetType(TVgObject geometry) { return ZiGeometryClass_GetType(geometry->header.objectClass); }
+
+TVgXObjectClass ZiGeometry_FindClassByType(TVgObjectType type) {
+    return ZgGeometryClass ? ZiObjectHierarchy_FindSubClassByType(ZgGeometryClass, type) : NULL;
+}
+
+TVgStatus ZiGeometry_GetAttributeSet(TVgObject geometry, TVgObject *attributeSet) {
+    TVgGeometryClassPrivate *g = ZiGeometryClass_GetPrivate(geometry->header.objectClass);
+    *attributeSet = NULL;
+    if (g == NULL || g->getAttributeSet == NULL) return iNoAttributeSetMethod(geometry);
+    return g->getAttributeSet(geometry, attributeSet);
+}
+
+TVgStatus ZiGeometry_SetAttributeSet(TVgObject geometry, TVgObject attributeSet) {
+    TVgGeometryClassPrivate *g = ZiGeometryClass_GetPrivate(geometry->header.objectClass);
+    if (g == NULL || g->setAttributeSet == NULL) return iNoAttributeSetMethod(geometry);
+    return g->setAttributeSet(geometry, attributeSet);
+}
+
+TVgStatus ZiGeometry_AttachAttributeSet(TVgObject attributeSet, TVgObject geometry) {
+    if (attributeSet && geometry && ZiAttributeSet_IsAttributeSet(attributeSet) && ZiGeometry_IsGeometry(geometry))
+        return ZiGeometry_SetAttributeSet(geometry, attributeSet);
+    ZmWarning_Post(kVgWarningReadFailed, "attaching an attribute set to a geometry.");
+    return kVgFailure;
+}
+
+/* Through a view ------------------------------------------------------------------ */
+
+TVgStatus ZiGeometry_Submit(TVgObject geometry, TVgObject view) {
+    return ZiView_SubmitGeometry(view, geometry->header.objectClass, geometry, ZiObject_PeekData(geometry));
+}
+
+TVgStatus ZiGeometry_SubmitBoundingBox(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData,
+                                       TVgObject view) {
+    return iSubmitBounds(geometryClass, geometry, publicData, view, &TVgGeometryClassPrivate::boundingBox);
+}
+
+TVgStatus ZiGeometry_SubmitBoundingSphere(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData,
+                                          TVgObject view) {
+    return iSubmitBounds(geometryClass, geometry, publicData, view, &TVgGeometryClassPrivate::boundingSphere);
+}
+
+/* Registration ------------------------------------------------------------------------ */
+
+TVgStatus ZiGeometry_RegisterClass(void) {
+    ZgGeometryClass = NULL;
+    TVgXObjectClass c = ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeShape, kVgShapeTypeGeometry, "Geometry",
+                                                              ZiGeometry_MetaHandler, ZiGeometry_VirtualMetaHandler,
+                                                              sizeof(TVgGeometryClassPrivate), 0);
+    if (c == NULL) return kVgFailure;
+    ZgGeometryClass = c;
+    static TVgStatus (*const classes[])(void) = {ZiBox_RegisterClass,
+                                                 ZiFullDecomp_RegisterClass,
+                                                 ZiGeneralPolygon_RegisterClass,
+                                                 ZiGeometryBundle_RegisterClass,
+                                                 ZiLine_RegisterClass,
+                                                 ZiMarker_RegisterClass,
+                                                 ZiPixmapMarker_RegisterClass,
+                                                 ZiMesh_RegisterClass,
+                                                 ZiNURBCurve_RegisterClass,
+                                                 ZiNURBPatch_RegisterClass,
+                                                 ZiPoint_RegisterClass,
+                                                 ZiPolygon_RegisterClass,
+                                                 ZiTriangle_RegisterClass,
+                                                 ZiTriGrid_RegisterClass,
+                                                 ZiPolyLine_RegisterClass,
+                                                 ZiCone_RegisterClass,
+                                                 ZiCylinder_RegisterClass,
+                                                 ZiDisk_RegisterClass,
+                                                 ZiEllipse_RegisterClass,
+                                                 ZiEllipsoid_RegisterClass,
+                                                 ZiPolyhedron_RegisterClass,
+                                                 ZiTorus_RegisterClass,
+                                                 ZiTriMesh_RegisterClass};
+    for (TVgStatus (*registerClass)(void) : classes)
+        if (registerClass() != kVgSuccess) return kVgFailure;
+    return kVgSuccess;
+}
+
+}  // extern "C"

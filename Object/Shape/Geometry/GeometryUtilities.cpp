@@ -1,0 +1,119 @@
+/*
+ * Copying, duplicating and releasing the attribute sets and vertices of
+ * geometry records. A copy holds new references to the same sets; a
+ * duplicate holds new sets. Every array operation fills the whole
+ * destination before it judges the result, so that on failure it can
+ * release exactly what it made and leave every entry NULL.
+ */
+#include "Object/Shape/Geometry/GeometryUtilities.h"
+
+#include "Object/AttributeSet.h"
+#include "Object/Object.h"
+#include "Object/SharedObject.h"
+#include "System/Assertion.h"
+
+namespace {
+
+TVgObject iReference(TVgObject object) { return object ? ZiShared_GetReference(object) : NULL; }
+TVgObject iDuplicate(TVgObject object) { return object ? ZiObjectHierarchy_DuplicateObject(object) : NULL; }
+
+/* Each entry made from its source entry; a source entry whose result is
+ * NULL failed. */
+TVgStatus iSets_Make(const TVgObject *src, TVgObject *dst, uint32_t count, TVgObject (*make)(TVgObject)) {
+    if (!ZmAssert(src != NULL) || !ZmAssert(dst != NULL)) return kVgFailure;
+    bool failed = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        dst[i] = make(src[i]);
+        if (src[i] && dst[i] == NULL) failed = true;
+    }
+    if (!failed) return kVgSuccess;
+    ZiGeometry_DisposeAttributeSets(dst, count);
+    return kVgFailure;
+}
+
+TVgStatus iVertices_Make(const TVgVertex3D *src, TVgVertex3D *dst, uint32_t count, TVgObject (*make)(TVgObject)) {
+    if (!ZmAssert(src != NULL) || !ZmAssert(dst != NULL)) return kVgFailure;
+    bool failed = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        TVgObject set = make(src[i].attributeSet);
+        if (src[i].attributeSet && set == NULL) failed = true;
+        dst[i].point = src[i].point;
+        dst[i].attributeSet = set;
+    }
+    if (!failed) return kVgSuccess;
+    ZiGeometry_EmptyVertices(dst, count);
+    return kVgFailure;
+}
+
+}  // namespace
+
+extern "C" {
+
+TVgStatus ZiGeometry_CopyAttributeSets(const TVgObject *src, TVgObject *dst, uint32_t count) {
+    return iSets_Make(src, dst, count, iReference);
+}
+
+TVgStatus ZiGeometry_DuplicateAttributeSets(const TVgObject *src, TVgObject *dst, uint32_t count) {
+    return iSets_Make(src, dst, count, iDuplicate);
+}
+
+TVgStatus ZiGeometry_DisposeAttributeSets(TVgObject *attributeSets, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        if (attributeSets[i]) ZiObject_Dispose(attributeSets[i]);
+        attributeSets[i] = NULL;
+    }
+    return kVgSuccess;
+}
+
+TVgStatus ZiGeometry_CopyVertices(const TVgVertex3D *src, TVgVertex3D *dst, uint32_t count) {
+    return iVertices_Make(src, dst, count, iReference);
+}
+
+TVgStatus ZiGeometry_DuplicateVertices(const TVgVertex3D *src, TVgVertex3D *dst, uint32_t count) {
+    return iVertices_Make(src, dst, count, iDuplicate);
+}
+
+TVgStatus ZiGeometry_EmptyVertices(TVgVertex3D *vertices, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        if (vertices[i].attributeSet) ZiObject_Dispose(vertices[i].attributeSet);
+        vertices[i].attributeSet = NULL;
+    }
+    return kVgSuccess;
+}
+
+TVgStatus ZiGeometry_CopySharedReference(TVgObject object, TVgObject *reference) {
+    *reference = iReference(object);
+    return object == NULL || *reference ? kVgSuccess : kVgFailure;
+}
+
+TVgStatus ZiGeometry_DuplicateSharedObject(TVgObject object, TVgObject *duplicate) {
+    *duplicate = iDuplicate(object);
+    return object == NULL || *duplicate ? kVgSuccess : kVgFailure;
+}
+
+TVgStatus ZiGeometry_ReplaceAttributeSet(TVgObject *slot, TVgObject attributeSet) {
+    TVgObject held = *slot;
+    if (ZiGeometry_CopySharedReference(attributeSet, slot) != kVgSuccess) {
+        *slot = held;
+        return kVgFailure;
+    }
+    if (held) ZiObject_Dispose(held);
+    return kVgSuccess;
+}
+
+TVgStatus ZiGeometry_CombineAttributeSets(TVgObject parentSet, TVgObject childSet, TVgObject *trimeshAttributeSet) {
+    if (!ZmAssert(trimeshAttributeSet != NULL)) return kVgFailure;
+    *trimeshAttributeSet = NULL;
+    if (parentSet == NULL || childSet == NULL)
+        return ZiGeometry_CopySharedReference(parentSet ? parentSet : childSet, trimeshAttributeSet);
+    TVgObject combined = ZiAttributeSet_New();
+    if (combined == NULL) return kVgFailure;
+    if (ZiAttributeSet_Inherit(parentSet, childSet, combined) != kVgSuccess) {
+        ZiObject_Dispose(combined);
+        return kVgFailure;
+    }
+    *trimeshAttributeSet = combined;
+    return kVgSuccess;
+}
+
+}  // extern "C"

@@ -1,0 +1,53 @@
+/*
+ * What the geometry classes share for their public records: copying (new
+ * references), duplicating (new objects) and releasing arrays of attribute
+ * sets and of vertices, one optional reference, the combination of a
+ * geometry's attribute set with a part's, and the tessellation counts of the
+ * curved geometries from the subdivision style in force.
+ */
+#ifndef ZI_GEOMETRY_UTILITIES_H
+#define ZI_GEOMETRY_UTILITIES_H
+
+#include "VgGeometry.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+TVgStatus ZiGeometry_CopyAttributeSets(const TVgObject *src, TVgObject *dst, uint32_t count);
+TVgStatus ZiGeometry_DuplicateAttributeSets(const TVgObject *src, TVgObject *dst, uint32_t count);
+TVgStatus ZiGeometry_DisposeAttributeSets(TVgObject *attributeSets, uint32_t count);
+TVgStatus ZiGeometry_CopyVertices(const TVgVertex3D *src, TVgVertex3D *dst, uint32_t count);
+TVgStatus ZiGeometry_DuplicateVertices(const TVgVertex3D *src, TVgVertex3D *dst, uint32_t count);
+TVgStatus ZiGeometry_EmptyVertices(TVgVertex3D *vertices, uint32_t count);
+TVgStatus ZiGeometry_CopySharedReference(TVgObject object, TVgObject *reference);
+TVgStatus ZiGeometry_DuplicateSharedObject(TVgObject object, TVgObject *duplicate);
+/* Stores a new reference to the set (or NULL) in the slot and disposes the
+ * reference the slot held. */
+TVgStatus ZiGeometry_ReplaceAttributeSet(TVgObject *slot, TVgObject attributeSet);
+/* Both NULL: NULL; one: a new reference to it; both: a new set holding
+ * the child's attributes over the parent's. */
+TVgStatus ZiGeometry_CombineAttributeSets(TVgObject parentSet, TVgObject childSet, TVgObject *trimeshAttributeSet);
+
+/* Point counts (segments plus one) of a conic of the type ('cyln', 'cone',
+ * 'disk', 'elps', 'elpd', 'tors') from the view's subdivision style; the
+ * axes are in the conic's local space. */
+TVgStatus ZiGeneralConic_GetSubdivisionValues(TVgObject view, TVgObjectType conicType, const void *conicData,
+                                              const TVgPoint3D *origin, const TVgVector3D *orientation,
+                                              const TVgVector3D *majorAxis, const TVgVector3D *minorAxis, float ratio,
+                                              uint32_t *uCount, uint32_t *vCount);
+void ZiGeneralConic_ClampSubdivisionValues(TVgObjectType conicType, uint32_t *uCount, uint32_t *vCount);
+
+/* The counting rules themselves, apart from where their inputs come from:
+ * n(x) = trunc(x + 0.5) + 1, saturated in floating point, for the constant
+ * counts c1, c2 and for an angle step A against the world extents Do
+ * (orientation), Da, Db (the axes). */
+uint32_t ZiGeneralConic_Count(double segments);
+void ZiGeneralConic_CountsFromAngle(TVgObjectType conicType, double angle, double extentO, double extentA,
+                                    double extentB, uint32_t *uCount, uint32_t *vCount);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

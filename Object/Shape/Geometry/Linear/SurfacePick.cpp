@@ -1,0 +1,113 @@
+/*
+ * The shared steps of the triangle surfaces' window picks. A triangle is
+ * first tested against the window point in window space, which is cheap,
+ * then its world-space ray hit decides; the rectangle test clips it to the
+ * pick volume first so that only what is seen can meet the rectangle.
+ */
+#include "Object/Shape/Geometry/Linear/SurfacePick.h"
+
+#include "Math/Point.h"
+#include "Math/Transform.h"
+#include "Object/Shape/Geometry/GeometryPickTools.h"
+#include "Object/Shape/Geometry/Linear/Triangle.h"
+#include "Object/Shape/Transform/Transform.h"
+#include "System/Memory.h"
+
+extern "C" {
+
+TVgStatus ZiSurfacePick_Get(TVgObject view, TVgObjectType kind, TVgPickPrivate **pickPrivate, void **kindPrivate) {
+    TVgObject pick = NULL;
+    if (ZiPickRenderer_GetPick(view, &pick) != kVgSuccess) return kVgFailure;
+    if (ZiPick_GetPrivates(pick, kind, pickPrivate, kindPrivate) != kVgSuccess || *kindPrivate == NULL)
+        return kVgFailure;
+    return kVgSuccess;
+}
+
+void ZiSurfacePick_ToWindow(const TVgPoint3D *points, uint32_t stride, uint32_t count,
+                            const TVgMatrix4x4 *localToWindow, TVgRationalPoint4D *window) {
+    ZiPoint3D_To4DTransformArray(points, localToWindow, window, (int32_t)count, stride, sizeof(TVgRationalPoint4D));
+    for (uint32_t i = 0; i < count; ++i) {
+        TVgRationalPoint4D &p = window[i];
+        if (p.w > 0.0f) {
+            p.x /= p.w;
+            p.y /= p.w;
+        }
+    }
+}
+
+TVgBoolean ZiSurfacePick_MayHold(const TVgRationalPoint4D *c0, const TVgRationalPoint4D *c1,
+                                 const TVgRationalPoint4D *c2, const TVgPoint2D *point) {
+    if (!(c0->w > 0.0f && c1->w > 0.0f && c2->w > 0.0f)) return kVgTrue;
+    const TVgPoint2D a = {c0->x, c0->y}, b = {c1->x, c1->y}, c = {c2->x, c2->y};
+    return ZiGeometry_PointInTriangle2D(point, &a, &b, &c);
+}
+
+TVgBoolean ZiSurfacePick_Intersect(const TVgPoint3D *worldCorners, const TVgWindowPointPickPrivate *windowPoint,
+                                   const TVgMatrix4x4 *worldToFrustum, TVgPoint3D *hitPoint, float *distance) {
+    TVgPickRay ray = {windowPoint->ray.origin, windowPoint->ray.direction, 0.0f};
+    if (!ZiTriangle_RayIntersect(worldCorners, &ray, hitPoint)) return kVgFalse;
+    if (ZiPick_IsPointClipped(hitPoint, worldToFrustum)) return kVgFalse;
+    *distance = ZiPoint3D_Distance(&ray.origin, hitPoint);
+    return kVgTrue;
+}
+
+TVgStatus ZiSurfacePick_RecordPointHit(TVgPickPrivate *pickPrivate, TVgObject view, const TVgPoint3D *hitPoint,
+                                       float distance, TVgHitRecord **hit) {
+    if (ZiPick_NewBestHit(pickPrivate, distance, 0, hit) != kVgSuccess) return kVgFailure;
+    if (*hit == NULL) return kVgSuccess;
+    if (ZiPick_SetHitPathDetails(pickPrivate, *hit, view) != kVgSuccess) return kVgFailure;
+    ZiPick_SetHitXYZ(pickPrivate, *hit, hitPoint);
+    ZiPick_SetHitDistance(pickPrivate, *hit, distance);
+    return kVgSuccess;
+}
+
+TVgStatus ZiSurfacePick_MeetsRect(const TVgPoint3D *corners, const TVgMatrix4x4 *localToFrustum,
+                                  const TVgMatrix4x4 *frustumToWindow, const TVgArea *rect, TVgBoolean *meets) {
+    *meets = kVgFalse;
+    uint32_t n = 0;
+    TVgVertex3D *clipped = NULL;
+    if (ZiGeometry_ClipTriangleToFrustum(corners, sizeof(TVgPoint3D), localToFrustum, &n, &clipped) != kVgSuccess)
+        return kVgFailure;
+    if (n == 0) return kVgSuccess;
+    TVgPoint2D window[9];
+    for (uint32_t i = 0; i < n && i < 9; ++i) {
+        TVgPoint3D p;
+        ZiPoint3D_Transform(&clipped[i].point, frustumToWindow, &p);
+        window[i] = TVgPoint2D{p.x, p.y};
+    }
+    ZiMemory_Free(clipped);
+    for (uint32_t i = 0; i < n && !*meets; ++i)
+        *meets = ZiGeometry_LineSegmentIntersectsRect(&window[i], &window[(i + 1) % n], rect);
+    if (!*meets) *meets = ZiGeometry_PointInPolygon2D(&rect->min, n, window);
+    return kVgSuccess;
+}
+
+TVgStatus ZiSurfacePick_RecordRectHit(TVgPickPrivate *pickPrivate, TVgObject view) {
+    TVgHitRecord *hit = NULL;
+    if (ZiPick_NewBestHit(pickPrivate, 0.0f, 0, &hit) != kVgSuccess) return kVgFailure;
+    return hit ? ZiPick_SetHitPathDetails(pickPrivate, hit, view) : (TVgStatus)kVgSuccess;
+}
+
+TVgStatus ZiSurfacePick_ToLocal(TVgObject view, TVgPickInverses *inverses, const TVgPoint3D *world, TVgPoint3D *local) {
+    if (!inverses->haveInverse) {
+        if (ZiView_GetLocalToWorldInverseMatrixState(view, &inverses->inverse) != kVgSuccess) return kVgFailure;
+        inverses->haveInverse = kVgTrue;
+    }
+    ZiPoint3D_Transform(world, &inverses->inverse, local);
+    return kVgSuccess;
+}
+
+TVgStatus ZiSurfacePick_SetNormal(TVgPickPrivate *pickPrivate, TVgHitRecord *hit, TVgObject view,
+                                  TVgPickInverses *inverses, const TVgVector3D *localNormal) {
+    if (!inverses->haveTranspose) {
+        if (ZiView_GetLocalToWorldInverseTransposeMatrixState(view, &inverses->transpose) != kVgSuccess)
+            return kVgFailure;
+        inverses->haveTranspose = kVgTrue;
+    }
+    TVgVector3D world;
+    ZiVector3D_Transform(localNormal, &inverses->transpose, &world);
+    ZiPick_SetHitNormal(pickPrivate, hit, &world);
+    return kVgSuccess;
+}
+
+}  // extern "C"

@@ -1,0 +1,62 @@
+/*
+ * The steps the window picks of the triangle surfaces share: finding the
+ * pick of the running picking loop, the window prefilter of a triangle, the
+ * ray test and the hit it records, the rectangle test of a triangle, and the
+ * inverse matrices a hit's normal and uv are carried back with.
+ */
+#ifndef ZI_GEOMETRY_SURFACE_PICK_H
+#define ZI_GEOMETRY_SURFACE_PICK_H
+
+#include "VgGeometry.h"
+
+#include "Object/Pick/Pick.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The common and kind private data of the pick of the view's picking
+ * renderer; failure when the view has none. */
+TVgStatus ZiSurfacePick_Get(TVgObject view, TVgObjectType kind, TVgPickPrivate **pickPrivate, void **kindPrivate);
+
+/* Corners in window coordinates as a picking pass sees them: x and y divided
+ * by w, and w itself. */
+void ZiSurfacePick_ToWindow(const TVgPoint3D *points, uint32_t stride, uint32_t count,
+                            const TVgMatrix4x4 *localToWindow, TVgRationalPoint4D *window);
+/* False when the window point lies outside the triangle's window
+ * projection; a triangle with a corner at or behind the eye (w <= 0) has no
+ * such projection and is left to the ray test. */
+TVgBoolean ZiSurfacePick_MayHold(const TVgRationalPoint4D *c0, const TVgRationalPoint4D *c1,
+                                 const TVgRationalPoint4D *c2, const TVgPoint2D *point);
+
+/* The ray test of three consecutive world points: a hit ahead of the ray's
+ * origin, inside the triangle and inside the depth range, gives its point
+ * and distance. */
+TVgBoolean ZiSurfacePick_Intersect(const TVgPoint3D *worldCorners, const TVgWindowPointPickPrivate *windowPoint,
+                                   const TVgMatrix4x4 *worldToFrustum, TVgPoint3D *hitPoint, float *distance);
+/* Offers the hit and fills its path, point and distance; *hit is NULL when
+ * an earlier hit of the geometry ranks before it. */
+TVgStatus ZiSurfacePick_RecordPointHit(TVgPickPrivate *pickPrivate, TVgObject view, const TVgPoint3D *hitPoint,
+                                       float distance, TVgHitRecord **hit);
+
+/* Whether the triangle (three consecutive local points) shows in the
+ * window rectangle; failure when the clipper cannot allocate. */
+TVgStatus ZiSurfacePick_MeetsRect(const TVgPoint3D *corners, const TVgMatrix4x4 *localToFrustum,
+                                  const TVgMatrix4x4 *frustumToWindow, const TVgArea *rect, TVgBoolean *meets);
+TVgStatus ZiSurfacePick_RecordRectHit(TVgPickPrivate *pickPrivate, TVgObject view);
+
+/* The inverse of local-to-world and its transpose, fetched once a call. */
+typedef struct TVgPickInverses {
+    TVgBoolean haveInverse, haveTranspose;
+    TVgMatrix4x4 inverse, transpose;
+} TVgPickInverses;
+TVgStatus ZiSurfacePick_ToLocal(TVgObject view, TVgPickInverses *inverses, const TVgPoint3D *world, TVgPoint3D *local);
+/* Stores the local normal, carried to the world, in the hit. */
+TVgStatus ZiSurfacePick_SetNormal(TVgPickPrivate *pickPrivate, TVgHitRecord *hit, TVgObject view,
+                                  TVgPickInverses *inverses, const TVgVector3D *localNormal);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,267 @@
+/*
+ * The trimesh class: objects that own their record, the methods the object
+ * model and the frame loops call (delete, duplicate, peek, bounding points,
+ * attribute set, decomposition into triangles), and the internal
+ * constructors and record access the rest of the library uses.
+ */
+#include "Object/Shape/Geometry/Linear/TriMesh.h"
+
+#include "VgPick.h"
+
+#include "Object/AttributeSet.h"
+#include "Object/Renderer/BoundingRenderer.h"
+#include "Object/SharedObject.h"
+#include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryUtilities.h"
+#include "Object/Shape/Geometry/Linear/Triangle.h"
+#include "Object/View/ViewRenderer.h"
+#include "System/Memory.h"
+
+#include <string.h>
+
+TVgXObjectClass ZgTriMeshClass;
+
+namespace {
+
+TVgTriMeshData *iData(TVgObject triMesh) { return ZiTriMesh_GetPrivate(triMesh)->data; }
+
+TVgTriMeshData *iRecord_New(void) {
+    TVgTriMeshData *record = (TVgTriMeshData *)ZiMemory_Allocate(sizeof(TVgTriMeshData));
+    if (record) {
+        memset(record, 0, sizeof *record);
+        record->bBox.isEmpty = kVgTrue;
+    }
+    return record;
+}
+
+void iRecord_Delete(TVgTriMeshData *record) {
+    if (record == NULL) return;
+    ZiTriMeshData_Empty(record);
+    ZiMemory_Free(record);
+}
+
+/* Methods of the class ---------------------------------------------------------------------- */
+
+void iDelete(TVgObject triMesh, void *) {
+    TVgTriMeshPrivate *p = ZiTriMesh_GetPrivate(triMesh);
+    iRecord_Delete(p->data);
+    p->data = NULL;
+    ZiTriMesh_DeleteDecomposition(triMesh);
+}
+
+TVgObject iDuplicate(TVgObject triMesh) {
+    TVgTriMeshData *record = iRecord_New();
+    if (record == NULL) return NULL;
+    if (ZiTriMeshData_Duplicate(iData(triMesh), record) != kVgSuccess) {
+        iRecord_Delete(record);
+        return NULL;
+    }
+    TVgObject copy = ZiTriMesh_NewFromData(record, kVgFalse);
+    if (copy == NULL) iRecord_Delete(record);
+    return copy;
+}
+
+const void *iPeekData(TVgObject triMesh) { return iData(triMesh); }
+
+/* Every point counts, also one that no triangle uses. */
+TVgStatus iSubmitBoundingPoints(TVgObject, const void *data, TVgObject view) {
+    const TVgTriMeshData *record = (const TVgTriMeshData *)data;
+    return ZiView_AddBoundingPoints(view, record->numPoints, record->points, sizeof(TVgPoint3D));
+}
+
+TVgStatus iGetAttributeSet(TVgObject triMesh, TVgObject *attributeSet) {
+    return ZiGeometry_CopySharedReference(iData(triMesh)->triMeshAttributeSet, attributeSet);
+}
+
+TVgStatus iSetAttributeSet(TVgObject triMesh, TVgObject attributeSet) {
+    if (ZiGeometry_ReplaceAttributeSet(&iData(triMesh)->triMeshAttributeSet, attributeSet) != kVgSuccess)
+        return kVgFailure;
+    ZiTriMesh_DeleteDecomposition(triMesh);
+    ZiShared_Edited(triMesh);
+    return kVgSuccess;
+}
+
+TVgStatus iDeleteDecomposition(TVgObject triMesh) { return ZiTriMesh_DeleteDecomposition(triMesh); }
+
+/* Decomposition ---------------------------------------------------------------------------- */
+
+/* The value of element i of an attribute array, when the element carries
+ * it. */
+const void *iValue(const TVgTriMeshAttributeData &a, uint32_t i, uint32_t size) {
+    if (a.attributeUseArray && a.attributeUseArray[i] == 0) return NULL;
+    return (const char *)a.data + (size_t)i * size;
+}
+
+/* The element sizes of a record's attribute arrays, looked up once. */
+struct iArraySizes {
+    uint32_t *sizes = NULL;
+    ~iArraySizes() { ZiMemory_Free(sizes); }
+    bool Fill(const TVgTriMeshAttributeData *arrays, uint32_t count) {
+        if (count == 0) return true;
+        if ((sizes = (uint32_t *)ZiMemory_Allocate(count * (uint32_t)sizeof(uint32_t))) == NULL) return false;
+        for (uint32_t k = 0; k < count; ++k)
+            if (ZiElementType_GetElementSize(arrays[k].attributeType, &sizes[k]) != kVgSuccess) return false;
+        return true;
+    }
+};
+
+/* A new set holding element i's value of every array that gives it one; NULL
+ * (and success) when none does. */
+TVgStatus iElementSet(const TVgTriMeshAttributeData *arrays, uint32_t count, const uint32_t *sizes, uint32_t i,
+                      TVgObject *set) {
+    *set = NULL;
+    for (uint32_t k = 0; k < count; ++k) {
+        const void *value = iValue(arrays[k], i, sizes[k]);
+        if (value == NULL) continue;
+        if (*set == NULL && (*set = ZiAttributeSet_New()) == NULL) return kVgFailure;
+        if (ZiAttributeSet_Add(*set, arrays[k].attributeType, value) != kVgSuccess) {
+            ZiObject_Dispose(*set);
+            *set = NULL;
+            return kVgFailure;
+        }
+    }
+    return kVgSuccess;
+}
+
+void iTriangle_Release(TVgTriangleData *triangle) { ZiTriangleData_Empty(triangle); }
+
+/* The triangle data of trimesh triangle t: each corner its point and a set
+ * of its own with the point's values, the triangle the triangle's values
+ * over the mesh's set. */
+TVgStatus iTriangle_Build(const TVgTriMeshData *d, const iArraySizes &vertexSizes, const iArraySizes &triangleSizes,
+                          uint32_t t, TVgTriangleData *triangle) {
+    memset(triangle, 0, sizeof *triangle);
+    for (int k = 0; k < 3; ++k) {
+        const uint32_t index = d->triangles[t].pointIndices[k];
+        triangle->vertices[k].point = d->points[index];
+        if (iElementSet(d->vertexAttributeTypes, d->numVertexAttributeTypes, vertexSizes.sizes, index,
+                        &triangle->vertices[k].attributeSet) != kVgSuccess) {
+            iTriangle_Release(triangle);
+            return kVgFailure;
+        }
+    }
+    if (d->numTriangleAttributeTypes == 0 && d->triMeshAttributeSet == NULL) return kVgSuccess;
+    TVgObject own = NULL;
+    if (iElementSet(d->triangleAttributeTypes, d->numTriangleAttributeTypes, triangleSizes.sizes, t, &own) !=
+        kVgSuccess) {
+        iTriangle_Release(triangle);
+        return kVgFailure;
+    }
+    const TVgStatus combined =
+        ZiGeometry_CombineAttributeSets(d->triMeshAttributeSet, own, &triangle->triangleAttributeSet);
+    if (own) ZiObject_Dispose(own);
+    if (combined != kVgSuccess) iTriangle_Release(triangle);
+    return combined;
+}
+
+}  // namespace
+
+extern "C" {
+
+/* The class ---------------------------------------------------------------------------------- */
+
+TVgXFunctionPointer ZiTriMesh_MetaHandler(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
+        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iDuplicate;
+        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeekData;
+        case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
+        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiTriMesh_GetDecomposition;
+        case kVgXMethodTypeGeometryDeleteDecomposition: return (TVgXFunctionPointer)iDeleteDecomposition;
+        case kVgXMethodTypeGeometryBoundingBox:
+        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iSubmitBoundingPoints;
+        case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
+        case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
+        case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiTriMesh_PickWindowPoint;
+        case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiTriMesh_PickWindowRect;
+        default: return NULL;
+    }
+}
+
+TVgStatus ZiTriMesh_RegisterClass(void) {
+    TVgObjectClassData data;
+    ZiObjectClassData_InitSimple(&data, kVgGeometryTypeTriMesh, "TriMesh", ZiTriMesh_MetaHandler);
+    ZgTriMeshClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
+    return ZgTriMeshClass ? kVgSuccess : kVgFailure;
+}
+
+TVgBoolean ZiTriMesh_IsTriMesh(TVgObject object) {
+    return ZiGeometry_GetType(object) == kVgGeometryTypeTriMesh ? kVgTrue : kVgFalse;
+}
+
+TVgTriMeshPrivate *ZiTriMesh_GetPrivate(TVgObject triMesh) {
+    return (TVgTriMeshPrivate *)((char *)triMesh + ZgTriMeshClass->instanceOffset);
+}
+
+/* Objects -------------------------------------------------------------------------------------- */
+
+TVgObject ZiTriMesh_New(const TVgTriMeshData *triMeshData) {
+    return ZiTriMesh_NewFromData((TVgTriMeshData *)triMeshData, kVgTrue);
+}
+
+TVgObject ZiTriMesh_NewFromData(TVgTriMeshData *triMeshData, TVgBoolean copy) {
+    TVgObject triMesh =
+        ZiObjectHierarchy_NewObjectOfSize(ZgTriMeshClass, sizeof(TVgTriMeshPrivate), NULL, __FILE__, __LINE__);
+    if (triMesh == NULL) return NULL;
+    TVgTriMeshPrivate *p = ZiTriMesh_GetPrivate(triMesh);
+    p->data = NULL;
+    p->decomposition = NULL;
+    if (!copy) {
+        p->data = triMeshData;
+        return triMesh;
+    }
+    TVgTriMeshData *record = iRecord_New();
+    if (record == NULL || ZiTriMeshData_Copy(triMeshData, record) != kVgSuccess) {
+        ZiMemory_Free(record);
+        ZiObject_Dispose(triMesh);
+        return NULL;
+    }
+    p->data = record;
+    return triMesh;
+}
+
+TVgStatus ZiTriMesh_Submit(const TVgTriMeshData *triMeshData, TVgObject view) {
+    return ZiView_SubmitGeometry(view, ZgTriMeshClass, NULL, triMeshData);
+}
+
+TVgStatus ZiTriMesh_GetData(TVgObject triMesh, TVgTriMeshData *triMeshData) {
+    return ZiTriMeshData_Copy(iData(triMesh), triMeshData);
+}
+
+TVgStatus ZiTriMesh_SetData(TVgObject triMesh, const TVgTriMeshData *triMeshData) {
+    TVgTriMeshData fresh;
+    if (ZiTriMeshData_Copy(triMeshData, &fresh) != kVgSuccess) return kVgFailure;
+    TVgTriMeshData *record = iData(triMesh);
+    ZiTriMeshData_Empty(record);
+    *record = fresh;
+    ZiTriMesh_DeleteDecomposition(triMesh);
+    ZiShared_Edited(triMesh);
+    return kVgSuccess;
+}
+
+TVgStatus ZiTriMesh_DeleteDecomposition(TVgObject triMesh) {
+    TVgTriMeshPrivate *p = ZiTriMesh_GetPrivate(triMesh);
+    if (p->decomposition) ZiObject_Dispose(p->decomposition);
+    p->decomposition = NULL;
+    return kVgSuccess;
+}
+
+/* One triangle per trimesh triangle, in order; every set handed to the
+ * renderer is made for that triangle alone and not touched after. */
+TVgStatus ZiTriMesh_GetDecomposition(TVgObject, const void *triMeshData, TVgObject view) {
+    const TVgTriMeshData *d = (const TVgTriMeshData *)triMeshData;
+    iArraySizes vertexSizes, triangleSizes;
+    if (!vertexSizes.Fill(d->vertexAttributeTypes, d->numVertexAttributeTypes) ||
+        !triangleSizes.Fill(d->triangleAttributeTypes, d->numTriangleAttributeTypes))
+        return kVgFailure;
+    for (uint32_t t = 0; t < d->numTriangles; ++t) {
+        TVgTriangleData triangle;
+        if (iTriangle_Build(d, vertexSizes, triangleSizes, t, &triangle) != kVgSuccess) return kVgFailure;
+        const TVgStatus status = ZiTriangle_Submit(&triangle, view);
+        iTriangle_Release(&triangle);
+        if (status != kVgSuccess) return kVgFailure;
+    }
+    return kVgSuccess;
+}
+
+}  // extern "C"

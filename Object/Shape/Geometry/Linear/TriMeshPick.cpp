@@ -1,0 +1,192 @@
+/*
+ * Picking a trimesh without decomposing it. A window-point pick carries
+ * every point of the mesh to the window and to the world once per call and
+ * tests each triangle against the window point, then against the pick ray,
+ * offering each hit to the pick, which keeps the best; a window-rect pick
+ * stops at the first triangle that shows in the rectangle.
+ */
+#include "Object/Shape/Geometry/Linear/TriMesh.h"
+
+#include "Math/Point.h"
+#include "Math/Transform.h"
+#include "Math/Vector.h"
+#include "Object/AttributeSet.h"
+#include "Object/Shape/Geometry/GeometryPickTools.h"
+#include "Object/Shape/Geometry/Linear/SurfacePick.h"
+#include "System/Assertion.h"
+#include "System/Memory.h"
+
+namespace {
+
+/* The mesh's points in window and world coordinates, made once a call; a
+ * triangle's corners are transformed on their own when memory runs short. */
+struct iPickPoints {
+    const TVgTriMeshData *data;
+    const TVgMatrix4x4 *localToWindow, *localToWorld;
+    TVgRationalPoint4D *window = NULL;
+    TVgPoint3D *world = NULL;
+
+    iPickPoints(const TVgTriMeshData *d, const TVgMatrix4x4 *toWindow, const TVgMatrix4x4 *toWorld)
+        : data(d), localToWindow(toWindow), localToWorld(toWorld) {
+        const uint64_t n = d->numPoints;
+        if (n * sizeof(TVgRationalPoint4D) <= UINT32_MAX)
+            window = (TVgRationalPoint4D *)ZiMemory_Allocate((uint32_t)(n * sizeof(TVgRationalPoint4D)));
+        if (window) ZiSurfacePick_ToWindow(d->points, sizeof(TVgPoint3D), d->numPoints, toWindow, window);
+        if (n * sizeof(TVgPoint3D) <= UINT32_MAX)
+            world = (TVgPoint3D *)ZiMemory_Allocate((uint32_t)(n * sizeof(TVgPoint3D)));
+        if (world)
+            ZiPoint3D_To3DTransformArray(d->points, toWorld, world, (int32_t)d->numPoints, sizeof(TVgPoint3D),
+                                         sizeof(TVgPoint3D));
+    }
+    ~iPickPoints() {
+        ZiMemory_Free(window);
+        ZiMemory_Free(world);
+    }
+    void Window(const uint32_t *indices, TVgRationalPoint4D *corners) const {
+        for (int k = 0; k < 3; ++k) {
+            if (window)
+                corners[k] = window[indices[k]];
+            else
+                ZiSurfacePick_ToWindow(&data->points[indices[k]], sizeof(TVgPoint3D), 1, localToWindow, &corners[k]);
+        }
+    }
+    void World(const uint32_t *indices, TVgPoint3D *corners) const {
+        for (int k = 0; k < 3; ++k) {
+            if (world)
+                corners[k] = world[indices[k]];
+            else
+                ZiPoint3D_Transform(&data->points[indices[k]], localToWorld, &corners[k]);
+        }
+    }
+};
+
+void iCorners(const TVgTriMeshData *d, uint32_t faceIndex, TVgPoint3D *corners) {
+    for (int k = 0; k < 3; ++k) corners[k] = d->points[d->triangles[faceIndex].pointIndices[k]];
+}
+
+/* The normal and uv a hit asks for, at its local point. */
+TVgStatus iHit_Details(TVgPickPrivate *pick, TVgHitRecord *hit, TVgObject view, const TVgTriMeshData *d,
+                       uint32_t faceIndex, const TVgPoint3D *hitPoint, TVgPickInverses *inverses) {
+    TVgPoint3D local;
+    if (pick->mask & (kVgPickDetailMaskNormal | kVgPickDetailMaskUV))
+        if (ZiSurfacePick_ToLocal(view, inverses, hitPoint, &local) != kVgSuccess) return kVgFailure;
+    if (pick->mask & kVgPickDetailMaskNormal) {
+        TVgVector3D normal;
+        ZiTriMesh_GetPickNormal(&local, d, faceIndex, &normal);
+        if (ZiSurfacePick_SetNormal(pick, hit, view, inverses, &normal) != kVgSuccess) return kVgFailure;
+    }
+    if (pick->mask & kVgPickDetailMaskUV) {
+        TVgVertex3D vertices[3];
+        if (ZiTriMesh_GetPickVertices(d, faceIndex, vertices) == kVgSuccess) {
+            TVgParam2D uv;
+            if (ZiGeometry_InterpolateTriangleUV(&local, vertices, &uv) == kVgSuccess) ZiPick_SetHitUV(pick, hit, &uv);
+            for (TVgVertex3D &v : vertices) ZiObject_Dispose(v.attributeSet);
+        }
+    }
+    return kVgSuccess;
+}
+
+}  // namespace
+
+extern "C" {
+
+TVgStatus ZiTriMesh_PickWindowPoint(TVgObject, const void *triMeshData, TVgObject view) {
+    const TVgTriMeshData *d = (const TVgTriMeshData *)triMeshData;
+    if (!ZmAssert(d != NULL)) return kVgFailure;
+    TVgPickPrivate *pick;
+    TVgWindowPointPickPrivate *windowPoint;
+    if (ZiSurfacePick_Get(view, kVgPickTypeWindowPoint, &pick, (void **)&windowPoint) != kVgSuccess) return kVgFailure;
+    TVgPoint2D point;
+    if (!ZiPick_GetWindowPoint(windowPoint, &point)) return kVgSuccess;
+    TVgMatrix4x4 worldToFrustum, localToWorld, localToWindow;
+    if (ZiPick_GetMatrices(view, &worldToFrustum, NULL, &localToWorld, NULL, &localToWindow) != kVgSuccess)
+        return kVgFailure;
+    const iPickPoints points(d, &localToWindow, &localToWorld);
+    TVgPickInverses inverses = {};
+    for (uint32_t t = 0; t < d->numTriangles; ++t) {
+        const uint32_t *indices = d->triangles[t].pointIndices;
+        TVgRationalPoint4D window[3];
+        points.Window(indices, window);
+        if (!ZiSurfacePick_MayHold(&window[0], &window[1], &window[2], &point)) continue;
+        TVgPoint3D world[3], hitPoint;
+        float distance;
+        points.World(indices, world);
+        if (!ZiSurfacePick_Intersect(world, windowPoint, &worldToFrustum, &hitPoint, &distance)) continue;
+        TVgHitRecord *hit = NULL;
+        if (ZiSurfacePick_RecordPointHit(pick, view, &hitPoint, distance, &hit) != kVgSuccess) return kVgFailure;
+        if (hit && iHit_Details(pick, hit, view, d, t, &hitPoint, &inverses) != kVgSuccess) return kVgFailure;
+    }
+    return kVgSuccess;
+}
+
+TVgStatus ZiTriMesh_PickWindowRect(TVgObject, const void *triMeshData, TVgObject view) {
+    const TVgTriMeshData *d = (const TVgTriMeshData *)triMeshData;
+    if (!ZmAssert(d != NULL) || !ZmAssert(view != NULL)) return kVgFailure;
+    TVgPickPrivate *pick;
+    TVgWindowRectPickPrivate *windowRect;
+    if (ZiSurfacePick_Get(view, kVgPickTypeWindowRect, &pick, (void **)&windowRect) != kVgSuccess) return kVgFailure;
+    TVgArea rect;
+    if (!ZiPick_GetWindowRect(windowRect, &rect)) return kVgSuccess;
+    TVgMatrix4x4 frustumToWindow, localToFrustum;
+    if (ZiPick_GetMatrices(view, NULL, &frustumToWindow, NULL, &localToFrustum, NULL) != kVgSuccess) return kVgFailure;
+    for (uint32_t t = 0; t < d->numTriangles; ++t) {
+        TVgPoint3D corners[3];
+        iCorners(d, t, corners);
+        TVgBoolean meets;
+        if (ZiSurfacePick_MeetsRect(corners, &localToFrustum, &frustumToWindow, &rect, &meets) != kVgSuccess)
+            return kVgFailure;
+        if (meets) return ZiSurfacePick_RecordRectHit(pick, view);
+    }
+    return kVgSuccess;
+}
+
+void ZiTriMesh_GetPickNormal(const TVgPoint3D *point, const TVgTriMeshData *d, uint32_t faceIndex,
+                             TVgVector3D *normal) {
+    if (!ZmAssert(point != NULL) || !ZmAssert(d != NULL) || !ZmAssert(normal != NULL) ||
+        !ZmAssert(faceIndex < d->numTriangles))
+        return;
+    TVgPoint3D corners[3];
+    iCorners(d, faceIndex, corners);
+    for (uint32_t k = 0; k < d->numVertexAttributeTypes; ++k) {
+        const TVgTriMeshAttributeData &a = d->vertexAttributeTypes[k];
+        if (a.attributeType != kVgAttributeTypeNormal) continue;
+        const TVgVector3D *normals = (const TVgVector3D *)a.data;
+        TVgPoint3D cornerNormals[3];
+        for (int c = 0; c < 3; ++c) {
+            const TVgVector3D &n = normals[d->triangles[faceIndex].pointIndices[c]];
+            cornerNormals[c] = TVgPoint3D{n.x, n.y, n.z};
+        }
+        float weights[3];
+        ZiGeometry_ComputeHitWeights(point, corners, sizeof(TVgPoint3D), weights);
+        TVgPoint3D sum;
+        ZiPoint3D_AffineComb(cornerNormals, weights, 3, &sum);
+        *normal = TVgVector3D{sum.x, sum.y, sum.z};
+        ZiVector3D_Normalize(normal, normal);
+        return;
+    }
+    ZiGeometry_ComputeTriangleNormal(corners, sizeof(TVgPoint3D), normal);
+}
+
+TVgStatus ZiTriMesh_GetPickVertices(const TVgTriMeshData *d, uint32_t faceIndex, TVgVertex3D *triVertices) {
+    if (!ZmAssert(d != NULL) || !ZmAssert(triVertices != NULL) || !ZmAssert(faceIndex < d->numTriangles))
+        return kVgFailure;
+    const TVgParam2D *uvs = NULL;
+    for (uint32_t k = 0; k < d->numVertexAttributeTypes; ++k)
+        if (d->vertexAttributeTypes[k].attributeType == kVgAttributeTypeSurfaceUV)
+            uvs = (const TVgParam2D *)d->vertexAttributeTypes[k].data;
+    if (uvs == NULL) return kVgFailure;
+    for (int c = 0; c < 3; ++c) {
+        const uint32_t index = d->triangles[faceIndex].pointIndices[c];
+        triVertices[c].point = d->points[index];
+        triVertices[c].attributeSet = ZiAttributeSet_New();
+        if (triVertices[c].attributeSet == NULL ||
+            ZiAttributeSet_Add(triVertices[c].attributeSet, kVgAttributeTypeSurfaceUV, &uvs[index]) != kVgSuccess) {
+            for (int m = 0; m <= c; ++m)
+                if (triVertices[m].attributeSet) ZiObject_Dispose(triVertices[m].attributeSet);
+            return kVgFailure;
+        }
+    }
+    return kVgSuccess;
+}
+
+}  // extern "C"

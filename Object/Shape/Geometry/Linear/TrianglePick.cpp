@@ -1,0 +1,87 @@
+/*
+ * Picking a triangle: its pick metahandler, the window-point pick (window
+ * prefilter, ray hit, normal and uv interpolated from the record) and the
+ * window-rect pick (clipped triangle against the rectangle).
+ */
+#include "Object/Shape/Geometry/Linear/Triangle.h"
+
+#include "VgPick.h"
+
+#include "Math/Transform.h"
+#include "Object/Shape/Geometry/GeometryPickTools.h"
+#include "Object/Shape/Geometry/Linear/SurfacePick.h"
+#include "System/Assertion.h"
+
+namespace {
+
+void iCorners(const TVgTriangleData *d, TVgPoint3D *corners) {
+    for (int k = 0; k < 3; ++k) corners[k] = d->vertices[k].point;
+}
+
+}  // namespace
+
+extern "C" {
+
+TVgXFunctionPointer ZiTriangle_PickMetaHandler(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiTriangle_PickWindowPoint;
+        case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiTriangle_PickWindowRect;
+        default: return NULL;
+    }
+}
+
+TVgStatus ZiTriangle_PickWindowPoint(TVgObject, const void *triangleData, TVgObject view) {
+    const TVgTriangleData *d = (const TVgTriangleData *)triangleData;
+    if (!ZmAssert(d != NULL) || !ZmAssert(view != NULL)) return kVgFailure;
+    TVgPickPrivate *pick;
+    TVgWindowPointPickPrivate *windowPoint;
+    if (ZiSurfacePick_Get(view, kVgPickTypeWindowPoint, &pick, (void **)&windowPoint) != kVgSuccess) return kVgFailure;
+    TVgPoint2D point;
+    if (!ZiPick_GetWindowPoint(windowPoint, &point)) return kVgSuccess;
+    TVgMatrix4x4 worldToFrustum, localToWorld, localToWindow;
+    if (ZiPick_GetMatrices(view, &worldToFrustum, NULL, &localToWorld, NULL, &localToWindow) != kVgSuccess)
+        return kVgFailure;
+    TVgRationalPoint4D window[3];
+    ZiSurfacePick_ToWindow(&d->vertices[0].point, sizeof(TVgVertex3D), 3, &localToWindow, window);
+    if (!ZiSurfacePick_MayHold(&window[0], &window[1], &window[2], &point)) return kVgSuccess;
+    TVgPoint3D world[3], hitPoint;
+    ZiPoint3D_To3DTransformArray(&d->vertices[0].point, &localToWorld, world, 3, sizeof(TVgVertex3D),
+                                 sizeof(TVgPoint3D));
+    float distance;
+    if (!ZiSurfacePick_Intersect(world, windowPoint, &worldToFrustum, &hitPoint, &distance)) return kVgSuccess;
+    TVgHitRecord *hit = NULL;
+    if (ZiSurfacePick_RecordPointHit(pick, view, &hitPoint, distance, &hit) != kVgSuccess) return kVgFailure;
+    if (hit == NULL || !(pick->mask & (kVgPickDetailMaskNormal | kVgPickDetailMaskUV))) return kVgSuccess;
+    TVgPickInverses inverses = {};
+    TVgPoint3D local;
+    if (ZiSurfacePick_ToLocal(view, &inverses, &hitPoint, &local) != kVgSuccess) return kVgFailure;
+    if (pick->mask & kVgPickDetailMaskNormal) {
+        TVgVector3D normal;
+        ZiGeometry_InterpolateTriangleNormal(&local, d, &normal);
+        if (ZiSurfacePick_SetNormal(pick, hit, view, &inverses, &normal) != kVgSuccess) return kVgFailure;
+    }
+    TVgParam2D uv;
+    if ((pick->mask & kVgPickDetailMaskUV) && ZiGeometry_InterpolateTriangleUV(&local, d->vertices, &uv) == kVgSuccess)
+        ZiPick_SetHitUV(pick, hit, &uv);
+    return kVgSuccess;
+}
+
+TVgStatus ZiTriangle_PickWindowRect(TVgObject, const void *triangleData, TVgObject view) {
+    const TVgTriangleData *d = (const TVgTriangleData *)triangleData;
+    if (!ZmAssert(d != NULL) || !ZmAssert(view != NULL)) return kVgFailure;
+    TVgPickPrivate *pick;
+    TVgWindowRectPickPrivate *windowRect;
+    if (ZiSurfacePick_Get(view, kVgPickTypeWindowRect, &pick, (void **)&windowRect) != kVgSuccess) return kVgFailure;
+    TVgArea rect;
+    if (!ZiPick_GetWindowRect(windowRect, &rect)) return kVgSuccess;
+    TVgMatrix4x4 frustumToWindow, localToFrustum;
+    if (ZiPick_GetMatrices(view, NULL, &frustumToWindow, NULL, &localToFrustum, NULL) != kVgSuccess) return kVgFailure;
+    TVgPoint3D corners[3];
+    iCorners(d, corners);
+    TVgBoolean meets;
+    if (ZiSurfacePick_MeetsRect(corners, &localToFrustum, &frustumToWindow, &rect, &meets) != kVgSuccess)
+        return kVgFailure;
+    return meets ? ZiSurfacePick_RecordRectHit(pick, view) : (TVgStatus)kVgSuccess;
+}
+
+}  // extern "C"
