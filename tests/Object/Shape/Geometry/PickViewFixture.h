@@ -80,9 +80,9 @@ protected:
         camera.aspectRatioXToY = 2.0f;
         UseCamera(VgViewAngleAspectCamera_New(&camera));
     }
-    void UseCamera(TVgObject camera) {
-        ASSERT_NE(camera, nullptr);
-        Own(camera);
+    void UseCamera(TVgObject made) {
+        ASSERT_NE(made, nullptr);
+        camera = Own(made);
         ASSERT_EQ(VgView_SetCamera(view, camera), kVgSuccess);
         TVgMatrix4x4 worldToFrustum;
         ASSERT_EQ(ZiCamera_GetWorldToFrustum(camera, &worldToFrustum), kVgSuccess);
@@ -123,7 +123,7 @@ protected:
     }
 
     std::vector<uint32_t> pixels;
-    TVgObject drawContext = nullptr, view = nullptr;
+    TVgObject drawContext = nullptr, view = nullptr, camera = nullptr;
     Mat4 toFrustum;
 };
 
