@@ -13,6 +13,7 @@
 #include "IO/AttachMethods.h"
 #include "Object/AttributeSet.h"
 #include "Object/Shape/Geometry/GeometryDecomposition.h"
+#include "Object/Shape/Shape.h"
 #include "Object/View/ViewRenderer.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
@@ -122,7 +123,7 @@ TVgStatus ZiGeometryClass_Register(TVgXObjectClass objectClass, void *classPriva
 
     /* A class read from scene files takes the attribute set that follows
      * one of its objects. */
-    if (*ZiObjectClass_GetFileMethods(c) != NULL &&
+    if (ZiIO_ClassHasFileMethods(c) &&
         ZiIO_AddAttachMethod(c, kVgSetTypeAttribute, ZiGeometry_AttachAttributeSet) != kVgSuccess)
         return kVgFailure;
     if (g->pickMetaHandler &&
@@ -242,9 +243,7 @@ TVgStatus ZiGeometry_RegisterClass(void) {
                                                  ZiPolyhedron_RegisterClass,
                                                  ZiTorus_RegisterClass,
                                                  ZiTriMesh_RegisterClass};
-    for (TVgStatus (*registerClass)(void) : classes)
-        if (registerClass() != kVgSuccess) return kVgFailure;
-    return kVgSuccess;
+    return ZiShape_RegisterInOrder(classes, sizeof classes / sizeof *classes);
 }
 
 }  // extern "C"

@@ -13,6 +13,15 @@
 #include "Object/Shape/Transform/Transform.h"
 #include "System/Memory.h"
 
+namespace {
+
+/* Plain comparisons: a corner that is not a number leaves the box unbounded
+ * on its side, so the 2D test decides. */
+inline float iMin(float a, float b) { return b < a ? b : a; }
+inline float iMax(float a, float b) { return b > a ? b : a; }
+
+}  // namespace
+
 extern "C" {
 
 TVgStatus ZiSurfacePick_Get(TVgObject view, TVgObjectType kind, TVgPickPrivate **pickPrivate, void **kindPrivate) {
@@ -38,6 +47,14 @@ void ZiSurfacePick_ToWindow(const TVgPoint3D *points, uint32_t stride, uint32_t 
 TVgBoolean ZiSurfacePick_MayHold(const TVgRationalPoint4D *c0, const TVgRationalPoint4D *c1,
                                  const TVgRationalPoint4D *c2, const TVgPoint2D *point) {
     if (!(c0->w > 0.0f && c1->w > 0.0f && c2->w > 0.0f)) return kVgTrue;
+    /* Most triangles of a large mesh lie far from the point: their window
+     * box, widened beyond the 2D test's own tolerance, tells so without a
+     * division. */
+    const float minX = iMin(c0->x, iMin(c1->x, c2->x)), maxX = iMax(c0->x, iMax(c1->x, c2->x));
+    const float minY = iMin(c0->y, iMin(c1->y, c2->y)), maxY = iMax(c0->y, iMax(c1->y, c2->y));
+    const float slack = 1e-5f * (maxX - minX + maxY - minY) + 1e-5f;
+    if (point->x < minX - slack || point->x > maxX + slack || point->y < minY - slack || point->y > maxY + slack)
+        return kVgFalse;
     const TVgPoint2D a = {c0->x, c0->y}, b = {c1->x, c1->y}, c = {c2->x, c2->y};
     return ZiGeometry_PointInTriangle2D(point, &a, &b, &c);
 }
