@@ -6,6 +6,7 @@
  * 50, under 20 ms a pick, on one core).
  */
 #include "Object/Pick/Pick.h"
+#include "Object/Renderer/PickRenderer.h"
 #include "Object/Shape/Geometry/Linear/TriMesh.h"
 #include "Object/View/View.h"
 #include "System/System.h"

@@ -69,7 +69,7 @@ TVgBoolean ZiSurfacePick_Intersect(const TVgPoint3D *worldCorners, const TVgWind
 }
 
 TVgStatus ZiSurfacePick_RecordPointHit(TVgPickPrivate *pickPrivate, TVgObject view, const TVgPoint3D *hitPoint,
-                                       float distance, TVgHitRecord **hit) {
+                                       float distance, TVgHitDataPrivate **hit) {
     if (ZiPick_NewBestHit(pickPrivate, distance, 0, hit) != kVgSuccess) return kVgFailure;
     if (*hit == NULL) return kVgSuccess;
     if (ZiPick_SetHitPathDetails(pickPrivate, *hit, view) != kVgSuccess) return kVgFailure;
@@ -100,7 +100,7 @@ TVgStatus ZiSurfacePick_MeetsRect(const TVgPoint3D *corners, const TVgMatrix4x4 
 }
 
 TVgStatus ZiSurfacePick_RecordRectHit(TVgPickPrivate *pickPrivate, TVgObject view) {
-    TVgHitRecord *hit = NULL;
+    TVgHitDataPrivate *hit = NULL;
     if (ZiPick_NewBestHit(pickPrivate, 0.0f, 0, &hit) != kVgSuccess) return kVgFailure;
     return hit ? ZiPick_SetHitPathDetails(pickPrivate, hit, view) : (TVgStatus)kVgSuccess;
 }
@@ -114,7 +114,7 @@ TVgStatus ZiSurfacePick_ToLocal(TVgObject view, TVgPickInverses *inverses, const
     return kVgSuccess;
 }
 
-TVgStatus ZiSurfacePick_SetNormal(TVgPickPrivate *pickPrivate, TVgHitRecord *hit, TVgObject view,
+TVgStatus ZiSurfacePick_SetNormal(TVgPickPrivate *pickPrivate, TVgHitDataPrivate *hit, TVgObject view,
                                   TVgPickInverses *inverses, const TVgVector3D *localNormal) {
     if (!inverses->haveTranspose) {
         if (ZiView_GetLocalToWorldInverseTransposeMatrixState(view, &inverses->transpose) != kVgSuccess)

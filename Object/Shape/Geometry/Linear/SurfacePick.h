@@ -10,6 +10,7 @@
 #include "VgGeometry.h"
 
 #include "Object/Pick/Pick.h"
+#include "Object/Renderer/PickRenderer.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -37,7 +38,7 @@ TVgBoolean ZiSurfacePick_Intersect(const TVgPoint3D *worldCorners, const TVgWind
 /* Offers the hit and fills its path, point and distance; *hit is NULL when
  * an earlier hit of the geometry ranks before it. */
 TVgStatus ZiSurfacePick_RecordPointHit(TVgPickPrivate *pickPrivate, TVgObject view, const TVgPoint3D *hitPoint,
-                                       float distance, TVgHitRecord **hit);
+                                       float distance, TVgHitDataPrivate **hit);
 
 /* Whether the triangle (three consecutive local points) shows in the
  * window rectangle; failure when the clipper cannot allocate. */
@@ -52,7 +53,7 @@ typedef struct TVgPickInverses {
 } TVgPickInverses;
 TVgStatus ZiSurfacePick_ToLocal(TVgObject view, TVgPickInverses *inverses, const TVgPoint3D *world, TVgPoint3D *local);
 /* Stores the local normal, carried to the world, in the hit. */
-TVgStatus ZiSurfacePick_SetNormal(TVgPickPrivate *pickPrivate, TVgHitRecord *hit, TVgObject view,
+TVgStatus ZiSurfacePick_SetNormal(TVgPickPrivate *pickPrivate, TVgHitDataPrivate *hit, TVgObject view,
                                   TVgPickInverses *inverses, const TVgVector3D *localNormal);
 
 #ifdef __cplusplus

@@ -65,7 +65,7 @@ void iCorners(const TVgTriMeshData *d, uint32_t faceIndex, TVgPoint3D *corners) 
 }
 
 /* The normal and uv a hit asks for, at its local point. */
-TVgStatus iHit_Details(TVgPickPrivate *pick, TVgHitRecord *hit, TVgObject view, const TVgTriMeshData *d,
+TVgStatus iHit_Details(TVgPickPrivate *pick, TVgHitDataPrivate *hit, TVgObject view, const TVgTriMeshData *d,
                        uint32_t faceIndex, const TVgPoint3D *hitPoint, TVgPickInverses *inverses) {
     TVgPoint3D local;
     if (pick->mask & (kVgPickDetailMaskNormal | kVgPickDetailMaskUV))
@@ -99,8 +99,7 @@ TVgStatus ZiTriMesh_PickWindowPoint(TVgObject, const void *triMeshData, TVgObjec
     TVgPoint2D point;
     if (!ZiPick_GetWindowPoint(windowPoint, &point)) return kVgSuccess;
     TVgMatrix4x4 worldToFrustum, localToWorld, localToWindow;
-    if (ZiPick_GetMatrices(view, &worldToFrustum, NULL, &localToWorld, NULL, &localToWindow) != kVgSuccess)
-        return kVgFailure;
+    ZiPick_GetMatrices(view, &worldToFrustum, NULL, &localToWorld, NULL, &localToWindow);
     const iPickPoints points(d, &localToWindow, &localToWorld);
     TVgPickInverses inverses = {};
     for (uint32_t t = 0; t < d->numTriangles; ++t) {
@@ -112,7 +111,7 @@ TVgStatus ZiTriMesh_PickWindowPoint(TVgObject, const void *triMeshData, TVgObjec
         float distance;
         points.World(indices, world);
         if (!ZiSurfacePick_Intersect(world, windowPoint, &worldToFrustum, &hitPoint, &distance)) continue;
-        TVgHitRecord *hit = NULL;
+        TVgHitDataPrivate *hit = NULL;
         if (ZiSurfacePick_RecordPointHit(pick, view, &hitPoint, distance, &hit) != kVgSuccess) return kVgFailure;
         if (hit && iHit_Details(pick, hit, view, d, t, &hitPoint, &inverses) != kVgSuccess) return kVgFailure;
     }
@@ -128,7 +127,7 @@ TVgStatus ZiTriMesh_PickWindowRect(TVgObject, const void *triMeshData, TVgObject
     TVgArea rect;
     if (!ZiPick_GetWindowRect(windowRect, &rect)) return kVgSuccess;
     TVgMatrix4x4 frustumToWindow, localToFrustum;
-    if (ZiPick_GetMatrices(view, NULL, &frustumToWindow, NULL, &localToFrustum, NULL) != kVgSuccess) return kVgFailure;
+    ZiPick_GetMatrices(view, NULL, &frustumToWindow, NULL, &localToFrustum, NULL);
     for (uint32_t t = 0; t < d->numTriangles; ++t) {
         TVgPoint3D corners[3];
         iCorners(d, t, corners);

@@ -39,8 +39,7 @@ TVgStatus ZiTriangle_PickWindowPoint(TVgObject, const void *triangleData, TVgObj
     TVgPoint2D point;
     if (!ZiPick_GetWindowPoint(windowPoint, &point)) return kVgSuccess;
     TVgMatrix4x4 worldToFrustum, localToWorld, localToWindow;
-    if (ZiPick_GetMatrices(view, &worldToFrustum, NULL, &localToWorld, NULL, &localToWindow) != kVgSuccess)
-        return kVgFailure;
+    ZiPick_GetMatrices(view, &worldToFrustum, NULL, &localToWorld, NULL, &localToWindow);
     TVgRationalPoint4D window[3];
     ZiSurfacePick_ToWindow(&d->vertices[0].point, sizeof(TVgVertex3D), 3, &localToWindow, window);
     if (!ZiSurfacePick_MayHold(&window[0], &window[1], &window[2], &point)) return kVgSuccess;
@@ -49,7 +48,7 @@ TVgStatus ZiTriangle_PickWindowPoint(TVgObject, const void *triangleData, TVgObj
                                  sizeof(TVgPoint3D));
     float distance;
     if (!ZiSurfacePick_Intersect(world, windowPoint, &worldToFrustum, &hitPoint, &distance)) return kVgSuccess;
-    TVgHitRecord *hit = NULL;
+    TVgHitDataPrivate *hit = NULL;
     if (ZiSurfacePick_RecordPointHit(pick, view, &hitPoint, distance, &hit) != kVgSuccess) return kVgFailure;
     if (hit == NULL || !(pick->mask & (kVgPickDetailMaskNormal | kVgPickDetailMaskUV))) return kVgSuccess;
     TVgPickInverses inverses = {};
@@ -75,7 +74,7 @@ TVgStatus ZiTriangle_PickWindowRect(TVgObject, const void *triangleData, TVgObje
     TVgArea rect;
     if (!ZiPick_GetWindowRect(windowRect, &rect)) return kVgSuccess;
     TVgMatrix4x4 frustumToWindow, localToFrustum;
-    if (ZiPick_GetMatrices(view, NULL, &frustumToWindow, NULL, &localToFrustum, NULL) != kVgSuccess) return kVgFailure;
+    ZiPick_GetMatrices(view, NULL, &frustumToWindow, NULL, &localToFrustum, NULL);
     TVgPoint3D corners[3];
     iCorners(d, corners);
     TVgBoolean meets;

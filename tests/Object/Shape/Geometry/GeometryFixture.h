@@ -8,6 +8,7 @@
 
 #include "Object/AttributeSet.h"
 #include "Object/Pick/Pick.h"
+#include "Object/Renderer/PickRenderer.h"
 #include "Object/Shape/Geometry/Geometry.h"
 #include "Object/Shape/Geometry/Linear/TriMesh.h"
 #include "Object/Shape/Geometry/Linear/Triangle.h"

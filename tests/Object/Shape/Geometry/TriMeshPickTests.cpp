@@ -153,7 +153,7 @@ TEST_F(TriMeshPickTest, WindowPointPicksAgreeWithBruteForceAlsoAcrossTheEyePlane
         if (!e.hit) continue;
         ++hits;
         crossingHits += e.triangle >= crossingFirst;
-        const TVgHitRecord *hit = ZiPick_PeekHit(pick, 0);
+        const TVgHitDataPrivate *hit = ZiPick_GetHit(pick, 0);
         EXPECT_EQ(hit->data.validMask & kAllDetails, kAllDetails) << "pick " << i;
         EXPECT_EQ(hit->data.object, triMesh);
         EXPECT_NEAR(hit->data.distance, e.distance, 1e-4 * e.distance) << "pick " << i;
@@ -176,7 +176,7 @@ TEST_F(TriMeshPickTest, OverlappingTrianglesKeepTheNearestAndAMeshBehindTheEyeIs
     TVgObject pick = PointPick(100, 50, kVgPickDetailMaskDistance | kVgPickDetailMaskNormal);
     Pick(pick, [&] { EXPECT_EQ(VgTriMesh_Submit(&data, view), kVgSuccess); });
     ASSERT_EQ(Hits(pick), 1u);
-    const TVgHitRecord *hit = ZiPick_PeekHit(pick, 0);
+    const TVgHitDataPrivate *hit = ZiPick_GetHit(pick, 0);
     EXPECT_NEAR(hit->data.distance, 5.0f, 1e-5);
     EXPECT_NEAR(hit->data.normal.z, 1.0f, 1e-6) << "the face normal without vertex normals";
     EXPECT_EQ(hit->data.object, nullptr) << "immediate data names no object";
@@ -198,7 +198,7 @@ TEST_F(TriMeshPickTest, UvNeedsASurfaceUvArray) {
     TVgObject pick = PointPick(100, 50, kVgPickDetailMaskUV | kVgPickDetailMaskXYZ);
     Pick(pick, [&] { EXPECT_EQ(VgTriMesh_Submit(&data, view), kVgSuccess); });
     ASSERT_EQ(Hits(pick), 1u);
-    EXPECT_EQ(ZiPick_PeekHit(pick, 0)->data.validMask & kVgPickDetailMaskUV, 0u);
+    EXPECT_EQ(ZiPick_GetHit(pick, 0)->data.validMask & kVgPickDetailMaskUV, 0u);
 }
 
 TEST_F(TriMeshPickTest, RectPicksFindTrianglesInsideAcrossAndCoveringTheView) {
@@ -253,7 +253,7 @@ TEST_F(TriMeshPickTest, ATrianglePicksWithItsVertexNormalsAndUv) {
     TVgObject pick = PointPick((float)at.x(), (float)at.y(), kAllDetails);
     Pick(pick, [&] { EXPECT_EQ(VgObject_Submit(triangle, view), kVgSuccess); });
     ASSERT_EQ(Hits(pick), 1u);
-    const TVgHitRecord *hit = ZiPick_PeekHit(pick, 0);
+    const TVgHitDataPrivate *hit = ZiPick_GetHit(pick, 0);
     EXPECT_EQ(hit->data.object, triangle);
     EXPECT_NEAR(hit->uv.u, 0.375f, 1e-4);
     EXPECT_NEAR(hit->uv.v, 0.25f, 1e-4);
