@@ -11,6 +11,7 @@
 #include "Object/Shape/Geometry/GeometryPickTools.h"
 #include "Object/Shape/Geometry/Linear/Triangle.h"
 #include "Object/Shape/Transform/Transform.h"
+#include "System/Assertion.h"
 #include "System/Memory.h"
 
 namespace {
@@ -29,6 +30,16 @@ TVgStatus ZiSurfacePick_Get(TVgObject view, TVgObjectType kind, TVgPickPrivate *
     if (ZiPickRenderer_GetPick(view, &pick) != kVgSuccess) return kVgFailure;
     if (ZiPick_GetPrivates(pick, kind, pickPrivate, kindPrivate) != kVgSuccess || *kindPrivate == NULL)
         return kVgFailure;
+    return kVgSuccess;
+}
+
+TVgStatus ZiSurfacePick_BeginPoint(TVgObject view, TVgPointPickPass *pass, TVgBoolean *active) {
+    *active = kVgFalse;
+    if (ZiSurfacePick_Get(view, kVgPickTypeWindowPoint, &pass->pick, (void **)&pass->windowPoint) != kVgSuccess)
+        return kVgFailure;
+    if (!ZiPick_GetWindowPoint(pass->windowPoint, &pass->point)) return kVgSuccess;
+    ZiPick_GetMatrices(view, &pass->worldToFrustum, NULL, &pass->localToWorld, NULL, &pass->localToWindow);
+    *active = kVgTrue;
     return kVgSuccess;
 }
 
@@ -99,10 +110,28 @@ TVgStatus ZiSurfacePick_MeetsRect(const TVgPoint3D *corners, const TVgMatrix4x4 
     return kVgSuccess;
 }
 
-TVgStatus ZiSurfacePick_RecordRectHit(TVgPickPrivate *pickPrivate, TVgObject view) {
-    TVgHitDataPrivate *hit = NULL;
-    if (ZiPick_NewBestHit(pickPrivate, 0.0f, 0, &hit) != kVgSuccess) return kVgFailure;
-    return hit ? ZiPick_SetHitPathDetails(pickPrivate, hit, view) : (TVgStatus)kVgSuccess;
+TVgStatus ZiSurfacePick_PickWindowRect(TVgObject view, const void *data, uint32_t count,
+                                       TVgSurfacePickCorners corners) {
+    if (!ZmAssert(data != NULL) || !ZmAssert(view != NULL)) return kVgFailure;
+    TVgPickPrivate *pick;
+    TVgWindowRectPickPrivate *windowRect;
+    if (ZiSurfacePick_Get(view, kVgPickTypeWindowRect, &pick, (void **)&windowRect) != kVgSuccess) return kVgFailure;
+    TVgArea rect;
+    if (!ZiPick_GetWindowRect(windowRect, &rect)) return kVgSuccess;
+    TVgMatrix4x4 frustumToWindow, localToFrustum;
+    ZiPick_GetMatrices(view, NULL, &frustumToWindow, NULL, &localToFrustum, NULL);
+    for (uint32_t t = 0; t < count; ++t) {
+        TVgPoint3D local[3];
+        corners(data, t, local);
+        TVgBoolean meets;
+        if (ZiSurfacePick_MeetsRect(local, &localToFrustum, &frustumToWindow, &rect, &meets) != kVgSuccess)
+            return kVgFailure;
+        if (!meets) continue;
+        TVgHitDataPrivate *hit = NULL;
+        if (ZiPick_NewBestHit(pick, 0.0f, 0, &hit) != kVgSuccess) return kVgFailure;
+        return hit ? ZiPick_SetHitPathDetails(pick, hit, view) : (TVgStatus)kVgSuccess;
+    }
+    return kVgSuccess;
 }
 
 TVgStatus ZiSurfacePick_ToLocal(TVgObject view, TVgPickInverses *inverses, const TVgPoint3D *world, TVgPoint3D *local) {

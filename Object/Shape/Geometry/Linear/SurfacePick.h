@@ -20,6 +20,23 @@ extern "C" {
  * renderer; failure when the view has none. */
 TVgStatus ZiSurfacePick_Get(TVgObject view, TVgObjectType kind, TVgPickPrivate **pickPrivate, void **kindPrivate);
 
+/* What a window-point pick of one geometry works with. */
+typedef struct TVgPointPickPass {
+    TVgPickPrivate *pick;
+    TVgWindowPointPickPrivate *windowPoint;
+    TVgPoint2D point;
+    TVgMatrix4x4 worldToFrustum, localToWorld, localToWindow;
+} TVgPointPickPass;
+/* Fills the pass; failure when the view has no pick, *active false when the
+ * pick has no point this pass (nothing can be hit). */
+TVgStatus ZiSurfacePick_BeginPoint(TVgObject view, TVgPointPickPass *pass, TVgBoolean *active);
+
+/* The three local corners of triangle index of a geometry's record. */
+typedef void (*TVgSurfacePickCorners)(const void *data, uint32_t index, TVgPoint3D *corners);
+/* A window-rect pick of count triangles: one hit, for the first triangle
+ * that shows in the rectangle. */
+TVgStatus ZiSurfacePick_PickWindowRect(TVgObject view, const void *data, uint32_t count, TVgSurfacePickCorners corners);
+
 /* Corners in window coordinates as a picking pass sees them: x and y divided
  * by w, and w itself. */
 void ZiSurfacePick_ToWindow(const TVgPoint3D *points, uint32_t stride, uint32_t count,
@@ -44,7 +61,6 @@ TVgStatus ZiSurfacePick_RecordPointHit(TVgPickPrivate *pickPrivate, TVgObject vi
  * window rectangle; failure when the clipper cannot allocate. */
 TVgStatus ZiSurfacePick_MeetsRect(const TVgPoint3D *corners, const TVgMatrix4x4 *localToFrustum,
                                   const TVgMatrix4x4 *frustumToWindow, const TVgArea *rect, TVgBoolean *meets);
-TVgStatus ZiSurfacePick_RecordRectHit(TVgPickPrivate *pickPrivate, TVgObject view);
 
 /* The inverse of local-to-world and its transpose, fetched once a call. */
 typedef struct TVgPickInverses {

@@ -12,6 +12,7 @@
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/Triangle.h"
 #include "Object/View/ViewRenderer.h"
@@ -23,43 +24,24 @@ TVgXObjectClass ZgTriMeshClass;
 
 namespace {
 
-TVgTriMeshData *iData(TVgObject triMesh) { return ZiTriMesh_GetPrivate(triMesh)->data; }
-
-TVgTriMeshData *iRecord_New(void) {
-    TVgTriMeshData *record = (TVgTriMeshData *)ZiMemory_Allocate(sizeof(TVgTriMeshData));
-    if (record) {
-        memset(record, 0, sizeof *record);
-        record->bBox.isEmpty = kVgTrue;
-    }
-    return record;
+void iClear(TVgTriMeshData *record) {
+    memset(record, 0, sizeof *record);
+    record->bBox.isEmpty = kVgTrue;
 }
 
-void iRecord_Delete(TVgTriMeshData *record) {
-    if (record == NULL) return;
-    ZiTriMeshData_Empty(record);
-    ZiMemory_Free(record);
-}
+const TVgRecordKind<TVgTriMeshData> kKind = {&ZgTriMeshClass,         sizeof(TVgTriMeshPrivate), ZiTriMeshData_Copy,
+                                             ZiTriMeshData_Duplicate, ZiTriMeshData_Empty,       iClear};
+
+TVgTriMeshData *iData(TVgObject triMesh) { return ZiGeometryRecord_Get(kKind, triMesh); }
 
 /* Methods of the class ---------------------------------------------------------------------- */
 
 void iDelete(TVgObject triMesh, void *) {
-    TVgTriMeshPrivate *p = ZiTriMesh_GetPrivate(triMesh);
-    iRecord_Delete(p->data);
-    p->data = NULL;
+    ZiGeometryRecord_Delete(kKind, triMesh);
     ZiTriMesh_DeleteDecomposition(triMesh);
 }
 
-TVgObject iDuplicate(TVgObject triMesh) {
-    TVgTriMeshData *record = iRecord_New();
-    if (record == NULL) return NULL;
-    if (ZiTriMeshData_Duplicate(iData(triMesh), record) != kVgSuccess) {
-        iRecord_Delete(record);
-        return NULL;
-    }
-    TVgObject copy = ZiTriMesh_NewFromData(record, kVgFalse);
-    if (copy == NULL) iRecord_Delete(record);
-    return copy;
-}
+TVgObject iDuplicate(TVgObject triMesh) { return ZiGeometryRecord_Duplicate(kKind, triMesh); }
 
 const void *iPeekData(TVgObject triMesh) { return iData(triMesh); }
 
@@ -200,24 +182,7 @@ TVgObject ZiTriMesh_New(const TVgTriMeshData *triMeshData) {
 }
 
 TVgObject ZiTriMesh_NewFromData(TVgTriMeshData *triMeshData, TVgBoolean copy) {
-    TVgObject triMesh =
-        ZiObjectHierarchy_NewObjectOfSize(ZgTriMeshClass, sizeof(TVgTriMeshPrivate), NULL, __FILE__, __LINE__);
-    if (triMesh == NULL) return NULL;
-    TVgTriMeshPrivate *p = ZiTriMesh_GetPrivate(triMesh);
-    p->data = NULL;
-    p->decomposition = NULL;
-    if (!copy) {
-        p->data = triMeshData;
-        return triMesh;
-    }
-    TVgTriMeshData *record = iRecord_New();
-    if (record == NULL || ZiTriMeshData_Copy(triMeshData, record) != kVgSuccess) {
-        ZiMemory_Free(record);
-        ZiObject_Dispose(triMesh);
-        return NULL;
-    }
-    p->data = record;
-    return triMesh;
+    return ZiGeometryRecord_NewObject(kKind, triMeshData, copy);
 }
 
 TVgStatus ZiTriMesh_Submit(const TVgTriMeshData *triMeshData, TVgObject view) {
@@ -229,13 +194,8 @@ TVgStatus ZiTriMesh_GetData(TVgObject triMesh, TVgTriMeshData *triMeshData) {
 }
 
 TVgStatus ZiTriMesh_SetData(TVgObject triMesh, const TVgTriMeshData *triMeshData) {
-    TVgTriMeshData fresh;
-    if (ZiTriMeshData_Copy(triMeshData, &fresh) != kVgSuccess) return kVgFailure;
-    TVgTriMeshData *record = iData(triMesh);
-    ZiTriMeshData_Empty(record);
-    *record = fresh;
+    if (ZiGeometryRecord_Set(kKind, triMesh, triMeshData) != kVgSuccess) return kVgFailure;
     ZiTriMesh_DeleteDecomposition(triMesh);
-    ZiShared_Edited(triMesh);
     return kVgSuccess;
 }
 

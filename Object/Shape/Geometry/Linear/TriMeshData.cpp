@@ -10,6 +10,7 @@
 #include "VgErrors.h"
 
 #include "IO/ElementIO.h"
+#include "Math/Bounds.h"
 #include "Object/Attribute.h"
 #include "Object/AttributeSet.h"
 #include "Object/Element.h"
@@ -315,18 +316,7 @@ TVgStatus ZiTriMeshData_Empty(TVgTriMeshData *d) {
 
 void ZiTriMeshData_ComputeBoundingBox(TVgTriMeshData *d) {
     if (!ZmAssert(d->numPoints > 0)) return;
-    TVgBoundingBox &box = d->bBox;
-    box.isEmpty = kVgFalse;
-    box.min = box.max = d->points[0];
-    for (uint32_t i = 1; i < d->numPoints; ++i) {
-        const TVgPoint3D &p = d->points[i];
-        if (p.x < box.min.x) box.min.x = p.x;
-        if (p.y < box.min.y) box.min.y = p.y;
-        if (p.z < box.min.z) box.min.z = p.z;
-        if (p.x > box.max.x) box.max.x = p.x;
-        if (p.y > box.max.y) box.max.y = p.y;
-        if (p.z > box.max.z) box.max.z = p.z;
-    }
+    ZiBoundingBox_SetFromPoints3D(&d->bBox, d->points, d->numPoints, sizeof(TVgPoint3D));
 }
 
 TVgStatus ZiTriMeshData_Allocate(uint32_t numPoints, uint32_t numEdges, uint32_t numTriangles,

@@ -60,7 +60,8 @@ struct iPickPoints {
     }
 };
 
-void iCorners(const TVgTriMeshData *d, uint32_t faceIndex, TVgPoint3D *corners) {
+void iCorners(const void *data, uint32_t faceIndex, TVgPoint3D *corners) {
+    const TVgTriMeshData *d = (const TVgTriMeshData *)data;
     for (int k = 0; k < 3; ++k) corners[k] = d->points[d->triangles[faceIndex].pointIndices[k]];
 }
 
@@ -93,50 +94,31 @@ extern "C" {
 TVgStatus ZiTriMesh_PickWindowPoint(TVgObject, const void *triMeshData, TVgObject view) {
     const TVgTriMeshData *d = (const TVgTriMeshData *)triMeshData;
     if (!ZmAssert(d != NULL)) return kVgFailure;
-    TVgPickPrivate *pick;
-    TVgWindowPointPickPrivate *windowPoint;
-    if (ZiSurfacePick_Get(view, kVgPickTypeWindowPoint, &pick, (void **)&windowPoint) != kVgSuccess) return kVgFailure;
-    TVgPoint2D point;
-    if (!ZiPick_GetWindowPoint(windowPoint, &point)) return kVgSuccess;
-    TVgMatrix4x4 worldToFrustum, localToWorld, localToWindow;
-    ZiPick_GetMatrices(view, &worldToFrustum, NULL, &localToWorld, NULL, &localToWindow);
-    const iPickPoints points(d, &localToWindow, &localToWorld);
+    TVgPointPickPass pass;
+    TVgBoolean active;
+    if (ZiSurfacePick_BeginPoint(view, &pass, &active) != kVgSuccess) return kVgFailure;
+    if (!active) return kVgSuccess;
+    const iPickPoints points(d, &pass.localToWindow, &pass.localToWorld);
     TVgPickInverses inverses = {};
     for (uint32_t t = 0; t < d->numTriangles; ++t) {
         const uint32_t *indices = d->triangles[t].pointIndices;
         TVgRationalPoint4D window[3];
         points.Window(indices, window);
-        if (!ZiSurfacePick_MayHold(&window[0], &window[1], &window[2], &point)) continue;
+        if (!ZiSurfacePick_MayHold(&window[0], &window[1], &window[2], &pass.point)) continue;
         TVgPoint3D world[3], hitPoint;
         float distance;
         points.World(indices, world);
-        if (!ZiSurfacePick_Intersect(world, windowPoint, &worldToFrustum, &hitPoint, &distance)) continue;
+        if (!ZiSurfacePick_Intersect(world, pass.windowPoint, &pass.worldToFrustum, &hitPoint, &distance)) continue;
         TVgHitDataPrivate *hit = NULL;
-        if (ZiSurfacePick_RecordPointHit(pick, view, &hitPoint, distance, &hit) != kVgSuccess) return kVgFailure;
-        if (hit && iHit_Details(pick, hit, view, d, t, &hitPoint, &inverses) != kVgSuccess) return kVgFailure;
+        if (ZiSurfacePick_RecordPointHit(pass.pick, view, &hitPoint, distance, &hit) != kVgSuccess) return kVgFailure;
+        if (hit && iHit_Details(pass.pick, hit, view, d, t, &hitPoint, &inverses) != kVgSuccess) return kVgFailure;
     }
     return kVgSuccess;
 }
 
 TVgStatus ZiTriMesh_PickWindowRect(TVgObject, const void *triMeshData, TVgObject view) {
     const TVgTriMeshData *d = (const TVgTriMeshData *)triMeshData;
-    if (!ZmAssert(d != NULL) || !ZmAssert(view != NULL)) return kVgFailure;
-    TVgPickPrivate *pick;
-    TVgWindowRectPickPrivate *windowRect;
-    if (ZiSurfacePick_Get(view, kVgPickTypeWindowRect, &pick, (void **)&windowRect) != kVgSuccess) return kVgFailure;
-    TVgArea rect;
-    if (!ZiPick_GetWindowRect(windowRect, &rect)) return kVgSuccess;
-    TVgMatrix4x4 frustumToWindow, localToFrustum;
-    ZiPick_GetMatrices(view, NULL, &frustumToWindow, NULL, &localToFrustum, NULL);
-    for (uint32_t t = 0; t < d->numTriangles; ++t) {
-        TVgPoint3D corners[3];
-        iCorners(d, t, corners);
-        TVgBoolean meets;
-        if (ZiSurfacePick_MeetsRect(corners, &localToFrustum, &frustumToWindow, &rect, &meets) != kVgSuccess)
-            return kVgFailure;
-        if (meets) return ZiSurfacePick_RecordRectHit(pick, view);
-    }
-    return kVgSuccess;
+    return ZiSurfacePick_PickWindowRect(view, d, d ? d->numTriangles : 0, iCorners);
 }
 
 void ZiTriMesh_GetPickNormal(const TVgPoint3D *point, const TVgTriMeshData *d, uint32_t faceIndex,

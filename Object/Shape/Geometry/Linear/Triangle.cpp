@@ -12,6 +12,7 @@
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/GeometryPickTools.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/View/ViewRenderer.h"
@@ -24,39 +25,18 @@ TVgXObjectClass ZgTriangleClass;
 
 namespace {
 
-TVgTriangleData *iData(TVgObject triangle) { return ZiTriangle_GetPrivate(triangle)->data; }
+void iClear(TVgTriangleData *record) { memset(record, 0, sizeof *record); }
 
-TVgTriangleData *iRecord_New(void) {
-    TVgTriangleData *record = (TVgTriangleData *)ZiMemory_Allocate(sizeof(TVgTriangleData));
-    if (record) memset(record, 0, sizeof *record);
-    return record;
-}
+const TVgRecordKind<TVgTriangleData> kKind = {&ZgTriangleClass,         sizeof(TVgTrianglePrivate), ZiTriangleData_Copy,
+                                              ZiTriangleData_Duplicate, ZiTriangleData_Empty,       iClear};
 
-void iRecord_Delete(TVgTriangleData *record) {
-    if (record == NULL) return;
-    ZiTriangleData_Empty(record);
-    ZiMemory_Free(record);
-}
+TVgTriangleData *iData(TVgObject triangle) { return ZiGeometryRecord_Get(kKind, triangle); }
 
 /* Methods of the class -------------------------------------------------------------- */
 
-void iDelete(TVgObject triangle, void *) {
-    TVgTrianglePrivate *p = ZiTriangle_GetPrivate(triangle);
-    iRecord_Delete(p->data);
-    p->data = NULL;
-}
+void iDelete(TVgObject triangle, void *) { ZiGeometryRecord_Delete(kKind, triangle); }
 
-TVgObject iDuplicate(TVgObject triangle) {
-    TVgTriangleData *record = iRecord_New();
-    if (record == NULL) return NULL;
-    if (ZiTriangleData_Duplicate(iData(triangle), record) != kVgSuccess) {
-        iRecord_Delete(record);
-        return NULL;
-    }
-    TVgObject copy = ZiTriangle_NewFromData(record, kVgFalse);
-    if (copy == NULL) iRecord_Delete(record);
-    return copy;
-}
+TVgObject iDuplicate(TVgObject triangle) { return ZiGeometryRecord_Duplicate(kKind, triangle); }
 
 const void *iPeekData(TVgObject triangle) { return iData(triangle); }
 
@@ -119,23 +99,7 @@ TVgObject ZiTriangle_New(const TVgTriangleData *triangleData) {
 }
 
 TVgObject ZiTriangle_NewFromData(TVgTriangleData *triangleData, TVgBoolean copy) {
-    TVgObject triangle =
-        ZiObjectHierarchy_NewObjectOfSize(ZgTriangleClass, sizeof(TVgTrianglePrivate), NULL, __FILE__, __LINE__);
-    if (triangle == NULL) return NULL;
-    TVgTrianglePrivate *p = ZiTriangle_GetPrivate(triangle);
-    p->data = NULL;
-    if (!copy) {
-        p->data = triangleData;
-        return triangle;
-    }
-    TVgTriangleData *record = iRecord_New();
-    if (record == NULL || ZiTriangleData_Copy(triangleData, record) != kVgSuccess) {
-        ZiMemory_Free(record);
-        ZiObject_Dispose(triangle);
-        return NULL;
-    }
-    p->data = record;
-    return triangle;
+    return ZiGeometryRecord_NewObject(kKind, triangleData, copy);
 }
 
 TVgStatus ZiTriangle_Submit(const TVgTriangleData *triangleData, TVgObject view) {
@@ -147,13 +111,7 @@ TVgStatus ZiTriangle_GetData(TVgObject triangle, TVgTriangleData *triangleData) 
 }
 
 TVgStatus ZiTriangle_SetData(TVgObject triangle, const TVgTriangleData *triangleData) {
-    TVgTriangleData fresh;
-    if (ZiTriangleData_Copy(triangleData, &fresh) != kVgSuccess) return kVgFailure;
-    TVgTriangleData *record = iData(triangle);
-    ZiTriangleData_Empty(record);
-    *record = fresh;
-    ZiShared_Edited(triangle);
-    return kVgSuccess;
+    return ZiGeometryRecord_Set(kKind, triangle, triangleData);
 }
 
 TVgStatus ZiTriangle_EmptyData(TVgTriangleData *triangleData) { return ZiTriangleData_Empty(triangleData); }

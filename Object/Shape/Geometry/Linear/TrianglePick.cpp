@@ -14,8 +14,8 @@
 
 namespace {
 
-void iCorners(const TVgTriangleData *d, TVgPoint3D *corners) {
-    for (int k = 0; k < 3; ++k) corners[k] = d->vertices[k].point;
+void iCorners(const void *data, uint32_t, TVgPoint3D *corners) {
+    for (int k = 0; k < 3; ++k) corners[k] = ((const TVgTriangleData *)data)->vertices[k].point;
 }
 
 }  // namespace
@@ -33,21 +33,20 @@ TVgXFunctionPointer ZiTriangle_PickMetaHandler(TVgXMethodType methodType) {
 TVgStatus ZiTriangle_PickWindowPoint(TVgObject, const void *triangleData, TVgObject view) {
     const TVgTriangleData *d = (const TVgTriangleData *)triangleData;
     if (!ZmAssert(d != NULL) || !ZmAssert(view != NULL)) return kVgFailure;
-    TVgPickPrivate *pick;
-    TVgWindowPointPickPrivate *windowPoint;
-    if (ZiSurfacePick_Get(view, kVgPickTypeWindowPoint, &pick, (void **)&windowPoint) != kVgSuccess) return kVgFailure;
-    TVgPoint2D point;
-    if (!ZiPick_GetWindowPoint(windowPoint, &point)) return kVgSuccess;
-    TVgMatrix4x4 worldToFrustum, localToWorld, localToWindow;
-    ZiPick_GetMatrices(view, &worldToFrustum, NULL, &localToWorld, NULL, &localToWindow);
+    TVgPointPickPass pass;
+    TVgBoolean active;
+    if (ZiSurfacePick_BeginPoint(view, &pass, &active) != kVgSuccess) return kVgFailure;
+    if (!active) return kVgSuccess;
+    TVgPickPrivate *pick = pass.pick;
     TVgRationalPoint4D window[3];
-    ZiSurfacePick_ToWindow(&d->vertices[0].point, sizeof(TVgVertex3D), 3, &localToWindow, window);
-    if (!ZiSurfacePick_MayHold(&window[0], &window[1], &window[2], &point)) return kVgSuccess;
+    ZiSurfacePick_ToWindow(&d->vertices[0].point, sizeof(TVgVertex3D), 3, &pass.localToWindow, window);
+    if (!ZiSurfacePick_MayHold(&window[0], &window[1], &window[2], &pass.point)) return kVgSuccess;
     TVgPoint3D world[3], hitPoint;
-    ZiPoint3D_To3DTransformArray(&d->vertices[0].point, &localToWorld, world, 3, sizeof(TVgVertex3D),
+    ZiPoint3D_To3DTransformArray(&d->vertices[0].point, &pass.localToWorld, world, 3, sizeof(TVgVertex3D),
                                  sizeof(TVgPoint3D));
     float distance;
-    if (!ZiSurfacePick_Intersect(world, windowPoint, &worldToFrustum, &hitPoint, &distance)) return kVgSuccess;
+    if (!ZiSurfacePick_Intersect(world, pass.windowPoint, &pass.worldToFrustum, &hitPoint, &distance))
+        return kVgSuccess;
     TVgHitDataPrivate *hit = NULL;
     if (ZiSurfacePick_RecordPointHit(pick, view, &hitPoint, distance, &hit) != kVgSuccess) return kVgFailure;
     if (hit == NULL || !(pick->mask & (kVgPickDetailMaskNormal | kVgPickDetailMaskUV))) return kVgSuccess;
@@ -66,21 +65,7 @@ TVgStatus ZiTriangle_PickWindowPoint(TVgObject, const void *triangleData, TVgObj
 }
 
 TVgStatus ZiTriangle_PickWindowRect(TVgObject, const void *triangleData, TVgObject view) {
-    const TVgTriangleData *d = (const TVgTriangleData *)triangleData;
-    if (!ZmAssert(d != NULL) || !ZmAssert(view != NULL)) return kVgFailure;
-    TVgPickPrivate *pick;
-    TVgWindowRectPickPrivate *windowRect;
-    if (ZiSurfacePick_Get(view, kVgPickTypeWindowRect, &pick, (void **)&windowRect) != kVgSuccess) return kVgFailure;
-    TVgArea rect;
-    if (!ZiPick_GetWindowRect(windowRect, &rect)) return kVgSuccess;
-    TVgMatrix4x4 frustumToWindow, localToFrustum;
-    ZiPick_GetMatrices(view, NULL, &frustumToWindow, NULL, &localToFrustum, NULL);
-    TVgPoint3D corners[3];
-    iCorners(d, corners);
-    TVgBoolean meets;
-    if (ZiSurfacePick_MeetsRect(corners, &localToFrustum, &frustumToWindow, &rect, &meets) != kVgSuccess)
-        return kVgFailure;
-    return meets ? ZiSurfacePick_RecordRectHit(pick, view) : (TVgStatus)kVgSuccess;
+    return ZiSurfacePick_PickWindowRect(view, triangleData, 1, iCorners);
 }
 
 }  // extern "C"

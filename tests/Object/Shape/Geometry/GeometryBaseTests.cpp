@@ -7,25 +7,6 @@
 
 #include "PickViewFixture.h"
 
-namespace {
-
-/* A renderer that takes no geometry at all. */
-TVgStatus StartFrame(TVgObject, void *, TVgObject) { return kVgSuccess; }
-TVgStatus StartPass(TVgObject, void *, TVgObject, TVgObject) { return kVgSuccess; }
-TVgViewStatus EndPass(TVgObject, void *) { return kVgViewStatusDone; }
-void Cancel(TVgObject, void *) {}
-TVgXFunctionPointer NoGeometryMeta(TVgXMethodType m) {
-    switch (m) {
-        case kVgXMethodTypeRendererStartFrame: return Fn(StartFrame);
-        case kVgXMethodTypeRendererStartPass: return Fn(StartPass);
-        case kVgXMethodTypeRendererEndPass: return Fn(EndPass);
-        case kVgXMethodTypeRendererCancel: return Fn(Cancel);
-        default: return nullptr;
-    }
-}
-
-}  // namespace
-
 class GeometryBaseTest : public PickViewTest {
 protected:
     TVgTriangleData Triangle() {
@@ -89,15 +70,12 @@ TEST_F(GeometryBaseTest, AttributeSetsAreCheckedReplacedAndMissingMethodsRefused
 }
 
 TEST_F(GeometryBaseTest, ARendererWithoutTrianglesSkipsThemWithAPost) {
-    TVgXObjectClass c =
-        ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeRenderer, 'tnon', "Nothing", NoGeometryMeta, nullptr, 0, 0);
-    TVgObject renderer = Own(ZmObject_New(c, nullptr));
     TVgTriangleData data = Triangle();
-    ASSERT_EQ(ZiView_Start(view, renderer), kVgSuccess);
-    log->Clear();
-    EXPECT_EQ(VgTriangle_Submit(&data, view), kVgSuccess) << "the frame goes on";
-    EXPECT_TRUE(OnlyError(-28488, "Renderer does not support 'Triangle'"));
-    EXPECT_EQ(ZiView_End(view, nullptr), kVgViewStatusDone);
+    Loop(view, 'tnon', MinimalRendererMeta, [&] {
+        log->Clear();
+        EXPECT_EQ(VgTriangle_Submit(&data, view), kVgSuccess) << "the frame goes on";
+        EXPECT_TRUE(OnlyError(-28488, "Renderer does not support 'Triangle'"));
+    });
 }
 
 TEST_F(GeometryBaseTest, PickTablesFollowPickClassesRegisteredLaterAndRemoved) {

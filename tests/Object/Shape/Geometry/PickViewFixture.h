@@ -8,6 +8,7 @@
 #define VG_TEST_PICK_VIEW_FIXTURE_H
 
 #include "GeometryFixture.h"
+#include "MinimalRenderer.h"
 
 #include "Object/Shape/Camera/Camera.h"
 #include "Object/View/View.h"
@@ -101,6 +102,18 @@ protected:
         ASSERT_EQ(ZiView_StartPicking(view, pick), kVgSuccess);
         submit();
         ASSERT_EQ(ZiView_EndPicking(view), kVgViewStatusDone);
+    }
+    /* One loop of a renderer class of the type (registered with the
+     * metahandler the first time) with what submit submits. */
+    void Loop(TVgObject inView, TVgObjectType type, TVgXMetaHandler meta, const std::function<void()> &submit) {
+        TVgXObjectClass c = ZiObjectHierarchy_FindClassByType(type);
+        if (c == nullptr)
+            c = ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeRenderer, type, nullptr, meta, nullptr, 0, 0);
+        ASSERT_NE(c, nullptr);
+        TVgObject renderer = Own(ZmObject_New(c, nullptr));
+        ASSERT_EQ(ZiView_Start(inView, renderer), kVgSuccess);
+        submit();
+        ASSERT_EQ(ZiView_End(inView, nullptr), kVgViewStatusDone);
     }
     uint32_t Hits(TVgObject pick) {
         uint32_t n = 0;

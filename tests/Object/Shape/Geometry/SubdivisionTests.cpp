@@ -15,20 +15,6 @@
 
 namespace {
 
-TVgStatus StartFrame(TVgObject, void *, TVgObject) { return kVgSuccess; }
-TVgStatus StartPass(TVgObject, void *, TVgObject, TVgObject) { return kVgSuccess; }
-TVgViewStatus EndPass(TVgObject, void *) { return kVgViewStatusDone; }
-void Cancel(TVgObject, void *) {}
-TVgXFunctionPointer LoopMeta(TVgXMethodType m) {
-    switch (m) {
-        case kVgXMethodTypeRendererStartFrame: return Fn(StartFrame);
-        case kVgXMethodTypeRendererStartPass: return Fn(StartPass);
-        case kVgXMethodTypeRendererEndPass: return Fn(EndPass);
-        case kVgXMethodTypeRendererCancel: return Fn(Cancel);
-        default: return nullptr;
-    }
-}
-
 const TVgObjectType kConics[] = {kVgGeometryTypeCylinder, kVgGeometryTypeCone,      kVgGeometryTypeDisk,
                                  kVgGeometryTypeEllipse,  kVgGeometryTypeEllipsoid, kVgGeometryTypeTorus};
 
@@ -53,21 +39,17 @@ protected:
     /* The counts of a unit conic at the origin under the style. */
     void Counts(TVgObject inView, TVgSubdivisionStyleData style, TVgObjectType type, uint32_t *u, uint32_t *v,
                 TVgPoint3D origin = {0, 0, 0}) {
-        TVgXObjectClass c = ZiObjectHierarchy_FindClassByType('tlop');
-        if (c == nullptr)
-            c = ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeRenderer, 'tlop', "Loop", LoopMeta, nullptr, 0, 0);
-        TVgObject renderer = Own(ZmObject_New(c, nullptr));
-        ASSERT_EQ(ZiView_Start(inView, renderer), kVgSuccess);
-        /* Past the exports' checks, as a record read from a file could be. */
-        ASSERT_EQ(
-            ZiView_SubmitStyle(inView, ZiObjectHierarchy_FindClassByType(kVgStyleTypeSubdivision), nullptr, &style),
-            kVgSuccess);
-        const TVgVector3D orientation = {0, 0, 1}, major = {1, 0, 0}, minor = {0, 1, 0};
-        *u = *v = 0;
-        EXPECT_EQ(ZiGeneralConic_GetSubdivisionValues(inView, type, nullptr, &origin, &orientation, &major, &minor,
-                                                      0.25f, u, v),
-                  kVgSuccess);
-        ASSERT_EQ(ZiView_End(inView, nullptr), kVgViewStatusDone);
+        Loop(inView, 'tlop', MinimalRendererMeta, [&] {
+            /* Past the exports' checks, as a record read from a file could be. */
+            ASSERT_EQ(
+                ZiView_SubmitStyle(inView, ZiObjectHierarchy_FindClassByType(kVgStyleTypeSubdivision), nullptr, &style),
+                kVgSuccess);
+            const TVgVector3D orientation = {0, 0, 1}, major = {1, 0, 0}, minor = {0, 1, 0};
+            *u = *v = 0;
+            EXPECT_EQ(ZiGeneralConic_GetSubdivisionValues(inView, type, nullptr, &origin, &orientation, &major, &minor,
+                                                          0.25f, u, v),
+                      kVgSuccess);
+        });
     }
 };
 

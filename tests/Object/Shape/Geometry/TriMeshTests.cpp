@@ -37,19 +37,8 @@ TVgStatus CaptureTriangle(TVgObject, void *, TVgObject, const void *data) {
 TVgXFunctionPointer CaptureGeometries(TVgXMethodType type) {
     return type == kVgGeometryTypeTriangle ? Fn(CaptureTriangle) : nullptr;
 }
-TVgStatus CaptureStartFrame(TVgObject, void *, TVgObject) { return kVgSuccess; }
-TVgStatus CaptureStartPass(TVgObject, void *, TVgObject, TVgObject) { return kVgSuccess; }
-TVgViewStatus CaptureEndPass(TVgObject, void *) { return kVgViewStatusDone; }
-void CaptureCancel(TVgObject, void *) {}
 TVgXFunctionPointer CaptureMeta(TVgXMethodType m) {
-    switch (m) {
-        case kVgXMethodTypeRendererStartFrame: return Fn(CaptureStartFrame);
-        case kVgXMethodTypeRendererStartPass: return Fn(CaptureStartPass);
-        case kVgXMethodTypeRendererEndPass: return Fn(CaptureEndPass);
-        case kVgXMethodTypeRendererCancel: return Fn(CaptureCancel);
-        case kVgXMethodTypeRendererSubmitGeometryMetaHandler: return Fn(CaptureGeometries);
-        default: return nullptr;
-    }
+    return m == kVgXMethodTypeRendererSubmitGeometryMetaHandler ? Fn(CaptureGeometries) : MinimalRendererMeta(m);
 }
 
 }  // namespace
@@ -80,17 +69,7 @@ protected:
         return custom;
     }
     /* The decomposition a triangle-only renderer receives. */
-    void Decompose(const std::function<void()> &submit) {
-        TVgXObjectClass c = ZiObjectHierarchy_FindClassByType('tcap');
-        if (c == nullptr)
-            c = ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeRenderer, 'tcap', "Capture", CaptureMeta, nullptr, 0,
-                                                      0);
-        ASSERT_NE(c, nullptr);
-        TVgObject renderer = Own(ZmObject_New(c, nullptr));
-        ASSERT_EQ(ZiView_Start(view, renderer), kVgSuccess);
-        submit();
-        ASSERT_EQ(ZiView_End(view, nullptr), kVgViewStatusDone);
-    }
+    void Decompose(const std::function<void()> &submit) { Loop(view, 'tcap', CaptureMeta, submit); }
     TVgAttributeType custom = 0;
 };
 
