@@ -5,6 +5,7 @@
  * tessellators allocate, and the decomposition a renderer without a trimesh
  * method receives.
  */
+#include "Object/Renderer/BoundingRenderer.h"
 #include "PickViewFixture.h"
 
 #include <functional>
@@ -390,4 +391,22 @@ TEST_F(TriMeshTest, TheAttributeSetIsReplacedThroughTheBaseClass) {
     VgObject_Dispose(got);
     ASSERT_EQ(VgGeometry_SetAttributeSet(triMesh, nullptr), kVgSuccess);
     EXPECT_EQ(Refs(set), refs);
+}
+
+TEST_F(TriMeshTest, BoundsCountEveryPointAlsoOnesNoTriangleUses) {
+    MeshRecord r = Quad();
+    r.points.push_back({-3, 7, 2});
+    TVgTriMeshData data = r.Data();
+    TVgObject triMesh = Own(VgTriMesh_New(&data));
+    TVgTriangleData triangle = {{{{0, 0, -5}, nullptr}, {{1, 0, 0}, nullptr}, {{0, 1, 0}, nullptr}}, nullptr};
+    ASSERT_EQ(ZiView_StartBoundingBox(view, kVgComputeBoundsExact), kVgSuccess);
+    EXPECT_EQ(VgObject_Submit(triMesh, view), kVgSuccess);
+    EXPECT_EQ(VgTriangle_Submit(&triangle, view), kVgSuccess);
+    TVgBoundingBox box;
+    ASSERT_EQ(ZiView_EndBoundingBox(view, &box), kVgViewStatusDone);
+    EXPECT_EQ(box.isEmpty, kVgFalse);
+    EXPECT_EQ(box.min.x, -3.0f);
+    EXPECT_EQ(box.max.y, 7.0f);
+    EXPECT_EQ(box.max.z, 2.0f);
+    EXPECT_EQ(box.min.z, -5.0f) << "the triangle's corners count too";
 }
