@@ -410,3 +410,15 @@ TEST_F(TriMeshTest, BoundsCountEveryPointAlsoOnesNoTriangleUses) {
     EXPECT_EQ(box.max.z, 2.0f);
     EXPECT_EQ(box.min.z, -5.0f) << "the triangle's corners count too";
 }
+
+TEST_F(TriMeshTest, ACopyTooLargeToAllocateIsOutOfMemoryNotAnOverflow) {
+    /* 0x20000000 points of 12 bytes: past the allocator's 32-bit sizes. */
+    MeshRecord r = Quad();
+    TVgTriMeshData data = r.Data();
+    data.numPoints = 0x20000000u;
+    TVgTriMeshData copy;
+    log->Clear();
+    EXPECT_EQ(ZiTriMeshData_Copy(&data, &copy), kVgFailure);
+    EXPECT_TRUE(log->HasError(-28482));
+    EXPECT_TRUE(IsEmptyRecord(copy));
+}
