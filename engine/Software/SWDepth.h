@@ -44,6 +44,7 @@ template <int Bytes, KySWZTest Test>
 struct KySWDepth {
     static_assert(Bytes == 2 || Bytes == 4, "z elements are 2 or 4 bytes");
     static constexpr int kBytes = Bytes;
+    static constexpr KySWZTest kTest = Test;
     /* Tests z against the element at `at` and stores it on a pass. */
     static bool Pass(uint8_t *at, uint32_t z) {
         if constexpr (Bytes == 2) {

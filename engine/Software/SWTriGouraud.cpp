@@ -4,6 +4,7 @@
  * one setup and scan conversion made for its layout; a routine with z picks
  * its depth loop (z element size, less-than or always) once per triangle.
  */
+#include "engine/Software/SWSpanARGB32.h"
 #include "engine/Software/SWTriScan.h"
 #include "engine/Software/SWTriangles.h"
 

@@ -67,6 +67,15 @@ inline void KySWSpanWalk(const KySWSpan &s, const KySWPixelTarget &target, const
     }
 }
 
+/* The walk of a span whose values lie in range; a layout and depth test
+ * may have a faster one of their own (SWSpanARGB32.h). */
+template <typename Layout, bool Dither, typename Depth>
+struct KySWPlainSpan {
+    static void Walk(const KySWSpan &s, const KySWPixelTarget &target, const KySWDither &dither) {
+        KySWSpanWalk<Layout, Dither, Depth, KySWPlainValues>(s, target, dither);
+    }
+};
+
 /* Whether every value of the span lies in its range. */
 template <typename Depth>
 inline bool KySWSpanInRange(const KySWSpan &s) {
@@ -131,7 +140,7 @@ void KySWScanTriangle(const TKyDrawPrivate *p, const KySWTriangleSetup &t) {
             span.pixel = p->baseAddr + row * p->rowBytes + column * Layout::kBytes;
             span.ditherTable = Dither ? dither.Table(column, row) : nullptr;
             if (KySWSpanInRange<Depth>(span))
-                KySWSpanWalk<Layout, Dither, Depth, KySWPlainValues>(span, target, dither);
+                KySWPlainSpan<Layout, Dither, Depth>::Walk(span, target, dither);
             else
                 KySWSpanWalk<Layout, Dither, Depth, KySWKeptValues>(span, target, dither);
         }

@@ -118,4 +118,42 @@ TEST_F(PixelLayouts, BothThirtyTwoBitTypesDrawAlike) {
     }
 }
 
+/* The 32-bit layout walks its spans four pixels at a time and the 24-bit
+ * one pixel by pixel: on the same overlapping triangles, with each depth
+ * setting, both must hold the same channels and depths. */
+TEST_F(PixelLayouts, ThirtyTwoAndTwentyFourBitLayoutsHoldTheSameChannelsAndDepths) {
+    struct Setting {
+        uint32_t flags, zFunction;
+    };
+    std::mt19937 random(42);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (Setting setting : {Setting{kKyContextNoZBuffer, kKyZFunctionNone}, Setting{0, kKyZFunctionLess},
+                            Setting{kKyContextDeepZ, kKyZFunctionLess}, Setting{kKyContextDeepZ, kKyZFunctionAlways}}) {
+        Canvas argb(engine_, kKyPixelARGB32, 37, 29, setting.flags), rgb(engine_, kKyPixelRGB24, 37, 29, setting.flags);
+        for (Canvas *c : {&argb, &rgb}) {
+            SetInt(c->Context(), kKyTagZFunction, setting.zFunction);
+            c->Start();
+        }
+        for (int n = 0; n < 60; ++n) {
+            TKyVertexGouraud v[3];
+            for (TKyVertexGouraud &vertex : v)
+                vertex = V(-10 + unit(random) * 57, -10 + unit(random) * 49, unit(random), unit(random), unit(random),
+                           unit(random));
+            const uint32_t back = n % 3 == 0 ? kKyTriangleFlagBackFacing : 0;
+            argb.Triangle(v[0], v[1], v[2], back);
+            rgb.Triangle(v[0], v[1], v[2], back);
+        }
+        int differ = 0, drawn = 0;
+        for (int y = 0; y < 29; ++y)
+            for (int x = 0; x < 37; ++x) {
+                drawn += argb.Drawn(x, y);
+                differ += (argb.Pixel(x, y) & 0xFFFFFF) != rgb.Pixel(x, y) ||
+                          (setting.zFunction && argb.Depth(x, y) != rgb.Depth(x, y));
+            }
+        EXPECT_EQ(differ, 0) << "flags " << setting.flags << ", z function " << setting.zFunction;
+        EXPECT_GT(drawn, 900);
+        EXPECT_EQ(argb.CanariesLost(), 0);
+    }
+}
+
 }  // namespace
