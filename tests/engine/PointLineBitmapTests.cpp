@@ -259,6 +259,31 @@ TEST_F(PointsAndLines, FunctionSevenOverwritesAndFunctionOneIsStrict) {
     }
 }
 
+TEST_F(PointsAndLines, DepthsAndColoursOutsideZeroToOneAreKept) {
+    Canvas canvas(engine_, kKyPixelARGB32, 8, 4);
+    SetInt(canvas.Context(), kKyTagZFunction, kKyZFunctionAlways);
+    canvas.Start();
+    canvas.Point(V(1, 1, 2.0f, 2.0f, -1.0f, NAN));
+    canvas.Point(V(2, 1, -1.0f, INFINITY, 0.5f, -INFINITY));
+    canvas.Line(V(0, 2.5f, 1.5f, -3, 9, 1), V(4, 2.5f, 1.5f, -3, 9, 1));
+    EXPECT_EQ(canvas.Pixel(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(canvas.Depth(1, 1), 0xFFFFu) << "z 2 as 1";
+    EXPECT_EQ(canvas.Pixel(2, 1), 0xFFFF0000u | 128u << 8) << "0.5 x 255.8 + 0.1";
+    EXPECT_EQ(canvas.Depth(2, 1), 0u) << "z -1 as 0";
+    EXPECT_EQ(canvas.Pixel(3, 2), 0xFF00FFFFu);
+    EXPECT_EQ(canvas.Depth(3, 2), 0xFFFFu);
+    uint8_t bit = 0x80;
+    const TKyImage image{1, 1, 1, &bit};
+    TKyBitmap *bitmap = nullptr;
+    ASSERT_EQ(KyBitmapNew(engine_, 0, kKyPixelBit1, &image, &bitmap), kKyStatusOK);
+    TKyVertexGouraud at = V(5, 0, -4.0f, 7, NAN, 0.25f);
+    at.a = 3;
+    canvas.Bitmap(at, bitmap);
+    EXPECT_EQ(canvas.Pixel(5, 0), 0xFFFF0000u | (uint32_t)(0.25f * 255.99f)) << "a 1-bit bitmap's colour";
+    EXPECT_EQ(canvas.Depth(5, 0), 0u);
+    KyBitmapDelete(engine_, bitmap);
+}
+
 /* A bitmap's source pixel in 8-bit channels, or false when transparent. */
 bool SourcePixel(TKyPixelType type, const std::vector<uint8_t> &bits, int rowBytes, int x, int y,
                  const TKyVertexGouraud &colour, uint32_t argb[4]) {
