@@ -32,6 +32,17 @@ TVgStatus ZiFile_FlushWriteQueue(TVgObject file);
 void ZiFile_SetWriteFilePointer(TVgObject file, TVgFilePointer *filePointer);
 TVgFilePointer *ZiFile_GetWriteFilePointer(TVgObject file);
 
+/* Writing objects, for the writing renderer and the class traverse methods.
+ * An object the file holds already is written as a reference to it, and
+ * *wroteReference (when given) says so. */
+typedef void (*TVgXDataDeleteMethod)(void *data);
+TVgStatus ZiWriteState_SubmitObject(TVgObject view, TVgObject object, TVgBoolean *wroteReference);
+TVgStatus ZiWriteState_TraverseObject(TVgObject view, TVgXObjectClass objectClass, TVgObject object, const void *data);
+TVgStatus ZiWriteState_SubmitEndGroup(TVgObject view);
+TVgStatus ZiFile_SubmitWriteData(TVgObject file, uint32_t size, void *data, TVgXDataDeleteMethod deleteData);
+TVgStatus ZiFile_SubmitSubObjectData(TVgObject file, TVgXObjectClass objectClass, uint32_t size, void *data,
+                                     TVgXDataDeleteMethod deleteData);
+
 #ifdef __cplusplus
 }
 #endif

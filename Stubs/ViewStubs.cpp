@@ -14,6 +14,8 @@
 #include "Object/DrawContext/DrawContext.h"
 #include "Object/Pick/Pick.h"
 #include "Object/Renderer/BoundingRenderer.h"
+#include "Object/Renderer/WritingRenderer.h"
+#include "IO/File.h"
 #include "Object/Renderer/PickRenderer.h"
 #include "Object/Renderer/Renderer.h"
 #include "Object/Shape/Shape.h"
@@ -170,6 +172,25 @@ TVgStatus VgView_StartPicking(TVgObject view, TVgObject pick) {
 TVgViewStatus VgView_EndPicking(TVgObject view) {
     if (!iCheck_View(view) || !ZiStub_Enter()) return kVgViewStatusError;
     TVgViewStatus status = ZiView_EndPicking(view);
+    ZiStub_Leave();
+    return status;
+}
+
+/* The writing loop ------------------------------------------------------------------------ */
+
+TVgStatus VgView_StartWriting(TVgObject view, TVgObject file) {
+    if (!iCheck_View(view) || !ZmStub_CheckObjectIs(file, ZiFile_IsFile, "file")) return kVgFailure;
+    if (!ZiFile_IsOpen(file)) {
+        ZmError_Post(kVgErrorFileNotOpen, "File not open");
+        return kVgFailure;
+    }
+    if (!ZiView_ValidateForLoop(view, ZcViewLoop_Write)) return kVgFailure;
+    return iEnterAndRun([&] { return ZiView_StartWriting(view, file); });
+}
+
+TVgViewStatus VgView_EndWriting(TVgObject view) {
+    if (!iCheck_View(view) || !ZiStub_Enter()) return kVgViewStatusError;
+    TVgViewStatus status = ZiView_EndWriting(view);
     ZiStub_Leave();
     return status;
 }

@@ -48,6 +48,10 @@ VG3D_API TVgStatus VgView_Sync(TVgObject view);
 VG3D_API TVgStatus VgView_StartPicking(TVgObject view, TVgObject pick);
 VG3D_API TVgViewStatus VgView_EndPicking(TVgObject view);
 
+/* The writing loop: the scene goes to a file open for writing. */
+VG3D_API TVgStatus VgView_StartWriting(TVgObject view, TVgObject file);
+VG3D_API TVgViewStatus VgView_EndWriting(TVgObject view);
+
 /* The bounding loops: the box or sphere, in world coordinates, of what is
  * submitted; exact, or approximate (boxes of each geometry's box). */
 typedef uint32_t TVgComputeBounds;

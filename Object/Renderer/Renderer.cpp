@@ -177,11 +177,16 @@ void ZiRendererClass_Unregister(TVgXObjectClass objectClass, void *classPrivate)
     }
     ZmAssert(ZgNumRendererClassesRemoved < ZgNumRendererClasses);
     for (uint32_t i = 0; i < ZgNumRendererClasses; ++i) {
-        if (ZgRendererClasses[i] == objectClass) {
-            ZgRendererClasses[i] = NULL;
+        if (ZgRendererClasses[i] != objectClass) continue;
+        /* The last slot goes with its class (a registration that fails
+         * after entering the table leaves no hole); any other stays free
+         * for the next class, so that the others keep theirs. */
+        ZgRendererClasses[i] = NULL;
+        if (i + 1 == ZgNumRendererClasses)
+            ZgNumRendererClasses--;
+        else
             ZgNumRendererClassesRemoved++;
-            break;
-        }
+        break;
     }
     ZiRendererMethods_Unregister(objectClass, (TVgRendererClass *)classPrivate);
 }
