@@ -42,6 +42,14 @@ TVgStatus iRun(TVgObject view, Operation operation) {
     return status;
 }
 
+/* The End of a loop: its failure value is the error status. */
+TVgViewStatus iEndLoop(TVgObject view, TVgViewStatus (*end)(TVgObject view)) {
+    if (!iCheck_View(view) || !ZiStub_Enter()) return kVgViewStatusError;
+    TVgViewStatus status = end(view);
+    ZiStub_Leave();
+    return status;
+}
+
 template <typename Operation>
 TVgStatus iEnterAndRun(Operation operation) {
     if (!ZiStub_Enter()) return kVgFailure;
@@ -153,12 +161,7 @@ TVgStatus VgView_StartRendering(TVgObject view) {
     return iEnterAndRun([&] { return ZiView_StartRendering(view); });
 }
 
-TVgViewStatus VgView_EndRendering(TVgObject view) {
-    if (!iCheck_View(view) || !ZiStub_Enter()) return kVgViewStatusError;
-    TVgViewStatus status = ZiView_EndRendering(view);
-    ZiStub_Leave();
-    return status;
-}
+TVgViewStatus VgView_EndRendering(TVgObject view) { return iEndLoop(view, ZiView_EndRendering); }
 
 /* The picking loop ------------------------------------------------------------------------ */
 
@@ -169,12 +172,7 @@ TVgStatus VgView_StartPicking(TVgObject view, TVgObject pick) {
     return iEnterAndRun([&] { return ZiView_StartPicking(view, pick); });
 }
 
-TVgViewStatus VgView_EndPicking(TVgObject view) {
-    if (!iCheck_View(view) || !ZiStub_Enter()) return kVgViewStatusError;
-    TVgViewStatus status = ZiView_EndPicking(view);
-    ZiStub_Leave();
-    return status;
-}
+TVgViewStatus VgView_EndPicking(TVgObject view) { return iEndLoop(view, ZiView_EndPicking); }
 
 /* The writing loop ------------------------------------------------------------------------ */
 
@@ -188,12 +186,7 @@ TVgStatus VgView_StartWriting(TVgObject view, TVgObject file) {
     return iEnterAndRun([&] { return ZiView_StartWriting(view, file); });
 }
 
-TVgViewStatus VgView_EndWriting(TVgObject view) {
-    if (!iCheck_View(view) || !ZiStub_Enter()) return kVgViewStatusError;
-    TVgViewStatus status = ZiView_EndWriting(view);
-    ZiStub_Leave();
-    return status;
-}
+TVgViewStatus VgView_EndWriting(TVgObject view) { return iEndLoop(view, ZiView_EndWriting); }
 
 /* The bounding loops ------------------------------------------------------------------------ */
 

@@ -305,13 +305,9 @@ TVgXFunctionPointer iSphere_MetaHandler(TVgXMethodType methodType) {
 /* Loops -------------------------------------------------------------------------------- */
 
 TVgStatus iStart(TVgObject view, TVgXObjectClass rendererClass, TVgComputeBounds computeBounds) {
-    if (!ZmAssert(rendererClass != NULL) || !ZmAssert(computeBounds <= kVgComputeBoundsApproximate)) return kVgFailure;
+    if (!ZmAssert(computeBounds <= kVgComputeBoundsApproximate)) return kVgFailure;
     const int32_t bounds = (int32_t)computeBounds;
-    TVgObject renderer = ZmObject_New(rendererClass, &bounds);
-    if (renderer == NULL) return kVgFailure;
-    TVgStatus status = ZiView_Start(view, renderer);
-    ZiObject_Dispose(renderer);
-    return status;
+    return ZiRenderer_StartLoop(view, rendererClass, &bounds);
 }
 
 /* Ends a pass; when the loop is done, the leaf record of its renderer is

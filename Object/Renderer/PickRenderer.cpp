@@ -226,12 +226,8 @@ TVgStatus ZiPickRenderer_Register(void) {
 }
 
 TVgStatus ZiView_StartPicking(TVgObject view, TVgObject pick) {
-    if (!ZmAssert(pick != NULL) || !ZmAssert(gPickRendererClass != NULL)) return kVgFailure;
-    TVgObject renderer = ZmObject_New(gPickRendererClass, &pick);
-    if (renderer == NULL) return kVgFailure;
-    TVgStatus status = ZiView_Start(view, renderer);
-    ZiObject_Dispose(renderer);
-    return status;
+    if (!ZmAssert(pick != NULL)) return kVgFailure;
+    return ZiRenderer_StartLoop(view, gPickRendererClass, &pick);
 }
 
 TVgViewStatus ZiView_EndPicking(TVgObject view) { return ZiView_End(view, NULL); }

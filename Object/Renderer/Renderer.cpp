@@ -5,6 +5,7 @@
  * type, nick names, and the configuration operations behind the exports.
  */
 #include "Object/Renderer/Renderer.h"
+#include "Object/View/View.h"
 #include "Object/View/ViewRenderer.h"
 
 #include "VgObject.h"
@@ -331,6 +332,15 @@ TVgStatus ZiRenderer_SetConfigurationData(TVgObject renderer, unsigned char *dat
         return kVgFailure;
     }
     return r->setConfigurationData(renderer, dataBuffer, bufferSize, ZiRenderer_GetLeafPrivate(renderer));
+}
+
+TVgStatus ZiRenderer_StartLoop(TVgObject view, TVgXObjectClass rendererClass, const void *creationData) {
+    if (!ZmAssert(rendererClass != NULL)) return kVgFailure;
+    TVgObject renderer = ZiObjectHierarchy_NewObject(rendererClass, creationData, __FILE__, __LINE__);
+    if (renderer == NULL) return kVgFailure;
+    TVgStatus status = ZiView_Start(view, renderer);
+    ZiObject_Dispose(renderer);
+    return status;
 }
 
 /* Syncing and flushing go through the view whose renderer this is. */

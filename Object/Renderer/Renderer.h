@@ -112,6 +112,9 @@ TVgStatus ZiRenderer_ModalConfigure(TVgObject renderer, void *dialogAnchor, TVgB
 TVgStatus ZiRenderer_GetConfigurationData(TVgObject renderer, unsigned char *dataBuffer, uint32_t bufferSize,
                                           uint32_t *actualDataSize);
 TVgStatus ZiRenderer_SetConfigurationData(TVgObject renderer, unsigned char *dataBuffer, uint32_t bufferSize);
+/* Starts a loop of the view with a new renderer of the class, made with
+ * the creation data; the view holds the only reference from then on. */
+TVgStatus ZiRenderer_StartLoop(TVgObject view, TVgXObjectClass rendererClass, const void *creationData);
 TVgStatus ZiRenderer_Sync(TVgObject renderer, TVgObject view);
 TVgStatus ZiRenderer_Flush(TVgObject renderer, TVgObject view);
 

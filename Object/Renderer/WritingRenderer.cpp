@@ -234,12 +234,7 @@ TVgStatus ZiWritingRenderer_Register(void) {
 }
 
 TVgStatus ZiView_StartWriting(TVgObject view, TVgObject file) {
-    if (!ZmAssert(gWritingRendererClass != NULL)) return kVgFailure;
-    TVgObject renderer = ZmObject_New(gWritingRendererClass, &file);
-    if (renderer == NULL) return kVgFailure;
-    TVgStatus status = ZiView_Start(view, renderer);
-    ZiObject_Dispose(renderer);
-    return status;
+    return ZiRenderer_StartLoop(view, gWritingRendererClass, &file);
 }
 
 TVgViewStatus ZiView_EndWriting(TVgObject view) { return ZiView_End(view, NULL); }
