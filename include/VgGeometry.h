@@ -1,8 +1,8 @@
 /*
  * Geometries: the geometry base class (its type codes, the methods a
  * geometry class answers, its attribute set), the vertex record the
- * polygonal kinds share, and the triangle and trimesh records with their
- * exported functions.
+ * polygonal kinds share, and the triangle, trimesh, tri-grid and polyhedron
+ * records with their exported functions.
  */
 #ifndef VG_GEOMETRY_H
 #define VG_GEOMETRY_H
@@ -16,6 +16,7 @@ enum { kVgShapeTypeGeometry = 'gmtr' };
 /* The geometry classes directly below 'gmtr'. */
 enum {
     kVgGeometryTypeBox = 'box ',
+    kVgGeometryTypeFullDecomp = 'fldc',
     kVgGeometryTypeGeneralPolygon = 'gpgn',
     kVgGeometryTypeLine = 'line',
     kVgGeometryTypeMarker = 'mrkr',
@@ -127,6 +128,86 @@ VG3D_API TVgStatus VgTriMesh_Submit(const TVgTriMeshData *triMeshData, TVgObject
 VG3D_API TVgStatus VgTriMesh_SetData(TVgObject triMesh, const TVgTriMeshData *triMeshData);
 VG3D_API TVgStatus VgTriMesh_GetData(TVgObject triMesh, TVgTriMeshData *triMeshData);
 VG3D_API TVgStatus VgTriMesh_EmptyData(TVgTriMeshData *triMeshData);
+
+/* TriGrid -------------------------------------------------------------------- */
+
+/* numRows x numColumns vertices, row by row; each cell between four
+ * neighbours holds two triangles (facets), and the diagonal alternates from
+ * cell to cell like the squares of a chessboard. */
+typedef struct TVgTriGridData {
+    uint32_t numRows; /* at least 2 */
+    uint32_t numColumns; /* at least 2 */
+    TVgVertex3D *vertices; /* numRows * numColumns, row-major */
+    TVgObject *facetAttributeSet; /* 2 (numRows - 1) (numColumns - 1) entries, or NULL for none */
+    TVgObject triGridAttributeSet;
+} TVgTriGridData;
+
+VG3D_API TVgObject VgTriGrid_New(const TVgTriGridData *triGridData);
+VG3D_API TVgStatus VgTriGrid_Submit(const TVgTriGridData *triGridData, TVgObject view);
+VG3D_API TVgStatus VgTriGrid_SetData(TVgObject triGrid, const TVgTriGridData *triGridData);
+VG3D_API TVgStatus VgTriGrid_GetData(TVgObject triGrid, TVgTriGridData *triGridData);
+VG3D_API TVgStatus VgTriGrid_EmptyData(TVgTriGridData *triGridData);
+VG3D_API TVgStatus VgTriGrid_GetVertexPosition(TVgObject triGrid, uint32_t rowIndex, uint32_t columnIndex,
+                                               TVgPoint3D *position);
+VG3D_API TVgStatus VgTriGrid_SetVertexPosition(TVgObject triGrid, uint32_t rowIndex, uint32_t columnIndex,
+                                               const TVgPoint3D *position);
+VG3D_API TVgStatus VgTriGrid_GetVertexAttributeSet(TVgObject triGrid, uint32_t rowIndex, uint32_t columnIndex,
+                                                   TVgObject *attributeSet);
+VG3D_API TVgStatus VgTriGrid_SetVertexAttributeSet(TVgObject triGrid, uint32_t rowIndex, uint32_t columnIndex,
+                                                   TVgObject attributeSet);
+VG3D_API TVgStatus VgTriGrid_GetFacetAttributeSet(TVgObject triGrid, uint32_t faceIndex, TVgObject *facetAttributeSet);
+VG3D_API TVgStatus VgTriGrid_SetFacetAttributeSet(TVgObject triGrid, uint32_t faceIndex, TVgObject facetAttributeSet);
+
+/* Polyhedron ----------------------------------------------------------------- */
+
+/* The sides of a polyhedron triangle that carry an edge flag. */
+enum {
+    kVgPolyhedronEdgeNone = 0,
+    kVgPolyhedronEdge01 = 1, /* from vertex 0 to vertex 1 */
+    kVgPolyhedronEdge12 = 2,
+    kVgPolyhedronEdge20 = 4
+};
+
+#define kVgPolyhedronNoTriangle 0xFFFFFFFFu
+
+typedef struct TVgPolyhedronTriangleData {
+    uint32_t vertexIndices[3];
+    uint32_t edgeFlag; /* kVgPolyhedronEdge01 | kVgPolyhedronEdge12 | kVgPolyhedronEdge20 */
+    TVgObject triangleAttributeSet;
+} TVgPolyhedronTriangleData;
+
+typedef struct TVgPolyhedronEdgeData {
+    uint32_t vertexIndices[2];
+    uint32_t triangleIndices[2]; /* kVgPolyhedronNoTriangle where no triangle lies; at least one is a triangle */
+    TVgObject edgeAttributeSet;
+} TVgPolyhedronEdgeData;
+
+typedef struct TVgPolyhedronData {
+    uint32_t numVertices; /* at least 1 */
+    TVgVertex3D *vertices;
+    uint32_t numEdges; /* may be 0 */
+    TVgPolyhedronEdgeData *edges; /* NULL when numEdges is 0 */
+    uint32_t numTriangles; /* at least 1 */
+    TVgPolyhedronTriangleData *triangles;
+    TVgObject polyhedronAttributeSet;
+} TVgPolyhedronData;
+
+VG3D_API TVgObject VgPolyhedron_New(const TVgPolyhedronData *polyhedronData);
+VG3D_API TVgStatus VgPolyhedron_Submit(const TVgPolyhedronData *polyhedronData, TVgObject view);
+VG3D_API TVgStatus VgPolyhedron_SetData(TVgObject polyhedron, const TVgPolyhedronData *polyhedronData);
+VG3D_API TVgStatus VgPolyhedron_GetData(TVgObject polyhedron, TVgPolyhedronData *polyhedronData);
+VG3D_API TVgStatus VgPolyhedron_EmptyData(TVgPolyhedronData *polyhedronData);
+VG3D_API TVgStatus VgPolyhedron_GetVertexPosition(TVgObject polyhedron, uint32_t index, TVgPoint3D *point);
+VG3D_API TVgStatus VgPolyhedron_SetVertexPosition(TVgObject polyhedron, uint32_t index, const TVgPoint3D *point);
+VG3D_API TVgStatus VgPolyhedron_GetVertexAttributeSet(TVgObject polyhedron, uint32_t index, TVgObject *attributeSet);
+VG3D_API TVgStatus VgPolyhedron_SetVertexAttributeSet(TVgObject polyhedron, uint32_t index, TVgObject attributeSet);
+VG3D_API TVgStatus VgPolyhedron_GetTriangleData(TVgObject polyhedron, uint32_t triangleIndex,
+                                                TVgPolyhedronTriangleData *triangleData);
+VG3D_API TVgStatus VgPolyhedron_SetTriangleData(TVgObject polyhedron, uint32_t triangleIndex,
+                                                const TVgPolyhedronTriangleData *triangleData);
+VG3D_API TVgStatus VgPolyhedron_GetEdgeData(TVgObject polyhedron, uint32_t edgeIndex, TVgPolyhedronEdgeData *edgeData);
+VG3D_API TVgStatus VgPolyhedron_SetEdgeData(TVgObject polyhedron, uint32_t edgeIndex,
+                                            const TVgPolyhedronEdgeData *edgeData);
 
 VG_EXTERN_C_END
 

@@ -92,14 +92,21 @@ void ZiGeometryRecord_Delete(const TVgRecordKind<TRecord> &kind, TVgObject objec
 }
 
 /* Replaces the object's record by a copy of the given one, only once the
- * copy has succeeded; the object is then edited. */
+ * copy has succeeded. The Set form then edits the object; the kinds whose
+ * edits leave the edit index alone replace only. */
 template <typename TRecord>
-TVgStatus ZiGeometryRecord_Set(const TVgRecordKind<TRecord> &kind, TVgObject object, const TRecord *record) {
+TVgStatus ZiGeometryRecord_Replace(const TVgRecordKind<TRecord> &kind, TVgObject object, const TRecord *record) {
     TRecord fresh;
     if (kind.copy(record, &fresh) != kVgSuccess) return kVgFailure;
     TRecord *own = ZiGeometryRecord_Get(kind, object);
     kind.empty(own);
     *own = fresh;
+    return kVgSuccess;
+}
+
+template <typename TRecord>
+TVgStatus ZiGeometryRecord_Set(const TVgRecordKind<TRecord> &kind, TVgObject object, const TRecord *record) {
+    if (ZiGeometryRecord_Replace(kind, object, record) != kVgSuccess) return kVgFailure;
     ZiShared_Edited(object);
     return kVgSuccess;
 }

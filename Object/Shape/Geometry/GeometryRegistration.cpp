@@ -46,8 +46,6 @@ TVgStatus ZiDisk_RegisterClass(void) { return kVgSuccess; }
 TVgStatus ZiEllipse_RegisterClass(void) { return kVgSuccess; }
 /* PENDING(quadric) */
 TVgStatus ZiEllipsoid_RegisterClass(void) { return kVgSuccess; }
-/* PENDING(polyhedron) */
-TVgStatus ZiPolyhedron_RegisterClass(void) { return kVgSuccess; }
 /* PENDING(quadric) */
 TVgStatus ZiTorus_RegisterClass(void) { return kVgSuccess; }
 

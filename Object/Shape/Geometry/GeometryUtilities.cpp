@@ -11,6 +11,10 @@
 #include "Object/Object.h"
 #include "Object/SharedObject.h"
 #include "System/Assertion.h"
+#include "System/ErrorManager.h"
+#include "System/Memory.h"
+
+#include <string.h>
 
 namespace {
 
@@ -48,6 +52,26 @@ TVgStatus iVertices_Make(const TVgVertex3D *src, TVgVertex3D *dst, uint32_t coun
 }  // namespace
 
 extern "C" {
+
+void *ZiGeometry_NewArray(uint32_t count, uint32_t size, TVgBoolean clear) {
+    const uint64_t bytes = (uint64_t)count * size;
+    if (bytes > UINT32_MAX) {
+        ZmError_Post(kVgErrorOutOfMemory, NULL);
+        return NULL;
+    }
+    void *array = ZiMemory_Allocate(bytes ? (uint32_t)bytes : 1);
+    if (array && clear) memset(array, 0, (size_t)bytes);
+    return array;
+}
+
+void *ZiGeometry_ResizeArray(void *array, uint32_t count, uint32_t size) {
+    const uint64_t bytes = (uint64_t)count * size;
+    if (bytes > UINT32_MAX) {
+        ZmError_Post(kVgErrorOutOfMemory, NULL);
+        return NULL;
+    }
+    return ZiMemory_Reallocate(array, bytes ? (uint32_t)bytes : 1);
+}
 
 TVgStatus ZiGeometry_CopyAttributeSets(const TVgObject *src, TVgObject *dst, uint32_t count) {
     return iSets_Make(src, dst, count, iReference);

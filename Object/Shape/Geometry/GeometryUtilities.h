@@ -14,6 +14,13 @@
 extern "C" {
 #endif
 
+/* An array of count elements of size bytes (at least one byte, so that a
+ * zero count still gives a block), cleared when asked; a size past the
+ * allocator's 32-bit range is out of memory (-28482) rather than a wrapped,
+ * too small block. The resize keeps the block when it fails. */
+void *ZiGeometry_NewArray(uint32_t count, uint32_t size, TVgBoolean clear);
+void *ZiGeometry_ResizeArray(void *array, uint32_t count, uint32_t size);
+
 TVgStatus ZiGeometry_CopyAttributeSets(const TVgObject *src, TVgObject *dst, uint32_t count);
 TVgStatus ZiGeometry_DuplicateAttributeSets(const TVgObject *src, TVgObject *dst, uint32_t count);
 TVgStatus ZiGeometry_DisposeAttributeSets(TVgObject *attributeSets, uint32_t count);

@@ -21,6 +21,37 @@ namespace {
 inline float iMin(float a, float b) { return b < a ? b : a; }
 inline float iMax(float a, float b) { return b > a ? b : a; }
 
+TVgStatus iPickWindowRect(TVgObject view, const void *data, uint32_t count, TVgSurfacePickCorners corners, bool every) {
+    if (!ZmAssert(data != NULL) || !ZmAssert(view != NULL)) return kVgFailure;
+    TVgPickPrivate *pick;
+    TVgWindowRectPickPrivate *windowRect;
+    if (ZiSurfacePick_Get(view, kVgPickTypeWindowRect, &pick, (void **)&windowRect) != kVgSuccess) return kVgFailure;
+    TVgArea rect;
+    if (!ZiPick_GetWindowRect(windowRect, &rect)) return kVgSuccess;
+    TVgMatrix4x4 frustumToWindow, localToFrustum;
+    ZiPick_GetMatrices(view, NULL, &frustumToWindow, NULL, &localToFrustum, NULL);
+    for (uint32_t t = 0; t < count; ++t) {
+        TVgPoint3D local[3];
+        corners(data, t, local);
+        TVgBoolean meets;
+        if (ZiSurfacePick_MeetsRect(local, &localToFrustum, &frustumToWindow, &rect, &meets) != kVgSuccess)
+            return kVgFailure;
+        if (!meets) continue;
+        TVgHitDataPrivate *hit = NULL;
+        if (ZiPick_NewBestHit(pick, 0.0f, 0, &hit) != kVgSuccess) return kVgFailure;
+        if (hit && ZiPick_SetHitPathDetails(pick, hit, view) != kVgSuccess) return kVgFailure;
+        if (!every) break;
+    }
+    return kVgSuccess;
+}
+
+/* An array of count elements for the pick's carried points, or NULL. */
+template <typename T>
+T *iPoints_New(uint32_t count) {
+    const uint64_t bytes = (uint64_t)count * sizeof(T);
+    return bytes <= UINT32_MAX ? (T *)ZiMemory_Allocate(bytes ? (uint32_t)bytes : 1) : NULL;
+}
+
 }  // namespace
 
 extern "C" {
@@ -112,26 +143,12 @@ TVgStatus ZiSurfacePick_MeetsRect(const TVgPoint3D *corners, const TVgMatrix4x4 
 
 TVgStatus ZiSurfacePick_PickWindowRect(TVgObject view, const void *data, uint32_t count,
                                        TVgSurfacePickCorners corners) {
-    if (!ZmAssert(data != NULL) || !ZmAssert(view != NULL)) return kVgFailure;
-    TVgPickPrivate *pick;
-    TVgWindowRectPickPrivate *windowRect;
-    if (ZiSurfacePick_Get(view, kVgPickTypeWindowRect, &pick, (void **)&windowRect) != kVgSuccess) return kVgFailure;
-    TVgArea rect;
-    if (!ZiPick_GetWindowRect(windowRect, &rect)) return kVgSuccess;
-    TVgMatrix4x4 frustumToWindow, localToFrustum;
-    ZiPick_GetMatrices(view, NULL, &frustumToWindow, NULL, &localToFrustum, NULL);
-    for (uint32_t t = 0; t < count; ++t) {
-        TVgPoint3D local[3];
-        corners(data, t, local);
-        TVgBoolean meets;
-        if (ZiSurfacePick_MeetsRect(local, &localToFrustum, &frustumToWindow, &rect, &meets) != kVgSuccess)
-            return kVgFailure;
-        if (!meets) continue;
-        TVgHitDataPrivate *hit = NULL;
-        if (ZiPick_NewBestHit(pick, 0.0f, 0, &hit) != kVgSuccess) return kVgFailure;
-        return hit ? ZiPick_SetHitPathDetails(pick, hit, view) : (TVgStatus)kVgSuccess;
-    }
-    return kVgSuccess;
+    return iPickWindowRect(view, data, count, corners, false);
+}
+
+TVgStatus ZiSurfacePick_PickWindowRectEvery(TVgObject view, const void *data, uint32_t count,
+                                            TVgSurfacePickCorners corners) {
+    return iPickWindowRect(view, data, count, corners, true);
 }
 
 TVgStatus ZiSurfacePick_ToLocal(TVgObject view, TVgPickInverses *inverses, const TVgPoint3D *world, TVgPoint3D *local) {
@@ -156,4 +173,78 @@ TVgStatus ZiSurfacePick_SetNormal(TVgPickPrivate *pickPrivate, TVgHitDataPrivate
     return kVgSuccess;
 }
 
+TVgStatus ZiSurfacePick_SetTriangleDetails(TVgPickPrivate *pickPrivate, TVgHitDataPrivate *hit, TVgObject view,
+                                           TVgPickInverses *inverses, const TVgPoint3D *hitPoint,
+                                           const TVgTriangleData *triangle) {
+    if (!(pickPrivate->mask & (kVgPickDetailMaskNormal | kVgPickDetailMaskUV))) return kVgSuccess;
+    TVgPoint3D local;
+    if (ZiSurfacePick_ToLocal(view, inverses, hitPoint, &local) != kVgSuccess) return kVgFailure;
+    if (pickPrivate->mask & kVgPickDetailMaskNormal) {
+        TVgVector3D normal;
+        ZiGeometry_InterpolateTriangleNormal(&local, triangle, &normal);
+        if (ZiSurfacePick_SetNormal(pickPrivate, hit, view, inverses, &normal) != kVgSuccess) return kVgFailure;
+    }
+    TVgParam2D uv;
+    if ((pickPrivate->mask & kVgPickDetailMaskUV) &&
+        ZiGeometry_InterpolateTriangleUV(&local, triangle->vertices, &uv) == kVgSuccess)
+        ZiPick_SetHitUV(pickPrivate, hit, &uv);
+    return kVgSuccess;
+}
+
 }  // extern "C"
+
+/* Points carried once a call ---------------------------------------------------------------- */
+
+TVgSurfacePickPoints::TVgSurfacePickPoints(const TVgSurfacePoints &source, const TVgPointPickPass &pickPass,
+                                           bool toWindow)
+    : points(source), pass(pickPass), window(toWindow) {
+    const uint32_t n = points.count;
+    if (window && (windowPoints = iPoints_New<TVgRationalPoint4D>(n)) != NULL) {
+        if (points.indirect)
+            for (uint32_t i = 0; i < n; ++i)
+                ZiSurfacePick_ToWindow(points.At(i), sizeof(TVgPoint3D), 1, &pass.localToWindow, &windowPoints[i]);
+        else if (n)
+            ZiSurfacePick_ToWindow(points.At(0), points.stride, n, &pass.localToWindow, windowPoints);
+    }
+    if ((worldPoints = iPoints_New<TVgPoint3D>(n)) != NULL) {
+        if (points.indirect)
+            for (uint32_t i = 0; i < n; ++i) ZiPoint3D_Transform(points.At(i), &pass.localToWorld, &worldPoints[i]);
+        else if (n)
+            ZiPoint3D_To3DTransformArray(points.At(0), &pass.localToWorld, worldPoints, (int32_t)n, points.stride,
+                                         sizeof(TVgPoint3D));
+    }
+}
+
+TVgSurfacePickPoints::~TVgSurfacePickPoints() {
+    ZiMemory_Free(windowPoints);
+    ZiMemory_Free(worldPoints);
+}
+
+void TVgSurfacePickPoints::Window(const uint32_t *indices, TVgRationalPoint4D *corners) const {
+    for (int k = 0; k < 3; ++k) {
+        if (windowPoints)
+            corners[k] = windowPoints[indices[k]];
+        else
+            ZiSurfacePick_ToWindow(points.At(indices[k]), sizeof(TVgPoint3D), 1, &pass.localToWindow, &corners[k]);
+    }
+}
+
+void TVgSurfacePickPoints::World(const uint32_t *indices, TVgPoint3D *corners) const {
+    for (int k = 0; k < 3; ++k) {
+        if (worldPoints)
+            corners[k] = worldPoints[indices[k]];
+        else
+            ZiPoint3D_Transform(points.At(indices[k]), &pass.localToWorld, &corners[k]);
+    }
+}
+
+bool TVgSurfacePickPoints::Hit(const uint32_t *indices, TVgPoint3D *hitPoint, float *distance) const {
+    if (window) {
+        TVgRationalPoint4D corners[3];
+        Window(indices, corners);
+        if (!ZiSurfacePick_MayHold(&corners[0], &corners[1], &corners[2], &pass.point)) return false;
+    }
+    TVgPoint3D world[3];
+    World(indices, world);
+    return ZiSurfacePick_Intersect(world, pass.windowPoint, &pass.worldToFrustum, hitPoint, distance);
+}

@@ -1,6 +1,7 @@
 /*
  * The steps the window picks of the triangle surfaces share: finding the
- * pick of the running picking loop, the window prefilter of a triangle, the
+ * pick of the running picking loop, a surface's points carried to the
+ * window and the world once a call, the window prefilter of a triangle, the
  * ray test and the hit it records, the rectangle test of a triangle, and the
  * inverse matrices a hit's normal and uv are carried back with.
  */
@@ -34,8 +35,11 @@ TVgStatus ZiSurfacePick_BeginPoint(TVgObject view, TVgPointPickPass *pass, TVgBo
 /* The three local corners of triangle index of a geometry's record. */
 typedef void (*TVgSurfacePickCorners)(const void *data, uint32_t index, TVgPoint3D *corners);
 /* A window-rect pick of count triangles: one hit, for the first triangle
- * that shows in the rectangle. */
+ * that shows in the rectangle. The walk of every triangle offers each one
+ * that shows. */
 TVgStatus ZiSurfacePick_PickWindowRect(TVgObject view, const void *data, uint32_t count, TVgSurfacePickCorners corners);
+TVgStatus ZiSurfacePick_PickWindowRectEvery(TVgObject view, const void *data, uint32_t count,
+                                            TVgSurfacePickCorners corners);
 
 /* Corners in window coordinates as a picking pass sees them: x and y divided
  * by w, and w itself. */
@@ -71,9 +75,53 @@ TVgStatus ZiSurfacePick_ToLocal(TVgObject view, TVgPickInverses *inverses, const
 /* Stores the local normal, carried to the world, in the hit. */
 TVgStatus ZiSurfacePick_SetNormal(TVgPickPrivate *pickPrivate, TVgHitDataPrivate *hit, TVgObject view,
                                   TVgPickInverses *inverses, const TVgVector3D *localNormal);
+/* The normal and uv a hit asks for, interpolated over a triangle record at
+ * the local point of the world hit point: the vertices' normals where they
+ * carry one and the record's face normal for the others; a uv only when
+ * all three vertices carry one. */
+TVgStatus ZiSurfacePick_SetTriangleDetails(TVgPickPrivate *pickPrivate, TVgHitDataPrivate *hit, TVgObject view,
+                                           TVgPickInverses *inverses, const TVgPoint3D *hitPoint,
+                                           const TVgTriangleData *triangle);
 
 #ifdef __cplusplus
 }
+
+/* Where a surface keeps its local points: count points from base, stride
+ * bytes apart, each the point itself or (indirect) a pointer to it. */
+struct TVgSurfacePoints {
+    const void *base;
+    uint32_t stride;
+    bool indirect;
+    uint32_t count;
+    const TVgPoint3D *At(uint32_t i) const {
+        const char *at = (const char *)base + (size_t)i * stride;
+        return indirect ? *(const TVgPoint3D *const *)at : (const TVgPoint3D *)at;
+    }
+};
+
+/* A surface's points in window coordinates (when asked) and in world
+ * coordinates, carried once a call; a corner is carried on its own when an
+ * array cannot be had. */
+class TVgSurfacePickPoints {
+public:
+    TVgSurfacePickPoints(const TVgSurfacePoints &points, const TVgPointPickPass &pass, bool window);
+    ~TVgSurfacePickPoints();
+    TVgSurfacePickPoints(const TVgSurfacePickPoints &) = delete;
+    TVgSurfacePickPoints &operator=(const TVgSurfacePickPoints &) = delete;
+    void Window(const uint32_t *indices, TVgRationalPoint4D *corners) const;
+    void World(const uint32_t *indices, TVgPoint3D *corners) const;
+    /* The triangle of the three indices against the pick: its window
+     * prefilter (when the points were carried to the window), then the ray
+     * test; true with the hit point and its distance. */
+    bool Hit(const uint32_t *indices, TVgPoint3D *hitPoint, float *distance) const;
+
+private:
+    TVgSurfacePoints points;
+    const TVgPointPickPass &pass;
+    bool window;
+    TVgRationalPoint4D *windowPoints = NULL;
+    TVgPoint3D *worldPoints = NULL;
+};
 #endif
 
 #endif

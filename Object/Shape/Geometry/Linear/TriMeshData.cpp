@@ -40,18 +40,8 @@ TVgXObjectClass iElementClass(TVgAttributeType type) {
 
 /* Arrays -------------------------------------------------------------------------------- */
 
-/* count elements of size bytes (at least one byte, so that a value array is
- * never NULL), cleared when asked; a size past the allocator's range is out
- * of memory. */
 void *iArray_New(uint32_t count, uint32_t size, bool clear) {
-    const uint64_t bytes = (uint64_t)count * size;
-    if (bytes > UINT32_MAX) {
-        ZmError_Post(kVgErrorOutOfMemory, NULL);
-        return NULL;
-    }
-    void *array = ZiMemory_Allocate(bytes ? (uint32_t)bytes : 1);
-    if (array && clear) memset(array, 0, (size_t)bytes);
-    return array;
+    return ZiGeometry_NewArray(count, size, clear ? kVgTrue : kVgFalse);
 }
 
 /* A copy of count elements, NULL for none; false when it cannot be made. */

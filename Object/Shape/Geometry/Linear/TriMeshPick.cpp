@@ -18,48 +18,6 @@
 
 namespace {
 
-/* The mesh's points in window and world coordinates, made once a call; a
- * triangle's corners are transformed on their own when memory runs short. */
-struct iPickPoints {
-    const TVgTriMeshData *data;
-    const TVgMatrix4x4 *localToWindow, *localToWorld;
-    TVgRationalPoint4D *window = NULL;
-    TVgPoint3D *world = NULL;
-
-    iPickPoints(const TVgTriMeshData *d, const TVgMatrix4x4 *toWindow, const TVgMatrix4x4 *toWorld)
-        : data(d), localToWindow(toWindow), localToWorld(toWorld) {
-        const uint64_t n = d->numPoints;
-        if (n * sizeof(TVgRationalPoint4D) <= UINT32_MAX)
-            window = (TVgRationalPoint4D *)ZiMemory_Allocate((uint32_t)(n * sizeof(TVgRationalPoint4D)));
-        if (window) ZiSurfacePick_ToWindow(d->points, sizeof(TVgPoint3D), d->numPoints, toWindow, window);
-        if (n * sizeof(TVgPoint3D) <= UINT32_MAX)
-            world = (TVgPoint3D *)ZiMemory_Allocate((uint32_t)(n * sizeof(TVgPoint3D)));
-        if (world)
-            ZiPoint3D_To3DTransformArray(d->points, toWorld, world, (int32_t)d->numPoints, sizeof(TVgPoint3D),
-                                         sizeof(TVgPoint3D));
-    }
-    ~iPickPoints() {
-        ZiMemory_Free(window);
-        ZiMemory_Free(world);
-    }
-    void Window(const uint32_t *indices, TVgRationalPoint4D *corners) const {
-        for (int k = 0; k < 3; ++k) {
-            if (window)
-                corners[k] = window[indices[k]];
-            else
-                ZiSurfacePick_ToWindow(&data->points[indices[k]], sizeof(TVgPoint3D), 1, localToWindow, &corners[k]);
-        }
-    }
-    void World(const uint32_t *indices, TVgPoint3D *corners) const {
-        for (int k = 0; k < 3; ++k) {
-            if (world)
-                corners[k] = world[indices[k]];
-            else
-                ZiPoint3D_Transform(&data->points[indices[k]], localToWorld, &corners[k]);
-        }
-    }
-};
-
 void iCorners(const void *data, uint32_t faceIndex, TVgPoint3D *corners) {
     const TVgTriMeshData *d = (const TVgTriMeshData *)data;
     for (int k = 0; k < 3; ++k) corners[k] = d->points[d->triangles[faceIndex].pointIndices[k]];
@@ -98,17 +56,12 @@ TVgStatus ZiTriMesh_PickWindowPoint(TVgObject, const void *triMeshData, TVgObjec
     TVgBoolean active;
     if (ZiSurfacePick_BeginPoint(view, &pass, &active) != kVgSuccess) return kVgFailure;
     if (!active) return kVgSuccess;
-    const iPickPoints points(d, &pass.localToWindow, &pass.localToWorld);
+    const TVgSurfacePickPoints points({d->points, sizeof(TVgPoint3D), false, d->numPoints}, pass, true);
     TVgPickInverses inverses = {};
     for (uint32_t t = 0; t < d->numTriangles; ++t) {
-        const uint32_t *indices = d->triangles[t].pointIndices;
-        TVgRationalPoint4D window[3];
-        points.Window(indices, window);
-        if (!ZiSurfacePick_MayHold(&window[0], &window[1], &window[2], &pass.point)) continue;
-        TVgPoint3D world[3], hitPoint;
+        TVgPoint3D hitPoint;
         float distance;
-        points.World(indices, world);
-        if (!ZiSurfacePick_Intersect(world, pass.windowPoint, &pass.worldToFrustum, &hitPoint, &distance)) continue;
+        if (!points.Hit(d->triangles[t].pointIndices, &hitPoint, &distance)) continue;
         TVgHitDataPrivate *hit = NULL;
         if (ZiSurfacePick_RecordPointHit(pass.pick, view, &hitPoint, distance, &hit) != kVgSuccess) return kVgFailure;
         if (hit && iHit_Details(pass.pick, hit, view, d, t, &hitPoint, &inverses) != kVgSuccess) return kVgFailure;

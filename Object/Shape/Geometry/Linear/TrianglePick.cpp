@@ -49,19 +49,9 @@ TVgStatus ZiTriangle_PickWindowPoint(TVgObject, const void *triangleData, TVgObj
         return kVgSuccess;
     TVgHitDataPrivate *hit = NULL;
     if (ZiSurfacePick_RecordPointHit(pick, view, &hitPoint, distance, &hit) != kVgSuccess) return kVgFailure;
-    if (hit == NULL || !(pick->mask & (kVgPickDetailMaskNormal | kVgPickDetailMaskUV))) return kVgSuccess;
+    if (hit == NULL) return kVgSuccess;
     TVgPickInverses inverses = {};
-    TVgPoint3D local;
-    if (ZiSurfacePick_ToLocal(view, &inverses, &hitPoint, &local) != kVgSuccess) return kVgFailure;
-    if (pick->mask & kVgPickDetailMaskNormal) {
-        TVgVector3D normal;
-        ZiGeometry_InterpolateTriangleNormal(&local, d, &normal);
-        if (ZiSurfacePick_SetNormal(pick, hit, view, &inverses, &normal) != kVgSuccess) return kVgFailure;
-    }
-    TVgParam2D uv;
-    if ((pick->mask & kVgPickDetailMaskUV) && ZiGeometry_InterpolateTriangleUV(&local, d->vertices, &uv) == kVgSuccess)
-        ZiPick_SetHitUV(pick, hit, &uv);
-    return kVgSuccess;
+    return ZiSurfacePick_SetTriangleDetails(pick, hit, view, &inverses, &hitPoint, d);
 }
 
 TVgStatus ZiTriangle_PickWindowRect(TVgObject, const void *triangleData, TVgObject view) {
