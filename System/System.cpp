@@ -13,16 +13,25 @@
 #include "System/Memory.h"
 #include "System/Stub.h"
 
+#include "StringTable.h"
+
 int32_t ZgInitializeCount;
 TVgBoolean ZgShuttingDown;
 HMODULE ZgLibraryModule;
 static TVgDevice *ZgDeviceList;
 
+/* The library's string resources. */
+static const ZpStringResource kLibraryStrings[] = {
+    {1, "Velograph 3D Wireframe"}, /* the wireframe renderer's nick name */
+};
+
 static BOOL iSystem_ModuleEntry(HINSTANCE module, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_ATTACH)
+    if (reason == DLL_PROCESS_ATTACH) {
         ZgLibraryModule = module;
-    else if (reason == DLL_PROCESS_DETACH)
+        ZpModule_SetStringTable(module, kLibraryStrings, sizeof kLibraryStrings / sizeof kLibraryStrings[0]);
+    } else if (reason == DLL_PROCESS_DETACH) {
         ZgLibraryModule = NULL;
+    }
     return TRUE;
 }
 

@@ -13,5 +13,6 @@
 #include "DirectDraw.h"
 #include "Registry.h"
 #include "MemoryStatus.h"
+#include "StringTable.h"
 
 #endif

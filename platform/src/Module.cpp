@@ -3,7 +3,7 @@
  * the DllMain attach and detach calls, module file names, and the startup
  * attach of libraries that the dynamic linker loads with the program.
  */
-#include "Kernel.h"
+#include "ModuleRecord.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -12,15 +12,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
-
-struct ZpModule {
-    void *dl; /* dlopen handle; NULL for a startup-attached library */
-    struct link_map *map; /* identifies the library */
-    char path[PATH_MAX];
-    TZpModuleEntry entry;
-    int refs;
-    ZpModule *next;
-};
 
 namespace {
 
@@ -57,6 +48,12 @@ TZpModuleEntry iModule_OwnEntry(void *dl, struct link_map *map) {
 }
 
 }  // namespace
+
+bool ZpiModule_IsLoaded(HMODULE module) {
+    for (ZpModule *m = gModules; m; m = m->next)
+        if (m == module) return true;
+    return false;
+}
 
 extern "C" {
 

@@ -1,0 +1,29 @@
+/*
+ * The module record behind every HMODULE, shared by the module loader and
+ * the string resources each library hands its record.
+ */
+#ifndef ZP_MODULE_RECORD_H
+#define ZP_MODULE_RECORD_H
+
+#include "Kernel.h"
+#include "StringTable.h"
+
+#include <limits.h>
+
+struct link_map;
+
+struct ZpModule {
+    void *dl; /* dlopen handle; NULL for a startup-attached library */
+    struct link_map *map; /* identifies the library */
+    char path[PATH_MAX];
+    TZpModuleEntry entry;
+    int refs;
+    const ZpStringResource *strings; /* the library's own, or NULL */
+    UINT stringCount;
+    ZpModule *next;
+};
+
+/* Whether the record is one of the loaded modules. */
+bool ZpiModule_IsLoaded(HMODULE module);
+
+#endif
