@@ -1,0 +1,24 @@
+/*
+ * The wireframe renderer's geometry methods: each takes (view, wfPriv, the
+ * geometry object or NULL in immediate mode, its data record) and answers
+ * success whenever it finishes, also when it draws nothing.
+ */
+#ifndef ZI_WF_GEOMETRY_H
+#define ZI_WF_GEOMETRY_H
+
+#include "Object/Renderer/WF/WireFrame.h"
+#include "Object/Shape/Geometry/Marker.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+TVgStatus ZiWFMarker_Submit(TVgObject view, void *wfPriv, TVgObject geometry, const TVgMarkerData *markerData);
+TVgStatus ZiWFPixmapMarker_Submit(TVgObject view, void *wfPriv, TVgObject geometry,
+                                  const TVgPixmapMarkerData *pixmapMarkerData);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
