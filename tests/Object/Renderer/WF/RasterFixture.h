@@ -224,7 +224,7 @@ using Pixel = std::pair<int32_t, int32_t>;
 /* The pixels a line from p0 to p1 covers, in walk order: the rounded start,
  * one pixel per step along the major axis, the minor axis stepping when a
  * fraction scaled by 2^24 - 1 carries at 2^24. */
-inline std::vector<Pixel> ReferenceLine(float x0, float y0, float x1, float y1) {
+inline void ReferenceLine(float x0, float y0, float x1, float y1, std::vector<Pixel> &pixels) {
     const float dx = x1 - x0, dy = y1 - y0; /* rounded to float */
     auto round = [](float v) { return (int32_t)trunc((double)v + 0.5); };
     const int32_t ix0 = round(x0), iy0 = round(y0), ix1 = round(x1), iy1 = round(y1);
@@ -232,7 +232,7 @@ inline std::vector<Pixel> ReferenceLine(float x0, float y0, float x1, float y1) 
     const int32_t n = (alongY ? std::abs(iy1 - iy0) : std::abs(ix1 - ix0)) + 1;
     const int32_t major = (alongY ? dy : dx) < 0 ? -1 : 1;
     const bool straight = alongY ? ix1 == ix0 : iy1 == iy0;
-    std::vector<Pixel> pixels;
+    pixels.clear();
     int32_t x = ix0, y = iy0;
     int64_t s = 0, f = 0;
     int32_t minor = 1;
@@ -256,6 +256,10 @@ inline std::vector<Pixel> ReferenceLine(float x0, float y0, float x1, float y1) 
             (alongY ? x : y) += minor;
         }
     }
+}
+inline std::vector<Pixel> ReferenceLine(float x0, float y0, float x1, float y1) {
+    std::vector<Pixel> pixels;
+    ReferenceLine(x0, y0, x1, y1, pixels);
     return pixels;
 }
 

@@ -70,6 +70,7 @@ TEST_F(RasterTest, RandomLinesEqualTheWalkInEveryLayout) {
         std::uniform_real_distribution<float> xs(-0.4999f, kWidth - 1 + 0.4999f), ys(-0.4999f, kHeight - 1 + 0.4999f);
         std::uniform_real_distribution<float> channel(0.0f, 1.0f);
         int failures = 0;
+        std::vector<Pixel> walk;
         for (int i = 0; i < kLines && failures < 5; ++i) {
             const TVgRationalPoint4D a = At(xs(random), ys(random)), b = At(xs(random), ys(random));
             const TVgColorRGB color = {channel(random), channel(random), channel(random)};
@@ -77,7 +78,8 @@ TEST_F(RasterTest, RandomLinesEqualTheWalkInEveryLayout) {
             for (int way = 0; way < 2; ++way) {
                 const TVgRationalPoint4D &p0 = way ? b : a, &p1 = way ? a : b;
                 line(image.Info(), &p0, &p1, &color);
-                for (const Pixel &p : ReferenceLine(p0.x, p0.y, p1.x, p1.y)) {
+                ReferenceLine(p0.x, p0.y, p1.x, p1.y, walk);
+                for (const Pixel &p : walk) {
                     if (image.Get(p.first, p.second) != packed && ++failures < 5)
                         ADD_FAILURE() << layout.name << ": line (" << p0.x << ", " << p0.y << ") to (" << p1.x << ", "
                                       << p1.y << ") misses (" << p.first << ", " << p.second << ")";

@@ -1,0 +1,141 @@
+/*
+ * The wireframe view fixture, the marker classes' stand-in and the region
+ * doubles.
+ */
+#include "WireFrameFixture.h"
+
+#include "MethodCast.h"
+#include "SceneDoubles.h"
+
+#include "Object/DrawContext/DrawRegion.h"
+#include "Object/Object.h"
+#include "System/Memory.h"
+
+namespace wftest {
+
+namespace {
+
+template <typename Record>
+TVgStatus iNewRecord(TVgObject, void *data, const void *parameter) {
+    memcpy(data, parameter, sizeof(Record));
+    return kVgSuccess;
+}
+
+TVgStatus iSubmit(TVgObject object, TVgObject view) {
+    return ZiView_SubmitGeometry(view, object->header.objectClass, object,
+                                 ZiObjectClass_GetPrivate(object->header.objectClass, object));
+}
+
+template <typename Record>
+TVgXFunctionPointer iMeta(TVgXMethodType m) {
+    switch (m) {
+        case kVgXMethodTypeObjectNew: return Fn(iNewRecord<Record>);
+        case kVgXMethodTypeObjectSubmit: return Fn(iSubmit);
+        default: return NULL;
+    }
+}
+
+template <typename Record>
+TVgXObjectClass iClass(TVgObjectType type, const char *name) {
+    if (TVgXObjectClass c = ZiObjectHierarchy_FindClassByType(type)) return c;
+    if (EnsureFamily(kVgSharedTypeShape, 'gmtr', "Geometry") == NULL) return NULL;
+    return ZiObjectHierarchy_RegisterClassByType('gmtr', type, name, iMeta<Record>, NULL, 0, sizeof(Record));
+}
+
+}  // namespace
+
+TVgXObjectClass MarkerClass() { return iClass<TVgMarkerData>('mrkr', "Marker"); }
+TVgXObjectClass PixmapMarkerClass() { return iClass<TVgPixmapMarkerData>('mrkp', "PixmapMarker"); }
+TVgObject NewMarker(const TVgMarkerData &data) { return ZmObject_New(MarkerClass(), &data); }
+TVgObject NewPixmapMarker(const TVgPixmapMarkerData &data) { return ZmObject_New(PixmapMarkerClass(), &data); }
+TVgStatus SubmitMarker(TVgObject view, const TVgMarkerData &data) {
+    return ZiView_SubmitGeometry(view, MarkerClass(), NULL, &data);
+}
+TVgStatus SubmitPixmapMarker(TVgObject view, const TVgPixmapMarkerData &data) {
+    return ZiView_SubmitGeometry(view, PixmapMarkerClass(), NULL, &data);
+}
+
+TVgXDrawRegion AppendRegion(TVgObject drawContext, TVgXDevicePixelType type, void *image, uint32_t width,
+                            uint32_t height, uint32_t rowBytes, float offsetX, float offsetY) {
+    TVgXDrawRegion r = ZiDrawRegion_New(drawContext);
+    r->active = kVgTrue;
+    r->clipMaskState = kVgXClipMaskStateUnclipped;
+    r->image = image;
+    r->deviceOffset = {offsetX, offsetY};
+    r->deviceScale = r->windowScale = {(float)width, (float)height};
+    ZiDrawRegion_SetDeviceTransform(r, (float)width, (float)height);
+    r->descriptor.width = width;
+    r->descriptor.height = height;
+    r->descriptor.rowBytes = rowBytes;
+    r->descriptor.pixelSize = BitsOf(type);
+    r->descriptor.pixelType = type;
+    TVgXDrawRegion *slot = &ZiDrawContext_GetPrivate(drawContext)->drawRegions;
+    while (*slot) slot = &(*slot)->next;
+    *slot = r;
+    return r;
+}
+
+void SettleRegions(TVgObject drawContext) {
+    ZiDrawContext_Validate(drawContext);
+    ZiDrawContext_ClearValidationFlags(drawContext);
+}
+
+void MaskRegion(TVgXDrawRegion region, uint8_t *bits, uint32_t rowBytes) {
+    TVgBitmap *mask = region->descriptor.clipMask;
+    if (mask == NULL) mask = (TVgBitmap *)ZiMemory_Allocate(sizeof(TVgBitmap));
+    *mask = {bits, region->descriptor.width, region->descriptor.height, rowBytes, kVgEndianBig};
+    region->descriptor.clipMask = mask;
+    region->clipMaskState = kVgXClipMaskStateMasked;
+}
+
+void WireFrameViewTest::SetUp() {
+    LibraryTest::SetUp();
+    pixels.assign((size_t)kWidth * kHeight, 0);
+    TVgPixmapDrawContextData data = {};
+    data.pixmap = {pixels.data(), kWidth, kHeight, kWidth * 4, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
+    drawContext = VgPixmapDrawContext_New(&data);
+    view = VgView_New();
+    renderer = VgRenderer_NewFromType(kVgRendererTypeWireFrame);
+    TVgOrthographicCameraData c = {};
+    c.cameraData.placement = {{0, 0, 10}, {0, 0, 0}, {0, 1, 0}};
+    c.cameraData.range = {1, 20};
+    c.cameraData.viewPort = {{-1, 1}, 2, 2};
+    c.left = -1, c.top = 1, c.right = 1, c.bottom = -1;
+    camera = VgOrthographicCamera_New(&c);
+    ASSERT_TRUE(drawContext && view && renderer && camera);
+    ASSERT_EQ(VgView_SetDrawContext(view, drawContext), kVgSuccess);
+    ASSERT_EQ(VgView_SetRenderer(view, renderer), kVgSuccess);
+    ASSERT_EQ(VgView_SetCamera(view, camera), kVgSuccess);
+    markerBits.assign(64 * 64 / 8, 0xFF);
+}
+
+void WireFrameViewTest::TearDown() {
+    for (TVgObject o : {view, renderer, camera, drawContext})
+        if (o) ZiObject_Dispose(o);
+    LibraryTest::TearDown();
+    ResetSceneDoubles();
+}
+
+TVgViewStatus WireFrameViewTest::Frame(const std::function<void()> &pass) {
+    if (VgView_StartRendering(view) != kVgSuccess) return kVgViewStatusError;
+    TVgViewStatus status;
+    do {
+        pass();
+    } while ((status = VgView_EndRendering(view)) == kVgViewStatusRetraverse);
+    return status;
+}
+
+TVgMarkerData WireFrameViewTest::Marker(float x, float y, uint32_t w, uint32_t h) {
+    TVgMarkerData m = {};
+    m.location = {x, y, 0};
+    m.bitmap = {markerBits.data(), w, h, 8, kVgEndianBig};
+    return m;
+}
+
+size_t WireFrameViewTest::Drawn() const {
+    size_t n = 0;
+    for (uint32_t p : pixels) n += p != 0;
+    return n;
+}
+
+}  // namespace wftest

@@ -1,0 +1,80 @@
+/*
+ * The fixture of the wireframe renderer's tests through a view: the library
+ * up, a view with a 'wrfr' renderer, an orthographic camera that maps the
+ * world's x-y square [-1, 1] onto the draw context, and a 32-bit pixmap draw
+ * context; frames run with a callback per pass. Beside it the marker
+ * classes' stand-in (objects holding a marker or pixmap marker record that
+ * submit it as their class's geometry), and regions made by the test and
+ * hung into a draw context's list (masked, inactive, failing, extra ones),
+ * which no built-in draw context makes.
+ */
+#ifndef VG_TEST_WIRE_FRAME_FIXTURE_H
+#define VG_TEST_WIRE_FRAME_FIXTURE_H
+
+#include "Object/DrawContext/DrawContext.h"
+#include "Object/Renderer/Renderer.h"
+#include "Object/Renderer/WF/WFGeometry.h"
+#include "Object/SharedObject.h"
+#include "Object/View/ViewRenderer.h"
+#include "VG3D.h"
+
+#include "DebugCapture.h"
+#include "LibraryTest.h"
+#include "RasterFixture.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wftest {
+
+/* The marker classes 'mrkr' and 'mrkp' below the geometry family, made
+ * here while the library has none. */
+TVgXObjectClass MarkerClass();
+TVgXObjectClass PixmapMarkerClass();
+/* An object of the class holding a copy of the record. */
+TVgObject NewMarker(const TVgMarkerData &data);
+TVgObject NewPixmapMarker(const TVgPixmapMarkerData &data);
+/* Immediate submits. */
+TVgStatus SubmitMarker(TVgObject view, const TVgMarkerData &data);
+TVgStatus SubmitPixmapMarker(TVgObject view, const TVgPixmapMarkerData &data);
+
+/* A region at the end of the draw context's list, active, fully exposed,
+ * of the type, over the image given (width x height pixels, rowBytes), at
+ * the device offset, with the device transform every draw context gives. */
+TVgXDrawRegion AppendRegion(TVgObject drawContext, TVgXDevicePixelType type, void *image, uint32_t width,
+                            uint32_t height, uint32_t rowBytes, float offsetX = 0, float offsetY = 0);
+/* Lays the draw context's regions out now, so that a frame keeps what a
+ * test changes in them. */
+void SettleRegions(TVgObject drawContext);
+/* A clip mask for the region (clip state 1), of the bits given, rows of
+ * rowBytes; the region frees the record, the bits stay the caller's. */
+void MaskRegion(TVgXDrawRegion region, uint8_t *bits, uint32_t rowBytes);
+
+class WireFrameViewTest : public LibraryTest {
+protected:
+    static constexpr int32_t kWidth = 32, kHeight = 24;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    /* The renderer's instance data. */
+    TVgWireFramePrivate *Private() const { return (TVgWireFramePrivate *)ZiRenderer_GetLeafPrivate(renderer); }
+    /* Runs one frame, the callback once per pass; answers the last end. */
+    TVgViewStatus Frame(const std::function<void()> &pass = [] {});
+    /* A marker record of a w x h bitmap of all bits set at the location. */
+    TVgMarkerData Marker(float x, float y, uint32_t w = 1, uint32_t h = 1);
+    uint32_t Pixel(int32_t x, int32_t y) const { return pixels[(size_t)y * kWidth + x]; }
+    /* How many pixels are not the background 0. */
+    size_t Drawn() const;
+    TVgRendererClass *RendererClass() const { return ZiRendererClass_GetPrivate(renderer->header.objectClass); }
+
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> markerBits;
+    TVgObject view = nullptr, renderer = nullptr, camera = nullptr, drawContext = nullptr;
+};
+
+}  // namespace wftest
+
+#endif
