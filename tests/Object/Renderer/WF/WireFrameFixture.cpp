@@ -88,6 +88,41 @@ void MaskRegion(TVgXDrawRegion region, uint8_t *bits, uint32_t rowBytes) {
     region->clipMaskState = kVgXClipMaskStateMasked;
 }
 
+DDPIXELFORMAT SurfaceFormat(TVgXDevicePixelType type) {
+    auto format = [](DWORD flags, DWORD bits, DWORD r = 0, DWORD g = 0, DWORD b = 0, DWORD a = 0) {
+        return DDPIXELFORMAT{sizeof(DDPIXELFORMAT), flags, 0, bits, r, g, b, a};
+    };
+    switch (type) {
+        case 1: return format(DDPF_RGB, 32, 0xFF0000, 0xFF00, 0xFF);
+        case 2: return format(DDPF_RGB | DDPF_ALPHAPIXELS, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+        case 3: return format(DDPF_RGB, 24, 0xFF0000, 0xFF00, 0xFF);
+        case 4: return format(DDPF_RGB, 16, 0x7C00, 0x3E0, 0x1F);
+        case 5: return format(DDPF_RGB | DDPF_ALPHAPIXELS, 16, 0x7C00, 0x3E0, 0x1F, 0x8000);
+        case 6: return format(DDPF_RGB, 16, 0xF800, 0x7E0, 0x1F);
+        case 7: return format(DDPF_RGB | DDPF_PALETTEINDEXED8, 8);
+        case 8: return format(DDPF_RGB | DDPF_PALETTEINDEXED4, 8);
+        case 9: return format(DDPF_RGB | DDPF_PALETTEINDEXED2, 8);
+        default: return format(DDPF_RGB | DDPF_PALETTEINDEXED1, 8);
+    }
+}
+
+namespace {
+int gDirectDraw;
+}
+
+SurfaceContext::SurfaceContext(TVgXDevicePixelType type, uint32_t width, uint32_t height) {
+    const DDPIXELFORMAT format = SurfaceFormat(type);
+    surface_ = ZpDirectDrawSurface_Create(width, height, &format, 0);
+    TVgDDSurfaceDrawContextData data = {};
+    data.ddSurfaceDescriptor = {1, reinterpret_cast<LPDIRECTDRAW>(&gDirectDraw), 2, surface_};
+    context_ = surface_ ? VgDDSurfaceDrawContext_New(&data) : NULL;
+}
+
+SurfaceContext::~SurfaceContext() {
+    if (context_) ZiObject_Dispose(context_);
+    if (surface_) surface_->lpVtbl->Release(surface_);
+}
+
 void WireFrameViewTest::SetUp() {
     LibraryTest::SetUp();
     pixels.assign((size_t)kWidth * kHeight, 0);

@@ -52,6 +52,31 @@ void SettleRegions(TVgObject drawContext);
  * rowBytes; the region frees the record, the bits stay the caller's. */
 void MaskRegion(TVgXDrawRegion region, uint8_t *bits, uint32_t rowBytes);
 
+/* The surface format a DirectDraw surface draw context presents as the
+ * device pixel type. */
+DDPIXELFORMAT SurfaceFormat(TVgXDevicePixelType type);
+
+/* A surface of the type with its draw context. */
+class SurfaceContext {
+public:
+    SurfaceContext(TVgXDevicePixelType type, uint32_t width, uint32_t height);
+    ~SurfaceContext();
+    SurfaceContext(const SurfaceContext &) = delete;
+    SurfaceContext &operator=(const SurfaceContext &) = delete;
+    LPDIRECTDRAWSURFACE Surface() const { return surface_; }
+    TVgObject Context() const { return context_; }
+    TZpPixels Pixels() const {
+        TZpPixels p = {};
+        ZpDirectDrawSurface_GetPixels(surface_, &p);
+        return p;
+    }
+    LONG Locks() const { return ZpDirectDrawSurface_GetLockCount(surface_); }
+
+private:
+    LPDIRECTDRAWSURFACE surface_;
+    TVgObject context_;
+};
+
 class WireFrameViewTest : public LibraryTest {
 protected:
     static constexpr int32_t kWidth = 32, kHeight = 24;
