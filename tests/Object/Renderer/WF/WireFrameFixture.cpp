@@ -8,6 +8,7 @@
 #include "SceneDoubles.h"
 
 #include "Object/DrawContext/DrawRegion.h"
+#include "Math/Matrix.h"
 #include "Object/Object.h"
 #include "System/Memory.h"
 
@@ -171,6 +172,75 @@ size_t WireFrameViewTest::Drawn() const {
     size_t n = 0;
     for (uint32_t p : pixels) n += p != 0;
     return n;
+}
+
+}  // namespace wftest
+
+namespace wftest {
+
+std::vector<RasterCall> &RecordedCalls() {
+    static std::vector<RasterCall> calls;
+    return calls;
+}
+
+namespace {
+
+void iRecordLine(const TVgWFRenderInfo *, const TVgRationalPoint4D *p0, const TVgRationalPoint4D *p1,
+                 const TVgColorRGB *color) {
+    RecordedCalls().push_back({'l', *p0, *p1, *color, color});
+}
+void iRecordPoint(const TVgWFRenderInfo *, const TVgRationalPoint4D *p, const TVgColorRGB *color) {
+    RecordedCalls().push_back({'p', *p, *p, *color, color});
+}
+void iRecordBitmap(const TVgWFRenderInfo *, const TVgRationalPoint4D *p, const TVgWFBitmapClip *,
+                   const TVgColorRGB *color) {
+    RecordedCalls().push_back({'b', *p, *p, *color, color});
+}
+void iRecordPixmap(const TVgWFRenderInfo *, const TVgRationalPoint4D *p, const TVgWFPixmapClip *,
+                   const TVgColorRGB *color) {
+    RecordedCalls().push_back({'x', *p, *p, color ? *color : TVgColorRGB{-1, -1, -1}, color});
+}
+
+}  // namespace
+
+const TVgWFRasterGroup &RecordingGroup() {
+    static const TVgWFRasterGroup group = {iRecordLine, iRecordPoint, iRecordBitmap, iRecordPixmap};
+    return group;
+}
+
+PipeBench::PipeBench(float xMax, float yMax, uint32_t clipState) {
+    renderer_ = VgRenderer_NewFromType(kVgRendererTypeWireFrame);
+    w_ = (TVgWireFramePrivate *)ZiRenderer_GetLeafPrivate(renderer_);
+    TVgWFRenderInfo &ri = w_->renderInfo;
+    for (TVgMatrix4x4 *m :
+         {&ri.localToWorld, &ri.localToFrustum, &ri.worldToFrustum, &ri.frustumToDevice, &ri.localToDevice})
+        ZiMatrix4x4_SetIdentity(m);
+    ZiMatrix3x3_SetIdentity(&ri.normalMatrix);
+    const float planes[6] = {0, xMax, 0, yMax, -1, 1};
+    memcpy(ri.clipPlanesInDC, planes, sizeof planes);
+    w_->rasterRoutines[0] = w_->rasterRoutines[1] = RecordingGroup();
+    ri.rasterGroup = &w_->rasterRoutines[0];
+    region_ = ZiDrawRegion_New(nullptr);
+    region_->active = region_->started = kVgTrue;
+    region_->clipMaskState = clipState;
+    ri.drawRegion = region_;
+    w_->diffuseColor = {0.5f, 0.5f, 0.5f};
+    RecordedCalls().clear();
+}
+
+PipeBench::~PipeBench() {
+    w_->renderInfo.drawRegion = NULL;
+    ZiDrawRegion_Delete(region_);
+    ZiObject_Dispose(renderer_);
+    RecordedCalls().clear();
+}
+
+TVgWFPrimitive PipeBench::Primitive(uint32_t n) {
+    ZiPipelineData_Reserve(&w_->pipelineData, n);
+    TVgWFPrimitive p = {};
+    p.dcPoints = (TVgRationalPoint4D *)w_->pipelineData.arrays[ZcPipelineArray_DevicePoints];
+    p.clipCodes = (uint32_t *)w_->pipelineData.arrays[ZcPipelineArray_ClipCodes];
+    return p;
 }
 
 }  // namespace wftest

@@ -103,3 +103,37 @@ protected:
 }  // namespace wftest
 
 #endif
+
+namespace wftest {
+
+/* A raster group that records its calls: each line and point with its
+ * device points and colour, in call order. */
+struct RasterCall {
+    char kind; /* 'l' line, 'p' point, 'b' bitmap, 'x' pixmap */
+    TVgRationalPoint4D p0, p1;
+    TVgColorRGB color;
+    const TVgColorRGB *colorAddress;
+};
+std::vector<RasterCall> &RecordedCalls();
+const TVgWFRasterGroup &RecordingGroup();
+
+/* A renderer's instance data set up for drawing straight through its
+ * pipes: identity matrices, clip planes given, the recording group in both
+ * slots and a started region double of the clip state given. */
+class PipeBench {
+public:
+    PipeBench(float xMax = 99, float yMax = 79, uint32_t clipState = kVgXClipMaskStateUnclipped);
+    ~PipeBench();
+    PipeBench(const PipeBench &) = delete;
+    PipeBench &operator=(const PipeBench &) = delete;
+    TVgWireFramePrivate *W() const { return w_; }
+    /* A primitive over the pipeline arrays, grown for n vertices. */
+    TVgWFPrimitive Primitive(uint32_t n);
+
+private:
+    TVgObject renderer_;
+    TVgWireFramePrivate *w_;
+    TVgXDrawRegion region_;
+};
+
+}  // namespace wftest
