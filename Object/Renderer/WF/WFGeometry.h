@@ -6,12 +6,24 @@
 #ifndef ZI_WF_GEOMETRY_H
 #define ZI_WF_GEOMETRY_H
 
+#include "VgGeometry.h"
+
 #include "Object/Renderer/WF/WireFrame.h"
 #include "Object/Shape/Geometry/Marker.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+TVgStatus ZiWFTriangle_Submit(TVgObject view, void *wfPriv, TVgObject triangle, const TVgTriangleData *triangleData);
+
+TVgStatus ZiWFTriMesh_Submit(TVgObject view, void *wfPriv, TVgObject triMesh, const TVgTriMeshData *triMeshData);
+uint32_t ZiWFTriMesh_TransformPoints(const TVgTriMeshData *triMesh, const TVgWFRenderInfo *renderInfo,
+                                     TVgWireFrameDCVertex *buffer, TVgBoolean computeClipCodes);
+TVgStatus ZiWFTriMesh_DrawEdges(TVgWireFramePrivate *wfPriv, const TVgTriMeshData *triMesh,
+                                const TVgWFRenderInfo *renderInfo, uint32_t styleFlags);
+TVgStatus ZiWFTriMesh_DrawPoints(TVgWireFramePrivate *wfPriv, const TVgTriMeshData *triMesh,
+                                 const TVgWFRenderInfo *renderInfo, uint32_t styleFlags);
 
 TVgStatus ZiWFMarker_Submit(TVgObject view, void *wfPriv, TVgObject geometry, const TVgMarkerData *markerData);
 TVgStatus ZiWFPixmapMarker_Submit(TVgObject view, void *wfPriv, TVgObject geometry,
