@@ -71,6 +71,106 @@ inline Routines RoutinesOf(TVgXDevicePixelType type) {
 #undef ZmRoutines
 }
 
+/* Pixel (x, y) of an image of the type whose rows are rowBytes apart, as the
+ * layout of the type stores it: whole little-endian values of 32 and 16
+ * bits, a 24-bit pixel's bits 16-23, 8-15 and 0-7 at increasing addresses,
+ * packed grey fields in little-endian words with the leftmost pixel in the
+ * most significant bits. */
+inline uint32_t GetPixel(const uint8_t *image, uint32_t rowBytes, TVgXDevicePixelType type, int32_t x, int32_t y) {
+    const uint8_t *row = image + (size_t)y * rowBytes;
+    const uint32_t bits = BitsOf(type);
+    if (bits == 24) {
+        const uint8_t *p = row + (size_t)x * 3;
+        return (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+    }
+    if (bits >= 8) {
+        uint32_t v = 0;
+        for (uint32_t i = 0; i < bits / 8; ++i) v |= (uint32_t)row[(size_t)x * bits / 8 + i] << (8 * i);
+        return v;
+    }
+    const uint32_t perWord = 32 / bits, shift = bits * (perWord - 1 - (uint32_t)x % perWord);
+    uint32_t word;
+    memcpy(&word, row + 4 * ((uint32_t)x / perWord), 4);
+    return (word >> shift) & ((1u << bits) - 1u);
+}
+
+inline void SetPixel(uint8_t *image, uint32_t rowBytes, TVgXDevicePixelType type, int32_t x, int32_t y, uint32_t v) {
+    uint8_t *row = image + (size_t)y * rowBytes;
+    const uint32_t bits = BitsOf(type);
+    if (bits == 24) {
+        uint8_t *p = row + (size_t)x * 3;
+        p[0] = (uint8_t)(v >> 16);
+        p[1] = (uint8_t)(v >> 8);
+        p[2] = (uint8_t)v;
+        return;
+    }
+    if (bits >= 8) {
+        for (uint32_t i = 0; i < bits / 8; ++i) row[(size_t)x * bits / 8 + i] = (uint8_t)(v >> (8 * i));
+        return;
+    }
+    const uint32_t perWord = 32 / bits, shift = bits * (perWord - 1 - (uint32_t)x % perWord);
+    const uint32_t mask = ((1u << bits) - 1u) << shift;
+    uint32_t word;
+    memcpy(&word, row + 4 * ((uint32_t)x / perWord), 4);
+    word = (word & ~mask) | ((v << shift) & mask);
+    memcpy(row + 4 * ((uint32_t)x / perWord), &word, 4);
+}
+
+/* A colour as the device pixel types store it, from the formulas of the
+ * layouts: channels scaled, rounded half up and cut to their bits; grey
+ * levels from the luminance 0.3 r + 0.59 g + 0.11 b. For ordinary colours. */
+inline uint32_t ExpectedPack(const TVgColorRGB &c, TVgXDevicePixelType type) {
+    auto level = [](double v, uint32_t top) { return (uint32_t)(int64_t)(v * top + 0.5) & top; };
+    const double luminance = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+    switch (type) {
+        case 1:
+        case 2: return 0xFF000000u | level(c.r, 255) << 16 | level(c.g, 255) << 8 | level(c.b, 255);
+        case 3: return level(c.b, 255) << 16 | level(c.g, 255) << 8 | level(c.r, 255); /* blue first in memory */
+        case 4:
+        case 5: return 0x8000u | level(c.r, 31) << 10 | level(c.g, 31) << 5 | level(c.b, 31);
+        case 6: return level(c.r, 31) << 11 | level(c.g, 63) << 5 | level(c.b, 31);
+        case 7: return level(luminance, 255);
+        case 8: return level(luminance, 15);
+        case 9: return level(luminance, 3);
+        case 10: return level(luminance, 1);
+        default: return 0;
+    }
+}
+
+/* A pixmap's source pixel as a region of the type stores it (false for a
+ * transparent one), from the conversions of the layouts: 16-bit fields
+ * times 8, grey levels truncated, the replacement colour truncated in a
+ * 32-bit region and packed in the others. */
+inline bool ExpectedPixmapPixel(TVgPixelType source, uint32_t value, TVgXDevicePixelType region,
+                                const TVgColorRGB *color, uint32_t *out) {
+    uint32_t r, g, b;
+    if (source <= kVgPixelTypeARGB32) {
+        if (source == kVgPixelTypeARGB32 && (value >> 24) == 0) return false;
+        r = (value >> 16) & 255, g = (value >> 8) & 255, b = value & 255;
+    } else {
+        if (source == kVgPixelTypeARGB16 && !(value & 0x8000)) return false;
+        r = ((value >> 10) & 31) * 8, g = ((value >> 5) & 31) * 8, b = (value & 31) * 8;
+    }
+    const uint32_t grey = (uint32_t)(0.3 * r + 0.59 * g + 0.11 * b);
+    const uint32_t alpha = source == kVgPixelTypeARGB32 ? value >> 24 : 255;
+    switch (region) {
+        case 1:
+        case 2:
+            if (color) {
+                auto c8 = [](float v) { return (uint32_t)(v * 255.0) & 255; };
+                *out = alpha << 24 | c8(color->r) << 16 | c8(color->g) << 8 | c8(color->b);
+            } else {
+                *out = alpha << 24 | r << 16 | g << 8 | b;
+            }
+            return true;
+        case 3: *out = color ? ExpectedPack(*color, 3) : b << 16 | g << 8 | r; return true;
+        case 4:
+        case 5: *out = color ? ExpectedPack(*color, 4) : 0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3; return true;
+        case 6: *out = color ? ExpectedPack(*color, 6) : (r >> 3) << 11 | (g >> 2) << 5 | b >> 3; return true;
+        default: *out = color ? ExpectedPack(*color, region) : grey >> (8 - BitsOf(region)); return true;
+    }
+}
+
 /* An image of width x height pixels, rows of rowBytes (at least 4 bytes of
  * padding after the pixels, a multiple of 4), with guard bytes before the
  * first row and after the last. Every byte starts random unless a fill is
@@ -113,46 +213,8 @@ public:
     TVgXDevicePixelType Type() const { return type_; }
     bool SameBytes(const Image &other) const { return bytes_ == other.bytes_; }
 
-    /* The pixel's value as the layout of its type stores it; a 24-bit pixel
-     * holds bits 16-23, 8-15 and 0-7 at increasing addresses. */
-    uint32_t Get(int32_t x, int32_t y) const {
-        const uint8_t *row = Pixels() + (size_t)y * rowBytes_;
-        const uint32_t bits = BitsOf(type_);
-        if (bits == 24) {
-            const uint8_t *p = row + (size_t)x * 3;
-            return (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
-        }
-        if (bits >= 8) {
-            uint32_t v = 0;
-            for (uint32_t i = 0; i < bits / 8; ++i) v |= (uint32_t)row[(size_t)x * bits / 8 + i] << (8 * i);
-            return v;
-        }
-        const uint32_t perWord = 32 / bits, shift = bits * (perWord - 1 - (uint32_t)x % perWord);
-        uint32_t word;
-        memcpy(&word, row + 4 * ((uint32_t)x / perWord), 4);
-        return (word >> shift) & ((1u << bits) - 1u);
-    }
-    void Set(int32_t x, int32_t y, uint32_t v) {
-        uint8_t *row = Pixels() + (size_t)y * rowBytes_;
-        const uint32_t bits = BitsOf(type_);
-        if (bits == 24) {
-            uint8_t *p = row + (size_t)x * 3;
-            p[0] = (uint8_t)(v >> 16);
-            p[1] = (uint8_t)(v >> 8);
-            p[2] = (uint8_t)v;
-            return;
-        }
-        if (bits >= 8) {
-            for (uint32_t i = 0; i < bits / 8; ++i) row[(size_t)x * bits / 8 + i] = (uint8_t)(v >> (8 * i));
-            return;
-        }
-        const uint32_t perWord = 32 / bits, shift = bits * (perWord - 1 - (uint32_t)x % perWord);
-        const uint32_t mask = ((1u << bits) - 1u) << shift;
-        uint32_t word;
-        memcpy(&word, row + 4 * ((uint32_t)x / perWord), 4);
-        word = (word & ~mask) | ((v << shift) & mask);
-        memcpy(row + 4 * ((uint32_t)x / perWord), &word, 4);
-    }
+    uint32_t Get(int32_t x, int32_t y) const { return GetPixel(Pixels(), rowBytes_, type_, x, y); }
+    void Set(int32_t x, int32_t y, uint32_t v) { SetPixel(Pixels(), rowBytes_, type_, x, y, v); }
     /* The packed value cut to the pixel's width. */
     uint32_t Cut(uint32_t packed) const {
         const uint32_t bits = BitsOf(type_);

@@ -60,7 +60,7 @@ TEST_F(RasterImageTest, BitmapsPaintTheirSetBitsInEveryLayout) {
             region.Randomise(random);
             const Cut cut = RandomCut(width, height, image, clipped ? 2 : 0, clipped ? 1 : 0, random);
             const TVgColorRGB color = {(float)(random() % 256) / 255, 0.25f, 0.75f};
-            const uint32_t packed = image.Cut(ZiWFRaster_PackColor(&color, layout.type));
+            const uint32_t packed = image.Cut(ExpectedPack(color, layout.type));
             for (uint32_t r = (uint32_t)cut.skipTop; r < height - cut.skipBottom; ++r)
                 for (uint32_t c = (uint32_t)cut.skipLeft; c < width - cut.skipRight; ++c) {
                     const int32_t x = cut.x + (int32_t)c - cut.skipLeft, y = cut.y + (int32_t)r - cut.skipTop;
@@ -159,43 +159,6 @@ private:
     TVgStoragePixmap record_;
 };
 
-/* What a source pixel becomes in a region of the type, written from the
- * conversions of the pixel formats; false when it is transparent. */
-bool Converted(const Source &s, TVgXDevicePixelType region, const TVgColorRGB *color, uint32_t *out) {
-    uint32_t r, g, b;
-    if (s.type <= kVgPixelTypeARGB32) {
-        if (s.type == kVgPixelTypeARGB32 && (s.value >> 24) == 0) return false;
-        r = (s.value >> 16) & 255, g = (s.value >> 8) & 255, b = s.value & 255;
-    } else {
-        if (s.type == kVgPixelTypeARGB16 && !(s.value & 0x8000)) return false;
-        r = ((s.value >> 10) & 31) * 8, g = ((s.value >> 5) & 31) * 8, b = (s.value & 31) * 8;
-    }
-    const uint32_t grey = (uint32_t)(0.3 * r + 0.59 * g + 0.11 * b);
-    const uint32_t alpha = s.type == kVgPixelTypeARGB32 ? s.value >> 24 : 255;
-    switch (region) {
-        case 1:
-        case 2:
-            if (color) {
-                auto c8 = [](float v) { return (uint32_t)(v * 255.0) & 255; };
-                *out = alpha << 24 | c8(color->r) << 16 | c8(color->g) << 8 | c8(color->b);
-            } else {
-                *out = alpha << 24 | r << 16 | g << 8 | b;
-            }
-            return true;
-        case 3: *out = color ? ZiWFRaster_PackColor(color, 3) & 0xFFFFFF : b << 16 | g << 8 | r; return true;
-        case 4:
-        case 5:
-            *out = color ? ZiWFRaster_PackColor(color, 4) : 0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
-            return true;
-        case 6: *out = color ? ZiWFRaster_PackColor(color, 6) : (r >> 3) << 11 | (g >> 2) << 5 | b >> 3; return true;
-        default: {
-            const uint32_t bits = BitsOf(region);
-            *out = color ? ZiWFRaster_PackColor(color, region) : grey >> (8 - bits);
-            return true;
-        }
-    }
-}
-
 TEST_F(RasterImageTest, PixmapsDrawTheirOpaquePixelsConvertedInEveryLayout) {
     const TVgPixelType sourceTypes[] = {kVgPixelTypeRGB32, kVgPixelTypeARGB32, kVgPixelTypeRGB16, kVgPixelTypeARGB16};
     for (TVgXDevicePixelType type = 1; type <= 10; ++type) {
@@ -221,7 +184,7 @@ TEST_F(RasterImageTest, PixmapsDrawTheirOpaquePixelsConvertedInEveryLayout) {
                 for (uint32_t c = (uint32_t)cut.skipLeft; c < width - cut.skipRight; ++c) {
                     const int32_t x = cut.x + (int32_t)c - cut.skipLeft, y = cut.y + (int32_t)r - cut.skipTop;
                     uint32_t value;
-                    if (Converted({sourceType, pixmap.At(c, r)}, type, colored ? &color : nullptr, &value) &&
+                    if (ExpectedPixmapPixel(sourceType, pixmap.At(c, r), type, colored ? &color : nullptr, &value) &&
                         (!clipped || region.Allowed(x - 3, y - 1)))
                         expected.Set(x, y, expected.Cut(value));
                 }
