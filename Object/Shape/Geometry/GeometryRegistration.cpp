@@ -10,8 +10,6 @@ extern "C" {
 
 /* PENDING(box) */
 TVgStatus ZiBox_RegisterClass(void) { return kVgSuccess; }
-/* PENDING(full-decomposition) */
-TVgStatus ZiFullDecomp_RegisterClass(void) { return kVgSuccess; }
 /* PENDING(general-polygon) */
 TVgStatus ZiGeneralPolygon_RegisterClass(void) { return kVgSuccess; }
 /* PENDING(geometry-bundle) */
@@ -32,8 +30,6 @@ TVgStatus ZiNURBPatch_RegisterClass(void) { return kVgSuccess; }
 TVgStatus ZiPoint_RegisterClass(void) { return kVgSuccess; }
 /* PENDING(polygon) */
 TVgStatus ZiPolygon_RegisterClass(void) { return kVgSuccess; }
-/* PENDING(tri-grid) */
-TVgStatus ZiTriGrid_RegisterClass(void) { return kVgSuccess; }
 /* PENDING(polyline) */
 TVgStatus ZiPolyLine_RegisterClass(void) { return kVgSuccess; }
 /* PENDING(quadric) */
