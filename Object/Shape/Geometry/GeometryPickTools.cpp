@@ -26,6 +26,14 @@ constexpr float kBarycentricTolerance = 0.00001f;
 /* The pick volume in the clip-code bound order. */
 const float kPickBounds[ZcClipBoundCount] = {-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 0.0f};
 
+/* The weight t of e1 in p = t e1 + s e2 once s is known, from the larger
+ * component of e1: dividing by a component near zero (an edge that runs
+ * almost along an axis) would magnify the rounding of p - s e2 into a
+ * weight that is plainly wrong. */
+inline float iSecondWeight(const TVgVector2D &p, const TVgVector2D &e1, const TVgVector2D &e2, float s) {
+    return fabsf(e1.x) >= fabsf(e1.y) ? (p.x - s * e2.x) / e1.x : (p.y - s * e2.y) / e1.y;
+}
+
 const TVgPoint3D *iPoint(const TVgPoint3D *points, uint32_t stride, uint32_t i) {
     return (const TVgPoint3D *)((const char *)points + (size_t)i * (stride & ~3u));
 }
@@ -256,7 +264,7 @@ TVgBoolean ZiGeometry_ComputeBarycentric(const TVgPoint3D *point, const TVgPoint
     } else {
         s = (p.y * e1.x - e1.y * p.x) / (e2.y * e1.x - e1.y * e2.x);
         if (!(-kBarycentricTolerance <= s && s <= 1.0f + kBarycentricTolerance)) return kVgFalse;
-        t = (p.x - s * e2.x) / e1.x;
+        t = iSecondWeight(p, e1, e2, s);
     }
     if (!(s >= -kBarycentricTolerance && t >= -kBarycentricTolerance && s + t <= 1.0f + kBarycentricTolerance))
         return kVgFalse;
@@ -286,7 +294,7 @@ TVgBoolean ZiGeometry_PointInTriangle2D(const TVgPoint2D *point, const TVgPoint2
     } else {
         s = (p.y * e1.x - e1.y * p.x) / (e2.y * e1.x - e1.y * e2.x);
         if (s < -kEpsilon || s > 1.0f) return kVgFalse;
-        t = (p.x - e2.x * s) / e1.x;
+        t = iSecondWeight(p, e1, e2, s);
     }
     return t >= -kEpsilon && s + t <= 1.0f ? kVgTrue : kVgFalse;
 }

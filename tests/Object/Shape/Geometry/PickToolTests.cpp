@@ -103,6 +103,34 @@ TEST_F(PickToolTest, BarycentricKeepsItsToleranceAndWritesNoWeightsOutside) {
     EXPECT_FLOAT_EQ(untouched[2], 0.0f);
 }
 
+TEST_F(PickToolTest, InsideTestsStayRightForAnEdgeThatRunsAlmostAlongAnAxis) {
+    /* The edge from A to B leans 2e-6 off the y axis: above the exact-zero
+     * case, yet a weight divided by that component would be ruined. */
+    const TVgPoint3D corners[3] = {{0, 0, 0}, {2e-6f, 1, 0}, {-1, 0, 0}};
+    const TVgPoint2D a = {0, 0}, b = {2e-6f, 1}, c = {-1, 0};
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> x(-1.2f, 0.2f), y(-0.2f, 1.2f);
+    int compared = 0;
+    for (int i = 0; i < 400; ++i) {
+        const TVgPoint3D p = {x(rng), y(rng), 0};
+        /* Exact weights of B and C: p = t B + s C. */
+        const double s = 2e-6 * p.y - p.x, t = p.y;
+        const double smallest = std::min({1.0 - s - t, s, t});
+        if (std::abs(smallest) < 1e-3) continue;
+        ++compared;
+        float weights[3] = {0, 0, 0};
+        const TVgPoint2D flat = {p.x, p.y};
+        EXPECT_EQ(ZiGeometry_ComputeBarycentric(&p, corners, sizeof(TVgPoint3D), weights) != kVgFalse, smallest > 0)
+            << p.x << ", " << p.y;
+        EXPECT_EQ(ZiGeometry_PointInTriangle2D(&flat, &a, &b, &c) != kVgFalse, smallest > 0) << p.x << ", " << p.y;
+        if (smallest > 0) {
+            EXPECT_NEAR(weights[1], t, 1e-5);
+            EXPECT_NEAR(weights[2], s, 1e-5);
+        }
+    }
+    EXPECT_GT(compared, 350);
+}
+
 TEST_F(PickToolTest, PointInPolygonAgreesWithAHalfOpenCrossingTestAlsoLevelWithVertices) {
     const std::vector<TVgPoint2D> square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     EXPECT_TRUE(ZiGeometry_PointInPolygon2D(At(TVgPoint2D{0.5f, 0.5f}), 4, square.data()));

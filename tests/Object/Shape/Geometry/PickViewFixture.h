@@ -269,8 +269,11 @@ protected:
         if (Hits(pick) != (e.hit ? 1u : 0u)) return ::testing::AssertionFailure() << Hits(pick) << " hits";
         if (!e.hit) return ::testing::AssertionSuccess();
         const TVgHitDataPrivate *hit = ZiPick_GetHit(pick, 0);
+        /* No uv where the surface has none, no object for immediate data. */
         const TVgPickDetailMasks uv = e.hasUv ? kVgPickDetailMaskUV : 0;
-        if ((hit->data.validMask & mask) != (mask & (~kVgPickDetailMaskUV | uv)))
+        const TVgPickDetailMasks named = object ? kVgPickDetailMaskObject : 0;
+        const TVgPickDetailMasks expected = mask & ~(kVgPickDetailMaskUV | kVgPickDetailMaskObject);
+        if ((hit->data.validMask & mask) != (expected | (mask & (uv | named))))
             return ::testing::AssertionFailure() << "details " << hit->data.validMask;
         if (hit->data.object != object) return ::testing::AssertionFailure() << "object";
         if (std::abs(hit->data.distance - e.distance) > 1e-4 * e.distance)
