@@ -77,58 +77,6 @@ TVgXFunctionPointer DecomposingGeometryMeta(TVgXMethodType m) {
     return m == 'gdcp' ? Fn(GeometryDecompose) : GeometryMeta(m);
 }
 
-/* Groups ------------------------------------------------------------------------- */
-
-bool iIsGroup(TVgObject object) { return ZiGroup_GetType(object) != 0; }
-
-/* Depth first through the view's group methods; an object that fails ends
- * every open group with no object, innermost first. */
-TVgStatus GroupSubmit(TVgObject group, TVgObject view) {
-    void *position = NULL;
-    TVgObject object = NULL;
-    if (ZiView_BeginGroup(view, group, &position, &object) != kVgSuccess) return kVgFailure;
-    while (object) {
-        TVgStatus status = iIsGroup(object) ? GroupSubmit(object, view) : ZiView_SubmitObject(view, object);
-        if (status != kVgSuccess) {
-            ZiObject_Dispose(object);
-            object = NULL;
-            ZiView_EndGroup(view, group, &position, &object);
-            return kVgFailure;
-        }
-        if (ZiView_EndGroup(view, group, &position, &object) != kVgSuccess) return kVgFailure;
-    }
-    return kVgSuccess;
-}
-TVgXFunctionPointer GroupMeta(TVgXMethodType m) {
-    switch (m) {
-        case kVgXMethodTypeObjectNew: return Fn(ZiGroupBase_New);
-        case kVgXMethodTypeObjectDelete: return Fn(ZiGroupBase_Delete);
-        default: return NULL;
-    }
-}
-TVgXFunctionPointer GroupVirtualMeta(TVgXMethodType m) {
-    return m == kVgXMethodTypeObjectSubmit ? Fn(GroupSubmit) : NULL;
-}
-
-TVgStatus DisplayGroupNew(TVgObject, void *data, const void *) {
-    *(TVgDisplayGroupState *)data = 61;
-    return kVgSuccess;
-}
-TVgXFunctionPointer DisplayGroupMeta(TVgXMethodType m) {
-    switch (m) {
-        case kVgXMethodTypeObjectNew: return Fn(DisplayGroupNew);
-        case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
-        default: return NULL;
-    }
-}
-TVgXFunctionPointer DisplayGroupVirtualMeta(TVgXMethodType m) {
-    switch (m) {
-        case kVgXMethodTypeGroupStartIterate: return Fn(ZiDisplayGroup_StartIterate);
-        case kVgXMethodTypeGroupEndIterate: return Fn(ZiDisplayGroup_EndIterate);
-        default: return NULL;
-    }
-}
-
 TVgXObjectClass iEnsure(TVgObjectType parent, TVgObjectType type, const char *name, TVgXMetaHandler meta,
                         TVgXMetaHandler virtualMeta, uint32_t instanceSize) {
     TVgXObjectClass c = ZiObjectHierarchy_FindClassByType(type);
@@ -161,22 +109,10 @@ TVgXObjectClass RegisterTestGeometry(TVgObjectType type, const std::vector<TVgOb
 
 TVgObject NewTestObject(TVgXObjectClass objectClass) { return objectClass ? ZmObject_New(objectClass, NULL) : NULL; }
 
-void EnsureGroupFamilies() {
-    iEnsure(kVgSharedTypeShape, kVgShapeTypeGroup, "Group", GroupMeta, GroupVirtualMeta, sizeof(TVgGroupPrivate));
-    iEnsure(kVgShapeTypeGroup, kVgGroupTypeDisplay, "DisplayGroup", DisplayGroupMeta, DisplayGroupVirtualMeta,
-            sizeof(TVgDisplayGroupState));
-    iEnsure(kVgShapeTypeGroup, kVgGroupTypeLight, "LightGroup", NULL, NULL, 0);
-}
-
-TVgObject NewTestGroup(TVgObjectType groupType) {
-    EnsureGroupFamilies();
-    return NewTestObject(ZiObjectHierarchy_FindClassByType(groupType));
-}
+TVgObject NewTestGroup(TVgObjectType groupType) { return NewTestObject(ZiObjectHierarchy_FindClassByType(groupType)); }
 
 void SetDisplayGroupState(TVgObject displayGroup, TVgDisplayGroupState state) {
-    TVgXObjectClass c = displayGroup->header.objectClass;
-    while (c->nTypes > 4) c = c->parentClass;
-    *(TVgDisplayGroupState *)ZiObjectClass_GetPrivate(c, displayGroup) = state;
+    ZiDisplayGroup_SetState(displayGroup, state);
 }
 
 bool AddToGroup(TVgObject group, TVgObject object) { return ZiGroup_AddObject(group, object) != NULL; }

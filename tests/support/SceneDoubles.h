@@ -1,8 +1,8 @@
 /*
  * Stand-ins for scene objects in tests of views: style-like state classes
- * holding one 32-bit value, geometries that may decompose into others, and
- * plain, display and light groups. Each family's base class is taken from
- * the library when it registers one, and made here otherwise.
+ * holding one 32-bit value and geometries that may decompose into others;
+ * each family's base class is taken from the library when it registers one,
+ * and made here otherwise. Groups are the library's own.
  */
 #ifndef VG_TEST_SCENE_DOUBLES_H
 #define VG_TEST_SCENE_DOUBLES_H
@@ -26,11 +26,11 @@ TVgObject NewTestStyle(TVgXObjectClass styleClass, uint32_t value);
 TVgXObjectClass RegisterTestGeometry(TVgObjectType type, const std::vector<TVgObjectType> &parts = {});
 TVgObject NewTestObject(TVgXObjectClass objectClass);
 
-/* Groups: 'grup', 'dspg' (state 61 when made) and 'lghg'. */
-void EnsureGroupFamilies();
+/* A group of any kind the library registers ('grup', 'dspg', 'lghg', ...). */
 TVgObject NewTestGroup(TVgObjectType groupType);
 void SetDisplayGroupState(TVgObject displayGroup, TVgDisplayGroupState state);
-/* Adds the object (which the group then holds a reference to). */
+/* Adds the object as VgGroup_AddObject does (the group then holds a
+ * reference to it); false when the group refuses it. */
 bool AddToGroup(TVgObject group, TVgObject object);
 
 /* Forgets the parts tables when the library stops. */

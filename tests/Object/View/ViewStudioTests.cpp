@@ -9,6 +9,7 @@
 
 #include "Math/Matrix.h"
 #include "Object/Shape/Camera/Camera.h"
+#include "Object/Shape/Group/Group.h"
 #include "Object/Shape/Light/Light.h"
 
 #include <cmath>
@@ -311,7 +312,8 @@ TEST_F(StartCheckTest, TheLightGroupMustBeOneOfLightsThatPassTheirChecks) {
     EXPECT_TRUE(Posted(log->errors, kVgErrorParameterOutOfRange, "outerAngle must be >= hotAngle."));
 
     TVgObject others = Own(NewTestGroup(kVgGroupTypeLight));
-    ASSERT_TRUE(AddToGroup(others, Own(NewTestGroup(kVgShapeTypeGroup))));
+    /* only a group filled past its accept check holds anything but lights */
+    ASSERT_NE(ZiGroupBase_AddObject(others, Own(NewTestGroup(kVgShapeTypeGroup))), nullptr);
     ASSERT_EQ(VgView_SetLightGroup(view, others), kVgSuccess);
     EXPECT_FALSE(Starts());
     EXPECT_TRUE(Posted(log->errors, kVgErrorInternal, "invalid light type!"));

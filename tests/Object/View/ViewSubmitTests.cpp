@@ -139,7 +139,8 @@ TEST_F(SubmitTest, GroupsDecideWhatIsDrawnAndWhereTheirStateEnds) {
     std::vector<uint32_t> drawnWith;
     gRecording.onGeometry = [&](TVgObject) { drawnWith.push_back(StateOf(styleClass)); };
 
-    /* outer display group: [inner group: style 5, geometry], geometry */
+    /* outer group of the same kind: [inner group: style 5, geometry], geometry
+     * (a display group takes no plain group) */
     struct Case {
         TVgObjectType innerType;
         TVgDisplayGroupState innerState;
@@ -151,13 +152,13 @@ TEST_F(SubmitTest, GroupsDecideWhatIsDrawnAndWhereTheirStateEnds) {
         {kVgGroupTypeDisplay, 0, {0}}, /* not drawn: nothing inside reaches the renderer */
     };
     for (const Case &c : cases) {
-        TVgObject outer = Own(NewTestGroup(kVgGroupTypeDisplay)), inner = Own(NewTestGroup(c.innerType));
+        TVgObject outer = Own(NewTestGroup(c.innerType)), inner = Own(NewTestGroup(c.innerType));
         if (c.innerType == kVgGroupTypeDisplay) SetDisplayGroupState(inner, c.innerState);
         ASSERT_TRUE(AddToGroup(inner, Style(styleClass, 5)) && AddToGroup(inner, geometry));
         ASSERT_TRUE(AddToGroup(outer, inner) && AddToGroup(outer, geometry));
         drawnWith.clear();
         ASSERT_EQ(ZiView_StartRendering(view), kVgSuccess);
-        EXPECT_EQ(VgDisplayGroup_Submit(outer, view), kVgSuccess);
+        EXPECT_EQ(VgObject_Submit(outer, view), kVgSuccess);
         EXPECT_EQ(drawnWith, c.drawn) << "inner " << c.innerType << " state " << c.innerState;
         EXPECT_EQ(ZiViewStack_GetMarkCount(ZiView_GetPrivate(view)->viewState), 1) << "every push was popped";
         EXPECT_EQ(VgView_EndRendering(view), kVgViewStatusDone);
