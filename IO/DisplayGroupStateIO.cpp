@@ -7,7 +7,7 @@
 
 extern "C" {
 
-/* PENDING(scene file) */
+/* PENDING(scene-file) */
 TVgStatus ZiDisplayGroupState_RegisterClass(void) { return kVgSuccess; }
 
 }  // extern "C"

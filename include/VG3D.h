@@ -25,6 +25,8 @@
 #include "VgTransform.h"
 #include "VgStyle.h"
 #include "VgGroup.h"
+#include "VgShader.h"
+#include "VgTexture.h"
 #include "VgView.h"
 #include "VgStorage.h"
 #include "VgFile.h"

@@ -41,7 +41,7 @@ TVgStatus iDisplayGroup_Duplicate(TVgObject, const void *sourcePrivate, TVgObjec
     return kVgSuccess;
 }
 
-/* The scene file methods are answered once the scene file readers exist. */
+/* The scene file methods are answered once the scene file readers exist. PENDING(scene-file) */
 TVgXFunctionPointer iDisplayGroup_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iDisplayGroup_New;

@@ -137,7 +137,9 @@ TVgStatus iGroupClass_Initialize(TVgXObjectClass c, void *classPrivate) {
     return ZmAssert(complete) ? kVgSuccess : kVgFailure;
 }
 
-/* The plain metahandler: what the group level itself answers. */
+/* The plain metahandler: what the group level itself answers; the scene
+ * file methods are answered once the scene file readers exist.
+ * PENDING(scene-file) */
 TVgXFunctionPointer iGroup_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)ZiGroupBase_New;

@@ -66,7 +66,7 @@ TVgObject iRemovePosition(TVgObject group, TVgGroupPosition position) {
     return ZiGroupBase_RemovePosition(group, position);
 }
 
-/* The scene file methods are answered once the scene file readers exist. */
+/* The scene file methods are answered once the scene file readers exist. PENDING(scene-file) */
 TVgXFunctionPointer iIOProxy_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iProxy_New;

@@ -315,7 +315,6 @@ class HitCopyTest : public PickTest {
 protected:
     void SetUp() override {
         PickTest::SetUp();
-        EnsureGroupFamilies();
         group = Own(NewTestGroup(kVgShapeTypeGroup));
         object = Own(NewTestGroup(kVgShapeTypeGroup));
         ASSERT_TRUE(AddToGroup(group, object));

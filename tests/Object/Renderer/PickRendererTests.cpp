@@ -24,7 +24,6 @@ protected:
     void SetUp() override {
         LoopViewTest::SetUp();
         gPicked.clear();
-        EnsureGroupFamilies();
     }
     void TearDown() override {
         TearDownCopies();
