@@ -82,6 +82,20 @@ TVgObject ZiShared_GetReference(TVgObject object) {
     return object;
 }
 
+TVgObject ZiShared_GetReferenceOrNull(TVgObject object) { return object ? ZiShared_GetReference(object) : NULL; }
+
+void ZiShared_ReleaseHeld(TVgObject *held) {
+    TVgObject object = *held;
+    *held = NULL;
+    if (object) ZiObject_Dispose(object);
+}
+
+void ZiShared_ReplaceHeld(TVgObject *held, TVgObject object) {
+    TVgObject taken = ZiShared_GetReferenceOrNull(object);
+    ZiShared_ReleaseHeld(held);
+    *held = taken;
+}
+
 uint32_t ZiShared_GetReferenceCount(TVgObject object) {
     TVgSharedObjectPrivate *p = ZiShared_GetPrivate(object);
     return ZmAssert(p != NULL) ? p->refCount : 0;

@@ -57,6 +57,13 @@ TVgSharedObjectPrivate *ZiShared_GetPrivate(TVgObject object);
 TVgSharedObjectClassPrivate *ZiSharedClass_GetPrivate(TVgXObjectClass objectClass);
 /* True for a valid object whose class lies under 'shrd'. */
 TVgBoolean ZiShared_IsShared(TVgObject object);
+/* A holder of one reference (or of NULL): a new reference to an object or
+ * NULL; the release of what it holds (the holder NULL before the object
+ * goes); a replacement that takes the new reference before the old one
+ * goes, so that handing a holder what it holds already never frees it. */
+TVgObject ZiShared_GetReferenceOrNull(TVgObject object);
+void ZiShared_ReleaseHeld(TVgObject *held);
+void ZiShared_ReplaceHeld(TVgObject *held, TVgObject object);
 
 /* The shared families, registered in this order. */
 TVgStatus ZiMetafileData_RegisterClasses(void);

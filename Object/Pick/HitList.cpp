@@ -30,13 +30,6 @@ TVgHitNode *iNode(TVgDLListNode *node) { return (TVgHitNode *)node; }
 
 void iNode_Dispose(TVgDLListNode *node) { ZiHitData_Empty(&iNode(node)->hit); }
 
-TVgObject iReference(TVgObject object) { return object ? ZiShared_GetReference(object) : NULL; }
-
-void iRelease(TVgObject *slot) {
-    if (*slot) ZiObject_Dispose(*slot);
-    *slot = NULL;
-}
-
 /* A positions array of its own for a copy; NULL when there is none to copy
  * or memory ran out (*failed then). */
 TVgGroupPosition *iPositions_Copy(const TVgHitPath *path, bool *failed) {
@@ -67,9 +60,9 @@ TVgStatus iPublic_Copy(const TVgHitData *source, TVgHitData *destination, const 
         return kVgFailure;
     }
     if (destination->path.positions == NULL) destination->path.depth = 0;
-    destination->path.rootGroup = iReference(source->path.rootGroup);
-    destination->object = iReference(source->object);
-    destination->shapePart = iReference(source->shapePart);
+    destination->path.rootGroup = ZiShared_GetReferenceOrNull(source->path.rootGroup);
+    destination->object = ZiShared_GetReferenceOrNull(source->object);
+    destination->shapePart = ZiShared_GetReferenceOrNull(source->shapePart);
     return kVgSuccess;
 }
 
@@ -225,7 +218,7 @@ void ZiHitData_Init(TVgHitDataPrivate *hit) {
 void ZiHitData_Empty(TVgHitDataPrivate *hit) { ZiHitData_EmptyPublic(&hit->data); }
 
 void ZiHitPath_Empty(TVgHitPath *hitPath) {
-    iRelease(&hitPath->rootGroup);
+    ZiShared_ReleaseHeld(&hitPath->rootGroup);
     ZiMemory_Free(hitPath->positions);
     hitPath->positions = NULL;
     hitPath->depth = 0;
@@ -233,8 +226,8 @@ void ZiHitPath_Empty(TVgHitPath *hitPath) {
 
 void ZiHitData_EmptyPublic(TVgHitData *hitData) {
     ZiHitPath_Empty(&hitData->path);
-    iRelease(&hitData->shapePart);
-    iRelease(&hitData->object);
+    ZiShared_ReleaseHeld(&hitData->shapePart);
+    ZiShared_ReleaseHeld(&hitData->object);
 }
 
 TVgStatus ZiPick_GetHitData(const TVgHitDataPrivate *hit, TVgHitData *hitData) {
@@ -262,18 +255,18 @@ TVgStatus ZiPick_GetPickDetailData(const TVgHitDataPrivate *hit, TVgPickDetailMa
                 return kVgFailure;
             }
             out->depth = out->positions ? h.path.depth : 0;
-            out->rootGroup = iReference(h.path.rootGroup);
+            out->rootGroup = ZiShared_GetReferenceOrNull(h.path.rootGroup);
             return kVgSuccess;
         }
         case kVgPickDetailMaskObject:
-            *(TVgObject *)detailData = has == kVgSuccess ? iReference(h.object) : NULL;
+            *(TVgObject *)detailData = has == kVgSuccess ? ZiShared_GetReferenceOrNull(h.object) : NULL;
             return has;
         case kVgPickDetailMaskLocalToWorldMatrix: *(TVgMatrix4x4 *)detailData = h.localToWorldMatrix; return has;
         case kVgPickDetailMaskXYZ: *(TVgPoint3D *)detailData = h.xyzPoint; return has;
         case kVgPickDetailMaskDistance: *(float *)detailData = h.distance; return has;
         case kVgPickDetailMaskNormal: *(TVgVector3D *)detailData = h.normal; return has;
         case kVgPickDetailMaskShapePart:
-            *(TVgObject *)detailData = has == kVgSuccess ? iReference(h.shapePart) : NULL;
+            *(TVgObject *)detailData = has == kVgSuccess ? ZiShared_GetReferenceOrNull(h.shapePart) : NULL;
             return has;
         case kVgPickDetailMaskPickPart: *(uint32_t *)detailData = h.pickPart; return has;
         case kVgPickDetailMaskUV: *(TVgParam2D *)detailData = hit->uv; return has;
@@ -299,7 +292,7 @@ TVgStatus ZiPick_SetHitPathDetails(const TVgPickPrivate *pickPrivate, TVgHitData
         if (ZiPickRenderer_GetHitPath(view, &h.path) != kVgSuccess) return kVgFailure;
         h.validMask |= kVgPickDetailMaskPath;
     }
-    iRelease(&h.object);
+    ZiShared_ReleaseHeld(&h.object);
     if (iWants(pickPrivate, kVgPickDetailMaskObject)) {
         if (ZiPickRenderer_GetPickedObject(view, &h.object) != kVgSuccess) return kVgFailure;
         if (h.object)

@@ -317,9 +317,7 @@ TVgGroupPosition ZiGroupBase_AddObjectAfter(TVgObject group, TVgGroupPosition po
 /* The new reference is taken before the old one goes, so setting the object
  * a position holds already never frees it. */
 TVgStatus ZiGroupBase_SetPositionObject(TVgObject, TVgGroupPosition position, TVgObject object) {
-    TVgObject old = position->object;
-    position->object = ZiShared_GetReference(object);
-    if (old) ZiObject_Dispose(old);
+    ZiShared_ReplaceHeld(&position->object, object);
     return kVgSuccess;
 }
 

@@ -31,19 +31,34 @@ TVgStatus iScan(TVgObject group, TVgGroupPosition *position, TStep step, Test ta
     return kVgSuccess;
 }
 
-TVgStatus iScanType(TVgObject group, TVgObjectType type, TVgGroupPosition *position, TStep step) {
-    return iScan(group, position, step, [type](TVgObject held) { return ZiObject_IsType(held, type) != kVgFalse; });
+/* Where a scan starts: at an end of the group, or at a neighbour of the
+ * position given. */
+enum class TFrom { First, Last, Next, Previous };
+
+/* The first position from the start on that holds an object the test
+ * takes; NULL when none. */
+template <typename Test>
+TVgStatus iFind(TVgObject group, TVgGroupPosition *position, TFrom from, Test takes) {
+    const bool forward = from == TFrom::First || from == TFrom::Next;
+    const TStep step = forward ? ZiGroup_GetNextPosition : ZiGroup_GetPreviousPosition;
+    TVgStatus started = kVgSuccess;
+    switch (from) {
+        case TFrom::First: started = ZiGroup_GetFirstPosition(group, position); break;
+        case TFrom::Last: started = ZiGroup_GetLastPosition(group, position); break;
+        default:
+            started = step(group, position);
+            if (started != kVgSuccess) *position = NULL;
+    }
+    if (started != kVgSuccess) return kVgFailure;
+    return iScan(group, position, step, takes);
 }
 
-TVgStatus iScanObject(TVgObject group, TVgObject object, TVgGroupPosition *position, TStep step) {
-    return iScan(group, position, step, [object](TVgObject held) { return held == object; });
+TVgStatus iFindType(TVgObject group, TVgObjectType type, TVgGroupPosition *position, TFrom from) {
+    return iFind(group, position, from, [type](TVgObject held) { return ZiObject_IsType(held, type) != kVgFalse; });
 }
 
-/* The neighbour of the position, or failure (with the position NULL). */
-TVgStatus iStepFrom(TVgObject group, TVgGroupPosition *position, TStep step) {
-    if (step(group, position) == kVgSuccess) return kVgSuccess;
-    *position = NULL;
-    return kVgFailure;
+TVgStatus iFindObject(TVgObject group, TVgObject object, TVgGroupPosition *position, TFrom from) {
+    return iFind(group, position, from, [object](TVgObject held) { return held == object; });
 }
 
 }  // namespace
@@ -53,23 +68,19 @@ extern "C" {
 TVgBoolean ZiGroupDefault_AcceptObject(TVgObject, TVgObject object) { return ZiShared_IsShared(object); }
 
 TVgStatus ZiGroupDefault_GetFirstPositionOfType(TVgObject group, TVgObjectType type, TVgGroupPosition *position) {
-    if (ZiGroup_GetFirstPosition(group, position) != kVgSuccess) return kVgFailure;
-    return iScanType(group, type, position, ZiGroup_GetNextPosition);
+    return iFindType(group, type, position, TFrom::First);
 }
 
 TVgStatus ZiGroupDefault_GetLastPositionOfType(TVgObject group, TVgObjectType type, TVgGroupPosition *position) {
-    if (ZiGroup_GetLastPosition(group, position) != kVgSuccess) return kVgFailure;
-    return iScanType(group, type, position, ZiGroup_GetPreviousPosition);
+    return iFindType(group, type, position, TFrom::Last);
 }
 
 TVgStatus ZiGroupDefault_GetNextPositionOfType(TVgObject group, TVgObjectType type, TVgGroupPosition *position) {
-    if (iStepFrom(group, position, ZiGroup_GetNextPosition) != kVgSuccess) return kVgFailure;
-    return iScanType(group, type, position, ZiGroup_GetNextPosition);
+    return iFindType(group, type, position, TFrom::Next);
 }
 
 TVgStatus ZiGroupDefault_GetPreviousPositionOfType(TVgObject group, TVgObjectType type, TVgGroupPosition *position) {
-    if (iStepFrom(group, position, ZiGroup_GetPreviousPosition) != kVgSuccess) return kVgFailure;
-    return iScanType(group, type, position, ZiGroup_GetPreviousPosition);
+    return iFindType(group, type, position, TFrom::Previous);
 }
 
 TVgStatus ZiGroupDefault_CountObjectsOfType(TVgObject group, TVgObjectType type, uint32_t *nObjects) {
@@ -95,25 +106,19 @@ TVgStatus ZiGroupDefault_EmptyObjectsOfType(TVgObject group, TVgObjectType type)
 }
 
 TVgStatus ZiGroupDefault_GetFirstObjectPosition(TVgObject group, TVgObject object, TVgGroupPosition *position) {
-    *position = NULL;
-    if (ZiGroup_GetFirstPosition(group, position) != kVgSuccess) return kVgFailure;
-    return iScanObject(group, object, position, ZiGroup_GetNextPosition);
+    return iFindObject(group, object, position, TFrom::First);
 }
 
 TVgStatus ZiGroupDefault_GetLastObjectPosition(TVgObject group, TVgObject object, TVgGroupPosition *position) {
-    *position = NULL;
-    if (ZiGroup_GetLastPosition(group, position) != kVgSuccess) return kVgFailure;
-    return iScanObject(group, object, position, ZiGroup_GetPreviousPosition);
+    return iFindObject(group, object, position, TFrom::Last);
 }
 
 TVgStatus ZiGroupDefault_GetNextObjectPosition(TVgObject group, TVgObject object, TVgGroupPosition *position) {
-    if (iStepFrom(group, position, ZiGroup_GetNextPosition) != kVgSuccess) return kVgFailure;
-    return iScanObject(group, object, position, ZiGroup_GetNextPosition);
+    return iFindObject(group, object, position, TFrom::Next);
 }
 
 TVgStatus ZiGroupDefault_GetPreviousObjectPosition(TVgObject group, TVgObject object, TVgGroupPosition *position) {
-    if (iStepFrom(group, position, ZiGroup_GetPreviousPosition) != kVgSuccess) return kVgFailure;
-    return iScanObject(group, object, position, ZiGroup_GetPreviousPosition);
+    return iFindObject(group, object, position, TFrom::Previous);
 }
 
 /* Iteration: plain, light and info groups never push or pop the view state,
@@ -130,7 +135,10 @@ TVgStatus ZiGroupDefault_EndIterate(TVgObject group, TVgGroupPosition *position,
     if (*object == NULL) return kVgSuccess;
     ZiObject_Dispose(*object);
     *object = NULL;
-    if (iStepFrom(group, position, ZiGroup_GetNextPosition) != kVgSuccess) return kVgFailure;
+    if (ZiGroup_GetNextPosition(group, position) != kVgSuccess) {
+        *position = NULL;
+        return kVgFailure;
+    }
     if (*position == NULL) return kVgSuccess;
     return ZiGroup_GetPositionObject(group, *position, object);
 }

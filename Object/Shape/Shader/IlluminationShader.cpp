@@ -29,11 +29,7 @@ TVgStatus iIllumination_New(TVgObject, void *privateData, const void *) {
     return kVgSuccess;
 }
 
-void iIllumination_Delete(TVgObject, void *privateData) {
-    TVgObject lights = *(TVgObject *)privateData;
-    *(TVgObject *)privateData = NULL;
-    if (lights) ZiObject_Dispose(lights);
-}
+void iIllumination_Delete(TVgObject, void *privateData) { ZiShared_ReleaseHeld((TVgObject *)privateData); }
 
 /* A view without an illumination shader of its own uses a NULL one. */
 TVgStatus iIlluminationState_Init(TVgObject, void *state) {
@@ -101,16 +97,14 @@ TVgObject ZiNULLIllumination_New(void) { return ZmObject_New(gNULLClass, NULL); 
 
 TVgStatus ZiIlluminationShader_GetLightGroup(TVgObject shader, TVgObject *lightGroup) {
     TVgObject *held = iLightGroup(shader);
-    *lightGroup = held && *held ? ZiShared_GetReference(*held) : NULL;
+    *lightGroup = held ? ZiShared_GetReferenceOrNull(*held) : NULL;
     return held ? kVgSuccess : kVgFailure;
 }
 
 TVgStatus ZiIlluminationShader_SetLightGroup(TVgObject shader, TVgObject lightGroup) {
     TVgObject *held = iLightGroup(shader);
     if (held == NULL) return kVgFailure;
-    TVgObject old = *held;
-    *held = lightGroup ? ZiShared_GetReference(lightGroup) : NULL;
-    if (old) ZiObject_Dispose(old);
+    ZiShared_ReplaceHeld(held, lightGroup);
     return kVgSuccess;
 }
 

@@ -25,22 +25,6 @@ enum { kShaderDepth = 2, kFamilyDepth = 3, kKindDepth = 4 };
 
 TVgXObjectClass gSurfaceShaderClass, gTextureShaderClass;
 
-TVgObject iReference(TVgObject object) { return object ? ZiShared_GetReference(object) : NULL; }
-
-void iRelease(TVgObject *held) {
-    TVgObject object = *held;
-    *held = NULL;
-    if (object) ZiObject_Dispose(object);
-}
-
-/* The new reference is taken before the old one goes, so that handing a
- * holder what it holds already never frees it. */
-void iReplace(TVgObject *held, TVgObject object) {
-    TVgObject taken = iReference(object);
-    iRelease(held);
-    *held = taken;
-}
-
 /* The class's type at a depth when the type above it is the one given. */
 TVgObjectType iTypeBelow(TVgObject object, uint32_t depth, TVgObjectType above) {
     TVgXObjectClass c = ZiObject_GetCheckedClass(object);
@@ -119,7 +103,7 @@ TVgObject *iTexture(TVgObject shader) {
 
 /* The parameter points to the texture reference, which may be NULL. */
 TVgStatus iTextureShader_New(TVgObject, void *privateData, const void *parameter) {
-    *(TVgObject *)privateData = parameter ? iReference(*(const TVgObject *)parameter) : NULL;
+    *(TVgObject *)privateData = parameter ? ZiShared_GetReferenceOrNull(*(const TVgObject *)parameter) : NULL;
     return kVgSuccess;
 }
 
@@ -130,7 +114,7 @@ TVgStatus iTextureShader_Duplicate(TVgObject, const void *sourcePrivate, TVgObje
     return texture == NULL || *(TVgObject *)copyPrivate ? kVgSuccess : kVgFailure;
 }
 
-void iTextureShader_Delete(TVgObject, void *privateData) { iRelease((TVgObject *)privateData); }
+void iTextureShader_Delete(TVgObject, void *privateData) { ZiShared_ReleaseHeld((TVgObject *)privateData); }
 
 /* The scene file methods are answered once the scene file readers exist. PENDING(scene-file) */
 TVgXFunctionPointer iTextureShader_MetaHandler(TVgXMethodType methodType) {
@@ -229,21 +213,21 @@ TVgStatus ZiShader_Submit(TVgObject shader, TVgObject view) {
 /* The state of both families: each element holds a reference of its own,
  * so a shader may be disposed right after it is submitted. */
 TVgStatus ZiShaderState_Push(TVgObject, void *, void *newState, TVgXObjectClass, TVgObject object, const void *) {
-    *(TVgObject *)newState = iReference(object);
+    *(TVgObject *)newState = ZiShared_GetReferenceOrNull(object);
     return kVgSuccess;
 }
 
 TVgStatus ZiShaderState_Set(TVgObject, void *state, TVgXObjectClass, TVgObject object, const void *) {
-    iReplace((TVgObject *)state, object);
+    ZiShared_ReplaceHeld((TVgObject *)state, object);
     return kVgSuccess;
 }
 
 TVgStatus ZiShaderState_Get(TVgObject, void *state, void *destination) {
-    *(TVgObject *)destination = iReference(*(TVgObject *)state);
+    *(TVgObject *)destination = ZiShared_GetReferenceOrNull(*(TVgObject *)state);
     return kVgSuccess;
 }
 
-void ZiShaderState_Delete(TVgObject, void *state) { iRelease((TVgObject *)state); }
+void ZiShaderState_Delete(TVgObject, void *state) { ZiShared_ReleaseHeld((TVgObject *)state); }
 
 /* Texture shaders --------------------------------------------------------------------------- */
 
@@ -251,7 +235,7 @@ TVgObject ZiTextureShader_New(TVgObject texture) { return ZmObject_New(gTextureS
 
 TVgStatus ZiTextureShader_GetTexture(TVgObject shader, TVgObject *texture) {
     TVgObject *held = iTexture(shader);
-    *texture = held ? iReference(*held) : NULL;
+    *texture = held ? ZiShared_GetReferenceOrNull(*held) : NULL;
     return held ? kVgSuccess : kVgFailure;
 }
 
@@ -259,7 +243,7 @@ TVgStatus ZiTextureShader_SetTexture(TVgObject shader, TVgObject texture) {
     TVgObject *held = iTexture(shader);
     if (held == NULL) return kVgFailure;
     ZiShared_Edited(shader);
-    iReplace(held, texture);
+    ZiShared_ReplaceHeld(held, texture);
     return kVgSuccess;
 }
 

@@ -22,62 +22,46 @@ namespace {
 
 TVgXObjectClass gHighlightClass;
 
-TVgObject iReference(TVgObject set) { return set ? ZiShared_GetReference(set) : NULL; }
-
-void iRelease(TVgObject *held) {
-    TVgObject set = *held;
-    *held = NULL;
-    if (set) ZiObject_Dispose(set);
-}
-
-/* The new reference is taken before the old one goes, so that handing a
- * holder the set it already holds never frees the set. */
-void iReplace(TVgObject *held, TVgObject set) {
-    TVgObject taken = iReference(set);
-    iRelease(held);
-    *held = taken;
-}
-
 /* A submitted highlight's data is a pointer to the reference it carries. */
 TVgObject iSubmitted(const void *data) { return data ? *(const TVgObject *)data : NULL; }
 
 TVgStatus iNew(TVgObject, void *privateData, const void *parameter) {
-    *(TVgObject *)privateData = iReference(iSubmitted(parameter));
+    *(TVgObject *)privateData = ZiShared_GetReferenceOrNull(iSubmitted(parameter));
     return kVgSuccess;
 }
 
 TVgStatus iDuplicate(TVgObject, const void *fromPrivate, TVgObject, void *toPrivate) {
-    *(TVgObject *)toPrivate = iReference(*(const TVgObject *)fromPrivate);
+    *(TVgObject *)toPrivate = ZiShared_GetReferenceOrNull(*(const TVgObject *)fromPrivate);
     return kVgSuccess;
 }
 
-void iDelete(TVgObject, void *privateData) { iRelease((TVgObject *)privateData); }
+void iDelete(TVgObject, void *privateData) { ZiShared_ReleaseHeld((TVgObject *)privateData); }
 
 const void *iPeek(TVgObject style) { return (const char *)style + gHighlightClass->instanceOffset; }
 
 TVgStatus iStateInit(TVgObject, void *state) {
-    *(TVgObject *)state = iReference(ZgDefaultHighlightSet);
+    *(TVgObject *)state = ZiShared_GetReferenceOrNull(ZgDefaultHighlightSet);
     return kVgSuccess;
 }
 
 TVgStatus iStatePush(TVgObject, void *, void *state, TVgXObjectClass, TVgObject, const void *data) {
-    *(TVgObject *)state = iReference(iSubmitted(data));
+    *(TVgObject *)state = ZiShared_GetReferenceOrNull(iSubmitted(data));
     return kVgSuccess;
 }
 
 TVgStatus iStateSet(TVgObject, void *state, TVgXObjectClass, TVgObject, const void *data) {
-    iReplace((TVgObject *)state, iSubmitted(data));
+    ZiShared_ReplaceHeld((TVgObject *)state, iSubmitted(data));
     return kVgSuccess;
 }
 
 TVgStatus iStateGet(TVgObject, void *state, void *destination) {
-    *(TVgObject *)destination = iReference(*(const TVgObject *)state);
+    *(TVgObject *)destination = ZiShared_GetReferenceOrNull(*(const TVgObject *)state);
     return kVgSuccess;
 }
 
-void iStateDelete(TVgObject, void *state) { iRelease((TVgObject *)state); }
+void iStateDelete(TVgObject, void *state) { ZiShared_ReleaseHeld((TVgObject *)state); }
 
-void iDefaultSet_Release() { iRelease(&ZgDefaultHighlightSet); }
+void iDefaultSet_Release() { ZiShared_ReleaseHeld(&ZgDefaultHighlightSet); }
 
 void iUnregister(TVgXObjectClass, void *) { iDefaultSet_Release(); }
 
@@ -144,13 +128,13 @@ TVgObject ZiHighlightStyle_New(TVgObject attributeSet) {
 TVgStatus ZiHighlightStyle_Set(TVgObject style, TVgObject attributeSet) {
     TVgObject *held = (TVgObject *)ZiStyle_GetKindData(style, kVgStyleTypeHighlight);
     if (held == NULL) return kVgFailure;
-    iReplace(held, attributeSet);
+    ZiShared_ReplaceHeld(held, attributeSet);
     return kVgSuccess;
 }
 
 TVgObject ZiHighlightStyle_Get(TVgObject style) {
     const TVgObject *held = (const TVgObject *)ZiStyle_GetKindData(style, kVgStyleTypeHighlight);
-    return held ? iReference(*held) : NULL;
+    return held ? ZiShared_GetReferenceOrNull(*held) : NULL;
 }
 
 TVgStatus ZiView_GetHighlightStyleState(TVgObject view, TVgObject *value) {

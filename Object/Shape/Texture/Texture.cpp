@@ -70,16 +70,14 @@ uint32_t iLevelCount(const TVgMipmap *mipmap) {
     return larger == 0 ? 1 : (uint32_t)std::bit_width(larger);
 }
 
-TVgObject iReference(TVgObject object) { return object ? ZiShared_GetReference(object) : NULL; }
-
 /* Replaces a held record by a copy of another, taking the new image's
  * reference before the old one goes. */
 template <typename TRecord>
 void iRecord_Replace(TRecord *held, const TRecord *record) {
-    TVgObject old = held->image;
+    TVgObject image = held->image;
+    ZiShared_ReplaceHeld(&image, record->image);
     *held = *record;
-    held->image = iReference(record->image);
-    if (old) ZiObject_Dispose(old);
+    held->image = image;
 }
 
 /* The texture level ------------------------------------------------------------------ */
@@ -118,7 +116,7 @@ TVgStatus iKind_New(TVgObject, void *privateData, const void *parameter) {
     if (p == NULL || p->record == NULL || !check((const TRecord *)p->record)) return kVgFailure;
     TRecord *held = (TRecord *)privateData;
     *held = *(const TRecord *)p->record;
-    held->image = iReference(held->image);
+    held->image = ZiShared_GetReferenceOrNull(held->image);
     return kVgSuccess;
 }
 
@@ -126,16 +124,13 @@ template <typename TRecord>
 TVgStatus iKind_Duplicate(TVgObject, const void *sourcePrivate, TVgObject, void *copyPrivate) {
     TRecord *copy = (TRecord *)copyPrivate;
     *copy = *(const TRecord *)sourcePrivate;
-    copy->image = iReference(copy->image);
+    copy->image = ZiShared_GetReferenceOrNull(copy->image);
     return kVgSuccess;
 }
 
 template <typename TRecord>
 void iKind_Delete(TVgObject, void *privateData) {
-    TRecord *held = (TRecord *)privateData;
-    TVgObject image = held->image;
-    held->image = NULL;
-    if (image) ZiObject_Dispose(image);
+    ZiShared_ReleaseHeld(&((TRecord *)privateData)->image);
 }
 
 /* The scene file methods are answered once the scene file readers exist.
@@ -161,7 +156,7 @@ TVgStatus iRecord_Get(TVgObject texture, TVgXObjectClass kind, TRecord *record) 
     const TRecord *held = iRecord<TRecord>(texture, kind);
     if (held == NULL) return kVgFailure;
     *record = *held;
-    record->image = iReference(held->image);
+    record->image = ZiShared_GetReferenceOrNull(held->image);
     return kVgSuccess;
 }
 
