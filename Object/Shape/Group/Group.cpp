@@ -547,18 +547,4 @@ void *ZiGroup_GetPositionPrivate(TVgXObjectClass groupClass, TVgObject group, TV
     return (char *)position + gc->groupPositionOffset;
 }
 
-/* PENDING(group): the group kinds' own constructors. Until the group
- * family lands, a kind is made through whatever class is registered for it
- * (a light group holds lights; a display group is made with state 61). */
-TVgObject ZiLightGroup_New(void) {
-    TVgXObjectClass c = ZiObjectHierarchy_FindClassByType(kVgGroupTypeLight);
-    return c ? ZmObject_New(c, NULL) : NULL;
-}
-
-/* PENDING(group) */
-TVgObject ZiDisplayGroup_New(void) {
-    TVgXObjectClass c = ZiObjectHierarchy_FindClassByType(kVgGroupTypeDisplay);
-    return c ? ZmObject_New(c, NULL) : NULL;
-}
-
 }  // extern "C"

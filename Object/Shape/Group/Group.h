@@ -158,11 +158,6 @@ TVgStatus ZiGroupDefault_GetPreviousObjectPosition(TVgObject group, TVgObject ob
 TVgStatus ZiGroupDefault_StartIterate(TVgObject group, TVgGroupPosition *position, TVgObject *object, TVgObject view);
 TVgStatus ZiGroupDefault_EndIterate(TVgObject group, TVgGroupPosition *position, TVgObject *object, TVgObject view);
 
-/* New empty groups of the kinds the non-drawing renderers and view hints
- * make, or NULL. */
-TVgObject ZiLightGroup_New(void);
-TVgObject ZiDisplayGroup_New(void);
-
 /* Display groups: the content runs in a view state of its own unless the
  * group is inline --------------------------------------------------------------- */
 TVgStatus ZiDisplayGroup_GetState(TVgObject group, TVgDisplayGroupState *state);

@@ -22,10 +22,6 @@ namespace {
 
 class ViewHintsTest : public LoopViewTest {
 protected:
-    void SetUp() override {
-        LoopViewTest::SetUp();
-        EnsureGroupFamilies();
-    }
     void TearDown() override {
         LoopViewTest::TearDown();
         ResetSceneDoubles();

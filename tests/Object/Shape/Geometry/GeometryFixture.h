@@ -1,6 +1,6 @@
 /*
- * What the geometry tests share: the scene state fixture with a stand-in
- * surface shader class, reference counts, a trimesh record built from
+ * What the geometry tests share: the scene state fixture with a surface
+ * shader, reference counts, a trimesh record built from
  * vectors, and a view on a pixmap with a camera for submitting and picking.
  */
 #ifndef VG_TEST_GEOMETRY_FIXTURE_H
@@ -13,6 +13,7 @@
 #include "Object/Shape/Geometry/Linear/TriMesh.h"
 #include "Object/Shape/Geometry/Linear/Triangle.h"
 #include "SceneStateFixture.h"
+#include "TextureFixture.h"
 
 #include "MethodCast.h"
 #include "TriMeshRecordCheck.h"
@@ -30,19 +31,11 @@ inline ::testing::AssertionResult SameRecord(const TVgTriMeshData &record, const
 
 class GeometryTest : public SceneStateTest {
 protected:
-    static TVgStatus DuplicateLevel(TVgObject, const void *, TVgObject, void *) { return kVgSuccess; }
-    static TVgXFunctionPointer ShaderMeta(TVgXMethodType m) {
-        return m == kVgXMethodTypeObjectDuplicate ? Fn(DuplicateLevel) : nullptr;
-    }
-    /* A stand-in surface shader ('shdr' / 'sush') until the shader family is
-     * built; its objects duplicate. */
+    /* A texture shader over a 1 by 1 pixmap, as attribute sets hold. */
     TVgObject NewShader() {
-        if (ZiObjectHierarchy_FindClassByType('shdr') == nullptr)
-            ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeShape, 'shdr', "Shader", nullptr, nullptr, 0, 0);
-        TVgXObjectClass c = ZiObjectHierarchy_FindClassByType('sush');
-        if (c == nullptr)
-            c = ZiObjectHierarchy_RegisterClassByType('shdr', 'sush', "SurfaceShader", ShaderMeta, nullptr, 0, 0);
-        return c ? Own(ZmObject_New(c, nullptr)) : nullptr;
+        TVgObject image = Own(NewImage(4));
+        const TVgStoragePixmap pixmap = Pixmap(image, 1, 1);
+        return Own(VgTextureShader_New(Own(VgPixmapTexture_New(&pixmap))));
     }
     TVgObject NewSet() { return Own(ZiAttributeSet_New()); }
     template <typename T>
