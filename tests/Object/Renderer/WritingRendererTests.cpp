@@ -25,7 +25,6 @@ protected:
     void SetUp() override {
         LoopViewTest::SetUp();
         ResetRecordingFile();
-        EnsureGroupFamilies();
         geometryClass = RegisterTestGeometry('tgeo');
         storage = Own(VgMemoryStorage_New(nullptr, 0));
         file = Own(VgFile_New());
@@ -114,6 +113,12 @@ TEST_F(WritingTest, DisplayGroupsNotWrittenAreLeftOutWithTheirContents) {
         EXPECT_EQ(Write({group}), kVgViewStatusDone);
         EXPECT_EQ(Records(), c.records) << "state " << c.state;
     }
+}
+
+TEST_F(WritingTest, AnIOProxyGroupIsWrittenWholeThoughOneOfItsObjectsIsDrawn) {
+    TVgObject group = Group(kVgDisplayGroupTypeIOProxy, "P", {Geometry("A"), Geometry("B"), Geometry("C")});
+    EXPECT_EQ(Write({group}), kVgViewStatusDone);
+    EXPECT_EQ(Records(), (Lines{"object P", "object A", "object B", "object C", "end"}));
 }
 
 TEST_F(WritingTest, APushInsideAGroupWritesNothingAndItsPopIsRefusedLater) {
