@@ -25,6 +25,15 @@ TVgStatus ZiWFTriMesh_DrawEdges(TVgWireFramePrivate *wfPriv, const TVgTriMeshDat
 TVgStatus ZiWFTriMesh_DrawPoints(TVgWireFramePrivate *wfPriv, const TVgTriMeshData *triMesh,
                                  const TVgWFRenderInfo *renderInfo, uint32_t styleFlags);
 
+TVgStatus ZiWFPolyhedron_Submit(TVgObject view, void *wfPriv, TVgObject polyhedron,
+                                const TVgPolyhedronData *polyhedronData);
+uint32_t ZiWFPolyhedron_TransformVertices(const TVgPolyhedronData *polyhedronData, const TVgWFRenderInfo *renderInfo,
+                                          TVgWireFrameDCVertex *deviceVertices, TVgBoolean computeClipCodes);
+TVgStatus ZiWFPolyhedron_DrawEdges(TVgWireFramePrivate *wfPriv, const TVgPolyhedronData *polyhedronData,
+                                   const TVgWFRenderInfo *renderInfo, uint32_t styleFlags);
+TVgStatus ZiWFPolyhedron_DrawPoints(TVgWireFramePrivate *wfPriv, const TVgPolyhedronData *polyhedronData,
+                                    const TVgWFRenderInfo *renderInfo, uint32_t styleFlags);
+
 TVgStatus ZiWFMarker_Submit(TVgObject view, void *wfPriv, TVgObject geometry, const TVgMarkerData *markerData);
 TVgStatus ZiWFPixmapMarker_Submit(TVgObject view, void *wfPriv, TVgObject geometry,
                                   const TVgPixmapMarkerData *pixmapMarkerData);

@@ -99,6 +99,7 @@ TVgXFunctionPointer iGeometryMetaHandler(TVgXMethodType type) {
     switch (type) {
         case kVgGeometryTypeTriangle: return iMethod(ZiWFTriangle_Submit);
         case kVgGeometryTypeTriMesh: return iMethod(ZiWFTriMesh_Submit);
+        case kVgGeometryTypePolyhedron: return iMethod(ZiWFPolyhedron_Submit);
         case 'mrkr': return iMethod(ZiWFMarker_Submit);
         case 'mrkp': return iMethod(ZiWFPixmapMarker_Submit);
         default: return NULL;
