@@ -45,6 +45,29 @@ struct KySWDepth {
     static_assert(Bytes == 2 || Bytes == 4, "z elements are 2 or 4 bytes");
     static constexpr int kBytes = Bytes;
     static constexpr KySWZTest kTest = Test;
+    /* Whether z passes against the element at `at`, and its store. */
+    static bool Passes(const uint8_t *at, uint32_t z) {
+        if constexpr (Test == kKySWZAlways) {
+            return true;
+        } else if constexpr (Bytes == 2) {
+            uint16_t stored;
+            memcpy(&stored, at, 2);
+            if constexpr (Test == kKySWZLess) return (uint16_t)(z >> 16) < stored;
+            return ((uint32_t)stored << 16 | stored) > z;
+        } else {
+            uint32_t stored;
+            memcpy(&stored, at, 4);
+            return z < stored;
+        }
+    }
+    static void Store(uint8_t *at, uint32_t z) {
+        if constexpr (Bytes == 2) {
+            const uint16_t value = (uint16_t)(z >> 16);
+            memcpy(at, &value, 2);
+        } else {
+            memcpy(at, &z, 4);
+        }
+    }
     /* Tests z against the element at `at` and stores it on a pass. */
     static bool Pass(uint8_t *at, uint32_t z) {
         if constexpr (Bytes == 2) {
@@ -72,7 +95,10 @@ struct KySWDepth {
 /* No z buffer, or z function 0: every pixel is drawn and no depth kept. */
 struct KySWNoDepth {
     static constexpr int kBytes = 0;
+    static constexpr KySWZTest kTest = kKySWZNone;
     static bool Pass(uint8_t *, uint32_t) { return true; }
+    static bool Passes(const uint8_t *, uint32_t) { return true; }
+    static void Store(uint8_t *, uint32_t) {}
 };
 
 /* The test the context's z function asks of triangles (less = kKySWZLess)

@@ -94,6 +94,9 @@ public:
     void Triangle(const TKyVertexGouraud &a, const TKyVertexGouraud &b, const TKyVertexGouraud &c, uint32_t flags = 0) {
         CallSlot<TKyDrawTriGouraudMethod>(context_, kKyDrawMethodDrawTriGouraud, &a, &b, &c, flags);
     }
+    void Textured(const TKyVertexTexture &a, const TKyVertexTexture &b, const TKyVertexTexture &c, uint32_t flags = 0) {
+        CallSlot<TKyDrawTriTextureMethod>(context_, kKyDrawMethodDrawTriTexture, &a, &b, &c, flags);
+    }
     void Point(const TKyVertexGouraud &v) { CallSlot<TKyDrawPointMethod>(context_, kKyDrawMethodDrawPoint, &v); }
     void Line(const TKyVertexGouraud &a, const TKyVertexGouraud &b) {
         CallSlot<TKyDrawLineMethod>(context_, kKyDrawMethodDrawLine, &a, &b);
