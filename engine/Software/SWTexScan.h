@@ -112,17 +112,23 @@ inline void KySWTexWalkEach(float w, float u, float v, float dW, float dU, float
     }
 }
 
-/* The span's start values of u, v and w for steps of one (four-pixel
- * schedule) or a quarter of the setup's four-pixel steps. */
+/* The span's start values of u, v and w, moved from the long edge to the
+ * first pixel's sample point (to 1/32 pixel) along the four-pixel steps,
+ * and the steps of the schedule: the four-pixel ones, or a quarter of them.
+ * Both schedules start from the same point, so a texture samples alike
+ * whichever walk its texel type takes. */
 struct KySWTexStart {
     float u, v, w;
     float dU, dV, dW;
     static KySWTexStart For(const KySWTexSetup &s, const KySWTexSpan &sp, bool perPixel) {
-        const float q = perPixel ? 0.25f : 1.0f;
-        const float dU = s.dU4 * q, dV = s.dV4 * q, dW = s.dW4 * q;
         const double e = KySWSubpixel(sp.index);
-        return KySWTexStart{
-            (float)(sp.edgeU + e * dU), (float)(sp.edgeV + e * dV), (float)(sp.edgeW + e * dW), dU, dV, dW};
+        const float q = perPixel ? 0.25f : 1.0f;
+        return KySWTexStart{(float)(sp.edgeU + e * s.dU4),
+                            (float)(sp.edgeV + e * s.dV4),
+                            (float)(sp.edgeW + e * s.dW4),
+                            s.dU4 * q,
+                            s.dV4 * q,
+                            s.dW4 * q};
     }
 };
 

@@ -316,7 +316,9 @@ inline void Draw(Frame &f, const Texture &tex, const TKyVertexTexture *v0, const
                 }
             } else {
                 const float du = dU4 * 0.25f, dv = dV4 * 0.25f, dw = dW4 * 0.25f;
-                float w = F(edgeW + (double)e * dw), u = F(edgeU + (double)e * du), v = F(edgeV + (double)e * dv);
+                /* from the sample point, as the four-pixel walk (the quarter of the prestep that
+                 * the table's entry times the per-pixel step would give is mended) */
+                float w = F(edgeW + (double)e * dW4), u = F(edgeU + (double)e * dU4), v = F(edgeV + (double)e * dV4);
                 for (int64_t j = 0; j < count; ++j) {
                     const float q = 1.0f / w;
                     cu[j] = Low32((double)F((double)q * u)) >> 5;
