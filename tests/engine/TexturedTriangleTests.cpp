@@ -10,8 +10,10 @@
 #include "TexturedScene.h"
 
 #include <algorithm>
+#include <array>
 #include <math.h>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -319,6 +321,282 @@ TEST_F(TexturedTriangles, TexelsAreThoseOfThePerspectiveCorrectCoordinatesAtEach
         if (!wide) {
             EXPECT_GT(between, 3000L);
         }
+    }
+}
+
+/* What a pixel keeps when nothing is drawn over it. */
+constexpr uint32_t kKept = 0x5EEDBEEF;
+
+TEST_F(TexturedTriangles, EachLayoutStoresItsTexelsAndDithersWhereItsLoopsDo) {
+    constexpr uint32_t kNoZ = kKyContextNoZBuffer, kZ32 = kKyContextDeepZ, kUndithered = kKyContextNoDither;
+    constexpr TKyPixelType k32 = kKyPixelARGB32, k24 = kKyPixelRGB24, k1555 = kKyPixelARGB16, k565 = kKyPixelRGB16_565,
+                           k8 = kKyPixelIndexed8;
+    constexpr TKyPixelType t1 = kKyPixelRGB16, t2 = kKyPixelARGB16, t3 = kKyPixelRGB32, t4 = kKyPixelARGB32;
+    auto all = [](uint32_t v) { return std::array<uint32_t, 4>{v, v, v, v}; };
+    struct Row {
+        const char *what;
+        TKyPixelType pixelType;
+        uint32_t contextFlags, zFunction, textureOp;
+        TKyPixelType texelType;
+        uint32_t texel;
+        std::array<uint32_t, 4> phase;
+    };
+    const std::vector<Row> rows = {
+        /* without z */
+        {"x-5-5-5 white, 32-bit", k32, kNoZ, 0, 0, t1, 0x7FFF, all(0xFFFFFFFF)},
+        {"x-5-5-5 white, 24-bit", k24, kNoZ, 0, 0, t1, 0x7FFF, all(0xFFFFFF)},
+        {"x-5-5-5 white, 1-5-5-5", k1555, kNoZ, 0, 0, t1, 0x7FFF, all(0xFFFF)},
+        {"x-5-5-5 white, 5-6-5", k565, kNoZ, 0, 0, t1, 0x7FFF, all(0xFFFF)},
+        {"x-5-5-5 16s, 32-bit", k32, kNoZ, 0, 0, t1, 0x4210, all(0xFF848484)},
+        {"x-5-5-5 16s, 24-bit", k24, kNoZ, 0, 0, t1, 0x4210, all(0x848484)},
+        {"x-5-5-5 16s, 1-5-5-5 dithered draws undithered", k1555, kNoZ, 0, 0, t1, 0x4210, all(0xC210)},
+        {"x-5-5-5 16s, 5-6-5 dithered draws undithered", k565, kNoZ, 0, 0, t1, 0x4210, all(0x8430)},
+        {"1-5-5-5 without its alpha bit", k1555, kNoZ, 0, 0, t2, 0x7FFF, all(kKept)},
+        {"x-8-8-8 white, 32-bit", k32, kNoZ, 0, 0, t3, 0xFFFFFF, all(0xFFFFFFFF)},
+        {"x-8-8-8 white, 1-5-5-5", k1555, kNoZ, 0, 0, t3, 0xFFFFFF, all(0xFFFF)},
+        {"x-8-8-8 white, 5-6-5", k565, kNoZ, 0, 0, t3, 0xFFFFFF, all(0xFFFF)},
+        {"8-8-8-8 alpha 127", k32, kNoZ, 0, 0, t4, 0x7F123456, all(kKept)},
+        {"8-8-8-8 alpha 128 draws opaque", k32, kNoZ, 0, 0, t4, 0x80123456, all(0xFF123456)},
+        {"x-5-5-5 16s, 8-bit dithered", k8, 0, 0, 0, t1, 0x4210, {0x888, 0x999, 0x999, 0x888}},
+        {"x-8-8-8 132s, 8-bit never dithered", k8, 0, 0, 0, t3, 0x848484, all(0x888)},
+        /* 24-bit with z */
+        {"red 31", k24, 0, 1, 0, t1, 0x7C00, all(0xFF0000)},
+        {"green 31", k24, 0, 1, 0, t1, 0x03E0, all(0x00FF00)},
+        {"blue 31", k24, 0, 1, 0, t1, 0x001F, all(0x0000FF)},
+        {"channels 1", k24, 0, 1, 0, t1, 0x0421, all(0x080808)},
+        {"1-5-5-5 alpha clear, 24-bit", k24, 0, 1, 0, t2, 0x7FFF, all(kKept)},
+        {"1-5-5-5 white, 24-bit", k24, 0, 1, 0, t2, 0xFFFF, all(0xFFFFFF)},
+        {"8-8-8-8 alpha 128, 24-bit", k24, kZ32, 1, 0, t4, 0x80123456, all(0x123456)},
+        {"8-8-8-8 alpha 127, 24-bit", k24, kZ32, 1, 0, t4, 0x7F123456, all(kKept)},
+        {"x-8-8-8 top byte ignored", k24, 0, 1, 0, t3, 0xAB123456, all(0x123456)},
+        /* 8-bit with z */
+        {"56s, 32-bit z: dithered", k8, kZ32, 1, 0, t3, 0x383838, {0x333, 0x555, 0x444, 0x444}},
+        {"56s, 16-bit z: the per-pixel walk", k8, 0, 1, 0, t3, 0x383838, all(0x333)},
+        {"x-5-5-5 7s, 16-bit z", k8, 0, 1, 0, t1, 0x1CE7, {0x333, 0x555, 0x444, 0x444}},
+        {"x-5-5-5 7s, 32-bit z", k8, kZ32, 1, 0, t1, 0x1CE7, {0x333, 0x555, 0x444, 0x444}},
+        {"x-5-5-5 7s, always", k8, 0, 7, 0, t1, 0x1CE7, all(0x333)},
+        {"dithered black", k8, kZ32, 1, 0, t3, 0x000000, {0x000, 0x111, 0x111, 0x000}},
+        {"240s saturate", k8, kZ32, 1, 0, t3, 0xF0F0F0, all(0xFFF)},
+        {"x-5-5-5 white, 8-bit", k8, 0, 1, 0, t1, 0x7FFF, all(0xFFF)},
+        /* 1-5-5-5 with z */
+        {"x-5-5-5 white", k1555, 0, 1, 0, t1, 0x7FFF, all(0xFFFF)},
+        {"x-5-5-5 black", k1555, 0, 1, 0, t1, 0x0000, all(0x8000)},
+        {"x-5-5-5 (4, 17, 20)", k1555, kZ32, 1, 0, t1, 0x1234, all(0x9234)},
+        {"x-5-5-5 (4, 17, 20), always", k1555, 0, 7, 0, t1, 0x1234, all(0x9234)},
+        {"1-5-5-5 alpha clear", k1555, 0, 1, 0, t2, 0x7FFF, all(kKept)},
+        {"1-5-5-5 alpha clear, always", k1555, 0, 7, 0, t2, 0x7FFF, all(kKept)},
+        {"1-5-5-5 0x8000", k1555, kZ32, 1, 0, t2, 0x8000, all(0x8000)},
+        {"x-8-8-8 128s", k1555, kZ32 | kUndithered, 1, 0, t3, 0x808080, all(0xC210)},
+        {"x-8-8-8 green", k1555, kZ32 | kUndithered, 1, 0, t3, 0x00FF00, all(0x83E0)},
+        {"x-8-8-8 7s", k1555, kUndithered, 1, 0, t3, 0x070707, all(0x8000)},
+        {"x-8-8-8 (250, 124, 6)", k1555, kZ32 | kUndithered, 1, 0, t3, 0xFA7C06, all(0xFDE0)},
+        {"(131, 69, 39) dithered", k1555, kZ32, 1, 0, t3, 0x834527, {0xC104, 0xC525, 0xC125, 0xC105}},
+        {"254s dithered saturate", k1555, kZ32, 1, 0, t3, 0xFEFEFE, all(0xFFFF)},
+        {"(131, 69, 39) on a 16-bit z", k1555, 0, 1, 0, t3, 0x834527, all(0xC104)},
+        {"(131, 69, 39) always", k1555, kZ32, 7, 0, t3, 0x834527, all(0xC104)},
+        {"8-8-8-8 alpha 127, 1-5-5-5", k1555, kZ32, 1, 0, t4, 0x7F834527, all(kKept)},
+        {"8-8-8-8 alpha 128, 1-5-5-5", k1555, kZ32 | kUndithered, 1, 0, t4, 0x80834527, all(0xC104)},
+        /* 5-6-5 with z */
+        {"x-5-5-5 white, 5-6-5", k565, 0, 1, 0, t1, 0x7FFF, all(0xFFFF)},
+        {"green 16", k565, 0, 1, 0, t1, 0x0200, all(0x0420)},
+        {"green 15", k565, kZ32, 1, 0, t1, 0x01E0, all(0x03C0)},
+        {"red 31, 5-6-5", k565, 0, 1, 0, t1, 0x7C00, all(0xF800)},
+        {"blue 31, 5-6-5", k565, 0, 1, 0, t1, 0x001F, all(0x001F)},
+        {"x-5-5-5 white, always", k565, 0, 7, 0, t1, 0x7FFF, all(0xFFFF)},
+        {"1-5-5-5 alpha clear, 5-6-5", k565, 0, 1, 0, t2, 0x7FFF, all(kKept)},
+        {"1-5-5-5 white, 5-6-5", k565, 0, 1, 0, t2, 0xFFFF, all(0xFFFF)},
+        {"x-8-8-8 128s, 5-6-5", k565, kZ32 | kUndithered, 1, 0, t3, 0x808080, all(0x8410)},
+        {"x-8-8-8 green, 5-6-5", k565, kZ32 | kUndithered, 1, 0, t3, 0x00FF00, all(0x07E0)},
+        {"x-8-8-8 (7, 3, 7)", k565, kZ32 | kUndithered, 1, 0, t3, 0x070307, all(0)},
+        {"122s dithered", k565, kZ32, 1, 0, t3, 0x7A7A7A, {0x7BCF, 0x8410, 0x7BEF, 0x7BEF}},
+        {"250s dithered", k565, kZ32, 1, 0, t3, 0xFAFAFA, {0xFFDF, 0xFFFF, 0xFFFF, 0xFFFF}},
+        {"122s on a 16-bit z", k565, 0, 1, 0, t3, 0x7A7A7A, all(0x7BCF)},
+        {"122s always", k565, kZ32, 7, 0, t3, 0x7A7A7A, all(0x7BCF)},
+        {"8-8-8-8 alpha 127, 5-6-5", k565, kZ32, 1, 0, t4, 0x7F7A7A7A, all(kKept)},
+        /* 32-bit with z */
+        {"8-8-8-8 keeps its alpha byte", k32, kZ32, 1, 0, t4, 0x80123456, all(0x80123456)},
+        {"8-8-8-8 always: opaque", k32, kZ32, 7, 0, t4, 0x80123456, all(0xFF123456)},
+        {"8-8-8-8 on a 16-bit z: opaque", k32, 0, 1, 0, t4, 0x80123456, all(0xFF123456)},
+        {"x-8-8-8 top byte set", k32, kZ32, 1, 0, t3, 0x00123456, all(0xFF123456)},
+        /* decal alone: the texel raised by the dither offset, in every layout */
+        {"decal black, 32-bit", k32, kNoZ, 0, 4, t3, 0x000000, {0xFF000000, 0xFF060606, 0xFF040404, 0xFF020202}},
+        {"decal black, 24-bit with z", k24, 0, 1, 4, t3, 0x000000, {0x000000, 0x060606, 0x040404, 0x020202}},
+        {"decal white, 32-bit", k32, kNoZ, 0, 4, t3, 0xFFFFFF, all(0xFFFFFFFF)},
+        {"decal white, 1-5-5-5", k1555, kZ32 | kUndithered, 1, 4, t1, 0x7FFF, all(0xFFFF)},
+        {"decal white, 5-6-5", k565, kNoZ, 0, 4, t3, 0xFFFFFF, all(0xFFFF)},
+        {"decal black, 8-bit", k8, 0, 0, 4, t3, 0x000000, {0x000, 0x111, 0x111, 0x000}},
+    };
+    for (const Row &row : rows) {
+        TestTexture texture(engine_, row.texelType, 0, 0, false, [&](int, int, int) { return row.texel; });
+        Scene scene(engine_, row.pixelType, 4, 4, row.contextFlags, row.zFunction, row.textureOp, texture);
+        ASSERT_EQ(scene.GetCanvas().Status(), kKyStatusOK) << row.what;
+        const uint32_t cleared = scene.GetCanvas().Pixel(0, 0);
+        Cover(scene, 4, 4);
+        for (int k = 0; k < 4; ++k) {
+            uint32_t expected = row.phase[k];
+            if (expected == kKept)
+                expected = cleared;
+            else if (row.pixelType == k8)
+                expected = Nearest(scene.GetCanvas().Colors().data(), (int)(expected >> 8), (int)(expected >> 4 & 15),
+                                   (int)(expected & 15));
+            EXPECT_EQ(scene.GetCanvas().Pixel(k % 2, k / 2), expected)
+                << row.what << " at x " << k % 2 << ", y " << k / 2;
+        }
+        std::string where;
+        EXPECT_EQ(scene.Mismatches(&where), 0) << row.what << ": the reference differs:" << where;
+    }
+}
+
+TEST_F(TexturedTriangles, TheLevelIsTheLogOfOneAndAHalfTimesTheLargerFootprint) {
+    /* texels of level k per pixel of the screen, by u along x and v along y */
+    struct Case {
+        int log2Width, log2Height;
+        bool mipmap;
+        float texelsPerPixel;
+        int level;
+    };
+    const Case cases[] = {
+        {6, 6, true, 0.25f, 0},   {6, 6, true, 0.6f, 0},  {6, 6, true, 1.0f, 0},
+        {6, 6, true, 1.4f, 1},    {6, 6, true, 2.6f, 1},  {6, 6, true, 2.7f, 2},
+        {6, 6, true, 6.0f, 3},    {6, 6, true, 11.0f, 4}, {6, 6, true, 100.0f, 6}, /* the last level */
+        {6, 6, false, 100.0f, 0}, /* without mipmaps always level 0 */
+        {8, 6, true, 100.0f, 7}, /* addressed as 2 x 1 texels */
+    };
+    for (const Case &c : cases) {
+        TestTexture texture(engine_, kKyPixelRGB32, c.log2Width, c.log2Height, c.mipmap,
+                            [](int level, int x, int) { return (uint32_t)(level << 8 | x); });
+        Scene scene(engine_, kKyPixelARGB32, 32, 32, kKyContextNoZBuffer, 0, 0, texture);
+        const float u = c.texelsPerPixel * 32 / (float)(1 << c.log2Width),
+                    v = c.texelsPerPixel * 32 / (float)(1 << c.log2Height);
+        scene.Draw(TV(0, 0, 0.5f, 1, 0, 0), TV(32, 0, 0.5f, 1, u, 0), TV(0, 32, 0.5f, 1, 0, v));
+        std::set<uint32_t> seen;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x + y < 28; ++x) seen.insert(scene.GetCanvas().Pixel(x, y) & 0xFFFF);
+        const int columns = std::max(1, (1 << c.log2Width) >> c.level);
+        for (uint32_t texel : seen)
+            EXPECT_EQ((int)(texel >> 8), c.level)
+                << c.texelsPerPixel << " texels a pixel on " << (1 << c.log2Width) << " x " << (1 << c.log2Height);
+        if (columns == 2) {
+            EXPECT_EQ(seen.size(), 2u) << "both columns of the 2 x 1 level";
+        }
+        EXPECT_EQ(scene.Frame().lastLevel, c.level) << "the reference agrees";
+        EXPECT_EQ(scene.Mismatches(), 0);
+    }
+}
+
+/* A canvas drawing textured triangles with the state given. */
+struct DepthCanvas {
+    Canvas canvas;
+    DepthCanvas(TKyEngine *engine, uint32_t contextFlags, uint32_t zFunction, uint32_t textureOp)
+        : canvas(engine, kKyPixelARGB32, 8, 8, contextFlags) {
+        SetInt(canvas.Context(), kKyTagZFunction, zFunction);
+        SetInt(canvas.Context(), kKyTagTextureOp, textureOp);
+        canvas.Start();
+    }
+    void Draw(const TestTexture &texture, float z, uint32_t flags = 0) {
+        SetPtr(canvas.Context(), kKyTagTexture, texture.Get());
+        const TKyVertexTexture a = TV(0, 0, z), b = TV(8, 0, z), c = TV(8, 8, z), d = TV(0, 8, z);
+        canvas.Textured(a, b, c, flags);
+        canvas.Textured(a, c, d, flags);
+    }
+    /* Pixels of the colour (each channel within the dither's reach), and
+     * depths of the value. */
+    int Pixels(uint32_t colour) const {
+        int n = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const uint32_t pixel = canvas.Pixel(x, y);
+                bool near = (pixel >> 24) == (colour >> 24);
+                for (int shift = 0; shift < 24; shift += 8)
+                    near = near && abs((int)(pixel >> shift & 255) - (int)(colour >> shift & 255)) <= 6;
+                n += near;
+            }
+        return n;
+    }
+    int Depths(uint32_t depth) const {
+        int n = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) n += canvas.Depth(x, y) == depth;
+        return n;
+    }
+};
+
+TEST_F(TexturedTriangles, DepthIsTestedLessThanOrAlwaysAndWrittenByEachLoopsRule) {
+    TestTexture red(engine_, kKyPixelRGB16, 0, 0, false, [](int, int, int) { return 0x7C00u; });
+    TestTexture green(engine_, kKyPixelRGB32, 0, 0, false, [](int, int, int) { return 0x00FF00u; });
+    TestTexture clear(engine_, kKyPixelARGB16, 0, 0, false, [](int, int, int) { return 0x7FFFu; });
+    TestTexture clear32(engine_, kKyPixelARGB32, 0, 0, false, [](int, int, int) { return 0x7FFFFFFFu; });
+    const uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00;
+    for (uint32_t zFlags : {0u, (uint32_t)kKyContextDeepZ}) {
+        const char *zName = zFlags ? "32-bit z" : "16-bit z";
+        const uint32_t far = zFlags ? 0xFFFFFFFF : 0xFFFF;
+        for (uint32_t op : {0u, (uint32_t)kKyTextureOpDecal}) {
+            DepthCanvas less(engine_, zFlags, kKyZFunctionLess, op), always(engine_, zFlags, kKyZFunctionAlways, op);
+            less.Draw(red, 0.5f), less.Draw(green, 0.5f);
+            always.Draw(red, 0.5f), always.Draw(green, 0.5f);
+            EXPECT_EQ(less.Pixels(kRed), 64) << zName << ", op " << op << ": a repeat draws nothing";
+            EXPECT_EQ(always.Pixels(kGreen), 64) << zName << ", op " << op << ": always draws again";
+            less.Draw(green, 0.25f);
+            EXPECT_EQ(less.Pixels(kGreen), 64) << zName << ", op " << op << ": nearer draws";
+            less.Draw(red, 0.75f);
+            EXPECT_EQ(less.Pixels(kGreen), 64) << zName << ", op " << op << ": farther does not";
+        }
+
+        /* pushed back by one 16-bit step or 2048 units, whatever the other bits */
+        DepthCanvas offset(engine_, zFlags, kKyZFunctionLess, 0);
+        offset.Draw(red, 0.5f, 0xFFFFFFFEu);
+        const uint32_t depth = offset.canvas.Depth(3, 3);
+        offset.Draw(green, 0.5f, 0);
+        EXPECT_EQ(offset.Pixels(kRed), 64) << zName << ": flags other than 0x1 change nothing";
+        DepthCanvas pushed(engine_, zFlags, kKyZFunctionAlways, 0);
+        pushed.Draw(red, 0.5f, kKyTriangleFlagBackFacing);
+        EXPECT_EQ(pushed.canvas.Depth(3, 3), depth + (zFlags ? 2048 : 1)) << zName;
+        offset.Draw(green, 0.5f, kKyTriangleFlagBackFacing);
+        EXPECT_EQ(offset.Pixels(kRed), 64) << zName << ": the pushed-back repeat is hidden";
+
+        /* transparent texels: the four-pixel walk writes nothing, the per-pixel walk and decal the depth */
+        DepthCanvas fourPixel(engine_, zFlags, kKyZFunctionLess, 0), perPixel(engine_, zFlags, kKyZFunctionAlways, 0);
+        fourPixel.Draw(clear, 0.5f), perPixel.Draw(clear, 0.5f);
+        EXPECT_EQ(fourPixel.Depths(far), 64) << zName;
+        EXPECT_EQ(perPixel.Depths(depth), 64) << zName;
+        EXPECT_EQ(fourPixel.Pixels(0), 64) << zName;
+        EXPECT_EQ(perPixel.Pixels(0), 64) << zName << ": no colour";
+        DepthCanvas decal(engine_, zFlags, kKyZFunctionLess, kKyTextureOpDecal);
+        decal.Draw(zFlags ? clear32 : clear, 0.5f);
+        EXPECT_EQ(decal.Depths(depth), 64) << zName << ": a decal's transparent texel shows the vertex colour";
+        EXPECT_EQ(decal.Pixels(0xFFFFFFFF), 64) << zName;
+        SetInt(decal.canvas.Context(), kKyTagTextureOp, 0);
+        decal.Draw(green, 0.75f);
+        EXPECT_EQ(decal.Pixels(0xFFFFFFFF), 64) << zName << ": and hides what lies behind";
+    }
+
+    /* with a 16-bit z buffer only the top 16 bits are compared */
+    DepthCanvas shallow(engine_, 0, kKyZFunctionLess, 0), deep(engine_, kKyContextDeepZ, kKyZFunctionLess, 0);
+    const float nearer = 0.5f - 30000.0f / 4294900736.0f;
+    shallow.Draw(red, 0.5f), shallow.Draw(green, nearer);
+    deep.Draw(red, 0.5f), deep.Draw(green, nearer);
+    EXPECT_EQ(shallow.Pixels(kRed), 64) << "equal in their top 16 bits";
+    EXPECT_EQ(deep.Pixels(kGreen), 64) << "nearer in 32 bits";
+}
+
+TEST_F(TexturedTriangles, APushedBackFarPlaneStaysBehindInsteadOfWrapping) {
+    /* z = 1 pushed back by one step of a 16-bit z buffer passes 32 bits: it saturates, behind the cleared depth */
+    TestTexture red(engine_, kKyPixelRGB16, 0, 0, false, [](int, int, int) { return 0x7C00u; });
+    DepthCanvas less(engine_, 0, kKyZFunctionLess, 0), always(engine_, 0, kKyZFunctionAlways, 0);
+    less.Draw(red, 1.0f, kKyTriangleFlagBackFacing);
+    always.Draw(red, 1.0f, kKyTriangleFlagBackFacing);
+    EXPECT_EQ(less.Pixels(0), 64) << "not wrapped to the front";
+    EXPECT_EQ(always.Depths(0xFFFF), 64) << always.canvas.Depth(0, 0);
+    DepthCanvas deep(engine_, kKyContextDeepZ, kKyZFunctionAlways, 0);
+    deep.Draw(red, 1.0f, kKyTriangleFlagBackFacing);
+    EXPECT_EQ(deep.Depths(0xFFFF0800), 64) << "2048 behind z = 1 on a 32-bit z buffer";
+    /* depths beyond 0 to 1 are kept to it */
+    for (uint32_t zFlags : {0u, (uint32_t)kKyContextDeepZ}) {
+        DepthCanvas beyond(engine_, zFlags, kKyZFunctionAlways, 0);
+        beyond.Draw(red, 7.0f);
+        EXPECT_EQ(beyond.Depths(zFlags ? 0xFFFF0000 : 0xFFFF), 64) << beyond.canvas.Depth(0, 0);
+        beyond.Draw(red, -3.0f);
+        EXPECT_EQ(beyond.Depths(zFlags ? 1024 : 0), 64) << beyond.canvas.Depth(0, 0);
     }
 }
 
