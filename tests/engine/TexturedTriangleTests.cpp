@@ -600,4 +600,141 @@ TEST_F(TexturedTriangles, APushedBackFarPlaneStaysBehindInsteadOfWrapping) {
     }
 }
 
+TEST_F(TexturedTriangles, DecalsScaleAndRaiseOpaqueTexelsAndShowTheVertexColourElsewhere) {
+    struct Case {
+        const char *what;
+        TKyPixelType pixelType;
+        uint32_t textureOp;
+        TKyPixelType texelType;
+        uint32_t texel;
+        float kd, ks; /* each component of every vertex */
+        float r, g, b; /* the vertex colour */
+        uint32_t at00, at10; /* the pixels at (0, 0), offset 0, and (1, 0), offset 6 */
+    };
+    const float nan = NAN;
+    const Case cases[] = {
+        {"a diffuse sum of 3 leaves the texel", kKyPixelARGB32, 5, kKyPixelRGB32, 0x6496C8, 1, 0, 0, 0, 0, 0xFF6496C8,
+         0xFF6A9CCE},
+        {"a sum of 1.5 halves it", kKyPixelARGB32, 5, kKyPixelRGB32, 0x6496C8, 0.5f, 0, 0, 0, 0, 0xFF324B64,
+         0xFF38516A},
+        {"a sum of 0 leaves the dither", kKyPixelARGB32, 5, kKyPixelRGB32, 0x6496C8, 0, 0, 0, 0, 0, 0xFF000000,
+         0xFF060606},
+        {"a sum of 9 acts as 6", kKyPixelARGB32, 5, kKyPixelRGB32, 0x6496C8, 3, 0, 0, 0, 0, 0xFFC7FFFF, 0xFFCDFFFF},
+        {"a highlight sum of 3 whitens", kKyPixelARGB32, 6, kKyPixelRGB32, 0x102030, 1, 1, 0, 0, 0, 0xFFFFFFFF,
+         0xFFFFFFFF},
+        {"the transparent texel shows the vertex colour", kKyPixelARGB32, 4, kKyPixelARGB16, 0x7FFF, 1, 0, 0.2f, 0.4f,
+         0.6f, 0xFF336699, 0xFF336699},
+        {"unraised by the highlight in 32 bits", kKyPixelARGB32, 6, kKyPixelARGB16, 0x7FFF, 1, 1, 0.2f, 0.4f, 0.6f,
+         0xFF336699, 0xFF336699},
+        {"raised by the highlight in 16 bits", kKyPixelARGB16, 6, kKyPixelARGB16, 0x7FFF, 1, 1, 0.2f, 0.4f, 0.6f,
+         0xFFFF, 0xFFFF},
+        {"dithered in 16 bits", kKyPixelARGB16, 4, kKyPixelARGB16, 0x7FFF, 1, 0, 0.2f, 0.4f, 0.6f, 0x9993, 0x9DB3},
+        {"8-8-8-8 alpha 127 is transparent", kKyPixelRGB24, 4, kKyPixelARGB32, 0x7F6496C8, 1, 0, 0.2f, 0.4f, 0.6f,
+         0x336699, 0x336699},
+        {"alpha 128 is opaque", kKyPixelRGB24, 4, kKyPixelARGB32, 0x806496C8, 1, 0, 0.2f, 0.4f, 0.6f, 0x6496C8,
+         0x6A9CCE},
+        /* outside their ranges the sums and colours are kept to them */
+        {"a highlight sum of 9 acts as 3", kKyPixelARGB32, 6, kKyPixelRGB32, 0x102030, 1, 3, 0, 0, 0, 0xFFFFFFFF,
+         0xFFFFFFFF},
+        {"a negative diffuse sum acts as 0", kKyPixelARGB32, 5, kKyPixelRGB32, 0x6496C8, -1, 0, 0, 0, 0, 0xFF000000,
+         0xFF060606},
+        {"a NaN diffuse sum acts as 0", kKyPixelARGB32, 5, kKyPixelRGB32, 0x6496C8, nan, 0, 0, 0, 0, 0xFF000000,
+         0xFF060606},
+        {"colours 5, NaN and -1", kKyPixelARGB32, 4, kKyPixelARGB16, 0x7FFF, 1, 0, 5, nan, -1, 0xFFFF0000, 0xFFFF0000},
+    };
+    for (const Case &c : cases) {
+        TestTexture texture(engine_, c.texelType, 0, 0, false, [&](int, int, int) { return c.texel; });
+        for (uint32_t zFlags : {(uint32_t)kKyContextNoZBuffer, (uint32_t)kKyContextDeepZ}) {
+            Scene scene(engine_, c.pixelType, 4, 4, zFlags, zFlags == kKyContextNoZBuffer ? 0 : 1, c.textureOp,
+                        texture);
+            TKyVertexTexture corner = TV(0, 0);
+            corner.kdR = corner.kdG = corner.kdB = c.kd;
+            corner.ksR = corner.ksG = corner.ksB = c.ks;
+            corner.r = c.r, corner.g = c.g, corner.b = c.b, corner.a = 0;
+            Cover(scene, 4, 4, corner);
+            EXPECT_EQ(scene.GetCanvas().Pixel(0, 0), c.at00) << c.what;
+            EXPECT_EQ(scene.GetCanvas().Pixel(1, 0), c.at10) << c.what;
+            std::string where;
+            EXPECT_EQ(scene.Mismatches(&where), 0) << c.what << ": the reference differs:" << where;
+        }
+    }
+}
+
+TEST_F(TexturedTriangles, WhatCannotBeSampledSafelyDrawsNothing) {
+    const TKyVertexTexture a = TV(0, 0, 0.5f, 1, 0, 0), b = TV(8, 0, 0.5f, 1, 1, 0), c = TV(0, 8, 0.5f, 1, 0, 1);
+    auto drawn = [](const Canvas &canvas) {
+        int n = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) n += canvas.Drawn(x, y);
+        return n;
+    };
+    for (uint32_t op : {0u, (uint32_t)kKyTextureOpDecal}) {
+        /* no texture */
+        Canvas canvas(engine_, kKyPixelARGB32, 8, 8);
+        SetInt(canvas.Context(), kKyTagTextureOp, op);
+        canvas.Start();
+        canvas.Textured(a, b, c);
+        EXPECT_EQ(drawn(canvas), 0) << "without a texture, op " << op;
+
+        /* an indexed texture draws once a colour table is bound */
+        std::vector<uint8_t> indices(64, 1);
+        const TKyImage image{8, 8, 8, indices.data()};
+        TKyTexture *indexed = nullptr;
+        ASSERT_EQ(KyTextureNew(engine_, 0, kKyPixelIndexed8, &image, &indexed), kKyStatusOK);
+        SetPtr(canvas.Context(), kKyTagTexture, indexed);
+        canvas.Textured(a, b, c);
+        EXPECT_EQ(drawn(canvas), 0) << "an indexed texture without its table, op " << op;
+        std::vector<uint32_t> words(256, 0x00FF00);
+        TKyColorTable *table = nullptr;
+        ASSERT_EQ(KyColorTableNew(engine_, 0, words.data(), 0, &table), kKyStatusOK);
+        ASSERT_EQ(KyTextureBindColorTable(engine_, indexed, table), kKyStatusOK);
+        canvas.Textured(a, b, c);
+        EXPECT_GT(drawn(canvas), 20) << "once bound, op " << op;
+        KyTextureDelete(engine_, indexed);
+        KyColorTableDelete(engine_, table);
+        EXPECT_EQ(canvas.CanariesLost(), 0);
+    }
+
+    /* a level holding fewer texels than its power-of-two image: level 1 of 8 x 8 given as 2 x 2 */
+    std::vector<uint16_t> level0(64, 0x7C00), level1(4, 0x03E0), level2(4, 0x001F), level3(1, 0x7FFF);
+    const TKyImage levels[4] = {
+        {8, 8, 16, level0.data()}, {2, 2, 4, level1.data()}, {2, 2, 4, level2.data()}, {1, 1, 2, level3.data()}};
+    TKyTexture *short1 = nullptr;
+    ASSERT_EQ(KyTextureNew(engine_, kKyTextureMipmap, kKyPixelRGB16, levels, &short1), kKyStatusOK);
+    Canvas canvas(engine_, kKyPixelARGB32, 8, 8, kKyContextNoZBuffer);
+    SetPtr(canvas.Context(), kKyTagTexture, short1);
+    canvas.Start();
+    canvas.Textured(a, b, c); /* one texel a pixel: level 0 */
+    EXPECT_GT(drawn(canvas), 20);
+    canvas.Start();
+    const TKyVertexTexture b2 = TV(8, 0, 0.5f, 1, 2, 0), c2 = TV(0, 8, 0.5f, 1, 0, 2); /* two a pixel: level 1 */
+    canvas.Textured(a, b2, c2);
+    EXPECT_EQ(drawn(canvas), 0) << "level 1 would be read past its end";
+    const TKyVertexTexture b3 = TV(8, 0, 0.5f, 1, 4, 0), c3 = TV(0, 8, 0.5f, 1, 0, 4); /* four: level 2 */
+    canvas.Textured(a, b3, c3);
+    EXPECT_GT(drawn(canvas), 20) << "level 2 holds its 2 x 2";
+    KyTextureDelete(engine_, short1);
+
+    /* 1 / w of 0 or NaN, and NaN texture coordinates, draw defined texels */
+    TestTexture texture(engine_, kKyPixelRGB32, 2, 2, true, [](int, int, int) { return 0x123456u; });
+    for (float odd : {0.0f, NAN, INFINITY}) {
+        Scene scene(engine_, kKyPixelARGB32, 8, 8, 0, 1, 0, texture);
+        TKyVertexTexture p = TV(0, 0, 0.5f, odd, 0, 0), q = TV(8, 0, 0.5f, 1, odd, 0), r = TV(0, 8, 0.5f, 1, 0, 1);
+        scene.Draw(p, q, r);
+        EXPECT_EQ(scene.GetCanvas().CanariesLost(), 0);
+    }
+
+    /* a surface context outside its frame has no buffer to draw into */
+    TestTexture white(engine_, kKyPixelRGB16, 0, 0, false, [](int, int, int) { return 0x7FFFu; });
+    Canvas surface(engine_, kKyPixelIndexed8, 8, 8);
+    ASSERT_EQ(surface.Private()->baseAddr, nullptr);
+    SetPtr(surface.Context(), kKyTagTexture, white.Get());
+    for (uint32_t op : {0u, (uint32_t)kKyTextureOpDecal}) {
+        SetInt(surface.Context(), kKyTagTextureOp, op);
+        surface.Textured(a, b, c);
+    }
+    EXPECT_EQ(surface.CanariesLost(), 0);
+    EXPECT_EQ(surface.Pixel(2, 2), Canvas::kCanary);
+}
+
 }  // namespace
