@@ -1,12 +1,9 @@
 /*
  * The fourteen plain textured routines the chooser installs in draw-method
  * slot 9: each covered pixel takes its texel's colour, with and without z,
- * in every pixel layout. The span loop is chosen once per triangle: the
- * four-pixel walk for 16-bit texels and, with a 32-bit z buffer and the
- * less-than test, for 32-bit ones; the per-pixel walk for the rest (the
- * always test, 32-bit texels on a 16-bit z buffer or without z).
+ * in every pixel layout.
  */
-#include "engine/Software/SWTexScan.h"
+#include "engine/Software/SWTexFamily.h"
 #include "engine/Software/SWTriangles.h"
 
 #include <type_traits>
@@ -24,6 +21,10 @@ struct PlainPixel {
     KySWTexCursor<Layout, Depth> c;
     const KySWTexLevel *level;
     KySWPixelTarget target;
+
+    PlainPixel(const KySWTexCursor<Layout, Depth> &cursor, const KySWTexSetup &s, const KySWTexSpan &,
+               const KySWPixelTarget &t)
+        : c(cursor), level(&s.level), target(t) {}
 
     void operator()(int64_t column, int64_t row) {
         if (c.Skip()) return;
@@ -53,71 +54,11 @@ struct PlainPixel {
     }
 };
 
-template <typename Layout, typename Texel, typename Depth, bool Four, bool Dither>
-void iDraw(const TKyDrawPrivate *p, const KySWTexSetup &s) {
-    const KySWPixelTarget target = KySWTarget(p);
-    const KySWDither dither = KySWDither::For(p);
-    KySWTexScan(p, s, [&](const KySWTexSpan &sp) {
-        PlainPixel<Layout, Texel, Depth, Four, Dither> pixel{KySWTexCursor<Layout, Depth>::At(p, s, sp, dither),
-                                                             &s.level, target};
-        const KySWTexStart start = KySWTexStart::For(s, sp, !Four);
-        if constexpr (Four)
-            KySWTexWalkFour(start.w, start.u, start.v, s, sp.count, pixel);
-        else
-            KySWTexWalkEach(start.w, start.u, start.v, start.dW, start.dU, start.dV, sp.count, pixel);
-    });
-}
-
-bool iDrawable(const TKyDrawPrivate *p, int bytes) { return bytes != 1 || p->paletteMap; }
-
-/* Without z the 16-bit texels take the four-pixel walk and the 32-bit ones
- * the per-pixel walk; no 16-bit layout dithers. */
-template <typename Layout>
-void iTexture(TKyDrawContext *drawContext, const TKyVertexTexture *v0, const TKyVertexTexture *v1,
-              const TKyVertexTexture *v2) {
-    const TKyDrawPrivate *p = KySWPrivate(drawContext);
-    KySWTexSetup setup;
-    if (!iDrawable(p, Layout::kBytes) || !KySWTexSetupMake(p, v0, v1, v2, {false, 0, false}, &setup)) return;
-    const TKyTexture *texture = reinterpret_cast<const TKyTexture *>(p->state[kKyTagTexture]);
-    KySWWithTexel(texture->pixelType, [&](auto texel) {
-        using Texel = decltype(texel);
-        iDraw<Layout, Texel, KySWNoDepth, !Texel::kWide, false>(p, setup);
-    });
-}
-
-/* With z, a context without a z buffer draws as without z. */
-template <typename Layout, bool Dither>
-void iTextureZ(TKyDrawContext *drawContext, const TKyVertexTexture *v0, const TKyVertexTexture *v1,
-               const TKyVertexTexture *v2, uint32_t triangleFlags) {
-    const TKyDrawPrivate *p = KySWPrivate(drawContext);
-    const KySWZTest test = KySWZTestOf(p, kKySWZLess);
-    if (test == kKySWZNone) return iTexture<Layout>(drawContext, v0, v1, v2);
-    KySWTexSetup setup;
-    if (!iDrawable(p, Layout::kBytes) || !KySWTexSetupMake(p, v0, v1, v2, {true, triangleFlags, false}, &setup)) return;
-    const TKyTexture *texture = reinterpret_cast<const TKyTexture *>(p->state[kKyTagTexture]);
-    KySWWithDepth(p, test, [&](auto depth) {
-        using Depth = decltype(depth);
-        if constexpr (Depth::kBytes != 0) {
-            KySWWithTexel(texture->pixelType, [&](auto texel) {
-                using Texel = decltype(texel);
-                constexpr bool kFour = Depth::kTest == kKySWZLess && !(Texel::kWide && Depth::kBytes == 2);
-                iDraw<Layout, Texel, Depth, kFour, Dither>(p, setup);
-            });
-        }
-    });
-}
-
 }  // namespace
 
-#define KY_SW_TEXTURE_PAIR(suffix, Layout, Dither)                                                              \
-    void KySWDrawTriTextureZ_##suffix(TKyDrawContext *drawContext, const TKyVertexTexture *v0,                  \
-                                      const TKyVertexTexture *v1, const TKyVertexTexture *v2, uint32_t flags) { \
-        iTextureZ<Layout, Dither>(drawContext, v0, v1, v2, flags);                                              \
-    }                                                                                                           \
-    void KySWDrawTriTexture_##suffix(TKyDrawContext *drawContext, const TKyVertexTexture *v0,                   \
-                                     const TKyVertexTexture *v1, const TKyVertexTexture *v2, uint32_t) {        \
-        iTexture<Layout>(drawContext, v0, v1, v2);                                                              \
-    }
+#define KY_SW_TEXTURE_PAIR(suffix, Layout, Dither)                                                                   \
+    KY_SW_TEX_ROUTINES(KySWDrawTriTextureZ_##suffix, KySWDrawTriTexture_##suffix, PlainPixel, Layout, Dither, false, \
+                       false)
 
 KY_SW_TEXTURE_PAIR(ARGB32, KySWLayoutARGB32, false)
 KY_SW_TEXTURE_PAIR(RGB24, KySWLayoutRGB24, false)

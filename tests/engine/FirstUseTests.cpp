@@ -1,8 +1,8 @@
 /*
  * KYVEX as a new user meets it, through its exports alone: the software
  * engine chosen for a window, a double-buffered context on it, and a
- * cleared frame that shows in the window; a shaded triangle drawn into the
- * user's own buffer.
+ * cleared frame that shows in the window; a shaded and a textured triangle
+ * drawn into the user's own buffer.
  */
 #include "KYVEX.h"
 #include "Platform.h"
@@ -84,6 +84,42 @@ TEST(FirstUse, AShadedTriangleAppearsInTheCallersBuffer) {
     EXPECT_GT(channel(0, 20, 0), 200) << "blue toward its corner";
     EXPECT_EQ(pixels[(kHeight - 1) * kWidth + kWidth - 1], 0u) << "the far corner keeps the cleared black";
     EXPECT_EQ(pixels[0] >> 24, 0xFFu) << "triangles draw opaque";
+}
+
+TEST(FirstUse, ATexturedTriangleAppearsInTheCallersBuffer) {
+    enum { kWidth = 32, kHeight = 24 };
+    uint32_t pixels[kWidth * kHeight];
+    memset(pixels, 0x77, sizeof pixels);
+    TKyDevice device{};
+    device.deviceType = kKyDeviceMemory;
+    device.memory = TKyMemoryDevice{kWidth * 4, kKyPixelARGB32, kWidth, kHeight, pixels};
+    TKyEngine *engine = KyDeviceGetFirstEngine(&device);
+    ASSERT_NE(engine, nullptr);
+    const TKyRect rect{0, kWidth, 0, kHeight};
+    TKyDrawContext *context = nullptr;
+    ASSERT_EQ(KyDrawContextNew(&device, &rect, nullptr, engine, 0, &context), kKyStatusOK);
+
+    /* a 2 x 2 checkerboard of red and blue, u across and v up */
+    uint32_t texels[4] = {0xFFFF0000, 0xFF0000FF, 0xFF0000FF, 0xFFFF0000};
+    const TKyImage image{2, 2, 8, texels};
+    TKyTexture *texture = nullptr;
+    ASSERT_EQ(KyTextureNew(engine, 0, kKyPixelRGB32, &image, &texture), kKyStatusOK);
+    reinterpret_cast<TKyDrawSetPtrMethod>(context->methods[kKyDrawMethodSetPtr])(context, kKyTagTexture, texture);
+    reinterpret_cast<TKyDrawRenderStartMethod>(context->methods[kKyDrawMethodRenderStart])(context, nullptr, nullptr);
+    TKyVertexTexture a{}, b{}, c{};
+    a.x = 0, a.y = 0, a.z = 0.5f, a.invW = 1, a.uOverW = 0, a.vOverW = 1;
+    b = a, b.x = 32, b.uOverW = 1;
+    c = a, c.y = 24, c.vOverW = 0;
+    reinterpret_cast<TKyDrawTriTextureMethod>(context->methods[kKyDrawMethodDrawTriTexture])(context, &a, &b, &c, 0);
+    EXPECT_EQ(reinterpret_cast<TKyDrawRenderEndMethod>(context->methods[kKyDrawMethodRenderEnd])(context, nullptr),
+              kKyStatusOK);
+    KyTextureDelete(engine, texture);
+    KyDrawContextDelete(context);
+
+    EXPECT_EQ(pixels[2 * kWidth + 2], 0xFFFF0000u) << "the first texel at the top left";
+    EXPECT_EQ(pixels[2 * kWidth + 20], 0xFF0000FFu) << "the second to its right";
+    EXPECT_EQ(pixels[16 * kWidth + 2], 0xFF0000FFu) << "the first of the other row below";
+    EXPECT_EQ(pixels[(kHeight - 1) * kWidth + kWidth - 1], 0u) << "the far corner keeps the cleared black";
 }
 
 }  // namespace

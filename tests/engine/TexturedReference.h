@@ -268,8 +268,6 @@ inline void Draw(Frame &f, const Texture &tex, const TKyVertexTexture *v0, const
     bool four;
     if (family == kDecal)
         four = false;
-    else if (family == kLit)
-        four = !wide; /* the lit families' own choice lies with their tests */
     else if (!z)
         four = !wide;
     else
@@ -354,7 +352,18 @@ inline void Draw(Frame &f, const Texture &tex, const TKyVertexTexture *v0, const
                     }
                     continue;
                 }
-                if (family == kLit) continue; /* the lit families' own reference lies with their tests */
+                if (family == kLit) {
+                    if (!four && z) f.depth[at] = zStored;
+                    if (!t.opaque) continue;
+                    if (four && z) f.depth[at] = zStored;
+                    const bool sixteen = f.pixelType == kKyPixelARGB16 || f.pixelType == kKyPixelRGB16 ||
+                                         f.pixelType == kKyPixelRGB16_565;
+                    const uint32_t d = !four || f.pixelType == kKyPixelIndexed8 || (sixteen && !f.noDither) ? o : 0;
+                    const uint32_t k = Kept8(edgeTerm[3] + j * dTerm[3]), h = Kept8(edgeTerm[4] + j * dTerm[4]);
+                    f.colour[at] = Pack8(f, Sat(d + h + ((t.r * k) >> 7)), Sat(d + h + ((t.g * k) >> 7)),
+                                         Sat(d + h + ((t.b * k) >> 7)));
+                    continue;
+                }
                 if (four) {
                     if (!t.opaque) continue;
                     if (z) f.depth[at] = zStored;

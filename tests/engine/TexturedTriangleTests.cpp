@@ -47,8 +47,9 @@ const DepthSetting kDepths[] = {
     {kKyContextDeepZ, kKyZFunctionAlways, "32-bit z, always"},
 };
 
-/* plain, plain with shrink, decal alone, with diffuse, highlight or both, decal with shrink */
-const uint32_t kOps[] = {0, 8, 4, 5, 6, 7, 12};
+/* plain, plain with shrink, decal alone, with diffuse, highlight or both, decal with shrink; lit with
+ * diffuse, highlight or both, and with shrink */
+const uint32_t kOps[] = {0, 8, 4, 5, 6, 7, 12, 1, 2, 3, 11};
 
 float Snap(float value, std::mt19937 &random) {
     switch (random() % 5) {
@@ -78,7 +79,7 @@ TEST_F(TexturedTriangles, EqualTheReferenceInEveryLayoutFamilyAndDepthSetting) {
     for (const Layout &layout : kLayouts) {
         for (const DepthSetting &depth : kDepths) {
             for (int k = 0; k < 8; ++k, ++scenes) {
-                const uint32_t op = kOps[random() % 7];
+                const uint32_t op = kOps[random() % 11];
                 const TKyPixelType texelType = (TKyPixelType)(kKyPixelRGB16 + scenes % 4);
                 const int log2Width = (int)(random() % 5), log2Height = (int)(random() % 5);
                 const bool mipmap = random() % 3 != 0;
@@ -735,6 +736,128 @@ TEST_F(TexturedTriangles, WhatCannotBeSampledSafelyDrawsNothing) {
     }
     EXPECT_EQ(surface.CanariesLost(), 0);
     EXPECT_EQ(surface.Pixel(2, 2), Canvas::kCanary);
+}
+
+TEST_F(TexturedTriangles, LitTexelsAreScaledRaisedAndDitheredWhereTheirLoopsDo) {
+    constexpr uint32_t kNoZ = kKyContextNoZBuffer, kZ32 = kKyContextDeepZ, kUndithered = kKyContextNoDither;
+    constexpr TKyPixelType k32 = kKyPixelARGB32, k24 = kKyPixelRGB24, k1555 = kKyPixelARGB16, k565 = kKyPixelRGB16_565,
+                           k8 = kKyPixelIndexed8;
+    constexpr TKyPixelType t1 = kKyPixelRGB16, t2 = kKyPixelARGB16, t3 = kKyPixelRGB32, t4 = kKyPixelARGB32;
+    auto all = [](uint32_t v) { return std::array<uint32_t, 4>{v, v, v, v}; };
+    struct Row {
+        const char *what;
+        TKyPixelType pixelType;
+        uint32_t contextFlags, zFunction, textureOp;
+        TKyPixelType texelType;
+        uint32_t texel;
+        float kd, ks; /* each component of every vertex */
+        std::array<uint32_t, 4> phase; /* as in the store table; 8-bit: the cube cell */
+    };
+    const std::vector<Row> rows = {
+        {"unit diffuse leaves the texel (four-pixel walk)", k32, kNoZ, 0, 1, t1, 0x4210, 1, 0, all(0xFF848484)},
+        {"the per-pixel walk dithers in 32 bits",
+         k32,
+         kNoZ,
+         0,
+         1,
+         t3,
+         0x646464,
+         1,
+         0,
+         {0xFF646464, 0xFF6A6A6A, 0xFF686868, 0xFF666666}},
+        {"and in 24 bits", k24, kNoZ, 0, 1, t3, 0x646464, 1, 0, {0x646464, 0x6A6A6A, 0x686868, 0x666666}},
+        {"24 bits, four-pixel walk: 100", k24, kZ32, 1, 1, t3, 0x646464, 1, 0, all(0x646464)},
+        {"diffuse 2 doubles, to at most 255", k32, kNoZ, 0, 1, t1, 0x4210, 2, 0, all(0xFFFFFFFF)},
+        {"diffuse 2 on 60s", k32, kNoZ, 0, 1, t1, 0x1CE7, 2, 0, all(0xFF717171)},
+        {"diffuse 3 acts as 2", k32, kNoZ, 0, 1, t1, 0x1CE7, 3, 0, all(0xFF717171)},
+        {"highlight alone whitens", k32, kNoZ, 0, 2, t1, 0x0000, 0, 1, all(0xFFFFFFFF)},
+        {"1-5-5-5 alpha clear keeps the pixel", k32, kNoZ, 0, 1, t2, 0x7FFF, 1, 0, all(kKept)},
+        {"x-5-5-5 white is white", k32, kNoZ, 0, 1, t1, 0x7FFF, 1, 0, all(0xFFFFFFFF)},
+        {"8-8-8-8 alpha 127 keeps the pixel", k32, kZ32, 1, 1, t4, 0x7F646464, 1, 0, all(kKept)},
+        {"8-8-8-8 alpha 128 stores opaque", k32, kZ32, 1, 1, t4, 0x80646464, 1, 0, all(0xFF646464)},
+        {"always: the per-pixel walk dithers 16-bit texels",
+         k32,
+         0,
+         7,
+         1,
+         t1,
+         0x4210,
+         1,
+         0,
+         {0xFF848484, 0xFF8A8A8A, 0xFF888888, 0xFF868686}},
+        {"32-bit texels on a 16-bit z: dithered",
+         k32,
+         0,
+         1,
+         1,
+         t3,
+         0x646464,
+         1,
+         0,
+         {0xFF646464, 0xFF6A6A6A, 0xFF686868, 0xFF666666}},
+        {"on a 32-bit z: not", k32, kZ32, 1, 1, t3, 0x646464, 1, 0, all(0xFF646464)},
+        /* 1-5-5-5 */
+        {"black, dithered", k1555, kNoZ, 0, 1, t1, 0x0000, 1, 0, all(0x8000)},
+        {"white, undithered", k1555, kNoZ | kUndithered, 0, 1, t1, 0x7FFF, 1, 0, all(0xFFFF)},
+        {"c5 8, dithered", k1555, kNoZ, 0, 1, t1, 8 << 10 | 8 << 5 | 8, 1, 0, {0xA108, 0xA529, 0xA108, 0xA108}},
+        {"c5 16, dithered", k1555, kNoZ, 0, 1, t1, 0x4210, 1, 0, {0xC210, 0xC631, 0xC631, 0xC210}},
+        {"c5 24, dithered", k1555, kNoZ, 0, 1, t1, 24 << 10 | 24 << 5 | 24, 1, 0, {0xE318, 0xE739, 0xE739, 0xE739}},
+        {"c5 16, undithered", k1555, kNoZ | kUndithered, 0, 1, t1, 0x4210, 1, 0, all(0xC210)},
+        {"32-bit texels dither undithered too",
+         k1555,
+         kNoZ | kUndithered,
+         0,
+         1,
+         t3,
+         0x848484,
+         1,
+         0,
+         {0xC210, 0xC631, 0xC631, 0xC210}},
+        /* 5-6-5 */
+        {"black, undithered four-pixel", k565, kNoZ | kUndithered, 0, 1, t1, 0x0000, 1, 0, all(0x0000)},
+        {"black, per-pixel: green rises",
+         k565,
+         kNoZ | kUndithered,
+         0,
+         1,
+         t3,
+         0x000000,
+         1,
+         0,
+         {0x0000, 0x0020, 0x0020, 0x0000}},
+        {"64s, per-pixel", k565, kNoZ, 0, 1, t3, 0x404040, 1, 0, {0x4208, 0x4228, 0x4228, 0x4208}},
+        {"x-5-5-5 16s, undithered", k565, kZ32 | kUndithered, 1, 1, t1, 0x4210, 1, 0, all(0x8430)},
+        /* 8-bit */
+        {"100s", k8, kNoZ, 0, 1, t3, 0x646464, 1, 0, {0x666, 0x777, 0x777, 0x666}},
+        {"100s, undithered context", k8, kNoZ | kUndithered, 0, 1, t3, 0x646464, 1, 0, {0x666, 0x777, 0x777, 0x666}},
+        {"16-bit texels dither too", k8, kZ32, 1, 1, t1, 0x1CE7, 1, 0, {0x333, 0x555, 0x444, 0x444}},
+        {"216s reach 15 at offset 24", k8, kNoZ, 0, 1, t3, 0xD8D8D8, 1, 0, {0xDDD, 0xFFF, 0xEEE, 0xEEE}},
+        /* outside their ranges the sums are kept to them */
+        {"a highlight sum of 9 acts as 3", k32, kNoZ, 0, 2, t1, 0x0000, 1, 3, all(0xFFFFFFFF)},
+        {"a negative diffuse sum acts as 0", k32, kNoZ, 0, 1, t1, 0x7FFF, -1, 0, all(0xFF000000)},
+    };
+    for (const Row &row : rows) {
+        TestTexture texture(engine_, row.texelType, 0, 0, false, [&](int, int, int) { return row.texel; });
+        Scene scene(engine_, row.pixelType, 4, 4, row.contextFlags, row.zFunction, row.textureOp, texture);
+        ASSERT_EQ(scene.GetCanvas().Status(), kKyStatusOK) << row.what;
+        const uint32_t cleared = scene.GetCanvas().Pixel(0, 0);
+        TKyVertexTexture corner = TV(0, 0);
+        corner.kdR = corner.kdG = corner.kdB = row.kd;
+        corner.ksR = corner.ksG = corner.ksB = row.ks;
+        Cover(scene, 4, 4, corner);
+        for (int k = 0; k < 4; ++k) {
+            uint32_t expected = row.phase[k];
+            if (expected == kKept)
+                expected = cleared;
+            else if (row.pixelType == k8)
+                expected = Nearest(scene.GetCanvas().Colors().data(), (int)(expected >> 8), (int)(expected >> 4 & 15),
+                                   (int)(expected & 15));
+            EXPECT_EQ(scene.GetCanvas().Pixel(k % 2, k / 2), expected)
+                << row.what << " at x " << k % 2 << ", y " << k / 2;
+        }
+        std::string where;
+        EXPECT_EQ(scene.Mismatches(&where), 0) << row.what << ": the reference differs:" << where;
+    }
 }
 
 }  // namespace

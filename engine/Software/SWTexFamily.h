@@ -1,0 +1,69 @@
+/*
+ * What the plain, decal and lit routines share around their own pixel
+ * stage: the checks before a triangle is set up, the choice of depth test,
+ * texel type and span loop once per triangle, and the walk of each span
+ * with that loop. A family gives its pixel stage as a template
+ * Pixel<Layout, Texel, Depth, Four, Dither>, built for each span from the
+ * span's cursor, the setup and the span.
+ */
+#ifndef KY_SW_TEX_FAMILY_H
+#define KY_SW_TEX_FAMILY_H
+
+#include "engine/Software/SWTexScan.h"
+
+template <template <typename, typename, typename, bool, bool> class Pixel, typename Layout, typename Texel,
+          typename Depth, bool Four, bool Dither>
+void KySWTexDraw(const TKyDrawPrivate *p, const KySWTexSetup &s) {
+    const KySWPixelTarget target = KySWTarget(p);
+    const KySWDither dither = KySWDither::For(p);
+    KySWTexScan(p, s, [&](const KySWTexSpan &sp) {
+        Pixel<Layout, Texel, Depth, Four, Dither> pixel(KySWTexCursor<Layout, Depth>::At(p, s, sp, dither), s, sp,
+                                                        target);
+        const KySWTexStart start = KySWTexStart::For(s, sp, !Four);
+        if constexpr (Four)
+            KySWTexWalkFour(start.w, start.u, start.v, s, sp.count, pixel);
+        else
+            KySWTexWalkEach(start.w, start.u, start.v, start.dW, start.dU, start.dV, sp.count, pixel);
+    });
+}
+
+/* One triangle of a family. A routine with z tests less-than or always by
+ * the z function, and draws as without z on a context without a z buffer.
+ * The four-pixel walk takes 16-bit texels, and 32-bit ones when a 32-bit z
+ * buffer is tested less-than; the per-pixel walk takes the rest (the always
+ * test, 32-bit texels without z or on a 16-bit z buffer), and every texel
+ * of a family that has no four-pixel walk. */
+template <template <typename, typename, typename, bool, bool> class Pixel, typename Layout, bool Dither, bool Terms,
+          bool PerPixelOnly>
+void KySWTexTriangle(TKyDrawContext *drawContext, const TKyVertexTexture *v0, const TKyVertexTexture *v1,
+                     const TKyVertexTexture *v2, bool withZ, uint32_t triangleFlags) {
+    const TKyDrawPrivate *p = KySWPrivate(drawContext);
+    if (Layout::kBytes == 1 && !p->paletteMap) return;
+    const KySWZTest test = withZ ? KySWZTestOf(p, kKySWZLess) : kKySWZNone;
+    KySWTexSetup setup;
+    if (!KySWTexSetupMake(p, v0, v1, v2, {test != kKySWZNone, triangleFlags, Terms}, &setup)) return;
+    const TKyTexture *texture = reinterpret_cast<const TKyTexture *>(p->state[kKyTagTexture]);
+    KySWWithDepth(p, test, [&](auto depth) {
+        using Depth = decltype(depth);
+        KySWWithTexel(texture->pixelType, [&](auto texel) {
+            using Texel = decltype(texel);
+            constexpr bool kFour = !PerPixelOnly && (Depth::kBytes == 0 ? !Texel::kWide
+                                                                        : Depth::kTest == kKySWZLess &&
+                                                                              !(Texel::kWide && Depth::kBytes == 2));
+            KySWTexDraw<Pixel, Layout, Texel, Depth, kFour, Dither>(p, setup);
+        });
+    });
+}
+
+/* The two routines of a family for one layout and dither setting. */
+#define KY_SW_TEX_ROUTINES(zName, name, Pixel, Layout, Dither, Terms, PerPixelOnly)                        \
+    void zName(TKyDrawContext *drawContext, const TKyVertexTexture *v0, const TKyVertexTexture *v1,        \
+               const TKyVertexTexture *v2, uint32_t flags) {                                               \
+        KySWTexTriangle<Pixel, Layout, Dither, Terms, PerPixelOnly>(drawContext, v0, v1, v2, true, flags); \
+    }                                                                                                      \
+    void name(TKyDrawContext *drawContext, const TKyVertexTexture *v0, const TKyVertexTexture *v1,         \
+              const TKyVertexTexture *v2, uint32_t) {                                                      \
+        KySWTexTriangle<Pixel, Layout, Dither, Terms, PerPixelOnly>(drawContext, v0, v1, v2, false, 0);    \
+    }
+
+#endif
