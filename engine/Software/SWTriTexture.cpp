@@ -19,18 +19,18 @@ namespace {
 template <typename Layout, typename Texel, typename Depth, bool Four, bool Dither>
 struct PlainPixel {
     KySWTexCursor<Layout, Depth> c;
-    const KySWTexLevel *level;
+    KySWTexLevel level; /* a copy: the pixel stores may alias anything reached through a pointer */
     KySWPixelTarget target;
 
     PlainPixel(const KySWTexCursor<Layout, Depth> &cursor, const KySWTexSetup &s, const KySWTexSpan &,
                const KySWPixelTarget &t)
-        : c(cursor), level(&s.level), target(t) {}
+        : c(cursor), level(s.level), target(t) {}
 
     void operator()(int64_t column, int64_t row) {
         if (c.Skip()) return;
         const uint32_t z = c.Z();
         if (Depth::Passes(c.depth, z)) {
-            const uint32_t t = KySWTexelAt<Texel>(*level, column, row);
+            const uint32_t t = KySWTexelAt<Texel>(level, column, row);
             if constexpr (!Four) Depth::Store(c.depth, z);
             if (Texel::Opaque(t)) {
                 if constexpr (Four) Depth::Store(c.depth, z);

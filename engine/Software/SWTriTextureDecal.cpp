@@ -21,14 +21,14 @@ namespace {
 template <typename Layout, typename Texel, typename Depth, bool, bool>
 struct DecalPixel {
     KySWTexCursor<Layout, Depth> c;
-    const KySWTexLevel *level;
+    KySWTexLevel level; /* a copy: the pixel stores may alias anything reached through a pointer */
     KySWPixelTarget target;
     int64_t term[kKySWTerms];
     const int64_t *step;
 
     DecalPixel(const KySWTexCursor<Layout, Depth> &cursor, const KySWTexSetup &s, const KySWTexSpan &sp,
                const KySWPixelTarget &t)
-        : c(cursor), level(&s.level), target(t), step(s.dTerm) {
+        : c(cursor), level(s.level), target(t), step(s.dTerm) {
         for (int i = 0; i < kKySWTerms; ++i) term[i] = sp.edgeTerm[i];
     }
 
@@ -37,7 +37,7 @@ struct DecalPixel {
             const uint32_t z = c.Z();
             if (Depth::Passes(c.depth, z)) {
                 Depth::Store(c.depth, z);
-                Layout::Write(c.pixel, Colour(KySWTexelAt<Texel>(*level, column, row)));
+                Layout::Write(c.pixel, Colour(KySWTexelAt<Texel>(level, column, row)));
             }
             c.Next();
         }

@@ -18,14 +18,14 @@ namespace {
 template <typename Layout, typename Texel, typename Depth, bool Four, bool Dither>
 struct LitPixel {
     KySWTexCursor<Layout, Depth> c;
-    const KySWTexLevel *level;
+    KySWTexLevel level; /* a copy: the pixel stores may alias anything reached through a pointer */
     KySWPixelTarget target;
     int64_t diffuse, highlight, dDiffuse, dHighlight;
 
     LitPixel(const KySWTexCursor<Layout, Depth> &cursor, const KySWTexSetup &s, const KySWTexSpan &sp,
              const KySWPixelTarget &t)
         : c(cursor),
-          level(&s.level),
+          level(s.level),
           target(t),
           diffuse(sp.edgeTerm[kKySWTermDiffuse]),
           highlight(sp.edgeTerm[kKySWTermHighlight]),
@@ -36,7 +36,7 @@ struct LitPixel {
         if (!c.Skip()) {
             const uint32_t z = c.Z();
             if (Depth::Passes(c.depth, z)) {
-                const uint32_t t = KySWTexelAt<Texel>(*level, column, row);
+                const uint32_t t = KySWTexelAt<Texel>(level, column, row);
                 if constexpr (!Four) Depth::Store(c.depth, z);
                 if (Texel::Opaque(t)) {
                     if constexpr (Four) Depth::Store(c.depth, z);

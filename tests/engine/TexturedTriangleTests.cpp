@@ -95,6 +95,11 @@ TEST_F(TexturedTriangles, EqualTheReferenceInEveryLayoutFamilyAndDepthSetting) {
                     TKyVertexTexture v[3];
                     for (TKyVertexTexture &vertex : v) vertex = RandomVertex(random, kWidth, kHeight, reach);
                     if (t == 1) v[1].y = v[0].y; /* a flat top or bottom */
+                    if (t == 2) {
+                        /* a long edge on x = 2.75 puts the left bound on a pixel boundary: a prestep of a whole pixel */
+                        v[0].x = v[2].x = 2.75f, v[0].y = 1, v[2].y = 15;
+                        v[1].x = 15, v[1].y = 8;
+                    }
                     scene.Draw(v[0], v[1], v[2], random() % 2);
                 }
                 std::string where;
