@@ -8,6 +8,7 @@
  * glDrawArrays and glFinish per frame) and the ratios are printed.
  */
 #include "KYVEX.h"
+#include "RandomTriangles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,26 +42,10 @@ Frame MakeFrame(int triangles, double area, uint32_t seed) {
     Frame frame{{}, triangles, area};
     for (int t = 0; t < triangles; ++t) {
         float x[3], y[3];
-        double a = 0;
-        do {
-            for (int i = 0; i < 3; ++i) {
-                const float angle = unit(random) * 6.2831853f, radius = 0.5f + unit(random);
-                x[i] = radius * cosf(angle);
-                y[i] = radius * sinf(angle);
-            }
-            a = fabs((double)(x[1] - x[0]) * (y[2] - y[0]) - (double)(y[1] - y[0]) * (x[2] - x[0])) / 2;
-        } while (a < 0.2);
-        const float scale = (float)sqrt(area / a);
-        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
-        for (int i = 0; i < 3; ++i) {
-            x[i] *= scale, y[i] *= scale;
-            minX = fminf(minX, x[i]), maxX = fmaxf(maxX, x[i]), minY = fminf(minY, y[i]), maxY = fmaxf(maxY, y[i]);
-        }
-        const float cx = -minX + unit(random) * (kWidth - (maxX - minX)),
-                    cy = -minY + unit(random) * (kHeight - (maxY - minY));
+        RandomTriangle(random, area, kWidth, kHeight, x, y);
         for (int i = 0; i < 3; ++i)
-            frame.vertices.push_back(TKyVertexGouraud{x[i] + cx, y[i] + cy, unit(random), 1.0f, unit(random),
-                                                      unit(random), unit(random), 1});
+            frame.vertices.push_back(
+                TKyVertexGouraud{x[i], y[i], unit(random), 1.0f, unit(random), unit(random), unit(random), 1});
     }
     return frame;
 }

@@ -8,6 +8,7 @@
  * decal with highlight (the per-pixel walk).
  */
 #include "KYVEX.h"
+#include "RandomTriangles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,29 +36,13 @@ Frame MakeFrame(int triangles, double area, uint32_t seed) {
     Frame frame{{}, triangles, area};
     for (int t = 0; t < triangles; ++t) {
         float x[3], y[3];
-        double a = 0;
-        do {
-            for (int i = 0; i < 3; ++i) {
-                const float angle = unit(random) * 6.2831853f, radius = 0.5f + unit(random);
-                x[i] = radius * cosf(angle);
-                y[i] = radius * sinf(angle);
-            }
-            a = fabs((double)(x[1] - x[0]) * (y[2] - y[0]) - (double)(y[1] - y[0]) * (x[2] - x[0])) / 2;
-        } while (a < 0.2);
-        const float scale = (float)sqrt(area / a);
-        float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
-        for (int i = 0; i < 3; ++i) {
-            x[i] *= scale, y[i] *= scale;
-            minX = fminf(minX, x[i]), maxX = fmaxf(maxX, x[i]), minY = fminf(minY, y[i]), maxY = fmaxf(maxY, y[i]);
-        }
-        const float cx = -minX + unit(random) * (kWidth - (maxX - minX)),
-                    cy = -minY + unit(random) * (kHeight - (maxY - minY));
+        RandomTriangle(random, area, kWidth, kHeight, x, y);
         const float u0 = unit(random), v0 = unit(random);
         for (int i = 0; i < 3; ++i) {
             TKyVertexTexture v{};
-            v.x = x[i] + cx, v.y = y[i] + cy, v.z = unit(random), v.invW = 0.5f + 1.5f * unit(random);
+            v.x = x[i], v.y = y[i], v.z = unit(random), v.invW = 0.5f + 1.5f * unit(random);
             v.r = unit(random), v.g = unit(random), v.b = unit(random), v.a = 1;
-            const float u = u0 + x[i] / (1 << kLog2Texture), w = v0 + y[i] / (1 << kLog2Texture);
+            const float u = u0 + (x[i] - x[0]) / (1 << kLog2Texture), w = v0 + (y[i] - y[0]) / (1 << kLog2Texture);
             v.uOverW = u * v.invW, v.vOverW = w * v.invW;
             v.kdR = v.kdG = v.kdB = 0.5f + unit(random);
             v.ksR = v.ksG = v.ksB = 0.2f * unit(random);

@@ -11,6 +11,39 @@
 
 #include "engine/Software/SWTexScan.h"
 
+/* What every family's pixel stage shares, around the colour it gives: the
+ * cursor, the level and the order of the steps. A passing pixel fetches its
+ * texel; the per-pixel walk writes the depth at once, the four-pixel walk
+ * only with the colour. The colour is written where the family draws the
+ * texel (Derived::Draws). Derived::Advance moves the family's own terms,
+ * for every position. */
+template <typename Derived, typename Layout, typename Texel, typename Depth, bool Four>
+struct KySWTexPixel {
+    KySWTexCursor<Layout, Depth> c;
+    KySWTexLevel level; /* a copy: the pixel stores may alias anything reached through a pointer */
+    KySWPixelTarget target;
+
+    KySWTexPixel(const KySWTexCursor<Layout, Depth> &cursor, const KySWTexSetup &s, const KySWPixelTarget &t)
+        : c(cursor), level(s.level), target(t) {}
+
+    void operator()(int64_t column, int64_t row) {
+        Derived &self = static_cast<Derived &>(*this);
+        if (!c.Skip()) {
+            const uint32_t z = c.Z();
+            if (Depth::Passes(c.depth, z)) {
+                const uint32_t t = KySWTexelAt<Texel>(level, column, row);
+                if constexpr (!Four) Depth::Store(c.depth, z);
+                if (self.Draws(t)) {
+                    if constexpr (Four) Depth::Store(c.depth, z);
+                    Layout::Write(c.pixel, self.Colour(t));
+                }
+            }
+            c.Next();
+        }
+        self.Advance();
+    }
+};
+
 template <template <typename, typename, typename, bool, bool> class Pixel, typename Layout, typename Texel,
           typename Depth, bool Four, bool Dither>
 void KySWTexDraw(const TKyDrawPrivate *p, const KySWTexSetup &s) {

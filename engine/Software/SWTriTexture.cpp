@@ -10,46 +10,29 @@
 
 namespace {
 
-/* One pixel of a plain span. In the four-pixel walk a texel that is not
- * opaque leaves depth and colour alone; in the per-pixel walk the depth of
- * a passing pixel is written whatever its texel. The four-pixel walk
+/* The colour of a plain pixel: its opaque texel's. The four-pixel walk
  * dithers in the 8-bit layout, and in a dithered layout for 32-bit texels;
  * the per-pixel walk never does. A 32-bit texel with alpha keeps its alpha
  * byte in a 32-bit buffer when the four-pixel walk draws it. */
 template <typename Layout, typename Texel, typename Depth, bool Four, bool Dither>
-struct PlainPixel {
-    KySWTexCursor<Layout, Depth> c;
-    KySWTexLevel level; /* a copy: the pixel stores may alias anything reached through a pointer */
-    KySWPixelTarget target;
-
+struct PlainPixel : KySWTexPixel<PlainPixel<Layout, Texel, Depth, Four, Dither>, Layout, Texel, Depth, Four> {
     PlainPixel(const KySWTexCursor<Layout, Depth> &cursor, const KySWTexSetup &s, const KySWTexSpan &,
                const KySWPixelTarget &t)
-        : c(cursor), level(s.level), target(t) {}
+        : PlainPixel::KySWTexPixel(cursor, s, t) {}
 
-    void operator()(int64_t column, int64_t row) {
-        if (c.Skip()) return;
-        const uint32_t z = c.Z();
-        if (Depth::Passes(c.depth, z)) {
-            const uint32_t t = KySWTexelAt<Texel>(level, column, row);
-            if constexpr (!Four) Depth::Store(c.depth, z);
-            if (Texel::Opaque(t)) {
-                if constexpr (Four) Depth::Store(c.depth, z);
-                Layout::Write(c.pixel, Colour(t));
-            }
-        }
-        c.Next();
-    }
-
+    static bool Draws(uint32_t t) { return Texel::Opaque(t); }
+    static void Advance() {}
     uint32_t Colour(uint32_t t) const {
         constexpr bool kWord =
             Four && std::is_same_v<Layout, KySWLayoutARGB32> && std::is_same_v<Texel, KySWTexelARGB32>;
         constexpr bool kDither = Four && (Layout::kBytes == 1 || (Dither && Texel::kWide));
+        const uint8_t *table = this->c.table;
         if constexpr (kWord) {
             return t;
         } else if constexpr (kDither) {
-            return Layout::Pack(target, c.table[Texel::Red(t)], c.table[Texel::Green(t)], c.table[Texel::Blue(t)]);
+            return Layout::Pack(this->target, table[Texel::Red(t)], table[Texel::Green(t)], table[Texel::Blue(t)]);
         } else {
-            return Layout::Pack(target, Texel::Red(t), Texel::Green(t), Texel::Blue(t));
+            return Layout::Pack(this->target, Texel::Red(t), Texel::Green(t), Texel::Blue(t));
         }
     }
 };

@@ -11,50 +11,38 @@
 
 namespace {
 
-/* One pixel of a decal span. A passing pixel writes its depth and a
- * colour whatever its texel. The clamp table, moved by the dither offset
- * and the highlight, both scales and saturates: the vertex colour goes
- * through it too in the 16- and 8-bit layouts, and is stored as it is in
- * the 32- and 24-bit ones. Each term is kept to 0 to 255, so no index
- * leaves the table and no channel its field. The terms start at the long
- * edge, without the prestep. */
-template <typename Layout, typename Texel, typename Depth, bool, bool>
-struct DecalPixel {
-    KySWTexCursor<Layout, Depth> c;
-    KySWTexLevel level; /* a copy: the pixel stores may alias anything reached through a pointer */
-    KySWPixelTarget target;
+/* The colour of a decal pixel, written whatever its texel. The clamp
+ * table, moved by the dither offset and the highlight, both scales and
+ * saturates: the vertex colour goes through it too in the 16- and 8-bit
+ * layouts, and is stored as it is in the 32- and 24-bit ones. Each term is
+ * kept to 0 to 255, so no index leaves the table and no channel its field.
+ * The terms start at the long edge, without the prestep. */
+template <typename Layout, typename Texel, typename Depth, bool Four, bool Dither>
+struct DecalPixel : KySWTexPixel<DecalPixel<Layout, Texel, Depth, Four, Dither>, Layout, Texel, Depth, Four> {
     int64_t term[kKySWTerms];
     const int64_t *step;
 
     DecalPixel(const KySWTexCursor<Layout, Depth> &cursor, const KySWTexSetup &s, const KySWTexSpan &sp,
                const KySWPixelTarget &t)
-        : c(cursor), level(s.level), target(t), step(s.dTerm) {
+        : DecalPixel::KySWTexPixel(cursor, s, t), step(s.dTerm) {
         for (int i = 0; i < kKySWTerms; ++i) term[i] = sp.edgeTerm[i];
     }
 
-    void operator()(int64_t column, int64_t row) {
-        if (!c.Skip()) {
-            const uint32_t z = c.Z();
-            if (Depth::Passes(c.depth, z)) {
-                Depth::Store(c.depth, z);
-                Layout::Write(c.pixel, Colour(KySWTexelAt<Texel>(level, column, row)));
-            }
-            c.Next();
-        }
+    static bool Draws(uint32_t) { return true; }
+    void Advance() {
         for (int i = 0; i < kKySWTerms; ++i) term[i] += step[i];
     }
-
     uint32_t Colour(uint32_t t) const {
-        const uint8_t *lookup = c.table + KySWChannelKept(term[kKySWTermHighlight]);
+        const uint8_t *lookup = this->c.table + KySWChannelKept(term[kKySWTermHighlight]);
         if (Texel::Opaque(t)) {
             const uint32_t kd = KySWChannelKept(term[kKySWTermDiffuse]);
-            return Layout::Pack(target, lookup[Texel::Red(t) * kd >> 7], lookup[Texel::Green(t) * kd >> 7],
+            return Layout::Pack(this->target, lookup[Texel::Red(t) * kd >> 7], lookup[Texel::Green(t) * kd >> 7],
                                 lookup[Texel::Blue(t) * kd >> 7]);
         }
         const uint32_t r = KySWChannelKept(term[kKySWTermRed]), g = KySWChannelKept(term[kKySWTermGreen]),
                        b = KySWChannelKept(term[kKySWTermBlue]);
-        if constexpr (Layout::kBytes >= 3) return Layout::Pack(target, r, g, b);
-        return Layout::Pack(target, lookup[r], lookup[g], lookup[b]);
+        if constexpr (Layout::kBytes >= 3) return Layout::Pack(this->target, r, g, b);
+        return Layout::Pack(this->target, lookup[r], lookup[g], lookup[b]);
     }
 };
 

@@ -11,48 +11,28 @@
 
 namespace {
 
-/* One pixel of a lit span. A texel that is not opaque leaves the colour
- * alone, and in the four-pixel walk the depth too. Both terms start at the
- * long edge, without the prestep, and are kept to 0 to 255, so no index
- * leaves the clamp table. */
+/* The colour of a lit pixel: its opaque texel's channels through the clamp
+ * table. Both terms start at the long edge, without the prestep, and are
+ * kept to 0 to 255, so no index leaves the table. */
 template <typename Layout, typename Texel, typename Depth, bool Four, bool Dither>
-struct LitPixel {
-    KySWTexCursor<Layout, Depth> c;
-    KySWTexLevel level; /* a copy: the pixel stores may alias anything reached through a pointer */
-    KySWPixelTarget target;
+struct LitPixel : KySWTexPixel<LitPixel<Layout, Texel, Depth, Four, Dither>, Layout, Texel, Depth, Four> {
     int64_t diffuse, highlight, dDiffuse, dHighlight;
 
     LitPixel(const KySWTexCursor<Layout, Depth> &cursor, const KySWTexSetup &s, const KySWTexSpan &sp,
              const KySWPixelTarget &t)
-        : c(cursor),
-          level(s.level),
-          target(t),
+        : LitPixel::KySWTexPixel(cursor, s, t),
           diffuse(sp.edgeTerm[kKySWTermDiffuse]),
           highlight(sp.edgeTerm[kKySWTermHighlight]),
           dDiffuse(s.dTerm[kKySWTermDiffuse]),
           dHighlight(s.dTerm[kKySWTermHighlight]) {}
 
-    void operator()(int64_t column, int64_t row) {
-        if (!c.Skip()) {
-            const uint32_t z = c.Z();
-            if (Depth::Passes(c.depth, z)) {
-                const uint32_t t = KySWTexelAt<Texel>(level, column, row);
-                if constexpr (!Four) Depth::Store(c.depth, z);
-                if (Texel::Opaque(t)) {
-                    if constexpr (Four) Depth::Store(c.depth, z);
-                    Layout::Write(c.pixel, Colour(t));
-                }
-            }
-            c.Next();
-        }
-        diffuse += dDiffuse, highlight += dHighlight;
-    }
-
+    static bool Draws(uint32_t t) { return Texel::Opaque(t); }
+    void Advance() { diffuse += dDiffuse, highlight += dHighlight; }
     uint32_t Colour(uint32_t t) const {
         constexpr bool kDither = !Four || Layout::kBytes == 1 || Dither;
-        const uint8_t *lookup = (kDither ? c.table : KySWClampTable) + KySWChannelKept(highlight);
+        const uint8_t *lookup = (kDither ? this->c.table : KySWClampTable) + KySWChannelKept(highlight);
         const uint32_t k = KySWChannelKept(diffuse);
-        return Layout::Pack(target, lookup[Texel::Red(t) * k >> 7], lookup[Texel::Green(t) * k >> 7],
+        return Layout::Pack(this->target, lookup[Texel::Red(t) * k >> 7], lookup[Texel::Green(t) * k >> 7],
                             lookup[Texel::Blue(t) * k >> 7]);
     }
 };

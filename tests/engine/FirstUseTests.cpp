@@ -57,18 +57,26 @@ TEST(FirstUse, AWindowContextsClearedFrameShowsInTheWindow) {
     ZpWindow_Destroy(window);
 }
 
-TEST(FirstUse, AShadedTriangleAppearsInTheCallersBuffer) {
-    enum { kWidth = 32, kHeight = 24 };
-    uint32_t pixels[kWidth * kHeight];
-    memset(pixels, 0x77, sizeof pixels);
+enum { kWidth = 32, kHeight = 24 };
+
+/* A context of 32-bit pixels on the user's buffer of kWidth x kHeight,
+ * filled with 0x77 first, from the first engine for it. */
+void NewUsersContext(uint32_t *pixels, TKyEngine **engine, TKyDrawContext **context) {
+    memset(pixels, 0x77, sizeof(uint32_t) * kWidth * kHeight);
     TKyDevice device{};
     device.deviceType = kKyDeviceMemory;
     device.memory = TKyMemoryDevice{kWidth * 4, kKyPixelARGB32, kWidth, kHeight, pixels};
-    TKyEngine *engine = KyDeviceGetFirstEngine(&device);
-    ASSERT_NE(engine, nullptr);
+    *engine = KyDeviceGetFirstEngine(&device);
+    ASSERT_NE(*engine, nullptr);
     const TKyRect rect{0, kWidth, 0, kHeight};
+    ASSERT_EQ(KyDrawContextNew(&device, &rect, nullptr, *engine, 0, context), kKyStatusOK);
+}
+
+TEST(FirstUse, AShadedTriangleAppearsInTheCallersBuffer) {
+    uint32_t pixels[kWidth * kHeight];
+    TKyEngine *engine = nullptr;
     TKyDrawContext *context = nullptr;
-    ASSERT_EQ(KyDrawContextNew(&device, &rect, nullptr, engine, 0, &context), kKyStatusOK);
+    ASSERT_NO_FATAL_FAILURE(NewUsersContext(pixels, &engine, &context));
 
     reinterpret_cast<TKyDrawRenderStartMethod>(context->methods[kKyDrawMethodRenderStart])(context, nullptr, nullptr);
     /* red at the top left, green at the top right, blue at the bottom left */
@@ -87,17 +95,10 @@ TEST(FirstUse, AShadedTriangleAppearsInTheCallersBuffer) {
 }
 
 TEST(FirstUse, ATexturedTriangleAppearsInTheCallersBuffer) {
-    enum { kWidth = 32, kHeight = 24 };
     uint32_t pixels[kWidth * kHeight];
-    memset(pixels, 0x77, sizeof pixels);
-    TKyDevice device{};
-    device.deviceType = kKyDeviceMemory;
-    device.memory = TKyMemoryDevice{kWidth * 4, kKyPixelARGB32, kWidth, kHeight, pixels};
-    TKyEngine *engine = KyDeviceGetFirstEngine(&device);
-    ASSERT_NE(engine, nullptr);
-    const TKyRect rect{0, kWidth, 0, kHeight};
+    TKyEngine *engine = nullptr;
     TKyDrawContext *context = nullptr;
-    ASSERT_EQ(KyDrawContextNew(&device, &rect, nullptr, engine, 0, &context), kKyStatusOK);
+    ASSERT_NO_FATAL_FAILURE(NewUsersContext(pixels, &engine, &context));
 
     /* a 2 x 2 checkerboard of red and blue, u across and v up */
     uint32_t texels[4] = {0xFFFF0000, 0xFF0000FF, 0xFF0000FF, 0xFFFF0000};

@@ -333,21 +333,51 @@ TEST_F(TexturedTriangles, TexelsAreThoseOfThePerspectiveCorrectCoordinatesAtEach
 /* What a pixel keeps when nothing is drawn over it. */
 constexpr uint32_t kKept = 0x5EEDBEEF;
 
+/* A uniform texture drawn over a 4 x 4 canvas, and the pixels expected in
+ * the 2 x 2 cell at its top left: at (even x, even y), (odd, even), (even,
+ * odd) and (odd, odd); kKept where nothing is drawn, the cube cell r4 g4 b4
+ * in the 8-bit layout. */
+/* Shorthands of the tables of stores: context flags, layouts, texel types. */
+constexpr uint32_t kNoZ = kKyContextNoZBuffer, kZ32 = kKyContextDeepZ, kUndithered = kKyContextNoDither;
+constexpr TKyPixelType k32 = kKyPixelARGB32, k24 = kKyPixelRGB24, k1555 = kKyPixelARGB16, k565 = kKyPixelRGB16_565,
+                       k8 = kKyPixelIndexed8;
+constexpr TKyPixelType t1 = kKyPixelRGB16, t2 = kKyPixelARGB16, t3 = kKyPixelRGB32, t4 = kKyPixelARGB32;
+std::array<uint32_t, 4> all(uint32_t v) { return {v, v, v, v}; }
+
+struct PhaseRow {
+    const char *what;
+    TKyPixelType pixelType;
+    uint32_t contextFlags, zFunction, textureOp;
+    TKyPixelType texelType;
+    uint32_t texel;
+    std::array<uint32_t, 4> phase;
+    float kd = 1, ks = 0; /* each component of every vertex */
+};
+
+void ExpectPhases(TKyEngine *engine, const PhaseRow &row) {
+    TestTexture texture(engine, row.texelType, 0, 0, false, [&](int, int, int) { return row.texel; });
+    Scene scene(engine, row.pixelType, 4, 4, row.contextFlags, row.zFunction, row.textureOp, texture);
+    ASSERT_EQ(scene.GetCanvas().Status(), kKyStatusOK) << row.what;
+    const uint32_t cleared = scene.GetCanvas().Pixel(0, 0);
+    TKyVertexTexture corner = TV(0, 0);
+    corner.kdR = corner.kdG = corner.kdB = row.kd;
+    corner.ksR = corner.ksG = corner.ksB = row.ks;
+    Cover(scene, 4, 4, corner);
+    for (int k = 0; k < 4; ++k) {
+        uint32_t expected = row.phase[k];
+        if (expected == kKept)
+            expected = cleared;
+        else if (row.pixelType == kKyPixelIndexed8)
+            expected = Nearest(scene.GetCanvas().Colors().data(), (int)(expected >> 8), (int)(expected >> 4 & 15),
+                               (int)(expected & 15));
+        EXPECT_EQ(scene.GetCanvas().Pixel(k % 2, k / 2), expected) << row.what << " at x " << k % 2 << ", y " << k / 2;
+    }
+    std::string where;
+    EXPECT_EQ(scene.Mismatches(&where), 0) << row.what << ": the reference differs:" << where;
+}
+
 TEST_F(TexturedTriangles, EachLayoutStoresItsTexelsAndDithersWhereItsLoopsDo) {
-    constexpr uint32_t kNoZ = kKyContextNoZBuffer, kZ32 = kKyContextDeepZ, kUndithered = kKyContextNoDither;
-    constexpr TKyPixelType k32 = kKyPixelARGB32, k24 = kKyPixelRGB24, k1555 = kKyPixelARGB16, k565 = kKyPixelRGB16_565,
-                           k8 = kKyPixelIndexed8;
-    constexpr TKyPixelType t1 = kKyPixelRGB16, t2 = kKyPixelARGB16, t3 = kKyPixelRGB32, t4 = kKyPixelARGB32;
-    auto all = [](uint32_t v) { return std::array<uint32_t, 4>{v, v, v, v}; };
-    struct Row {
-        const char *what;
-        TKyPixelType pixelType;
-        uint32_t contextFlags, zFunction, textureOp;
-        TKyPixelType texelType;
-        uint32_t texel;
-        std::array<uint32_t, 4> phase;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<PhaseRow> rows = {
         /* without z */
         {"x-5-5-5 white, 32-bit", k32, kNoZ, 0, 0, t1, 0x7FFF, all(0xFFFFFFFF)},
         {"x-5-5-5 white, 24-bit", k24, kNoZ, 0, 0, t1, 0x7FFF, all(0xFFFFFF)},
@@ -432,25 +462,7 @@ TEST_F(TexturedTriangles, EachLayoutStoresItsTexelsAndDithersWhereItsLoopsDo) {
         {"decal white, 5-6-5", k565, kNoZ, 0, 4, t3, 0xFFFFFF, all(0xFFFF)},
         {"decal black, 8-bit", k8, 0, 0, 4, t3, 0x000000, {0x000, 0x111, 0x111, 0x000}},
     };
-    for (const Row &row : rows) {
-        TestTexture texture(engine_, row.texelType, 0, 0, false, [&](int, int, int) { return row.texel; });
-        Scene scene(engine_, row.pixelType, 4, 4, row.contextFlags, row.zFunction, row.textureOp, texture);
-        ASSERT_EQ(scene.GetCanvas().Status(), kKyStatusOK) << row.what;
-        const uint32_t cleared = scene.GetCanvas().Pixel(0, 0);
-        Cover(scene, 4, 4);
-        for (int k = 0; k < 4; ++k) {
-            uint32_t expected = row.phase[k];
-            if (expected == kKept)
-                expected = cleared;
-            else if (row.pixelType == k8)
-                expected = Nearest(scene.GetCanvas().Colors().data(), (int)(expected >> 8), (int)(expected >> 4 & 15),
-                                   (int)(expected & 15));
-            EXPECT_EQ(scene.GetCanvas().Pixel(k % 2, k / 2), expected)
-                << row.what << " at x " << k % 2 << ", y " << k / 2;
-        }
-        std::string where;
-        EXPECT_EQ(scene.Mismatches(&where), 0) << row.what << ": the reference differs:" << where;
-    }
+    for (const PhaseRow &row : rows) ExpectPhases(engine_, row);
 }
 
 TEST_F(TexturedTriangles, TheLevelIsTheLogOfOneAndAHalfTimesTheLargerFootprint) {
@@ -744,22 +756,9 @@ TEST_F(TexturedTriangles, WhatCannotBeSampledSafelyDrawsNothing) {
 }
 
 TEST_F(TexturedTriangles, LitTexelsAreScaledRaisedAndDitheredWhereTheirLoopsDo) {
-    constexpr uint32_t kNoZ = kKyContextNoZBuffer, kZ32 = kKyContextDeepZ, kUndithered = kKyContextNoDither;
-    constexpr TKyPixelType k32 = kKyPixelARGB32, k24 = kKyPixelRGB24, k1555 = kKyPixelARGB16, k565 = kKyPixelRGB16_565,
-                           k8 = kKyPixelIndexed8;
-    constexpr TKyPixelType t1 = kKyPixelRGB16, t2 = kKyPixelARGB16, t3 = kKyPixelRGB32, t4 = kKyPixelARGB32;
-    auto all = [](uint32_t v) { return std::array<uint32_t, 4>{v, v, v, v}; };
-    struct Row {
-        const char *what;
-        TKyPixelType pixelType;
-        uint32_t contextFlags, zFunction, textureOp;
-        TKyPixelType texelType;
-        uint32_t texel;
-        float kd, ks; /* each component of every vertex */
-        std::array<uint32_t, 4> phase; /* as in the store table; 8-bit: the cube cell */
-    };
-    const std::vector<Row> rows = {
-        {"unit diffuse leaves the texel (four-pixel walk)", k32, kNoZ, 0, 1, t1, 0x4210, 1, 0, all(0xFF848484)},
+    /* the diffuse and highlight components of every vertex last */
+    const std::vector<PhaseRow> rows = {
+        {"unit diffuse leaves the texel (four-pixel walk)", k32, kNoZ, 0, 1, t1, 0x4210, all(0xFF848484), 1, 0},
         {"the per-pixel walk dithers in 32 bits",
          k32,
          kNoZ,
@@ -767,19 +766,19 @@ TEST_F(TexturedTriangles, LitTexelsAreScaledRaisedAndDitheredWhereTheirLoopsDo) 
          1,
          t3,
          0x646464,
+         {0xFF646464, 0xFF6A6A6A, 0xFF686868, 0xFF666666},
          1,
-         0,
-         {0xFF646464, 0xFF6A6A6A, 0xFF686868, 0xFF666666}},
-        {"and in 24 bits", k24, kNoZ, 0, 1, t3, 0x646464, 1, 0, {0x646464, 0x6A6A6A, 0x686868, 0x666666}},
-        {"24 bits, four-pixel walk: 100", k24, kZ32, 1, 1, t3, 0x646464, 1, 0, all(0x646464)},
-        {"diffuse 2 doubles, to at most 255", k32, kNoZ, 0, 1, t1, 0x4210, 2, 0, all(0xFFFFFFFF)},
-        {"diffuse 2 on 60s", k32, kNoZ, 0, 1, t1, 0x1CE7, 2, 0, all(0xFF717171)},
-        {"diffuse 3 acts as 2", k32, kNoZ, 0, 1, t1, 0x1CE7, 3, 0, all(0xFF717171)},
-        {"highlight alone whitens", k32, kNoZ, 0, 2, t1, 0x0000, 0, 1, all(0xFFFFFFFF)},
-        {"1-5-5-5 alpha clear keeps the pixel", k32, kNoZ, 0, 1, t2, 0x7FFF, 1, 0, all(kKept)},
-        {"x-5-5-5 white is white", k32, kNoZ, 0, 1, t1, 0x7FFF, 1, 0, all(0xFFFFFFFF)},
-        {"8-8-8-8 alpha 127 keeps the pixel", k32, kZ32, 1, 1, t4, 0x7F646464, 1, 0, all(kKept)},
-        {"8-8-8-8 alpha 128 stores opaque", k32, kZ32, 1, 1, t4, 0x80646464, 1, 0, all(0xFF646464)},
+         0},
+        {"and in 24 bits", k24, kNoZ, 0, 1, t3, 0x646464, {0x646464, 0x6A6A6A, 0x686868, 0x666666}, 1, 0},
+        {"24 bits, four-pixel walk: 100", k24, kZ32, 1, 1, t3, 0x646464, all(0x646464), 1, 0},
+        {"diffuse 2 doubles, to at most 255", k32, kNoZ, 0, 1, t1, 0x4210, all(0xFFFFFFFF), 2, 0},
+        {"diffuse 2 on 60s", k32, kNoZ, 0, 1, t1, 0x1CE7, all(0xFF717171), 2, 0},
+        {"diffuse 3 acts as 2", k32, kNoZ, 0, 1, t1, 0x1CE7, all(0xFF717171), 3, 0},
+        {"highlight alone whitens", k32, kNoZ, 0, 2, t1, 0x0000, all(0xFFFFFFFF), 0, 1},
+        {"1-5-5-5 alpha clear keeps the pixel", k32, kNoZ, 0, 1, t2, 0x7FFF, all(kKept), 1, 0},
+        {"x-5-5-5 white is white", k32, kNoZ, 0, 1, t1, 0x7FFF, all(0xFFFFFFFF), 1, 0},
+        {"8-8-8-8 alpha 127 keeps the pixel", k32, kZ32, 1, 1, t4, 0x7F646464, all(kKept), 1, 0},
+        {"8-8-8-8 alpha 128 stores opaque", k32, kZ32, 1, 1, t4, 0x80646464, all(0xFF646464), 1, 0},
         {"always: the per-pixel walk dithers 16-bit texels",
          k32,
          0,
@@ -787,9 +786,9 @@ TEST_F(TexturedTriangles, LitTexelsAreScaledRaisedAndDitheredWhereTheirLoopsDo) 
          1,
          t1,
          0x4210,
+         {0xFF848484, 0xFF8A8A8A, 0xFF888888, 0xFF868686},
          1,
-         0,
-         {0xFF848484, 0xFF8A8A8A, 0xFF888888, 0xFF868686}},
+         0},
         {"32-bit texels on a 16-bit z: dithered",
          k32,
          0,
@@ -797,17 +796,17 @@ TEST_F(TexturedTriangles, LitTexelsAreScaledRaisedAndDitheredWhereTheirLoopsDo) 
          1,
          t3,
          0x646464,
+         {0xFF646464, 0xFF6A6A6A, 0xFF686868, 0xFF666666},
          1,
-         0,
-         {0xFF646464, 0xFF6A6A6A, 0xFF686868, 0xFF666666}},
-        {"on a 32-bit z: not", k32, kZ32, 1, 1, t3, 0x646464, 1, 0, all(0xFF646464)},
+         0},
+        {"on a 32-bit z: not", k32, kZ32, 1, 1, t3, 0x646464, all(0xFF646464), 1, 0},
         /* 1-5-5-5 */
-        {"black, dithered", k1555, kNoZ, 0, 1, t1, 0x0000, 1, 0, all(0x8000)},
-        {"white, undithered", k1555, kNoZ | kUndithered, 0, 1, t1, 0x7FFF, 1, 0, all(0xFFFF)},
-        {"c5 8, dithered", k1555, kNoZ, 0, 1, t1, 8 << 10 | 8 << 5 | 8, 1, 0, {0xA108, 0xA529, 0xA108, 0xA108}},
-        {"c5 16, dithered", k1555, kNoZ, 0, 1, t1, 0x4210, 1, 0, {0xC210, 0xC631, 0xC631, 0xC210}},
-        {"c5 24, dithered", k1555, kNoZ, 0, 1, t1, 24 << 10 | 24 << 5 | 24, 1, 0, {0xE318, 0xE739, 0xE739, 0xE739}},
-        {"c5 16, undithered", k1555, kNoZ | kUndithered, 0, 1, t1, 0x4210, 1, 0, all(0xC210)},
+        {"black, dithered", k1555, kNoZ, 0, 1, t1, 0x0000, all(0x8000), 1, 0},
+        {"white, undithered", k1555, kNoZ | kUndithered, 0, 1, t1, 0x7FFF, all(0xFFFF), 1, 0},
+        {"c5 8, dithered", k1555, kNoZ, 0, 1, t1, 8 << 10 | 8 << 5 | 8, {0xA108, 0xA529, 0xA108, 0xA108}, 1, 0},
+        {"c5 16, dithered", k1555, kNoZ, 0, 1, t1, 0x4210, {0xC210, 0xC631, 0xC631, 0xC210}, 1, 0},
+        {"c5 24, dithered", k1555, kNoZ, 0, 1, t1, 24 << 10 | 24 << 5 | 24, {0xE318, 0xE739, 0xE739, 0xE739}, 1, 0},
+        {"c5 16, undithered", k1555, kNoZ | kUndithered, 0, 1, t1, 0x4210, all(0xC210), 1, 0},
         {"32-bit texels dither undithered too",
          k1555,
          kNoZ | kUndithered,
@@ -815,11 +814,11 @@ TEST_F(TexturedTriangles, LitTexelsAreScaledRaisedAndDitheredWhereTheirLoopsDo) 
          1,
          t3,
          0x848484,
+         {0xC210, 0xC631, 0xC631, 0xC210},
          1,
-         0,
-         {0xC210, 0xC631, 0xC631, 0xC210}},
+         0},
         /* 5-6-5 */
-        {"black, undithered four-pixel", k565, kNoZ | kUndithered, 0, 1, t1, 0x0000, 1, 0, all(0x0000)},
+        {"black, undithered four-pixel", k565, kNoZ | kUndithered, 0, 1, t1, 0x0000, all(0x0000), 1, 0},
         {"black, per-pixel: green rises",
          k565,
          kNoZ | kUndithered,
@@ -827,42 +826,21 @@ TEST_F(TexturedTriangles, LitTexelsAreScaledRaisedAndDitheredWhereTheirLoopsDo) 
          1,
          t3,
          0x000000,
+         {0x0000, 0x0020, 0x0020, 0x0000},
          1,
-         0,
-         {0x0000, 0x0020, 0x0020, 0x0000}},
-        {"64s, per-pixel", k565, kNoZ, 0, 1, t3, 0x404040, 1, 0, {0x4208, 0x4228, 0x4228, 0x4208}},
-        {"x-5-5-5 16s, undithered", k565, kZ32 | kUndithered, 1, 1, t1, 0x4210, 1, 0, all(0x8430)},
+         0},
+        {"64s, per-pixel", k565, kNoZ, 0, 1, t3, 0x404040, {0x4208, 0x4228, 0x4228, 0x4208}, 1, 0},
+        {"x-5-5-5 16s, undithered", k565, kZ32 | kUndithered, 1, 1, t1, 0x4210, all(0x8430), 1, 0},
         /* 8-bit */
-        {"100s", k8, kNoZ, 0, 1, t3, 0x646464, 1, 0, {0x666, 0x777, 0x777, 0x666}},
-        {"100s, undithered context", k8, kNoZ | kUndithered, 0, 1, t3, 0x646464, 1, 0, {0x666, 0x777, 0x777, 0x666}},
-        {"16-bit texels dither too", k8, kZ32, 1, 1, t1, 0x1CE7, 1, 0, {0x333, 0x555, 0x444, 0x444}},
-        {"216s reach 15 at offset 24", k8, kNoZ, 0, 1, t3, 0xD8D8D8, 1, 0, {0xDDD, 0xFFF, 0xEEE, 0xEEE}},
+        {"100s", k8, kNoZ, 0, 1, t3, 0x646464, {0x666, 0x777, 0x777, 0x666}, 1, 0},
+        {"100s, undithered context", k8, kNoZ | kUndithered, 0, 1, t3, 0x646464, {0x666, 0x777, 0x777, 0x666}, 1, 0},
+        {"16-bit texels dither too", k8, kZ32, 1, 1, t1, 0x1CE7, {0x333, 0x555, 0x444, 0x444}, 1, 0},
+        {"216s reach 15 at offset 24", k8, kNoZ, 0, 1, t3, 0xD8D8D8, {0xDDD, 0xFFF, 0xEEE, 0xEEE}, 1, 0},
         /* outside their ranges the sums are kept to them */
-        {"a highlight sum of 9 acts as 3", k32, kNoZ, 0, 2, t1, 0x0000, 1, 3, all(0xFFFFFFFF)},
-        {"a negative diffuse sum acts as 0", k32, kNoZ, 0, 1, t1, 0x7FFF, -1, 0, all(0xFF000000)},
+        {"a highlight sum of 9 acts as 3", k32, kNoZ, 0, 2, t1, 0x0000, all(0xFFFFFFFF), 1, 3},
+        {"a negative diffuse sum acts as 0", k32, kNoZ, 0, 1, t1, 0x7FFF, all(0xFF000000), -1, 0},
     };
-    for (const Row &row : rows) {
-        TestTexture texture(engine_, row.texelType, 0, 0, false, [&](int, int, int) { return row.texel; });
-        Scene scene(engine_, row.pixelType, 4, 4, row.contextFlags, row.zFunction, row.textureOp, texture);
-        ASSERT_EQ(scene.GetCanvas().Status(), kKyStatusOK) << row.what;
-        const uint32_t cleared = scene.GetCanvas().Pixel(0, 0);
-        TKyVertexTexture corner = TV(0, 0);
-        corner.kdR = corner.kdG = corner.kdB = row.kd;
-        corner.ksR = corner.ksG = corner.ksB = row.ks;
-        Cover(scene, 4, 4, corner);
-        for (int k = 0; k < 4; ++k) {
-            uint32_t expected = row.phase[k];
-            if (expected == kKept)
-                expected = cleared;
-            else if (row.pixelType == k8)
-                expected = Nearest(scene.GetCanvas().Colors().data(), (int)(expected >> 8), (int)(expected >> 4 & 15),
-                                   (int)(expected & 15));
-            EXPECT_EQ(scene.GetCanvas().Pixel(k % 2, k / 2), expected)
-                << row.what << " at x " << k % 2 << ", y " << k / 2;
-        }
-        std::string where;
-        EXPECT_EQ(scene.Mismatches(&where), 0) << row.what << ": the reference differs:" << where;
-    }
+    for (const PhaseRow &row : rows) ExpectPhases(engine_, row);
 }
 
 }  // namespace
