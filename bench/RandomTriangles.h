@@ -9,6 +9,15 @@
 #include <math.h>
 
 #include <random>
+#include <vector>
+
+/* A frame of triangles of one area, three vertices each. */
+template <typename Vertex>
+struct TriangleFrame {
+    std::vector<Vertex> vertices;
+    int triangles;
+    double area; /* of each triangle, in pixels */
+};
 
 /* Corners x[0..2], y[0..2] of a triangle of `area` pixels inside width x height. */
 inline void RandomTriangle(std::mt19937 &random, double area, int width, int height, float *x, float *y) {

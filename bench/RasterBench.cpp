@@ -28,11 +28,7 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 
-struct Frame {
-    std::vector<TKyVertexGouraud> vertices; /* three per triangle */
-    int triangles;
-    double area; /* of each triangle, in pixels */
-};
+using Frame = TriangleFrame<TKyVertexGouraud>;
 
 /* Random triangles of exactly `area` pixels, wholly inside the rectangle,
  * random colours and depths. */

@@ -21,11 +21,7 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480, kLog2Texture = 8;
 
-struct Frame {
-    std::vector<TKyVertexTexture> vertices; /* three per triangle */
-    int triangles;
-    double area; /* of each triangle, in pixels */
-};
+using Frame = TriangleFrame<TKyVertexTexture>;
 
 /* Random triangles of exactly `area` pixels, wholly inside the rectangle,
  * with random depths, 1/w from 0.5 to 2 and texture coordinates spanning
