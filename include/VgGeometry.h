@@ -209,6 +209,30 @@ VG3D_API TVgStatus VgPolyhedron_GetEdgeData(TVgObject polyhedron, uint32_t edgeI
 VG3D_API TVgStatus VgPolyhedron_SetEdgeData(TVgObject polyhedron, uint32_t edgeIndex,
                                             const TVgPolyhedronEdgeData *edgeData);
 
+/* General polygon -------------------------------------------------------------- */
+
+/* PENDING(general-polygon): the record the renderers draw; its class and
+ * exports come with the general polygon's own subsystem. */
+typedef uint32_t TVgGeneralPolygonShapeHint;
+enum {
+    kVgGeneralPolygonShapeHintComplex = 0,
+    kVgGeneralPolygonShapeHintConcave = 1,
+    kVgGeneralPolygonShapeHintConvex = 2
+};
+
+/* A closed contour of at least three vertices. */
+typedef struct TVgGeneralPolygonContourData {
+    uint32_t numVertices;
+    TVgVertex3D *vertices;
+} TVgGeneralPolygonContourData;
+
+typedef struct TVgGeneralPolygonData {
+    uint32_t numContours;
+    TVgGeneralPolygonContourData *contours;
+    TVgGeneralPolygonShapeHint shapeHint;
+    TVgObject generalPolygonAttributeSet;
+} TVgGeneralPolygonData;
+
 VG_EXTERN_C_END
 
 #endif

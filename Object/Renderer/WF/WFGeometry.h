@@ -17,6 +17,9 @@ extern "C" {
 
 TVgStatus ZiWFTriangle_Submit(TVgObject view, void *wfPriv, TVgObject triangle, const TVgTriangleData *triangleData);
 
+TVgStatus ZiWFGeneralPolygon_Submit(TVgObject view, void *wfPriv, TVgObject generalPolygon,
+                                    const TVgGeneralPolygonData *generalPolygonData);
+
 TVgStatus ZiWFTriMesh_Submit(TVgObject view, void *wfPriv, TVgObject triMesh, const TVgTriMeshData *triMeshData);
 uint32_t ZiWFTriMesh_TransformPoints(const TVgTriMeshData *triMesh, const TVgWFRenderInfo *renderInfo,
                                      TVgWireFrameDCVertex *buffer, TVgBoolean computeClipCodes);

@@ -98,6 +98,7 @@ void iNoImage(TVgWireFramePrivate *w) {
 TVgXFunctionPointer iGeometryMetaHandler(TVgXMethodType type) {
     switch (type) {
         case kVgGeometryTypeTriangle: return iMethod(ZiWFTriangle_Submit);
+        case kVgGeometryTypeGeneralPolygon: return iMethod(ZiWFGeneralPolygon_Submit);
         case kVgGeometryTypeTriMesh: return iMethod(ZiWFTriMesh_Submit);
         case kVgGeometryTypePolyhedron: return iMethod(ZiWFPolyhedron_Submit);
         case 'mrkr': return iMethod(ZiWFMarker_Submit);

@@ -7,6 +7,7 @@
 #include "WireFrameFixture.h"
 
 #include "Math/Point.h"
+#include "Object/AttributeSet.h"
 
 #include <math.h>
 
@@ -208,6 +209,43 @@ TEST_F(PipeTest, AClipListThatCannotBeAllocatedDrawsNothing) {
     ZiWFPolyEdgePipe_Draw(bench.W(), &primitive, points.data(), 3, sizeof(TVgPoint3D));
     ZiMemory_FailAllocationAfter(0);
     EXPECT_TRUE(RecordedCalls().empty());
+}
+
+}  // namespace
+
+namespace {
+
+/* A general polygon is the closed outline of each contour, none joined to
+ * another, all in the polygon's colour; a contour the arrays cannot be
+ * grown for ends the drawing after the ones before it. */
+TEST_F(PipeTest, AGeneralPolygonIsAnOutlinePerContour) {
+    PipeBench bench;
+    TVgVertex3D outer[4] = {
+        {{10, 10, 0}, nullptr}, {{50, 10, 0}, nullptr}, {{50, 50, 0}, nullptr}, {{10, 50, 0}, nullptr}};
+    TVgVertex3D inner[6] = {{{20, 20, 0}, nullptr}, {{30, 20, 0}, nullptr}, {{25, 30, 0}, nullptr},
+                            {{21, 29, 0}, nullptr}, {{20, 25, 0}, nullptr}, {{20, 22, 0}, nullptr}};
+    TVgGeneralPolygonContourData contours[2] = {{4, outer}, {6, inner}};
+    TVgObject red = ZiAttributeSet_New();
+    const TVgColorRGB redColor = {1, 0, 0};
+    ZiAttributeSet_Add(red, kVgAttributeTypeDiffuseColor, &redColor);
+    TVgGeneralPolygonData data = {2, contours, kVgGeneralPolygonShapeHintComplex, red};
+    ASSERT_EQ(ZiWFGeneralPolygon_Submit(StandInView(), bench.W(), nullptr, &data), kVgSuccess);
+    const auto &calls = RecordedCalls();
+    ASSERT_EQ(calls.size(), 10u);
+    EXPECT_TRUE(Near(calls[3].p0, 10, 50) && Near(calls[3].p1, 10, 10)) << "the outer contour closes on itself";
+    EXPECT_TRUE(Near(calls[4].p0, 20, 20)) << "the inner one starts anew";
+    EXPECT_TRUE(Near(calls[9].p0, 20, 22) && Near(calls[9].p1, 20, 20));
+    for (const RasterCall &c : calls) EXPECT_TRUE(c.color.r == 1 && c.color.g == 0) << "the polygon's colour";
+
+    std::vector<TVgVertex3D> ring;
+    for (int i = 0; i < 12; ++i) ring.push_back({{30 + 5 * cosf(i * 0.5f), 30 + 5 * sinf(i * 0.5f), 0}, nullptr});
+    contours[1] = {12, ring.data()}; /* more vertices than any before */
+    RecordedCalls().clear();
+    ZiMemory_FailAllocationAfter(1); /* growing for the second contour */
+    EXPECT_EQ(ZiWFGeneralPolygon_Submit(StandInView(), bench.W(), nullptr, &data), kVgFailure);
+    ZiMemory_FailAllocationAfter(0);
+    EXPECT_EQ(RecordedCalls().size(), 4u) << "the first contour stays drawn";
+    ZiObject_Dispose(red);
 }
 
 }  // namespace
