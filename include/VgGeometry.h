@@ -1,8 +1,9 @@
 /*
  * Geometries: the geometry base class (its type codes, the methods a
  * geometry class answers, its attribute set), the vertex record the
- * polygonal kinds share, and the triangle, trimesh, tri-grid and polyhedron
- * records with their exported functions.
+ * polygonal kinds share, and the records of the point, line, polyline,
+ * polygon, box, triangle, trimesh, tri-grid and polyhedron with their
+ * exported functions.
  */
 #ifndef VG_GEOMETRY_H
 #define VG_GEOMETRY_H
@@ -66,6 +67,112 @@ typedef struct TVgVertex3D {
 VG3D_API TVgObjectType VgGeometry_GetType(TVgObject geometry);
 VG3D_API TVgStatus VgGeometry_GetAttributeSet(TVgObject geometry, TVgObject *attributeSet);
 VG3D_API TVgStatus VgGeometry_SetAttributeSet(TVgObject geometry, TVgObject attributeSet);
+
+/* Point ---------------------------------------------------------------------- */
+
+typedef struct TVgPointData {
+    TVgPoint3D point;
+    TVgObject pointAttributeSet;
+} TVgPointData;
+
+VG3D_API TVgObject VgPoint_New(const TVgPointData *pointData);
+VG3D_API TVgStatus VgPoint_Submit(const TVgPointData *pointData, TVgObject view);
+VG3D_API TVgStatus VgPoint_GetData(TVgObject point, TVgPointData *pointData);
+VG3D_API TVgStatus VgPoint_SetData(TVgObject point, const TVgPointData *pointData);
+VG3D_API TVgStatus VgPoint_EmptyData(TVgPointData *pointData);
+VG3D_API TVgStatus VgPoint_SetPosition(TVgObject point, const TVgPoint3D *position);
+VG3D_API TVgStatus VgPoint_GetPosition(TVgObject point, TVgPoint3D *position);
+
+/* Line ----------------------------------------------------------------------- */
+
+typedef struct TVgLineData {
+    TVgVertex3D vertices[2];
+    TVgObject lineAttributeSet;
+} TVgLineData;
+
+VG3D_API TVgObject VgLine_New(const TVgLineData *lineData);
+VG3D_API TVgStatus VgLine_Submit(const TVgLineData *lineData, TVgObject view);
+VG3D_API TVgStatus VgLine_GetData(TVgObject line, TVgLineData *lineData);
+VG3D_API TVgStatus VgLine_SetData(TVgObject line, const TVgLineData *lineData);
+VG3D_API TVgStatus VgLine_GetVertexPosition(TVgObject line, uint32_t index, TVgPoint3D *position);
+VG3D_API TVgStatus VgLine_SetVertexPosition(TVgObject line, uint32_t index, const TVgPoint3D *position);
+VG3D_API TVgStatus VgLine_GetVertexAttributeSet(TVgObject line, uint32_t index, TVgObject *attributeSet);
+VG3D_API TVgStatus VgLine_SetVertexAttributeSet(TVgObject line, uint32_t index, TVgObject attributeSet);
+VG3D_API TVgStatus VgLine_EmptyData(TVgLineData *lineData);
+
+/* PolyLine ------------------------------------------------------------------- */
+
+/* An open chain of at least two vertices; segment i joins vertices i and
+ * i + 1, and segmentAttributeSet, when given, holds numVertices - 1 entries
+ * (each may be NULL). */
+typedef struct TVgPolyLineData {
+    uint32_t numVertices;
+    TVgVertex3D *vertices;
+    TVgObject *segmentAttributeSet;
+    TVgObject polyLineAttributeSet;
+} TVgPolyLineData;
+
+VG3D_API TVgObject VgPolyLine_New(const TVgPolyLineData *polyLineData);
+VG3D_API TVgStatus VgPolyLine_Submit(const TVgPolyLineData *polyLineData, TVgObject view);
+VG3D_API TVgStatus VgPolyLine_SetData(TVgObject polyLine, const TVgPolyLineData *polyLineData);
+VG3D_API TVgStatus VgPolyLine_GetData(TVgObject polyLine, TVgPolyLineData *polyLineData);
+VG3D_API TVgStatus VgPolyLine_EmptyData(TVgPolyLineData *polyLineData);
+VG3D_API TVgStatus VgPolyLine_GetVertexPosition(TVgObject polyLine, uint32_t index, TVgPoint3D *position);
+VG3D_API TVgStatus VgPolyLine_SetVertexPosition(TVgObject polyLine, uint32_t index, const TVgPoint3D *position);
+VG3D_API TVgStatus VgPolyLine_GetVertexAttributeSet(TVgObject polyLine, uint32_t index, TVgObject *attributeSet);
+VG3D_API TVgStatus VgPolyLine_SetVertexAttributeSet(TVgObject polyLine, uint32_t index, TVgObject attributeSet);
+VG3D_API TVgStatus VgPolyLine_GetSegmentAttributeSet(TVgObject polyLine, uint32_t index, TVgObject *attributeSet);
+VG3D_API TVgStatus VgPolyLine_SetSegmentAttributeSet(TVgObject polyLine, uint32_t index, TVgObject attributeSet);
+
+/* Polygon -------------------------------------------------------------------- */
+
+/* A closed planar outline of at least three vertices; the last vertex joins
+ * back to the first. */
+typedef struct TVgPolygonData {
+    uint32_t numVertices;
+    TVgVertex3D *vertices;
+    TVgObject polygonAttributeSet;
+} TVgPolygonData;
+
+VG3D_API TVgObject VgPolygon_New(const TVgPolygonData *polygonData);
+VG3D_API TVgStatus VgPolygon_Submit(const TVgPolygonData *polygonData, TVgObject view);
+VG3D_API TVgStatus VgPolygon_SetData(TVgObject polygon, const TVgPolygonData *polygonData);
+VG3D_API TVgStatus VgPolygon_GetData(TVgObject polygon, TVgPolygonData *polygonData);
+VG3D_API TVgStatus VgPolygon_EmptyData(TVgPolygonData *polygonData);
+VG3D_API TVgStatus VgPolygon_GetVertexPosition(TVgObject polygon, uint32_t index, TVgPoint3D *point);
+VG3D_API TVgStatus VgPolygon_SetVertexPosition(TVgObject polygon, uint32_t index, const TVgPoint3D *point);
+VG3D_API TVgStatus VgPolygon_GetVertexAttributeSet(TVgObject polygon, uint32_t index, TVgObject *attributeSet);
+VG3D_API TVgStatus VgPolygon_SetVertexAttributeSet(TVgObject polygon, uint32_t index, TVgObject attributeSet);
+
+/* Box ------------------------------------------------------------------------ */
+
+/* A parallelepiped: one corner and three edge vectors, with an attribute set
+ * per face (faceAttributeSet, when given, holds six entries, each may be
+ * NULL) and one for the whole box. */
+typedef struct TVgBoxData {
+    TVgPoint3D origin;
+    TVgVector3D orientation;
+    TVgVector3D majorAxis;
+    TVgVector3D minorAxis;
+    TVgObject *faceAttributeSet;
+    TVgObject boxAttributeSet;
+} TVgBoxData;
+
+VG3D_API TVgObject VgBox_New(const TVgBoxData *boxData);
+VG3D_API TVgStatus VgBox_Submit(const TVgBoxData *boxData, TVgObject view);
+VG3D_API TVgStatus VgBox_SetData(TVgObject box, const TVgBoxData *boxData);
+VG3D_API TVgStatus VgBox_GetData(TVgObject box, TVgBoxData *boxData);
+VG3D_API TVgStatus VgBox_EmptyData(TVgBoxData *boxData);
+VG3D_API TVgStatus VgBox_SetOrigin(TVgObject box, const TVgPoint3D *origin);
+VG3D_API TVgStatus VgBox_SetOrientation(TVgObject box, const TVgVector3D *orientation);
+VG3D_API TVgStatus VgBox_SetMajorAxis(TVgObject box, const TVgVector3D *majorAxis);
+VG3D_API TVgStatus VgBox_SetMinorAxis(TVgObject box, const TVgVector3D *minorAxis);
+VG3D_API TVgStatus VgBox_GetOrigin(TVgObject box, TVgPoint3D *origin);
+VG3D_API TVgStatus VgBox_GetOrientation(TVgObject box, TVgVector3D *orientation);
+VG3D_API TVgStatus VgBox_GetMajorAxis(TVgObject box, TVgVector3D *majorAxis);
+VG3D_API TVgStatus VgBox_GetMinorAxis(TVgObject box, TVgVector3D *minorAxis);
+VG3D_API TVgStatus VgBox_GetFaceAttributeSet(TVgObject box, uint32_t faceIndex, TVgObject *attributeSet);
+VG3D_API TVgStatus VgBox_SetFaceAttributeSet(TVgObject box, uint32_t faceIndex, TVgObject attributeSet);
 
 /* Triangle ------------------------------------------------------------------- */
 

@@ -205,7 +205,7 @@ TEST_F(PrimitiveTest, TextFormsLayOutTheTokensAsWorkedByHand) {
 
 TEST_F(PrimitiveTest, ObjectsAreLaidOutOnLinesIndentedByTheirLevel) {
     TVgXObjectClass point =
-        ZiObjectHierarchy_RegisterClassByType(kVgObjectTypeMetafileData, 'tPnt', "Point", NULL, NULL, 0, 0);
+        ZiObjectHierarchy_RegisterClassByType(kVgObjectTypeMetafileData, 'tPnt', "Spot", NULL, NULL, 0, 0);
     ASSERT_NE(point, nullptr);
     PrimitiveFile w(kText);
     TVgFileObjectHeader header = {nullptr, point, 'tPnt', nullptr, 0};
@@ -223,7 +223,7 @@ TEST_F(PrimitiveTest, ObjectsAreLaidOutOnLinesIndentedByTheirLevel) {
     ASSERT_EQ(ZiString_Write("abcdefghijk", w.file), kVgSuccess);
     ASSERT_EQ(ZiObjectData_EndWrite(w.file), kVgSuccess);
     EXPECT_EQ(ToString(w.Finish()),
-              "Point ( 1 2 3 )\n\tPoint ( 1 2 3 )\n\tPoint (\n\t\t1 2 3 \"abcdefghijk\"\n\t)\n\t");
+              "Spot ( 1 2 3 )\n\tSpot ( 1 2 3 )\n\tSpot (\n\t\t1 2 3 \"abcdefghijk\"\n\t)\n\t");
     ZiObjectHierarchy_UnregisterClass(point);
 }
 

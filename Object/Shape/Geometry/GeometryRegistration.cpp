@@ -8,14 +8,8 @@
 
 extern "C" {
 
-/* PENDING(box) */
-TVgStatus ZiBox_RegisterClass(void) { return kVgSuccess; }
 /* PENDING(general-polygon) */
 TVgStatus ZiGeneralPolygon_RegisterClass(void) { return kVgSuccess; }
-/* PENDING(geometry-bundle) */
-TVgStatus ZiGeometryBundle_RegisterClass(void) { return kVgSuccess; }
-/* PENDING(line) */
-TVgStatus ZiLine_RegisterClass(void) { return kVgSuccess; }
 /* PENDING(marker) */
 TVgStatus ZiMarker_RegisterClass(void) { return kVgSuccess; }
 /* PENDING(marker) */
@@ -26,12 +20,6 @@ TVgStatus ZiMesh_RegisterClass(void) { return kVgSuccess; }
 TVgStatus ZiNURBCurve_RegisterClass(void) { return kVgSuccess; }
 /* PENDING(nurb) */
 TVgStatus ZiNURBPatch_RegisterClass(void) { return kVgSuccess; }
-/* PENDING(point) */
-TVgStatus ZiPoint_RegisterClass(void) { return kVgSuccess; }
-/* PENDING(polygon) */
-TVgStatus ZiPolygon_RegisterClass(void) { return kVgSuccess; }
-/* PENDING(polyline) */
-TVgStatus ZiPolyLine_RegisterClass(void) { return kVgSuccess; }
 /* PENDING(quadric) */
 TVgStatus ZiCone_RegisterClass(void) { return kVgSuccess; }
 /* PENDING(quadric) */

@@ -49,6 +49,22 @@ TVgStatus iVertices_Make(const TVgVertex3D *src, TVgVertex3D *dst, uint32_t coun
     return kVgFailure;
 }
 
+/* A new array of count entries filled from src by fill, which releases
+ * what it made when it fails. */
+template <typename T>
+TVgStatus iArray_Make(const T *src, uint32_t count, T **array, TVgStatus (*fill)(const T *, T *, uint32_t)) {
+    *array = NULL;
+    if (src == NULL || count == 0) return kVgSuccess;
+    T *made = (T *)ZiGeometry_NewArray(count, sizeof(T), kVgFalse);
+    if (made == NULL) return kVgFailure;
+    if (fill(src, made, count) != kVgSuccess) {
+        ZiMemory_Free(made);
+        return kVgFailure;
+    }
+    *array = made;
+    return kVgSuccess;
+}
+
 }  // namespace
 
 extern "C" {
@@ -71,6 +87,36 @@ void *ZiGeometry_ResizeArray(void *array, uint32_t count, uint32_t size) {
         return NULL;
     }
     return ZiMemory_Reallocate(array, bytes ? (uint32_t)bytes : 1);
+}
+
+TVgStatus ZiGeometry_CopyVertexArray(const TVgVertex3D *src, uint32_t count, TVgVertex3D **array) {
+    return iArray_Make(src, count, array, ZiGeometry_CopyVertices);
+}
+
+TVgStatus ZiGeometry_DuplicateVertexArray(const TVgVertex3D *src, uint32_t count, TVgVertex3D **array) {
+    return iArray_Make(src, count, array, ZiGeometry_DuplicateVertices);
+}
+
+void ZiGeometry_FreeVertexArray(TVgVertex3D **array, uint32_t count) {
+    if (*array == NULL) return;
+    ZiGeometry_EmptyVertices(*array, count);
+    ZiMemory_Free(*array);
+    *array = NULL;
+}
+
+TVgStatus ZiGeometry_CopyAttributeSetArray(const TVgObject *src, uint32_t count, TVgObject **array) {
+    return iArray_Make(src, count, array, ZiGeometry_CopyAttributeSets);
+}
+
+TVgStatus ZiGeometry_DuplicateAttributeSetArray(const TVgObject *src, uint32_t count, TVgObject **array) {
+    return iArray_Make(src, count, array, ZiGeometry_DuplicateAttributeSets);
+}
+
+void ZiGeometry_FreeAttributeSetArray(TVgObject **array, uint32_t count) {
+    if (*array == NULL) return;
+    ZiGeometry_DisposeAttributeSets(*array, count);
+    ZiMemory_Free(*array);
+    *array = NULL;
 }
 
 TVgStatus ZiGeometry_CopyAttributeSets(const TVgObject *src, TVgObject *dst, uint32_t count) {
@@ -141,3 +187,10 @@ TVgStatus ZiGeometry_CombineAttributeSets(TVgObject parentSet, TVgObject childSe
 }
 
 }  // extern "C"
+
+const TVgGeometryRecordMaker ZcGeometryRecordCopy = {ZiGeometry_CopyVertices, ZiGeometry_CopyVertexArray,
+                                                     ZiGeometry_CopyAttributeSetArray, ZiGeometry_CopySharedReference};
+const TVgGeometryRecordMaker ZcGeometryRecordDuplicate = {ZiGeometry_DuplicateVertices,
+                                                          ZiGeometry_DuplicateVertexArray,
+                                                          ZiGeometry_DuplicateAttributeSetArray,
+                                                          ZiGeometry_DuplicateSharedObject};

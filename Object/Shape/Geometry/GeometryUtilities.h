@@ -36,6 +36,28 @@ TVgStatus ZiGeometry_ReplaceAttributeSet(TVgObject *slot, TVgObject attributeSet
  * the child's attributes over the parent's. */
 TVgStatus ZiGeometry_CombineAttributeSets(TVgObject parentSet, TVgObject childSet, TVgObject *trimeshAttributeSet);
 
+/* Arrays that records own, made with ZiGeometry_NewArray. The array forms
+ * answer NULL for a NULL source or a count of 0; on failure *array is NULL
+ * and nothing made is left behind. The free forms release each entry's
+ * set, free the array and clear the pointer; a NULL array is skipped. */
+TVgStatus ZiGeometry_CopyVertexArray(const TVgVertex3D *src, uint32_t count, TVgVertex3D **array);
+TVgStatus ZiGeometry_DuplicateVertexArray(const TVgVertex3D *src, uint32_t count, TVgVertex3D **array);
+void ZiGeometry_FreeVertexArray(TVgVertex3D **array, uint32_t count);
+TVgStatus ZiGeometry_CopyAttributeSetArray(const TVgObject *src, uint32_t count, TVgObject **array);
+TVgStatus ZiGeometry_DuplicateAttributeSetArray(const TVgObject *src, uint32_t count, TVgObject **array);
+void ZiGeometry_FreeAttributeSetArray(TVgObject **array, uint32_t count);
+
+/* How the copy or the duplicate of a record makes each of its parts: the
+ * copy takes new references to the same sets, the duplicate makes new
+ * sets. A kind writes its record's copy once over one of these. */
+typedef struct TVgGeometryRecordMaker {
+    TVgStatus (*vertices)(const TVgVertex3D *src, TVgVertex3D *dst, uint32_t count);
+    TVgStatus (*vertexArray)(const TVgVertex3D *src, uint32_t count, TVgVertex3D **array);
+    TVgStatus (*attributeSetArray)(const TVgObject *src, uint32_t count, TVgObject **array);
+    TVgStatus (*attributeSet)(TVgObject src, TVgObject *dst);
+} TVgGeometryRecordMaker;
+extern const TVgGeometryRecordMaker ZcGeometryRecordCopy, ZcGeometryRecordDuplicate;
+
 /* Point counts (segments plus one) of a conic of the type ('cyln', 'cone',
  * 'disk', 'elps', 'elpd', 'tors') from the view's subdivision style; the
  * axes are in the conic's local space. */

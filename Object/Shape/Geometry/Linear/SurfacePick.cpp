@@ -23,23 +23,20 @@ inline float iMax(float a, float b) { return b > a ? b : a; }
 
 TVgStatus iPickWindowRect(TVgObject view, const void *data, uint32_t count, TVgSurfacePickCorners corners, bool every) {
     if (!ZmAssert(data != NULL) || !ZmAssert(view != NULL)) return kVgFailure;
-    TVgPickPrivate *pick;
-    TVgWindowRectPickPrivate *windowRect;
-    if (ZiSurfacePick_Get(view, kVgPickTypeWindowRect, &pick, (void **)&windowRect) != kVgSuccess) return kVgFailure;
-    TVgArea rect;
-    if (!ZiPick_GetWindowRect(windowRect, &rect)) return kVgSuccess;
-    TVgMatrix4x4 frustumToWindow, localToFrustum;
-    ZiPick_GetMatrices(view, NULL, &frustumToWindow, NULL, &localToFrustum, NULL);
+    TVgRectPickPass pass;
+    TVgBoolean active;
+    if (ZiSurfacePick_BeginRect(view, &pass, &active) != kVgSuccess) return kVgFailure;
+    if (!active) return kVgSuccess;
     for (uint32_t t = 0; t < count; ++t) {
         TVgPoint3D local[3];
         corners(data, t, local);
         TVgBoolean meets;
-        if (ZiSurfacePick_MeetsRect(local, &localToFrustum, &frustumToWindow, &rect, &meets) != kVgSuccess)
+        if (ZiSurfacePick_MeetsRect(local, &pass.localToFrustum, &pass.frustumToWindow, &pass.rect, &meets) !=
+            kVgSuccess)
             return kVgFailure;
         if (!meets) continue;
         TVgHitDataPrivate *hit = NULL;
-        if (ZiPick_NewBestHit(pick, 0.0f, 0, &hit) != kVgSuccess) return kVgFailure;
-        if (hit && ZiPick_SetHitPathDetails(pick, hit, view) != kVgSuccess) return kVgFailure;
+        if (ZiSurfacePick_RecordRectHit(&pass, view, &hit) != kVgSuccess) return kVgFailure;
         if (!every) break;
     }
     return kVgSuccess;
@@ -69,9 +66,26 @@ TVgStatus ZiSurfacePick_BeginPoint(TVgObject view, TVgPointPickPass *pass, TVgBo
     if (ZiSurfacePick_Get(view, kVgPickTypeWindowPoint, &pass->pick, (void **)&pass->windowPoint) != kVgSuccess)
         return kVgFailure;
     if (!ZiPick_GetWindowPoint(pass->windowPoint, &pass->point)) return kVgSuccess;
-    ZiPick_GetMatrices(view, &pass->worldToFrustum, NULL, &pass->localToWorld, NULL, &pass->localToWindow);
+    ZiPick_GetMatrices(view, &pass->worldToFrustum, NULL, &pass->localToWorld, &pass->localToFrustum,
+                       &pass->localToWindow);
     *active = kVgTrue;
     return kVgSuccess;
+}
+
+TVgStatus ZiSurfacePick_BeginRect(TVgObject view, TVgRectPickPass *pass, TVgBoolean *active) {
+    *active = kVgFalse;
+    TVgWindowRectPickPrivate *windowRect;
+    if (ZiSurfacePick_Get(view, kVgPickTypeWindowRect, &pass->pick, (void **)&windowRect) != kVgSuccess)
+        return kVgFailure;
+    if (!ZiPick_GetWindowRect(windowRect, &pass->rect)) return kVgSuccess;
+    ZiPick_GetMatrices(view, NULL, &pass->frustumToWindow, NULL, &pass->localToFrustum, &pass->localToWindow);
+    *active = kVgTrue;
+    return kVgSuccess;
+}
+
+TVgStatus ZiSurfacePick_RecordRectHit(TVgRectPickPass *pass, TVgObject view, TVgHitDataPrivate **hit) {
+    if (ZiPick_NewBestHit(pass->pick, 0.0f, 0, hit) != kVgSuccess) return kVgFailure;
+    return *hit ? ZiPick_SetHitPathDetails(pass->pick, *hit, view) : (TVgStatus)kVgSuccess;
 }
 
 void ZiSurfacePick_ToWindow(const TVgPoint3D *points, uint32_t stride, uint32_t count,
@@ -160,15 +174,21 @@ TVgStatus ZiSurfacePick_ToLocal(TVgObject view, TVgPickInverses *inverses, const
     return kVgSuccess;
 }
 
-TVgStatus ZiSurfacePick_SetNormal(TVgPickPrivate *pickPrivate, TVgHitDataPrivate *hit, TVgObject view,
-                                  TVgPickInverses *inverses, const TVgVector3D *localNormal) {
+TVgStatus ZiSurfacePick_ToWorldNormal(TVgObject view, TVgPickInverses *inverses, const TVgVector3D *localNormal,
+                                      TVgVector3D *worldNormal) {
     if (!inverses->haveTranspose) {
         if (ZiView_GetLocalToWorldInverseTransposeMatrixState(view, &inverses->transpose) != kVgSuccess)
             return kVgFailure;
         inverses->haveTranspose = kVgTrue;
     }
+    ZiVector3D_Transform(localNormal, &inverses->transpose, worldNormal);
+    return kVgSuccess;
+}
+
+TVgStatus ZiSurfacePick_SetNormal(TVgPickPrivate *pickPrivate, TVgHitDataPrivate *hit, TVgObject view,
+                                  TVgPickInverses *inverses, const TVgVector3D *localNormal) {
     TVgVector3D world;
-    ZiVector3D_Transform(localNormal, &inverses->transpose, &world);
+    if (ZiSurfacePick_ToWorldNormal(view, inverses, localNormal, &world) != kVgSuccess) return kVgFailure;
     ZiPick_SetHitNormal(pickPrivate, hit, &world);
     return kVgSuccess;
 }

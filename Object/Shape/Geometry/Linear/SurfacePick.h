@@ -21,16 +21,29 @@ extern "C" {
  * renderer; failure when the view has none. */
 TVgStatus ZiSurfacePick_Get(TVgObject view, TVgObjectType kind, TVgPickPrivate **pickPrivate, void **kindPrivate);
 
-/* What a window-point pick of one geometry works with. */
+/* What a window-point pick of one geometry works with (the surfaces, and
+ * the points and segments too). */
 typedef struct TVgPointPickPass {
     TVgPickPrivate *pick;
     TVgWindowPointPickPrivate *windowPoint;
     TVgPoint2D point;
-    TVgMatrix4x4 worldToFrustum, localToWorld, localToWindow;
+    TVgMatrix4x4 worldToFrustum, localToWorld, localToFrustum, localToWindow;
 } TVgPointPickPass;
 /* Fills the pass; failure when the view has no pick, *active false when the
  * pick has no point this pass (nothing can be hit). */
 TVgStatus ZiSurfacePick_BeginPoint(TVgObject view, TVgPointPickPass *pass, TVgBoolean *active);
+
+/* What a window-rect pick of one geometry works with. */
+typedef struct TVgRectPickPass {
+    TVgPickPrivate *pick;
+    TVgArea rect;
+    TVgMatrix4x4 frustumToWindow, localToFrustum, localToWindow;
+} TVgRectPickPass;
+/* As ZiSurfacePick_BeginPoint, for the rectangle. */
+TVgStatus ZiSurfacePick_BeginRect(TVgObject view, TVgRectPickPass *pass, TVgBoolean *active);
+/* Offers a rectangle hit (distance 0) and fills its path; *hit is NULL
+ * when the geometry holds one already. */
+TVgStatus ZiSurfacePick_RecordRectHit(TVgRectPickPass *pass, TVgObject view, TVgHitDataPrivate **hit);
 
 /* The three local corners of triangle index of a geometry's record. */
 typedef void (*TVgSurfacePickCorners)(const void *data, uint32_t index, TVgPoint3D *corners);
@@ -72,6 +85,10 @@ typedef struct TVgPickInverses {
     TVgMatrix4x4 inverse, transpose;
 } TVgPickInverses;
 TVgStatus ZiSurfacePick_ToLocal(TVgObject view, TVgPickInverses *inverses, const TVgPoint3D *world, TVgPoint3D *local);
+/* The local normal carried to the world by the inverse transpose of
+ * local-to-world, not normalised. */
+TVgStatus ZiSurfacePick_ToWorldNormal(TVgObject view, TVgPickInverses *inverses, const TVgVector3D *localNormal,
+                                      TVgVector3D *worldNormal);
 /* Stores the local normal, carried to the world, in the hit. */
 TVgStatus ZiSurfacePick_SetNormal(TVgPickPrivate *pickPrivate, TVgHitDataPrivate *hit, TVgObject view,
                                   TVgPickInverses *inverses, const TVgVector3D *localNormal);

@@ -1,0 +1,292 @@
+/*
+ * The polygon: its class, its record (copied with new references,
+ * duplicated with new attribute sets), submit, bounding points, attribute
+ * sets, vertex fields, plane, and the fan of triangles it decomposes into,
+ * which a polygon object caches as a bundle.
+ */
+#include "Object/Shape/Geometry/Linear/Polygon.h"
+
+#include "VgErrors.h"
+#include "VgPick.h"
+
+#include "Math/Normal.h"
+#include "Math/Vector.h"
+#include "Object/AttributeSet.h"
+#include "Object/Renderer/BoundingRenderer.h"
+#include "Object/SharedObject.h"
+#include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryBundle.h"
+#include "Object/Shape/Geometry/GeometryRecord.h"
+#include "Object/Shape/Geometry/GeometryUtilities.h"
+#include "Object/Shape/Geometry/Linear/Triangle.h"
+#include "Object/View/ViewRenderer.h"
+#include "System/Assertion.h"
+#include "System/ErrorManager.h"
+#include "System/Memory.h"
+
+#include <string.h>
+
+TVgXObjectClass ZgPolygonClass;
+
+namespace {
+
+void iClear(TVgPolygonData *record) { memset(record, 0, sizeof *record); }
+
+const TVgRecordKind<TVgPolygonData> kKind = {&ZgPolygonClass,         sizeof(TVgPolygonPrivate), ZiPolygonData_Copy,
+                                             ZiPolygonData_Duplicate, ZiPolygonData_Empty,       iClear};
+
+TVgPolygonPrivate *iPrivate(TVgObject polygon) {
+    return (TVgPolygonPrivate *)((char *)polygon + ZgPolygonClass->instanceOffset);
+}
+TVgPolygonData *iData(TVgObject polygon) { return iPrivate(polygon)->data; }
+
+/* An edit: the cached triangles no longer stand for the polygon. */
+TVgStatus iEdited(TVgObject polygon) {
+    ZiPolygon_DeleteDecomposition(polygon);
+    ZiShared_Edited(polygon);
+    return kVgSuccess;
+}
+
+/* Copy and duplicate differ only in how the parts are made. */
+TVgStatus iRecord_Make(const TVgPolygonData *src, TVgPolygonData *dst, const TVgGeometryRecordMaker &make) {
+    iClear(dst);
+    dst->numVertices = src->numVertices;
+    if (make.vertexArray(src->vertices, src->numVertices, &dst->vertices) != kVgSuccess ||
+        make.attributeSet(src->polygonAttributeSet, &dst->polygonAttributeSet) != kVgSuccess) {
+        ZiPolygonData_Empty(dst);
+        return kVgFailure;
+    }
+    return kVgSuccess;
+}
+
+/* Methods of the class -------------------------------------------------------------- */
+
+void iDelete(TVgObject polygon, void *) {
+    ZiGeometryRecord_Delete(kKind, polygon);
+    ZiPolygon_DeleteDecomposition(polygon);
+}
+
+TVgObject iDuplicate(TVgObject polygon) { return ZiGeometryRecord_Duplicate(kKind, polygon); }
+
+const void *iPeekData(TVgObject polygon) { return iData(polygon); }
+
+TVgStatus iBound(TVgObject, const void *data, TVgObject view) {
+    const TVgPolygonData *record = (const TVgPolygonData *)data;
+    return ZiView_AddBoundingPoints(view, record->numVertices, &record->vertices[0].point, sizeof(TVgVertex3D));
+}
+
+TVgStatus iGetAttributeSet(TVgObject polygon, TVgObject *attributeSet) {
+    return ZiGeometry_CopySharedReference(iData(polygon)->polygonAttributeSet, attributeSet);
+}
+
+TVgStatus iSetAttributeSet(TVgObject polygon, TVgObject attributeSet) {
+    if (ZiGeometry_ReplaceAttributeSet(&iData(polygon)->polygonAttributeSet, attributeSet) != kVgSuccess)
+        return kVgFailure;
+    return iEdited(polygon);
+}
+
+/* Appends a triangle object made from the record to the bundle. */
+TVgStatus iTriangle_Add(TVgObject bundle, const TVgTriangleData *triangle) {
+    TVgObject object = ZiTriangle_New(triangle);
+    if (object == NULL) return kVgFailure;
+    const TVgStatus added = ZiGeometryBundle_AddGeometry(bundle, object);
+    ZiObject_Dispose(object);
+    return added;
+}
+
+/* The fan proper, into a triangle record that holds the polygon's set and
+ * vertex 0 throughout and each triangle's other two vertices in turn. */
+TVgStatus iFan(const TVgPolygonData *d, TVgObject bundle, TVgObject view, TVgTriangleData *triangle) {
+    if (ZiGeometry_CopySharedReference(d->polygonAttributeSet, &triangle->triangleAttributeSet) != kVgSuccess ||
+        ZiGeometry_CopyVertices(&d->vertices[0], &triangle->vertices[0], 1) != kVgSuccess)
+        return kVgFailure;
+    for (uint32_t i = 1; i + 1 < d->numVertices; ++i) {
+        if (ZiGeometry_CopyVertices(&d->vertices[i], &triangle->vertices[1], 2) != kVgSuccess) return kVgFailure;
+        const TVgStatus status = bundle ? iTriangle_Add(bundle, triangle) : ZiTriangle_Submit(triangle, view);
+        ZiGeometry_EmptyVertices(&triangle->vertices[1], 2);
+        if (status != kVgSuccess) return kVgFailure;
+    }
+    return kVgSuccess;
+}
+
+}  // namespace
+
+extern "C" {
+
+/* The class ----------------------------------------------------------------------------- */
+
+TVgXFunctionPointer ZiPolygon_MetaHandler(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
+        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iDuplicate;
+        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeekData;
+        case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
+        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiPolygon_GetDecomposition;
+        case kVgXMethodTypeGeometryDeleteDecomposition: return (TVgXFunctionPointer)ZiPolygon_DeleteDecomposition;
+        case kVgXMethodTypeGeometryBoundingBox:
+        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iBound;
+        case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
+        case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
+        case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiPolygon_PickWindowPoint;
+        case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiPolygon_PickWindowRect;
+        default: return NULL;
+    }
+}
+
+TVgStatus ZiPolygon_RegisterClass(void) {
+    TVgObjectClassData data;
+    ZiObjectClassData_Init(&data, kVgGeometryTypePolygon, "Polygon", ZiPolygon_MetaHandler, NULL, 0);
+    ZgPolygonClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
+    return ZgPolygonClass ? kVgSuccess : kVgFailure;
+}
+
+TVgBoolean ZiPolygon_IsPolygon(TVgObject object) {
+    return ZiGeometry_GetType(object) == kVgGeometryTypePolygon ? kVgTrue : kVgFalse;
+}
+
+/* Objects and records ---------------------------------------------------------------------- */
+
+TVgObject ZiPolygon_New(const TVgPolygonData *polygonData) {
+    return ZiPolygon_NewFromData((TVgPolygonData *)polygonData, kVgTrue);
+}
+
+TVgObject ZiPolygon_NewFromData(TVgPolygonData *polygonData, TVgBoolean copy) {
+    return ZiGeometryRecord_NewObject(kKind, polygonData, copy);
+}
+
+TVgStatus ZiPolygon_Submit(const TVgPolygonData *polygonData, TVgObject view) {
+    return ZiView_SubmitGeometry(view, ZgPolygonClass, NULL, polygonData);
+}
+
+TVgStatus ZiPolygon_GetData(TVgObject polygon, TVgPolygonData *polygonData) {
+    return ZiPolygonData_Copy(iData(polygon), polygonData);
+}
+
+TVgStatus ZiPolygon_SetData(TVgObject polygon, const TVgPolygonData *polygonData) {
+    if (ZiGeometryRecord_Set(kKind, polygon, polygonData) != kVgSuccess) return kVgFailure;
+    ZiPolygon_DeleteDecomposition(polygon);
+    return kVgSuccess;
+}
+
+TVgStatus ZiPolygonData_Copy(const TVgPolygonData *src, TVgPolygonData *dst) {
+    return iRecord_Make(src, dst, ZcGeometryRecordCopy);
+}
+
+TVgStatus ZiPolygonData_Duplicate(const TVgPolygonData *src, TVgPolygonData *dst) {
+    return iRecord_Make(src, dst, ZcGeometryRecordDuplicate);
+}
+
+TVgStatus ZiPolygonData_Empty(TVgPolygonData *polygonData) {
+    ZiGeometry_FreeVertexArray(&polygonData->vertices, polygonData->numVertices);
+    if (polygonData->polygonAttributeSet) ZiObject_Dispose(polygonData->polygonAttributeSet);
+    polygonData->polygonAttributeSet = NULL;
+    polygonData->numVertices = 0;
+    return kVgSuccess;
+}
+
+/* Vertex fields ------------------------------------------------------------------------------ */
+
+TVgStatus ZiPolygon_GetVertexPosition(TVgObject polygon, uint32_t index, TVgPoint3D *position) {
+    *position = iData(polygon)->vertices[index].point;
+    return kVgSuccess;
+}
+
+TVgStatus ZiPolygon_SetVertexPosition(TVgObject polygon, uint32_t index, const TVgPoint3D *position) {
+    iData(polygon)->vertices[index].point = *position;
+    return iEdited(polygon);
+}
+
+TVgStatus ZiPolygon_GetVertexAttributeSet(TVgObject polygon, uint32_t index, TVgObject *attributeSet) {
+    return ZiGeometry_CopySharedReference(iData(polygon)->vertices[index].attributeSet, attributeSet);
+}
+
+TVgStatus ZiPolygon_SetVertexAttributeSet(TVgObject polygon, uint32_t index, TVgObject attributeSet) {
+    if (ZiGeometry_ReplaceAttributeSet(&iData(polygon)->vertices[index].attributeSet, attributeSet) != kVgSuccess)
+        return kVgFailure;
+    return iEdited(polygon);
+}
+
+/* Plane ------------------------------------------------------------------------------------- */
+
+TVgStatus ZiPolygon_GetPlaneEquation(TVgObject polygon, const TVgPolygonData *polygonData, TVgPlaneEquation *plane) {
+    if (polygon) ZmAssert(ZiPolygon_IsPolygon(polygon));
+    TVgObject set = polygonData->polygonAttributeSet;
+    if (!(set && ZiAttributeSet_Get(set, kVgAttributeTypeNormal, &plane->normal))) {
+        ZiPolygon_ComputeNewellNormal(polygonData->numVertices, &polygonData->vertices[0].point, &plane->normal,
+                                      sizeof(TVgVertex3D));
+        ZiVector3D_Normalize(&plane->normal, &plane->normal);
+    }
+    const TVgPoint3D &p0 = polygonData->vertices[0].point;
+    plane->constant = -(plane->normal.x * p0.x + plane->normal.y * p0.y + plane->normal.z * p0.z);
+    return kVgSuccess;
+}
+
+/* Decomposition ------------------------------------------------------------------------------ */
+
+TVgStatus ZiPolygon_Triangulate(const TVgPolygonData *polygonData, TVgBoolean collect, TVgObject *decomposition,
+                                TVgObject view) {
+    const TVgPolygonData *d = polygonData;
+    if (d->numVertices < 3) return kVgFailure;
+    TVgObject bundle = NULL;
+    if (collect && (bundle = ZiGeometryBundle_New()) == NULL) return kVgFailure;
+    TVgTriangleData triangle;
+    memset(&triangle, 0, sizeof triangle);
+    const TVgStatus status = iFan(d, bundle, view, &triangle);
+    ZiTriangleData_Empty(&triangle);
+    if (status != kVgSuccess) {
+        ZiGeometryBundle_Release(&bundle);
+        return kVgFailure;
+    }
+    if (collect) *decomposition = bundle;
+    return kVgSuccess;
+}
+
+TVgStatus ZiPolygon_ComputeTriangles(const TVgPolygonData *polygonData, TVgTriangleData **triangles,
+                                     uint32_t *numTriangles) {
+    const TVgPolygonData *d = polygonData;
+    *triangles = NULL;
+    *numTriangles = 0;
+    if (d->numVertices < 3) {
+        ZmError_Post(kVgErrorUnrecoverable, "ZiPolygon_ComputeTriangles: numVertices < 3");
+        return kVgFailure;
+    }
+    const TVgPoint3D &first = d->vertices[0].point, &last = d->vertices[d->numVertices - 1].point;
+    const bool closed = first.x == last.x && first.y == last.y && first.z == last.z;
+    const uint32_t count = d->numVertices - (closed ? 3 : 2);
+    if (count == 0) return kVgSuccess;
+    TVgTriangleData *made = (TVgTriangleData *)ZiGeometry_NewArray(count, sizeof(TVgTriangleData), kVgFalse);
+    if (made == NULL) return kVgFailure;
+    for (uint32_t t = 0; t < count; ++t) {
+        made[t].triangleAttributeSet = NULL;
+        const TVgVertex3D corners[3] = {d->vertices[0], d->vertices[t + 1], d->vertices[t + 2]};
+        if (ZiGeometry_CopyVertices(corners, made[t].vertices, 3) != kVgSuccess) {
+            ZiPolygon_FreeTriangles(made, t);
+            return kVgFailure;
+        }
+    }
+    *triangles = made;
+    *numTriangles = count;
+    return kVgSuccess;
+}
+
+void ZiPolygon_FreeTriangles(TVgTriangleData *triangles, uint32_t numTriangles) {
+    for (uint32_t t = numTriangles; t-- > 0;) ZiTriangleData_Empty(&triangles[t]);
+    ZiMemory_Free(triangles);
+}
+
+TVgStatus ZiPolygon_GetDecomposition(TVgObject polygon, const void *polygonData, TVgObject view) {
+    const TVgPolygonData *d = (const TVgPolygonData *)polygonData;
+    if (!ZmAssert(d != NULL)) return kVgFailure;
+    if (polygon == NULL) return ZiPolygon_Triangulate(d, kVgFalse, NULL, view);
+    TVgPolygonPrivate *p = iPrivate(polygon);
+    if (p->decomposition == NULL && ZiPolygon_Triangulate(d, kVgTrue, &p->decomposition, view) != kVgSuccess)
+        return kVgFailure;
+    return ZiGeometryBundle_Submit(p->decomposition, view);
+}
+
+TVgStatus ZiPolygon_DeleteDecomposition(TVgObject polygon) {
+    ZiGeometryBundle_Release(&iPrivate(polygon)->decomposition);
+    return kVgSuccess;
+}
+
+}  // extern "C"
