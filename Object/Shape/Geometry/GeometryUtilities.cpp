@@ -190,7 +190,6 @@ TVgStatus ZiGeometry_CombineAttributeSets(TVgObject parentSet, TVgObject childSe
 
 const TVgGeometryRecordMaker ZcGeometryRecordCopy = {ZiGeometry_CopyVertices, ZiGeometry_CopyVertexArray,
                                                      ZiGeometry_CopyAttributeSetArray, ZiGeometry_CopySharedReference};
-const TVgGeometryRecordMaker ZcGeometryRecordDuplicate = {ZiGeometry_DuplicateVertices,
-                                                          ZiGeometry_DuplicateVertexArray,
+const TVgGeometryRecordMaker ZcGeometryRecordDuplicate = {ZiGeometry_DuplicateVertices, ZiGeometry_DuplicateVertexArray,
                                                           ZiGeometry_DuplicateAttributeSetArray,
                                                           ZiGeometry_DuplicateSharedObject};

@@ -106,7 +106,8 @@ TVgBoolean ZiGeometry_PointInPolygonOnPlane(const TVgPoint3D *point, const TVgVe
     uint32_t axis, negative;
     ZiGeometry_GetDominantAxis(normal, &axis, &negative);
     TVgPoint2D onStack[32];
-    TVgPoint2D *outline = count <= 32 ? onStack : (TVgPoint2D *)ZiGeometry_NewArray(count, sizeof(TVgPoint2D), kVgFalse);
+    TVgPoint2D *outline =
+        count <= 32 ? onStack : (TVgPoint2D *)ZiGeometry_NewArray(count, sizeof(TVgPoint2D), kVgFalse);
     if (outline == NULL) return kVgFalse;
     for (uint32_t i = 0; i < count; ++i)
         ZiGeometry_ProjectAlongDominantAxis((const TVgPoint3D *)((const char *)points + (size_t)i * (stride & ~3u)),
