@@ -1,8 +1,8 @@
 /*
  * What the tests of the point, line, polyline, polygon, box and bundle
  * share: a renderer that draws points, lines and triangles (and polygons
- * when asked) and keeps what it was handed, record builders from vectors,
- * and the independent double-precision pick ray of a window point.
+ * when asked) and keeps what it was handed, vertices from points, and
+ * picks with tolerances.
  */
 #ifndef VG_TEST_SIMPLE_GEOMETRY_FIXTURE_H
 #define VG_TEST_SIMPLE_GEOMETRY_FIXTURE_H
@@ -122,18 +122,10 @@ protected:
         TVgHitDataPrivate *hit = ZiPick_GetHit(pick, 0);
         return hit && ZiPick_GetPickDetailData(hit, detail, value) == kVgSuccess;
     }
-    /* The window point of the pixel grid as a world ray in double: from the
-     * camera through the point, unit length. */
-    void WindowRay(double x, double y, Vec3 *origin, Vec3 *direction) const {
-        const Mat4 inverse = toFrustum.inverse();
-        const double fx = x / (0.5 * kWidth) - 1.0, fy = 1.0 - y / (0.5 * kHeight);
-        auto unproject = [&](double z) {
-            Eigen::RowVector4d h = Eigen::RowVector4d(fx, fy, z, 1.0) * inverse;
-            return Vec3(h.x() / h.w(), h.y() / h.w(), h.z() / h.w());
-        };
-        const Vec3 near = unproject(-0.25), far = unproject(-0.75);
-        *direction = (far - near).normalized();
-        *origin = Vec3(0, 0, 5); /* the camera's place */
+    /* A window-point pick with tolerances. */
+    TVgObject TolerantPick(float x, float y, float vertexTolerance, float edgeTolerance, TVgPickDetailMasks mask) {
+        TVgWindowPointPickData data = {{kVgPickSortNearToFar, mask, 0}, {x, y}, vertexTolerance, edgeTolerance};
+        return Own(ZiWindowPointPick_New(&data));
     }
 };
 
