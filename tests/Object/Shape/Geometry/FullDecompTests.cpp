@@ -7,7 +7,6 @@
  */
 #include "IndexedSurfaceFixture.h"
 
-#include "Object/Renderer/BoundingRenderer.h"
 #include "Object/Shape/Geometry/Decomposition/FullDecomp.h"
 
 #include <map>
@@ -310,10 +309,7 @@ TEST_F(FullDecompTest, BoundsCountEveryVertex) {
     positions.push_back({-2, 5, 3});
     TVgObject object = Own(Make(positions, {}, Halves(nullptr, nullptr)));
     ASSERT_EQ(ZiFullDecomp_BuildVertexAttributes(ZiFullDecomp_GetData(object)), kVgSuccess);
-    ASSERT_EQ(ZiView_StartBoundingBox(view, kVgComputeBoundsExact), kVgSuccess);
-    EXPECT_EQ(ZiGeometry_Submit(object, view), kVgSuccess);
-    TVgBoundingBox box;
-    ASSERT_EQ(ZiView_EndBoundingBox(view, &box), kVgViewStatusDone);
+    const TVgBoundingBox box = BoundsOf([&] { EXPECT_EQ(ZiGeometry_Submit(object, view), kVgSuccess); });
     EXPECT_EQ(box.min.x, -2.0f);
     EXPECT_EQ(box.max.y, 5.0f);
     EXPECT_EQ(box.max.z, 3.0f);

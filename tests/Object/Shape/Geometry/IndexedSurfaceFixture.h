@@ -8,6 +8,7 @@
 #ifndef VG_TEST_INDEXED_SURFACE_FIXTURE_H
 #define VG_TEST_INDEXED_SURFACE_FIXTURE_H
 
+#include "Object/Renderer/BoundingRenderer.h"
 #include "Object/Shape/Geometry/Linear/Polyhedron.h"
 #include "PickViewFixture.h"
 
@@ -139,6 +140,15 @@ protected:
             case Draws::TriMeshes: Loop(view, 'capm', capture::Meta<true, false>, submit); break;
             case Draws::Polyhedra: Loop(view, 'caph', capture::Meta<false, true>, submit); break;
         }
+    }
+    /* The box of what submit submits, from an exact bounding-box loop. */
+    TVgBoundingBox BoundsOf(const std::function<void()> &submit) {
+        TVgBoundingBox box = {};
+        EXPECT_EQ(ZiView_StartBoundingBox(view, kVgComputeBoundsExact), kVgSuccess);
+        submit();
+        EXPECT_EQ(ZiView_EndBoundingBox(view, &box), kVgViewStatusDone);
+        EXPECT_EQ(box.isEmpty, kVgFalse);
+        return box;
     }
     /* The colour of a set, or -1 in red when it has none. */
     static TVgColorRGB Diffuse(TVgObject set) {

@@ -7,8 +7,6 @@
  */
 #include "IndexedSurfaceFixture.h"
 
-#include "Object/Renderer/BoundingRenderer.h"
-
 namespace {
 
 /* Whether two records hold the same values, the copy in arrays of its own. */
@@ -447,27 +445,17 @@ TEST_F(PolyhedronTest, BoundsCountEveryVertexAlsoOnesNoTriangleUses) {
     r.vertices.push_back({{-3, 7, 2}, nullptr});
     TVgPolyhedronData d = r.Data();
     TVgObject polyhedron = Own(VgPolyhedron_New(&d));
-    for (bool sphere : {false, true}) {
-        if (sphere) {
-            ASSERT_EQ(ZiView_StartBoundingSphere(view, kVgComputeBoundsExact), kVgSuccess);
-        } else {
-            ASSERT_EQ(ZiView_StartBoundingBox(view, kVgComputeBoundsExact), kVgSuccess);
-        }
-        EXPECT_EQ(VgObject_Submit(polyhedron, view), kVgSuccess);
-        if (sphere) {
-            TVgBoundingSphere s;
-            /* The sphere takes a second pass. */
-            ASSERT_EQ(ZiView_EndBoundingSphere(view, &s), kVgViewStatusRetraverse);
-            EXPECT_EQ(VgObject_Submit(polyhedron, view), kVgSuccess);
-            ASSERT_EQ(ZiView_EndBoundingSphere(view, &s), kVgViewStatusDone);
-            EXPECT_GE(s.radius, 0.5f * sqrtf(9 + 49 + 4) - 1e-4f) << "the far vertex lies inside";
-        } else {
-            TVgBoundingBox box;
-            ASSERT_EQ(ZiView_EndBoundingBox(view, &box), kVgViewStatusDone);
-            EXPECT_EQ(box.min.x, -3.0f);
-            EXPECT_EQ(box.max.y, 7.0f);
-            EXPECT_EQ(box.max.z, 2.0f);
-            EXPECT_EQ(box.min.z, 0.0f);
-        }
-    }
+    const TVgBoundingBox box = BoundsOf([&] { EXPECT_EQ(VgObject_Submit(polyhedron, view), kVgSuccess); });
+    EXPECT_EQ(box.min.x, -3.0f);
+    EXPECT_EQ(box.max.y, 7.0f);
+    EXPECT_EQ(box.max.z, 2.0f);
+    EXPECT_EQ(box.min.z, 0.0f);
+    /* The sphere takes a second pass. */
+    TVgBoundingSphere sphere;
+    ASSERT_EQ(ZiView_StartBoundingSphere(view, kVgComputeBoundsExact), kVgSuccess);
+    EXPECT_EQ(VgObject_Submit(polyhedron, view), kVgSuccess);
+    ASSERT_EQ(ZiView_EndBoundingSphere(view, &sphere), kVgViewStatusRetraverse);
+    EXPECT_EQ(VgObject_Submit(polyhedron, view), kVgSuccess);
+    ASSERT_EQ(ZiView_EndBoundingSphere(view, &sphere), kVgViewStatusDone);
+    EXPECT_GE(sphere.radius, 0.5f * sqrtf(9 + 49 + 4) - 1e-4f) << "the far vertex lies inside";
 }

@@ -8,7 +8,6 @@
  */
 #include "IndexedSurfaceFixture.h"
 
-#include "Object/Renderer/BoundingRenderer.h"
 #include "Object/Shape/Geometry/Linear/TriGrid.h"
 
 #include <map>
@@ -602,10 +601,7 @@ TEST_F(TriGridTest, BoundsCountEveryVertex) {
     g.At(2, 4).point.z = 3.0f;
     TVgTriGridData d = g.Data();
     TVgObject triGrid = Own(VgTriGrid_New(&d));
-    ASSERT_EQ(ZiView_StartBoundingBox(view, kVgComputeBoundsExact), kVgSuccess);
-    EXPECT_EQ(VgObject_Submit(triGrid, view), kVgSuccess);
-    TVgBoundingBox box;
-    ASSERT_EQ(ZiView_EndBoundingBox(view, &box), kVgViewStatusDone);
+    const TVgBoundingBox box = BoundsOf([&] { EXPECT_EQ(VgObject_Submit(triGrid, view), kVgSuccess); });
     EXPECT_EQ(box.min.x, -2.0f);
     EXPECT_EQ(box.max.x, 2.0f);
     EXPECT_EQ(box.min.y, -1.0f);
