@@ -15,6 +15,10 @@
 extern "C" {
 #endif
 
+TVgStatus ZiWFPoint_Submit(TVgObject view, void *wfPriv, TVgObject point, const TVgPointData *pointData);
+TVgStatus ZiWFLine_Submit(TVgObject view, void *wfPriv, TVgObject line, const TVgLineData *lineData);
+TVgStatus ZiWFPolyLine_Submit(TVgObject view, void *wfPriv, TVgObject polyLine, const TVgPolyLineData *polyLineData);
+TVgStatus ZiWFPolygon_Submit(TVgObject view, void *wfPriv, TVgObject polygon, const TVgPolygonData *polygonData);
 TVgStatus ZiWFTriangle_Submit(TVgObject view, void *wfPriv, TVgObject triangle, const TVgTriangleData *triangleData);
 
 TVgStatus ZiWFGeneralPolygon_Submit(TVgObject view, void *wfPriv, TVgObject generalPolygon,

@@ -97,6 +97,10 @@ void iNoImage(TVgWireFramePrivate *w) {
 
 TVgXFunctionPointer iGeometryMetaHandler(TVgXMethodType type) {
     switch (type) {
+        case kVgGeometryTypePoint: return iMethod(ZiWFPoint_Submit);
+        case kVgGeometryTypeLine: return iMethod(ZiWFLine_Submit);
+        case kVgGeometryTypePolyLine: return iMethod(ZiWFPolyLine_Submit);
+        case kVgGeometryTypePolygon: return iMethod(ZiWFPolygon_Submit);
         case kVgGeometryTypeTriangle: return iMethod(ZiWFTriangle_Submit);
         case kVgGeometryTypeGeneralPolygon: return iMethod(ZiWFGeneralPolygon_Submit);
         case kVgGeometryTypeTriMesh: return iMethod(ZiWFTriMesh_Submit);

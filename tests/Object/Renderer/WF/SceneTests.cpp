@@ -11,6 +11,7 @@
 #include "Object/AttributeSet.h"
 #include "Object/Storage/MemoryStorage.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -75,6 +76,25 @@ protected:
         fanColors = {{0.2f, 0.8f, 0.3f}, {0.1f, 0.3f, 0.95f}, {0.7f, 0.7f, 0.1f}, {1, 1, 1}, {0.35f, 0.6f, 0.85f}};
         for (const TVgColorRGB &c : fanColors) Remember(c);
         fanAttributes = {{kVgAttributeTypeDiffuseColor, fanColors.data(), nullptr}};
+        /* A box in blue, turned the other way, and a polyline crossing the
+         * bottom edge, one colour per segment. */
+        box = {{-2.6f, -1.2f, -0.5f}, {0, 0, 1.0f}, {0, 1.1f, 0}, {1.3f, 0, 0}, nullptr, nullptr};
+        blue = Own(ZiAttributeSet_New());
+        const TVgColorRGB blueColor = {0.15f, 0.35f, 0.9f};
+        ZiAttributeSet_Add(blue, kVgAttributeTypeDiffuseColor, &blueColor);
+        box.boxAttributeSet = blue;
+        Remember(blueColor);
+        chain = {{{-2.8f, -1.9f, 0}, nullptr},
+                 {{-1.0f, -1.2f, 0}, nullptr},
+                 {{0.4f, -2.6f, 0}, nullptr},
+                 {{2.0f, -1.0f, 0}, nullptr}};
+        const TVgColorRGB segmentColors[3] = {{0.95f, 0.5f, 0.05f}, {0.3f, 0.9f, 0.9f}, {0.6f, 0.3f, 0.1f}};
+        for (const TVgColorRGB &c : segmentColors) {
+            TVgObject set = Own(ZiAttributeSet_New());
+            ZiAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, &c);
+            segmentSets.push_back(set);
+            Remember(c);
+        }
         /* Markers: a bitmap cut by the left edge, and pixmaps over the cube
          * and cut by the top. */
         std::mt19937 random(9);
@@ -149,6 +169,14 @@ protected:
         f.numPoints = (uint32_t)fan.points.size();
         f.points = fan.points.data();
         ASSERT_EQ(VgTriMesh_Submit(&f, view), kVgSuccess);
+        ZiView_PushState(view);
+        TVgMatrix4x4 tilt;
+        ZiMatrix4x4_SetRotate_XYZ(&tilt, -0.4f, 0.3f, 0.2f);
+        VgMatrixTransform_Submit(&tilt, view);
+        ASSERT_EQ(VgBox_Submit(&box, view), kVgSuccess);
+        ZiView_PopState(view);
+        const TVgPolyLineData polyLine = {(uint32_t)chain.size(), chain.data(), segmentSets.data(), nullptr};
+        ASSERT_EQ(VgPolyLine_Submit(&polyLine, view), kVgSuccess);
         ASSERT_EQ(SubmitMarker(view, marker), kVgSuccess);
         ASSERT_EQ(SubmitPixmapMarker(view, pixmapMarker), kVgSuccess);
         ASSERT_EQ(SubmitPixmapMarker(view, cutPixmapMarker), kVgSuccess);
@@ -160,13 +188,16 @@ protected:
         std::vector<TVgTriMeshEdgeData> edges;
     } cube, fan;
     std::vector<TVgColorRGB> fanColors;
+    TVgBoxData box;
+    std::vector<TVgVertex3D> chain;
+    std::vector<TVgObject> segmentSets;
     std::vector<TVgTriMeshAttributeData> fanAttributes;
     std::vector<uint8_t> bits;
     std::vector<uint32_t> rgb32;
     std::vector<uint16_t> rgb16;
     TVgMarkerData marker;
     TVgPixmapMarkerData pixmapMarker, cutPixmapMarker;
-    TVgObject view = nullptr, red = nullptr, markerSet = nullptr;
+    TVgObject view = nullptr, red = nullptr, blue = nullptr, markerSet = nullptr;
     TVgMatrix4x4 scale;
     std::map<uint32_t, Origin> origins;
 };
@@ -195,6 +226,11 @@ TEST_F(SceneTest, EveryDevicePixelTypeShowsThe32BitPicturesPixelsInItsOwnFormat)
     }
     EXPECT_TRUE(WritePng(PictureDirectory() + "/scene.png", kW, kH, drawn));
     EXPECT_GT(count, 300u);
+    for (const auto &[value, origin] : origins) {
+        if (origin.pixmap) continue;
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), value), drawn.end())
+            << std::hex << value << ": every primitive of the scene shows";
+    }
     EXPECT_GT(pixmapPixels, 40u);
     for (TVgXDevicePixelType type = 1; type <= 10; ++type) {
         SurfaceContext surface(type, kW, kH);
