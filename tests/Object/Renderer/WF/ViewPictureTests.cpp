@@ -231,4 +231,112 @@ TEST_F(ViewPictureTest, TheFramesPictureIsTheWalkOfTheProjectedEdgesAndCullingKe
     EXPECT_GT(pictures, 8);
 }
 
+/* A box through the view: its faces come as polygons, whose points are
+ * snapped to 1/64 of a pixel; the picture is the walk of the lines the
+ * slot got, and under back-face removal exactly the faces turned to the
+ * camera are drawn, each as the loop of its four corners. */
+TEST_F(ViewPictureTest, ABoxsPictureIsTheLoopsOfItsFrontFaces) {
+    std::mt19937 random(29);
+    const Eigen::Vector3d axes[3] = {{0, 0, 1.2}, {1.4, 0, 0.2}, {0, 1.1, 0.1}};
+    /* origin + sum of c_k axes_k, corner index bit k = c_k */
+    const TVgPoint3D origin = {-0.7f, -0.55f, -0.6f};
+    auto corner = [&](int bits) {
+        Eigen::Vector3d p(origin.x, origin.y, origin.z);
+        for (int k = 0; k < 3; ++k)
+            if (bits & (1 << k)) p += axes[k];
+        return TVgPoint3D{(float)p(0), (float)p(1), (float)p(2)};
+    };
+    const double handed = axes[0].dot(axes[1].cross(axes[2]));
+    ASSERT_GT(handed, 0) << "a right-handed triple, whose faces wind outward";
+    TVgBoxData box = {origin,
+                      {(float)axes[0](0), (float)axes[0](1), (float)axes[0](2)},
+                      {(float)axes[1](0), (float)axes[1](1), (float)axes[1](2)},
+                      {(float)axes[2](0), (float)axes[2](1), (float)axes[2](2)},
+                      nullptr,
+                      nullptr};
+    int faces = 0;
+    for (int cameraKind = 0; cameraKind < 2; ++cameraKind) {
+        UseCamera(cameraKind == 1);
+        for (int round = 0; round < 8; ++round) {
+            const TVgMatrix4x4 m = RandomTransform(random);
+            /* Each face: the corners with axis i's coefficient s, and whether it
+             * faces the camera. */
+            struct Face {
+                std::set<int> corners;
+                int facing;
+            };
+            std::vector<Face> boxFaces;
+            bool judgeable = true;
+            for (int i = 0; i < 3; ++i)
+                for (int side = 0; side < 2; ++side) {
+                    Face f;
+                    for (int bits = 0; bits < 8; ++bits)
+                        if (((bits >> i) & 1) == side) f.corners.insert(bits);
+                    const int j = (i + 1) % 3, k = (i + 2) % 3;
+                    Eigen::Vector3d n = axes[j].cross(axes[k]) * (side ? 1 : -1);
+                    Eigen::Matrix3d a;
+                    for (int r = 0; r < 3; ++r)
+                        for (int c = 0; c < 3; ++c) a(r, c) = m.value[r][c];
+                    const Eigen::Vector3d nw = (a.inverse() * n); /* row vectors: n A^-T as a column */
+                    Eigen::Vector3d centre = Eigen::Vector3d::Zero();
+                    for (int b : f.corners) centre += World(corner(b), m) / 4;
+                    const Eigen::Vector3d e(eye.x, eye.y, eye.z), toEye = orthographic ? e : e - centre;
+                    const double cosine = nw.dot(toEye) / (nw.norm() * toEye.norm());
+                    f.facing = cosine > 1e-3 ? 1 : cosine < -1e-3 ? -1 : 0;
+                    judgeable &= f.facing != 0;
+                    boxFaces.push_back(f);
+                }
+            if (!judgeable) continue;
+            for (int culled = 0; culled < 2; ++culled) {
+                pixels.assign(kW * kH, 0);
+                gLines.clear();
+                ASSERT_EQ(VgView_StartRendering(view), kVgSuccess);
+                TVgWireFramePrivate *w = (TVgWireFramePrivate *)ZiRenderer_GetLeafPrivate(renderer);
+                gRealLine = w->rasterRoutines[0].line;
+                w->rasterRoutines[0].line = RecordAndDraw;
+                VgBackfacingStyle_Submit(culled ? kVgBackfacingStyleCulled : kVgBackfacingStyleBoth, view);
+                VgMatrixTransform_Submit(&m, view);
+                ASSERT_EQ(VgBox_Submit(&box, view), kVgSuccess);
+                ASSERT_EQ(VgView_EndRendering(view), kVgViewStatusDone);
+                std::vector<uint32_t> reference(kW * kH, 0);
+                const TVgColorRGB grey = {0.5f, 0.5f, 0.5f};
+                for (const Line &l : gLines)
+                    for (const Pixel &p : ReferenceLine(l.p0.x, l.p0.y, l.p1.x, l.p1.y))
+                        reference[(size_t)p.second * kW + p.first] = ZiWFRaster_PackColor(&grey, 1);
+                EXPECT_EQ(pixels, reference) << "round " << round;
+                ASSERT_EQ(gLines.size() % 4, 0u) << "one loop of four lines per face";
+                std::multiset<std::set<int>> drawn, expected;
+                for (size_t g = 0; g < gLines.size(); g += 4) {
+                    std::set<int> corners;
+                    for (size_t l = g; l < g + 4; ++l) {
+                        double best = 1e9;
+                        int nearest = -1;
+                        for (int b = 0; b < 8; ++b) {
+                            const double d =
+                                (Project(corner(b), m) - Eigen::Vector2d(gLines[l].p0.x, gLines[l].p0.y)).norm();
+                            if (d < best) best = d, nearest = b;
+                        }
+                        EXPECT_LT(best, 1.0 / 64 + 2e-3) << "a loop point that is no projected corner";
+                        corners.insert(nearest);
+                        EXPECT_EQ(memcmp(&gLines[l].p1, &gLines[g + (l - g + 1) % 4].p0, sizeof(float) * 2), 0)
+                            << "the loop closes on itself";
+                    }
+                    drawn.insert(corners);
+                }
+                for (const Face &f : boxFaces)
+                    if (!culled || f.facing > 0) expected.insert(f.corners);
+                EXPECT_EQ(drawn, expected)
+                    << (cameraKind ? "orthographic" : "perspective") << " round " << round << (culled ? " culled" : "");
+                faces += (int)drawn.size();
+                if (round == 0) {
+                    const std::string name = std::string(cameraKind ? "orthographic" : "perspective") + "-box" +
+                                             (culled ? "-culled" : "") + ".png";
+                    EXPECT_TRUE(WritePng(PictureDirectory() + "/" + name, kW, kH, pixels));
+                }
+            }
+        }
+    }
+    EXPECT_GT(faces, 60);
+}
+
 }  // namespace
