@@ -16,12 +16,12 @@ namespace {
 
 using namespace wftest;
 
-class MarkerTest : public LibraryTest {
+class MarkerTest : public BenchTest {
 protected:
     static constexpr int32_t kW = 40, kH = 24;
+    MarkerTest() : BenchTest(kW - 1, kH - 1) {}
     void SetUp() override {
-        LibraryTest::SetUp();
-        bench = std::make_unique<PipeBench>((float)kW - 1, (float)kH - 1);
+        BenchTest::SetUp();
         image = std::make_unique<Image>(kVgXDevicePixelTypeRGB32, kW, kH);
         image->Fill(0);
         TVgWireFramePrivate *w = bench->W();
@@ -29,20 +29,9 @@ protected:
         w->renderInfo.descriptor = image->Descriptor();
         w->rasterRoutines[0] = RoutinesOf(kVgXDevicePixelTypeRGB32).plain;
     }
-    void TearDown() override {
-        bench.reset();
-        LibraryTest::TearDown();
-    }
-    TVgObject Set(const TVgColorRGB *color, uint32_t highlight = 2) {
-        TVgObject set = Own(ZiAttributeSet_New());
-        if (color) ZiAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, color);
-        if (highlight != 2) ZiAttributeSet_Add(set, kVgAttributeTypeHighlightState, &highlight);
-        return set;
-    }
     /* Where the image's pixel (0, 0) goes: the device position moved by the
      * offsets, rounded half up. */
     static int64_t Rounded(float device, int32_t offset) { return (int64_t)trunc((double)device + offset + 0.5); }
-    std::unique_ptr<PipeBench> bench;
     std::unique_ptr<Image> image;
 };
 

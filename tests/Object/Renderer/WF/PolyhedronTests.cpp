@@ -55,36 +55,17 @@ struct Solid {
     }
 };
 
-class PolyhedronTest : public LibraryTest {
+class PolyhedronTest : public BenchTest {
 protected:
-    void SetUp() override {
-        LibraryTest::SetUp();
-        bench = std::make_unique<PipeBench>(99.0f, 79.0f);
-        TVgWFRenderInfo &ri = bench->W()->renderInfo;
-        ri.cameraType = kVgCameraTypeOrthographic;
-        ri.localViewVector = {0, 0, 1, 0};
-        ri.localToWorldRank = 3;
-    }
-    void TearDown() override {
-        bench.reset();
-        LibraryTest::TearDown();
-    }
     TVgStatus Submit(Solid &solid) {
         RecordedCalls().clear();
         const TVgPolyhedronData data = solid.Data();
         return ZiWFPolyhedron_Submit(StandInView(), bench->W(), nullptr, &data);
     }
-    TVgObject Set(const TVgColorRGB *color, uint32_t highlight = 2) {
-        TVgObject set = Own(ZiAttributeSet_New());
-        if (color) ZiAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, color);
-        if (highlight != 2) ZiAttributeSet_Add(set, kVgAttributeTypeHighlightState, &highlight);
-        return set;
-    }
     void Style(const TVgColorRGB *color) {
         TVgObject style = color ? Set(color) : nullptr;
         ZiWFPipeline_UpdateHighlightStyle(StandInView(), bench->W(), &style);
     }
-    std::unique_ptr<PipeBench> bench;
 };
 
 /* The diagonal's colour, the first that applies: the highlight colour for

@@ -19,31 +19,12 @@ const TVgColorRGB kRed = {1, 0, 0}, kGreen = {0, 1, 0}, kBlue = {0, 0, 1};
 
 bool Same(const TVgColorRGB &a, const TVgColorRGB &b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
-class SimpleGeometryTest : public LibraryTest {
+class SimpleGeometryTest : public BenchTest {
 protected:
-    void SetUp() override {
-        LibraryTest::SetUp();
-        bench = std::make_unique<PipeBench>(99.0f, 79.0f);
-        TVgWFRenderInfo &ri = bench->W()->renderInfo;
-        ri.cameraType = kVgCameraTypeOrthographic;
-        ri.localViewVector = {0, 0, 1, 0};
-        ri.localToWorldRank = 3;
-    }
-    void TearDown() override {
-        bench.reset();
-        LibraryTest::TearDown();
-    }
-    TVgObject Set(const TVgColorRGB *color, uint32_t highlight = 2) {
-        TVgObject set = Own(ZiAttributeSet_New());
-        if (color) ZiAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, color);
-        if (highlight != 2) ZiAttributeSet_Add(set, kVgAttributeTypeHighlightState, &highlight);
-        return set;
-    }
     TVgWireFramePrivate *W() { return bench->W(); }
     std::vector<RasterCall> &Calls() { return RecordedCalls(); }
     std::vector<TVgVertex3D> square = {
         {{10, 10, 0}, nullptr}, {{30, 10, 0}, nullptr}, {{30, 30, 0}, nullptr}, {{10, 30, 0}, nullptr}};
-    std::unique_ptr<PipeBench> bench;
 };
 
 TEST_F(SimpleGeometryTest, EachFillStyleTakesItsPipe) {

@@ -88,32 +88,13 @@ std::multiset<std::pair<int, int>> Lines(const Mesh &mesh) {
     return lines;
 }
 
-class TriMeshTest : public LibraryTest {
+class TriMeshTest : public BenchTest {
 protected:
-    void SetUp() override {
-        LibraryTest::SetUp();
-        bench = std::make_unique<PipeBench>(99.0f, 79.0f);
-        TVgWFRenderInfo &ri = bench->W()->renderInfo;
-        ri.cameraType = kVgCameraTypeOrthographic;
-        ri.localViewVector = {0, 0, 1, 0};
-        ri.localToWorldRank = 3;
-    }
-    void TearDown() override {
-        bench.reset();
-        LibraryTest::TearDown();
-    }
     TVgStatus Submit(Mesh &mesh) {
         RecordedCalls().clear();
         const TVgTriMeshData data = mesh.Data();
         return ZiWFTriMesh_Submit(StandInView(), bench->W(), nullptr, &data);
     }
-    TVgObject Set(const TVgColorRGB *color, uint32_t highlight = 2) {
-        TVgObject set = Own(ZiAttributeSet_New());
-        if (color) ZiAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, color);
-        if (highlight != 2) ZiAttributeSet_Add(set, kVgAttributeTypeHighlightState, &highlight);
-        return set;
-    }
-    std::unique_ptr<PipeBench> bench;
 };
 
 /* The colour of the shared diagonal 0-2, the first that applies: highlight

@@ -11,6 +11,7 @@
 
 #include <Eigen/Dense>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -102,9 +103,9 @@ protected:
         eye = {1, 2, 8};
         this->orthographic = orthographic;
     }
-    /* Draws the solid under the transform in one frame, recording the line
-     * slot's calls. */
-    void Draw(Solid &solid, const TVgMatrix4x4 &m, bool culled) {
+    /* Runs one frame of what submit gives under the transform, recording
+     * the line slot's calls. */
+    void Draw(const std::function<TVgStatus()> &submit, const TVgMatrix4x4 &m, bool culled) {
         pixels.assign(kW * kH, 0);
         gLines.clear();
         ASSERT_EQ(VgView_StartRendering(view), kVgSuccess);
@@ -113,9 +114,12 @@ protected:
         w->rasterRoutines[0].line = RecordAndDraw;
         VgBackfacingStyle_Submit(culled ? kVgBackfacingStyleCulled : kVgBackfacingStyleBoth, view);
         VgMatrixTransform_Submit(&m, view);
-        const TVgTriMeshData data = solid.Data();
-        ASSERT_EQ(VgTriMesh_Submit(&data, view), kVgSuccess);
+        ASSERT_EQ(submit(), kVgSuccess);
         ASSERT_EQ(VgView_EndRendering(view), kVgViewStatusDone);
+    }
+    void Draw(Solid &solid, const TVgMatrix4x4 &m, bool culled) {
+        const TVgTriMeshData data = solid.Data();
+        Draw([&] { return VgTriMesh_Submit(&data, view); }, m, culled);
     }
     /* Local point to device pixel, in double. */
     Eigen::Vector2d Project(const TVgPoint3D &p, const TVgMatrix4x4 &m) const {
@@ -288,16 +292,7 @@ TEST_F(ViewPictureTest, ABoxsPictureIsTheLoopsOfItsFrontFaces) {
                 }
             if (!judgeable) continue;
             for (int culled = 0; culled < 2; ++culled) {
-                pixels.assign(kW * kH, 0);
-                gLines.clear();
-                ASSERT_EQ(VgView_StartRendering(view), kVgSuccess);
-                TVgWireFramePrivate *w = (TVgWireFramePrivate *)ZiRenderer_GetLeafPrivate(renderer);
-                gRealLine = w->rasterRoutines[0].line;
-                w->rasterRoutines[0].line = RecordAndDraw;
-                VgBackfacingStyle_Submit(culled ? kVgBackfacingStyleCulled : kVgBackfacingStyleBoth, view);
-                VgMatrixTransform_Submit(&m, view);
-                ASSERT_EQ(VgBox_Submit(&box, view), kVgSuccess);
-                ASSERT_EQ(VgView_EndRendering(view), kVgViewStatusDone);
+                Draw([&] { return VgBox_Submit(&box, view); }, m, culled);
                 std::vector<uint32_t> reference(kW * kH, 0);
                 const TVgColorRGB grey = {0.5f, 0.5f, 0.5f};
                 for (const Line &l : gLines)

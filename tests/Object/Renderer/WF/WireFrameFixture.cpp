@@ -9,6 +9,7 @@
 
 #include "Object/DrawContext/DrawRegion.h"
 #include "Math/Matrix.h"
+#include "Object/AttributeSet.h"
 #include "Object/Object.h"
 #include "System/Memory.h"
 
@@ -241,6 +242,31 @@ TVgWFPrimitive PipeBench::Primitive(uint32_t n) {
     p.dcPoints = (TVgRationalPoint4D *)w_->pipelineData.arrays[ZcPipelineArray_DevicePoints];
     p.clipCodes = (uint32_t *)w_->pipelineData.arrays[ZcPipelineArray_ClipCodes];
     return p;
+}
+
+}  // namespace wftest
+
+namespace wftest {
+
+void BenchTest::SetUp() {
+    LibraryTest::SetUp();
+    bench = std::make_unique<PipeBench>(xMax_, yMax_);
+    TVgWFRenderInfo &ri = bench->W()->renderInfo;
+    ri.cameraType = kVgCameraTypeOrthographic;
+    ri.localViewVector = {0, 0, 1, 0};
+    ri.localToWorldRank = 3;
+}
+
+void BenchTest::TearDown() {
+    bench.reset();
+    LibraryTest::TearDown();
+}
+
+TVgObject BenchTest::Set(const TVgColorRGB *color, uint32_t highlight) {
+    TVgObject set = Own(ZiAttributeSet_New());
+    if (color) ZiAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, color);
+    if (highlight != 2) ZiAttributeSet_Add(set, kVgAttributeTypeHighlightState, &highlight);
+    return set;
 }
 
 }  // namespace wftest

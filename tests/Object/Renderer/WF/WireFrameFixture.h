@@ -137,3 +137,23 @@ private:
 };
 
 }  // namespace wftest
+
+namespace wftest {
+
+/* The fixture of the tests that drive the renderer's methods straight: the
+ * library up, a PipeBench of the clip bounds given, looked at down -z as by
+ * an orthographic camera, and attribute sets made to order. */
+class BenchTest : public LibraryTest {
+protected:
+    explicit BenchTest(float xMax = 99, float yMax = 79) : xMax_(xMax), yMax_(yMax) {}
+    void SetUp() override;
+    void TearDown() override;
+    /* A set with the colour (when given) and the highlight state (2: none). */
+    TVgObject Set(const TVgColorRGB *color, uint32_t highlight = 2);
+    std::unique_ptr<PipeBench> bench;
+
+private:
+    float xMax_, yMax_;
+};
+
+}  // namespace wftest
