@@ -111,4 +111,14 @@ TVgStatus ZiGeometryRecord_Set(const TVgRecordKind<TRecord> &kind, TVgObject obj
     return kVgSuccess;
 }
 
+/* The object methods a kind that owns its record answers as every such
+ * kind does: 'copy', 'peek', and 'dlte' where no cached decomposition needs
+ * releasing too. */
+template <typename TRecord, const TVgRecordKind<TRecord> &kind>
+struct TVgRecordMethods {
+    static void Delete(TVgObject object, void *) { ZiGeometryRecord_Delete(kind, object); }
+    static TVgObject Duplicate(TVgObject object) { return ZiGeometryRecord_Duplicate(kind, object); }
+    static const void *Peek(TVgObject object) { return ZiGeometryRecord_Get(kind, object); }
+};
+
 #endif

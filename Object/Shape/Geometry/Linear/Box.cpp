@@ -32,6 +32,7 @@ void iClear(TVgBoxData *record) { memset(record, 0, sizeof *record); }
 
 const TVgRecordKind<TVgBoxData> kKind = {&ZgBoxClass,         sizeof(TVgBoxPrivate), ZiBoxData_Copy,
                                          ZiBoxData_Duplicate, ZiBoxData_Empty,       iClear};
+using Methods = TVgRecordMethods<TVgBoxData, kKind>;
 
 TVgBoxPrivate *iPrivate(TVgObject box) { return (TVgBoxPrivate *)((char *)box + ZgBoxClass->instanceOffset); }
 TVgBoxData *iData(TVgObject box) { return iPrivate(box)->data; }
@@ -69,10 +70,6 @@ void iDelete(TVgObject box, void *) {
     ZiGeometryRecord_Delete(kKind, box);
     ZiBox_DeleteDecomposition(box);
 }
-
-TVgObject iDuplicate(TVgObject box) { return ZiGeometryRecord_Duplicate(kKind, box); }
-
-const void *iPeekData(TVgObject box) { return iData(box); }
 
 TVgStatus iBound(TVgObject, const void *data, TVgObject view) {
     TVgPoint3D corners[8];
@@ -120,8 +117,8 @@ extern "C" {
 TVgXFunctionPointer ZiBox_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iDuplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeekData;
+        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)Methods::Duplicate;
+        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)Methods::Peek;
         case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
         case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiBox_SubmitFaces;
         case kVgXMethodTypeGeometryDeleteDecomposition: return (TVgXFunctionPointer)iDeleteDecomposition;

@@ -24,16 +24,11 @@ void iClear(TVgLineData *record) { memset(record, 0, sizeof *record); }
 
 const TVgRecordKind<TVgLineData> kKind = {&ZgLineClass,         sizeof(TVgLinePrivate), ZiLineData_Copy,
                                           ZiLineData_Duplicate, ZiLineData_Empty,       iClear};
+using Methods = TVgRecordMethods<TVgLineData, kKind>;
 
 TVgLineData *iData(TVgObject line) { return ZiGeometryRecord_Get(kKind, line); }
 
 /* Methods of the class -------------------------------------------------------------- */
-
-void iDelete(TVgObject line, void *) { ZiGeometryRecord_Delete(kKind, line); }
-
-TVgObject iDuplicate(TVgObject line) { return ZiGeometryRecord_Duplicate(kKind, line); }
-
-const void *iPeekData(TVgObject line) { return iData(line); }
 
 TVgStatus iSubmitBoundingPoints(TVgObject, const void *data, TVgObject view) {
     const TVgLineData *record = (const TVgLineData *)data;
@@ -69,9 +64,9 @@ extern "C" {
 
 TVgXFunctionPointer ZiLine_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
-        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iDuplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeekData;
+        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)Methods::Delete;
+        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)Methods::Duplicate;
+        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)Methods::Peek;
         case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
         case kVgXMethodTypeGeometryBoundingBox:
         case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iSubmitBoundingPoints;

@@ -24,16 +24,11 @@ void iClear(TVgPointData *record) { memset(record, 0, sizeof *record); }
 
 const TVgRecordKind<TVgPointData> kKind = {&ZgPointClass,         sizeof(TVgPointPrivate), ZiPointData_Copy,
                                            ZiPointData_Duplicate, ZiPointData_Empty,       iClear};
+using Methods = TVgRecordMethods<TVgPointData, kKind>;
 
 TVgPointData *iData(TVgObject point) { return ZiGeometryRecord_Get(kKind, point); }
 
 /* Methods of the class -------------------------------------------------------------- */
-
-void iDelete(TVgObject point, void *) { ZiGeometryRecord_Delete(kKind, point); }
-
-TVgObject iDuplicate(TVgObject point) { return ZiGeometryRecord_Duplicate(kKind, point); }
-
-const void *iPeekData(TVgObject point) { return iData(point); }
 
 TVgStatus iSubmitBoundingPoints(TVgObject, const void *data, TVgObject view) {
     return ZiView_AddBoundingPoints(view, 1, &((const TVgPointData *)data)->point, sizeof(TVgPoint3D));
@@ -57,9 +52,9 @@ extern "C" {
 
 TVgXFunctionPointer ZiPoint_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
-        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iDuplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeekData;
+        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)Methods::Delete;
+        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)Methods::Duplicate;
+        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)Methods::Peek;
         case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
         case kVgXMethodTypeGeometryBoundingBox:
         case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iSubmitBoundingPoints;

@@ -29,6 +29,7 @@ void iClear(TVgPolyLineData *record) { memset(record, 0, sizeof *record); }
 
 const TVgRecordKind<TVgPolyLineData> kKind = {&ZgPolyLineClass,         sizeof(TVgPolyLinePrivate), ZiPolyLineData_Copy,
                                               ZiPolyLineData_Duplicate, ZiPolyLineData_Empty,       iClear};
+using Methods = TVgRecordMethods<TVgPolyLineData, kKind>;
 
 TVgPolyLinePrivate *iPrivate(TVgObject polyLine) {
     return (TVgPolyLinePrivate *)((char *)polyLine + ZgPolyLineClass->instanceOffset);
@@ -63,10 +64,6 @@ void iDelete(TVgObject polyLine, void *) {
     ZiGeometryRecord_Delete(kKind, polyLine);
     ZiPolyLine_DeleteDecomposition(polyLine);
 }
-
-TVgObject iDuplicate(TVgObject polyLine) { return ZiGeometryRecord_Duplicate(kKind, polyLine); }
-
-const void *iPeekData(TVgObject polyLine) { return iData(polyLine); }
 
 TVgStatus iSubmitBoundingPoints(TVgObject, const void *data, TVgObject view) {
     const TVgPolyLineData *record = (const TVgPolyLineData *)data;
@@ -113,8 +110,8 @@ extern "C" {
 TVgXFunctionPointer ZiPolyLine_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iDuplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeekData;
+        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)Methods::Duplicate;
+        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)Methods::Peek;
         case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
         case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiPolyLine_GetDecomposition;
         case kVgXMethodTypeGeometryDeleteDecomposition: return (TVgXFunctionPointer)ZiPolyLine_DeleteDecomposition;

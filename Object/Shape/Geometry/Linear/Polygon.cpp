@@ -34,6 +34,7 @@ void iClear(TVgPolygonData *record) { memset(record, 0, sizeof *record); }
 
 const TVgRecordKind<TVgPolygonData> kKind = {&ZgPolygonClass,         sizeof(TVgPolygonPrivate), ZiPolygonData_Copy,
                                              ZiPolygonData_Duplicate, ZiPolygonData_Empty,       iClear};
+using Methods = TVgRecordMethods<TVgPolygonData, kKind>;
 
 TVgPolygonPrivate *iPrivate(TVgObject polygon) {
     return (TVgPolygonPrivate *)((char *)polygon + ZgPolygonClass->instanceOffset);
@@ -65,10 +66,6 @@ void iDelete(TVgObject polygon, void *) {
     ZiGeometryRecord_Delete(kKind, polygon);
     ZiPolygon_DeleteDecomposition(polygon);
 }
-
-TVgObject iDuplicate(TVgObject polygon) { return ZiGeometryRecord_Duplicate(kKind, polygon); }
-
-const void *iPeekData(TVgObject polygon) { return iData(polygon); }
 
 TVgStatus iBound(TVgObject, const void *data, TVgObject view) {
     const TVgPolygonData *record = (const TVgPolygonData *)data;
@@ -118,8 +115,8 @@ extern "C" {
 TVgXFunctionPointer ZiPolygon_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iDuplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeekData;
+        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)Methods::Duplicate;
+        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)Methods::Peek;
         case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
         case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiPolygon_GetDecomposition;
         case kVgXMethodTypeGeometryDeleteDecomposition: return (TVgXFunctionPointer)ZiPolygon_DeleteDecomposition;
