@@ -12,6 +12,7 @@
 #include "IO/Primitives.h"
 #include "IO/ReadState.h"
 #include "IO/TOC.h"
+#include "IO/Type.h"
 #include "IO/Text.h"
 #include "IO/WriteState.h"
 #include "Object/SharedObject.h"
@@ -40,13 +41,6 @@ TVgStatus iFile_NewPrivate(TVgObject, void *privateData, const void *) {
     return p->sizeStack ? kVgSuccess : kVgFailure;
 }
 
-void iFile_FreeTypes(TVgFilePrivate *p) {
-    if (p->typeTree) ZiTree_Delete(p->typeTree);
-    p->typeTree = NULL;
-    if (p->typeElements) ZiDLList_Delete(p->typeElements, NULL);
-    p->typeElements = NULL;
-}
-
 void iFile_DeletePrivate(TVgObject file, void *privateData) {
     TVgFilePrivate *p = (TVgFilePrivate *)privateData;
     if (p->isOpen) {
@@ -67,7 +61,7 @@ void iFile_DeletePrivate(TVgObject file, void *privateData) {
         p->storage = NULL;
         p->storagePrivate = NULL;
     }
-    iFile_FreeTypes(p);
+    ZiFile_FreeTypes(file);
     ZiFilePrimitives_Delete(file);
 }
 
@@ -186,7 +180,7 @@ TVgStatus ZiFileState_Close(TVgObject file) {
     } else if (p->readState) {
         ZiFile_EndRead(file);
     }
-    iFile_FreeTypes(p);
+    ZiFile_FreeTypes(file);
     if (ZiFile_DisposeHeader(file) != kVgSuccess || ZiTOC_EmptyList(file) != kVgSuccess) status = kVgFailure;
     ZiFilePrimitives_Close(file);
     return status;
@@ -202,7 +196,7 @@ TVgStatus ZiFile_OpenRead(TVgObject file, TVgFileMode *mode) {
     p->cancelled = 0;
     p->inIdleMethod = 0;
     p->abortPending = 0;
-    iFile_FreeTypes(p);
+    ZiFile_FreeTypes(file);
     TVgFileMode opened = 0;
     if (ZiFileState_OpenRead(file, &opened) == kVgSuccess) {
         if (mode) *mode = opened;
@@ -322,7 +316,7 @@ TVgBoolean ZiFile_IsEndOfFile(TVgObject file) {
                 return kVgTrue;
             }
         }
-        if (ZiReadState_GetNextObjectType(file, kVgTrue) != 0) return kVgFalse;
+        if (ZiReadState_HasNextObject(file, kVgTrue)) return kVgFalse;
         if (ZiError_PeekLast() == kVgErrorStorageReadWriteFailed) ZiError_Clear();
         return kVgTrue;
     }

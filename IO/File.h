@@ -66,6 +66,13 @@ typedef struct TVgFilePrivate {
      * (from the idle method) ends the states when the outermost returns. */
     uint32_t busy;
     uint8_t abortPending;
+    /* Levels of containers, groups and references open in the read; an
+     * external file read for a reference starts at its reader's level. */
+    uint32_t readNesting;
+    uint32_t readNestingBase;
+    /* A table of contents is being looked for or read: a reference met
+     * inside it reads no further table. */
+    uint8_t readingTOC;
 } TVgFilePrivate;
 
 extern TVgXObjectClass ZgFileClass;

@@ -5,12 +5,13 @@
  * readers add. The unknown objects and custom types register their own
  * families.
  */
+#include "IO/GroupIO.h"
 #include "IO/Header.h"
 #include "IO/ObjectIO.h"
-#include "IO/ObjectRecord.h"
 #include "IO/TOC.h"
 #include "Object/ObjectHierarchy.h"
 #include "Object/SharedObject.h"
+#include "Object/Unknown/Unknown.h"
 
 namespace {
 
@@ -20,13 +21,6 @@ TVgStatus iMetafileData_RegisterRoot(void) {
                : kVgFailure;
 }
 
-/* PENDING(scene-file): Container ('cntr'), EndGroup and BeginGroup
- * ('endg', 'bgng'), UnknownBinaryType ('ukbt') and Junk ('junk'). */
-TVgStatus iContainer_RegisterClass(void) { return kVgSuccess; }
-TVgStatus iGroupIO_RegisterClasses(void) { return kVgSuccess; }
-TVgStatus iUnknownBinaryType_RegisterClass(void) { return kVgSuccess; }
-TVgStatus iJunk_RegisterClass(void) { return kVgSuccess; }
-
 }  // namespace
 
 extern "C" {
@@ -35,27 +29,19 @@ TVgStatus ZiMetafileData_RegisterClasses(void) {
     static TVgStatus (*const steps[])(void) = {iMetafileData_RegisterRoot,
                                                ZiHeader_RegisterClasses,
                                                ZiTOC_RegisterClass,
-                                               iContainer_RegisterClass,
-                                               iGroupIO_RegisterClasses,
+                                               ZiContainer_RegisterClass,
+                                               ZiGroupIO_RegisterClasses,
                                                ZiShaderUVTransform_RegisterClass,
                                                ZiGeneralPolygonHint_RegisterClass,
                                                ZiGeometryAttributeSetList_RegisterClasses,
                                                ZiAttributeArray_RegisterClass,
                                                ZiCapsIO_RegisterClasses,
-                                               iUnknownBinaryType_RegisterClass,
+                                               ZiUnknownBinaryType_RegisterClass,
                                                ZiCameraIO_RegisterClasses,
-                                               iJunk_RegisterClass};
+                                               ZiJunk_RegisterClass};
     for (TVgStatus (*step)(void) : steps)
         if (step() != kVgSuccess) return kVgFailure;
     return kVgSuccess;
 }
-
-/* PENDING(scene-file): the unknown object classes ('unkn', 'ukbn',
- * 'uktx') and the custom type class ('type'). Until they land an object of
- * a class no one registered reads with no class. */
-TVgStatus ZiUnknown_RegisterClass(void) { return kVgSuccess; }
-TVgStatus ZiType_RegisterClass(void) { return kVgSuccess; }
-TVgXObjectClass ZiUnknownBinary_GetClass(void) { return NULL; }
-TVgXObjectClass ZiUnknownText_GetClass(void) { return NULL; }
 
 }  // extern "C"

@@ -9,6 +9,7 @@
 
 #include "IO/Primitives.h"
 #include "IO/Text.h"
+#include "IO/Type.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
 #include "System/Memory.h"
@@ -34,11 +35,18 @@ TVgStatus iReadBinaryHeader(TVgFileObjectHeader *header, TVgFilePrivate *f, TVgO
     uint32_t word = 0;
     if (iReadWord(f, &word) != kVgSuccess) return kVgFailure;
     header->type = (TVgObjectType)word;
-    /* PENDING(scene-file): negative types are looked up in the file's
-     * type tree; until then they read as unknown objects, like any code no
-     * class is registered under. */
-    if (header->type >= 0) header->objectClass = ZiObjectHierarchy_FindClassByType(header->type);
-    if (header->objectClass == NULL) {
+    if (header->type < 0) {
+        /* A custom code: the class its Type record declared, or an unknown
+         * object under a fresh type of this process. */
+        if (ZiFile_GetTypeTree(file) == NULL) return kVgFailure;
+        TVgTypeNode *node = ZiFile_FindType(file, header->type);
+        if (node == NULL && (node = ZiType_AddUndeclared(file, header->type)) == NULL) return kVgFailure;
+        header->objectClass = node->objectClass;
+        if (header->objectClass && header->objectClass != ZiUnknownBinary_GetClass()) header->type = node->localType;
+    } else {
+        header->objectClass = ZiObjectHierarchy_FindClassByType(header->type);
+    }
+    if (header->objectClass == NULL || header->objectClass == ZiUnknownBinary_GetClass()) {
         header->objectClass = ZiUnknownBinary_GetClass();
         header->isUnknown = 1;
     }

@@ -1,14 +1,23 @@
 /*
- * The read state of a file open for reading: made when the file is opened
- * and freed when it is closed or aborted. Reading objects into the object
- * model comes with the class readers; until then the reading calls look at
- * and step over whole top-level records, so a caller's loop over a file
- * always comes to its end.
+ * The read state machine: one object state per record being read, pushed
+ * by a look-ahead and popped by a skip, a finish or an unwind. A record is
+ * read by its class, read as data into the enclosing object, taken from an
+ * earlier read, kept as an unknown object or skipped; sub-objects are
+ * attached to the object that holds them, and a damaged record is passed
+ * over when its failure is one the reader can recover from.
  */
 #include "IO/ReadState.h"
 
+#include "IO/GroupIO.h"
+#include "IO/IOClassMethods.h"
+#include "IO/AttachMethods.h"
 #include "IO/Primitives.h"
+#include "IO/TOC.h"
 #include "IO/Text.h"
+#include "IO/Type.h"
+#include "IO/UnknownData.h"
+#include "Object/SharedObject.h"
+#include "Object/Unknown/Unknown.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
 #include "System/Memory.h"
@@ -17,55 +26,370 @@
 
 namespace {
 
-/* A record's class and type as a look-ahead gives them, the file's
- * position and budget put back afterwards. */
-bool iPeekHeader(TVgObject file, TVgFileObjectHeader *header) {
-    TVgFilePrivate *f = ZiFile_GetPrivate(file);
-    uint32_t position = 0;
-    ZiStorage_Tell(f->storage, &position);
-    uint32_t bytesLeft = f->bytesLeft;
-    int32_t parenCount = f->parenCount;
-    bool read = ZiObjectHeader_Read(header, file) == kVgSuccess;
-    f->bytesLeft = bytesLeft;
-    f->parenCount = parenCount;
-    ZiStorage_SeekTo(f->storage, position);
-    return read;
+enum { kJunkType = 'junk', kEndGroupType = 'endg' };
+
+TVgObjectType iLeafType(TVgXObjectClass c) { return c ? c->types[c->nTypes - 1] : 0; }
+
+TVgObjectType iStateType(const TVgObjectReadState *st) { return iLeafType(st->header.objectClass); }
+
+bool iIsGroupClass(TVgXObjectClass c) {
+    return c && c->nTypes >= 3 && c->types[0] == kVgObjectTypeShared && c->types[1] == kVgSharedTypeShape &&
+           c->types[2] == kVgShapeTypeGroup;
 }
 
-/* Steps over the next top-level record; on failure the storage is back at
- * its start. */
-TVgStatus iSkipRecord(TVgObject file) {
+void iEmptyState(TVgObject file, TVgObjectReadState *st) {
+    st->magic = 0;
+    ZiObjectHeader_Empty(&st->header, file);
+    if (st->object) ZiObject_Dispose(st->object);
+    st->object = NULL;
+    if (st->groupStack) {
+        ZiGroupStack_Release(file, st->groupStack);
+        ZiStack_Delete(st->groupStack, NULL);
+        st->groupStack = NULL;
+    }
+}
+
+void iPopState(TVgObject file) {
+    TVgFileReadState *rs = ZiFile_GetPrivate(file)->readState;
+    TVgObjectReadState *st = (TVgObjectReadState *)ZiStack_Top(rs->objectStack);
+    if (st == NULL) return;
+    iEmptyState(file, st);
+    ZiStack_Pop(rs->objectStack);
+    ZiFile_LeaveNesting(file);
+}
+
+TVgStatus iPushObjectState(TVgObject file, TVgObjectReadState **out);
+TVgBoolean iStateIsEndOfContainer(TVgObject file, TVgObjectReadState *st, TVgObject object);
+
+/* A failure the reader may pass over with warning -28290: none posted,
+ * text scanning and misplaced data, data exhausted, groups left open. */
+bool iSkipForSafety(void) {
+    TVgError last = ZiError_PeekLast();
+    bool safe = last == 0 || (last >= kVgErrorTextSyntax && last <= kVgErrorUnresolvedFilePointer) ||
+                last == kVgErrorEndOfContainerNotTested || last == kVgErrorReadFailed || last == kVgErrorGroupsRemain;
+    if (!safe) return false;
+    if (last != 0) ZiError_Clear();
+    ZmWarning_Post(kVgWarningReadFailed, "Skipped for safety");
+    return true;
+}
+
+/* Undoes an object state without skipping: the size levels it opened are
+ * left and the storage goes back to where its record began. */
+void iUnwindObjectState(TVgObject file) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
-    uint32_t position = 0;
-    ZiStorage_Tell(f->storage, &position);
-    TVgFileObjectHeader header;
-    if (ZiObjectHeader_Read(&header, file) != kVgSuccess) {
-        ZiStorage_SeekTo(f->storage, position);
+    TVgObjectReadState *st = ZiFile_GetObjectState(file);
+    if (st == NULL) return;
+    if (st->readStateMode <= ZcReadStateMode_InObjectData) ZiObjectData_PopRead(file);
+    if (st->containerSize && st->readStateMode != ZcReadStateMode_Done) ZiObjectData_PopRead(file);
+    uint32_t position = st->position;
+    iPopState(file);
+    ZiStorage_SeekTo(f->storage, position);
+}
+
+TVgStatus iSkipObjectState(TVgObject file) {
+    TVgObjectReadState *st = ZiFile_GetObjectState(file);
+    if (st == NULL) return kVgFailure;
+    TVgStatus status = kVgSuccess;
+    switch (st->readStateMode) {
+        case ZcReadStateMode_InObjectData:
+            if (ZiObjectData_IsMoreData(file))
+                ZmWarning_Post(kVgWarningObjectSkipped, "Skipping Object before done reading");
+            [[fallthrough]];
+        case ZcReadStateMode_ReadHeader:
+            status = ZiObjectData_SkipRest(file);
+            if (status != kVgSuccess) ZiObjectData_PopRead(file);
+            if (st->containerSize) {
+                if (status == kVgSuccess)
+                    status = ZiObjectData_SkipRest(file);
+                else
+                    ZiObjectData_PopRead(file);
+            }
+            break;
+        case ZcReadStateMode_InSubObjects:
+            status = ZiObjectData_SkipRest(file);
+            if (status != kVgSuccess) ZiObjectData_PopRead(file);
+            break;
+        default: break;
+    }
+    iPopState(file);
+    return status;
+}
+
+/* The next record's state, Junk (and with flag 4 tables of contents)
+ * skipped unless flag 2 asks for the record as it is. */
+TVgStatus iPeekNextObjectState(TVgObject file, uint32_t flags, TVgObjectReadState **out) {
+    for (;;) {
+        TVgObjectReadState *st = NULL;
+        if (iPushObjectState(file, &st) != kVgSuccess) return kVgFailure;
+        TVgObjectType type = iStateType(st);
+        bool skip = !(flags & ZcReadRoot_OneObject) &&
+                    (type == kJunkType || ((flags & ZcReadRoot_SkipTOC) && type == kVgObjectTypeTableOfContents));
+        if (!skip) {
+            *out = st;
+            return kVgSuccess;
+        }
+        if (iSkipObjectState(file) != kVgSuccess) return kVgFailure;
+    }
+}
+
+/* The undo of a push that failed after the header was read. */
+TVgStatus iPushFailed(TVgObject file, TVgFileObjectHeader *header, uint32_t levels, uint32_t position) {
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    while (levels-- > 0) ZiObjectData_PopRead(file);
+    ZiObjectHeader_Empty(header, file);
+    ZiStorage_SeekTo(f->storage, position);
+    return kVgFailure;
+}
+
+TVgStatus iPushObjectState(TVgObject file, TVgObjectReadState **out) {
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    TVgFileReadState *rs = f->readState;
+    *out = NULL;
+    TVgObjectReadState *top = ZiFile_GetObjectState(file), *enclosing = NULL;
+    if (top) {
+        switch (top->readStateMode) {
+            case ZcReadStateMode_ReadHeader: *out = top; return kVgSuccess;
+            case ZcReadStateMode_InObjectData:
+                if (!ZiFile_IsEndOfData(file)) {
+                    ZmError_Post(kVgErrorEndOfContainerNotTested, "Need to call IsEndOfContainer first!");
+                    return kVgFailure;
+                }
+                enclosing = top;
+                break;
+            case ZcReadStateMode_InSubObjects: enclosing = top; break;
+            default: ZmError_Post(kVgErrorReadFailed, "No more objects in container!"); return kVgFailure;
+        }
+    }
+    if (enclosing && iStateIsEndOfContainer(file, enclosing, enclosing->object)) {
+        ZmError_Post(kVgErrorReadFailed, "No more objects in container!");
         return kVgFailure;
     }
-    ZiObjectHeader_Empty(&header, file);
-    if (ZiObjectData_BeginRead(NULL, file) != kVgSuccess) {
-        ZiStorage_SeekTo(f->storage, position);
+    for (;;) {
+        uint32_t position = 0, size = 0, containerSize = 0, beginGroup = 0;
+        if (ZiStorage_Tell(f->storage, &position) != kVgSuccess) return kVgFailure;
+        TVgFileObjectHeader header;
+        if (ZiObjectHeader_Read(&header, file) != kVgSuccess) return iPushFailed(file, &header, 0, position);
+        if (ZiObjectData_BeginRead(&size, file) != kVgSuccess) return iPushFailed(file, &header, 0, position);
+        uint32_t levels = 1;
+        TVgObjectType type = header.isUnknown ? 0 : iLeafType(header.objectClass);
+        if (type == kVgObjectTypeContainer || type == kVgObjectTypeBeginGroup) {
+            if (!ZiObjectData_IsMoreData(file)) {
+                ZmWarning_Post(kVgWarningTooManyObjects, "Empty container");
+                ZiObjectHeader_Empty(&header, file);
+                if (ZiObjectData_EndRead(file) != kVgSuccess) return iPushFailed(file, &header, 0, position);
+                continue;
+            }
+            containerSize = size;
+            TVgFilePointer *label = header.fp;
+            header.fp = NULL;
+            ZiObjectHeader_Empty(&header, file);
+            if (ZiObjectHeader_Read(&header, file) != kVgSuccess) {
+                ZiFilePointer_Release(label);
+                return iPushFailed(file, &header, levels, position);
+            }
+            ZiFilePointer_Release(header.fp);
+            header.fp = label;
+            if (ZiObjectData_BeginRead(&size, file) != kVgSuccess) return iPushFailed(file, &header, levels, position);
+            ++levels;
+            if (type == kVgObjectTypeBeginGroup && !header.isUnknown && iIsGroupClass(header.objectClass))
+                beginGroup = 1;
+            /* Text budgets are unlimited: a wrapper is marked by a size. */
+            if (containerSize == 0) containerSize = ZcFileBytesUnlimited;
+        }
+        if (ZiFile_EnterNesting(file) != kVgSuccess) return iPushFailed(file, &header, levels, position);
+        TVgObjectReadState *st = (TVgObjectReadState *)ZiStack_PushEmpty(rs->objectStack);
+        if (st == NULL) {
+            ZiFile_LeaveNesting(file);
+            return iPushFailed(file, &header, levels, position);
+        }
+        memset(st, 0, sizeof *st);
+        st->magic = kVgObjectReadStateMagic;
+        st->parentState = enclosing;
+        st->readStateMode = ZcReadStateMode_ReadHeader;
+        st->position = position;
+        st->containerSize = containerSize;
+        st->header = header;
+        st->size = size;
+        st->beginGroup = beginGroup;
+        *out = st;
+        return kVgSuccess;
+    }
+}
+
+TVgBoolean iStateIsEndOfContainer(TVgObject file, TVgObjectReadState *st, TVgObject object) {
+    switch (st->readStateMode) {
+        case ZcReadStateMode_ReadHeader:
+            if (st->parentState && st->parentState->containerSize) return kVgFalse;
+            ZmError_Post(kVgErrorNoFileHeader, "Somehow a header NOT inside a container appeared in stack");
+            return kVgTrue;
+        case ZcReadStateMode_InObjectData:
+            st->readStateMode = ZcReadStateMode_InSubObjects;
+            if (ZiObjectData_EndRead(file) != kVgSuccess) {
+                st->readStateMode = ZcReadStateMode_Done;
+                if (st->containerSize) ZiObjectData_PopRead(file);
+                return kVgTrue;
+            }
+            if (object && object != st->object) {
+                TVgObject held = st->object;
+                st->object = ZiShared_IsShared(object) ? ZiShared_GetReference(object) : NULL;
+                if (held) ZiObject_Dispose(held);
+            }
+            if (st->containerSize == 0) {
+                st->readStateMode = ZcReadStateMode_Done;
+                return kVgTrue;
+            }
+            [[fallthrough]];
+        case ZcReadStateMode_InSubObjects:
+            if (ZiObjectData_IsMoreData(file)) return kVgFalse;
+            st->readStateMode = ZcReadStateMode_Done;
+            ZiObjectData_EndRead(file);
+            return kVgTrue;
+        default: return kVgTrue;
+    }
+}
+
+/* A read that failed inside a record leaves the states it pushed: they
+ * are undone, so that the record's own state is the top one again. */
+void iUnwindTo(TVgObject file, TVgObjectReadState *st) {
+    for (TVgObjectReadState *top = ZiFile_GetObjectState(file); top && top != st; top = ZiFile_GetObjectState(file))
+        iUnwindObjectState(file);
+}
+
+/* The record's data, read by its class, as data into the enclosing object,
+ * or as an unknown object. */
+TVgStatus iReadObjectData(TVgObject file, TVgObjectReadState *st) {
+    st->readStateMode = ZcReadStateMode_InObjectData;
+    TVgXObjectClass c = st->header.objectClass;
+    TVgObject object = NULL;
+    TVgStatus status = kVgFailure;
+    if (!st->header.isUnknown && iLeafType(c) == kEndGroupType) {
+        object = ZiEndGroup_Read(file);
+        status = object ? kVgSuccess : kVgFailure;
+    } else if (!st->header.isUnknown && c && ZiIO_CanRead(c, file) &&
+               (!c->isDataClass || (st->parentState && st->parentState->object))) {
+        if (c->isDataClass) {
+            status = ZiIO_ReadData(c, st->parentState->object, file);
+        } else {
+            object = ZiIO_Read(c, file);
+            status = object ? kVgSuccess : kVgFailure;
+        }
+    } else {
+        status = ZiUnknownData_Read(&object, &st->header, st->size, file);
+    }
+    iUnwindTo(file, st);
+    if (object) {
+        TVgObject held = st->object;
+        st->object = object;
+        if (held) ZiObject_Dispose(held);
+    }
+    return status;
+}
+
+/* Closes the groups still open on a state's own stack; what comes back goes
+ * to the object being finished. */
+TVgStatus iCloseOwnGroups(TVgObject file, TVgObjectReadState *st) {
+    TVgStatus status = kVgSuccess;
+    bool posted = false;
+    while (st->groupStack && ZiStack_Top(st->groupStack)) {
+        if (!posted) ZmError_Post(kVgErrorGroupsRemain, "There are still groups around!");
+        posted = true;
+        TVgFileReadState *rs = ZiFile_GetPrivate(file)->readState;
+        TVgObject group = NULL;
+        void *before = ZiStack_Top(st->groupStack);
+        if (ZiFile_EndGroup(file, &group) != kVgSuccess) status = kVgFailure;
+        if (ZiStack_Top(st->groupStack) == before) {
+            if (group) ZiObject_Dispose(group);
+            return kVgFailure; /* not this state's stack: nothing more to close */
+        }
+        if (group == NULL) continue;
+        TVgBoolean attached = kVgFalse;
+        if (rs->activeReadInGroup != kVgFileReadObjectsInGroup &&
+            ZiFile_AttachToParent(file, st, group, kVgTrue, &attached) != kVgSuccess)
+            status = kVgFailure;
+        ZiObject_Dispose(group);
+    }
+    return status;
+}
+
+TVgStatus iFinishObject(TVgObject file, TVgObject *out) {
+    *out = NULL;
+    TVgObjectReadState *st = ZiFile_GetObjectState(file);
+    TVgStatus status = kVgSuccess;
+    if (!st->header.isUnknown && iStateType(st) == kEndGroupType) {
+        if (st->object) *out = ZiShared_GetReference(st->object);
+    } else {
+        while (!iStateIsEndOfContainer(file, st, st->object)) {
+            TVgObject sub = NULL;
+            if (ZiFile_ReadRoot(file, ZcReadRoot_OneObject | ZcReadRoot_SkipTOC, &sub) != kVgSuccess) {
+                status = kVgFailure;
+                break;
+            }
+            if (sub == NULL) continue;
+            TVgBoolean attached = kVgFalse;
+            TVgStatus given = ZiFile_AttachToParent(file, st, sub, kVgTrue, &attached);
+            ZiObject_Dispose(sub);
+            if (given != kVgSuccess) {
+                status = kVgFailure;
+                break;
+            }
+        }
+        iUnwindTo(file, st);
+        if (iCloseOwnGroups(file, st) != kVgSuccess) status = kVgFailure;
+        if (st->object) {
+            if (ZiTOC_RecordReadObject(file, &st->header.fp, st->object) != kVgSuccess) status = kVgFailure;
+            if (ZiShared_IsShared(st->object)) {
+                *out = ZiShared_GetReference(st->object);
+            } else {
+                *out = st->object; /* not counted: handed over */
+                st->object = NULL;
+            }
+        }
+    }
+    if (iSkipObjectState(file) != kVgSuccess) status = kVgFailure;
+    if (status != kVgSuccess && *out) {
+        ZiObject_Dispose(*out);
+        *out = NULL;
+    }
+    return status;
+}
+
+/* The failure path of a read at the root: every state is unwound and
+ * every group open there abandoned, so the storage stands where the
+ * outermost record began. */
+TVgStatus iReadRoot_Fail(TVgObject file, bool atRoot, TVgObject *result) {
+    if (*result) ZiObject_Dispose(*result);
+    *result = NULL;
+    if (ZiFile_IsCancelled(file)) {
+        if (ZiWarning_PeekLast() == kVgWarningReadFailed) ZiWarning_Clear();
+        ZmNotice_Post(kVgNoticeReadCancelled, "Cancelled during ReadRoot");
         return kVgFailure;
     }
-    if (ZiObjectData_SkipRest(file) != kVgSuccess) {
-        ZiObjectData_PopRead(file);
-        ZiStorage_SeekTo(f->storage, position);
-        return kVgFailure;
+    if (atRoot) {
+        while (ZiFile_GetObjectState(file)) iUnwindObjectState(file);
+        TVgFileReadState *rs = ZiFile_GetPrivate(file)->readState;
+        while (ZiStack_Top(rs->groupStack)) ZiGroupStack_Abandon(file, rs->groupStack);
     }
-    return kVgSuccess;
+    return kVgFailure;
+}
+
+TVgObjectReadState *iEnclosing(TVgObject file) {
+    TVgObjectReadState *top = ZiFile_GetObjectState(file);
+    if (top && top->readStateMode == ZcReadStateMode_ReadHeader) return top->parentState;
+    return top;
 }
 
 }  // namespace
 
 extern "C" {
 
+/* States and nesting ------------------------------------------------------------------------------ */
+
 TVgFileReadState *ZiReadState_New(void) {
     TVgFileReadState *state = (TVgFileReadState *)ZiMemory_Allocate(sizeof(TVgFileReadState));
     if (state == NULL) return NULL;
     memset(state, 0, sizeof *state);
-    state->objectStack = ZiStack_New(sizeof(void *));
-    state->groupStack = state->objectStack ? ZiStack_New(sizeof(void *)) : NULL;
+    state->objectStack = ZiStack_New(sizeof(TVgObjectReadState));
+    state->groupStack = state->objectStack ? ZiStack_New(sizeof(TVgGroupReadState)) : NULL;
     if (state->groupStack == NULL) {
         if (state->objectStack) ZiStack_Delete(state->objectStack, NULL);
         ZiMemory_Free(state);
@@ -74,12 +398,17 @@ TVgFileReadState *ZiReadState_New(void) {
     return state;
 }
 
-/* PENDING(scene-file): the object and group states are released here
- * once objects are read; until then both stacks stay empty. */
-void ZiReadState_Delete(TVgFileReadState *state) {
+void ZiReadState_Delete(TVgObject file, TVgFileReadState *state) {
     while (state) {
         TVgFileReadState *next = state->next;
+        TVgObjectReadState *st;
+        while ((st = (TVgObjectReadState *)ZiStack_Top(state->objectStack)) != NULL) {
+            iEmptyState(file, st);
+            ZiStack_Pop(state->objectStack);
+            ZiFile_LeaveNesting(file);
+        }
         ZiStack_Delete(state->objectStack, NULL);
+        ZiGroupStack_Release(file, state->groupStack);
         ZiStack_Delete(state->groupStack, NULL);
         ZiMemory_Free(state);
         state = next;
@@ -90,14 +419,17 @@ TVgStatus ZiFile_BeginRead(TVgObject file) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     if (!ZmAssert(f != NULL) || !ZmAssert(f->readState == NULL)) return kVgFailure;
     f->readState = ZiReadState_New();
+    f->readNesting = f->readNestingBase;
     return f->readState ? kVgSuccess : kVgFailure;
 }
 
 void ZiFile_EndRead(TVgObject file) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     if (f == NULL) return;
-    ZiReadState_Delete(f->readState);
+    TVgFileReadState *state = f->readState;
     f->readState = NULL;
+    ZiReadState_Delete(file, state);
+    f->readNesting = f->readNestingBase;
 }
 
 TVgFileReadState *ZiFile_GetReadState(TVgObject file) {
@@ -107,52 +439,353 @@ TVgFileReadState *ZiFile_GetReadState(TVgObject file) {
     return NULL;
 }
 
-/* PENDING(scene-file): the look-ahead pushes an object state and skips
- * Junk and tables of contents; until then it reads the next header and
- * puts the storage back. */
-TVgObjectType ZiReadState_GetNextObjectType(TVgObject file, TVgBoolean) {
+TVgStatus ZiFile_SuspendReadState(TVgObject file) {
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    if (ZiFile_GetReadState(file) == NULL) return kVgFailure;
+    if (ZiFile_EnterNesting(file) != kVgSuccess) return kVgFailure;
+    TVgFileReadState *state = ZiReadState_New();
+    if (state == NULL) {
+        ZiFile_LeaveNesting(file);
+        return kVgFailure;
+    }
+    state->savedBytesLeft = ZiObjectData_TakeBytesLeft(file);
+    state->savedParenCount = f->parenCount;
+    state->next = f->readState;
+    f->readState = state;
+    return kVgSuccess;
+}
+
+void ZiFile_ResumeReadState(TVgObject file) {
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    TVgFileReadState *state = f ? f->readState : NULL;
+    if (!ZmAssert(state != NULL && state->next != NULL)) return;
+    f->readState = state->next;
+    state->next = NULL;
+    ZiObjectData_SetBytesLeft(state->savedBytesLeft, file);
+    f->parenCount = state->savedParenCount;
+    ZiReadState_Delete(file, state);
+    ZiFile_LeaveNesting(file);
+}
+
+TVgObjectReadState *ZiFile_GetObjectState(TVgObject file) {
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    if (f == NULL || f->readState == NULL) return NULL;
+    TVgObjectReadState *st = (TVgObjectReadState *)ZiStack_Top(f->readState->objectStack);
+    if (st) ZmAssert(st->magic == kVgObjectReadStateMagic && st->header.objectClass != NULL);
+    return st;
+}
+
+TVgStatus ZiFile_EnterNesting(TVgObject file) {
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    if (f->readNesting >= ZcReadNestingLimit) {
+        ZmError_Post(kVgErrorInconsistentFileData, "Objects nested too deeply");
+        return kVgFailure;
+    }
+    f->readNesting++;
+    return kVgSuccess;
+}
+
+void ZiFile_LeaveNesting(TVgObject file) {
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    if (f && f->readNesting > f->readNestingBase) f->readNesting--;
+}
+
+/* Reading ------------------------------------------------------------------------------------------- */
+
+TVgStatus ZiFile_AttachToParent(TVgObject file, TVgObjectReadState *parent, TVgObject object, TVgBoolean storeUnknown,
+                                TVgBoolean *wasAttached) {
+    *wasAttached = kVgFalse;
+    TVgGroupReadState *open = parent->groupStack ? (TVgGroupReadState *)ZiStack_Top(parent->groupStack) : NULL;
+    if (open && open->group) {
+        if (ZiFile_GroupTakes(open->group, object)) {
+            TVgGroupPosition position = ZiGroup_AddObject(open->group, object);
+            *wasAttached = position ? kVgTrue : kVgFalse;
+            return position ? kVgSuccess : kVgFailure;
+        }
+        if (!storeUnknown) return kVgSuccess;
+    }
+    if (parent->object == NULL) return kVgSuccess;
+    if (ZiIO_Attach(object, parent->object, file) == kVgSuccess) {
+        *wasAttached = kVgTrue;
+        return kVgSuccess;
+    }
+    if (!storeUnknown) return kVgSuccess;
+    if (!ZiShared_IsShared(object)) return kVgSuccess;
+    TVgStatus status = ZiUnknown_Attach(object, parent->object);
+    *wasAttached = status == kVgSuccess ? kVgTrue : kVgFalse;
+    return status;
+}
+
+TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
+    *object = NULL;
+    TVgFileReadState *rs = ZiFile_GetReadState(file);
+    if (rs == NULL) return kVgFailure;
+    TVgObjectReadState *enclosing = iEnclosing(file);
+    bool atRoot = enclosing == NULL, oneObject = (flags & ZcReadRoot_OneObject) != 0;
+    TVgObject result = NULL;
+    for (;;) {
+        TVgObjectReadState *st = NULL;
+        if (iPeekNextObjectState(file, flags, &st) != kVgSuccess) return iReadRoot_Fail(file, atRoot, &result);
+        uint32_t position = st->position;
+        bool endGroup = !st->header.isUnknown && iStateType(st) == kEndGroupType;
+        bool groupStart = false;
+        TVgObject known = NULL;
+        if (iStateType(st) == kJunkType || ZiTOC_FindReadObject(file, &st->header, &known)) {
+            result = known;
+            if (ZiReadState_SkipObject(file, flags) != kVgSuccess && !iSkipForSafety())
+                return iReadRoot_Fail(file, atRoot, &result);
+            endGroup = false;
+        } else {
+            if (iReadObjectData(file, st) != kVgSuccess && (ZiFile_IsCancelled(file) || !iSkipForSafety()))
+                return iReadRoot_Fail(file, atRoot, &result);
+            groupStart = st->beginGroup != 0;
+            if (iFinishObject(file, &result) != kVgSuccess && (ZiFile_IsCancelled(file) || !iSkipForSafety()))
+                return iReadRoot_Fail(file, atRoot, &result);
+            if (result && !endGroup && ZiShared_IsShared(result)) {
+                TVgSharedEditTracking *tracking = NULL;
+                if (ZiShared_GetEditTracking(result, &tracking) != kVgSuccess)
+                    return iReadRoot_Fail(file, atRoot, &result);
+                tracking->editIndex = (int32_t)ZiShared_GetEditIndex(result);
+            }
+        }
+        if (ZiFile_IsCancelled(file)) return iReadRoot_Fail(file, atRoot, &result);
+        /* A group record its class could not read (an unknown object now)
+         * starts no group. */
+        if (groupStart && !ZiGroup_IsGroup(result)) groupStart = false;
+        enclosing = iEnclosing(file);
+        if (groupStart && result) {
+            if (flags & ZcReadRoot_GroupShells) {
+                if (ZiFile_PushGroup(file, NULL, position) != kVgSuccess) return iReadRoot_Fail(file, atRoot, &result);
+            } else {
+                if (ZiFile_PushGroup(file, result, position) != kVgSuccess)
+                    return iReadRoot_Fail(file, atRoot, &result);
+                if (rs->activeReadInGroup == kVgFileReadWholeGroup) {
+                    ZiObject_Dispose(result);
+                    result = NULL;
+                    oneObject = false;
+                }
+            }
+        } else if (endGroup) {
+            if (ZiFile_EndGroup(file, &result) != kVgSuccess && !iSkipForSafety())
+                return iReadRoot_Fail(file, atRoot, &result);
+        } else if (result && result->header.objectClass == ZiTOC_GetClass()) {
+            /* A table of contents is never a member nor a sub-object. */
+            if (flags & ZcReadRoot_SkipTOC) {
+                ZiObject_Dispose(result);
+                result = NULL;
+            }
+        } else if (result && ZiFile_IsInGroup(file)) {
+            if (rs->activeReadInGroup != kVgFileReadObjectsInGroup &&
+                iLeafType(result->header.objectClass) != kVgObjectTypeType) {
+                TVgBoolean attached = kVgFalse;
+                TVgStatus added = ZiFile_AddToGroup(file, result, &attached);
+                if (ZiError_PeekLast() == kVgErrorCannotAddToGroup) {
+                    ZiError_Clear();
+                    if (ZiFile_PutInGroupSet(file, result) == kVgSuccess) attached = kVgTrue;
+                    ZmWarning_Post(kVgWarningAddedToSet, "Could not add to group; put in set");
+                } else if (added != kVgSuccess) {
+                    return iReadRoot_Fail(file, atRoot, &result);
+                }
+                if (!attached && enclosing) ZiFile_AttachToParent(file, enclosing, result, kVgTrue, &attached);
+                ZiObject_Dispose(result);
+                result = NULL;
+            }
+        } else if (result) {
+            if (enclosing) {
+                TVgBoolean attached = kVgFalse;
+                if (ZiFile_AttachToParent(file, enclosing, result, kVgFalse, &attached) != kVgSuccess)
+                    return iReadRoot_Fail(file, atRoot, &result);
+                if (attached) {
+                    ZiObject_Dispose(result);
+                    result = NULL;
+                }
+            }
+        }
+        if (oneObject) break;
+        if (result == NULL && enclosing && iStateIsEndOfContainer(file, enclosing, enclosing->object)) {
+            if (enclosing->groupStack && ZiStack_Top(enclosing->groupStack)) {
+                ZmError_Post(kVgErrorGroupsRemain, "There are still groups around!");
+                while (result == NULL && ZiStack_Top(enclosing->groupStack))
+                    if (ZiFile_EndGroup(file, &result) != kVgSuccess) break;
+            }
+            break;
+        }
+        if (result) break;
+    }
+    *object = result;
+    return kVgSuccess;
+}
+
+TVgObject ZiFile_ReadRootObject(TVgObject file, uint32_t flags) {
+    TVgObject object = NULL;
+    ZiFile_ReadRoot(file, flags, &object);
+    return object;
+}
+
+TVgObject ZiFile_ReadObject(TVgObject file) {
+    for (;;) {
+        TVgObject object = NULL;
+        if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &object) != kVgSuccess) return NULL;
+        if (object == NULL || iLeafType(object->header.objectClass) != kVgObjectTypeType) return object;
+        ZiObject_Dispose(object);
+    }
+}
+
+TVgStatus ZiReadState_SkipObject(TVgObject file, uint32_t flags) {
+    if (ZiFile_GetReadState(file) == NULL) return kVgFailure;
+    uint32_t depth = 0;
+    for (;;) {
+        TVgObjectReadState *st = NULL;
+        if (iPeekNextObjectState(file, flags, &st) != kVgSuccess) return kVgFailure;
+        if (!(flags & ZcReadRoot_GroupShells)) {
+            if (st->beginGroup) {
+                depth++;
+            } else if (!st->header.isUnknown && iStateType(st) == kEndGroupType) {
+                if (depth == 0) {
+                    ZmWarning_Post(kVgWarningUnmatchedEndGroup, "Skipping end group object");
+                    if (iSkipObjectState(file) != kVgSuccess) return kVgFailure;
+                    return ZiFile_EndGroup(file, NULL);
+                }
+                depth--;
+            }
+        }
+        if (iSkipObjectState(file) != kVgSuccess) return kVgFailure;
+        if (depth == 0) return kVgSuccess;
+    }
+}
+
+TVgStatus ZiFile_SkipObject(TVgObject file) { return ZiReadState_SkipObject(file, ZcReadRoot_SkipTOC); }
+
+TVgObjectType ZiReadState_GetNextObjectType(TVgObject file, TVgBoolean skipTOC) {
     if (ZiFile_GetReadState(file) == NULL) return 0;
-    TVgFileObjectHeader header;
-    if (!iPeekHeader(file, &header)) return 0;
-    TVgXObjectClass c = header.objectClass;
-    TVgObjectType type = c && !header.isUnknown ? c->types[c->nTypes - 1] : header.type;
-    ZiObjectHeader_Empty(&header, file);
+    TVgObjectReadState *st = NULL;
+    if (iPeekNextObjectState(file, skipTOC ? ZcReadRoot_SkipTOC : 0, &st) != kVgSuccess) return 0;
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    if (st->header.isUnknown && f->primType != ZcFilePrimitivesType_7Bit_Text) return st->header.type;
+    return iStateType(st);
+}
+
+TVgBoolean ZiReadState_HasNextObject(TVgObject file, TVgBoolean skipTOC) {
+    if (ZiFile_GetReadState(file) == NULL) return kVgFalse;
+    TVgObjectReadState *st = NULL;
+    return iPeekNextObjectState(file, skipTOC ? ZcReadRoot_SkipTOC : 0, &st) == kVgSuccess ? kVgTrue : kVgFalse;
+}
+
+TVgBoolean ZiReadState_IsNextObjectOfType(TVgObject file, TVgObjectType type, TVgBoolean skipTOC) {
+    return ZiReadState_GetNextObjectType(file, skipTOC) == type ? kVgTrue : kVgFalse;
+}
+
+/* Type declarations met on the way are read (they fill the type tree)
+ * and dropped. */
+static bool iReadTypeDeclaration(TVgObject file) {
+    TVgObject type = NULL;
+    if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &type) != kVgSuccess || type == NULL) return false;
+    ZiObject_Dispose(type);
+    return true;
+}
+
+TVgObjectType ZiFile_GetNextObjectType(TVgObject file) {
+    TVgObjectType type = ZiReadState_GetNextObjectType(file, kVgTrue);
+    while (type == kVgObjectTypeType) {
+        if (!iReadTypeDeclaration(file)) return 0;
+        type = ZiReadState_GetNextObjectType(file, kVgTrue);
+    }
     return type;
 }
 
-TVgObjectType ZiFile_GetNextObjectType(TVgObject file) { return ZiReadState_GetNextObjectType(file, kVgTrue); }
-
 TVgBoolean ZiFile_IsNextObjectOfType(TVgObject file, TVgObjectType type) {
-    TVgObjectType next = ZiReadState_GetNextObjectType(file, kVgTrue);
+    if (ZiFile_GetReadState(file) == NULL) return kVgFalse;
+    TVgObjectReadState *st = NULL;
+    if (iPeekNextObjectState(file, ZcReadRoot_SkipTOC, &st) != kVgSuccess) return kVgFalse;
+    TVgObjectType next = iStateType(st);
+    while (next == kVgObjectTypeType) {
+        if (!iReadTypeDeclaration(file)) return kVgFalse;
+        next = ZiReadState_GetNextObjectType(file, kVgTrue);
+    }
     return next != 0 && next == type ? kVgTrue : kVgFalse;
 }
 
-/* PENDING(scene-file): reading records into objects. The record is
- * stepped over and NULL answered with -28464, so a loop that reads to the
- * end of the file ends. */
-TVgObject ZiFile_ReadObject(TVgObject file) {
-    if (ZiFile_GetReadState(file) == NULL) return NULL;
-    if (iSkipRecord(file) == kVgSuccess) ZmError_Post(kVgErrorNotSupported, "Reading objects");
-    return NULL;
-}
-
-TVgStatus ZiFile_SkipObject(TVgObject file) {
-    if (ZiFile_GetReadState(file) == NULL) return kVgFailure;
-    return iSkipRecord(file);
-}
-
-/* PENDING(scene-file): outside a class reader there is no object whose
- * data could be left. */
 TVgBoolean ZiFile_IsEndOfData(TVgObject file) {
     if (ZiFile_GetReadState(file) == NULL) return kVgTrue;
-    ZmError_Post(kVgErrorNotReading, "_IsEndOfData: Not in a read method");
+    TVgObjectReadState *st = ZiFile_GetObjectState(file);
+    if (st == NULL) {
+        ZmError_Post(kVgErrorNotReading, "_IsEndOfData: Not in a read method");
+        return kVgTrue;
+    }
+    if (st->readStateMode <= ZcReadStateMode_InObjectData) return ZiObjectData_IsMoreData(file) ? kVgFalse : kVgTrue;
     return kVgTrue;
 }
 
-TVgBoolean ZiFile_IsEndOfContainer(TVgObject file, TVgObject) {
+TVgBoolean ZiFile_IsEndOfContainer(TVgObject file, TVgObject rootObject) {
     if (ZiFile_GetReadState(file) == NULL) return kVgTrue;
-    ZmError_Post(kVgErrorNotReading, "_IsEndOfContainer: Not in a read method");
-    return kVgTrue;
+    TVgObjectReadState *st = ZiFile_GetObjectState(file);
+    if (st == NULL) {
+        ZmError_Post(kVgErrorNotReading, "_IsEndOfContainer: Not in a read method");
+        return kVgTrue;
+    }
+    if (rootObject == NULL) return iStateIsEndOfContainer(file, st, NULL);
+    for (;;) {
+        if (iStateIsEndOfContainer(file, st, rootObject)) return kVgTrue;
+        TVgObjectReadState *next = NULL;
+        if (iPushObjectState(file, &next) != kVgSuccess) return kVgTrue;
+        TVgXObjectClass c = next->header.objectClass;
+        if (!next->header.isUnknown && iStateType(next) == kEndGroupType) return kVgFalse;
+        if (!c->isDataClass && !ZiIO_CanAttach(c, rootObject, file)) return kVgFalse;
+        TVgObject read = NULL;
+        if (ZiFile_ReadRoot(file, ZcReadRoot_OneObject, &read) != kVgSuccess) {
+            iUnwindTo(file, st);
+            return kVgTrue;
+        }
+        if (read) ZiObject_Dispose(read);
+    }
+}
+
+TVgStatus ZiFile_SkipToEndOfContainer(TVgObject file, TVgObject rootObject) {
+    while (!ZiFile_IsEndOfContainer(file, rootObject)) {
+        TVgObject read = NULL;
+        if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &read) != kVgSuccess) return kVgFailure;
+        if (read) ZiObject_Dispose(read);
+    }
+    return kVgSuccess;
+}
+
+TVgXObjectClass ZiFile_GetReadObjectClass(TVgObject file) {
+    TVgObjectReadState *st = ZiFile_GetObjectState(file);
+    if (st == NULL || !ZmAssert(st->readStateMode == ZcReadStateMode_InObjectData)) return NULL;
+    return st->header.objectClass;
+}
+
+TVgStatus ZiFile_AttachAttributeSet(TVgObject attributeSet, TVgObject file) {
+    if (ZiFile_GetReadState(file) == NULL) return kVgFailure;
+    bool atRoot = iEnclosing(file) == NULL;
+    TVgObject result = NULL;
+    for (;;) {
+        TVgObjectReadState *st = NULL;
+        if (iPeekNextObjectState(file, ZcReadRoot_OneObject | ZcReadRoot_SkipTOC, &st) != kVgSuccess)
+            return iReadRoot_Fail(file, atRoot, &result);
+        if (iStateType(st) == kJunkType) {
+            if (iSkipObjectState(file) != kVgSuccess) return iReadRoot_Fail(file, atRoot, &result);
+            continue;
+        }
+        st->readStateMode = ZcReadStateMode_InObjectData;
+        TVgXObjectClass c = st->header.objectClass;
+        TVgStatus status = kVgSuccess;
+        if (!st->header.isUnknown && c->isDataClass && ZiIO_CanRead(c, file))
+            status = ZiIO_ReadData(c, attributeSet, file);
+        if (status != kVgSuccess && !iSkipForSafety()) return iReadRoot_Fail(file, atRoot, &result);
+        if (iFinishObject(file, &result) != kVgSuccess && !iSkipForSafety())
+            return iReadRoot_Fail(file, atRoot, &result);
+        if (result) ZiObject_Dispose(result);
+        return kVgSuccess;
+    }
+}
+
+TVgObject ZiFile_ReadGroup(TVgObject file) {
+    if (!ZiFile_IsNextObjectOfType(file, kVgShapeTypeGroup)) {
+        ZmError_Post(kVgErrorNotAGroup, "Not a group");
+        return NULL;
+    }
+    return ZiFile_ReadRootObject(file, ZcReadRoot_GroupShells | ZcReadRoot_SkipTOC);
 }
 
 }  // extern "C"

@@ -1,7 +1,8 @@
 /*
  * The read state of a file open for reading: the stack of objects being
- * read and the groups open at root level, with the chain of suspended
- * states behind it, and the reading calls the exports drive.
+ * read (each with its wrapper and its sub-objects), the groups open at root
+ * level, the chain of suspended states behind it, and the reading calls the
+ * exports and the class readers drive.
  */
 #ifndef ZI_IO_READ_STATE_H
 #define ZI_IO_READ_STATE_H
@@ -12,32 +13,107 @@
 extern "C" {
 #endif
 
+enum { kVgObjectReadStateMagic = 0xFEEDEFAD };
+enum {
+    ZcReadStateMode_ReadHeader = 0,
+    ZcReadStateMode_InObjectData = 1,
+    ZcReadStateMode_InSubObjects = 2,
+    ZcReadStateMode_Done = 3
+};
+/* Flags of ZiFile_ReadRoot. */
+enum { ZcReadRoot_GroupShells = 1, ZcReadRoot_OneObject = 2, ZcReadRoot_SkipTOC = 4 };
+/* Containers, groups being assembled and references being resolved nest
+ * at most this deep in one read. */
+enum { ZcReadNestingLimit = 256 };
+
+typedef struct TVgGroupReadState {
+    TVgObject group; /* one reference held, or NULL for a shell */
+    uint32_t position;
+    uint32_t readInGroup;
+} TVgGroupReadState;
+
+typedef struct TVgObjectReadState {
+    uint32_t magic;
+    struct TVgObjectReadState *parentState;
+    uint32_t readStateMode;
+    uint32_t position;
+    uint32_t containerSize;
+    TVgFileObjectHeader header;
+    uint32_t size;
+    TVgObject object; /* one reference held, or NULL */
+    TVgStack *groupStack; /* of TVgGroupReadState, made when first needed */
+    uint32_t beginGroup;
+} TVgObjectReadState;
+
 typedef struct TVgFileReadState {
     struct TVgFileReadState *next;
     uint32_t savedBytesLeft;
     int32_t savedParenCount;
     uint32_t readInGroup;
     uint32_t activeReadInGroup;
-    TVgStack *groupStack;
-    TVgStack *objectStack;
+    TVgStack *groupStack; /* of TVgGroupReadState */
+    TVgStack *objectStack; /* of TVgObjectReadState */
 } TVgFileReadState;
 
 TVgFileReadState *ZiReadState_New(void);
-void ZiReadState_Delete(TVgFileReadState *state);
+void ZiReadState_Delete(TVgObject file, TVgFileReadState *state);
 TVgStatus ZiFile_BeginRead(TVgObject file);
 void ZiFile_EndRead(TVgObject file);
 /* The front read state, or NULL after -28437 "No read state in file". */
 TVgFileReadState *ZiFile_GetReadState(TVgObject file);
+TVgStatus ZiFile_SuspendReadState(TVgObject file);
+void ZiFile_ResumeReadState(TVgObject file);
+/* The top object state, or NULL. */
+TVgObjectReadState *ZiFile_GetObjectState(TVgObject file);
 
-/* The type of the next record without consuming it; 0 when there is none. */
-TVgObjectType ZiReadState_GetNextObjectType(TVgObject file, TVgBoolean skipTOC);
+/* Counts one nesting level of the read; -28452 past the limit. */
+TVgStatus ZiFile_EnterNesting(TVgObject file);
+void ZiFile_LeaveNesting(TVgObject file);
 
+TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object);
+TVgObject ZiFile_ReadRootObject(TVgObject file, uint32_t flags);
 TVgObject ZiFile_ReadObject(TVgObject file);
 TVgStatus ZiFile_SkipObject(TVgObject file);
 TVgObjectType ZiFile_GetNextObjectType(TVgObject file);
 TVgBoolean ZiFile_IsNextObjectOfType(TVgObject file, TVgObjectType type);
 TVgBoolean ZiFile_IsEndOfData(TVgObject file);
 TVgBoolean ZiFile_IsEndOfContainer(TVgObject file, TVgObject rootObject);
+TVgStatus ZiFile_SkipToEndOfContainer(TVgObject file, TVgObject rootObject);
+TVgXObjectClass ZiFile_GetReadObjectClass(TVgObject file);
+TVgStatus ZiFile_AttachAttributeSet(TVgObject attributeSet, TVgObject file);
+TVgObject ZiFile_ReadGroup(TVgObject file);
+
+/* The type of the next record without consuming it; 0 when there is none. */
+TVgObjectType ZiReadState_GetNextObjectType(TVgObject file, TVgBoolean skipTOC);
+TVgBoolean ZiReadState_IsNextObjectOfType(TVgObject file, TVgObjectType type, TVgBoolean skipTOC);
+/* Whether a record follows, whatever its type (a damaged record of type 0
+ * included). */
+TVgBoolean ZiReadState_HasNextObject(TVgObject file, TVgBoolean skipTOC);
+TVgStatus ZiReadState_SkipObject(TVgObject file, uint32_t flags);
+
+/* Gives an object to the enclosing object: its open group, an attach
+ * method, or (with storeUnknown) its unknown objects. */
+TVgStatus ZiFile_AttachToParent(TVgObject file, TVgObjectReadState *parent, TVgObject object, TVgBoolean storeUnknown,
+                                TVgBoolean *wasAttached);
+
+/* Group assembly ------------------------------------------------------------------ */
+
+TVgStatus ZiFile_PushGroup(TVgObject file, TVgObject group, uint32_t position);
+/* Whether a group being assembled takes the object: its class accepts it
+ * and it does not hold the group. */
+TVgBoolean ZiFile_GroupTakes(TVgObject group, TVgObject object);
+TVgStatus ZiFile_AddToGroup(TVgObject file, TVgObject object, TVgBoolean *wasAttached);
+TVgStatus ZiFile_PutInGroupSet(TVgObject file, TVgObject object);
+TVgStatus ZiFile_EndGroup(TVgObject file, TVgObject *object);
+TVgBoolean ZiFile_IsInGroup(TVgObject file);
+TVgStatus ZiGroupStack_Abandon(TVgObject file, TVgStack *stack);
+void ZiGroupStack_Release(TVgObject file, TVgStack *stack);
+void ZiFile_CheckBeginGroup(TVgObject file);
+TVgStatus ZiFile_SetReadInGroup(TVgObject file, uint32_t value);
+TVgStatus ZiFile_GetReadInGroup(TVgObject file, uint32_t *value);
+/* The stack groups open on now: the top object state's, else the read
+ * state's. */
+TVgStack *ZiFile_GetCurrentGroupStack(TVgObject file, TVgBoolean create);
 
 #ifdef __cplusplus
 }

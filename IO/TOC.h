@@ -1,8 +1,10 @@
 /*
  * The table of contents ('toc '): the index that lets one record of a file
- * refer to another. A file keeps a list of them and a current one; the
- * first is made when the file is opened and the tables are queued for
- * writing when a written file is closed.
+ * refer to another. A file keeps a list of them and a current one. Writing,
+ * the table collects every shared object written and gives an id to those
+ * referred to; reading, tables are read lazily along the chain from the
+ * header when a reference must be resolved, and every object read at a
+ * known location is recorded so that a second reference gives it again.
  */
 #ifndef ZI_IO_TOC_H
 #define ZI_IO_TOC_H
@@ -13,7 +15,20 @@
 extern "C" {
 #endif
 
-enum { kVgObjectTypeTableOfContents = 'toc ', ZcTOCEntrySize_Typed = 16 };
+enum { kVgObjectTypeTableOfContents = 'toc ', ZcTOCEntrySize_Resolve = 12, ZcTOCEntrySize_Typed = 16 };
+
+typedef struct TVgTOCEntry {
+    TVgTreeNode links;
+    uint32_t status; /* reading: 0 valid, 1 its location could not be reached */
+    TVgXObjectClass objectClass;
+    TVgObject object; /* a reference held, or NULL */
+    uint32_t editIndex;
+    uint32_t refID; /* 0 for none */
+    TVgFilePointer *fPos; /* owned */
+    TVgObject reference; /* owned, or NULL */
+    uint32_t external;
+    uint32_t resolving; /* its object is being read for a reference */
+} TVgTOCEntry;
 
 typedef struct TVgTOCPrivate {
     TVgTree *entryTree;
@@ -24,7 +39,10 @@ typedef struct TVgTOCPrivate {
     uint32_t tocEntryType;
     uint32_t tocEntrySize;
     uint32_t nEntries;
-    void **entries;
+    TVgTOCEntry **entries; /* by refID */
+    TVgFilePointer *location; /* reading: the record's label or location */
+    uint32_t recordPosition; /* reading: where the record began */
+    uint32_t hasRecordPosition;
 } TVgTOCPrivate;
 
 /* A node of the file's TOC list. */
@@ -41,10 +59,34 @@ TVgStatus ZiTOC_New(TVgObject file, TVgTree *tree, TVgBoolean createFP);
 TVgStatus ZiTOC_NewForRead(TVgObject file);
 TVgStatus ZiTOC_NewForWrite(TVgObject file);
 TVgStatus ZiTOC_EmptyList(TVgObject file);
+TVgTree *ZiTOC_NewEntryTree(TVgObject file);
 /* The current table of the file, or NULL. */
 TVgObject ZiTOC_GetCurrent(TVgObject file);
+
+/* Writing. */
+TVgStatus ZiTOC_FindReference(TVgObject file, TVgObject object, TVgObject *reference);
+TVgStatus ZiTOC_AddObject(TVgObject file, TVgObject object);
 TVgStatus ZiTOC_WriteAll(TVgObject file);
 TVgStatus ZiTOC_PrepareWrite(TVgObject toc, TVgObject file);
+/* A record that is not written takes out the entry made for it (the one
+ * with that pointer), and a record abandoned at a position every entry
+ * that lies at or past it. */
+void ZiTOC_ForgetObject(TVgObject file, TVgObject object, const TVgFilePointer *filePointer);
+void ZiTOC_ForgetFrom(TVgObject file, uint32_t position);
+
+/* Reading. */
+uint32_t ZiTOC_FindReadObject(TVgObject file, TVgFileObjectHeader *header, TVgObject *object);
+TVgStatus ZiTOC_RecordReadObject(TVgObject file, TVgFilePointer **filePointer, TVgObject object);
+TVgObject ZiTOC_GetReference(TVgObject file, uint32_t refID);
+TVgStatus ZiTOC_ResolveReference(TVgObject file, TVgObject reference, TVgObject *object);
+TVgStatus ZiTOC_ReadObjectByID(TVgObject file, uint32_t refID, TVgObject *object);
+TVgStatus ZiTOC_FindObjectReference(TVgObject file, TVgObject object, TVgObject *reference);
+TVgStatus ZiTOC_ReadAll(TVgObject file);
+TVgStatus ZiTOC_GetExternalIDs(TVgObject file, uint32_t *count, uint32_t **ids);
+TVgTOCEntry *ZiTOC_FindEntryByID(TVgObject file, uint32_t refID);
+TVgStatus ZiTOC_ReadNext(TVgObject file);
+TVgObject ZiTOCEntry_GetObject(TVgTOCEntry *entry);
+TVgStatus ZiTOCEntry_ReadObject(TVgObject file, TVgTOCEntry *entry, TVgObject *object);
 
 #ifdef __cplusplus
 }

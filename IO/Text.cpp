@@ -307,6 +307,12 @@ TVgStatus ZiText_SkipToMatchingParen(TVgObject file) {
             ++depth;
         } else if (c == ')') {
             if (--depth == 0) return kVgSuccess;
+        } else if (c == '#') {
+            /* A parenthesis in a comment closes nothing. */
+            do {
+                c = iGet(f);
+                if (c == 0) return kVgFailure;
+            } while (c != '\n' && c != '\r');
         } else if (c == '"') {
             for (;;) {
                 c = iGet(f);
@@ -316,6 +322,77 @@ TVgStatus ZiText_SkipToMatchingParen(TVgObject file) {
             }
         }
     }
+}
+
+/* The body of an object of an unregistered class, from after its '(' to
+ * the ')' that matches it: outside quotes and comments every parenthesis
+ * counts. Each token keeps the white-space character that ended it, a
+ * quoted token its quotes and a blank; comments and further white space
+ * are dropped, and the last separator becomes the terminator. With no
+ * destination the bytes are only counted (terminator included; 0 for an
+ * empty body); the copy never passes the capacity. The closing ')' stays unread. */
+TVgStatus ZiText_ReadUnknownBody(TVgObject file, char *destination, uint64_t capacity, uint64_t *count) {
+    TVgFilePrivate *f = iFile(file);
+    *count = 0;
+    if (f == NULL) return kVgFailure;
+    uint64_t n = 0;
+    uint32_t depth = 0;
+    bool separated = true; /* the last byte stored is a separator */
+    auto put = [&](uint8_t c) {
+        if (destination && n < capacity) destination[n] = (char)c;
+        ++n;
+    };
+    for (;;) {
+        uint8_t c = iGet(f);
+        if (c == 0) return kVgFailure;
+        if (iIsSpace(c)) {
+            if (!separated) put(c);
+            separated = true;
+            continue;
+        }
+        if (c == '#') {
+            do {
+                c = iGet(f);
+                if (c == 0) return kVgFailure;
+            } while (c != '\n' && c != '\r');
+            if (!separated) put(c);
+            separated = true;
+            continue;
+        }
+        if (c == ')' && depth == 0) {
+            iUnget(f);
+            break;
+        }
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if (c == '"') {
+            put(c);
+            for (;;) {
+                c = iGet(f);
+                if (c == 0) return kVgFailure;
+                put(c);
+                if (c == '\\') {
+                    if ((c = iGet(f)) == 0) return kVgFailure;
+                    put(c);
+                } else if (c == '"') {
+                    break;
+                }
+            }
+            put(' ');
+            separated = true;
+            continue;
+        }
+        put(c);
+        separated = false;
+    }
+    if (n == 0) return kVgSuccess;
+    if (separated) --n; /* the last separator makes room for the terminator */
+    if (destination) {
+        if (n >= capacity) return kVgFailure;
+        destination[n] = '\0';
+    }
+    *count = n + 1;
+    return kVgSuccess;
 }
 
 /* The length is the characters kept plus 1; the budget is charged like the

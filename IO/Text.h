@@ -33,6 +33,9 @@ TVgStatus ZiText_ReadRightParen(TVgObject file);
 TVgStatus ZiText_SkipToMatchingParen(TVgObject file);
 
 TVgStatus ZiString_ReadText(char *data, uint32_t *length, TVgObject file);
+/* The body of an unknown object up to its matching ')', counted (no
+ * destination) or copied with its terminator. */
+TVgStatus ZiText_ReadUnknownBody(TVgObject file, char *destination, uint64_t capacity, uint64_t *count);
 TVgStatus ZiRawData_ReadHex(unsigned char *data, uint32_t size, TVgObject file);
 TVgStatus ZiEnum_ReadText(uint32_t labelType, uint32_t *value, TVgObject file);
 

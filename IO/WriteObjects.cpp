@@ -1,48 +1,168 @@
 /*
- * Writing objects into a file open for writing: the traverse phase of each
- * object, references to objects written before, end-of-group records and
- * the data the class traverse methods hand over. That phase comes with the
- * rest of the write state; until then an object submitted for writing is
- * reported as not written, as one of a class without file methods is.
- *
- * This file holds these five operations and nothing else: the writing
- * renderer's tests put a recording file of their own in their place.
+ * The entries of the traverse phase: submitting an object (a reference to
+ * one written before, the external reference of one marked so, or its own
+ * record), running its class traverse method, and the data and plain
+ * records the traverse methods hand over. They live apart from the rest of
+ * the write state so that a test can put a recording double in their place.
  */
 #include "IO/WriteState.h"
 
+#include "IO/GroupIO.h"
+#include "IO/IOClassMethods.h"
+#include "IO/Reference.h"
+#include "IO/TOC.h"
+#include "Object/SharedObject.h"
+#include "Object/Storage/Storage.h"
+#include "Object/View/ViewWriteFile.h"
+#include "System/Assertion.h"
 #include "System/ErrorManager.h"
 
 extern "C" {
 
-/* PENDING(scene file): the TOC lookup, the external reference and the
- * traverse phase. */
-TVgStatus ZiWriteState_SubmitObject(TVgObject, TVgObject object, TVgBoolean *wroteReference) {
+TVgStatus ZiWriteState_SubmitObject(TVgObject view, TVgObject object, TVgBoolean *wroteReference) {
     if (wroteReference) *wroteReference = kVgFalse;
-    const char *name = object ? object->header.objectClass->name : NULL;
-    ZmError_Post(kVgErrorUnsupportedValue, ZiError_FormatString("Writing not supported for \"%s\"", name ? name : ""));
+    TVgObject file = ZiView_GetWriteFile(view);
+    TVgFileWriteState *state = ZiWriteState_OfFile(file);
+    if (state == NULL) {
+        if (file && ZiFile_IsCancelled(file)) return kVgSuccess;
+        ZmError_Post(kVgErrorFileNotWritable, NULL);
+        return kVgFailure;
+    }
+    if (state->curObjectClass) {
+        ZiWriteState_BreakFrame(state->containerStack, "Sub-object submitted before the object's data");
+        return kVgFailure;
+    }
+    ZmAssert(state->curFilePointer == NULL);
+    if (!ZiObject_IsWritable(object, file)) {
+        const char *name = object->header.objectClass->name;
+        ZmError_Post(kVgErrorUnsupportedValue,
+                     ZiError_FormatString("Writing not supported for \"%s\"", name ? name : ""));
+        return kVgSuccess;
+    }
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    TVgObject toWrite = object, reference = NULL;
+    bool external = false;
+    switch (f->mode & (kVgFileModeStream | kVgFileModeDatabase)) {
+        case kVgFileModeNormal:
+        case kVgFileModeDatabase:
+            if (ZiTOC_FindReference(file, object, &reference) != kVgSuccess) return kVgFailure;
+            if (reference) {
+                if (wroteReference) *wroteReference = kVgTrue;
+                toWrite = reference;
+                break;
+            }
+            external = ZiShared_IsShared(object) && ZiShared_IsExternalReference(object);
+            state->externalReference = external ? 1 : 0;
+            if (ZiTOC_AddObject(file, object) != kVgSuccess) return kVgFailure;
+            break;
+        case kVgFileModeStream: break;
+        default:
+            if (ZiTOC_AddObject(file, object) != kVgSuccess) return kVgFailure;
+            break;
+    }
+    if (external) {
+        TVgObject er = ZiShared_GetExternalReference(object);
+        if (ZiExternalReference_GetObject(er) == NULL) {
+            TVgObject name = NULL, storage = NULL;
+            TVgObject erFile = ZiExternalReference_GetFile(er);
+            if (erFile && ZiFile_GetStorage(erFile, &storage) == kVgSuccess && storage) {
+                ZiStorage_GetString(storage, &name);
+                ZiObject_Dispose(storage);
+            }
+            if (name) {
+                TVgStatus set = ZiExternalReference_SetObject(er, name);
+                ZiObject_Dispose(name);
+                if (set == kVgSuccess) toWrite = er;
+            }
+        } else {
+            toWrite = er;
+        }
+    }
+    return ZiWriteState_TraverseObject(view, toWrite->header.objectClass, toWrite, ZiObject_PeekData(toWrite));
+}
+
+TVgStatus ZiWriteState_TraverseObject(TVgObject view, TVgXObjectClass objectClass, TVgObject object, const void *data) {
+    TVgObject file = ZiView_GetWriteFile(view);
+    TVgFileWriteState *state = ZiWriteState_OfFile(file);
+    if (state == NULL) {
+        if (file && ZiFile_IsCancelled(file)) return kVgSuccess;
+        ZmError_Post(kVgErrorFileNotWritable, NULL);
+        return kVgFailure;
+    }
+    if (state->curObjectClass) {
+        ZiWriteState_BreakFrame(state->containerStack, "Sub-object submitted before the object's data");
+        return kVgFailure;
+    }
+    if (!ZmAssert(objectClass != NULL)) return kVgFailure;
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    /* A storage transfer may cancel the file from the idle method: the
+     * state is freed when the outermost traverse has returned. */
+    bool outermost = state->depth == 0;
+    if (outermost) ZiFile_BeginCall(file);
+    state->curObjectClass = objectClass;
+    TVgStatus result = ZiWriteState_PushFrame(state);
+    if (result != kVgSuccess) {
+        state->curObjectClass = NULL;
+        ZiFilePointer_Release(state->curFilePointer);
+        state->curFilePointer = NULL;
+        if (outermost) ZiFile_EndCall(file);
+        return kVgFailure;
+    }
+    state->depth++;
+    result = ZiWriteState_DeclareType(file, f, objectClass, object);
+    if (result == kVgSuccess) result = ZiIO_Traverse(objectClass, object, data, view);
+    TVgWriteContainer *frame = state->containerStack;
+    if (frame->broken) result = kVgFailure;
+    bool reserved = frame->currentObject != NULL;
+    if (result == kVgSuccess && object && reserved) result = ZiIO_TraverseData(object, view);
+    if (state->containerStack->broken) result = kVgFailure;
+    /* An object entered in the TOC whose record is not written leaves it. */
+    if (object && state->curFilePointer && (!reserved || result != kVgSuccess))
+        ZiTOC_ForgetObject(file, object, state->curFilePointer);
+    if (ZiWriteState_PopContainer(file, state, object, result == kVgSuccess) != kVgSuccess) result = kVgFailure;
+    state->depth--;
+    state->curObjectClass = NULL;
+    ZiFilePointer_Release(state->curFilePointer);
+    state->curFilePointer = NULL;
+    if (state->depth == 0 && result == kVgSuccess) result = ZiFile_FlushWriteQueue(file);
+    if (outermost) ZiFile_EndCall(file);
+    return result;
+}
+
+TVgStatus ZiWriteState_SubmitEndGroup(TVgObject view) {
+    return ZiWriteState_TraverseObject(view, ZiEndGroup_GetClass(), NULL, NULL);
+}
+
+TVgStatus ZiFile_SubmitWriteData(TVgObject file, uint32_t size, void *data, TVgXDataDeleteMethod deleteData) {
+    TVgFileWriteState *state = ZiWriteState_OfFile(file);
+    if (state == NULL || state->depth == 0) {
+        ZmError_Post(kVgErrorNotInWriteMethod, "Not in write method");
+        return kVgFailure;
+    }
+    return ZiFile_SubmitWriteDataOfClass(file, state->curObjectClass, data, size, deleteData);
+}
+
+TVgStatus ZiFile_SubmitSubObjectData(TVgObject file, TVgXObjectClass objectClass, uint32_t size, void *data,
+                                     TVgXDataDeleteMethod deleteData) {
+    TVgFileWriteState *state = ZiWriteState_OfFile(file);
+    if (state == NULL) {
+        ZmError_Post(kVgErrorNotInWriteMethod, "Not in write method");
+        return kVgFailure;
+    }
+    TVgWriteContainer *frame = state->containerStack;
+    if (frame && frame->currentObject == NULL) {
+        ZiWriteState_BreakFrame(frame, "Sub-object submitted before the object's data");
+        return kVgFailure;
+    }
+    TVgWriteNode *node = ZiWriteNode_New(objectClass, size, data, deleteData);
+    if (node == NULL) return kVgFailure;
+    node->filePointer = state->curFilePointer;
+    state->curFilePointer = NULL;
+    if (frame)
+        ZiWriteNode_AddSubObject(frame->currentObject, node, size);
+    else
+        ZiWriteQueue_Append(&state->queue, node);
     return kVgSuccess;
-}
-
-/* PENDING(scene file) */
-TVgStatus ZiWriteState_TraverseObject(TVgObject, TVgXObjectClass objectClass, TVgObject, const void *) {
-    const char *name = objectClass ? objectClass->name : NULL;
-    ZmError_Post(kVgErrorUnsupportedValue, ZiError_FormatString("Writing not supported for \"%s\"", name ? name : ""));
-    return kVgSuccess;
-}
-
-/* PENDING(scene file) */
-TVgStatus ZiWriteState_SubmitEndGroup(TVgObject) { return kVgSuccess; }
-
-/* PENDING(scene file): no traverse runs, so no class method is writing. */
-TVgStatus ZiFile_SubmitWriteData(TVgObject, uint32_t, void *, TVgXDataDeleteMethod) {
-    ZmError_Post(kVgErrorNotInWriteMethod, "Not in write method");
-    return kVgFailure;
-}
-
-/* PENDING(scene file) */
-TVgStatus ZiFile_SubmitSubObjectData(TVgObject, TVgXObjectClass, uint32_t, void *, TVgXDataDeleteMethod) {
-    ZmError_Post(kVgErrorNotInWriteMethod, "Not in write method");
-    return kVgFailure;
 }
 
 }  // extern "C"

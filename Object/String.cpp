@@ -7,6 +7,8 @@
 
 #include "VgObject.h"
 
+#include "IO/GroupIO.h"
+#include "IO/Reference.h"
 #include "Object/SharedObject.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
@@ -188,8 +190,9 @@ TVgXFunctionPointer ZiCString_MetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)ZiCString_PeekData;
         case kVgXMethodTypeObjectClassUnregister: return (TVgXFunctionPointer)ZiCString_UnregisterClass;
         case 'attc': return (TVgXFunctionPointer)ZiCString_AttachToExternalReference;
-        /* 'read', 'trvs' and 'writ' (the text as a string primitive) are
-         * answered once the scene file layer is built. */
+        case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)ZiCStringIO_Read;
+        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)ZiCStringIO_Traverse;
+        case kVgXMethodTypeObjectWrite: return (TVgXFunctionPointer)ZiCStringIO_Write;
         default: return NULL;
     }
 }
@@ -225,18 +228,14 @@ void ZiCString_UnregisterClass(TVgXObjectClass objectClass, void *) {
     if (objectClass == ZgCStringClass) ZgCStringClass = NULL;
 }
 
-/* A C string read right after an external reference names the reference's
- * file. External references belong to the scene file layer, which is not
- * built yet: no object is one, so nothing is attached. */
-/* PENDING(scene-file) */
+/* A C string read right after an external reference names the
+ * reference's file. */
 TVgStatus ZiCString_AttachToExternalReference(TVgObject string, TVgObject preceding) {
     TVgXObjectClass precedingClass = ZiObject_GetCheckedClass(preceding);
     if (!ZiCString_IsCString(string) || precedingClass == NULL ||
         !ZiObjectClass_IsType(precedingClass, kExternalReferenceType))
         return kVgFailure;
-    /* Only an external reference gets here; handing it the string is the
-     * scene file layer's ZiExternalReference_SetObject. */
-    return kVgFailure;
+    return ZiExternalReference_SetObject(preceding, string);
 }
 
 }  // extern "C"

@@ -8,6 +8,7 @@
 
 #include "IO/File.h"
 #include "IO/ReadState.h"
+#include "IO/Reference.h"
 #include "Object/SharedObject.h"
 #include "System/ErrorManager.h"
 #include "System/Stub.h"
@@ -158,6 +159,47 @@ TVgStatus VgFile_Cancel(TVgObject file) {
 TVgStatus VgFile_Close(TVgObject file) {
     if (!ZmCheck_File(file) || !iCheck_Open(file)) return kVgFailure;
     return iRun(file, (TVgStatus)kVgFailure, [&] { return ZiFile_Close(file); });
+}
+
+/* External references, the read-in-group setting and edit tracking ------------------------------- */
+
+TVgStatus VgFile_MarkAsExternalReference(TVgObject file, TVgObject object) {
+    if (!ZmCheck_File(file) || !iCheck_Open(file) || !iCheck_Reading(file)) return kVgFailure;
+    if (!ZmStub_CheckPointer(object, "object") || !ZmStub_CheckObjectIs(object, ZiShared_IsShared, "object"))
+        return kVgFailure;
+    return iRun(file, (TVgStatus)kVgFailure, [&] { return ZiFile_MarkAsExternalReference(file, object); });
+}
+
+TVgObject VgFile_GetExternalReferences(TVgObject file) {
+    if (!ZmCheck_File(file) || !iCheck_Open(file) || !iCheck_Reading(file)) return NULL;
+    return iRun(file, (TVgObject)NULL, [&] { return ZiFile_GetExternalReferences(file); });
+}
+
+TVgStatus VgFile_SetReadInGroup(TVgObject file, uint32_t readGroupState) {
+    if (!ZmCheck_File(file) || !iCheck_Open(file) || !iCheck_Reading(file)) return kVgFailure;
+    return iRun(file, (TVgStatus)kVgFailure, [&] { return ZiFile_SetReadInGroup(file, readGroupState); });
+}
+
+TVgStatus VgFile_GetReadInGroup(TVgObject file, uint32_t *readGroupState) {
+    if (!ZmCheck_File(file) || !iCheck_Open(file) || !iCheck_Reading(file)) return kVgFailure;
+    if (!ZmStub_CheckPointer(readGroupState, "readGroupState")) return kVgFailure;
+    return iRun(file, (TVgStatus)kVgFailure, [&] { return ZiFile_GetReadInGroup(file, readGroupState); });
+}
+
+uint32_t VgShared_GetEditTrackingState(TVgObject sharedObject) {
+    if (!ZmStub_CheckObjectIs(sharedObject, ZiShared_IsShared, "sharedObject")) return 0;
+    if (!ZiStub_Enter()) return 0;
+    uint32_t state = ZiShared_GetEditTrackingState(sharedObject);
+    ZiStub_Leave();
+    return state;
+}
+
+TVgStatus VgShared_ClearEditTracking(TVgObject sharedObject) {
+    if (!ZmStub_CheckObjectIs(sharedObject, ZiShared_IsShared, "sharedObject")) return kVgFailure;
+    if (!ZiStub_Enter()) return kVgFailure;
+    ZiShared_ClearEditTracking(sharedObject);
+    ZiStub_Leave();
+    return kVgSuccess;
 }
 
 }  // extern "C"

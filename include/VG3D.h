@@ -32,5 +32,6 @@
 #include "VgFile.h"
 #include "VgPick.h"
 #include "VgViewHints.h"
+#include "VgUnknown.h"
 
 #endif

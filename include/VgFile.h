@@ -9,6 +9,7 @@
 
 #include "VgAttribute.h"
 #include "VgObject.h"
+#include "VgObjectClass.h"
 
 VG_EXTERN_C_BEGIN
 
@@ -43,6 +44,13 @@ typedef TVgStatus (*TVgXObjectTraverseMethod)(TVgObject object, const void *data
 typedef TVgStatus (*TVgXObjectTraverseDataMethod)(TVgObject object, const void *data, TVgObject view);
 typedef TVgStatus (*TVgXObjectWriteMethod)(const void *data, TVgObject file);
 
+/* Called with the data of a record once it is written (or dropped). */
+typedef void (*TVgXDataDeleteMethod)(void *data);
+
+/* Read-in-group settings (VgFile_GetReadInGroup adds the third while a
+ * group is open). */
+enum { kVgFileReadWholeGroup = 0, kVgFileReadObjectsInGroup = 1, kVgFileCurrentlyInsideGroup = 2 };
+
 VG3D_API TVgObject VgFile_New(void);
 VG3D_API TVgStatus VgFile_SetStorage(TVgObject file, TVgObject storage);
 VG3D_API TVgStatus VgFile_GetStorage(TVgObject file, TVgObject *storage);
@@ -61,6 +69,24 @@ VG3D_API TVgStatus VgFile_GetVersion(TVgObject file, TVgFileVersion *fileVersion
 VG3D_API TVgStatus VgFile_IsOpen(TVgObject file, TVgBoolean *isOpen);
 VG3D_API TVgStatus VgFile_Cancel(TVgObject file);
 VG3D_API TVgStatus VgFile_Close(TVgObject file);
+
+/* External references, the read-in-group setting and edit tracking. */
+VG3D_API TVgStatus VgFile_MarkAsExternalReference(TVgObject file, TVgObject object);
+VG3D_API TVgObject VgFile_GetExternalReferences(TVgObject file);
+VG3D_API TVgStatus VgFile_SetReadInGroup(TVgObject file, uint32_t readGroupState);
+VG3D_API TVgStatus VgFile_GetReadInGroup(TVgObject file, uint32_t *readGroupState);
+VG3D_API uint32_t VgShared_GetEditTrackingState(TVgObject sharedObject);
+VG3D_API TVgStatus VgShared_ClearEditTracking(TVgObject sharedObject);
+
+/* The data of the object a class traverse method writes, and its plain
+ * sub-object records: sizes are multiples of 4, and the data reaches the
+ * class's write method when the record is written. */
+VG3D_API TVgStatus VgView_SubmitWriteData(TVgObject view, uint32_t size, const void *data,
+                                          TVgXDataDeleteMethod deleteData);
+VG3D_API TVgStatus VgXView_SubmitWriteData(TVgObject view, uint32_t size, const void *data,
+                                           TVgXDataDeleteMethod deleteData);
+VG3D_API TVgStatus VgXView_SubmitSubObjectData(TVgObject view, TVgXObjectClass objectClass, uint32_t size,
+                                               const void *data, TVgXDataDeleteMethod deleteData);
 
 /* Primitives, for the file methods of a class: read inside its read method,
  * write inside its write method, each charged to the object's data size. */

@@ -168,6 +168,8 @@ TVgStatus iSubmitObject(TVgObject view, void *privateData, TVgObject object) {
     TVgWritingRendererPrivate *w = iPrivate(privateData);
     if (w->suspended) return ZiView_DefaultSubmitObject(view, privateData, object);
     TVgFileWriteState *state = ZiFile_GetWriteState(w->file);
+    /* a cancel frees the write state: the rest of the pass writes nothing */
+    if (state == NULL && ZiFile_IsCancelled(w->file)) return kVgSuccess;
     if (!ZmAssert(state != NULL)) return kVgFailure;
     if (state->rootObject == NULL && ZiShared_IsShared(object)) state->rootObject = object;
     TVgStatus status;

@@ -368,7 +368,7 @@ TEST_F(PrimitiveTest, LabelsReadAsWordsNumbersAndMasks) {
         {12, "3 )", kVgFailure, 0},
         {10, "Clockwise )", kVgSuccess, 1},
         {10, "Widdershins )", kVgFailure, 0},
-        {0x10004, "None )", kVgFailure, 0} /* the display group labels register with their class */,
+        {0x10004, "Inline | DoNotPick )", kVgSuccess, 17} /* registered with the display group class */,
     };
     for (const Case &c : cases) {
         Bytes bytes = ToBytes(c.text);

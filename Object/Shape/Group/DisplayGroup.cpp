@@ -5,6 +5,7 @@
  * content in a view state of its own unless it is inline. Its registration
  * brings the ordered and I/O proxy display groups with it.
  */
+#include "IO/GroupIO.h"
 #include "Object/Shape/Group/Group.h"
 
 #include "VgObject.h"
@@ -44,6 +45,8 @@ TVgStatus iDisplayGroup_Duplicate(TVgObject, const void *sourcePrivate, TVgObjec
 /* The scene file methods are answered once the scene file readers exist. PENDING(scene-file) */
 TVgXFunctionPointer iDisplayGroup_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
+        case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)ZiDisplayGroup_Read;
+        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)ZiDisplayGroup_Traverse;
         case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iDisplayGroup_New;
         case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iDisplayGroup_Duplicate;
         case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);

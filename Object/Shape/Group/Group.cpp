@@ -5,6 +5,7 @@
  * check a position, ask the class whether it takes the object and then call
  * the class's slot.
  */
+#include "IO/GroupIO.h"
 #include "Object/Shape/Group/Group.h"
 
 #include "VgErrors.h"
@@ -142,6 +143,8 @@ TVgStatus iGroupClass_Initialize(TVgXObjectClass c, void *classPrivate) {
  * PENDING(scene-file) */
 TVgXFunctionPointer iGroup_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
+        case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)ZiGroup_Read;
+        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)ZiGroup_Traverse;
         case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)ZiGroupBase_New;
         case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)ZiGroupBase_Delete;
         case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)ZiGroupBase_Duplicate;

@@ -5,6 +5,7 @@
  * an unknown object read from a file (the first of all when every one is).
  * The proxy is found again on the first traversal after any change.
  */
+#include "IO/GroupIO.h"
 #include "Object/Shape/Group/Group.h"
 
 #include "VgObject.h"
@@ -69,6 +70,8 @@ TVgObject iRemovePosition(TVgObject group, TVgGroupPosition position) {
 /* The scene file methods are answered once the scene file readers exist. PENDING(scene-file) */
 TVgXFunctionPointer iIOProxy_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
+        case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)ZiIOProxyDisplayGroup_Read;
+        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)ZiIOProxyDisplayGroup_Traverse;
         case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iProxy_New;
         case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iProxy_Duplicate;
         case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);

@@ -4,6 +4,7 @@
  * as plain groups (no view state of their own) and duplicate their content
  * through the group level.
  */
+#include "IO/GroupIO.h"
 #include "Object/Shape/Group/Group.h"
 
 #include "VgObject.h"
@@ -22,6 +23,8 @@ TVgStatus iGroupKind_Duplicate(TVgObject, const void *, TVgObject, void *) { ret
 /* The scene file methods are answered once the scene file readers exist. PENDING(scene-file) */
 TVgXFunctionPointer iLightGroup_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
+        case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)ZiLightGroup_Read;
+        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)ZiLightGroup_Traverse;
         case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iGroupKind_Duplicate;
         case kVgXMethodTypeGroupAcceptObject: return (TVgXFunctionPointer)ZiLightGroup_AcceptObject;
         default: return NULL;
@@ -32,6 +35,8 @@ TVgXFunctionPointer iLightGroup_MetaHandler(TVgXMethodType methodType) {
  * one can be duplicated. */
 TVgXFunctionPointer iInfoGroup_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
+        case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)ZiInfoGroup_Read;
+        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)ZiInfoGroup_Traverse;
         case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iGroupKind_Duplicate;
         case kVgXMethodTypeGroupAcceptObject: return (TVgXFunctionPointer)ZiInfoGroup_AcceptObject;
         default: return NULL;

@@ -6,6 +6,7 @@
  * held and of where each kind's run begins is kept true by every add,
  * insertion, replacement and removal, and answers the lookups by kind.
  */
+#include "IO/GroupIO.h"
 #include "Object/Shape/Group/OrderedDisplayGroup.h"
 
 #include "VgErrors.h"
@@ -355,6 +356,8 @@ TVgStatus iCountOfType(TVgObject group, TVgObjectType type, uint32_t *nObjects) 
 /* The scene file methods are answered once the scene file readers exist. PENDING(scene-file) */
 TVgXFunctionPointer iOrdered_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
+        case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)ZiOrderedDisplayGroup_Read;
+        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)ZiOrderedDisplayGroup_Traverse;
         case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iOrdered_New;
         case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iOrdered_Delete;
         case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iOrdered_Duplicate;

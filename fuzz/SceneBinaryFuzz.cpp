@@ -1,0 +1,12 @@
+/*
+ * Fuzz target: the binary scene file reader. The input is a whole file
+ * (header, records, tables of contents), read as an application reads one.
+ */
+#include "SceneFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (!SceneFuzzStart()) return 0;
+    std::vector<TVgObject> roots = SceneFuzzRead(data, size);
+    SceneFuzzDispose(roots);
+    return 0;
+}

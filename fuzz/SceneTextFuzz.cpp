@@ -1,0 +1,17 @@
+/*
+ * Fuzz target: the text scene file reader. The input is the body of a text
+ * file, read after a header that names its table of contents.
+ */
+#include "SceneFuzz.h"
+
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (!SceneFuzzStart()) return 0;
+    static const char header[] = "VgSceneFile ( 1 5 Database tableofcontents0> )\n";
+    std::vector<uint8_t> text(header, header + sizeof header - 1);
+    text.insert(text.end(), data, data + size);
+    std::vector<TVgObject> roots = SceneFuzzRead(text.data(), text.size());
+    SceneFuzzDispose(roots);
+    return 0;
+}
