@@ -17,21 +17,32 @@
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
 
+/* The write state a submission goes to, or NULL with the answer: success
+ * for a cancelled file (nothing more is written), failure for a file not
+ * writing or a traverse that submits before handing over its data. */
+static TVgFileWriteState *iEntry(TVgObject file, TVgStatus *answer) {
+    TVgFileWriteState *state = ZiWriteState_OfFile(file);
+    if (state == NULL) {
+        *answer = file && ZiFile_IsCancelled(file) ? kVgSuccess : kVgFailure;
+        if (*answer != kVgSuccess) ZmError_Post(kVgErrorFileNotWritable, NULL);
+        return NULL;
+    }
+    if (state->curObjectClass) {
+        ZiWriteState_BreakFrame(state->containerStack, "Sub-object submitted before the object's data");
+        *answer = kVgFailure;
+        return NULL;
+    }
+    return state;
+}
+
 extern "C" {
 
 TVgStatus ZiWriteState_SubmitObject(TVgObject view, TVgObject object, TVgBoolean *wroteReference) {
     if (wroteReference) *wroteReference = kVgFalse;
     TVgObject file = ZiView_GetWriteFile(view);
-    TVgFileWriteState *state = ZiWriteState_OfFile(file);
-    if (state == NULL) {
-        if (file && ZiFile_IsCancelled(file)) return kVgSuccess;
-        ZmError_Post(kVgErrorFileNotWritable, NULL);
-        return kVgFailure;
-    }
-    if (state->curObjectClass) {
-        ZiWriteState_BreakFrame(state->containerStack, "Sub-object submitted before the object's data");
-        return kVgFailure;
-    }
+    TVgStatus answer = kVgFailure;
+    TVgFileWriteState *state = iEntry(file, &answer);
+    if (state == NULL) return answer;
     ZmAssert(state->curFilePointer == NULL);
     if (!ZiObject_IsWritable(object, file)) {
         const char *name = object->header.objectClass->name;
@@ -83,16 +94,9 @@ TVgStatus ZiWriteState_SubmitObject(TVgObject view, TVgObject object, TVgBoolean
 
 TVgStatus ZiWriteState_TraverseObject(TVgObject view, TVgXObjectClass objectClass, TVgObject object, const void *data) {
     TVgObject file = ZiView_GetWriteFile(view);
-    TVgFileWriteState *state = ZiWriteState_OfFile(file);
-    if (state == NULL) {
-        if (file && ZiFile_IsCancelled(file)) return kVgSuccess;
-        ZmError_Post(kVgErrorFileNotWritable, NULL);
-        return kVgFailure;
-    }
-    if (state->curObjectClass) {
-        ZiWriteState_BreakFrame(state->containerStack, "Sub-object submitted before the object's data");
-        return kVgFailure;
-    }
+    TVgStatus answer = kVgFailure;
+    TVgFileWriteState *state = iEntry(file, &answer);
+    if (state == NULL) return answer;
     if (!ZmAssert(objectClass != NULL)) return kVgFailure;
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     /* A storage transfer may cancel the file from the idle method: the
