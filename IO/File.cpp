@@ -69,6 +69,14 @@ void iFile_DeletePrivate(TVgObject file, void *privateData) {
 
 extern "C" {
 
+/* A cancel left pending by a call that has returned frees the states now,
+ * unless the idle method is still running. */
+static void iFile_AbortIfPending(TVgObject file, TVgFilePrivate *p) {
+    if (!p->abortPending || p->inIdleMethod) return;
+    p->abortPending = 0;
+    ZiFileState_Abort(file);
+}
+
 TVgXFunctionPointer ZiFile_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iFile_NewPrivate;
@@ -239,6 +247,7 @@ TVgStatus ZiFile_Close(TVgObject file) {
         ZmError_Post(kVgErrorFileIsWriting, NULL);
         return kVgFailure;
     }
+    iFile_AbortIfPending(file, p);
     TVgStatus status = ZiFileState_Close(file);
     p->isOpen = 0;
     /* A cancelled file's writing is abandoned: what its storage still
@@ -288,6 +297,11 @@ TVgBoolean ZiFile_CallIdleMethod(TVgObject file) {
 void ZiFile_BeginCall(TVgObject file) {
     TVgFilePrivate *p = ZiFile_GetPrivate(file);
     if (p) p->busy++;
+}
+
+void ZiFile_EndCallKeepingStates(TVgObject file) {
+    TVgFilePrivate *p = ZiFile_GetPrivate(file);
+    if (p && ZmAssert(p->busy > 0)) p->busy--;
 }
 
 void ZiFile_EndCall(TVgObject file) {
@@ -374,6 +388,7 @@ TVgViewStatus VgFile_EndWrite(TVgObject file) {
     if (p->cancelled) {
         p->inIdleMethod = 0;
         p->writing = 0;
+        if (p->busy == 0) iFile_AbortIfPending(file, p);
         return kVgViewStatusCancelled;
     }
     if (!p->isOpen) {

@@ -110,6 +110,10 @@ TVgViewStatus VgFile_EndWrite(TVgObject file);
  * cancel met inside frees the states when the outermost call returns. */
 void ZiFile_BeginCall(TVgObject file);
 void ZiFile_EndCall(TVgObject file);
+/* The end of a bracket inside a writing pass, whose caller (the writing
+ * renderer) still holds the write state: a pending cancel stays pending
+ * until the pass ends, the file closes or the next call returns. */
+void ZiFile_EndCallKeepingStates(TVgObject file);
 
 /* The open, close and abort sequences. */
 TVgStatus ZiFileState_OpenRead(TVgObject file, TVgFileMode *mode);

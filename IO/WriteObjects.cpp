@@ -22,6 +22,10 @@
  * writing or a traverse that submits before handing over its data. */
 static TVgFileWriteState *iEntry(TVgObject file, TVgStatus *answer) {
     TVgFileWriteState *state = ZiWriteState_OfFile(file);
+    if (file && ZiFile_IsCancelled(file)) {
+        *answer = kVgSuccess;
+        return NULL;
+    }
     if (state == NULL) {
         *answer = file && ZiFile_IsCancelled(file) ? kVgSuccess : kVgFailure;
         if (*answer != kVgSuccess) ZmError_Post(kVgErrorFileNotWritable, NULL);
@@ -109,7 +113,7 @@ TVgStatus ZiWriteState_TraverseObject(TVgObject view, TVgXObjectClass objectClas
         state->curObjectClass = NULL;
         ZiFilePointer_Release(state->curFilePointer);
         state->curFilePointer = NULL;
-        if (outermost) ZiFile_EndCall(file);
+        if (outermost) ZiFile_EndCallKeepingStates(file);
         return kVgFailure;
     }
     state->depth++;
@@ -129,7 +133,7 @@ TVgStatus ZiWriteState_TraverseObject(TVgObject view, TVgXObjectClass objectClas
     ZiFilePointer_Release(state->curFilePointer);
     state->curFilePointer = NULL;
     if (state->depth == 0 && result == kVgSuccess) result = ZiFile_FlushWriteQueue(file);
-    if (outermost) ZiFile_EndCall(file);
+    if (outermost) ZiFile_EndCallKeepingStates(file);
     return result;
 }
 
