@@ -92,6 +92,42 @@ protected:
         return status;
     }
 
+    /* Lights: a light group on the view, made on first use. */
+    void AddLight(TVgObject light) {
+        ASSERT_NE(light, nullptr);
+        if (lightGroup == nullptr) {
+            lightGroup = Own(VgLightGroup_New());
+            ASSERT_EQ(VgView_SetLightGroup(view, lightGroup), kVgSuccess);
+        }
+        ASSERT_NE(VgGroup_AddObject(lightGroup, light), nullptr);
+        VgObject_Dispose(light);
+    }
+    void AddDirectional(TVgVector3D direction, float brightness, TVgColorRGB color) {
+        TVgDirectionalLightData d = {};
+        d.lightData = {kVgTrue, brightness, color};
+        d.direction = direction;
+        AddLight(VgDirectionalLight_New(&d));
+    }
+    void AddAmbient(float brightness, TVgColorRGB color) {
+        TVgLightData d = {kVgTrue, brightness, color};
+        AddLight(VgAmbientLight_New(&d));
+    }
+
+    /* The device position of a world point, in double. */
+    struct DevicePoint {
+        double x, y, z;
+    };
+    DevicePoint Project(const TVgPoint3D &p) const {
+        TVgMatrix4x4 m;
+        EXPECT_EQ(VgCamera_GetWorldToFrustum(camera, &m), kVgSuccess);
+        double c[4];
+        for (int j = 0; j < 4; ++j)
+            c[j] =
+                p.x * (double)m.value[0][j] + p.y * (double)m.value[1][j] + p.z * (double)m.value[2][j] + m.value[3][j];
+        const double sx = (width - 0.01) / 2, sy = -(height - 0.01) / 2;
+        return DevicePoint{(c[0] / c[3] + 1) * sx, (c[1] / c[3] - 1) * sy, -c[2] / c[3]};
+    }
+
     uint32_t Pixel(uint32_t x, uint32_t y) const { return pixels[(size_t)y * width + x] & 0x00FFFFFFu; }
 
     bool Posted(TVgError error) const {
@@ -108,7 +144,7 @@ protected:
     std::vector<TVgObject> owned;
     std::vector<uint32_t> pixels;
     uint32_t width = 0, height = 0;
-    TVgObject view = nullptr, renderer = nullptr, drawContext = nullptr, camera = nullptr;
+    TVgObject view = nullptr, renderer = nullptr, drawContext = nullptr, camera = nullptr, lightGroup = nullptr;
 };
 
 #endif

@@ -35,9 +35,10 @@ static inline int LYiPointer_IsGoodArgument(const void *p) {
 #define LYmAssertPointer(p)             \
     LYmAssertText(LYiPointer_IsGood(p), \
                   "(unsigned long)" #p " != NULL && (unsigned long)" #p " != LYcMemoryBlock_Garbage")
-#define LYmAssertArgument(p)                                                                                 \
-    LYmAssertText(LYiPointer_IsGoodArgument(p), "(unsigned long)" #p " != NULL && (unsigned long)" #p " != " \
-                                                                                                      "0xABABABAB")
+#define LYmAssertArgument(p)                                                                          \
+    LYmAssertText(LYiPointer_IsGoodArgument(p), "(unsigned long)" #p " != NULL && (unsigned long)" #p \
+                                                " != "                                                \
+                                                "0xABABABAB")
 
 /* The block layout: a guarded area of [begin magic, padding to 16][body: size rounded down to 4, plus 4]
  * [end magic]. */

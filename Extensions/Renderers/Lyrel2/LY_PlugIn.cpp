@@ -5,6 +5,7 @@
  * finds every method, the thin entry points that turn the core's argument
  * lists into the modules' own, and the nickname.
  */
+#include "LY_Geometry.h"
 #include "LY_Methods.h"
 #include "LY_RenderState.h"
 
@@ -120,6 +121,7 @@ TVgXFunctionPointer LYiRenderer_MetaHandler(TVgXMethodType methodType) {
 
 TVgXFunctionPointer LYiRenderer_GeometryMetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
+        case kVgGeometryTypeTriangle: return iMethod(LYrTriangle_Submit);
         default: return NULL;
     }
 }

@@ -1,0 +1,81 @@
+/*
+ * The recursive triangle clipper, written once for every clipper of the
+ * renderer: against the frustum with omni vertices, against the u/v limits
+ * of a clamped texture, and with the trimesh's vertices by index. A clipper
+ * type says where the flags of a vertex are, what to do with a triangle
+ * inside and one beyond a common plane, and how a new vertex on a plane is
+ * made; this template chooses the plane and cuts by the case table.
+ *
+ * A clipper C has: a Vertex handle type and a Slot (storage of a new
+ * vertex on the stack, for clippers that keep new vertices there);
+ * kFirstPlane (the highest plane bit, planes tried downward); Flags(v, clip,
+ * equal); Inside(v0, v1, v2) and Outside(v0, v1, v2) answering 1 or 0;
+ * NewVertex(plane, in, out, slot, &vertex) answering 1 or 0.
+ */
+#ifndef LY_CH_CLIP_TRIANGLE_H
+#define LY_CH_CLIP_TRIANGLE_H
+
+#include "LY_Memory.h"
+
+template <typename C>
+int LYiClip_Triangle(C &clipper, typename C::Vertex v0, typename C::Vertex v1, typename C::Vertex v2) {
+    typedef typename C::Vertex V;
+    uint8_t c0, e0, c1, e1, c2, e2;
+    clipper.Flags(v0, &c0, &e0);
+    clipper.Flags(v1, &c1, &e1);
+    clipper.Flags(v2, &c2, &e2);
+    const uint8_t outside = (uint8_t)((c0 & ~e0) | (c1 & ~e1) | (c2 & ~e2));
+    if (outside == 0) return clipper.Inside(v0, v1, v2);
+    if ((c0 | e0) & (c1 | e1) & (c2 | e2)) return clipper.Outside(v0, v1, v2);
+    uint8_t p = 0;
+    for (uint8_t plane = C::kFirstPlane; plane; plane = (uint8_t)(plane >> 1)) {
+        if (outside & plane) {
+            p = plane;
+            break;
+        }
+    }
+    if (p == 0) {
+        LYmAssertText(false, "!\"What am I doing here?!\"");
+        return 1;
+    }
+    /* 0 in, 1 on, 2 out, with respect to p */
+    auto kind = [p](uint8_t clip, uint8_t equal) { return (clip & p) && !(equal & p) ? 2 : (equal & p) ? 1 : 0; };
+    const int k = kind(c0, e0) * 9 + kind(c1, e1) * 3 + kind(c2, e2);
+    typename C::Slot slotP, slotQ;
+    V P{}, Q{};
+    auto edge = [&](V in, V out, typename C::Slot &slot, V *made) { return clipper.NewVertex(p, in, out, slot, made); };
+    auto clip = [&](V a, V b, V c) { return LYiClip_Triangle(clipper, a, b, c); };
+    enum { I = 0, N = 1, O = 2 };
+    switch (k) {
+        case N * 9 + O * 3 + I: /* on out in */ return edge(v2, v1, slotP, &P) && clip(v2, v0, P) && clip(v1, v0, P);
+        case N * 9 + I * 3 + O: /* on in out */ return edge(v1, v2, slotP, &P) && clip(v1, v0, P) && clip(v2, v0, P);
+        case I * 9 + N * 3 + O: /* in on out */ return edge(v0, v2, slotP, &P) && clip(v0, v1, P) && clip(v2, v1, P);
+        case I * 9 + I * 3 + O: /* in in out */
+            return edge(v0, v2, slotP, &P) && edge(v1, v2, slotQ, &Q) && clip(v1, P, Q) && clip(v2, P, Q) &&
+                   clip(v0, v1, P);
+        case I * 9 + O * 3 + N: /* in out on */ return edge(v0, v1, slotP, &P) && clip(v0, v2, P) && clip(v1, v2, P);
+        case I * 9 + O * 3 + O: /* in out out */
+            return edge(v0, v1, slotP, &P) && edge(v0, v2, slotQ, &Q) && clip(v0, P, Q) && clip(v2, P, Q) &&
+                   clip(v1, v2, P);
+        case I * 9 + O * 3 + I: /* in out in */
+            return edge(v0, v1, slotP, &P) && edge(v2, v1, slotQ, &Q) && clip(v2, P, Q) && clip(v1, P, Q) &&
+                   clip(v0, v2, P);
+        case O * 9 + N * 3 + I: /* out on in */ return edge(v2, v0, slotP, &P) && clip(v2, v1, P) && clip(v0, v1, P);
+        case O * 9 + O * 3 + I: /* out out in */
+            return edge(v2, v0, slotP, &P) && edge(v2, v1, slotQ, &Q) && clip(v2, P, Q) && clip(v1, P, Q) &&
+                   clip(v0, v1, P);
+        case O * 9 + I * 3 + N: /* out in on */ return edge(v1, v0, slotP, &P) && clip(v1, v2, P) && clip(v0, v2, P);
+        case O * 9 + I * 3 + O: /* out in out */
+            return edge(v1, v0, slotP, &P) && edge(v1, v2, slotQ, &Q) && clip(v1, P, Q) && clip(v2, P, Q) &&
+                   clip(v0, v2, P);
+        case O * 9 + I * 3 + I: /* out in in */
+            return edge(v1, v0, slotP, &P) && edge(v2, v0, slotQ, &Q) && clip(v2, P, Q) && clip(v0, P, Q) &&
+                   clip(v1, v2, P);
+        default:
+            /* every other pattern lies beyond p or on it, which the tests above catch */
+            LYmAssertText(false, "!\"What am I doing here?!\"");
+            return 1;
+    }
+}
+
+#endif
