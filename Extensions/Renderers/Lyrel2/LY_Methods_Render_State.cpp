@@ -138,7 +138,11 @@ void iMergeGeometrySet(TLYStateData &state, TVgObject set, uint32_t mask) {
 
 void iApplyHighlight(TLYStateData &state, int partHighlight) {
     TVgObject set = state.highlightAttributeSet;
-    if (set == NULL) return;
+    if (set == NULL) {
+        /* highlighted parts then look like the rest, never like a set gone since */
+        if (partHighlight) iMaterialCopy(state.attributeData, state.highlightAttributeData);
+        return;
+    }
     const uint32_t h = VgXAttributeSet_GetMask(set);
     const TVgObject *shader =
         (h & kMaskSurfaceShader) ? iAttribute<TVgObject>(set, kVgAttributeTypeSurfaceShader) : NULL;

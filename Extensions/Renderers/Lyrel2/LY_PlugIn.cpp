@@ -122,6 +122,7 @@ TVgXFunctionPointer LYiRenderer_MetaHandler(TVgXMethodType methodType) {
 TVgXFunctionPointer LYiRenderer_GeometryMetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgGeometryTypeTriangle: return iMethod(LYrTriangle_Submit);
+        case kVgGeometryTypeTriMesh: return iMethod(LYrTM_Submit);
         default: return NULL;
     }
 }

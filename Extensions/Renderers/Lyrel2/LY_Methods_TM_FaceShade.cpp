@@ -1,0 +1,248 @@
+/*
+ * Face shading of the unshared trimesh paths: every triangle drawn gets
+ * three engine vertices of its own, coloured from its triangle attributes,
+ * by one flat lighting of its face, or per corner, and one engine triangle;
+ * a triangle that crosses the view volume is coloured the same way and
+ * handed at once to the face clipper. Written once as a template over the
+ * target layout, the normal flip of the Flipped style and the kind.
+ */
+#include "LY_TriMesh.h"
+
+#include <string.h>
+
+namespace {
+
+enum TLYFaceKind { LYcFlatNone, LYcFlatOneLight, LYcFlatLit, LYcPerVertexNone, LYcPerVertexLambert, LYcPerVertexPhong };
+
+constexpr bool iIsFlat(TLYFaceKind k) { return k == LYcFlatNone || k == LYcFlatOneLight || k == LYcFlatLit; }
+constexpr bool iIsNone(TLYFaceKind k) { return k == LYcFlatNone || k == LYcPerVertexNone; }
+
+/* Where one material value of a shading point comes from. */
+template <typename T>
+struct TLYSource {
+    const T *vertex = nullptr;
+    const T *face = nullptr;
+    T state{};
+    T At(uint32_t point, uint32_t triangle) const {
+        if (vertex) return vertex[point];
+        if (face) return face[triangle];
+        return state;
+    }
+};
+
+template <typename T>
+TLYSource<T> iSource(const TVgTriMeshData *data, TVgAttributeType type, const T &state, bool faces, bool vertices) {
+    TLYSource<T> s;
+    s.state = state;
+    if (vertices) {
+        const TVgTriMeshAttributeData *a = LYiTM_FindVertexAttribute(data, type);
+        if (a) s.vertex = static_cast<const T *>(a->data);
+    }
+    if (faces) {
+        const TVgTriMeshAttributeData *a = LYiTM_FindFaceAttribute(data, type);
+        if (a) s.face = static_cast<const T *>(a->data);
+    }
+    return s;
+}
+
+struct TLYFaceMaterial {
+    TLYSource<float> ambient, control;
+    TLYSource<TVgColorRGB> diffuse, specular, transparency;
+};
+
+TVgColorRGB iTimes(const TVgColorRGB &a, const TVgColorRGB &b) { return TVgColorRGB{a.r * b.r, a.g * b.g, a.b * b.b}; }
+TVgColorRGB iPlus(const TVgColorRGB &a, const TVgColorRGB &b) { return TVgColorRGB{a.r + b.r, a.g + b.g, a.b + b.b}; }
+
+void iSetCoord(TKyVertexGouraud *v, const TLYDeviceCoord &c) {
+    v->x = c.x;
+    v->y = c.y;
+    v->z = c.z;
+    v->invW = c.invW;
+}
+void iSetCoord(TKyVertexTexture *v, const TLYDeviceCoord &c) {
+    v->x = c.x;
+    v->y = c.y;
+    v->z = c.z;
+    v->invW = c.invW;
+    v->uOverW = c.uOverW;
+    v->vOverW = c.vOverW;
+}
+
+/* The colour fields of one record: D (and S), the diffuse and specular colours. */
+template <typename T, bool Phong>
+void iSetColor(T *v, const TVgColorRGB &d, const TVgColorRGB &s, const TVgColorRGB &diffuse,
+               const TVgColorRGB &specular, bool lit) {
+    if constexpr (sizeof(T) == sizeof(TKyVertexTexture)) {
+        const TVgColorRGB ks = Phong ? iTimes(specular, s) : TVgColorRGB{0, 0, 0};
+        v->kdR = d.r;
+        v->kdG = d.g;
+        v->kdB = d.b;
+        v->ksR = ks.r;
+        v->ksG = ks.g;
+        v->ksB = ks.b;
+        if (Phong) {
+            const TVgColorRGB c = iPlus(iTimes(diffuse, d), ks);
+            v->r = c.r;
+            v->g = c.g;
+            v->b = c.b;
+        }
+    } else {
+        TVgColorRGB c = lit ? iTimes(diffuse, d) : d;
+        if (Phong) c = iPlus(c, iTimes(specular, s));
+        v->r = c.r;
+        v->g = c.g;
+        v->b = c.b;
+    }
+}
+
+template <typename T, bool Flip, TLYFaceKind K>
+void iTriShade(TLYRendererPrivate *d, const TVgTriMeshData *data) {
+    constexpr bool textured = sizeof(T) == sizeof(TKyVertexTexture);
+    TLYWorkData &work = d->renderData.workData;
+    const TLYDrawContext *lyDrawContext = d->drawData.curLYDrawContext;
+    LYmAssertPointer(lyDrawContext);
+    const bool blend = LYiDraw_Blends(lyDrawContext);
+    T *taskDeviceVerts = textured ? reinterpret_cast<T *>(work.kyvexVTextureArray[0].data)
+                                  : reinterpret_cast<T *>(work.kyvexVGouraudArray[0].data);
+    const TLYDeviceCoord *deviceCoordVArray = LYiWork<TLYDeviceCoord>(work.kyvexVCoordArray);
+    const TLYWorldVertex *worldVertices = LYiWork<TLYWorldVertex>(work.world_VertexArray);
+    LYmAssertPointer(taskDeviceVerts);
+    LYmAssertPointer(deviceCoordVArray);
+    const TLYStateData &state = d->renderData.stateData;
+    const TLYAttributeData &a = state.attributeData;
+    if (!iIsFlat(K)) LYmAssert(d->renderData.stateData.attributeData.highlightSwitch == kVgOff);
+    const bool faces = a.highlightSwitch != kVgOn;
+    const bool vertices = !iIsFlat(K) && a.highlightSwitch != kVgOn;
+    TLYFaceMaterial m;
+    m.ambient = iSource<float>(data, kVgAttributeTypeAmbientCoefficient, a.ambientCoefficient, faces, vertices);
+    m.control = iSource<float>(data, kVgAttributeTypeSpecularControl, a.specularControl, faces, vertices);
+    m.diffuse = iSource<TVgColorRGB>(data, kVgAttributeTypeDiffuseColor, *a.diffuseColor, faces, vertices);
+    m.specular = iSource<TVgColorRGB>(data, kVgAttributeTypeSpecularColor, *a.specularColor, faces, vertices);
+    m.transparency =
+        iSource<TVgColorRGB>(data, kVgAttributeTypeTransparencyColor, *a.transparencyColor, faces, vertices);
+    const bool vertexNormals = !iIsFlat(K) && d->renderData.geomData.hasVertexNormals;
+    const uint8_t *flags = LYiWork<uint8_t>(work.flag_TriangleArray);
+    const TVgVector3D *normals = LYiWork<TVgVector3D>(work.normal_TriangleArray);
+    TKyIndexedTriangle *triangles = LYiWork<TKyIndexedTriangle>(work.kyvexTriangleArray);
+    LYmAssertArgument(data->triangles);
+    LYmAssertPointer(flags);
+    LYmAssertPointer(normals);
+    LYmAssertPointer(triangles);
+    const TLYLightData &lights = d->renderData.lightData;
+
+    /* The colours of one shading point, with the material of (point, triangle). */
+    auto shade = [&](T *v, uint32_t point, uint32_t t, const TVgVector3D &normal, const TVgPoint3D &position) {
+        const TVgColorRGB diffuse = m.diffuse.At(point, t), transparency = m.transparency.At(point, t);
+        const float alpha = LYiLuminance(transparency);
+        v->a = blend ? alpha : 0.0f;
+        if (iIsNone(K)) {
+            iSetColor<T, false>(v, diffuse, TVgColorRGB{0, 0, 0}, diffuse, diffuse, false);
+            return;
+        }
+        const float ka = m.ambient.At(point, t);
+        TLYLightSums sums;
+        if (K == LYcFlatOneLight) {
+            LYmAssertText(lights.lightArray.numElemsUsed == 1, "LYmShade_Param_NumLights == 1");
+            sums.diffuse =
+                TVgColorRGB{ka * lights.ambientColor.r, ka * lights.ambientColor.g, ka * lights.ambientColor.b};
+            sums.specular = TVgColorRGB{0, 0, 0};
+            if (lights.lightArray.numElemsUsed > 0) {
+                const TLYLight &light = *LYiArray_At<TLYLight>(lights.lightArray, 0);
+                const float n = LYiDot(normal, TVgVector3D{light.position.x, light.position.y, light.position.z});
+                if (n > 0.0f)
+                    sums.diffuse =
+                        iPlus(sums.diffuse, TVgColorRGB{n * light.color.r, n * light.color.g, n * light.color.b});
+            }
+        } else {
+            const float control = m.control.At(point, t);
+            const bool phong = K == LYcPerVertexPhong && control != 0.0f;
+            TVgVector3D r;
+            if (phong)
+                r = LYiLight_Reflect(d, normal,
+                                     LYiNormalize(d, LYiSubtract(d->renderData.cameraData.cameraLocation, position)));
+            LYiLight_Sum(d, position, normal, phong ? &r : NULL, ka, control, &sums);
+        }
+        if (blend) sums.diffuse = TVgColorRGB{sums.diffuse.r * alpha, sums.diffuse.g * alpha, sums.diffuse.b * alpha};
+        iSetColor<T, K == LYcPerVertexPhong>(v, sums.diffuse, sums.specular, diffuse, m.specular.At(point, t), true);
+    };
+
+    uint32_t k = 0;
+    for (uint32_t t = 0; t < data->numTriangles; ++t) {
+        const uint8_t f = flags[t];
+        if (f & LYcTriangleFlag_Ignore) continue;
+        const uint32_t *p = data->triangles[t].pointIndices;
+        const bool clip = (f & LYcTriangleFlag_ClipVisible) != 0;
+        const bool back = (f & LYcTriangleFlag_Backfacing) != 0;
+        T scratch[3];
+        T *records[3];
+        if (clip) {
+            memset(scratch, 0, sizeof scratch);
+            for (int j = 0; j < 3; ++j) records[j] = &scratch[j];
+        } else {
+            for (int j = 0; j < 3; ++j) {
+                records[j] = taskDeviceVerts + 3 * k + j;
+                triangles[k].vertices[j] = 3 * k + (uint32_t)j;
+            }
+        }
+        for (int j = 0; j < 3; ++j) iSetCoord(records[j], deviceCoordVArray[p[j]]);
+        TVgVector3D faceNormal = normals[t];
+        if (Flip && back) faceNormal = LYiNegate(faceNormal);
+        if (iIsFlat(K)) {
+            shade(records[0], p[0], t, faceNormal, worldVertices[p[0]].worldPoint);
+            for (int j = 1; j < 3; ++j) {
+                T *v = records[j];
+                const TLYDeviceCoord c = deviceCoordVArray[p[j]];
+                *v = *records[0];
+                iSetCoord(v, c);
+            }
+        } else {
+            for (int j = 0; j < 3; ++j) {
+                TVgVector3D n = faceNormal;
+                if (vertexNormals) {
+                    n = worldVertices[p[j]].worldNormal;
+                    if (Flip && back) n = LYiNegate(n);
+                }
+                shade(records[j], p[j], t, n, worldVertices[p[j]].worldPoint);
+            }
+        }
+        const uint32_t triangleFlags = back ? kKyTriangleFlagBackFacing : 0;
+        if (clip) {
+            (void)LYiTMClip_DrawFace(d, p[0], p[1], p[2], records[0], records[1], records[2], textured ? 1 : 0,
+                                     triangleFlags);
+        } else {
+            triangles[k].triangleFlags = triangleFlags;
+            k++;
+        }
+    }
+    d->renderData.geomData.numNoClipTriangles = k;
+    d->renderData.geomData.inBoundsVertices = 3 * k;
+}
+
+template <typename T, bool Flip>
+void iTriShadeDispatch(TLYRendererPrivate *d, const TVgTriMeshData *data) {
+    const TLYStateData &state = d->renderData.stateData;
+    const int illumination = state.illumination;
+    if (state.interpolationStyle != kVgInterpolationStyleNone && state.attributeData.highlightSwitch != 1) {
+        if (illumination == LYcIllumination_None) return iTriShade<T, Flip, LYcPerVertexNone>(d, data);
+        if (illumination == LYcIllumination_Phong) return iTriShade<T, Flip, LYcPerVertexPhong>(d, data);
+        return iTriShade<T, Flip, LYcPerVertexLambert>(d, data);
+    }
+    if (illumination == LYcIllumination_None) return iTriShade<T, Flip, LYcFlatNone>(d, data);
+    if (d->renderData.lightData.singleDirectional == 1) return iTriShade<T, Flip, LYcFlatOneLight>(d, data);
+    iTriShade<T, Flip, LYcFlatLit>(d, data);
+}
+
+}  // namespace
+
+void LYiTM_S0_C0_TriShade_Texture(TLYRendererPrivate *d, const TVgTriMeshData *data) {
+    iTriShadeDispatch<TKyVertexTexture, false>(d, data);
+}
+void LYiTM_S0_C0_TriShade_TextureFlip(TLYRendererPrivate *d, const TVgTriMeshData *data) {
+    iTriShadeDispatch<TKyVertexTexture, true>(d, data);
+}
+void LYiTM_S0_C0_TriShade_Gouraud(TLYRendererPrivate *d, const TVgTriMeshData *data) {
+    iTriShadeDispatch<TKyVertexGouraud, false>(d, data);
+}
+void LYiTM_S0_C0_TriShade_GouraudFlip(TLYRendererPrivate *d, const TVgTriMeshData *data) {
+    iTriShadeDispatch<TKyVertexGouraud, true>(d, data);
+}

@@ -1,0 +1,132 @@
+/*
+ * The triangle-mesh pipeline: the attribute lookups, the facing test and
+ * the mesh call every case shares, the task table's submission, the vertex
+ * stage and vertex shading, face shading, the cases by vertex sharing and
+ * clipping, trimesh clipping, the general case and the point and edge
+ * drawing.
+ */
+#ifndef LY_TRIMESH_H
+#define LY_TRIMESH_H
+
+#include "LY_Geometry.h"
+
+/* Remap entries: arrayIndex in bits 0-7, index in bits 8-31. */
+static inline uint32_t LYiRemap_ArrayIndex(TLYVertexRemap r) { return r & 0xFFu; }
+static inline uint32_t LYiRemap_Index(TLYVertexRemap r) { return r >> 8; }
+static inline TLYVertexRemap LYiRemap_Make(uint32_t arrayIndex, uint32_t index) { return (index << 8) | arrayIndex; }
+static inline void LYiRemap_SetArrayIndex(TLYVertexRemap *r, uint32_t arrayIndex) { *r = (*r & ~0xFFu) | arrayIndex; }
+
+/* Work arrays by element type. */
+template <typename T>
+static inline T *LYiWork(const TLYMemoryArray &array) {
+    return static_cast<T *>(array.data);
+}
+
+/* Submission, lookups, facing and the mesh call. */
+const TVgTriMeshAttributeData *LYiTM_FindVertexAttribute(const TVgTriMeshData *data, TVgAttributeType type);
+const TVgTriMeshAttributeData *LYiTM_FindFaceAttribute(const TVgTriMeshData *data, TVgAttributeType type);
+const TVgTriMeshAttributeData *LYiTM_FindEdgeAttribute(const TVgTriMeshData *data, TVgAttributeType type);
+/* The facing test of triangle t over the world points; the face normal into
+ * `normal` (made unit when `unitGiven`, as the unshared paths want). */
+bool LYiTM_FacesAway(TLYRendererPrivate *lyrelData, uint32_t t, bool unitGiven, TVgVector3D *normal);
+/* One vertex submission and one triangle-mesh call on the current context. */
+void LYiTM_DrawMesh(TLYRendererPrivate *lyrelData, uint32_t vertexCount, uint32_t triangleCount);
+/* Runs a stage over n elements through the task table, as its workers would split it. */
+void LYiTM_RunStage(TLYRendererPrivate *lyrelData, int stage, uint32_t n);
+void LYiTask_Submit(TLYRendererPrivate *lyrelData, int stage, uint32_t worker, uint32_t first, uint32_t count);
+void LYiTask_Wait(TLYRendererPrivate *lyrelData, int stage, uint32_t worker);
+/* Batches of at most 80 points over a run: f(first, count). */
+template <typename F>
+static inline void LYiTM_Batches(uint32_t first, uint32_t count, F f) {
+    for (uint32_t done = 0; done < count; done += 80) f(first + done, count - done < 80 ? count - done : 80);
+}
+
+/* Vertex stage. */
+void LYiVertex_PointToDevice(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
+void LYiVertex_PointToDeviceRemap(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
+void LYiVertex_PointToDeviceCoord(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
+void LYiVertex_NormalToWorldRemap(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
+void LYiVertex_ComputeUV(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
+void LYiVertex_ComputeUVRemap(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
+void LYiVertex_ComputeUVCoord(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
+void LYiTM_Vertex_PointsToWorld(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
+void LYiTM_Vertex_ToWorld(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
+void LYiTM_Vertex_ToWorldRemap(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
+void LYiVertex_ClampDevice_Gouraud(TKyVertexGouraud *vertices, uint32_t count);
+void LYiVertex_ClampDevice_Texture(TKyVertexTexture *vertices, uint32_t count);
+/* The colour clamp of one component: negative to 0, 1 or more to 0.99999. */
+float LYiVertex_ClampComponent(float c);
+
+/* Vertex shading (shared paths) and face shading (unshared paths). */
+void LYiTM_VertexShade_Texture(TLYRendererPrivate *lyrelData, int32_t firstPoint, int32_t count);
+void LYiTM_VertexShadeRemap_Texture(TLYRendererPrivate *lyrelData, int32_t firstPoint, int32_t count);
+void LYiTM_VertexShade_Gouraud(TLYRendererPrivate *lyrelData, int32_t firstPoint, int32_t count);
+void LYiTM_VertexShadeRemap_Gouraud(TLYRendererPrivate *lyrelData, int32_t firstPoint, int32_t count);
+void LYiTM_S0_C0_TriShade_Texture(TLYRendererPrivate *lyrelData, const TVgTriMeshData *data);
+void LYiTM_S0_C0_TriShade_TextureFlip(TLYRendererPrivate *lyrelData, const TVgTriMeshData *data);
+void LYiTM_S0_C0_TriShade_Gouraud(TLYRendererPrivate *lyrelData, const TVgTriMeshData *data);
+void LYiTM_S0_C0_TriShade_GouraudFlip(TLYRendererPrivate *lyrelData, const TVgTriMeshData *data);
+
+/* The cases. */
+int LYrTM_Share1_Clip0_Both(TLYRendererPrivate *lyrelData, const TVgTriMeshData *data);
+int LYrTM_Share1_Clip0_Culled(TLYRendererPrivate *lyrelData, const TVgTriMeshData *data);
+int LYrTM_Share0_Clip0(TLYRendererPrivate *lyrelData, const TVgTriMeshData *data);
+int LYrTM_Share0_Clip0_Both(TLYRendererPrivate *lyrelData, const TVgTriMeshData *data);
+int LYrTM_Share0_Clip0_Culled(TLYRendererPrivate *lyrelData, const TVgTriMeshData *data);
+int LYrTM_Share1_Clip1_Both(TLYRendererPrivate *lyrelData, const TVgTriMeshData *data);
+int LYrTM_Share1_Clip1_Culled(TLYRendererPrivate *lyrelData, const TVgTriMeshData *data);
+int LYrTM_Share0_Clip1(TLYRendererPrivate *lyrelData, const TVgTriMeshData *data);
+void LYrTM_Share0_ShadeFaces(TLYRendererPrivate *lyrelData, const TVgTriMeshData *data);
+int LYrTM_All_Case(TLYRendererPrivate *lyrelData, const TVgTriMeshData *data);
+int LYrTM_All_ByTriangle(TLYRendererPrivate *lyrelData, const TVgTriMeshData *data);
+int LYrTM_PointEdge_Render(TLYRendererPrivate *lyrelData, const TVgTriMeshData *data);
+
+/* Stage routines of the task table, by index. */
+void LYrTM_Share1_Clip0_ShadeVertices(TLYRendererPrivate *, uint32_t, uint32_t, uint32_t);
+void LYrTM_Share1_Clip0_Vertices(TLYRendererPrivate *, uint32_t, uint32_t, uint32_t);
+void LYrTM_Share1_Clip0_Triangles(TLYRendererPrivate *, uint32_t, uint32_t, uint32_t);
+void LYrTM_Share1_Clip0_Culled_WorldPoints(TLYRendererPrivate *, uint32_t, uint32_t, uint32_t);
+void LYrTM_Share1_Clip0_Culled_Vertices(TLYRendererPrivate *, uint32_t, uint32_t, uint32_t);
+void LYrTM_Share1_Clip0_Culled_Backface(TLYRendererPrivate *, uint32_t, uint32_t, uint32_t);
+void LYrTM_Share1_Clip1_Vertices(TLYRendererPrivate *, uint32_t, uint32_t, uint32_t);
+void LYrTM_Share1_Clip1_Backface(TLYRendererPrivate *, uint32_t, uint32_t, uint32_t);
+void LYrTM_Share1_Clip1_Culled_WorldPoints(TLYRendererPrivate *, uint32_t, uint32_t, uint32_t);
+void LYrTM_Share1_Clip1_Culled_Vertices(TLYRendererPrivate *, uint32_t, uint32_t, uint32_t);
+void LYrTM_Share1_Clip1_Culled_Classify(TLYRendererPrivate *, uint32_t, uint32_t, uint32_t);
+void LYrTM_Share1_Clip1_Culled_Triangles(TLYRendererPrivate *, uint32_t, uint32_t, uint32_t);
+void LYrTM_Share0_WorldVertices(TLYRendererPrivate *, uint32_t, uint32_t, uint32_t);
+void LYrTM_Share0_Clip0_Vertices(TLYRendererPrivate *, uint32_t, uint32_t, uint32_t);
+void LYrTM_Share0_Clip0_Faces(TLYRendererPrivate *, uint32_t, uint32_t, uint32_t);
+void LYrTM_Share0_Clip0_Culled_Coords(TLYRendererPrivate *, uint32_t, uint32_t, uint32_t);
+void LYrTM_Share0_Clip1_ClassifyVertices(TLYRendererPrivate *, uint32_t, uint32_t, uint32_t);
+void LYrTM_Share0_Clip1_UV(TLYRendererPrivate *, uint32_t, uint32_t, uint32_t);
+void LYrTM_Share0_Clip1_Faces(TLYRendererPrivate *, uint32_t, uint32_t, uint32_t);
+
+enum {
+    LYcTask_Share1_Clip0_ShadeVertices = 0,
+    LYcTask_Share1_Clip0_Vertices,
+    LYcTask_Share1_Clip0_Triangles,
+    LYcTask_Share1_Clip0_Culled_WorldPoints,
+    LYcTask_Share1_Clip0_Culled_Vertices,
+    LYcTask_Share1_Clip0_Culled_Backface,
+    LYcTask_Share1_Clip1_Vertices,
+    LYcTask_Share1_Clip1_Backface,
+    LYcTask_Share1_Clip1_Culled_WorldPoints,
+    LYcTask_Share1_Clip1_Culled_Vertices,
+    LYcTask_Share1_Clip1_Culled_Classify,
+    LYcTask_Share1_Clip1_Culled_Triangles,
+    LYcTask_Share0_WorldVertices,
+    LYcTask_Share0_Clip0_Vertices,
+    LYcTask_Share0_Clip0_Faces,
+    LYcTask_Share0_Clip0_Culled_Coords,
+    LYcTask_Share0_Clip1_ClassifyVertices,
+    LYcTask_Share0_Clip1_UV,
+    LYcTask_Share0_Clip1_Faces
+};
+
+/* Trimesh clipping. */
+int LYiTMClip_Triangle(TLYRendererPrivate *lyrelData, uint32_t i0, uint32_t i1, uint32_t i2, uint32_t triangleFlags);
+int LYiTMClip_DrawFace(TLYRendererPrivate *lyrelData, uint32_t i0, uint32_t i1, uint32_t i2, const void *vertex0,
+                       const void *vertex1, const void *vertex2, int textured, uint32_t triangleFlags);
+
+#endif
