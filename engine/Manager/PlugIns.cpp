@@ -64,6 +64,8 @@ BOOL KyMgrDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
         KyMgrGlobals.module = module;
         KyMgrStartup();
     } else if (reason == DLL_PROCESS_DETACH) {
+        /* A library unloaded before the process ends takes what it holds with it. */
+        KyMgrReset();
         KyMgrGlobals.module = nullptr;
     }
     return TRUE;
