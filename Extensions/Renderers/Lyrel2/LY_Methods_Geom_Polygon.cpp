@@ -331,3 +331,19 @@ TVgStatus LYrTriangle_Submit(TVgObject view, void *lyrelData, TVgObject, const v
                                         &triangle->vertices[2].point, &normal);
     return LYrPolygon_Render(d, 3, triangle->vertices, &normal) ? kVgSuccess : kVgFailure;
 }
+
+TVgStatus LYrPolygon_Submit(TVgObject view, void *lyrelData, TVgObject, const void *data) {
+    TLYRendererPrivate *d = iData(lyrelData);
+    const TVgPolygonData *polygon = static_cast<const TVgPolygonData *>(data);
+    if (polygon->numVertices < 3) return kVgSuccess;
+    if (!LYiGeometry_Begin(view, d)) return kVgSuccess;
+    if (!LYiRenderState_Update(d, view, polygon->polygonAttributeSet, 0)) return kVgFailure;
+    TVgVector3D normal;
+    const TVgVector3D *given = iAttribute<TVgVector3D>(polygon->polygonAttributeSet, kVgAttributeTypeNormal);
+    if (given)
+        normal = *given;
+    else
+        (void)VgPoint3D_CrossProductTri(&polygon->vertices[0].point, &polygon->vertices[1].point,
+                                        &polygon->vertices[2].point, &normal);
+    return LYrPolygon_Render(d, polygon->numVertices, polygon->vertices, &normal) ? kVgSuccess : kVgFailure;
+}

@@ -121,7 +121,11 @@ TVgXFunctionPointer LYiRenderer_MetaHandler(TVgXMethodType methodType) {
 
 TVgXFunctionPointer LYiRenderer_GeometryMetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
+        case kVgGeometryTypePoint: return iMethod(LYrPoint_Submit);
+        case kVgGeometryTypeLine: return iMethod(LYrLine_Submit);
+        case kVgGeometryTypePolyLine: return iMethod(LYrPolyLine_Submit);
         case kVgGeometryTypeTriangle: return iMethod(LYrTriangle_Submit);
+        case kVgGeometryTypePolygon: return iMethod(LYrPolygon_Submit);
         case kVgGeometryTypeTriMesh: return iMethod(LYrTM_Submit);
         default: return NULL;
     }
