@@ -95,6 +95,37 @@ static inline float LYiClamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.
 /* Whether the engine of the current region blends with the vertex alpha. */
 static inline bool LYiDraw_Blends(const TLYDrawContext *context) { return (context->optionalFeatures & 0x30u) != 0; }
 
+/* Colour arithmetic, channel by channel. */
+static inline TVgColorRGB LYiColor_Times(const TVgColorRGB &a, const TVgColorRGB &b) {
+    return TVgColorRGB{a.r * b.r, a.g * b.g, a.b * b.b};
+}
+static inline TVgColorRGB LYiColor_Plus(const TVgColorRGB &a, const TVgColorRGB &b) {
+    return TVgColorRGB{a.r + b.r, a.g + b.g, a.b + b.b};
+}
+static inline TVgColorRGB LYiColor_Clamped(const TVgColorRGB &c) {
+    return TVgColorRGB{LYiClamp01(c.r), LYiClamp01(c.g), LYiClamp01(c.b)};
+}
+
+/* The engine's drawing methods of a context, with engine vertices in the
+ * texture layout (an untextured method reads their first eight floats). */
+static inline const TKyVertexGouraud *LYiGouraud(const TKyVertexTexture *v) {
+    return reinterpret_cast<const TKyVertexGouraud *>(v);
+}
+static inline void LYiKy_Point(TKyDrawContext *k, const TKyVertexTexture *v) {
+    LYiDraw_Method<TKyDrawPointMethod>(k, kKyDrawMethodDrawPoint)(k, LYiGouraud(v));
+}
+static inline void LYiKy_Line(TKyDrawContext *k, const TKyVertexTexture *a, const TKyVertexTexture *b) {
+    LYiDraw_Method<TKyDrawLineMethod>(k, kKyDrawMethodDrawLine)(k, LYiGouraud(a), LYiGouraud(b));
+}
+static inline void LYiKy_Triangle(TKyDrawContext *k, const TKyVertexTexture *a, const TKyVertexTexture *b,
+                                  const TKyVertexTexture *c, uint32_t flags, bool textured) {
+    if (textured)
+        LYiDraw_Method<TKyDrawTriTextureMethod>(k, kKyDrawMethodDrawTriTexture)(k, a, b, c, flags);
+    else
+        LYiDraw_Method<TKyDrawTriGouraudMethod>(k, kKyDrawMethodDrawTriGouraud)(k, LYiGouraud(a), LYiGouraud(b),
+                                                                                LYiGouraud(c), flags);
+}
+
 /* Device coordinates of a point inside the volume; exactly on the plane
  * where the equal flags say so. */
 static inline void LYiDevice_Transform(const TLYClipPoint &c, uint8_t equal, float sx, float sy, float *x, float *y,
@@ -151,6 +182,11 @@ float LYiGeomClip_ParamZero(float c0, float c1);
 float LYiGeomClip_ParamPosW(float c0, float c1, float w0, float w1);
 /* t where the edge from `in` to `out` meets a frustum plane. */
 float LYiGeomClip_Param(uint8_t plane, const TLYClipPoint &in, const TLYClipPoint &out);
+/* The point where the edge from `in` to `out` meets plane p, placed exactly
+ * on p and on the planes both ends lie on (`common`); a point at w = 0 is
+ * (0, 0, 0, 1). The edge parameter into *t. */
+TLYClipPoint LYiGeomClip_EdgePoint(uint8_t p, const TLYClipPoint &in, const TLYClipPoint &out, uint8_t common,
+                                   float *t);
 /* A point moved exactly onto each plane of `planes` (the cut plane, or planes both ends lie on). */
 void LYiGeomClip_Place(uint8_t planes, TLYClipPoint *c);
 

@@ -58,3 +58,14 @@ void LYiGeomClip_Place(uint8_t planes, TLYClipPoint *c) {
     if (planes & LYcClipFlag_PosZ) c->z = 0.0f;
     if (planes & LYcClipFlag_NegZ) c->z = -c->w;
 }
+
+TLYClipPoint LYiGeomClip_EdgePoint(uint8_t p, const TLYClipPoint &in, const TLYClipPoint &out, uint8_t common,
+                                   float *t) {
+    const float s = LYiGeomClip_Param(p, in, out);
+    const float r = 1.0f - s;
+    TLYClipPoint c = {in.x * r + out.x * s, in.y * r + out.y * s, in.z * r + out.z * s, in.w * r + out.w * s};
+    LYiGeomClip_Place((uint8_t)(p | common), &c);
+    if (c.w == 0.0f) c = TLYClipPoint{0, 0, 0, 1};
+    *t = s;
+    return c;
+}

@@ -10,15 +10,9 @@ float iMix(float in, float out, float t) { return in * (1.0f - t) + out * t; }
 
 void iClipEdge(const TLYDrawContext *context, uint8_t p, const TLYOmniVertex &a, const TLYOmniVertex &b,
                TLYOmniVertex *n) {
-    const float t = LYiGeomClip_Param(p, a.clipCoord, b.clipCoord);
-    TLYClipPoint c;
-    c.x = iMix(a.clipCoord.x, b.clipCoord.x, t);
-    c.y = iMix(a.clipCoord.y, b.clipCoord.y, t);
-    c.z = iMix(a.clipCoord.z, b.clipCoord.z, t);
-    c.w = iMix(a.clipCoord.w, b.clipCoord.w, t);
     const uint8_t common = (uint8_t)(a.equalFlags & b.equalFlags);
-    LYiGeomClip_Place((uint8_t)(p | common), &c);
-    if (c.w == 0.0f) c = TLYClipPoint{0, 0, 0, 1};
+    float t;
+    const TLYClipPoint c = LYiGeomClip_EdgePoint(p, a.clipCoord, b.clipCoord, common, &t);
     *n = a;
     n->clipCoord = c;
     uint8_t clip, equal;
@@ -38,9 +32,7 @@ void iClip(const TLYDrawContext *context, const TLYOmniVertex *v0, const TLYOmni
     const uint8_t c0 = v0->clipFlags, e0 = v0->equalFlags, c1 = v1->clipFlags, e1 = v1->equalFlags;
     if (((c0 & ~e0) | (c1 & ~e1)) == 0) {
         TKyDrawContext *k = context->kyvexDrawContext;
-        LYiDraw_Method<TKyDrawLineMethod>(k, kKyDrawMethodDrawLine)(
-            k, reinterpret_cast<const TKyVertexGouraud *>(&v0->kyvexVertex),
-            reinterpret_cast<const TKyVertexGouraud *>(&v1->kyvexVertex));
+        LYiKy_Line(k, &v0->kyvexVertex, &v1->kyvexVertex);
         return;
     }
     if ((c0 | e0) & (c1 | e1)) return;

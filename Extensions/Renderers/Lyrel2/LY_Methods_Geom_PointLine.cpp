@@ -105,15 +105,11 @@ void iDrawSegment(TLYRendererPrivate *d, const TLYOmniVertex *a, const TLYOmniVe
     TKyDrawContext *k = d->drawData.curLYDrawContext->kyvexDrawContext;
     if (d->renderData.stateData.fillStyle == kVgFillStylePoints) {
         for (const TLYOmniVertex *v : {a, b})
-            if (v->clipFlags == 0)
-                LYiDraw_Method<TKyDrawPointMethod>(k, kKyDrawMethodDrawPoint)(
-                    k, reinterpret_cast<const TKyVertexGouraud *>(&v->kyvexVertex));
+            if (v->clipFlags == 0) LYiKy_Point(k, &v->kyvexVertex);
         return;
     }
     if (a->clipFlags == 0 && b->clipFlags == 0)
-        LYiDraw_Method<TKyDrawLineMethod>(k, kKyDrawMethodDrawLine)(
-            k, reinterpret_cast<const TKyVertexGouraud *>(&a->kyvexVertex),
-            reinterpret_cast<const TKyVertexGouraud *>(&b->kyvexVertex));
+        LYiKy_Line(k, &a->kyvexVertex, &b->kyvexVertex);
     else
         LYiLineClip_ClipAndDraw(d, a, b);
 }
@@ -204,8 +200,7 @@ TVgStatus LYrPoint_Submit(TVgObject view, void *lyrelData, TVgObject, const void
     input.transparencyColor = a.transparencyColor;
     LYiOmniVertex_Light(d, &input, &v->kyvexVertex);
     TKyDrawContext *k = d->drawData.curLYDrawContext->kyvexDrawContext;
-    LYiDraw_Method<TKyDrawPointMethod>(k, kKyDrawMethodDrawPoint)(
-        k, reinterpret_cast<const TKyVertexGouraud *>(&v->kyvexVertex));
+    LYiKy_Point(k, &v->kyvexVertex);
     return kVgSuccess;
 }
 

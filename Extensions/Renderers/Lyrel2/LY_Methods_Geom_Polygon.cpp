@@ -16,10 +16,7 @@ const T *iAttribute(TVgObject set, TVgAttributeType type) {
     return set ? static_cast<const T *>(VgXAttributeSet_GetPointer(set, type)) : NULL;
 }
 
-TVgColorRGB iTimes(const TVgColorRGB &a, const TVgColorRGB &b) { return TVgColorRGB{a.r * b.r, a.g * b.g, a.b * b.b}; }
-TVgColorRGB iPlus(const TVgColorRGB &a, const TVgColorRGB &b) { return TVgColorRGB{a.r + b.r, a.g + b.g, a.b + b.b}; }
 TVgColorRGB iScaled(const TVgColorRGB &a, float s) { return TVgColorRGB{a.r * s, a.g * s, a.b * s}; }
-TVgColorRGB iClamped(const TVgColorRGB &c) { return TVgColorRGB{LYiClamp01(c.r), LYiClamp01(c.g), LYiClamp01(c.b)}; }
 TVgColorRGB iAtMostOne(const TVgColorRGB &c) {
     return TVgColorRGB{c.r > 1.0f ? 1.0f : c.r, c.g > 1.0f ? 1.0f : c.g, c.b > 1.0f ? 1.0f : c.b};
 }
@@ -99,13 +96,9 @@ void iDrawTriangle(TLYRendererPrivate *d, const TLYOmniVertex *a, const TLYOmniV
     }
     TKyDrawContext *k = d->drawData.curLYDrawContext->kyvexDrawContext;
     if (textured) {
-        LYiDraw_Method<TKyDrawTriTextureMethod>(k, kKyDrawMethodDrawTriTexture)(k, &a->kyvexVertex, &b->kyvexVertex,
-                                                                                &c->kyvexVertex, flags);
+        LYiKy_Triangle(k, &a->kyvexVertex, &b->kyvexVertex, &c->kyvexVertex, flags, true);
     } else {
-        LYiDraw_Method<TKyDrawTriGouraudMethod>(k, kKyDrawMethodDrawTriGouraud)(
-            k, reinterpret_cast<const TKyVertexGouraud *>(&a->kyvexVertex),
-            reinterpret_cast<const TKyVertexGouraud *>(&b->kyvexVertex),
-            reinterpret_cast<const TKyVertexGouraud *>(&c->kyvexVertex), flags);
+        LYiKy_Triangle(k, &a->kyvexVertex, &b->kyvexVertex, &c->kyvexVertex, flags, false);
     }
 }
 
@@ -116,18 +109,14 @@ void iDraw(TLYRendererPrivate *d, uint32_t count, TLYOmniVertex *omni, uint32_t 
             for (uint32_t i = 0; i < count; ++i) {
                 const TLYOmniVertex *a = &omni[i], *b = &omni[(i + 1) % count];
                 if (a->clipFlags == 0 && b->clipFlags == 0)
-                    LYiDraw_Method<TKyDrawLineMethod>(k, kKyDrawMethodDrawLine)(
-                        k, reinterpret_cast<const TKyVertexGouraud *>(&a->kyvexVertex),
-                        reinterpret_cast<const TKyVertexGouraud *>(&b->kyvexVertex));
+                    LYiKy_Line(k, &a->kyvexVertex, &b->kyvexVertex);
                 else
                     LYiLineClip_ClipAndDraw(d, a, b);
             }
             break;
         case kVgFillStylePoints:
             for (uint32_t i = 0; i < count; ++i)
-                if (omni[i].clipFlags == 0)
-                    LYiDraw_Method<TKyDrawPointMethod>(k, kKyDrawMethodDrawPoint)(
-                        k, reinterpret_cast<const TKyVertexGouraud *>(&omni[i].kyvexVertex));
+                if (omni[i].clipFlags == 0) LYiKy_Point(k, &omni[i].kyvexVertex);
             break;
         default:
             for (uint32_t i = 1; i + 1 < count; ++i)
@@ -235,8 +224,8 @@ int LYrPolygon_Render(TLYRendererPrivate *d, uint32_t count, const TVgVertex3D *
     if (lit && !perVertex) {
         flat = iLight(d, omni[0].worldPoint, normal, material, NULL);
         if (blend) flat.sums.diffuse = iScaled(flat.sums.diffuse, LYiLuminance(material.transparency));
-        flatKd = iClamped(flat.sums.diffuse);
-        flatKs = flat.specular ? iClamped(flat.sums.specular) : TVgColorRGB{0, 0, 0};
+        flatKd = LYiColor_Clamped(flat.sums.diffuse);
+        flatKs = flat.specular ? LYiColor_Clamped(flat.sums.specular) : TVgColorRGB{0, 0, 0};
     }
 
     for (uint32_t i = 0; i < count; ++i) {
@@ -269,14 +258,16 @@ int LYrPolygon_Render(TLYRendererPrivate *d, uint32_t count, const TVgVertex3D *
             const float alpha = blend ? LYiLuminance(material.transparency) : 0.0f;
             if (textured) {
                 iSetKd(k, flatKd, flatKs);
-                iSetColor(k, iAtMostOne(iPlus(iTimes(material.diffuse, flatKd), flatKs)), alpha);
+                iSetColor(k, iAtMostOne(LYiColor_Plus(LYiColor_Times(material.diffuse, flatKd), flatKs)), alpha);
             } else if (startedTextured) {
-                iSetColor(k, iClamped(iPlus(iTimes(material.diffuse, flatKd), iTimes(material.specular, flatKs))),
+                iSetColor(k,
+                          LYiColor_Clamped(LYiColor_Plus(LYiColor_Times(material.diffuse, flatKd),
+                                                         LYiColor_Times(material.specular, flatKs))),
                           alpha);
             } else {
                 iSetColor(k,
-                          iClamped(iPlus(iTimes(material.diffuse, flat.sums.diffuse),
-                                         iTimes(material.specular, flat.sums.specular))),
+                          LYiColor_Clamped(LYiColor_Plus(LYiColor_Times(material.diffuse, flat.sums.diffuse),
+                                                         LYiColor_Times(material.specular, flat.sums.specular))),
                           alpha);
             }
         } else {
@@ -298,18 +289,19 @@ int LYrPolygon_Render(TLYRendererPrivate *d, uint32_t count, const TVgVertex3D *
                 alpha = lum < 1.0f ? lum : 1.0f;
             }
             if (textured) {
-                const TVgColorRGB kd = iClamped(light.sums.diffuse);
-                TVgColorRGB c = iTimes(m.diffuse, kd), ks = {0, 0, 0};
+                const TVgColorRGB kd = LYiColor_Clamped(light.sums.diffuse);
+                TVgColorRGB c = LYiColor_Times(m.diffuse, kd), ks = {0, 0, 0};
                 if (light.specular) {
-                    ks = iClamped(iTimes(m.specular, light.sums.specular));
-                    c = iAtMostOne(iPlus(c, ks));
+                    ks = LYiColor_Clamped(LYiColor_Times(m.specular, light.sums.specular));
+                    c = iAtMostOne(LYiColor_Plus(c, ks));
                 }
                 iSetKd(k, kd, ks);
                 iSetColor(k, c, alpha);
             } else {
-                iSetColor(
-                    k, iClamped(iPlus(iTimes(m.diffuse, light.sums.diffuse), iTimes(m.specular, light.sums.specular))),
-                    alpha);
+                iSetColor(k,
+                          LYiColor_Clamped(LYiColor_Plus(LYiColor_Times(m.diffuse, light.sums.diffuse),
+                                                         LYiColor_Times(m.specular, light.sums.specular))),
+                          alpha);
             }
         }
     }

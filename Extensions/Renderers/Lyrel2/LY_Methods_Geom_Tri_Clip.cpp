@@ -22,13 +22,9 @@ struct TLYTriClipState {
     void Draw(const TLYOmniVertex *v0, const TLYOmniVertex *v1, const TLYOmniVertex *v2, bool withTexture) const {
         TKyDrawContext *context = lyDrawContext->kyvexDrawContext;
         if (withTexture) {
-            LYiDraw_Method<TKyDrawTriTextureMethod>(context, kKyDrawMethodDrawTriTexture)(
-                context, &v0->kyvexVertex, &v1->kyvexVertex, &v2->kyvexVertex, triangleFlags);
+            LYiKy_Triangle(context, &v0->kyvexVertex, &v1->kyvexVertex, &v2->kyvexVertex, triangleFlags, true);
         } else {
-            LYiDraw_Method<TKyDrawTriGouraudMethod>(context, kKyDrawMethodDrawTriGouraud)(
-                context, reinterpret_cast<const TKyVertexGouraud *>(&v0->kyvexVertex),
-                reinterpret_cast<const TKyVertexGouraud *>(&v1->kyvexVertex),
-                reinterpret_cast<const TKyVertexGouraud *>(&v2->kyvexVertex), triangleFlags);
+            LYiKy_Triangle(context, &v0->kyvexVertex, &v1->kyvexVertex, &v2->kyvexVertex, triangleFlags, false);
         }
     }
 };
@@ -68,15 +64,9 @@ struct TLYFrustumClipper {
     int NewVertex(uint8_t p, Vertex in, Vertex out, Slot &slot, Vertex *made) const {
         const TLYOmniVertex &a = *in, &b = *out;
         slot = a;
-        const float t = LYiGeomClip_Param(p, a.clipCoord, b.clipCoord);
-        TLYClipPoint c;
-        c.x = iMix(a.clipCoord.x, b.clipCoord.x, t);
-        c.y = iMix(a.clipCoord.y, b.clipCoord.y, t);
-        c.z = iMix(a.clipCoord.z, b.clipCoord.z, t);
-        c.w = iMix(a.clipCoord.w, b.clipCoord.w, t);
         const uint8_t common = (uint8_t)(a.equalFlags & b.equalFlags);
-        LYiGeomClip_Place((uint8_t)(p | common), &c);
-        if (c.w == 0.0f) c = TLYClipPoint{0, 0, 0, 1};
+        float t;
+        const TLYClipPoint c = LYiGeomClip_EdgePoint(p, a.clipCoord, b.clipCoord, common, &t);
         slot.clipCoord = c;
         uint8_t clip, equal;
         LYiClip_ComputeFlags(c.x, c.y, c.z, c.w, &clip, &equal);

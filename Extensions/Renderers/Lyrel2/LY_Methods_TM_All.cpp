@@ -96,10 +96,6 @@ T iValue(const TLYAttr &attr, const T &state, const T &highlight, bool highlight
     return state;
 }
 
-TVgColorRGB iTimes(const TVgColorRGB &a, const TVgColorRGB &b) { return TVgColorRGB{a.r * b.r, a.g * b.g, a.b * b.b}; }
-TVgColorRGB iPlus(const TVgColorRGB &a, const TVgColorRGB &b) { return TVgColorRGB{a.r + b.r, a.g + b.g, a.b + b.b}; }
-TVgColorRGB iClamped(const TVgColorRGB &c) { return TVgColorRGB{LYiClamp01(c.r), LYiClamp01(c.g), LYiClamp01(c.b)}; }
-
 /* The vertex colour rules: the colour of a vertex at world point p with
  * world normal n (already flipped), written into its engine vertex. */
 void iShade(TLYRendererPrivate *d, const TLYAllAttributes &a, uint32_t point, uint32_t t, const TVgPoint3D &p,
@@ -137,15 +133,15 @@ void iShade(TLYRendererPrivate *d, const TLYAllAttributes &a, uint32_t point, ui
             if (alpha > 1.0f) alpha = 1.0f;
         }
         if (!textured) {
-            colour = iTimes(diffuse, sums.diffuse);
-            if (specularOn) colour = iPlus(colour, iTimes(specular, sums.specular));
-            colour = iClamped(colour);
+            colour = LYiColor_Times(diffuse, sums.diffuse);
+            if (specularOn) colour = LYiColor_Plus(colour, LYiColor_Times(specular, sums.specular));
+            colour = LYiColor_Clamped(colour);
         } else {
-            kd = iClamped(sums.diffuse);
-            colour = iTimes(diffuse, kd);
+            kd = LYiColor_Clamped(sums.diffuse);
+            colour = LYiColor_Times(diffuse, kd);
             if (specularOn) {
-                ks = iClamped(iTimes(specular, sums.specular));
-                colour = iPlus(colour, ks);
+                ks = LYiColor_Clamped(LYiColor_Times(specular, sums.specular));
+                colour = LYiColor_Plus(colour, ks);
                 colour =
                     TVgColorRGB{colour.r > 1 ? 1 : colour.r, colour.g > 1 ? 1 : colour.g, colour.b > 1 ? 1 : colour.b};
             }
@@ -178,18 +174,14 @@ void iEmit(TLYRendererPrivate *d, TLYOmniVertex *o, uint32_t triangleFlags, bool
             for (int i = 0; i < 3; ++i) {
                 const TLYOmniVertex &a = o[i], &b = o[(i + 1) % 3];
                 if (a.clipFlags == 0 && b.clipFlags == 0)
-                    LYiDraw_Method<TKyDrawLineMethod>(k, kKyDrawMethodDrawLine)(
-                        k, reinterpret_cast<const TKyVertexGouraud *>(&a.kyvexVertex),
-                        reinterpret_cast<const TKyVertexGouraud *>(&b.kyvexVertex));
+                    LYiKy_Line(k, &a.kyvexVertex, &b.kyvexVertex);
                 else
                     LYiLineClip_ClipAndDraw(d, &a, &b);
             }
             return;
         case kVgFillStylePoints:
             for (int i = 0; i < 3; ++i)
-                if (o[i].clipFlags == 0)
-                    LYiDraw_Method<TKyDrawPointMethod>(k, kKyDrawMethodDrawPoint)(
-                        k, reinterpret_cast<const TKyVertexGouraud *>(&o[i].kyvexVertex));
+                if (o[i].clipFlags == 0) LYiKy_Point(k, &o[i].kyvexVertex);
             return;
         default: break;
     }
@@ -197,16 +189,12 @@ void iEmit(TLYRendererPrivate *d, TLYOmniVertex *o, uint32_t triangleFlags, bool
     const uint8_t uvAnd = (uint8_t)(o[0].uvClipFlags & o[1].uvClipFlags & o[2].uvClipFlags);
     if (!textured || uvAnd) {
         if (clipOr == 0)
-            LYiDraw_Method<TKyDrawTriGouraudMethod>(k, kKyDrawMethodDrawTriGouraud)(
-                k, reinterpret_cast<const TKyVertexGouraud *>(&o[0].kyvexVertex),
-                reinterpret_cast<const TKyVertexGouraud *>(&o[1].kyvexVertex),
-                reinterpret_cast<const TKyVertexGouraud *>(&o[2].kyvexVertex), triangleFlags);
+            LYiKy_Triangle(k, &o[0].kyvexVertex, &o[1].kyvexVertex, &o[2].kyvexVertex, triangleFlags, false);
         else
             LYiTriClip_ClipAndDraw(d, &o[0], &o[1], &o[2], triangleFlags, 0);
     } else if (uvOr == 0) {
         if (clipOr == 0)
-            LYiDraw_Method<TKyDrawTriTextureMethod>(k, kKyDrawMethodDrawTriTexture)(
-                k, &o[0].kyvexVertex, &o[1].kyvexVertex, &o[2].kyvexVertex, triangleFlags);
+            LYiKy_Triangle(k, &o[0].kyvexVertex, &o[1].kyvexVertex, &o[2].kyvexVertex, triangleFlags, true);
         else
             LYiTriClip_ClipAndDraw(d, &o[0], &o[1], &o[2], triangleFlags, 1);
     } else {

@@ -132,11 +132,9 @@ struct TLYIndexClipper {
         TLYClipFlags *flags = LYiWork<TLYClipFlags>(work.clipFlag_VertexArray);
         const TLYClipPoint in = {coords[a].x, coords[a].y, coords[a].z, coords[a].w};
         const TLYClipPoint out = {coords[b].x, coords[b].y, coords[b].z, coords[b].w};
-        const float t = LYiGeomClip_Param(p, in, out);
-        TLYClipPoint c = {iMix(in.x, out.x, t), iMix(in.y, out.y, t), iMix(in.z, out.z, t), iMix(in.w, out.w, t)};
         const uint8_t common = (uint8_t)(flags[a].equalFlags & flags[b].equalFlags);
-        LYiGeomClip_Place((uint8_t)(p | common), &c);
-        if (c.w == 0.0f) c = TLYClipPoint{0, 0, 0, 1};
+        float t;
+        const TLYClipPoint c = LYiGeomClip_EdgePoint(p, in, out, common, &t);
         uint8_t clip, equal;
         LYiClip_ComputeFlags(c.x, c.y, c.z, c.w, &clip, &equal);
         coords[n].x = c.x;

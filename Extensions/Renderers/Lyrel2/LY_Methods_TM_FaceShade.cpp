@@ -50,9 +50,6 @@ struct TLYFaceMaterial {
     TLYSource<TVgColorRGB> diffuse, specular, transparency;
 };
 
-TVgColorRGB iTimes(const TVgColorRGB &a, const TVgColorRGB &b) { return TVgColorRGB{a.r * b.r, a.g * b.g, a.b * b.b}; }
-TVgColorRGB iPlus(const TVgColorRGB &a, const TVgColorRGB &b) { return TVgColorRGB{a.r + b.r, a.g + b.g, a.b + b.b}; }
-
 void iSetCoord(TKyVertexGouraud *v, const TLYDeviceCoord &c) {
     v->x = c.x;
     v->y = c.y;
@@ -73,7 +70,7 @@ template <typename T, bool Phong>
 void iSetColor(T *v, const TVgColorRGB &d, const TVgColorRGB &s, const TVgColorRGB &diffuse,
                const TVgColorRGB &specular, bool lit) {
     if constexpr (sizeof(T) == sizeof(TKyVertexTexture)) {
-        const TVgColorRGB ks = Phong ? iTimes(specular, s) : TVgColorRGB{0, 0, 0};
+        const TVgColorRGB ks = Phong ? LYiColor_Times(specular, s) : TVgColorRGB{0, 0, 0};
         v->kdR = d.r;
         v->kdG = d.g;
         v->kdB = d.b;
@@ -81,14 +78,14 @@ void iSetColor(T *v, const TVgColorRGB &d, const TVgColorRGB &s, const TVgColorR
         v->ksG = ks.g;
         v->ksB = ks.b;
         if (Phong) {
-            const TVgColorRGB c = iPlus(iTimes(diffuse, d), ks);
+            const TVgColorRGB c = LYiColor_Plus(LYiColor_Times(diffuse, d), ks);
             v->r = c.r;
             v->g = c.g;
             v->b = c.b;
         }
     } else {
-        TVgColorRGB c = lit ? iTimes(diffuse, d) : d;
-        if (Phong) c = iPlus(c, iTimes(specular, s));
+        TVgColorRGB c = lit ? LYiColor_Times(diffuse, d) : d;
+        if (Phong) c = LYiColor_Plus(c, LYiColor_Times(specular, s));
         v->r = c.r;
         v->g = c.g;
         v->b = c.b;
@@ -150,8 +147,8 @@ void iTriShade(TLYRendererPrivate *d, const TVgTriMeshData *data) {
                 const TLYLight &light = *LYiArray_At<TLYLight>(lights.lightArray, 0);
                 const float n = LYiDot(normal, TVgVector3D{light.position.x, light.position.y, light.position.z});
                 if (n > 0.0f)
-                    sums.diffuse =
-                        iPlus(sums.diffuse, TVgColorRGB{n * light.color.r, n * light.color.g, n * light.color.b});
+                    sums.diffuse = LYiColor_Plus(sums.diffuse,
+                                                 TVgColorRGB{n * light.color.r, n * light.color.g, n * light.color.b});
             }
         } else {
             const float control = m.control.At(point, t);

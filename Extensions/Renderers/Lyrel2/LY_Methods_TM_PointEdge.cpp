@@ -193,17 +193,13 @@ void iRenderEdge(TLYRendererPrivate *d, TLYEdgeEnd *ends, const TVgVector3D *con
     TKyDrawContext *k = context->kyvexDrawContext;
     if (state.fillStyle == kVgFillStyleEdges) {
         if (o[0].clipFlags == 0 && o[1].clipFlags == 0)
-            LYiDraw_Method<TKyDrawLineMethod>(k, kKyDrawMethodDrawLine)(
-                k, reinterpret_cast<const TKyVertexGouraud *>(&o[0].kyvexVertex),
-                reinterpret_cast<const TKyVertexGouraud *>(&o[1].kyvexVertex));
+            LYiKy_Line(k, &o[0].kyvexVertex, &o[1].kyvexVertex);
         else
             LYiLineClip_ClipAndDraw(d, &o[0], &o[1]);
         return;
     }
     for (int j = 0; j < 2; ++j)
-        if (o[j].clipFlags == 0)
-            LYiDraw_Method<TKyDrawPointMethod>(k, kKyDrawMethodDrawPoint)(
-                k, reinterpret_cast<const TKyVertexGouraud *>(&o[j].kyvexVertex));
+        if (o[j].clipFlags == 0) LYiKy_Point(k, &o[j].kyvexVertex);
 }
 
 }  // namespace

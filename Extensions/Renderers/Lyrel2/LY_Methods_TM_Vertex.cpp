@@ -181,9 +181,6 @@ uint32_t iBits(float f) {
     return b;
 }
 
-TVgColorRGB iTimes(const TVgColorRGB &a, const TVgColorRGB &b) { return TVgColorRGB{a.r * b.r, a.g * b.g, a.b * b.b}; }
-TVgColorRGB iPlus(const TVgColorRGB &a, const TVgColorRGB &b) { return TVgColorRGB{a.r + b.r, a.g + b.g, a.b + b.b}; }
-
 /* One shared vertex: the model's diffuse sum D and, in the Phong kinds, the
  * specular sum S, written as the target layout wants them. */
 template <typename T, TLYShadeKind K>
@@ -195,7 +192,7 @@ void iShadePoint(TLYRendererPrivate *d, T *target, const TLYWorldVertex &world, 
     const TVgColorRGB none = {0, 0, 0};
     if (lights.lightArray.numElemsUsed == 0) {
         target->a = alpha;
-        const TVgColorRGB c = iTimes(diffuse, lights.ambientColor);
+        const TVgColorRGB c = LYiColor_Times(diffuse, lights.ambientColor);
         if constexpr (textured)
             iWriteKd(target, c, none);
         else
@@ -223,7 +220,8 @@ void iShadePoint(TLYRendererPrivate *d, T *target, const TLYWorldVertex &world, 
         sums.specular = none;
         const float n = LYiDot(world.worldNormal, TVgVector3D{light.position.x, light.position.y, light.position.z});
         if (n > 0.0f)
-            sums.diffuse = iPlus(sums.diffuse, TVgColorRGB{n * light.color.r, n * light.color.g, n * light.color.b});
+            sums.diffuse =
+                LYiColor_Plus(sums.diffuse, TVgColorRGB{n * light.color.r, n * light.color.g, n * light.color.b});
     } else {
         /* Specular control 0 turns the specular term off, as everywhere else. */
         const bool phong = K == LYcShadePhong && control != 0.0f;
@@ -236,17 +234,17 @@ void iShadePoint(TLYRendererPrivate *d, T *target, const TLYWorldVertex &world, 
         LYiLight_Sum(d, world.worldPoint, world.worldNormal, phong ? &r : NULL, ka, control, &sums);
     }
     if (blend) sums.diffuse = TVgColorRGB{sums.diffuse.r * alpha, sums.diffuse.g * alpha, sums.diffuse.b * alpha};
-    const TVgColorRGB dd = iTimes(diffuse, sums.diffuse);
+    const TVgColorRGB dd = LYiColor_Times(diffuse, sums.diffuse);
     if constexpr (textured) {
         if (K == LYcShadePhong) {
-            const TVgColorRGB ks = iTimes(specular, sums.specular);
+            const TVgColorRGB ks = LYiColor_Times(specular, sums.specular);
             iWriteKd(target, sums.diffuse, ks);
-            iWriteColor(target, iPlus(dd, ks));
+            iWriteColor(target, LYiColor_Plus(dd, ks));
         } else {
             iWriteKd(target, sums.diffuse, none);
         }
     } else {
-        iWriteColor(target, K == LYcShadePhong ? iPlus(dd, iTimes(specular, sums.specular)) : dd);
+        iWriteColor(target, K == LYcShadePhong ? LYiColor_Plus(dd, LYiColor_Times(specular, sums.specular)) : dd);
     }
 }
 
