@@ -8,6 +8,9 @@
 #include "LY_Methods.h"
 
 #include "DebugCapture.h"
+#include "IOTest.h"
+#include "IO/ReadState.h"
+#include "IO/WriteState.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +34,9 @@ std::string iRead(const char *name) {
 }
 
 TEST(LyrelMetaHandler, AnswersItsCodesAndNothingElse) {
-    const TVgXMethodType answered[] = {'newo', 'dlte', 'dupl', 'rdns', 'rdcl', 'rdst', 'rded', 'rdfl', 'rdsy',
-                                       'rdab', 'rdgm', 'rdxu', 'rdsu', 'rdyu', 'rdau', 'irsp', 'irgp', 'irsd',
-                                       'irgd', 'irsc', 'irgc', 'irst', 'irgt', 'irsh', 'irgh'};
+    const TVgXMethodType answered[] = {'newo', 'dlte', 'dupl', 'read', 'trvs', 'rdns', 'rdcl', 'rdst', 'rded',
+                                       'rdfl', 'rdsy', 'rdab', 'rdgm', 'rdxu', 'rdsu', 'rdyu', 'rdau', 'irsp',
+                                       'irgp', 'irsd', 'irgd', 'irsc', 'irgc', 'irst', 'irgt', 'irsh', 'irgh'};
     for (TVgXMethodType code : answered) EXPECT_NE(LYiRenderer_MetaHandler(code), nullptr) << std::hex << code;
     EXPECT_EQ(VgXMethod_ToValue(LYiRenderer_MetaHandler('isin')), 1u) << "'isin' is a value, not a function";
     for (TVgXMethodType code : {'writ', 'attc', 'rdgs', 'rdps', 'rdos'})
@@ -275,6 +278,90 @@ TEST(LyrelFastMath, TheMatrixProductEqualsOneInDoubleAndMayOverwriteEitherFactor
                 ASSERT_EQ(intoA.value[i][j], intoB.value[i][j]);
             }
     }
+}
+
+/* The CSG id attribute's file methods, on a bare file in each encoding:
+ * what the write method gives back through the read method, the older
+ * class read into the current one, and a container that takes no
+ * attribute left with the value still unread. */
+/* A bare file with the read or write state that the exported primitives
+ * ask of a file method's file. */
+class MethodFile : public PrimitiveFile {
+public:
+    MethodFile(uint32_t form, const Bytes *contents = nullptr) : PrimitiveFile(form, contents), reading(contents) {
+        if (!Ready()) return;
+        f->isOpen = 1;
+        ready = (reading ? ZiFile_BeginRead(file) : ZiFile_NewWriteState(file)) == kVgSuccess;
+    }
+    ~MethodFile() {
+        if (!Ready()) return;
+        if (reading)
+            ZiFile_EndRead(file);
+        else
+            ZiFile_DisposeWriteState(file);
+        f->isOpen = 0;
+    }
+    bool reading, ready = false;
+};
+
+class LyrelFileClassTest : public LibraryTest {
+protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        ASSERT_EQ(LYiFileElements_Register(), 1);
+    }
+    static TVgStatus ReadData(int fileClass, TVgObject container, TVgObject file) {
+        auto read = (TVgXObjectReadDataMethod)VgXObjectClass_GetMethod(LYgFileClasses[fileClass], 'rddt');
+        return read ? read(container, file) : kVgFailure;
+    }
+};
+
+TEST_F(LyrelFileClassTest, TheCSGIdRoundTripsAndTheOlderIdIsReadAsTheCurrentOne) {
+    for (TVgXObjectClass c : LYgFileClasses) ASSERT_NE(c, nullptr);
+    for (int attribute : {LYcFileClass_CSGId, LYcFileClass_OldCSGId})
+        EXPECT_EQ(VgXMethod_ToValue(VgXObjectClass_GetMethod(LYgFileClasses[attribute], 'inht')), 1u)
+            << "inherited from parent to child";
+    for (int old : {LYcFileClass_OldCSGId, LYcFileClass_OldPreferences, LYcFileClass_OldCSGEquation,
+                    LYcFileClass_OldDoubleBufferBypass})
+        EXPECT_EQ(VgXObjectClass_GetMethod(LYgFileClasses[old], 'writ'), nullptr) << "older classes are never written";
+
+    auto write = (TVgXObjectWriteMethod)VgXObjectClass_GetMethod(LYgFileClasses[LYcFileClass_CSGId], 'writ');
+    ASSERT_NE(write, nullptr);
+    for (uint32_t form : {kHost, kText, kSwapped})
+        for (int reader : {LYcFileClass_CSGId, LYcFileClass_OldCSGId}) {
+            const uint32_t id = 0x80000007u;
+            Bytes bytes;
+            {
+                MethodFile out(form);
+                ASSERT_TRUE(out.ready);
+                ASSERT_EQ(write(&id, out.file), kVgSuccess);
+                bytes = out.Finish();
+            }
+            MethodFile in(form, &bytes);
+            ASSERT_TRUE(in.ready);
+            TVgObject set = Own(VgAttributeSet_New());
+            ASSERT_EQ(ReadData(reader, set, in.file), kVgSuccess) << FormName(form);
+            uint32_t got = 0;
+            EXPECT_EQ(VgAttributeSet_Get(set, LYcAttributeType_CSGId, &got), kVgSuccess) << FormName(form);
+            EXPECT_EQ(got, id) << FormName(form) << " through class " << reader;
+        }
+}
+
+TEST_F(LyrelFileClassTest, ACSGIdForAContainerThatIsNeitherSetNorShapeIsNotRead) {
+    const Bytes bytes = ToBytes("12 ");
+    MethodFile in(kText, &bytes);
+    ASSERT_TRUE(in.ready);
+    TVgObject string = Own(VgCString_New("not a set"));
+    EXPECT_EQ(ReadData(LYcFileClass_CSGId, string, in.file), kVgFailure);
+    uint32_t next = 0;
+    EXPECT_EQ(VgUns32_Read(&next, in.file), kVgSuccess);
+    EXPECT_EQ(next, 12u) << "the value is left for whoever reads next";
+}
+
+TEST_F(LyrelFileClassTest, RegistrationStopsAtTheFirstClassThatCannotBeRegistered) {
+    EXPECT_EQ(LYiFileElements_Register(), 0) << "the types are taken";
+    EXPECT_EQ(LYgFileClasses[LYcFileClass_CSGId], nullptr);
+    EXPECT_EQ(LYgFileClasses[LYcFileClass_Preferences], nullptr) << "nothing after the first refusal is tried";
 }
 
 }  // namespace

@@ -22,6 +22,27 @@ TVgXFunctionPointer LYiRenderer_StyleUpdateMetaHandler(TVgXMethodType methodType
 TVgXFunctionPointer LYiRenderer_AttributeUpdateMetaHandler(TVgXMethodType methodType);
 TVgStatus LYiRenderer_GetNickNameString(char *buffer, uint32_t capacity, uint32_t *length);
 
+/* The renderer's classes in scene files, in their registration order, and
+ * the renderer object's own file methods. */
+enum {
+    LYcFileClass_CSGId,
+    LYcFileClass_Preferences,
+    LYcFileClass_CSGEquation,
+    LYcFileClass_DoubleBufferBypass,
+    LYcFileClass_ContextHints,
+    LYcFileClass_TextureFilterMode,
+    LYcFileClass_OldCSGId,
+    LYcFileClass_OldPreferences,
+    LYcFileClass_OldCSGEquation,
+    LYcFileClass_OldDoubleBufferBypass,
+    LYcFileClass_Count
+};
+extern TVgXObjectClass LYgFileClasses[LYcFileClass_Count];
+/* 1 when all are registered; 0 at the first that is not (those before stay). */
+int LYiFileElements_Register(void);
+TVgObject LYiRenderer_Read(TVgObject file);
+TVgStatus LYiRenderer_Traverse(TVgObject renderer, const void *data, TVgObject view);
+
 /* Instance, frame methods and settings. */
 int LYiRenderer_New(TLYRendererPrivate *lyrelData);
 void LYiRenderer_Delete(TLYRendererPrivate *lyrelData);

@@ -61,6 +61,7 @@ TVgStatus LYiPlugIn_Register(void) {
         ZiObjectHierarchy_RegisterClassByType('rddr', kVgRendererTypeInteractive, "InteractiveRenderer",
                                               LYiRenderer_MetaHandler, NULL, 0, (uint32_t)sizeof(TLYRendererPrivate));
     if (LYgRendererClass == NULL) return kVgFailure;
+    if (!LYiFileElements_Register()) return kVgFailure;
     (void)LYiMemory_Init();
     return kVgSuccess;
 }
@@ -92,6 +93,8 @@ TVgXFunctionPointer LYiRenderer_MetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeObjectNew: return iMethod(iNew);
         case kVgXMethodTypeObjectDelete: return iMethod(iDelete);
         case kVgXMethodTypeObjectDuplicate: return iMethod(iDuplicate);
+        case kVgXMethodTypeObjectRead: return iMethod(LYiRenderer_Read);
+        case kVgXMethodTypeObjectTraverse: return iMethod(LYiRenderer_Traverse);
         case kVgXMethodTypeRendererIsInteractive: return VgXMethod_FromValue(1);
         case kVgXMethodTypeRendererGetNickNameString: return iMethod(LYiRenderer_GetNickNameString);
         case kVgXMethodTypeRendererStartFrame: return iMethod(iStartFrame);
