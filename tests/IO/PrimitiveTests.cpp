@@ -526,7 +526,7 @@ TEST_F(PrimitiveTest, TextHeadersTakeALabelLineBeforeTheClassName) {
 TEST_F(PrimitiveTest, ATextReferenceIsResolvedBySearchingTheTopLevelLabels) {
     Bytes bytes = ToBytes(
         "VgSceneFile ( 1 5 Normal x> )\n\tfirst:\n\tVgSceneFile ( \"a ( b\" )\n\t"
-        "Other ( ( nested ) )\n\tmesh12:\n\tVgSceneFile ( 3 )");
+        "Other ( ( nested ) # ( in a comment\n )\n\tmesh12:\n\tVgSceneFile ( 3 )");
     struct Case {
         const char *name;
         bool found;

@@ -28,13 +28,26 @@ Bytes operator+(Bytes a, const Bytes &b) {
 Bytes Record(uint32_t type, const Bytes &data) { return Word(type) + Word((uint32_t)data.size()) + data; }
 Bytes Header(uint32_t toc) { return Record('VGSC', Word(0x00010005) + Word(0) + Word(0) + Word(toc)); }
 Bytes LeafRecord(uint32_t value) { return Record('tlef', Word(value) + Word(0)); }
-/* A typed table of contents of (id, location, type) entries. */
+/* A typed table of contents of (id, location, type) entries, its seed
+ * past every id. */
 Bytes Table(uint32_t entryType, const std::vector<std::array<uint32_t, 3>> &entries) {
-    Bytes data = Word(0) + Word(0) + Word(9) + Word(0xFFFFFFFF) + Word(entryType) + Word(16) +
-                 Word((uint32_t)entries.size());
+    uint32_t seed = 1;
+    for (const auto &e : entries) seed = std::max(seed, e[0] + 1);
+    Bytes data =
+        Word(0) + Word(0) + Word(seed) + Word(0xFFFFFFFF) + Word(entryType) + Word(16) + Word((uint32_t)entries.size());
     for (const auto &e : entries) data = data + Word(e[0]) + Word(0) + Word(e[1]) + Word(e[2]);
     return Record('toc ', data);
 }
+
+/* A class whose reader fails with an error the read state may not pass
+ * over, after reading its one value. */
+TVgObject BadRead(TVgObject file) {
+    uint32_t value = 0;
+    VgUns32_Read(&value, file);
+    ZmError_Post(kVgErrorInvalidData, "TestBad");
+    return nullptr;
+}
+TVgXFunctionPointer BadMeta(TVgXMethodType m) { return m == kVgXMethodTypeObjectRead ? Method(BadRead) : nullptr; }
 
 class ReadCaseTest : public IOTest {
 public:
@@ -76,15 +89,17 @@ TEST_F(ReadCaseTest, GroupsReadWholeOrAsShellsWithTheirRecordsOutOfPlace) {
         const char *text;
     };
     const Case cases[] = {
-        {"a group and its members", "BeginGroup ( Group ( ) )\nTestLeaf ( 1 \"a\" )\nTestLeaf ( 2 \"b\" )\nEndGroup ( )\n",
+        {"a group and its members",
+         "BeginGroup ( Group ( ) )\nTestLeaf ( 1 \"a\" )\nTestLeaf ( 2 \"b\" )\nEndGroup ( )\n",
          "G#0(0){L#1(1,a),L#2(2,b),}\n", 0, nullptr},
-        {"a group in a group", "BeginGroup ( Group ( ) )\nTestLeaf ( 1 \"a\" )\nBeginGroup ( Group ( ) )\nEndGroup ( )\n"
-                               "EndGroup ( )\n",
+        {"a group in a group",
+         "BeginGroup ( Group ( ) )\nTestLeaf ( 1 \"a\" )\nBeginGroup ( Group ( ) )\nEndGroup ( )\n"
+         "EndGroup ( )\n",
          "G#0(0){L#1(1,a),G#2(0){},}\n", 0, nullptr},
         {"an EndGroup with no group", "EndGroup ( )\nTestLeaf ( 3 \"c\" )\n", "?EndGroup\nL#1(3,c)\n",
          kVgWarningUnmatchedEndGroup, "EndGroup without BeginGroup"},
-        {"a group record with no BeginGroup", "Group ( )\nTestLeaf ( 1 \"a\" )\nEndGroup ( )\n",
-         "G#0(0){L#1(1,a),}\n", kVgWarningObjectCountMismatch, "No begin group around a group object in metafile"},
+        {"a group record with no BeginGroup", "Group ( )\nTestLeaf ( 1 \"a\" )\nEndGroup ( )\n", "G#0(0){L#1(1,a),}\n",
+         kVgWarningObjectCountMismatch, "No begin group around a group object in metafile"},
         {"a member the group's class refuses", "BeginGroup ( LightGroup ( ) )\nTestLeaf ( 1 \"a\" )\nEndGroup ( )\n",
          "G#0(0){}\n", kVgWarningAddedToSet, "Could not add to group; put in set"},
         {"states of display groups",
@@ -92,9 +107,8 @@ TEST_F(ReadCaseTest, GroupsReadWholeOrAsShellsWithTheirRecordsOutOfPlace) {
          "BeginGroup ( DisplayGroup ( ) DisplayGroupState ( Inline ) )\nEndGroup ( )\n",
          "G#0(44){}\nG#1(63){}\n", 0, nullptr},
         /* passed over, its unread label skipped: the last warning of the read */
-        {"a display group state out of place",
-         "BeginGroup ( Group ( ) DisplayGroupState ( Inline ) )\nEndGroup ( )\n", "G#0(0){}\n", kVgWarningObjectSkipped,
-         "Skipping for safety!"},
+        {"a display group state out of place", "BeginGroup ( Group ( ) DisplayGroupState ( Inline ) )\nEndGroup ( )\n",
+         "G#0(0){}\n", kVgWarningObjectSkipped, "Skipping for safety!"},
     };
     for (const Case &c : cases) {
         log->Clear();
@@ -112,8 +126,9 @@ TEST_F(ReadCaseTest, GroupsReadWholeOrAsShellsWithTheirRecordsOutOfPlace) {
 }
 
 TEST_F(ReadCaseTest, ReadingObjectByObjectHandsOutEachRecordAndCanSwitchToWholeGroups) {
-    Open(Text("BeginGroup ( Group ( ) )\nTestLeaf ( 1 \"a\" )\nBeginGroup ( Group ( ) )\nTestLeaf ( 2 \"b\" )\n"
-              "EndGroup ( )\nTestLeaf ( 3 \"c\" )\nEndGroup ( )\n"));
+    Open(
+        Text("BeginGroup ( Group ( ) )\nTestLeaf ( 1 \"a\" )\nBeginGroup ( Group ( ) )\nTestLeaf ( 2 \"b\" )\n"
+             "EndGroup ( )\nTestLeaf ( 3 \"c\" )\nEndGroup ( )\n"));
     ASSERT_EQ(ZiFile_SetReadInGroup(file, kVgFileReadObjectsInGroup), kVgSuccess);
     EXPECT_EQ(ZiFile_SetReadInGroup(file, kVgFileCurrentlyInsideGroup), kVgSuccess) << "ignored";
     uint32_t setting = 0;
@@ -140,8 +155,9 @@ TEST_F(ReadCaseTest, AGroupLeftOpenInAContainerIsClosedAtItsEndAndKeptByTheObjec
     /* The leaf's reader reads no sub-objects: what follows its data is the
      * read state's to attach. */
     log->Clear();
-    Open(Text("Container ( TestLeaf ( 1 \"p\" ) BeginGroup ( Group ( ) ) TestLeaf ( 2 \"x\" ) )\n"
-              "TestLeaf ( 3 \"y\" )\n"));
+    Open(
+        Text("Container ( TestLeaf ( 1 \"p\" ) BeginGroup ( Group ( ) ) TestLeaf ( 2 \"x\" ) )\n"
+             "TestLeaf ( 3 \"y\" )\n"));
     TVgObject parent = Next();
     ASSERT_NE(parent, nullptr);
     EXPECT_TRUE(PostedError(kVgErrorGroupsRemain, "There are still groups around!"));
@@ -150,6 +166,38 @@ TEST_F(ReadCaseTest, AGroupLeftOpenInAContainerIsClosedAtItsEndAndKeptByTheObjec
     EXPECT_EQ(Describe({Own(held)}), "G#0(0){L#1(2,x),}\n");
     EXPECT_EQ(Describe({Next()}), "L#0(3,y)\n") << "and the next root reads";
     EXPECT_EQ(ZiFile_Close(file), kVgSuccess);
+}
+
+TEST_F(ReadCaseTest, AFailureThatCannotBePassedOverLeavesTheStorageAtTheOutermostRecord) {
+    ASSERT_NE(ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeShape, 'tbad', "TestBad", BadMeta, nullptr, 0, 0),
+              nullptr);
+    log->Clear();
+    Open(Text("BeginGroup ( Group ( ) )\nTestLeaf ( 1 \"a\" )\nTestBad ( 2 )\nEndGroup ( )\nTestLeaf ( 3 \"c\" )\n"));
+    EXPECT_EQ(Next(), nullptr);
+    EXPECT_TRUE(PostedError(kVgErrorInvalidData, "TestBad"));
+    EXPECT_FALSE(log->HasWarning(kVgWarningReadFailed)) << "not passed over";
+    uint32_t setting = 9;
+    ASSERT_EQ(VgFile_GetReadInGroup(file, &setting), kVgSuccess);
+    EXPECT_EQ(setting, 0u) << "the group was abandoned";
+    EXPECT_EQ(VgFile_GetNextObjectType(file), (TVgObjectType)kVgShapeTypeGroup) << "back at the group's start";
+    EXPECT_EQ(VgFile_SkipObject(file), kVgSuccess) << "the driver skips the whole group";
+    EXPECT_EQ(Describe({Next()}), "L#0(3,c)\n");
+    EXPECT_EQ(ZiFile_Close(file), kVgSuccess);
+}
+
+TEST_F(ReadCaseTest, TextObjectsEndAtTheMatchingParenthesisWhetherReadSkippedOrLeftUnread) {
+    /* a parenthesis in a comment or a string closes nothing */
+    const std::string tail = "( 8 \")\" ) # ) not yet\n )\n";
+    log->Clear();
+    EXPECT_EQ(ReadAll(Text("TestLeaf ( 1 \"a\" " + tail + "TestLeaf ( 2 \"b\" )\n")), "L#0(1,a)\nL#1(2,b)\n")
+        << "data the reader leaves";
+    EXPECT_TRUE(log->HasWarning(kVgWarningObjectSkipped));
+    Open(Text("Gizmo ( " + tail + "TestLeaf ( 3 \"c\" )\n"));
+    EXPECT_EQ(VgFile_SkipObject(file), kVgSuccess);
+    EXPECT_EQ(Describe({Next()}), "L#0(3,c)\n") << "an unknown object skipped";
+    EXPECT_EQ(ZiFile_Close(file), kVgSuccess);
+    EXPECT_EQ(ReadAll(Text("Gizmo ( " + tail + "TestLeaf ( 3 \"c\" )\n")), "T#0(Gizmo:( 8 \")\" ))\nL#1(3,c)\n")
+        << "an unknown object read";
 }
 
 /* References and tables of contents ------------------------------------------------------------- */
@@ -167,6 +215,29 @@ TEST_F(ReadCaseTest, ReferencesResolveThroughTablesOfAnyEntryTypeAndTheirDamage)
         << "entry type 7 of size 16 is typed; a repeated id or location keeps its first entry, so id 2 resolves to "
            "nothing and reading goes on; id 0 stays a Reference";
     EXPECT_TRUE(PostedError(kVgErrorInconsistentFileData, "Duplicate TOC id found in file"));
+}
+
+TEST_F(ReadCaseTest, AChainOfReferencesEachReadingTheNextEndsAtTheNestingLimit) {
+    /* Record i, at 24 + 36 (i - 1), is a node holding a reference to record
+     * i + 1; the table lists them all. */
+    const uint32_t kChain = 2000;
+    Bytes records;
+    std::vector<std::array<uint32_t, 3>> entries;
+    for (uint32_t i = 1; i <= kChain; ++i) {
+        entries.push_back({i, 24 + 36 * (i - 1), kNodeType});
+        records = records + Record('cntr', Record(kNodeType, Word(i) + Word(0)) + Record('rfrn', Word(i + 1)));
+    }
+    log->Clear();
+    Open(Header(24 + (uint32_t)records.size()) + records + Table(1, entries));
+    TVgObject first = Next();
+    ASSERT_NE(first, nullptr);
+    uint32_t depth = 1;
+    for (TVgObject at = first; !Node(at)->children->empty(); at = Node(at)->children->front()) ++depth;
+    EXPECT_GT(depth, 2u);
+    EXPECT_LT(depth, 256u) << "the chain is cut at the limit";
+    EXPECT_TRUE(PostedWarning(kVgWarningReadFailed, "Skipped for safety")) << "and the cut passed over";
+    EXPECT_EQ(Next(), Node(first)->children->front()) << "the next root is the object its reference read";
+    EXPECT_EQ(ZiFile_Close(file), kVgSuccess);
 }
 
 TEST_F(ReadCaseTest, AnObjectEditedSinceItWasReadIsReadAgainForTheNextReference) {
@@ -213,13 +284,12 @@ TEST_F(ReadCaseTest, TheUnknownObjectExportsCheckTheirArgumentsAndWhatTheyEmpty)
     TVgUnknownBinaryData binaryData;
     TVgUnknownTextData textData;
     ExpectEachFailsWithItsPost({
-        {"a leaf's type", [&] { return (TVgStatus)VgUnknown_GetType(leaf); }, kVgErrorInvalidObject,
-         "unknownObject"},
+        {"a leaf's type", [&] { return (TVgStatus)VgUnknown_GetType(leaf); }, kVgErrorInvalidObject, "unknownObject"},
         {"no dirty state", [&] { return VgUnknown_GetDirtyState(text, nullptr); }, kVgErrorParameterNULL, "isDirty"},
         {"text data of a binary one", [&] { return VgUnknownText_GetData(binary, &textData); }, kVgErrorInvalidObject,
          "unknownObject"},
-        {"binary data of a text one", [&] { return VgUnknownBinary_GetData(text, &binaryData); },
-         kVgErrorInvalidObject, "unknownObject"},
+        {"binary data of a text one", [&] { return VgUnknownBinary_GetData(text, &binaryData); }, kVgErrorInvalidObject,
+         "unknownObject"},
         {"no binary record", [&] { return VgUnknownBinary_GetData(binary, nullptr); }, kVgErrorParameterNULL,
          "unknownBinaryData"},
         {"no type string", [&] { return VgUnknownBinary_GetTypeString(binary, nullptr); }, kVgErrorParameterNULL,
