@@ -361,6 +361,8 @@ TEST_F(ReadStateTest, ObjectListsWhoseCountsDoNotFitAreDamaged) {
     const Case cases[] = {
         {"more indices than slots", Word(2) + Word(0) + Word(3) + Word(0) + Word(1) + Word(2),
          kVgErrorInconsistentFileData},
+        {"more empty slots than slots", Word(2) + Word(1) + Word(3) + Word(0) + Word(1) + Word(2),
+         kVgErrorInconsistentFileData},
         {"indices not ascending", Word(4) + Word(1) + Word(2) + Word(2) + Word(1), kVgErrorInconsistentFileData},
         {"index past the slots", Word(4) + Word(0) + Word(1) + Word(4), kVgErrorInconsistentFileData},
         {"indices past the record", Word(0x50000000) + Word(0) + Word(0x40000000), kVgErrorReadFailed},
