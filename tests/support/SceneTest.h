@@ -162,9 +162,11 @@ inline TVgStatus LeafWrite(const void *data, TVgObject file) {
     const LeafData *l = (const LeafData *)data;
     return VgUns32_Write(l->value, file) == kVgSuccess ? VgString_Write(l->text, file) : (TVgStatus)kVgFailure;
 }
+/* Drawable, so that display groups take leaves as members. */
 template <TVgXObjectClass (*Class)()>
 TVgXFunctionPointer LeafMeta(TVgXMethodType m) {
     switch (m) {
+        case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
         case kVgXMethodTypeObjectNew: return Method(LeafNew);
         case kVgXMethodTypeObjectPeek: return Method(LeafPeek);
         case kVgXMethodTypeObjectRead: return Method(LeafRead<Class>);
