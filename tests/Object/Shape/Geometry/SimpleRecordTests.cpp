@@ -304,3 +304,141 @@ TEST_F(SimpleRecordTest, ConstructorsThatRunOutOfMemoryLeaveNothing) {
     TVgObject made = Own(VgBox_New(&box));
     ExpectOutOfMemoryRefused("box duplicate", [&] { return VgObject_Duplicate(made); });
 }
+
+TEST_F(SimpleRecordTest, FieldEditsLandInTheirOwnFieldAndCountAsEdits) {
+    TVgObject red = NewSet(kVgAttributeTypeDiffuseColor, TVgColorRGB{1, 0, 0});
+    square[2].attributeSet = red;
+    TVgPointData pointData = {{0, 0, 0}, nullptr};
+    TVgLineData lineData = {{square[0], square[1]}, nullptr};
+    TVgPolyLineData polyLineData = PolyLine();
+    TVgPolygonData polygonData = Polygon();
+    TVgBoxData boxData = Box();
+    TVgObject point = Own(VgPoint_New(&pointData)), line = Own(VgLine_New(&lineData));
+    TVgObject polyLine = Own(VgPolyLine_New(&polyLineData)), polygon = Own(VgPolygon_New(&polygonData));
+    TVgObject box = Own(VgBox_New(&boxData));
+    ASSERT_TRUE(point && line && polyLine && polygon && box);
+    const TVgPoint3D p = {7, 8, 9};
+    const TVgVector3D v = {-1, 2, -3};
+    auto same = [](const TVgVector3D &a, const TVgVector3D &b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+
+    /* Each edit is read back through the whole record, not the field's own
+     * getter, so a setter that writes the wrong field shows. */
+    struct Edit {
+        const char *what;
+        TVgObject object;
+        std::function<TVgStatus()> edit;
+        std::function<bool()> landed;
+    } edits[] = {
+        {"point position", point, [&] { return VgPoint_SetPosition(point, &p); },
+         [&] {
+             TVgPointData d = {};
+             const bool ok = VgPoint_GetData(point, &d) == kVgSuccess && Same(d.point, p);
+             VgPoint_EmptyData(&d);
+             return ok;
+         }},
+        {"line vertex 1", line, [&] { return VgLine_SetVertexPosition(line, 1, &p); },
+         [&] {
+             TVgLineData d = {};
+             const bool ok = VgLine_GetData(line, &d) == kVgSuccess && Same(d.vertices[1].point, p) &&
+                             Same(d.vertices[0].point, square[0].point);
+             VgLine_EmptyData(&d);
+             return ok;
+         }},
+        {"line vertex 0 set", line, [&] { return VgLine_SetVertexAttributeSet(line, 0, red); },
+         [&] {
+             TVgLineData d = {};
+             const bool ok = VgLine_GetData(line, &d) == kVgSuccess && d.vertices[0].attributeSet == red &&
+                             d.vertices[1].attributeSet == nullptr;
+             VgLine_EmptyData(&d);
+             return ok;
+         }},
+        {"polyline segment 1 set", polyLine, [&] { return VgPolyLine_SetSegmentAttributeSet(polyLine, 1, red); },
+         [&] {
+             TVgPolyLineData d = {};
+             const bool ok = VgPolyLine_GetData(polyLine, &d) == kVgSuccess && d.segmentAttributeSet &&
+                             d.segmentAttributeSet[0] == nullptr && d.segmentAttributeSet[1] == red &&
+                             d.segmentAttributeSet[2] == nullptr;
+             VgPolyLine_EmptyData(&d);
+             return ok;
+         }},
+        {"polyline vertex 3", polyLine, [&] { return VgPolyLine_SetVertexPosition(polyLine, 3, &p); },
+         [&] {
+             TVgPolyLineData d = {};
+             const bool ok = VgPolyLine_GetData(polyLine, &d) == kVgSuccess && Same(d.vertices[3].point, p);
+             VgPolyLine_EmptyData(&d);
+             return ok;
+         }},
+        {"polygon vertex 2 set removed", polygon, [&] { return VgPolygon_SetVertexAttributeSet(polygon, 2, nullptr); },
+         [&] {
+             TVgObject got = red;
+             return VgPolygon_GetVertexAttributeSet(polygon, 2, &got) == kVgSuccess && got == nullptr;
+         }},
+        {"polygon vertex 0", polygon, [&] { return VgPolygon_SetVertexPosition(polygon, 0, &p); },
+         [&] {
+             TVgPolygonData d = {};
+             const bool ok = VgPolygon_GetData(polygon, &d) == kVgSuccess && Same(d.vertices[0].point, p) &&
+                             Same(d.vertices[1].point, square[1].point);
+             VgPolygon_EmptyData(&d);
+             return ok;
+         }},
+        {"box origin", box, [&] { return VgBox_SetOrigin(box, &p); },
+         [&] {
+             TVgBoxData d = {};
+             const bool ok = VgBox_GetData(box, &d) == kVgSuccess && Same(d.origin, p);
+             VgBox_EmptyData(&d);
+             return ok;
+         }},
+        {"box orientation", box, [&] { return VgBox_SetOrientation(box, &v); },
+         [&] {
+             TVgBoxData d = {};
+             const bool ok =
+                 VgBox_GetData(box, &d) == kVgSuccess && same(d.orientation, v) && same(d.majorAxis, Box().majorAxis);
+             VgBox_EmptyData(&d);
+             return ok;
+         }},
+        {"box major axis", box, [&] { return VgBox_SetMajorAxis(box, &v); },
+         [&] {
+             TVgBoxData d = {};
+             const bool ok =
+                 VgBox_GetData(box, &d) == kVgSuccess && same(d.majorAxis, v) && same(d.minorAxis, Box().minorAxis);
+             VgBox_EmptyData(&d);
+             return ok;
+         }},
+        {"box minor axis", box, [&] { return VgBox_SetMinorAxis(box, &v); },
+         [&] {
+             TVgBoxData d = {};
+             const bool ok = VgBox_GetData(box, &d) == kVgSuccess && same(d.minorAxis, v);
+             VgBox_EmptyData(&d);
+             return ok;
+         }},
+        {"box face 5 set", box, [&] { return VgBox_SetFaceAttributeSet(box, 5, red); },
+         [&] {
+             TVgBoxData d = {};
+             const bool ok = VgBox_GetData(box, &d) == kVgSuccess && d.faceAttributeSet &&
+                             d.faceAttributeSet[5] == red && d.faceAttributeSet[4] == nullptr &&
+                             d.boxAttributeSet == nullptr;
+             VgBox_EmptyData(&d);
+             return ok;
+         }},
+    };
+    for (const Edit &e : edits) {
+        const uint32_t index = VgShared_GetEditIndex(e.object);
+        ASSERT_EQ(e.edit(), kVgSuccess) << e.what;
+        EXPECT_TRUE(e.landed()) << e.what;
+        EXPECT_NE(VgShared_GetEditIndex(e.object), index) << e.what << " is an edit";
+    }
+
+    /* The whole geometry's set, through the geometry base, for each kind. */
+    for (TVgObject object : {point, line, polyLine, polygon, box}) {
+        const uint32_t refs = Refs(red);
+        ASSERT_EQ(VgGeometry_SetAttributeSet(object, red), kVgSuccess);
+        TVgObject got = nullptr;
+        ASSERT_EQ(VgGeometry_GetAttributeSet(object, &got), kVgSuccess);
+        EXPECT_EQ(got, red);
+        EXPECT_EQ(Refs(red), refs + 2) << "one held by the object, one given out";
+        VgObject_Dispose(got);
+        ASSERT_EQ(VgGeometry_SetAttributeSet(object, nullptr), kVgSuccess);
+        EXPECT_EQ(Refs(red), refs);
+    }
+    EXPECT_TRUE(NothingPosted());
+}
