@@ -105,6 +105,7 @@ TEST_F(SimplePickTest, PointsAndLinesHitAtExactlyTheirTolerance) {
     TVgPointData point = {{0, 0, 0}, nullptr};
     TVgLineData across = {{{{-1, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}}, nullptr};
     TVgLineData fromOrigin = {{{{0, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}}, nullptr};
+    TVgLineData noLength = {{{{0, 0, 0}, nullptr}, {{0, 0, 0}, nullptr}}, nullptr};
     struct Case {
         const char *what;
         float x, y, tolerance;
@@ -114,6 +115,7 @@ TEST_F(SimplePickTest, PointsAndLinesHitAtExactlyTheirTolerance) {
         {"point", 103, 54, 5, [&] { return VgPoint_Submit(&point, view); }, {0, 0, 0}},
         {"line", 100, 54, 4, [&] { return VgLine_Submit(&across, view); }, {0, 0, 0}},
         {"beyond the line's end", 97, 46, 5, [&] { return VgLine_Submit(&fromOrigin, view); }, {0, 0, 0}},
+        {"a line of no length", 103, 54, 5, [&] { return VgLine_Submit(&noLength, view); }, {0, 0, 0}},
     };
     for (const Case &c : cases) {
         for (const float tolerance : {c.tolerance, std::nextafter(c.tolerance, 0.0f)}) {
@@ -236,6 +238,37 @@ TEST_F(SimplePickTest, WhatTheDepthRangeAndTheEyeHideIsNotHit) {
         TVgObject p = TolerantPick((float)at.x(), (float)at.y(), 1, 1, kDetails);
         Pick(p, [&] { EXPECT_EQ(VgLine_Submit(&crossing, view), kVgSuccess); });
         EXPECT_EQ(Hits(p), hit ? 1u : 0u) << "at " << at.transpose();
+    }
+}
+
+TEST_F(SimplePickTest, WhatReachesBehindTheEyeIsHitWhereItIsSeen) {
+    /* A floor under the camera from behind the eye (z = 20) to far ahead,
+     * and a line along it: their corners behind the eye have no window
+     * position, yet the part ahead is picked at the true point. */
+    std::vector<TVgVertex3D> floor = Vertices({{-10, -1, 20}, {10, -1, 20}, {10, -1, -40}, {-10, -1, -40}});
+    const TVgPolygonData polygon = {4, floor.data(), nullptr};
+    const TVgLineData line = {{{{0.5f, -1, 20}, nullptr}, {{0.5f, -1, -40}, nullptr}}, nullptr};
+    const TVgBoxData box = {{-10, -1, -40}, {20, 0, 0}, {0, -1, 0}, {0, 0, 60}, nullptr, nullptr};
+    struct Case {
+        const char *what;
+        std::function<TVgStatus()> submit;
+        Vec3 at;
+    } cases[] = {
+        {"polygon", [&] { return VgPolygon_Submit(&polygon, view); }, {0.3, -1, -2}},
+        {"line", [&] { return VgLine_Submit(&line, view); }, {0.5, -1, -2}},
+        {"box top", [&] { return VgBox_Submit(&box, view); }, {-0.4, -1, 1}},
+    };
+    for (const Case &c : cases) {
+        const Eigen::Vector2d w = ToWindow(c.at);
+        TVgObject pick = TolerantPick((float)w.x(), (float)w.y(), 0, 0.5f, kDetails);
+        Pick(pick, [&] { EXPECT_EQ(c.submit(), kVgSuccess) << c.what; });
+        ASSERT_EQ(Hits(pick), 1u) << c.what;
+        const double distance = (c.at - Vec3(0, 0, 5)).norm();
+        EXPECT_NEAR(Distance(pick), distance, 1e-3 * distance) << c.what;
+        EXPECT_LT((Point(pick) - c.at).norm(), 1e-2) << c.what;
+        TVgObject rect = RectPick({{(float)w.x() - 1, (float)w.y() - 1}, {(float)w.x() + 1, (float)w.y() + 1}});
+        Pick(rect, [&] { EXPECT_EQ(c.submit(), kVgSuccess) << c.what; });
+        EXPECT_EQ(Hits(rect), 1u) << c.what << ", rectangle";
     }
 }
 
@@ -452,6 +485,20 @@ TEST_F(SimplePickTest, BundlesArePickedPartByPart) {
     Pick(elsewhere, [&] { EXPECT_EQ(ZiGeometryBundle_Submit(bundle, view), kVgSuccess); });
     EXPECT_EQ(Hits(elsewhere), 0u);
     EXPECT_EQ(gCountedPicks, 1) << "a rectangle that misses tries every part";
+
+    /* A window point picks every part through the view: the nearer one
+     * under the point is the bundle's hit. */
+    TVgObject lines = Own(ZiGeometryBundle_New());
+    for (float z : {-3.0f, 1.0f, -1.0f}) {
+        TVgLineData l = {{{{-1, 0, z}, nullptr}, {{1, 0, z}, nullptr}}, nullptr};
+        TVgObject line = VgLine_New(&l);
+        ASSERT_EQ(ZiGeometryBundle_AddGeometry(lines, line), kVgSuccess);
+        VgObject_Dispose(line);
+    }
+    TVgObject point = TolerantPick(100, 50, 0, 1, kDetails);
+    Pick(point, [&] { EXPECT_EQ(ZiGeometryBundle_Submit(lines, view), kVgSuccess); });
+    ASSERT_EQ(Hits(point), 1u);
+    EXPECT_NEAR(Distance(point), 4.0, 1e-4) << "the part at z = 1";
 
     /* An empty bundle is a geometry with nothing to hit, not a failed pick. */
     TVgObject empty = Own(ZiGeometryBundle_New());
