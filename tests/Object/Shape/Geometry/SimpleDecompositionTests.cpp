@@ -350,3 +350,57 @@ TEST_F(SimpleDecompositionTest, BoundsComeFromCornersAndVertices) {
         EXPECT_EQ(V(bounds.max), V(c.expected.max)) << c.what;
     }
 }
+
+TEST_F(SimpleDecompositionTest, ADecompositionThatRunsOutOfMemoryIsBuiltWholeNextTime) {
+    TVgObject red = NewSet(kVgAttributeTypeDiffuseColor, TVgColorRGB{1, 0, 0});
+    std::vector<TVgVertex3D> v = Vertices({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {1, 3, 0}, {0, 2, 0}});
+    for (TVgVertex3D &c : v) c.attributeSet = red;
+    TVgObject segments[4] = {red, nullptr, red, nullptr}, faces[6] = {red, nullptr, red, nullptr, nullptr, nullptr};
+    const TVgPolygonData polygonData = {5, v.data(), red};
+    const TVgPolyLineData polyLineData = {5, v.data(), segments, red};
+    const TVgBoxData boxData = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, faces, red};
+    struct Case {
+        const char *what;
+        TVgObject object;
+        size_t parts;
+    } cases[] = {
+        {"polygon", Own(VgPolygon_New(&polygonData)), 3},
+        {"polyline", Own(VgPolyLine_New(&polyLineData)), 4},
+        {"box", Own(VgBox_New(&boxData)), 12},
+    };
+    for (const Case &c : cases) {
+        ASSERT_NE(c.object, nullptr) << c.what;
+        ClearDrawn();
+        const uint32_t refs = Refs(red);
+        bool done = false;
+        uint32_t failures = 0;
+        for (uint32_t n = 1; n < 200 && !done; ++n) {
+            TVgStatus status = kVgFailure;
+            bool failed = false;
+            Draw([&] {
+                ZiMemory_FailAllocationAfter(n);
+                status = VgObject_Submit(c.object, view);
+                failed = ZiMemory_GetAllocationCount() >= n;
+                ZiMemory_FailAllocationAfter(0);
+            });
+            log->Clear();
+            if (!failed) {
+                EXPECT_EQ(status, kVgSuccess) << c.what;
+                EXPECT_EQ(DrawnLog().size(), c.parts) << c.what;
+                done = true;
+                break;
+            }
+            ++failures;
+            EXPECT_EQ(status, kVgFailure) << c.what << ": allocation " << n;
+            ClearDrawn();
+            EXPECT_EQ(Refs(red), refs) << c.what << ": allocation " << n << " left a reference behind";
+            /* nothing half built was kept: the next submit draws it all */
+            EXPECT_EQ(Draw([&] { EXPECT_EQ(VgObject_Submit(c.object, view), kVgSuccess); }).size(), c.parts)
+                << c.what << ": allocation " << n;
+            ClearDrawn();
+            ASSERT_EQ(VgGeometry_SetAttributeSet(c.object, red), kVgSuccess); /* an edit: built anew */
+        }
+        EXPECT_TRUE(done) << c.what;
+        EXPECT_GT(failures, 3u) << c.what << ": the decomposition allocates";
+    }
+}
