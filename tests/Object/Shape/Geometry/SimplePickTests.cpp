@@ -3,8 +3,8 @@
  * view: window distances against the tolerances at their exact boundaries,
  * hit points and distances against closed forms in double, polygons under
  * rotations and unequal scales against a ray-plane test and a half-open
- * crossing test written here, rectangles, and what the depth range and the
- * eye plane hide.
+ * crossing test written here, rectangles, what the depth range and the eye
+ * plane hide, and what reaches behind the eye.
  */
 #include "SimpleGeometryFixture.h"
 

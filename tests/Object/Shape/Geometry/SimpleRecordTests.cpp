@@ -1,8 +1,9 @@
 /*
  * The records of the point, line, polyline, polygon and box through their
  * exports: what each refuses and with which post, copies that share sets
- * and duplicates that own theirs, empties that are safe to repeat, and edits
- * that leave the object as it was when they fail.
+ * and duplicates that own theirs, empties that are safe to repeat, field
+ * edits that land in their own field, and edits that leave the object as it
+ * was when they fail.
  */
 #include "SimpleGeometryFixture.h"
 
@@ -11,6 +12,17 @@
 namespace {
 
 bool Same(const TVgPoint3D &a, const TVgPoint3D &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+/* Whether the object's record, copied out, passes the check; the copy is
+ * given back. */
+template <typename TRecord>
+bool ReadBack(TVgStatus (*get)(TVgObject, TRecord *), TVgStatus (*empty)(TRecord *), TVgObject object,
+              const std::function<bool(const TRecord &)> &check) {
+    TRecord record = {};
+    const bool ok = get(object, &record) == kVgSuccess && check(record);
+    empty(&record);
+    return ok;
+}
 
 }  // namespace
 
@@ -312,7 +324,7 @@ TEST_F(SimpleRecordTest, FieldEditsLandInTheirOwnFieldAndCountAsEdits) {
     TVgLineData lineData = {{square[0], square[1]}, nullptr};
     TVgPolyLineData polyLineData = PolyLine();
     TVgPolygonData polygonData = Polygon();
-    TVgBoxData boxData = Box();
+    const TVgBoxData boxData = Box();
     TVgObject point = Own(VgPoint_New(&pointData)), line = Own(VgLine_New(&lineData));
     TVgObject polyLine = Own(VgPolyLine_New(&polyLineData)), polygon = Own(VgPolygon_New(&polygonData));
     TVgObject box = Own(VgBox_New(&boxData));
@@ -320,9 +332,23 @@ TEST_F(SimpleRecordTest, FieldEditsLandInTheirOwnFieldAndCountAsEdits) {
     const TVgPoint3D p = {7, 8, 9};
     const TVgVector3D v = {-1, 2, -3};
     auto same = [](const TVgVector3D &a, const TVgVector3D &b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
-
     /* Each edit is read back through the whole record, not the field's own
      * getter, so a setter that writes the wrong field shows. */
+    auto pointHas = [&](std::function<bool(const TVgPointData &)> check) {
+        return [=] { return ReadBack(VgPoint_GetData, VgPoint_EmptyData, point, check); };
+    };
+    auto lineHas = [&](std::function<bool(const TVgLineData &)> check) {
+        return [=] { return ReadBack(VgLine_GetData, VgLine_EmptyData, line, check); };
+    };
+    auto polyLineHas = [&](std::function<bool(const TVgPolyLineData &)> check) {
+        return [=] { return ReadBack(VgPolyLine_GetData, VgPolyLine_EmptyData, polyLine, check); };
+    };
+    auto polygonHas = [&](std::function<bool(const TVgPolygonData &)> check) {
+        return [=] { return ReadBack(VgPolygon_GetData, VgPolygon_EmptyData, polygon, check); };
+    };
+    auto boxHas = [&](std::function<bool(const TVgBoxData &)> check) {
+        return [=] { return ReadBack(VgBox_GetData, VgBox_EmptyData, box, check); };
+    };
     struct Edit {
         const char *what;
         TVgObject object;
@@ -330,96 +356,41 @@ TEST_F(SimpleRecordTest, FieldEditsLandInTheirOwnFieldAndCountAsEdits) {
         std::function<bool()> landed;
     } edits[] = {
         {"point position", point, [&] { return VgPoint_SetPosition(point, &p); },
-         [&] {
-             TVgPointData d = {};
-             const bool ok = VgPoint_GetData(point, &d) == kVgSuccess && Same(d.point, p);
-             VgPoint_EmptyData(&d);
-             return ok;
-         }},
+         pointHas([&](const TVgPointData &d) { return Same(d.point, p); })},
         {"line vertex 1", line, [&] { return VgLine_SetVertexPosition(line, 1, &p); },
-         [&] {
-             TVgLineData d = {};
-             const bool ok = VgLine_GetData(line, &d) == kVgSuccess && Same(d.vertices[1].point, p) &&
-                             Same(d.vertices[0].point, square[0].point);
-             VgLine_EmptyData(&d);
-             return ok;
-         }},
+         lineHas([&](const TVgLineData &d) {
+             return Same(d.vertices[1].point, p) && Same(d.vertices[0].point, square[0].point);
+         })},
         {"line vertex 0 set", line, [&] { return VgLine_SetVertexAttributeSet(line, 0, red); },
-         [&] {
-             TVgLineData d = {};
-             const bool ok = VgLine_GetData(line, &d) == kVgSuccess && d.vertices[0].attributeSet == red &&
-                             d.vertices[1].attributeSet == nullptr;
-             VgLine_EmptyData(&d);
-             return ok;
-         }},
+         lineHas([&](const TVgLineData &d) {
+             return d.vertices[0].attributeSet == red && d.vertices[1].attributeSet == nullptr;
+         })},
         {"polyline segment 1 set", polyLine, [&] { return VgPolyLine_SetSegmentAttributeSet(polyLine, 1, red); },
-         [&] {
-             TVgPolyLineData d = {};
-             const bool ok = VgPolyLine_GetData(polyLine, &d) == kVgSuccess && d.segmentAttributeSet &&
-                             d.segmentAttributeSet[0] == nullptr && d.segmentAttributeSet[1] == red &&
-                             d.segmentAttributeSet[2] == nullptr;
-             VgPolyLine_EmptyData(&d);
-             return ok;
-         }},
+         polyLineHas([&](const TVgPolyLineData &d) {
+             const TVgObject *s = d.segmentAttributeSet;
+             return s && s[0] == nullptr && s[1] == red && s[2] == nullptr;
+         })},
         {"polyline vertex 3", polyLine, [&] { return VgPolyLine_SetVertexPosition(polyLine, 3, &p); },
-         [&] {
-             TVgPolyLineData d = {};
-             const bool ok = VgPolyLine_GetData(polyLine, &d) == kVgSuccess && Same(d.vertices[3].point, p);
-             VgPolyLine_EmptyData(&d);
-             return ok;
-         }},
+         polyLineHas([&](const TVgPolyLineData &d) { return Same(d.vertices[3].point, p); })},
         {"polygon vertex 2 set removed", polygon, [&] { return VgPolygon_SetVertexAttributeSet(polygon, 2, nullptr); },
-         [&] {
-             TVgObject got = red;
-             return VgPolygon_GetVertexAttributeSet(polygon, 2, &got) == kVgSuccess && got == nullptr;
-         }},
+         polygonHas([&](const TVgPolygonData &d) { return d.vertices[2].attributeSet == nullptr; })},
         {"polygon vertex 0", polygon, [&] { return VgPolygon_SetVertexPosition(polygon, 0, &p); },
-         [&] {
-             TVgPolygonData d = {};
-             const bool ok = VgPolygon_GetData(polygon, &d) == kVgSuccess && Same(d.vertices[0].point, p) &&
-                             Same(d.vertices[1].point, square[1].point);
-             VgPolygon_EmptyData(&d);
-             return ok;
-         }},
+         polygonHas([&](const TVgPolygonData &d) {
+             return Same(d.vertices[0].point, p) && Same(d.vertices[1].point, square[1].point);
+         })},
         {"box origin", box, [&] { return VgBox_SetOrigin(box, &p); },
-         [&] {
-             TVgBoxData d = {};
-             const bool ok = VgBox_GetData(box, &d) == kVgSuccess && Same(d.origin, p);
-             VgBox_EmptyData(&d);
-             return ok;
-         }},
+         boxHas([&](const TVgBoxData &d) { return Same(d.origin, p); })},
         {"box orientation", box, [&] { return VgBox_SetOrientation(box, &v); },
-         [&] {
-             TVgBoxData d = {};
-             const bool ok =
-                 VgBox_GetData(box, &d) == kVgSuccess && same(d.orientation, v) && same(d.majorAxis, Box().majorAxis);
-             VgBox_EmptyData(&d);
-             return ok;
-         }},
+         boxHas([&](const TVgBoxData &d) { return same(d.orientation, v) && same(d.majorAxis, boxData.majorAxis); })},
         {"box major axis", box, [&] { return VgBox_SetMajorAxis(box, &v); },
-         [&] {
-             TVgBoxData d = {};
-             const bool ok =
-                 VgBox_GetData(box, &d) == kVgSuccess && same(d.majorAxis, v) && same(d.minorAxis, Box().minorAxis);
-             VgBox_EmptyData(&d);
-             return ok;
-         }},
+         boxHas([&](const TVgBoxData &d) { return same(d.majorAxis, v) && same(d.minorAxis, boxData.minorAxis); })},
         {"box minor axis", box, [&] { return VgBox_SetMinorAxis(box, &v); },
-         [&] {
-             TVgBoxData d = {};
-             const bool ok = VgBox_GetData(box, &d) == kVgSuccess && same(d.minorAxis, v);
-             VgBox_EmptyData(&d);
-             return ok;
-         }},
+         boxHas([&](const TVgBoxData &d) { return same(d.minorAxis, v); })},
         {"box face 5 set", box, [&] { return VgBox_SetFaceAttributeSet(box, 5, red); },
-         [&] {
-             TVgBoxData d = {};
-             const bool ok = VgBox_GetData(box, &d) == kVgSuccess && d.faceAttributeSet &&
-                             d.faceAttributeSet[5] == red && d.faceAttributeSet[4] == nullptr &&
-                             d.boxAttributeSet == nullptr;
-             VgBox_EmptyData(&d);
-             return ok;
-         }},
+         boxHas([&](const TVgBoxData &d) {
+             return d.faceAttributeSet && d.faceAttributeSet[5] == red && d.faceAttributeSet[4] == nullptr &&
+                    d.boxAttributeSet == nullptr;
+         })},
     };
     for (const Edit &e : edits) {
         const uint32_t index = VgShared_GetEditIndex(e.object);
