@@ -10,10 +10,6 @@ extern "C" {
 
 /* PENDING(general-polygon) */
 TVgStatus ZiGeneralPolygon_RegisterClass(void) { return kVgSuccess; }
-/* PENDING(marker) */
-TVgStatus ZiMarker_RegisterClass(void) { return kVgSuccess; }
-/* PENDING(marker) */
-TVgStatus ZiPixmapMarker_RegisterClass(void) { return kVgSuccess; }
 /* PENDING(mesh) */
 TVgStatus ZiMesh_RegisterClass(void) { return kVgSuccess; }
 /* PENDING(nurb) */

@@ -1,60 +1,24 @@
 /*
- * The wireframe view fixture, the marker classes' stand-in and the region
- * doubles.
+ * The wireframe view fixture, its marker helpers and the region doubles.
  */
 #include "WireFrameFixture.h"
 
-#include "MethodCast.h"
 #include "SceneDoubles.h"
 
 #include "Object/DrawContext/DrawRegion.h"
 #include "Math/Matrix.h"
 #include "Object/AttributeSet.h"
 #include "Object/Object.h"
+#include "Object/Shape/Geometry/Marker.h"
 #include "System/Memory.h"
 
 namespace wftest {
 
-namespace {
-
-template <typename Record>
-TVgStatus iNewRecord(TVgObject, void *data, const void *parameter) {
-    memcpy(data, parameter, sizeof(Record));
-    return kVgSuccess;
-}
-
-TVgStatus iSubmit(TVgObject object, TVgObject view) {
-    return ZiView_SubmitGeometry(view, object->header.objectClass, object,
-                                 ZiObjectClass_GetPrivate(object->header.objectClass, object));
-}
-
-template <typename Record>
-TVgXFunctionPointer iMeta(TVgXMethodType m) {
-    switch (m) {
-        case kVgXMethodTypeObjectNew: return Fn(iNewRecord<Record>);
-        case kVgXMethodTypeObjectSubmit: return Fn(iSubmit);
-        default: return NULL;
-    }
-}
-
-template <typename Record>
-TVgXObjectClass iClass(TVgObjectType type, const char *name) {
-    if (TVgXObjectClass c = ZiObjectHierarchy_FindClassByType(type)) return c;
-    if (EnsureFamily(kVgSharedTypeShape, 'gmtr', "Geometry") == NULL) return NULL;
-    return ZiObjectHierarchy_RegisterClassByType('gmtr', type, name, iMeta<Record>, NULL, 0, sizeof(Record));
-}
-
-}  // namespace
-
-TVgXObjectClass MarkerClass() { return iClass<TVgMarkerData>('mrkr', "Marker"); }
-TVgXObjectClass PixmapMarkerClass() { return iClass<TVgPixmapMarkerData>('mrkp', "PixmapMarker"); }
-TVgObject NewMarker(const TVgMarkerData &data) { return ZmObject_New(MarkerClass(), &data); }
-TVgObject NewPixmapMarker(const TVgPixmapMarkerData &data) { return ZmObject_New(PixmapMarkerClass(), &data); }
-TVgStatus SubmitMarker(TVgObject view, const TVgMarkerData &data) {
-    return ZiView_SubmitGeometry(view, MarkerClass(), NULL, &data);
-}
+TVgObject NewMarker(const TVgMarkerData &data) { return ZiMarker_New(&data); }
+TVgObject NewPixmapMarker(const TVgPixmapMarkerData &data) { return ZiPixmapMarker_New(&data); }
+TVgStatus SubmitMarker(TVgObject view, const TVgMarkerData &data) { return ZiMarker_Submit(&data, view); }
 TVgStatus SubmitPixmapMarker(TVgObject view, const TVgPixmapMarkerData &data) {
-    return ZiView_SubmitGeometry(view, PixmapMarkerClass(), NULL, &data);
+    return ZiPixmapMarker_Submit(&data, view);
 }
 
 TVgXDrawRegion AppendRegion(TVgObject drawContext, TVgXDevicePixelType type, void *image, uint32_t width,

@@ -29,10 +29,6 @@
 
 namespace wftest {
 
-/* The marker classes 'mrkr' and 'mrkp' below the geometry family, made
- * here while the library has none. */
-TVgXObjectClass MarkerClass();
-TVgXObjectClass PixmapMarkerClass();
 /* An object of the class holding a copy of the record. */
 TVgObject NewMarker(const TVgMarkerData &data);
 TVgObject NewPixmapMarker(const TVgPixmapMarkerData &data);
