@@ -34,5 +34,6 @@
 #include "VgPick.h"
 #include "VgViewHints.h"
 #include "VgUnknown.h"
+#include "VgController.h"
 
 #endif

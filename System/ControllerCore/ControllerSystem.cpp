@@ -1,14 +1,27 @@
 /*
- * Start and exit of the controller layer. The controller core is not built
- * yet, so both steps have nothing to do.
+ * Start and exit of the controller layer, steps of the library's start and
+ * stop: they bring the controller core up and down and turn its refusal
+ * into the layer's error.
  */
 #include "System/ControllerCore/ControllerSystem.h"
 
+#include "VgErrors.h"
+
+#include "System/ControllerCore/ControllerCore.h"
+#include "System/ErrorManager.h"
+
 extern "C" {
 
-/* PENDING(controller) */
-TVgStatus ZiController_Init(void) { return kVgSuccess; }
-/* PENDING(controller) */
-TVgStatus ZiController_Exit(void) { return kVgSuccess; }
+TVgStatus ZiController_Init(void) {
+    if (CrLibrary_Init() == kCrSuccess) return kVgSuccess;
+    ZmError_Post(kVgErrorControllerFailure, "ZiController_Init: CrLibrary_Init failed.");
+    return kVgFailure;
+}
+
+TVgStatus ZiController_Exit(void) {
+    if (CrLibrary_Exit() == kCrSuccess) return kVgSuccess;
+    ZmError_Post(kVgErrorControllerFailure, "ZiController_Exit: CrLibrary_Exit failed.");
+    return kVgFailure;
+}
 
 }  // extern "C"
