@@ -52,7 +52,7 @@ struct MapDriver {
     }
     static TVgStatus Get(TVgControllerRef, uint32_t channel, void *data, uint32_t *dataSize) {
         const std::vector<uint8_t> &bytes = current->channels[channel];
-        memcpy(data, bytes.data(), std::min<size_t>(bytes.size(), *dataSize));
+        if (!bytes.empty()) memcpy(data, bytes.data(), std::min<size_t>(bytes.size(), *dataSize));
         *dataSize = current->claimedSize ? current->claimedSize : (uint32_t)bytes.size();
         return kVgSuccess;
     }

@@ -217,7 +217,7 @@ struct Driver {
     static TVgStatus Get(TVgControllerRef c, uint32_t channel, void *data, uint32_t *dataSize) {
         current->gets.push_back({c, channel});
         const std::vector<uint8_t> &bytes = current->channels[channel];
-        memcpy(data, bytes.data(), bytes.size());
+        if (!bytes.empty()) memcpy(data, bytes.data(), bytes.size());
         *dataSize = (uint32_t)bytes.size();
         return kVgSuccess;
     }
