@@ -3,7 +3,7 @@
  * through the library: the library is up around each test, and the
  * controllers a test makes are decommissioned (letting their trackers go)
  * before the objects it owns are disposed. Beside it, a driver whose
- * channels are kept in a map.
+ * channels are kept in a map, and a notify function that records its calls.
  */
 #ifndef VG_TEST_CONTROLLER_FIXTURE_H
 #define VG_TEST_CONTROLLER_FIXTURE_H
@@ -65,5 +65,17 @@ struct MapDriver {
 };
 
 inline MapDriver *MapDriver::current = nullptr;
+
+/* A tracker notify function that records who it was called with. */
+struct Notified {
+    std::vector<std::pair<TVgObject, TVgControllerRef>> calls;
+    static Notified *current;
+    static TVgStatus Record(TVgTrackerObject tracker, TVgControllerRef controller) {
+        current->calls.push_back({tracker, controller});
+        return kVgSuccess;
+    }
+};
+
+inline Notified *Notified::current = nullptr;
 
 #endif

@@ -178,16 +178,6 @@ TEST_F(Controller, AControllerHoldsOneReferenceOnTheTrackerItDrives) {
     EXPECT_TRUE(log->errors.empty());
 }
 
-struct Notified {
-    std::vector<std::pair<TVgObject, TVgControllerRef>> calls;
-    static Notified *current;
-    static TVgStatus Record(TVgTrackerObject tracker, TVgControllerRef controller) {
-        current->calls.push_back({tracker, controller});
-        return kVgSuccess;
-    }
-};
-Notified *Notified::current;
-
 TEST_F(Controller, ATrackerTheApplicationLetGoLivesUntilItsControllerLetsGo) {
     Notified notified;
     Notified::current = &notified;

@@ -18,16 +18,6 @@ namespace {
 
 using Tracker = ControllerTest;
 
-struct Notified {
-    std::vector<std::pair<TVgObject, TVgControllerRef>> calls;
-    static Notified *current;
-    static TVgStatus Record(TVgTrackerObject tracker, TVgControllerRef controller) {
-        current->calls.push_back({tracker, controller});
-        return kVgSuccess;
-    }
-};
-Notified *Notified::current;
-
 TEST_F(Tracker, ATrackerIsASharedObjectOwningOneCoreTracker) {
     Notified notified;
     Notified::current = &notified;
