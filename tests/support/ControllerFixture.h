@@ -10,6 +10,8 @@
 
 #include "VgController.h"
 
+#include "System/ControllerCore/ControllerCore.h"
+
 #include "LibraryTest.h"
 
 #include <algorithm>
@@ -21,6 +23,7 @@ class ControllerTest : public LibraryTest {
 protected:
     void TearDown() override {
         ZiMemory_FailAllocationAfter(0);
+        CrMemory_FailAllocationAfter(0);
         for (TVgControllerRef c : controllers) EXPECT_EQ(VgController_Decommission(c), kVgSuccess);
         controllers.clear();
         LibraryTest::TearDown();

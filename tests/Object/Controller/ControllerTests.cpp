@@ -191,6 +191,10 @@ TEST_F(Controller, ATrackerTheApplicationLetGoLivesUntilItsControllerLetsGo) {
     ASSERT_EQ(notified.calls.size(), 1u) << "it keeps notifying";
     EXPECT_EQ(notified.calls[0].first, t);
     EXPECT_EQ(notified.calls[0].second, c);
+    // Attaching it again must not let go of the only reference first.
+    ASSERT_EQ(VgController_SetTracker(c, t), kVgSuccess);
+    ASSERT_FALSE(ZiObject_WasDisposed(t));
+    EXPECT_EQ(ZiShared_GetReferenceCount(t), 1u);
     ASSERT_EQ(VgController_SetTracker(c, nullptr), kVgSuccess);
     EXPECT_TRUE(ZiObject_WasDisposed(t)) << "the controller's reference was the last";
     EXPECT_EQ(VgController_SetTrackerPosition(c, &at), kVgSuccess);
@@ -246,11 +250,21 @@ TEST_F(Controller, ACoreRefusalIsOneErrorNamingBothRoutines) {
         EXPECT_TRUE(Posted(log->errors, kVgErrorControllerFailure, k.routine));
     }
 
-    log->Clear();
-    ZiMemory_FailAllocationAfter(0);
-    CrMemory_FailAllocationAfter(1);
-    EXPECT_EQ(NewController(), nullptr);
-    EXPECT_TRUE(Posted(log->errors, kVgErrorControllerFailure, "ZiController_New: CrController_New failed."));
+    // Each allocation of a new controller, and a value array no heap can
+    // hold, fail the creation and leave the list as it was.
+    TVgBoolean changed;
+    uint32_t serial = 0;
+    VgController_GetListChanged(&changed, &serial);
+    for (uint32_t failing = 1; failing <= 3; ++failing) {
+        log->Clear();
+        CrMemory_FailAllocationAfter(failing);
+        EXPECT_EQ(NewController({"sig", 2, 0, nullptr, nullptr}), nullptr) << "allocation " << failing;
+        CrMemory_FailAllocationAfter(0);
+        EXPECT_TRUE(Posted(log->errors, kVgErrorControllerFailure, "ZiController_New: CrController_New failed."));
+    }
+    EXPECT_EQ(NewController({"huge", 0xFFFFFFFFu, 0, nullptr, nullptr}), nullptr);
+    VgController_GetListChanged(&changed, &serial);
+    EXPECT_FALSE(changed);
 }
 
 TEST_F(Controller, TheListIsWalkedFromTheNewestAndEndsWithNull) {

@@ -165,6 +165,13 @@ TEST_F(Tracker, PositionsOrientationsAndEventsGoThroughTheObject) {
     EXPECT_FALSE(active);
 }
 
+TEST_F(Tracker, ATrackerWithoutItsCoreTrackerIsNotMade) {
+    CrMemory_FailAllocationAfter(1);
+    EXPECT_EQ(VgTracker_New(nullptr), nullptr);
+    CrMemory_FailAllocationAfter(0);
+    EXPECT_TRUE(Posted(log->errors, kVgErrorTrackerFailure, "iTracker_New: CrTracker_New failed."));
+}
+
 TEST_F(Tracker, TheClassIsRegisteredWhileTheLibraryIsUp) {
     EXPECT_NE(ZgTrackerClass, nullptr);
     ZiSystem_Exit();
