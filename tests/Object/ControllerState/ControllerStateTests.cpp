@@ -133,6 +133,16 @@ TEST_F(ControllerState, TheExportsCheckTheirArguments) {
     EXPECT_EQ(VgControllerState_SaveAndReset(state), kVgFailure);
     EXPECT_TRUE(Posted(log->errors, kVgErrorControllerFailure,
                        "ZiController_GetChannelCount: CrController_GetChannelCount failed."));
+
+    // So does a controller decommissioned since: its freed record is not read.
+    TVgControllerRef gone = NewController(driver.Data(1));
+    TVgObject orphan = Own(VgControllerState_New(gone));
+    Forget(gone);
+    ASSERT_EQ(VgController_Decommission(gone), kVgSuccess);
+    log->Clear();
+    EXPECT_EQ(VgControllerState_SaveAndReset(orphan), kVgFailure);
+    EXPECT_TRUE(Posted(log->errors, kVgErrorControllerFailure,
+                       "ZiController_GetChannelCount: CrController_GetChannelCount failed."));
 }
 
 }  // namespace
