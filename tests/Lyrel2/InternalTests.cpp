@@ -312,7 +312,8 @@ protected:
     }
     static TVgStatus ReadData(int fileClass, TVgObject container, TVgObject file) {
         auto read = (TVgXObjectReadDataMethod)VgXObjectClass_GetMethod(LYgFileClasses[fileClass], 'rddt');
-        return read ? read(container, file) : kVgFailure;
+        if (read == nullptr) return kVgFailure;
+        return read(container, file);
     }
 };
 

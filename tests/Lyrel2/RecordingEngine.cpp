@@ -205,6 +205,10 @@ TKyStatus BitmapNew(uint32_t flags, TKyPixelType pixelType, const TKyImage *imag
     e.flags = flags;
     e.pixelType = pixelType;
     e.image = *image;
+    if (image->pixmap && image->height > 0 && image->rowBytes > 0) {
+        const uint8_t *p = static_cast<const uint8_t *>(image->pixmap);
+        e.pixels.assign(p, p + (size_t)image->height * (size_t)image->rowBytes);
+    }
     if (gAnswers.bitmapNew != kKyStatusOK) {
         *bitmap = nullptr;
         return gAnswers.bitmapNew;

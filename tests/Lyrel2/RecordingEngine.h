@@ -34,6 +34,7 @@ struct Event {
     TKyRect rect = {};
     TKyImage image = {};
     uint32_t pixelType = 0;
+    std::vector<uint8_t> pixels; /* a bitmap's rows as the engine got them */
 };
 
 /* What the engine answers; Reset puts every answer back. */

@@ -129,6 +129,8 @@ TVgXFunctionPointer LYiRenderer_GeometryMetaHandler(TVgXMethodType methodType) {
         case kVgGeometryTypePolyLine: return iMethod(LYrPolyLine_Submit);
         case kVgGeometryTypeTriangle: return iMethod(LYrTriangle_Submit);
         case kVgGeometryTypePolygon: return iMethod(LYrPolygon_Submit);
+        case kVgGeometryTypeMarker: return iMethod(LYrMarker_Submit);
+        case kVgGeometryTypePixmapMarker: return iMethod(LYrPixmapMarker_Submit);
         case kVgGeometryTypeTriMesh: return iMethod(LYrTM_Submit);
         default: return NULL;
     }
