@@ -2,7 +2,8 @@
  * Interactive renderers in scene files, through the exports: the renderer
  * object followed by its five setting elements, read back into a fresh
  * renderer in text and binary files, the older elements of earlier files,
- * and elements that follow something other than an interactive renderer.
+ * elements that follow something other than an interactive renderer, and
+ * the CSG id attribute the plug-in registers reaching the engine.
  */
 #include "LyrelScene.h"
 
@@ -186,6 +187,39 @@ TEST_F(LyrelFileTest, AnElementAfterSomethingElseChangesNothing) {
     ASSERT_EQ(VgCString_GetString(read[0], &chars), kVgSuccess);
     EXPECT_STREQ(chars, "hello");
     VgCString_EmptyData(&chars);
+}
+
+TEST_F(LyrelFileTest, AGeometrysCSGIdReachesTheEngineOnlyOnceAnEquationIsSet) {
+    MakeView(32, 32, true);
+    const uint32_t id = 5;
+    TVgObject set = Own(VgAttributeSet_New());
+    ASSERT_EQ(VgAttributeSet_Add(set, 'csgi', &id), kVgSuccess) << "the plug-in registers the attribute type";
+    TVgTriangleData triangle = {};
+    triangle.vertices[0].point = {-1, -1, 0};
+    triangle.vertices[1].point = {1, -1, 0};
+    triangle.vertices[2].point = {0, 1, 0};
+    triangle.triangleAttributeSet = set;
+    auto tags = [](uint32_t tag) {
+        std::vector<uint32_t> values;
+        for (const RecordingEngine::Event &e : RecordingEngine::Of("setInt"))
+            if (e.tag == tag) values.push_back(e.value);
+        return values;
+    };
+    ASSERT_EQ(Frame([&] { VgTriangle_Submit(&triangle, view); }), kVgViewStatusDone);
+    EXPECT_TRUE(tags(kKyTagCSGId).empty()) << "no equation yet";
+
+    ASSERT_EQ(VgInteractiveRenderer_SetCSGEquation(renderer, 3), kVgSuccess);
+    RecordingEngine::Events().clear();
+    ASSERT_EQ(Frame([&] { VgTriangle_Submit(&triangle, view); }), kVgViewStatusDone);
+    EXPECT_EQ(tags(kKyTagCSGEquation), std::vector<uint32_t>{3});
+    EXPECT_EQ(tags(kKyTagCSGId), std::vector<uint32_t>{id});
+    size_t idAt = 0, triAt = 0;
+    for (size_t i = 0; i < RecordingEngine::Events().size(); ++i) {
+        const RecordingEngine::Event &e = RecordingEngine::Events()[i];
+        if (e.what == "setInt" && e.tag == kKyTagCSGId) idAt = i;
+        if (e.what == "tri") triAt = i;
+    }
+    EXPECT_LT(idAt, triAt) << "the id goes out before the geometry it belongs to";
 }
 
 }  // namespace
