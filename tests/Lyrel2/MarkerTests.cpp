@@ -165,7 +165,7 @@ TEST_F(LyrelMarkerTest, AHighlightedPixmapIsDrawnFromACopyInTheHighlightColour) 
             << c.what;
         ASSERT_EQ(Of("bitmapNew").size(), 1u) << c.what;
         EXPECT_EQ(Of("bitmapNew")[0].pixels, c.expected) << c.what;
-        const TKyVertexTexture &v = Of("bitmap")[0].vertices[0];
+        const TKyVertexTexture v = Of("bitmap").at(0).vertices.at(0);
         EXPECT_EQ(v.r, 1.0f) << c.what << ": the highlight's colour is the vertex colour too";
         EXPECT_EQ(v.b, 0.0f) << c.what;
         unsigned char *own = nullptr;
