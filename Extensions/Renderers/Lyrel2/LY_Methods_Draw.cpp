@@ -26,7 +26,7 @@ uint32_t iRegion_GetIndex(TVgXDrawRegion region) {
     return (uint32_t)(uintptr_t)value;
 }
 
-void iRegion_PrivateDelete(void *) {}
+void LYiDraw_RegionPrivateDelete(void *) {}
 
 /* A region the renderer draws into: active, and not wholly hidden (such a
  * region gets no engine draw context). */
@@ -87,11 +87,11 @@ void iDeleteContexts(TLYRendererPrivate *lyrelData) {
     LYmArrayFree(lyrelData, &engines);
 }
 
-void iNoticeRebuild(TKyDrawContext *, uintptr_t userData) {
+void LYiDraw_NoticeRebuild(TKyDrawContext *, uintptr_t userData) {
     reinterpret_cast<TLYRendererPrivate *>(userData)->drawData.rebuildDrawContexts = 1;
 }
 
-void iNoticeBufferInit(TKyDrawContext *, const TKyBuffer *, const TKyRect *, uintptr_t) {}
+void LYiDraw_NoticeBufferInit(TKyDrawContext *, const TKyBuffer *, const TKyRect *, uintptr_t) {}
 
 /* The region's place and size on its device, and the rectangle they make. */
 struct TLYRegionPlace {
@@ -241,7 +241,7 @@ int LYiDraw_ValidateContexts(TLYRendererPrivate *lyrelData, TVgObject drawContex
                 if (!LYiDraw_ContextNew(lyrelData, drawContext, region, &index)) return 0;
                 if (index == kNoRegionIndex) index = 0;
             }
-            (void)VgXDrawRegion_SetRendererPrivate(region, (void *)(uintptr_t)index, iRegion_PrivateDelete);
+            (void)VgXDrawRegion_SetRendererPrivate(region, (void *)(uintptr_t)index, LYiDraw_RegionPrivateDelete);
         }
     } else {
         for (TVgXDrawRegion region = iRegion_First(drawContext); region; region = iRegion_Next(region)) {
@@ -364,11 +364,11 @@ int LYiDraw_ContextNew(TLYRendererPrivate *lyrelData, TVgObject drawContext, TVg
 
     const auto setNotice = LYiDraw_Method<TKyDrawSetNoticeMethodMethod>(context, kKyDrawMethodSetNoticeMethod);
     const uintptr_t user = reinterpret_cast<uintptr_t>(lyrelData);
-    (void)setNotice(context, kKyNoticeSlot1, reinterpret_cast<TKyNoticeMethod>(iNoticeRebuild), user);
-    (void)setNotice(context, kKyNoticeSlot2, reinterpret_cast<TKyNoticeMethod>(iNoticeRebuild), user);
+    (void)setNotice(context, kKyNoticeSlot1, reinterpret_cast<TKyNoticeMethod>(LYiDraw_NoticeRebuild), user);
+    (void)setNotice(context, kKyNoticeSlot2, reinterpret_cast<TKyNoticeMethod>(LYiDraw_NoticeRebuild), user);
     if (clearMethod == kVgClearImageMethodNone &&
-        setNotice(context, kKyNoticeBufferInitialize, reinterpret_cast<TKyNoticeMethod>(iNoticeBufferInit), user) !=
-            kKyStatusOK)
+        setNotice(context, kKyNoticeBufferInitialize, reinterpret_cast<TKyNoticeMethod>(LYiDraw_NoticeBufferInit),
+                  user) != kKyStatusOK)
         VgXWarning_Post(kVgWarningInternal);
 
     record->deviceScaleX = (place.scaleX - 0.01f) / 2.0f;

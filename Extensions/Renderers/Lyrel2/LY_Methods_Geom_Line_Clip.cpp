@@ -8,8 +8,8 @@ namespace {
 
 float iMix(float in, float out, float t) { return in * (1.0f - t) + out * t; }
 
-void iClipEdge(const TLYDrawContext *context, uint8_t p, const TLYOmniVertex &a, const TLYOmniVertex &b,
-               TLYOmniVertex *n) {
+void LYiLineClip_ClipEdge(const TLYDrawContext *context, uint8_t p, const TLYOmniVertex &a, const TLYOmniVertex &b,
+                          TLYOmniVertex *n) {
     const uint8_t common = (uint8_t)(a.equalFlags & b.equalFlags);
     float t;
     const TLYClipPoint c = LYiGeomClip_EdgePoint(p, a.clipCoord, b.clipCoord, common, &t);
@@ -28,7 +28,7 @@ void iClipEdge(const TLYDrawContext *context, uint8_t p, const TLYOmniVertex &a,
         LYiDevice_Transform(c, n->equalFlags, context->deviceScaleX, context->deviceScaleY, &k.x, &k.y, &k.z, &k.invW);
 }
 
-void iClip(const TLYDrawContext *context, const TLYOmniVertex *v0, const TLYOmniVertex *v1) {
+void LYiLineClip_Clip(const TLYDrawContext *context, const TLYOmniVertex *v0, const TLYOmniVertex *v1) {
     const uint8_t c0 = v0->clipFlags, e0 = v0->equalFlags, c1 = v1->clipFlags, e1 = v1->equalFlags;
     if (((c0 & ~e0) | (c1 & ~e1)) == 0) {
         TKyDrawContext *k = context->kyvexDrawContext;
@@ -42,11 +42,11 @@ void iClip(const TLYDrawContext *context, const TLYOmniVertex *v0, const TLYOmni
         if ((out0 && in1) || (out1 && in0)) {
             TLYOmniVertex n;
             if (out0)
-                iClipEdge(context, p, *v1, *v0, &n);
+                LYiLineClip_ClipEdge(context, p, *v1, *v0, &n);
             else
-                iClipEdge(context, p, *v0, *v1, &n);
-            iClip(context, v0, &n);
-            iClip(context, v1, &n);
+                LYiLineClip_ClipEdge(context, p, *v0, *v1, &n);
+            LYiLineClip_Clip(context, v0, &n);
+            LYiLineClip_Clip(context, v1, &n);
             return;
         }
     }
@@ -60,5 +60,5 @@ void LYiLineClip_ClipAndDraw(TLYRendererPrivate *lyrelData, const TLYOmniVertex 
     LYmAssertPointer(pOmniVertex1);
     const TLYDrawContext *context = lyrelData->drawData.curLYDrawContext;
     if (!LYiPointer_IsGood(pOmniVertex0) || !LYiPointer_IsGood(pOmniVertex1) || !LYiPointer_IsGood(context)) return;
-    iClip(context, pOmniVertex0, pOmniVertex1);
+    LYiLineClip_Clip(context, pOmniVertex0, pOmniVertex1);
 }
