@@ -7,6 +7,7 @@
  * camera, Lambert colours from the normals, facing), and clipped meshes
  * against a Sutherland-Hodgman clip of each triangle.
  */
+#include "ClipReference.h"
 #include "LyrelScene.h"
 
 #include <math.h>
@@ -242,44 +243,7 @@ TEST_F(LyrelTriMeshTest, AnEdgeListIsDrawnEdgeByEdgeAndCulledByItsTriangles) {
 
 /* Clipping ---------------------------------------------------------------------------------- */
 
-struct H {
-    double x, y, z, w;
-};
-
-double iInside(const H &p, int plane) {
-    switch (plane) {
-        case 0: return p.w - p.x;
-        case 1: return p.w + p.x;
-        case 2: return p.w - p.y;
-        case 3: return p.w + p.y;
-        case 4: return -p.z;
-        default: return p.w + p.z;
-    }
-}
-
-double iClippedArea(const std::vector<H> &triangle, double sx, double sy) {
-    std::vector<H> polygon = triangle;
-    for (int plane = 0; plane < 6 && !polygon.empty(); ++plane) {
-        std::vector<H> out;
-        for (size_t i = 0; i < polygon.size(); ++i) {
-            const H &a = polygon[i], &b = polygon[(i + 1) % polygon.size()];
-            const double da = iInside(a, plane), db = iInside(b, plane);
-            if (da >= 0) out.push_back(a);
-            if ((da >= 0) != (db >= 0)) {
-                const double t = da / (da - db);
-                out.push_back(
-                    H{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
-            }
-        }
-        polygon = out;
-    }
-    double area = 0;
-    for (size_t i = 0; polygon.size() >= 3 && i < polygon.size(); ++i) {
-        const H &a = polygon[i], &b = polygon[(i + 1) % polygon.size()];
-        area += ((a.x / a.w + 1) * sx) * ((b.y / b.w - 1) * sy) - ((b.x / b.w + 1) * sx) * ((a.y / a.w - 1) * sy);
-    }
-    return fabs(area) / 2;
-}
+using clip_reference::H;
 
 TEST_F(LyrelTriMeshTest, MeshesCrossingTheVolumeCoverWhatAnIndependentClipKeeps) {
     TVgMatrix4x4 m;
@@ -310,7 +274,7 @@ TEST_F(LyrelTriMeshTest, MeshesCrossingTheVolumeCoverWhatAnIndependentClipKeeps)
                            m.value[3][j];
                 h.push_back(H{v[0], v[1], v[2], v[3]});
             }
-            expected += iClippedArea(h, sx, sy);
+            expected += clip_reference::ClippedArea(h, sx, sy);
         }
         double drawn = 0;
         size_t pieces = 0;

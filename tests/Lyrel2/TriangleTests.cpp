@@ -6,6 +6,7 @@
  * clipped triangles against a Sutherland-Hodgman clip of the same triangle
  * in homogeneous coordinates.
  */
+#include "ClipReference.h"
 #include "LyrelScene.h"
 
 #include <math.h>
@@ -238,39 +239,7 @@ TEST_F(LyrelTriangleTest, EveryThousandthGeometryReportsProgressAndAStopSkipsThe
 
 /* Clipping against an independent clip ------------------------------------------------------- */
 
-struct H {
-    double x, y, z, w;
-};
-
-/* Distance inside each plane of -w <= x, y <= w, -w <= z <= 0. */
-double iInside(const H &p, int plane) {
-    switch (plane) {
-        case 0: return p.w - p.x;
-        case 1: return p.w + p.x;
-        case 2: return p.w - p.y;
-        case 3: return p.w + p.y;
-        case 4: return -p.z;
-        default: return p.w + p.z;
-    }
-}
-
-std::vector<H> iSutherlandHodgman(std::vector<H> polygon) {
-    for (int plane = 0; plane < 6 && !polygon.empty(); ++plane) {
-        std::vector<H> out;
-        for (size_t i = 0; i < polygon.size(); ++i) {
-            const H &a = polygon[i], &b = polygon[(i + 1) % polygon.size()];
-            const double da = iInside(a, plane), db = iInside(b, plane);
-            if (da >= 0) out.push_back(a);
-            if ((da >= 0) != (db >= 0)) {
-                const double t = da / (da - db);
-                out.push_back(
-                    H{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
-            }
-        }
-        polygon = out;
-    }
-    return polygon;
-}
+using clip_reference::H;
 
 double iArea(const std::vector<std::pair<double, double>> &p) {
     double a = 0;
@@ -317,10 +286,7 @@ TEST_F(LyrelTriangleTest, ClippedTrianglesCoverWhatAnIndependentClipKeeps) {
                        v.point.z * (double)m.value[2][j] + m.value[3][j];
             polygon.push_back(H{c[0], c[1], c[2], c[3]});
         }
-        std::vector<H> kept = iSutherlandHodgman(polygon);
-        std::vector<std::pair<double, double>> projected;
-        for (const H &p : kept) projected.push_back({(p.x / p.w + 1) * sx, (p.y / p.w - 1) * sy});
-        const double expected = kept.size() >= 3 ? iArea(projected) : 0;
+        const double expected = clip_reference::ClippedArea(polygon, sx, sy);
         if (Triangles().size() > 1) crossing++;
         ASSERT_NEAR(drawn, expected, 1e-3 * (1 + expected)) << "triangle " << n;
     }
