@@ -318,8 +318,9 @@ VG3D_API TVgStatus VgPolyhedron_SetEdgeData(TVgObject polyhedron, uint32_t edgeI
 
 /* General polygon -------------------------------------------------------------- */
 
-/* PENDING(general-polygon): the record the renderers draw; its class and
- * exports come with the general polygon's own subsystem. */
+/* A planar region bounded by one or more closed contours: holes, islands,
+ * crossing outlines; what lies inside an odd number of contours is inside.
+ * The shape hint is carried, not used. */
 typedef uint32_t TVgGeneralPolygonShapeHint;
 enum {
     kVgGeneralPolygonShapeHintComplex = 0,
@@ -339,6 +340,22 @@ typedef struct TVgGeneralPolygonData {
     TVgGeneralPolygonShapeHint shapeHint;
     TVgObject generalPolygonAttributeSet;
 } TVgGeneralPolygonData;
+
+VG3D_API TVgObject VgGeneralPolygon_New(const TVgGeneralPolygonData *generalPolygonData);
+VG3D_API TVgStatus VgGeneralPolygon_Submit(const TVgGeneralPolygonData *generalPolygonData, TVgObject view);
+VG3D_API TVgStatus VgGeneralPolygon_SetData(TVgObject generalPolygon, const TVgGeneralPolygonData *generalPolygonData);
+VG3D_API TVgStatus VgGeneralPolygon_GetData(TVgObject generalPolygon, TVgGeneralPolygonData *generalPolygonData);
+VG3D_API TVgStatus VgGeneralPolygon_EmptyData(TVgGeneralPolygonData *generalPolygonData);
+VG3D_API TVgStatus VgGeneralPolygon_GetVertexPosition(TVgObject generalPolygon, uint32_t contourIndex,
+                                                      uint32_t pointIndex, TVgPoint3D *position);
+VG3D_API TVgStatus VgGeneralPolygon_SetVertexPosition(TVgObject generalPolygon, uint32_t contourIndex,
+                                                      uint32_t pointIndex, const TVgPoint3D *position);
+VG3D_API TVgStatus VgGeneralPolygon_GetVertexAttributeSet(TVgObject generalPolygon, uint32_t contourIndex,
+                                                          uint32_t pointIndex, TVgObject *attributeSet);
+VG3D_API TVgStatus VgGeneralPolygon_SetVertexAttributeSet(TVgObject generalPolygon, uint32_t contourIndex,
+                                                          uint32_t pointIndex, TVgObject attributeSet);
+VG3D_API TVgStatus VgGeneralPolygon_SetShapeHint(TVgObject generalPolygon, TVgGeneralPolygonShapeHint shapeHint);
+VG3D_API TVgStatus VgGeneralPolygon_GetShapeHint(TVgObject generalPolygon, TVgGeneralPolygonShapeHint *shapeHint);
 
 VG_EXTERN_C_END
 

@@ -8,8 +8,6 @@
 
 extern "C" {
 
-/* PENDING(general-polygon) */
-TVgStatus ZiGeneralPolygon_RegisterClass(void) { return kVgSuccess; }
 /* PENDING(mesh) */
 TVgStatus ZiMesh_RegisterClass(void) { return kVgSuccess; }
 /* PENDING(nurb) */

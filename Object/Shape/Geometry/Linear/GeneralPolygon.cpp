@@ -1,24 +1,351 @@
 /*
- * The plane of a general polygon record.
+ * The general polygon: its class, its record of contours (copied with new
+ * references, duplicated with new attribute sets), submit, bounds, vertex
+ * fields, shape hint, cached plane, and the triangles of its region, which
+ * an object caches as a bundle of triangle objects.
  */
 #include "Object/Shape/Geometry/Linear/GeneralPolygon.h"
 
 #include "Math/Normal.h"
 #include "Object/AttributeSet.h"
+#include "Object/Renderer/BoundingRenderer.h"
+#include "Object/SharedObject.h"
+#include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryBundle.h"
+#include "Object/Shape/Geometry/GeometryRecord.h"
+#include "Object/Shape/Geometry/GeometryUtilities.h"
+#include "Object/Shape/Geometry/Linear/GeneralPolygonTriangulator.h"
+#include "Object/Shape/Geometry/Linear/Triangle.h"
+#include "Object/View/ViewRenderer.h"
+#include "System/Assertion.h"
+#include "System/Memory.h"
+
+#include <string.h>
+
+TVgXObjectClass ZgGeneralPolygonClass;
+
+namespace {
+
+void iClear(TVgGeneralPolygonData *record) { memset(record, 0, sizeof *record); }
+
+const TVgRecordKind<TVgGeneralPolygonData> kKind = {&ZgGeneralPolygonClass,         sizeof(TVgGeneralPolygonPrivate),
+                                                    ZiGeneralPolygonData_Copy,      ZiGeneralPolygonData_Duplicate,
+                                                    ZiGeneralPolygonData_Empty,     iClear};
+
+TVgGeneralPolygonPrivate *iPrivate(TVgObject generalPolygon) {
+    return (TVgGeneralPolygonPrivate *)((char *)generalPolygon + ZgGeneralPolygonClass->instanceOffset);
+}
+TVgGeneralPolygonData *iData(TVgObject generalPolygon) { return iPrivate(generalPolygon)->data; }
+TVgVertex3D *iVertex(TVgObject generalPolygon, uint32_t contourIndex, uint32_t pointIndex) {
+    return &iData(generalPolygon)->contours[contourIndex].vertices[pointIndex];
+}
+
+/* An edit: the cached triangles no longer stand for the polygon, and (when
+ * the plane may have moved) the cached plane must be computed again. */
+TVgStatus iEdited(TVgObject generalPolygon, bool planeMoves) {
+    ZiGeneralPolygon_DeleteDecomposition(generalPolygon);
+    if (planeMoves) iPrivate(generalPolygon)->planeEquationDirty = 1;
+    ZiShared_Edited(generalPolygon);
+    return kVgSuccess;
+}
+
+/* Copy and duplicate differ only in how the parts are made. */
+TVgStatus iContour_Make(const TVgGeneralPolygonContourData *src, TVgGeneralPolygonContourData *dst,
+                        const TVgGeometryRecordMaker &make) {
+    dst->numVertices = src->numVertices;
+    if (make.vertexArray(src->vertices, src->numVertices, &dst->vertices) != kVgSuccess) {
+        dst->numVertices = 0;
+        dst->vertices = NULL;
+        return kVgFailure;
+    }
+    return kVgSuccess;
+}
+
+TVgStatus iRecord_Make(const TVgGeneralPolygonData *src, TVgGeneralPolygonData *dst,
+                       const TVgGeometryRecordMaker &make) {
+    iClear(dst);
+    dst->shapeHint = src->shapeHint;
+    if (src->numContours) {
+        dst->contours = (TVgGeneralPolygonContourData *)ZiGeometry_NewArray(
+            src->numContours, sizeof(TVgGeneralPolygonContourData), kVgTrue);
+        if (dst->contours == NULL) return kVgFailure;
+    }
+    for (uint32_t i = 0; i < src->numContours; ++i) {
+        dst->numContours = i + 1;
+        if (iContour_Make(&src->contours[i], &dst->contours[i], make) != kVgSuccess) {
+            ZiGeneralPolygonData_Empty(dst);
+            return kVgFailure;
+        }
+    }
+    if (make.attributeSet(src->generalPolygonAttributeSet, &dst->generalPolygonAttributeSet) != kVgSuccess) {
+        ZiGeneralPolygonData_Empty(dst);
+        return kVgFailure;
+    }
+    return kVgSuccess;
+}
+
+/* Methods of the class -------------------------------------------------------------- */
+
+void iDelete(TVgObject generalPolygon, void *) {
+    ZiGeometryRecord_Delete(kKind, generalPolygon);
+    ZiGeneralPolygon_DeleteDecomposition(generalPolygon);
+}
+
+TVgObject iDuplicate(TVgObject generalPolygon) {
+    TVgObject copy = ZiGeometryRecord_Duplicate(kKind, generalPolygon);
+    if (copy == NULL) return NULL;
+    const TVgGeneralPolygonPrivate *from = iPrivate(generalPolygon);
+    TVgGeneralPolygonPrivate *to = iPrivate(copy);
+    to->planeEquationDirty = from->planeEquationDirty;
+    to->planeEquation = from->planeEquation;
+    to->planeSetEditIndex = from->planeSetEditIndex;
+    /* the copy's set is a new object: its edit index says nothing of the source's */
+    to->planeEquationDirty |= to->data->generalPolygonAttributeSet ? 1 : 0;
+    return copy;
+}
+
+const void *iPeek(TVgObject generalPolygon) { return iData(generalPolygon); }
+
+TVgStatus iBound(TVgObject, const void *data, TVgObject view) {
+    const TVgGeneralPolygonData *record = (const TVgGeneralPolygonData *)data;
+    for (uint32_t i = 0; i < record->numContours; ++i) {
+        const TVgGeneralPolygonContourData &contour = record->contours[i];
+        if (contour.numVertices == 0 || contour.vertices == NULL) continue;
+        if (ZiView_AddBoundingPoints(view, contour.numVertices, &contour.vertices[0].point, sizeof(TVgVertex3D)) !=
+            kVgSuccess)
+            return kVgFailure;
+    }
+    return kVgSuccess;
+}
+
+TVgStatus iGetAttributeSet(TVgObject generalPolygon, TVgObject *attributeSet) {
+    return ZiGeometry_CopySharedReference(iData(generalPolygon)->generalPolygonAttributeSet, attributeSet);
+}
+
+TVgStatus iSetAttributeSet(TVgObject generalPolygon, TVgObject attributeSet) {
+    if (ZiGeometry_ReplaceAttributeSet(&iData(generalPolygon)->generalPolygonAttributeSet, attributeSet) !=
+        kVgSuccess)
+        return kVgFailure;
+    return iEdited(generalPolygon, true);
+}
+
+void iUnregister(TVgXObjectClass objectClass, void *) {
+    if (objectClass != ZgGeneralPolygonClass) return;
+    ZiGeneralPolygon_FreeTriangulationBuffers();
+    ZgGeneralPolygonClass = NULL;
+}
+
+/* Appends a triangle object made from the record to the bundle. */
+TVgStatus iTriangle_Add(TVgObject bundle, const TVgTriangleData *triangle) {
+    TVgObject object = ZiTriangle_New(triangle);
+    if (object == NULL) return kVgFailure;
+    const TVgStatus added = ZiGeometryBundle_AddGeometry(bundle, object);
+    ZiObject_Dispose(object);
+    return added;
+}
+
+uint32_t iEditIndex(TVgObject set) { return set ? ZiShared_GetEditIndex(set) : 0; }
+
+}  // namespace
 
 extern "C" {
 
-TVgStatus ZiGeneralPolygon_GetPlaneEquation(TVgObject, const TVgGeneralPolygonData *data, TVgPlaneEquation *plane) {
-    *plane = {};
-    if (data->numContours == 0 || data->contours[0].numVertices == 0) return kVgSuccess;
-    const TVgGeneralPolygonContourData &first = data->contours[0];
+/* The class ----------------------------------------------------------------------------- */
+
+TVgXFunctionPointer ZiGeneralPolygon_MetaHandler(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
+        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iDuplicate;
+        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeek;
+        case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
+        case kVgXMethodTypeObjectClassUnregister: return (TVgXFunctionPointer)iUnregister;
+        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiGeneralPolygon_GetDecomposition;
+        case kVgXMethodTypeGeometryDeleteDecomposition:
+            return (TVgXFunctionPointer)ZiGeneralPolygon_DeleteDecomposition;
+        case kVgXMethodTypeGeometryBoundingBox:
+        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iBound;
+        case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
+        case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
+        default: return NULL;
+    }
+}
+
+TVgStatus ZiGeneralPolygon_RegisterClass(void) {
+    TVgObjectClassData data;
+    ZiObjectClassData_Init(&data, kVgGeometryTypeGeneralPolygon, "GeneralPolygon", ZiGeneralPolygon_MetaHandler, NULL,
+                           0);
+    ZgGeneralPolygonClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
+    return ZgGeneralPolygonClass ? kVgSuccess : kVgFailure;
+}
+
+TVgBoolean ZiGeneralPolygon_IsGeneralPolygon(TVgObject object) {
+    return ZiGeometry_GetType(object) == kVgGeometryTypeGeneralPolygon ? kVgTrue : kVgFalse;
+}
+
+/* Objects and records ---------------------------------------------------------------------- */
+
+TVgObject ZiGeneralPolygon_New(const TVgGeneralPolygonData *data) {
+    return ZiGeneralPolygon_NewFromData((TVgGeneralPolygonData *)data, kVgTrue);
+}
+
+TVgObject ZiGeneralPolygon_NewFromData(TVgGeneralPolygonData *data, TVgBoolean copy) {
+    TVgObject object = ZiGeometryRecord_NewObject(kKind, data, copy);
+    if (object) iPrivate(object)->planeEquationDirty = 1;
+    return object;
+}
+
+TVgStatus ZiGeneralPolygon_Submit(const TVgGeneralPolygonData *data, TVgObject view) {
+    return ZiView_SubmitGeometry(view, ZgGeneralPolygonClass, NULL, data);
+}
+
+TVgStatus ZiGeneralPolygon_GetData(TVgObject generalPolygon, TVgGeneralPolygonData *data) {
+    return ZiGeneralPolygonData_Copy(iData(generalPolygon), data);
+}
+
+TVgStatus ZiGeneralPolygon_SetData(TVgObject generalPolygon, const TVgGeneralPolygonData *data) {
+    if (ZiGeometryRecord_Replace(kKind, generalPolygon, data) != kVgSuccess) return kVgFailure;
+    return iEdited(generalPolygon, true);
+}
+
+TVgStatus ZiGeneralPolygonData_Copy(const TVgGeneralPolygonData *src, TVgGeneralPolygonData *dst) {
+    return iRecord_Make(src, dst, ZcGeometryRecordCopy);
+}
+
+TVgStatus ZiGeneralPolygonData_Duplicate(const TVgGeneralPolygonData *src, TVgGeneralPolygonData *dst) {
+    return iRecord_Make(src, dst, ZcGeometryRecordDuplicate);
+}
+
+TVgStatus ZiGeneralPolygonContour_Copy(const TVgGeneralPolygonContourData *src, TVgGeneralPolygonContourData *dst) {
+    return iContour_Make(src, dst, ZcGeometryRecordCopy);
+}
+
+TVgStatus ZiGeneralPolygonContour_Duplicate(const TVgGeneralPolygonContourData *src,
+                                            TVgGeneralPolygonContourData *dst) {
+    return iContour_Make(src, dst, ZcGeometryRecordDuplicate);
+}
+
+TVgStatus ZiGeneralPolygonContour_Empty(TVgGeneralPolygonContourData *contour) {
+    ZiGeometry_FreeVertexArray(&contour->vertices, contour->numVertices);
+    contour->numVertices = 0;
+    return kVgSuccess;
+}
+
+TVgStatus ZiGeneralPolygonData_Empty(TVgGeneralPolygonData *data) {
+    if (data->contours) {
+        for (uint32_t i = 0; i < data->numContours; ++i) ZiGeneralPolygonContour_Empty(&data->contours[i]);
+        ZiMemory_Free(data->contours);
+    }
+    data->contours = NULL;
+    data->numContours = 0;
+    if (data->generalPolygonAttributeSet) ZiObject_Dispose(data->generalPolygonAttributeSet);
+    data->generalPolygonAttributeSet = NULL;
+    return kVgSuccess;
+}
+
+/* Vertex fields ------------------------------------------------------------------------------ */
+
+TVgStatus ZiGeneralPolygon_GetVertexPosition(TVgObject generalPolygon, uint32_t contourIndex, uint32_t pointIndex,
+                                             TVgPoint3D *position) {
+    *position = iVertex(generalPolygon, contourIndex, pointIndex)->point;
+    return kVgSuccess;
+}
+
+TVgStatus ZiGeneralPolygon_SetVertexPosition(TVgObject generalPolygon, uint32_t contourIndex, uint32_t pointIndex,
+                                             const TVgPoint3D *position) {
+    iVertex(generalPolygon, contourIndex, pointIndex)->point = *position;
+    return iEdited(generalPolygon, true);
+}
+
+TVgStatus ZiGeneralPolygon_GetVertexAttributeSet(TVgObject generalPolygon, uint32_t contourIndex,
+                                                 uint32_t pointIndex, TVgObject *attributeSet) {
+    return ZiGeometry_CopySharedReference(iVertex(generalPolygon, contourIndex, pointIndex)->attributeSet,
+                                          attributeSet);
+}
+
+TVgStatus ZiGeneralPolygon_SetVertexAttributeSet(TVgObject generalPolygon, uint32_t contourIndex,
+                                                 uint32_t pointIndex, TVgObject attributeSet) {
+    if (ZiGeometry_ReplaceAttributeSet(&iVertex(generalPolygon, contourIndex, pointIndex)->attributeSet,
+                                       attributeSet) != kVgSuccess)
+        return kVgFailure;
+    return iEdited(generalPolygon, false);
+}
+
+TVgStatus ZiGeneralPolygon_SetShapeHint(TVgObject generalPolygon, TVgGeneralPolygonShapeHint shapeHint) {
+    iData(generalPolygon)->shapeHint = shapeHint;
+    return iEdited(generalPolygon, false);
+}
+
+TVgStatus ZiGeneralPolygon_GetShapeHint(TVgObject generalPolygon, TVgGeneralPolygonShapeHint *shapeHint) {
+    *shapeHint = iData(generalPolygon)->shapeHint;
+    return kVgSuccess;
+}
+
+/* Plane ------------------------------------------------------------------------------------- */
+
+TVgStatus ZiGeneralPolygon_GetPlaneEquation(TVgObject generalPolygon, const TVgGeneralPolygonData *data,
+                                            TVgPlaneEquation *plane) {
+    TVgGeneralPolygonPrivate *p = generalPolygon ? iPrivate(generalPolygon) : NULL;
     TVgObject set = data->generalPolygonAttributeSet;
-    if (set && ZiAttributeSet_Get(set, kVgAttributeTypeNormal, &plane->normal) == kVgSuccess) {
-        const TVgPoint3D &p = first.vertices[0].point;
-        plane->constant = -(plane->normal.x * p.x + plane->normal.y * p.y + plane->normal.z * p.z);
+    if (p && !p->planeEquationDirty && p->planeSetEditIndex == iEditIndex(set)) {
+        *plane = p->planeEquation;
         return kVgSuccess;
     }
-    ZiPolygon_ComputePlaneEquation(first.numVertices, &first.vertices[0].point, plane, sizeof(TVgVertex3D));
+    *plane = {};
+    if (data->numContours == 0 || data->contours == NULL || data->contours[0].numVertices == 0 ||
+        data->contours[0].vertices == NULL)
+        return kVgSuccess;
+    const TVgGeneralPolygonContourData &first = data->contours[0];
+    if (set && ZiAttributeSet_Get(set, kVgAttributeTypeNormal, &plane->normal) == kVgSuccess) {
+        const TVgPoint3D &v = first.vertices[0].point;
+        plane->constant = -(plane->normal.x * v.x + plane->normal.y * v.y + plane->normal.z * v.z);
+    } else {
+        ZiPolygon_ComputePlaneEquation(first.numVertices, &first.vertices[0].point, plane, sizeof(TVgVertex3D));
+    }
+    if (p) {
+        p->planeEquation = *plane;
+        p->planeSetEditIndex = iEditIndex(set);
+        p->planeEquationDirty = 0;
+    }
+    return kVgSuccess;
+}
+
+/* Decomposition ------------------------------------------------------------------------------ */
+
+TVgStatus ZiGeneralPolygon_Triangulate(TVgObject, const TVgGeneralPolygonData *data, TVgBoolean collect,
+                                       TVgObject *decomposition, TVgObject view) {
+    const TVgTriangleList *list = ZiGeneralPolygon_ComputeTriangles(data, kVgFalse);
+    if (list->status != kVgSuccess) return kVgFailure;
+    TVgObject bundle = NULL;
+    if (collect && (bundle = ZiGeometryBundle_New()) == NULL) return kVgFailure;
+    for (uint32_t t = 0; t < list->numTriangles; ++t) {
+        /* the triangle object takes references of its own; a submitted one
+         * is drawn before the list changes */
+        TVgTriangleData triangle;
+        for (int k = 0; k < 3; ++k) triangle.vertices[k] = *list->vertices[3 * t + k];
+        triangle.triangleAttributeSet = data->generalPolygonAttributeSet;
+        const TVgStatus status = bundle ? iTriangle_Add(bundle, &triangle) : ZiTriangle_Submit(&triangle, view);
+        if (status != kVgSuccess) {
+            ZiGeometryBundle_Release(&bundle);
+            return kVgFailure;
+        }
+    }
+    if (collect) *decomposition = bundle;
+    return kVgSuccess;
+}
+
+TVgStatus ZiGeneralPolygon_GetDecomposition(TVgObject generalPolygon, const void *data, TVgObject view) {
+    const TVgGeneralPolygonData *d = (const TVgGeneralPolygonData *)data;
+    if (!ZmAssert(d != NULL)) return kVgFailure;
+    if (generalPolygon == NULL) return ZiGeneralPolygon_Triangulate(NULL, d, kVgFalse, NULL, view);
+    TVgGeneralPolygonPrivate *p = iPrivate(generalPolygon);
+    if (p->decomposition == NULL &&
+        ZiGeneralPolygon_Triangulate(generalPolygon, d, kVgTrue, &p->decomposition, view) != kVgSuccess)
+        return kVgFailure;
+    return ZiGeometryBundle_Submit(p->decomposition, view);
+}
+
+TVgStatus ZiGeneralPolygon_DeleteDecomposition(TVgObject generalPolygon) {
+    ZiGeometryBundle_Release(&iPrivate(generalPolygon)->decomposition);
     return kVgSuccess;
 }
 
