@@ -23,6 +23,7 @@ constexpr float kTolerance = ZcTriangulatorTolerance;
 uint32_t gAddedCapacity;
 TVgTriangulatorContour *gContours;
 uint32_t gContourCapacity;
+uint32_t gRings; /* records of the last nesting */
 
 /* A walk along next from a node back to it; the bound only keeps a broken
  * ring from being walked for ever. */
@@ -383,6 +384,7 @@ TVgStatus ZiGeneralPolygonTri_NestContours(void) {
         const int32_t label = ++rings;
         iForRing(n, [label](TVgTriangulatorNode *m) { m->mark = label; });
     }
+    gRings = 0;
     if (rings == 0) return kVgSuccess;
     if (!iGrowContours((uint32_t)rings)) return kVgFailure;
     memset(gContours, 0, rings * sizeof *gContours);
@@ -430,7 +432,38 @@ TVgStatus ZiGeneralPolygonTri_NestContours(void) {
         }
     }
     ZiGeneralPolygonTri_OrientContours(top, -1);
+    /* the marks now name the records as sorted, for the joining */
+    for (int32_t i = 0; i < rings; ++i) iForRing(gContours[i].first, [i](TVgTriangulatorNode *m) { m->mark = i + 1; });
+    gRings = (uint32_t)rings;
     return kVgSuccess;
+}
+
+void ZiGeneralPolygonTri_JoinTouchingRings(void) {
+    const auto ringOf = [](const TVgTriangulatorNode *n) {
+        TVgTriangulatorContour *r = n->mark >= 1 && (uint32_t)n->mark <= gRings ? &gContours[n->mark - 1] : NULL;
+        while (r && r->joined) r = r->joined;
+        return r;
+    };
+    const auto around = [&](TVgTriangulatorContour *r) {
+        return r->parent ? ringOf(r->parent->first) : (TVgTriangulatorContour *)NULL;
+    };
+    for (TVgTriangulatorNode *p = ZgTriangulatorNodes.head; p; p = p->sweepNext)
+        for (TVgTriangulatorNode *q = p->sweepNext; q && q->v - p->v < kTolerance; q = q->sweepNext) {
+            if (!ZiGeneralPolygonTri_Coincide(p, q)) continue;
+            TVgTriangulatorContour *a = ringOf(p), *b = ringOf(q);
+            if (a == NULL || b == NULL || a == b || (around(a) != b && around(b) != a)) continue;
+            /* joined, p runs on along q's ring and q along p's: only where
+             * that leaves the ring uncrossed at the point */
+            const TVgTriangulatorNode *neighbours[4] = {p->prev, q->next, q->prev, p->next};
+            if (iRingsCross(neighbours, p->u, p->v)) continue;
+            TVgTriangulatorNode *pNext = p->next, *qNext = q->next;
+            p->next = qNext;
+            qNext->prev = p;
+            q->next = pNext;
+            pNext->prev = q;
+            TVgTriangulatorContour *inner = around(a) == b ? a : b;
+            inner->joined = inner == a ? b : a;
+        }
 }
 
 }  // extern "C"

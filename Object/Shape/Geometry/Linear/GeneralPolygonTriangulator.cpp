@@ -554,9 +554,10 @@ TVgStatus iCompute(const TVgGeneralPolygonData *data) {
     uint32_t crossings = 0;
     if (ZiGeneralPolygonTri_ResolveCrossings(data->generalPolygonAttributeSet, &crossings) != kVgSuccess)
         return kVgFailure;
-    if ((crossings > 0 || data->numContours > 1) && ZiGeneralPolygonTri_NestContours() != kVgSuccess)
-        return kVgFailure;
+    const bool nested = crossings > 0 || data->numContours > 1;
+    if (nested && ZiGeneralPolygonTri_NestContours() != kVgSuccess) return kVgFailure;
     if (iSortNodes() != kVgSuccess) return kVgFailure;
+    if (nested) ZiGeneralPolygonTri_JoinTouchingRings();
     return iSweep();
 }
 

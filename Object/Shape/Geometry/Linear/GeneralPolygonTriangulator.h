@@ -59,6 +59,7 @@ typedef struct TVgTriangulatorContour {
     float sampleU, sampleV; /* a point inside the ring */
     struct TVgTriangulatorContour *sibling, *children;
     struct TVgTriangulatorContour *parent; /* so the tree is walked without recursion */
+    struct TVgTriangulatorContour *joined; /* the ring this one was joined into, or NULL */
 } TVgTriangulatorContour;
 
 /* The nodes of one call: the list (head first) and its length. */
@@ -81,6 +82,11 @@ float ZiGeneralPolygonTri_Wrap(float step);
 /* Crossings and nesting. A failed allocation answers failure (or NULL). */
 TVgStatus ZiGeneralPolygonTri_ResolveCrossings(TVgObject attributeSet, uint32_t *count);
 TVgStatus ZiGeneralPolygonTri_NestContours(void);
+/* After nesting, with the node list in sweep order: a ring that touches
+ * the ring around it (a hole at a vertex of its outline, the rings a
+ * crossing left meeting at a point) is joined to it there, so the sweep
+ * meets one pinched ring instead of two rings at one point. */
+void ZiGeneralPolygonTri_JoinTouchingRings(void);
 TVgVertex3D *ZiGeneralPolygonTri_AddVertex(TVgObject attributeSet, const TVgTriangulatorNode *a,
                                            const TVgTriangulatorNode *b, float t);
 void ZiGeneralPolygonTri_FreeAddedVertices(void);

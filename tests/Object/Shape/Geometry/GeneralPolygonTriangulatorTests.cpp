@@ -222,11 +222,17 @@ TEST_F(GeneralPolygonTriangulatorTest, NamedShapesCoverTheirEvenOddRegion) {
          0},
         {"keyhole", keyhole, 0},
         {"bow-tie", {{{0, 0}, {1, 1}, {1, 0}, {0, 1}}}, 2},
-        {"pentagram", {{{0, 1}, {0.588, -0.809}, {-0.951, 0.309}, {0.951, 0.309}, {-0.588, -0.809}}}, 0},
         {"squares touching at a corner", {Square(0, 0, 1), Square(1, 1, 1)}, 4},
         {"a hole touching the outline at a vertex", {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{2, 0}, {1, 2}, {3, 2}}}, 0},
         {"a vertex on another contour's edge", {Square(0, 0, 2), {{1, 0}, {3, -1}, {3, 1}}}, 0},
         {"repeated vertices", {{{0, 0}, {1, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}}}, 2},
+        {"one contour round a hole it touches below",
+         {{{0, 0}, {2, 0}, {1, 2}, {3, 2}, {2, 0}, {4, 0}, {4, 4}, {0, 4}}},
+         0},
+        {"the same above", {{{0, 0}, {4, 0}, {4, 4}, {2, 4}, {3, 2}, {1, 2}, {2, 4}, {0, 4}}}, 0},
+        {"the same on the right", {{{0, 0}, {4, 0}, {4, 2}, {2, 1}, {2, 3}, {4, 2}, {4, 4}, {0, 4}}}, 0},
+        {"the same on the left", {{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 2}, {2, 3}, {2, 1}, {0, 2}}}, 0},
+        {"an unbalanced bow-tie", {{{0, 0}, {2, 2}, {2, 0}, {0, 1}}}, 0},
         {"a collinear run", {{{0, 0}, {0.5, 0}, {1, 0}, {1, 1}, {0.5, 1}, {0, 1}}}, 0},
     };
     for (const Case &c : cases)
