@@ -16,6 +16,8 @@
 #include "System/ErrorManager.h"
 #include "System/Stub.h"
 
+#include <stdio.h>
+
 namespace {
 
 #define ZmCheck_GeneralPolygon(object) \
@@ -48,11 +50,11 @@ bool iCheckRecord(const TVgGeneralPolygonData *d) {
         return false;
     }
     if (!iCheckShapeHint(d->shapeHint)) return false;
-    for (uint32_t i = 0; i < d->numContours; ++i)
-        if (!ZiGeometry_CheckRecordVertices(
-                d->contours[i].vertices, d->contours[i].numVertices,
-                ZiError_FormatString("generalPolygonData->contours[%lu].vertices", (unsigned long)i)))
-            return false;
+    for (uint32_t i = 0; i < d->numContours; ++i) {
+        char field[64];
+        snprintf(field, sizeof field, "generalPolygonData->contours[%lu].vertices", (unsigned long)i);
+        if (!ZiGeometry_CheckRecordVertices(d->contours[i].vertices, d->contours[i].numVertices, field)) return false;
+    }
     return ZiGeometry_CheckRecordSet(d->generalPolygonAttributeSet, "generalPolygonData->generalPolygonAttributeSet");
 }
 
