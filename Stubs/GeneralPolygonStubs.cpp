@@ -20,8 +20,7 @@
 
 namespace {
 
-#define ZmCheck_GeneralPolygon(object) \
-    ZmStub_CheckObjectIs((object), ZiGeneralPolygon_IsGeneralPolygon, "polygon")
+#define ZmCheck_GeneralPolygon(object) ZmStub_CheckObjectIs((object), ZiGeneralPolygon_IsGeneralPolygon, "polygon")
 
 bool iCheckShapeHint(TVgGeneralPolygonShapeHint shapeHint) {
     const int32_t hint = (int32_t)shapeHint;
@@ -128,25 +127,23 @@ TVgStatus VgGeneralPolygon_SetVertexPosition(TVgObject generalPolygon, uint32_t 
         [&] { return ZiGeneralPolygon_SetVertexPosition(generalPolygon, contourIndex, pointIndex, position); });
 }
 
-TVgStatus VgGeneralPolygon_GetVertexAttributeSet(TVgObject generalPolygon, uint32_t contourIndex,
-                                                 uint32_t pointIndex, TVgObject *attributeSet) {
+TVgStatus VgGeneralPolygon_GetVertexAttributeSet(TVgObject generalPolygon, uint32_t contourIndex, uint32_t pointIndex,
+                                                 TVgObject *attributeSet) {
     if (!ZmCheck_GeneralPolygon(generalPolygon) || !ZmStub_CheckPointer(attributeSet, "attributeSet") ||
         !iCheckIndices(generalPolygon, contourIndex, pointIndex))
         return kVgFailure;
-    return ZiStub_Run([&] {
-        return ZiGeneralPolygon_GetVertexAttributeSet(generalPolygon, contourIndex, pointIndex, attributeSet);
-    });
+    return ZiStub_Run(
+        [&] { return ZiGeneralPolygon_GetVertexAttributeSet(generalPolygon, contourIndex, pointIndex, attributeSet); });
 }
 
-TVgStatus VgGeneralPolygon_SetVertexAttributeSet(TVgObject generalPolygon, uint32_t contourIndex,
-                                                 uint32_t pointIndex, TVgObject attributeSet) {
+TVgStatus VgGeneralPolygon_SetVertexAttributeSet(TVgObject generalPolygon, uint32_t contourIndex, uint32_t pointIndex,
+                                                 TVgObject attributeSet) {
     if (!ZmCheck_GeneralPolygon(generalPolygon)) return kVgFailure;
     if (attributeSet && !ZmStub_CheckObjectIs(attributeSet, ZiAttributeSet_IsAttributeSet, "attributeSet"))
         return kVgFailure;
     if (!iCheckIndices(generalPolygon, contourIndex, pointIndex)) return kVgFailure;
-    return ZiStub_Run([&] {
-        return ZiGeneralPolygon_SetVertexAttributeSet(generalPolygon, contourIndex, pointIndex, attributeSet);
-    });
+    return ZiStub_Run(
+        [&] { return ZiGeneralPolygon_SetVertexAttributeSet(generalPolygon, contourIndex, pointIndex, attributeSet); });
 }
 
 TVgStatus VgGeneralPolygon_SetShapeHint(TVgObject generalPolygon, TVgGeneralPolygonShapeHint shapeHint) {

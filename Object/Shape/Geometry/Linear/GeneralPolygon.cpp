@@ -28,9 +28,9 @@ namespace {
 
 void iClear(TVgGeneralPolygonData *record) { memset(record, 0, sizeof *record); }
 
-const TVgRecordKind<TVgGeneralPolygonData> kKind = {&ZgGeneralPolygonClass,         sizeof(TVgGeneralPolygonPrivate),
-                                                    ZiGeneralPolygonData_Copy,      ZiGeneralPolygonData_Duplicate,
-                                                    ZiGeneralPolygonData_Empty,     iClear};
+const TVgRecordKind<TVgGeneralPolygonData> kKind = {&ZgGeneralPolygonClass,     sizeof(TVgGeneralPolygonPrivate),
+                                                    ZiGeneralPolygonData_Copy,  ZiGeneralPolygonData_Duplicate,
+                                                    ZiGeneralPolygonData_Empty, iClear};
 
 TVgGeneralPolygonPrivate *iPrivate(TVgObject generalPolygon) {
     return (TVgGeneralPolygonPrivate *)((char *)generalPolygon + ZgGeneralPolygonClass->instanceOffset);
@@ -123,8 +123,7 @@ TVgStatus iGetAttributeSet(TVgObject generalPolygon, TVgObject *attributeSet) {
 }
 
 TVgStatus iSetAttributeSet(TVgObject generalPolygon, TVgObject attributeSet) {
-    if (ZiGeometry_ReplaceAttributeSet(&iData(generalPolygon)->generalPolygonAttributeSet, attributeSet) !=
-        kVgSuccess)
+    if (ZiGeometry_ReplaceAttributeSet(&iData(generalPolygon)->generalPolygonAttributeSet, attributeSet) != kVgSuccess)
         return kVgFailure;
     return iEdited(generalPolygon, true);
 }
@@ -256,14 +255,14 @@ TVgStatus ZiGeneralPolygon_SetVertexPosition(TVgObject generalPolygon, uint32_t 
     return iEdited(generalPolygon, true);
 }
 
-TVgStatus ZiGeneralPolygon_GetVertexAttributeSet(TVgObject generalPolygon, uint32_t contourIndex,
-                                                 uint32_t pointIndex, TVgObject *attributeSet) {
+TVgStatus ZiGeneralPolygon_GetVertexAttributeSet(TVgObject generalPolygon, uint32_t contourIndex, uint32_t pointIndex,
+                                                 TVgObject *attributeSet) {
     return ZiGeometry_CopySharedReference(iVertex(generalPolygon, contourIndex, pointIndex)->attributeSet,
                                           attributeSet);
 }
 
-TVgStatus ZiGeneralPolygon_SetVertexAttributeSet(TVgObject generalPolygon, uint32_t contourIndex,
-                                                 uint32_t pointIndex, TVgObject attributeSet) {
+TVgStatus ZiGeneralPolygon_SetVertexAttributeSet(TVgObject generalPolygon, uint32_t contourIndex, uint32_t pointIndex,
+                                                 TVgObject attributeSet) {
     if (ZiGeometry_ReplaceAttributeSet(&iVertex(generalPolygon, contourIndex, pointIndex)->attributeSet,
                                        attributeSet) != kVgSuccess)
         return kVgFailure;

@@ -46,10 +46,10 @@ TVgStatus ZiGeneralPolygon_GetVertexPosition(TVgObject generalPolygon, uint32_t 
                                              TVgPoint3D *position);
 TVgStatus ZiGeneralPolygon_SetVertexPosition(TVgObject generalPolygon, uint32_t contourIndex, uint32_t pointIndex,
                                              const TVgPoint3D *position);
-TVgStatus ZiGeneralPolygon_GetVertexAttributeSet(TVgObject generalPolygon, uint32_t contourIndex,
-                                                 uint32_t pointIndex, TVgObject *attributeSet);
-TVgStatus ZiGeneralPolygon_SetVertexAttributeSet(TVgObject generalPolygon, uint32_t contourIndex,
-                                                 uint32_t pointIndex, TVgObject attributeSet);
+TVgStatus ZiGeneralPolygon_GetVertexAttributeSet(TVgObject generalPolygon, uint32_t contourIndex, uint32_t pointIndex,
+                                                 TVgObject *attributeSet);
+TVgStatus ZiGeneralPolygon_SetVertexAttributeSet(TVgObject generalPolygon, uint32_t contourIndex, uint32_t pointIndex,
+                                                 TVgObject attributeSet);
 TVgStatus ZiGeneralPolygon_SetShapeHint(TVgObject generalPolygon, TVgGeneralPolygonShapeHint shapeHint);
 TVgStatus ZiGeneralPolygon_GetShapeHint(TVgObject generalPolygon, TVgGeneralPolygonShapeHint *shapeHint);
 
@@ -57,8 +57,7 @@ TVgStatus ZiGeneralPolygon_GetShapeHint(TVgObject generalPolygon, TVgGeneralPoly
 TVgStatus ZiGeneralPolygonData_Copy(const TVgGeneralPolygonData *src, TVgGeneralPolygonData *dst);
 TVgStatus ZiGeneralPolygonData_Duplicate(const TVgGeneralPolygonData *src, TVgGeneralPolygonData *dst);
 TVgStatus ZiGeneralPolygonContour_Copy(const TVgGeneralPolygonContourData *src, TVgGeneralPolygonContourData *dst);
-TVgStatus ZiGeneralPolygonContour_Duplicate(const TVgGeneralPolygonContourData *src,
-                                            TVgGeneralPolygonContourData *dst);
+TVgStatus ZiGeneralPolygonContour_Duplicate(const TVgGeneralPolygonContourData *src, TVgGeneralPolygonContourData *dst);
 /* Release what the record holds and zero the counts with the arrays, so a
  * second call does nothing. */
 TVgStatus ZiGeneralPolygonContour_Empty(TVgGeneralPolygonContourData *contour);
@@ -74,8 +73,8 @@ TVgStatus ZiGeneralPolygon_GetPlaneEquation(TVgObject generalPolygon, const TVgG
 /* The triangles of the record, each with the polygon's set: gathered into
  * a new bundle (*decomposition, when collect) or submitted one by one.
  * Failure, with nothing kept, when the triangulation was cut short. */
-TVgStatus ZiGeneralPolygon_Triangulate(TVgObject generalPolygon, const TVgGeneralPolygonData *data,
-                                       TVgBoolean collect, TVgObject *decomposition, TVgObject view);
+TVgStatus ZiGeneralPolygon_Triangulate(TVgObject generalPolygon, const TVgGeneralPolygonData *data, TVgBoolean collect,
+                                       TVgObject *decomposition, TVgObject view);
 TVgStatus ZiGeneralPolygon_GetDecomposition(TVgObject generalPolygon, const void *data, TVgObject view);
 TVgStatus ZiGeneralPolygon_DeleteDecomposition(TVgObject generalPolygon);
 

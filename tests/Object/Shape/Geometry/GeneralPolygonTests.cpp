@@ -75,22 +75,20 @@ TEST_F(GeneralPolygonTest, EveryExportRefusesBadArgumentsWithItsPost) {
          "generalPolygonData->contours"},
         {"a second contour of two vertices", [&] { return VgGeneralPolygon_New(&shortOne) == nullptr; }, -28480,
          threeVertices},
-        {"a counted contour without its array", [&] { return VgGeneralPolygon_New(&nullVertices) == nullptr; },
-         -28481, "generalPolygonData->contours[1].vertices"},
-        {"a missing array before a short contour", [&] { return VgGeneralPolygon_New(&nullFirst) == nullptr; },
-         -28481, "generalPolygonData->contours[1].vertices"},
+        {"a counted contour without its array", [&] { return VgGeneralPolygon_New(&nullVertices) == nullptr; }, -28481,
+         "generalPolygonData->contours[1].vertices"},
+        {"a missing array before a short contour", [&] { return VgGeneralPolygon_New(&nullFirst) == nullptr; }, -28481,
+         "generalPolygonData->contours[1].vertices"},
         {"hint 3", [&] { return VgGeneralPolygon_New(&hint3) == nullptr; }, -28480, badHint},
         {"hint -1", [&] { return VgGeneralPolygon_SetData(polygon, &hintMinus) == kVgFailure; }, -28480, badHint},
         {"a vertex set not a set", [&] { return VgGeneralPolygon_New(&badVertexSet) == nullptr; }, -28474,
          "generalPolygonData->contours[1].vertices[1].attributeSet"},
         {"the polygon set not a set", [&] { return VgGeneralPolygon_New(&badWholeSet) == nullptr; }, -28474,
          "generalPolygonData->generalPolygonAttributeSet"},
-        {"submitted to no view", [&] { return VgGeneralPolygon_Submit(&good, nullptr) == kVgFailure; }, -28474,
-         "view"},
+        {"submitted to no view", [&] { return VgGeneralPolygon_Submit(&good, nullptr) == kVgFailure; }, -28474, "view"},
         {"submitted without contours", [&] { return VgGeneralPolygon_Submit(&none, view) == kVgFailure; }, -28480,
          atLeastOne},
-        {"data of a polygon", [&] { return VgGeneralPolygon_SetData(plain, &good) == kVgFailure; }, -28474,
-         "polygon"},
+        {"data of a polygon", [&] { return VgGeneralPolygon_SetData(plain, &good) == kVgFailure; }, -28474, "polygon"},
         {"data into nothing", [&] { return VgGeneralPolygon_GetData(polygon, nullptr) == kVgFailure; }, -28481,
          "generalPolygonData"},
         {"empty nothing", [&] { return VgGeneralPolygon_EmptyData(nullptr) == kVgFailure; }, -28481,
@@ -108,8 +106,7 @@ TEST_F(GeneralPolygonTest, EveryExportRefusesBadArgumentsWithItsPost) {
          "attributeSet"},
         {"set past the last", [&] { return VgGeneralPolygon_GetVertexAttributeSet(polygon, 0, 9, &set) == kVgFailure; },
          -28480, "pointIndex"},
-        {"hint out of range", [&] { return VgGeneralPolygon_SetShapeHint(polygon, 3) == kVgFailure; }, -28480,
-         badHint},
+        {"hint out of range", [&] { return VgGeneralPolygon_SetShapeHint(polygon, 3) == kVgFailure; }, -28480, badHint},
         {"hint into nothing", [&] { return VgGeneralPolygon_GetShapeHint(polygon, nullptr) == kVgFailure; }, -28481,
          "shapeHint"},
         {"hint of a polygon", [&] { return VgGeneralPolygon_GetShapeHint(plain, &hint) == kVgFailure; }, -28474,
@@ -316,9 +313,9 @@ TEST_F(GeneralPolygonTest, ThePlaneComesFromTheSetsNormalElseTheFirstContourAndF
     TVgObject polygon = Own(VgGeneralPolygon_New(&data));
     const auto plane = [&] {
         TVgPlaneEquation e;
-        EXPECT_EQ(ZiGeneralPolygon_GetPlaneEquation(polygon, (const TVgGeneralPolygonData *)ZiObject_PeekData(polygon),
-                                                    &e),
-                  kVgSuccess);
+        EXPECT_EQ(
+            ZiGeneralPolygon_GetPlaneEquation(polygon, (const TVgGeneralPolygonData *)ZiObject_PeekData(polygon), &e),
+            kVgSuccess);
         return e;
     };
     const auto is = [](const TVgPlaneEquation &e, float x, float y, float z, float d) {

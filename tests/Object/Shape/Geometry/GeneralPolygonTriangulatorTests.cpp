@@ -50,7 +50,9 @@ double SignedArea(const Contour &c) {
     for (size_t i = 0; i < c.size(); ++i) a += c[i].x * c[(i + 1) % c.size()].y - c[(i + 1) % c.size()].x * c[i].y;
     return a / 2;
 }
-double Cross(const P2 &a, const P2 &b, const P2 &c) { return ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2; }
+double Cross(const P2 &a, const P2 &b, const P2 &c) {
+    return ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+}
 
 /* The even-odd area from the clipper, the independent reference. */
 double EvenOddArea(const Shape &shape) {
@@ -58,8 +60,9 @@ double EvenOddArea(const Shape &shape) {
     ClipperLib::Paths paths;
     for (const Contour &c : shape) {
         ClipperLib::Path path;
-        for (const P2 &p : c) path.push_back({(ClipperLib::cInt)std::llround((float)p.x * scale),
-                                              (ClipperLib::cInt)std::llround((float)p.y * scale)});
+        for (const P2 &p : c)
+            path.push_back({(ClipperLib::cInt)std::llround((float)p.x * scale),
+                            (ClipperLib::cInt)std::llround((float)p.y * scale)});
         paths.push_back(path);
     }
     ClipperLib::Clipper clipper;
@@ -136,7 +139,8 @@ std::string CoverageFaults(const Shape &shape, const std::vector<Triangle> &tria
 
     double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
     for (const Contour &c : shape)
-        for (const P2 &p : c) x0 = std::fmin(x0, p.x), y0 = std::fmin(y0, p.y), x1 = std::fmax(x1, p.x), y1 = std::fmax(y1, p.y);
+        for (const P2 &p : c)
+            x0 = std::fmin(x0, p.x), y0 = std::fmin(y0, p.y), x1 = std::fmax(x1, p.x), y1 = std::fmax(y1, p.y);
     const double margin = 1e-3 * std::fmax(x1 - x0, y1 - y0);
     int wrong = 0;
     std::string first;
@@ -199,8 +203,18 @@ protected:
 };
 
 TEST_F(GeneralPolygonTriangulatorTest, NamedShapesCoverTheirEvenOddRegion) {
-    const Shape keyhole = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0.5}, {0.25, 0.5}, {0.25, 0.75}, {0.75, 0.75},
-                            {0.75, 0.25}, {0.25, 0.25}, {0.25, 0.5}, {0, 0.5}}};
+    const Shape keyhole = {{{0, 0},
+                            {1, 0},
+                            {1, 1},
+                            {0, 1},
+                            {0, 0.5},
+                            {0.25, 0.5},
+                            {0.25, 0.75},
+                            {0.75, 0.75},
+                            {0.75, 0.25},
+                            {0.25, 0.25},
+                            {0.25, 0.5},
+                            {0, 0.5}}};
     struct Case {
         const char *what;
         Shape shape;
