@@ -13,6 +13,7 @@
 #include "Object/Renderer/PickRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/Linear/Triangle.h"
 #include "Object/View/ViewRenderer.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
@@ -116,6 +117,14 @@ TVgObject ZiGeometryBundle_New(void) {
     if (bundle == NULL) return NULL;
     *iPrivate(bundle) = TVgGeometryBundlePrivate{{0, NULL}, 0};
     return bundle;
+}
+
+TVgStatus ZiGeometryBundle_AddTriangle(TVgObject bundle, const TVgTriangleData *triangleData) {
+    TVgObject triangle = ZiTriangle_New(triangleData);
+    if (triangle == NULL) return kVgFailure;
+    const TVgStatus added = ZiGeometryBundle_AddGeometry(bundle, triangle);
+    ZiObject_Dispose(triangle);
+    return added;
 }
 
 TVgStatus ZiGeometryBundle_AddGeometry(TVgObject bundle, TVgObject geometry) {

@@ -52,6 +52,10 @@ TVgObject ZiGeometryBundle_New(void);
 /* Appends a new reference to the geometry; the caller keeps its own.
  * Failure (the bundle unchanged) when the array cannot grow. */
 TVgStatus ZiGeometryBundle_AddGeometry(TVgObject bundle, TVgObject geometry);
+/* Appends a triangle object made from the record (which takes references
+ * of its own) to the bundle: the part of the kinds that decompose into
+ * triangles. */
+TVgStatus ZiGeometryBundle_AddTriangle(TVgObject bundle, const TVgTriangleData *triangleData);
 /* The bundle's record. */
 const TVgGeometryBundleData *ZiGeometryBundle_GetData(TVgObject bundle);
 

@@ -134,15 +134,6 @@ void iUnregister(TVgXObjectClass objectClass, void *) {
     ZgGeneralPolygonClass = NULL;
 }
 
-/* Appends a triangle object made from the record to the bundle. */
-TVgStatus iTriangle_Add(TVgObject bundle, const TVgTriangleData *triangle) {
-    TVgObject object = ZiTriangle_New(triangle);
-    if (object == NULL) return kVgFailure;
-    const TVgStatus added = ZiGeometryBundle_AddGeometry(bundle, object);
-    ZiObject_Dispose(object);
-    return added;
-}
-
 uint32_t iEditIndex(TVgObject set) { return set ? ZiShared_GetEditIndex(set) : 0; }
 
 }  // namespace
@@ -322,7 +313,8 @@ TVgStatus ZiGeneralPolygon_Triangulate(TVgObject, const TVgGeneralPolygonData *d
         TVgTriangleData triangle;
         for (int k = 0; k < 3; ++k) triangle.vertices[k] = *list->vertices[3 * t + k];
         triangle.triangleAttributeSet = data->generalPolygonAttributeSet;
-        const TVgStatus status = bundle ? iTriangle_Add(bundle, &triangle) : ZiTriangle_Submit(&triangle, view);
+        const TVgStatus status =
+            bundle ? ZiGeometryBundle_AddTriangle(bundle, &triangle) : ZiTriangle_Submit(&triangle, view);
         if (status != kVgSuccess) {
             ZiGeometryBundle_Release(&bundle);
             return kVgFailure;

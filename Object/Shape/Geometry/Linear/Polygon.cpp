@@ -82,15 +82,6 @@ TVgStatus iSetAttributeSet(TVgObject polygon, TVgObject attributeSet) {
     return iEdited(polygon);
 }
 
-/* Appends a triangle object made from the record to the bundle. */
-TVgStatus iTriangle_Add(TVgObject bundle, const TVgTriangleData *triangle) {
-    TVgObject object = ZiTriangle_New(triangle);
-    if (object == NULL) return kVgFailure;
-    const TVgStatus added = ZiGeometryBundle_AddGeometry(bundle, object);
-    ZiObject_Dispose(object);
-    return added;
-}
-
 /* The fan proper, into a triangle record that holds the polygon's set and
  * vertex 0 throughout and each triangle's other two vertices in turn. */
 TVgStatus iFan(const TVgPolygonData *d, TVgObject bundle, TVgObject view, TVgTriangleData *triangle) {
@@ -99,7 +90,8 @@ TVgStatus iFan(const TVgPolygonData *d, TVgObject bundle, TVgObject view, TVgTri
         return kVgFailure;
     for (uint32_t i = 1; i + 1 < d->numVertices; ++i) {
         if (ZiGeometry_CopyVertices(&d->vertices[i], &triangle->vertices[1], 2) != kVgSuccess) return kVgFailure;
-        const TVgStatus status = bundle ? iTriangle_Add(bundle, triangle) : ZiTriangle_Submit(triangle, view);
+        const TVgStatus status =
+            bundle ? ZiGeometryBundle_AddTriangle(bundle, triangle) : ZiTriangle_Submit(triangle, view);
         ZiGeometry_EmptyVertices(&triangle->vertices[1], 2);
         if (status != kVgSuccess) return kVgFailure;
     }
