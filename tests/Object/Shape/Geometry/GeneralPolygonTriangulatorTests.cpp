@@ -270,12 +270,12 @@ TEST_F(GeneralPolygonTriangulatorTest, RandomSimpleOutlinesAndHolesGiveTheCounts
         const Plane plane = trial % 5 == 4 ? Plane::FacingX : Plane::XY;
         std::vector<Triangle> triangles = Run(outline, plane);
         EXPECT_EQ(triangles.size(), (size_t)(n - 2)) << "outline of " << n << ", trial " << trial;
-        EXPECT_EQ(CoverageFaults(outline, triangles), "") << "outline of " << n << ", trial " << trial;
+        EXPECT_EQ(CoverageFaults(outline, triangles, 25), "") << "outline of " << n << ", trial " << trial;
 
         const Shape holed = {outline[0], Star(random, m, 0.05, -0.05, 0.2, 0.5, holeCcw)};
         triangles = Run(holed, plane);
         EXPECT_EQ(triangles.size(), (size_t)(n + m)) << n << " around a hole of " << m << ", trial " << trial;
-        EXPECT_EQ(CoverageFaults(holed, triangles), "") << n << " around a hole of " << m << ", trial " << trial;
+        EXPECT_EQ(CoverageFaults(holed, triangles, 25), "") << n << " around a hole of " << m << ", trial " << trial;
     }
 }
 
