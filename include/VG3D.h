@@ -18,6 +18,7 @@
 #include "VgAttribute.h"
 #include "VgShape.h"
 #include "VgGeometry.h"
+#include "VgQuadric.h"
 #include "VgMarker.h"
 #include "VgPick.h"
 #include "VgRenderer.h"

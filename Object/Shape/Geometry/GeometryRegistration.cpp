@@ -14,17 +14,5 @@ TVgStatus ZiMesh_RegisterClass(void) { return kVgSuccess; }
 TVgStatus ZiNURBCurve_RegisterClass(void) { return kVgSuccess; }
 /* PENDING(nurb) */
 TVgStatus ZiNURBPatch_RegisterClass(void) { return kVgSuccess; }
-/* PENDING(quadric) */
-TVgStatus ZiCone_RegisterClass(void) { return kVgSuccess; }
-/* PENDING(quadric) */
-TVgStatus ZiCylinder_RegisterClass(void) { return kVgSuccess; }
-/* PENDING(quadric) */
-TVgStatus ZiDisk_RegisterClass(void) { return kVgSuccess; }
-/* PENDING(quadric) */
-TVgStatus ZiEllipse_RegisterClass(void) { return kVgSuccess; }
-/* PENDING(quadric) */
-TVgStatus ZiEllipsoid_RegisterClass(void) { return kVgSuccess; }
-/* PENDING(quadric) */
-TVgStatus ZiTorus_RegisterClass(void) { return kVgSuccess; }
 
 }  // extern "C"

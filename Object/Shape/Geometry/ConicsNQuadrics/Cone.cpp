@@ -1,0 +1,219 @@
+/*
+ * The cone: its class and record, the edits that drop its cached
+ * decomposition, and the decomposition itself: the side as a grid from the
+ * base ring to rows of coincident apex points with a doubled seam column,
+ * and the bottom cap as a fan facing away from the apex, all from the
+ * class-wide tables of the last counts.
+ */
+#include "Object/Shape/Geometry/ConicsNQuadrics/Cone.h"
+
+#include "Object/Shape/Geometry/ConicsNQuadrics/ConicObject.h"
+#include "Object/Shape/Geometry/ConicsNQuadrics/ConicTessellation.h"
+#include "Object/View/ViewRenderer.h"
+#include "System/Assertion.h"
+
+#include <initializer_list>
+#include <string.h>
+
+TVgXObjectClass ZgConeClass;
+
+namespace {
+
+TVgConicTables gTables;
+
+void iClear(TVgConeData *record) { memset(record, 0, sizeof *record); }
+
+const TVgRecordKind<TVgConeData> kRecord = {&ZgConeClass,         sizeof(TVgConePrivate), ZiConeData_Copy,
+                                            ZiConeData_Duplicate, ZiConeData_Empty,       iClear};
+const TVgConicKind<TVgConeData> kKind = {kRecord, ZiCone_DeleteDecomposition};
+using Methods = TVgConicMethods<TVgConeData, kKind, &TVgConeData::coneAttributeSet>;
+
+/* In the order the copies take them. */
+TVgObject TVgConeData::*const kSets[] = {&TVgConeData::interiorAttributeSet, &TVgConeData::faceAttributeSet,
+                                         &TVgConeData::bottomAttributeSet, &TVgConeData::coneAttributeSet};
+
+TVgConeData *iData(TVgObject cone) { return ZiGeometryRecord_Get(kRecord, cone); }
+
+/* The side's vertex (i, j): from the base ring towards the apex, its normal
+ * the cross product of the u derivative with the slant line, the same all
+ * along a column. */
+void iFaceVertex(const void *data, const TVgConicTables *t, uint32_t i, uint32_t j, TVgPoint3D *position,
+                 TVgVector3D *normal) {
+    const TVgConeData *d = (const TVgConeData *)data;
+    const float c = t->uCosines[i], s = t->uSines[i], h = t->vValues[j];
+    const TVgVector3D r = ZiConic_Combine(&d->majorRadius, c, &d->minorRadius, s);
+    *position = ZiConic_Along(&d->origin, &r, 1.0f - h, &d->orientation, h);
+    const TVgVector3D du = ZiConic_Combine(&d->minorRadius, kVgConicTwoPi * c, &d->majorRadius, -kVgConicTwoPi * s);
+    const TVgVector3D slant = ZiConic_Combine(&d->orientation, 1.0f, &r, -1.0f);
+    *normal = ZiConic_UnitCross(&du, &slant);
+}
+
+TVgTriMeshData *iBottom(const TVgConeData *d) {
+    const TVgVector3D normal = ZiConic_UnitCross(&d->minorRadius, &d->majorRadius);
+    return ZiConicFan_New(&gTables, &d->origin, &d->majorRadius, &d->minorRadius, &normal, kVgTrue);
+}
+
+/* The object path keeps the pieces in the cache; the immediate path (cone
+ * NULL) submits each as it is built, face first. */
+TVgStatus iTessellate(TVgObject cone, const TVgConeData *d, TVgObject view) {
+    uint32_t u = 0, v = 0;
+    if (ZiGeneralConic_GetSubdivisionValues(view, kVgGeometryTypeCone, d, &d->origin, &d->orientation, &d->majorRadius,
+                                            &d->minorRadius, 0.0f, &u, &v) != kVgSuccess)
+        return kVgFailure;
+    TVgConePrivate *p = cone ? ZiCone_GetPrivate(cone) : NULL;
+    if (p && (p->faceTriMesh || p->bottomTriMesh)) {
+        if (p->uCount == u && p->vCount == v) {
+            /* the sets may have been edited in place since */
+            if (p->faceTriMesh &&
+                ZiConicPiece_RenewAttributeSet(p->faceTriMesh, d->coneAttributeSet, d->faceAttributeSet) != kVgSuccess)
+                return kVgFailure;
+            if (p->bottomTriMesh && ZiConicPiece_RenewAttributeSet(p->bottomTriMesh, d->coneAttributeSet,
+                                                                   d->bottomAttributeSet) != kVgSuccess)
+                return kVgFailure;
+            return kVgSuccess;
+        }
+        ZiCone_DeleteDecomposition(cone);
+    }
+    if (ZiConicTables_Prepare(&gTables, u, v, kVgConicTwoPi) != kVgSuccess) return kVgFailure;
+    if (p) {
+        p->uCount = u;
+        p->vCount = v;
+    }
+    TVgStatus status = ZiConicPiece_Deliver(ZiConicGrid_New(d, &gTables, iFaceVertex, kVgFalse), d->coneAttributeSet,
+                                            d->faceAttributeSet, p ? &p->faceTriMesh : NULL, view);
+    if (status == kVgSuccess && (d->caps & kVgEndCapMaskBottom))
+        status = ZiConicPiece_Deliver(iBottom(d), d->coneAttributeSet, d->bottomAttributeSet,
+                                      p ? &p->bottomTriMesh : NULL, view);
+    /* a cache that lacks a piece must not be taken for whole next time */
+    if (status != kVgSuccess && p) ZiCone_DeleteDecomposition(cone);
+    return status;
+}
+
+void iUnregister(TVgXObjectClass objectClass, void *) {
+    if (!ZmAssert(objectClass == ZgConeClass)) return;
+    ZiConicTables_Free(&gTables);
+    ZgConeClass = NULL;
+}
+
+}  // namespace
+
+extern "C" {
+
+/* The class ----------------------------------------------------------------------------- */
+
+TVgXFunctionPointer ZiCone_MetaHandler(TVgXMethodType methodType) {
+    return Methods::Method(methodType, (TVgXFunctionPointer)ZiCone_GetDecomposition, (TVgXFunctionPointer)iUnregister);
+}
+
+TVgStatus ZiCone_RegisterClass(void) {
+    return ZiConic_RegisterClass(&ZgConeClass, kVgGeometryTypeCone, "Cone", ZiCone_MetaHandler);
+}
+
+TVgBoolean ZiCone_IsCone(TVgObject object) { return ZiConic_Is(object, kVgGeometryTypeCone); }
+
+TVgConePrivate *ZiCone_GetPrivate(TVgObject cone) { return (TVgConePrivate *)ZiGeometryRecord_Slot(kRecord, cone); }
+
+/* Objects and records -------------------------------------------------------------------- */
+
+TVgObject ZiCone_New(const TVgConeData *coneData) { return ZiCone_NewFromData((TVgConeData *)coneData, kVgTrue); }
+
+TVgObject ZiCone_NewFromData(TVgConeData *coneData, TVgBoolean copy) {
+    return ZiGeometryRecord_NewObject(kRecord, coneData, copy);
+}
+
+TVgStatus ZiCone_Submit(const TVgConeData *coneData, TVgObject view) {
+    return ZiView_SubmitGeometry(view, ZgConeClass, NULL, coneData);
+}
+
+TVgStatus ZiCone_GetData(TVgObject cone, TVgConeData *coneData) { return ZiConeData_Copy(iData(cone), coneData); }
+
+TVgStatus ZiCone_SetData(TVgObject cone, const TVgConeData *coneData) { return ZiConic_SetData(kKind, cone, coneData); }
+
+TVgStatus ZiCone_EmptyData(TVgConeData *coneData) { return ZiConeData_Empty(coneData); }
+
+TVgStatus ZiConeData_Copy(const TVgConeData *src, TVgConeData *dst) {
+    if (!ZmAssert(src != NULL) || !ZmAssert(dst != NULL)) return kVgFailure;
+    return ZiConic_MakeRecord(src, dst, kSets, ZiGeometry_CopySharedReference, ZiConeData_Empty);
+}
+
+TVgStatus ZiConeData_Duplicate(const TVgConeData *src, TVgConeData *dst) {
+    if (!ZmAssert(src != NULL) || !ZmAssert(dst != NULL)) return kVgFailure;
+    return ZiConic_MakeRecord(src, dst, kSets, ZiGeometry_DuplicateSharedObject, ZiConeData_Empty);
+}
+
+TVgStatus ZiConeData_Empty(TVgConeData *coneData) { return ZiConic_EmptyRecord(coneData, kSets); }
+
+/* Fields ----------------------------------------------------------------------------------- */
+
+TVgStatus ZiCone_SetOrigin(TVgObject cone, const TVgPoint3D *origin) {
+    return ZiConic_SetField(kKind, cone, &TVgConeData::origin, *origin);
+}
+TVgStatus ZiCone_SetOrientation(TVgObject cone, const TVgVector3D *orientation) {
+    return ZiConic_SetField(kKind, cone, &TVgConeData::orientation, *orientation);
+}
+TVgStatus ZiCone_SetMajorRadius(TVgObject cone, const TVgVector3D *majorRadius) {
+    return ZiConic_SetField(kKind, cone, &TVgConeData::majorRadius, *majorRadius);
+}
+TVgStatus ZiCone_SetMinorRadius(TVgObject cone, const TVgVector3D *minorRadius) {
+    return ZiConic_SetField(kKind, cone, &TVgConeData::minorRadius, *minorRadius);
+}
+TVgStatus ZiCone_SetCaps(TVgObject cone, TVgEndCapMasks caps) {
+    return ZiConic_SetField(kKind, cone, &TVgConeData::caps, caps);
+}
+TVgStatus ZiCone_GetOrigin(TVgObject cone, TVgPoint3D *origin) {
+    return ZiConic_GetField(kKind, cone, &TVgConeData::origin, origin);
+}
+TVgStatus ZiCone_GetOrientation(TVgObject cone, TVgVector3D *orientation) {
+    return ZiConic_GetField(kKind, cone, &TVgConeData::orientation, orientation);
+}
+TVgStatus ZiCone_GetMajorRadius(TVgObject cone, TVgVector3D *majorRadius) {
+    return ZiConic_GetField(kKind, cone, &TVgConeData::majorRadius, majorRadius);
+}
+TVgStatus ZiCone_GetMinorRadius(TVgObject cone, TVgVector3D *minorRadius) {
+    return ZiConic_GetField(kKind, cone, &TVgConeData::minorRadius, minorRadius);
+}
+TVgStatus ZiCone_GetCaps(TVgObject cone, TVgEndCapMasks *caps) {
+    return ZiConic_GetField(kKind, cone, &TVgConeData::caps, caps);
+}
+
+TVgStatus ZiCone_SetFaceAttributeSet(TVgObject cone, TVgObject attributeSet) {
+    return ZiConic_SetAttributeSet(kKind, cone, &TVgConeData::faceAttributeSet, attributeSet);
+}
+TVgStatus ZiCone_SetBottomAttributeSet(TVgObject cone, TVgObject attributeSet) {
+    return ZiConic_SetAttributeSet(kKind, cone, &TVgConeData::bottomAttributeSet, attributeSet);
+}
+TVgStatus ZiCone_SetInteriorAttributeSet(TVgObject cone, TVgObject attributeSet) {
+    return ZiConic_SetAttributeSet(kKind, cone, &TVgConeData::interiorAttributeSet, attributeSet);
+}
+TVgStatus ZiCone_GetFaceAttributeSet(TVgObject cone, TVgObject *attributeSet) {
+    return ZiConic_GetAttributeSet(kKind, cone, &TVgConeData::faceAttributeSet, attributeSet);
+}
+TVgStatus ZiCone_GetBottomAttributeSet(TVgObject cone, TVgObject *attributeSet) {
+    return ZiConic_GetAttributeSet(kKind, cone, &TVgConeData::bottomAttributeSet, attributeSet);
+}
+TVgStatus ZiCone_GetInteriorAttributeSet(TVgObject cone, TVgObject *attributeSet) {
+    return ZiConic_GetAttributeSet(kKind, cone, &TVgConeData::interiorAttributeSet, attributeSet);
+}
+
+/* Decomposition ---------------------------------------------------------------------------- */
+
+TVgStatus ZiCone_GetDecomposition(TVgObject cone, const void *coneData, TVgObject view) {
+    const TVgConeData *d = (const TVgConeData *)coneData;
+    if (!ZmAssert(d != NULL)) return kVgFailure;
+    if (iTessellate(cone, d, view) != kVgSuccess) return kVgFailure;
+    if (cone == NULL) return kVgSuccess;
+    const TVgConePrivate *p = ZiCone_GetPrivate(cone);
+    for (TVgObject piece : {p->faceTriMesh, p->bottomTriMesh})
+        if (piece && ZiConicPiece_Submit(piece, view) != kVgSuccess) return kVgFailure;
+    return kVgSuccess;
+}
+
+TVgStatus ZiCone_DeleteDecomposition(TVgObject cone) {
+    TVgConePrivate *p = ZiCone_GetPrivate(cone);
+    ZiConicPiece_Drop(&p->bottomTriMesh);
+    ZiConicPiece_Drop(&p->faceTriMesh);
+    p->uCount = p->vCount = 0;
+    return kVgSuccess;
+}
+
+}  // extern "C"

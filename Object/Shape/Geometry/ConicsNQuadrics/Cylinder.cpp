@@ -1,0 +1,256 @@
+/*
+ * The cylinder: its class and record, the edits that drop its cached
+ * decomposition, and the decomposition itself: the side as a grid of one
+ * band of quads with a doubled seam column, and each cap asked for as a fan
+ * around its centre, all from the class-wide tables of the last counts.
+ */
+#include "Object/Shape/Geometry/ConicsNQuadrics/Cylinder.h"
+
+#include "Object/Object.h"
+#include "Object/Shape/Geometry/ConicsNQuadrics/ConicObject.h"
+#include "Object/Shape/Geometry/ConicsNQuadrics/ConicTessellation.h"
+#include "Object/Shape/Geometry/Geometry.h"
+#include "Object/View/ViewRenderer.h"
+#include "System/Assertion.h"
+
+#include <initializer_list>
+#include <string.h>
+
+TVgXObjectClass ZgCylinderClass;
+
+namespace {
+
+TVgConicTables gTables;
+
+void iClear(TVgCylinderData *record) { memset(record, 0, sizeof *record); }
+
+const TVgRecordKind<TVgCylinderData> kRecord = {&ZgCylinderClass,     sizeof(TVgCylinderPrivate),
+                                                ZiCylinderData_Copy,  ZiCylinderData_Duplicate,
+                                                ZiCylinderData_Empty, iClear};
+const TVgConicKind<TVgCylinderData> kKind = {kRecord, ZiCylinder_DeleteDecomposition};
+using Methods = TVgConicMethods<TVgCylinderData, kKind, &TVgCylinderData::cylinderAttributeSet>;
+
+/* In the order the copies take them. */
+TVgObject TVgCylinderData::*const kSets[] = {&TVgCylinderData::interiorAttributeSet, &TVgCylinderData::topAttributeSet,
+                                             &TVgCylinderData::faceAttributeSet, &TVgCylinderData::bottomAttributeSet,
+                                             &TVgCylinderData::cylinderAttributeSet};
+
+TVgCylinderData *iData(TVgObject cylinder) { return ZiGeometryRecord_Get(kRecord, cylinder); }
+
+/* The side's vertex (i, j): on the ellipse at height v, its normal the
+ * cross product of the u derivative with the axis. */
+void iFaceVertex(const void *data, const TVgConicTables *t, uint32_t i, uint32_t j, TVgPoint3D *position,
+                 TVgVector3D *normal) {
+    const TVgCylinderData *d = (const TVgCylinderData *)data;
+    const float c = t->uCosines[i], s = t->uSines[i], h = t->vValues[j];
+    const TVgPoint3D onBase = ZiConic_Along(&d->origin, &d->majorRadius, c, &d->minorRadius, s);
+    *position = {onBase.x + h * d->orientation.x, onBase.y + h * d->orientation.y, onBase.z + h * d->orientation.z};
+    const TVgVector3D du = ZiConic_Combine(&d->minorRadius, kVgConicTwoPi * c, &d->majorRadius, -kVgConicTwoPi * s);
+    *normal = ZiConic_UnitCross(&du, &d->orientation);
+}
+
+TVgTriMeshData *iCap(const TVgCylinderData *d, bool top) {
+    const float h = top ? gTables.vValues[gTables.vCount - 1] : gTables.vValues[0];
+    const TVgPoint3D centre = {d->origin.x + h * d->orientation.x, d->origin.y + h * d->orientation.y,
+                               d->origin.z + h * d->orientation.z};
+    const TVgVector3D normal =
+        top ? ZiConic_UnitCross(&d->majorRadius, &d->minorRadius) : ZiConic_UnitCross(&d->minorRadius, &d->majorRadius);
+    return ZiConicFan_New(&gTables, &centre, &d->majorRadius, &d->minorRadius, &normal, top ? kVgFalse : kVgTrue);
+}
+
+/* The object path keeps the pieces in the cache; the immediate path
+ * (cylinder NULL) submits each as it is built, face first. */
+TVgStatus iBuildDecomposition(TVgObject cylinder, const TVgCylinderData *d, TVgObject view) {
+    uint32_t u = 0, v = 0;
+    if (ZiGeneralConic_GetSubdivisionValues(view, kVgGeometryTypeCylinder, d, &d->origin, &d->orientation,
+                                            &d->majorRadius, &d->minorRadius, 0.0f, &u, &v) != kVgSuccess)
+        return kVgFailure;
+    TVgCylinderPrivate *p = cylinder ? ZiCylinder_GetPrivate(cylinder) : NULL;
+    if (p && (p->topCap || p->face || p->bottomCap)) {
+        if (p->uCount == u && p->vCount == v) {
+            /* the sets may have been edited in place since */
+            const TVgObject pieces[3] = {p->topCap, p->face, p->bottomCap};
+            const TVgObject parts[3] = {d->topAttributeSet, d->faceAttributeSet, d->bottomAttributeSet};
+            for (int k = 0; k < 3; ++k)
+                if (pieces[k] &&
+                    ZiConicPiece_RenewAttributeSet(pieces[k], d->cylinderAttributeSet, parts[k]) != kVgSuccess)
+                    return kVgFailure;
+            return kVgSuccess;
+        }
+        ZiCylinder_DeleteDecomposition(cylinder);
+    }
+    if (ZiConicTables_Prepare(&gTables, u, v, kVgConicTwoPi) != kVgSuccess) return kVgFailure;
+    if (p) {
+        p->uCount = u;
+        p->vCount = v;
+    }
+    const TVgObject whole = d->cylinderAttributeSet;
+    TVgStatus status = ZiConicPiece_Deliver(ZiConicGrid_New(d, &gTables, iFaceVertex, kVgFalse), whole,
+                                            d->faceAttributeSet, p ? &p->face : NULL, view);
+    if (status == kVgSuccess && (d->caps & kVgEndCapMaskTop))
+        status = ZiConicPiece_Deliver(iCap(d, true), whole, d->topAttributeSet, p ? &p->topCap : NULL, view);
+    if (status == kVgSuccess && (d->caps & kVgEndCapMaskBottom))
+        status = ZiConicPiece_Deliver(iCap(d, false), whole, d->bottomAttributeSet, p ? &p->bottomCap : NULL, view);
+    /* a cache that lacks a piece must not be taken for whole next time */
+    if (status != kVgSuccess && p) ZiCylinder_DeleteDecomposition(cylinder);
+    return status;
+}
+
+void iUnregister(TVgXObjectClass objectClass, void *) {
+    if (!ZmAssert(objectClass == ZgCylinderClass)) return;
+    ZiConicTables_Free(&gTables);
+    ZgCylinderClass = NULL;
+}
+
+}  // namespace
+
+extern "C" {
+
+/* The class ----------------------------------------------------------------------------- */
+
+TVgXFunctionPointer ZiCylinder_MetaHandler(TVgXMethodType methodType) {
+    return Methods::Method(methodType, (TVgXFunctionPointer)ZiCylinder_GetDecomposition,
+                           (TVgXFunctionPointer)iUnregister);
+}
+
+TVgStatus ZiCylinder_RegisterClass(void) {
+    return ZiConic_RegisterClass(&ZgCylinderClass, kVgGeometryTypeCylinder, "Cylinder", ZiCylinder_MetaHandler);
+}
+
+TVgBoolean ZiCylinder_IsCylinder(TVgObject object) { return ZiConic_Is(object, kVgGeometryTypeCylinder); }
+
+TVgCylinderPrivate *ZiCylinder_GetPrivate(TVgObject cylinder) {
+    return (TVgCylinderPrivate *)ZiGeometryRecord_Slot(kRecord, cylinder);
+}
+
+/* Objects and records -------------------------------------------------------------------- */
+
+TVgObject ZiCylinder_New(const TVgCylinderData *cylinderData) {
+    return ZiCylinder_NewFromData((TVgCylinderData *)cylinderData, kVgTrue);
+}
+
+TVgObject ZiCylinder_NewFromData(TVgCylinderData *cylinderData, TVgBoolean copy) {
+    return ZiGeometryRecord_NewObject(kRecord, cylinderData, copy);
+}
+
+TVgStatus ZiCylinder_Submit(const TVgCylinderData *cylinderData, TVgObject view) {
+    return ZiView_SubmitGeometry(view, ZgCylinderClass, NULL, cylinderData);
+}
+
+TVgStatus ZiCylinder_GetData(TVgObject cylinder, TVgCylinderData *cylinderData) {
+    return ZiCylinderData_Copy(iData(cylinder), cylinderData);
+}
+
+TVgStatus ZiCylinder_SetData(TVgObject cylinder, const TVgCylinderData *cylinderData) {
+    return ZiConic_SetData(kKind, cylinder, cylinderData);
+}
+
+TVgStatus ZiCylinderData_Copy(const TVgCylinderData *src, TVgCylinderData *dst) {
+    if (!ZmAssert(src != NULL) || !ZmAssert(dst != NULL)) return kVgFailure;
+    return ZiConic_MakeRecord(src, dst, kSets, ZiGeometry_CopySharedReference, ZiCylinderData_Empty);
+}
+
+TVgStatus ZiCylinderData_Duplicate(const TVgCylinderData *src, TVgCylinderData *dst) {
+    if (!ZmAssert(src != NULL) || !ZmAssert(dst != NULL)) return kVgFailure;
+    return ZiConic_MakeRecord(src, dst, kSets, ZiGeometry_DuplicateSharedObject, ZiCylinderData_Empty);
+}
+
+TVgStatus ZiCylinderData_Empty(TVgCylinderData *cylinderData) { return ZiConic_EmptyRecord(cylinderData, kSets); }
+
+/* Fields ----------------------------------------------------------------------------------- */
+
+TVgStatus ZiCylinder_SetOrigin(TVgObject cylinder, const TVgPoint3D *origin) {
+    return ZiConic_SetField(kKind, cylinder, &TVgCylinderData::origin, *origin);
+}
+TVgStatus ZiCylinder_SetOrientation(TVgObject cylinder, const TVgVector3D *orientation) {
+    return ZiConic_SetField(kKind, cylinder, &TVgCylinderData::orientation, *orientation);
+}
+TVgStatus ZiCylinder_SetMajorRadius(TVgObject cylinder, const TVgVector3D *majorRadius) {
+    return ZiConic_SetField(kKind, cylinder, &TVgCylinderData::majorRadius, *majorRadius);
+}
+TVgStatus ZiCylinder_SetMinorRadius(TVgObject cylinder, const TVgVector3D *minorRadius) {
+    return ZiConic_SetField(kKind, cylinder, &TVgCylinderData::minorRadius, *minorRadius);
+}
+TVgStatus ZiCylinder_SetCaps(TVgObject cylinder, TVgEndCapMasks caps) {
+    return ZiConic_SetField(kKind, cylinder, &TVgCylinderData::caps, caps);
+}
+TVgStatus ZiCylinder_SetLimits(TVgObject cylinder, float uMin, float uMax, float vMin, float vMax) {
+    TVgCylinderData *d = iData(cylinder);
+    d->uMin = uMin;
+    d->uMax = uMax;
+    d->vMin = vMin;
+    d->vMax = vMax;
+    return ZiConic_Edited(kKind, cylinder);
+}
+TVgStatus ZiCylinder_GetOrigin(TVgObject cylinder, TVgPoint3D *origin) {
+    return ZiConic_GetField(kKind, cylinder, &TVgCylinderData::origin, origin);
+}
+TVgStatus ZiCylinder_GetOrientation(TVgObject cylinder, TVgVector3D *orientation) {
+    return ZiConic_GetField(kKind, cylinder, &TVgCylinderData::orientation, orientation);
+}
+TVgStatus ZiCylinder_GetMajorRadius(TVgObject cylinder, TVgVector3D *majorRadius) {
+    return ZiConic_GetField(kKind, cylinder, &TVgCylinderData::majorRadius, majorRadius);
+}
+TVgStatus ZiCylinder_GetMinorRadius(TVgObject cylinder, TVgVector3D *minorRadius) {
+    return ZiConic_GetField(kKind, cylinder, &TVgCylinderData::minorRadius, minorRadius);
+}
+TVgStatus ZiCylinder_GetCaps(TVgObject cylinder, TVgEndCapMasks *caps) {
+    return ZiConic_GetField(kKind, cylinder, &TVgCylinderData::caps, caps);
+}
+TVgStatus ZiCylinder_GetLimits(TVgObject cylinder, float *uMin, float *uMax, float *vMin, float *vMax) {
+    const TVgCylinderData *d = iData(cylinder);
+    *uMin = d->uMin;
+    *uMax = d->uMax;
+    *vMin = d->vMin;
+    *vMax = d->vMax;
+    return kVgSuccess;
+}
+
+TVgStatus ZiCylinder_SetTopAttributeSet(TVgObject cylinder, TVgObject attributeSet) {
+    return ZiConic_SetAttributeSet(kKind, cylinder, &TVgCylinderData::topAttributeSet, attributeSet);
+}
+TVgStatus ZiCylinder_SetFaceAttributeSet(TVgObject cylinder, TVgObject attributeSet) {
+    return ZiConic_SetAttributeSet(kKind, cylinder, &TVgCylinderData::faceAttributeSet, attributeSet);
+}
+TVgStatus ZiCylinder_SetBottomAttributeSet(TVgObject cylinder, TVgObject attributeSet) {
+    return ZiConic_SetAttributeSet(kKind, cylinder, &TVgCylinderData::bottomAttributeSet, attributeSet);
+}
+TVgStatus ZiCylinder_SetInteriorAttributeSet(TVgObject cylinder, TVgObject attributeSet) {
+    return ZiConic_SetAttributeSet(kKind, cylinder, &TVgCylinderData::interiorAttributeSet, attributeSet);
+}
+TVgStatus ZiCylinder_GetTopAttributeSet(TVgObject cylinder, TVgObject *attributeSet) {
+    return ZiConic_GetAttributeSet(kKind, cylinder, &TVgCylinderData::topAttributeSet, attributeSet);
+}
+TVgStatus ZiCylinder_GetFaceAttributeSet(TVgObject cylinder, TVgObject *attributeSet) {
+    return ZiConic_GetAttributeSet(kKind, cylinder, &TVgCylinderData::faceAttributeSet, attributeSet);
+}
+TVgStatus ZiCylinder_GetBottomAttributeSet(TVgObject cylinder, TVgObject *attributeSet) {
+    return ZiConic_GetAttributeSet(kKind, cylinder, &TVgCylinderData::bottomAttributeSet, attributeSet);
+}
+TVgStatus ZiCylinder_GetInteriorAttributeSet(TVgObject cylinder, TVgObject *attributeSet) {
+    return ZiConic_GetAttributeSet(kKind, cylinder, &TVgCylinderData::interiorAttributeSet, attributeSet);
+}
+
+/* Decomposition ---------------------------------------------------------------------------- */
+
+TVgStatus ZiCylinder_GetDecomposition(TVgObject cylinder, const void *cylinderData, TVgObject view) {
+    const TVgCylinderData *d = (const TVgCylinderData *)cylinderData;
+    if (!ZmAssert(d != NULL)) return kVgFailure;
+    if (iBuildDecomposition(cylinder, d, view) != kVgSuccess) return kVgFailure;
+    if (cylinder == NULL) return kVgSuccess;
+    const TVgCylinderPrivate *p = ZiCylinder_GetPrivate(cylinder);
+    for (TVgObject piece : {p->topCap, p->face, p->bottomCap})
+        if (piece && ZiConicPiece_Submit(piece, view) != kVgSuccess) return kVgFailure;
+    return kVgSuccess;
+}
+
+TVgStatus ZiCylinder_DeleteDecomposition(TVgObject cylinder) {
+    TVgCylinderPrivate *p = ZiCylinder_GetPrivate(cylinder);
+    ZiConicPiece_Drop(&p->topCap);
+    ZiConicPiece_Drop(&p->face);
+    ZiConicPiece_Drop(&p->bottomCap);
+    p->uCount = p->vCount = 0;
+    return kVgSuccess;
+}
+
+}  // extern "C"

@@ -1,0 +1,194 @@
+/*
+ * The ellipse: its class and record, the edits that drop its cached
+ * polyline, and the polyline itself: the whole curve closed on its first
+ * point, or the arc from uMin to uMax (running up through 1 when uMin is not
+ * below uMax), with the points each computed directly.
+ */
+#include "Object/Shape/Geometry/ConicsNQuadrics/Ellipse.h"
+
+#include "Math/Vector.h"
+#include "Object/Shape/Geometry/ConicsNQuadrics/ConicObject.h"
+#include "Object/Shape/Geometry/ConicsNQuadrics/ConicTessellation.h"
+#include "Object/Shape/Geometry/Linear/PolyLine.h"
+#include "Object/Shape/Style/Style.h"
+#include "Object/View/ViewRenderer.h"
+#include "System/Assertion.h"
+
+#include <math.h>
+#include <string.h>
+
+TVgXObjectClass ZgEllipseClass;
+
+namespace {
+
+void iClear(TVgEllipseData *record) { memset(record, 0, sizeof *record); }
+
+/* A duplicate shares the set, as a copy does. */
+const TVgRecordKind<TVgEllipseData> kRecord = {&ZgEllipseClass,    sizeof(TVgEllipsePrivate), ZiEllipseData_Copy,
+                                               ZiEllipseData_Copy, ZiEllipseData_Empty,       iClear};
+const TVgConicKind<TVgEllipseData> kKind = {kRecord, ZiEllipse_DeleteDecomposition};
+using Methods = TVgConicMethods<TVgEllipseData, kKind, &TVgEllipseData::ellipseAttributeSet>;
+
+TVgObject TVgEllipseData::*const kSets[] = {&TVgEllipseData::ellipseAttributeSet};
+
+TVgEllipseData *iData(TVgObject ellipse) { return ZiGeometryRecord_Get(kRecord, ellipse); }
+
+TVgPoint3D iPoint(const TVgEllipseData *d, double t) {
+    const float a = (float)t * kVgConicTwoPi;
+    return ZiConic_Along(&d->origin, &d->majorRadius, (float)cos((double)a), &d->minorRadius, (float)sin((double)a));
+}
+
+/* The polyline of uCount points a whole curve takes, kept as a new object
+ * (out not NULL) or submitted to the view. */
+TVgStatus iBuildPolyLine(const TVgEllipseData *d, uint32_t uCount, TVgObject *out, TVgObject view) {
+    if (!ZmAssert(uCount >= 4)) return kVgFailure;
+    TVgSubdivisionStyleData style;
+    if (ZiView_GetSubdivisionStyleState(view, &style) != kVgSuccess) return kVgFailure;
+    const double segments = uCount - 1;
+    uint32_t n = uCount;
+    double span = 1.0;
+    if (d->uMin == 0.0f && d->uMax == 1.0f) {
+    } else if (d->uMin == 1.0f && d->uMax == 0.0f) {
+        n = 2;
+        span = 0.0;
+    } else {
+        span = d->uMin < d->uMax ? (double)d->uMax - d->uMin : 1.0 - ((double)d->uMin - d->uMax);
+        if (style.method != kVgSubdivisionMethodConstant) n = (uint32_t)ceil(span * segments) + 1;
+    }
+    if (n < 2) n = 2;
+    const double step = span / (n - 1);
+    TVgPolyLineData line = {n, (TVgVertex3D *)ZiGeometry_NewArray(n, sizeof(TVgVertex3D), kVgTrue), NULL, NULL};
+    if (line.vertices == NULL) return kVgFailure;
+    TVgStatus status = ZiGeometry_CopySharedReference(d->ellipseAttributeSet, &line.polyLineAttributeSet);
+    if (status == kVgSuccess) {
+        for (uint32_t k = 0; k + 1 < n; ++k) line.vertices[k].point = iPoint(d, k * step + d->uMin);
+        /* a whole curve closes on its first point exactly */
+        line.vertices[n - 1].point = span == 0.0 || span == 1.0 ? line.vertices[0].point : iPoint(d, d->uMax);
+        if (out) {
+            *out = ZiPolyLine_New(&line);
+            status = *out ? kVgSuccess : kVgFailure;
+        } else
+            status = ZiPolyLine_Submit(&line, view);
+    }
+    ZiPolyLineData_Empty(&line);
+    return status;
+}
+
+}  // namespace
+
+extern "C" {
+
+/* The class ----------------------------------------------------------------------------- */
+
+/* Unregistering leaves nothing to free: the class keeps no tables. */
+TVgXFunctionPointer ZiEllipse_MetaHandler(TVgXMethodType methodType) {
+    return Methods::Method(methodType, (TVgXFunctionPointer)ZiEllipse_GetDecomposition, NULL);
+}
+
+TVgStatus ZiEllipse_RegisterClass(void) {
+    return ZiConic_RegisterClass(&ZgEllipseClass, kVgGeometryTypeEllipse, "Ellipse", ZiEllipse_MetaHandler);
+}
+
+void ZiEllipse_ForgetClass(void) { ZgEllipseClass = NULL; }
+
+TVgBoolean ZiEllipse_IsEllipse(TVgObject object) { return ZiConic_Is(object, kVgGeometryTypeEllipse); }
+
+TVgEllipsePrivate *ZiEllipse_GetPrivate(TVgObject ellipse) {
+    return (TVgEllipsePrivate *)ZiGeometryRecord_Slot(kRecord, ellipse);
+}
+
+/* Objects and records -------------------------------------------------------------------- */
+
+TVgObject ZiEllipse_New(const TVgEllipseData *ellipseData) {
+    return ZiEllipse_NewFromData((TVgEllipseData *)ellipseData, kVgTrue);
+}
+
+TVgObject ZiEllipse_NewFromData(TVgEllipseData *ellipseData, TVgBoolean copy) {
+    return ZiGeometryRecord_NewObject(kRecord, ellipseData, copy);
+}
+
+TVgStatus ZiEllipse_Submit(const TVgEllipseData *ellipseData, TVgObject view) {
+    return ZiView_SubmitGeometry(view, ZgEllipseClass, NULL, ellipseData);
+}
+
+TVgStatus ZiEllipse_GetData(TVgObject ellipse, TVgEllipseData *ellipseData) {
+    return ZiEllipseData_Copy(iData(ellipse), ellipseData);
+}
+
+TVgStatus ZiEllipse_SetData(TVgObject ellipse, const TVgEllipseData *ellipseData) {
+    return ZiConic_SetData(kKind, ellipse, ellipseData);
+}
+
+TVgStatus ZiEllipse_EmptyData(TVgEllipseData *ellipseData) { return ZiEllipseData_Empty(ellipseData); }
+
+TVgStatus ZiEllipseData_Copy(const TVgEllipseData *src, TVgEllipseData *dst) {
+    if (!ZmAssert(src != NULL) || !ZmAssert(dst != NULL)) return kVgFailure;
+    return ZiConic_MakeRecord(src, dst, kSets, ZiGeometry_CopySharedReference, ZiEllipseData_Empty);
+}
+
+TVgStatus ZiEllipseData_Empty(TVgEllipseData *ellipseData) { return ZiConic_EmptyRecord(ellipseData, kSets); }
+
+/* Fields ----------------------------------------------------------------------------------- */
+
+TVgStatus ZiEllipse_SetOrigin(TVgObject ellipse, const TVgPoint3D *origin) {
+    return ZiConic_SetField(kKind, ellipse, &TVgEllipseData::origin, *origin);
+}
+TVgStatus ZiEllipse_SetMajorRadius(TVgObject ellipse, const TVgVector3D *majorRadius) {
+    return ZiConic_SetField(kKind, ellipse, &TVgEllipseData::majorRadius, *majorRadius);
+}
+TVgStatus ZiEllipse_SetMinorRadius(TVgObject ellipse, const TVgVector3D *minorRadius) {
+    return ZiConic_SetField(kKind, ellipse, &TVgEllipseData::minorRadius, *minorRadius);
+}
+TVgStatus ZiEllipse_SetLimits(TVgObject ellipse, float uMin, float uMax) {
+    TVgEllipseData *d = iData(ellipse);
+    d->uMin = uMin;
+    d->uMax = uMax;
+    return ZiConic_Edited(kKind, ellipse);
+}
+TVgStatus ZiEllipse_GetOrigin(TVgObject ellipse, TVgPoint3D *origin) {
+    return ZiConic_GetField(kKind, ellipse, &TVgEllipseData::origin, origin);
+}
+TVgStatus ZiEllipse_GetMajorRadius(TVgObject ellipse, TVgVector3D *majorRadius) {
+    return ZiConic_GetField(kKind, ellipse, &TVgEllipseData::majorRadius, majorRadius);
+}
+TVgStatus ZiEllipse_GetMinorRadius(TVgObject ellipse, TVgVector3D *minorRadius) {
+    return ZiConic_GetField(kKind, ellipse, &TVgEllipseData::minorRadius, minorRadius);
+}
+TVgStatus ZiEllipse_GetLimits(TVgObject ellipse, float *uMin, float *uMax) {
+    const TVgEllipseData *d = iData(ellipse);
+    *uMin = d->uMin;
+    *uMax = d->uMax;
+    return kVgSuccess;
+}
+
+/* Decomposition ---------------------------------------------------------------------------- */
+
+TVgStatus ZiEllipse_GetDecomposition(TVgObject ellipse, const void *ellipseData, TVgObject view) {
+    const TVgEllipseData *d = (const TVgEllipseData *)ellipseData;
+    if (!ZmAssert(d != NULL)) return kVgFailure;
+    /* the normal of the curve's plane stands for the axis */
+    TVgVector3D normal;
+    ZiVector3D_Cross(&d->majorRadius, &d->minorRadius, &normal);
+    uint32_t u = 0, v = 0;
+    if (ZiGeneralConic_GetSubdivisionValues(view, kVgGeometryTypeEllipse, d, &d->origin, &normal, &d->majorRadius,
+                                            &d->minorRadius, 0.0f, &u, &v) != kVgSuccess)
+        return kVgFailure;
+    if (ellipse == NULL) return iBuildPolyLine(d, u, NULL, view);
+    TVgEllipsePrivate *p = ZiEllipse_GetPrivate(ellipse);
+    if (p->polyLine == NULL || p->uCount != u) {
+        ZiEllipse_DeleteDecomposition(ellipse);
+        if (iBuildPolyLine(d, u, &p->polyLine, view) != kVgSuccess) return kVgFailure;
+        p->uCount = u;
+    }
+    return ZiView_SubmitGeometry(view, ZgPolyLineClass, p->polyLine, ZiObject_PeekData(p->polyLine));
+}
+
+TVgStatus ZiEllipse_DeleteDecomposition(TVgObject ellipse) {
+    TVgEllipsePrivate *p = ZiEllipse_GetPrivate(ellipse);
+    if (p->polyLine) ZiObject_Dispose(p->polyLine);
+    p->polyLine = NULL;
+    p->uCount = 0;
+    return kVgSuccess;
+}
+
+}  // extern "C"

@@ -1,0 +1,204 @@
+/*
+ * The ellipsoid: its class and record, the edits that drop its cached
+ * trimesh, and the trimesh itself, the grid of columns round the axis and
+ * rows from the pole origin - orientation to the pole origin + orientation,
+ * from the class-wide tables of the last counts (the rows' angle runs over
+ * half a turn).
+ */
+#include "Object/Shape/Geometry/ConicsNQuadrics/Ellipsoid.h"
+
+#include "Math/Vector.h"
+#include "Object/Shape/Geometry/ConicsNQuadrics/ConicObject.h"
+#include "Object/Shape/Geometry/ConicsNQuadrics/ConicTessellation.h"
+#include "Object/View/ViewRenderer.h"
+#include "System/Assertion.h"
+
+#include <string.h>
+
+TVgXObjectClass ZgEllipsoidClass;
+
+namespace {
+
+TVgConicTables gTables;
+
+void iClear(TVgEllipsoidData *record) { memset(record, 0, sizeof *record); }
+
+const TVgRecordKind<TVgEllipsoidData> kRecord = {&ZgEllipsoidClass,     sizeof(TVgEllipsoidPrivate),
+                                                 ZiEllipsoidData_Copy,  ZiEllipsoidData_Duplicate,
+                                                 ZiEllipsoidData_Empty, iClear};
+const TVgConicKind<TVgEllipsoidData> kKind = {kRecord, ZiEllipsoid_DeleteDecomposition};
+using Methods = TVgConicMethods<TVgEllipsoidData, kKind, &TVgEllipsoidData::ellipsoidAttributeSet>;
+
+/* In the order the copies take them. */
+TVgObject TVgEllipsoidData::*const kSets[] = {&TVgEllipsoidData::interiorAttributeSet,
+                                              &TVgEllipsoidData::ellipsoidAttributeSet};
+
+TVgEllipsoidData *iData(TVgObject ellipsoid) { return ZiGeometryRecord_Get(kRecord, ellipsoid); }
+
+/* Vertex (i, j): at the poles the normal is along the axis; elsewhere it is
+ * the cross product of the u and v derivatives. */
+void iVertex(const void *data, const TVgConicTables *t, uint32_t i, uint32_t j, TVgPoint3D *position,
+             TVgVector3D *normal) {
+    const TVgEllipsoidData *d = (const TVgEllipsoidData *)data;
+    const float cu = t->uCosines[i], su = t->uSines[i], cv = t->vCosines[j], sv = t->vSines[j], tv = t->vValues[j];
+    const TVgVector3D r = ZiConic_Combine(&d->majorRadius, cu, &d->minorRadius, su);
+    *position = ZiConic_Along(&d->origin, &r, sv, &d->orientation, -cv);
+    TVgVector3D n;
+    if (tv == 0.0f)
+        n = ZiConic_Combine(&d->orientation, -1.0f, &d->orientation, 0.0f);
+    else if (tv == 1.0f)
+        n = d->orientation;
+    else {
+        const TVgVector3D du =
+            ZiConic_Combine(&d->minorRadius, kVgConicTwoPi * cu * sv, &d->majorRadius, -kVgConicTwoPi * su * sv);
+        const TVgVector3D dv = ZiConic_Combine(&r, kVgConicPi * cv, &d->orientation, kVgConicPi * sv);
+        ZiVector3D_Cross(&du, &dv, &n);
+    }
+    ZiVector3D_Normalize(&n, normal);
+}
+
+TVgTriMeshData *iBuild(const void *data, const TVgConicTables *tables) {
+    return ZiConicGrid_New(data, tables, iVertex, kVgFalse);
+}
+
+void iUnregister(TVgXObjectClass objectClass, void *) {
+    if (!ZmAssert(objectClass == ZgEllipsoidClass)) return;
+    ZiConicTables_Free(&gTables);
+    ZgEllipsoidClass = NULL;
+}
+
+}  // namespace
+
+extern "C" {
+
+/* The class ----------------------------------------------------------------------------- */
+
+TVgXFunctionPointer ZiEllipsoid_MetaHandler(TVgXMethodType methodType) {
+    return Methods::Method(methodType, (TVgXFunctionPointer)ZiEllipsoid_GetDecomposition,
+                           (TVgXFunctionPointer)iUnregister);
+}
+
+TVgStatus ZiEllipsoid_RegisterClass(void) {
+    return ZiConic_RegisterClass(&ZgEllipsoidClass, kVgGeometryTypeEllipsoid, "Ellipsoid", ZiEllipsoid_MetaHandler);
+}
+
+TVgBoolean ZiEllipsoid_IsEllipsoid(TVgObject object) { return ZiConic_Is(object, kVgGeometryTypeEllipsoid); }
+
+TVgEllipsoidPrivate *ZiEllipsoid_GetPrivate(TVgObject ellipsoid) {
+    return (TVgEllipsoidPrivate *)ZiGeometryRecord_Slot(kRecord, ellipsoid);
+}
+
+/* Objects and records -------------------------------------------------------------------- */
+
+TVgObject ZiEllipsoid_New(const TVgEllipsoidData *ellipsoidData) {
+    return ZiEllipsoid_NewFromData((TVgEllipsoidData *)ellipsoidData, kVgTrue);
+}
+
+TVgObject ZiEllipsoid_NewFromData(TVgEllipsoidData *ellipsoidData, TVgBoolean copy) {
+    return ZiGeometryRecord_NewObject(kRecord, ellipsoidData, copy);
+}
+
+TVgStatus ZiEllipsoid_Submit(const TVgEllipsoidData *ellipsoidData, TVgObject view) {
+    return ZiView_SubmitGeometry(view, ZgEllipsoidClass, NULL, ellipsoidData);
+}
+
+TVgStatus ZiEllipsoid_GetData(TVgObject ellipsoid, TVgEllipsoidData *ellipsoidData) {
+    return ZiEllipsoidData_Copy(iData(ellipsoid), ellipsoidData);
+}
+
+TVgStatus ZiEllipsoid_SetData(TVgObject ellipsoid, const TVgEllipsoidData *ellipsoidData) {
+    return ZiConic_SetData(kKind, ellipsoid, ellipsoidData);
+}
+
+TVgStatus ZiEllipsoid_EmptyData(TVgEllipsoidData *ellipsoidData) { return ZiEllipsoidData_Empty(ellipsoidData); }
+
+TVgStatus ZiEllipsoidData_Copy(const TVgEllipsoidData *src, TVgEllipsoidData *dst) {
+    if (!ZmAssert(src != NULL) || !ZmAssert(dst != NULL)) return kVgFailure;
+    return ZiConic_MakeRecord(src, dst, kSets, ZiGeometry_CopySharedReference, ZiEllipsoidData_Empty);
+}
+
+TVgStatus ZiEllipsoidData_Duplicate(const TVgEllipsoidData *src, TVgEllipsoidData *dst) {
+    if (!ZmAssert(src != NULL) || !ZmAssert(dst != NULL)) return kVgFailure;
+    return ZiConic_MakeRecord(src, dst, kSets, ZiGeometry_DuplicateSharedObject, ZiEllipsoidData_Empty);
+}
+
+TVgStatus ZiEllipsoidData_Empty(TVgEllipsoidData *ellipsoidData) { return ZiConic_EmptyRecord(ellipsoidData, kSets); }
+
+/* Fields ----------------------------------------------------------------------------------- */
+
+TVgStatus ZiEllipsoid_SetOrigin(TVgObject ellipsoid, const TVgPoint3D *origin) {
+    return ZiConic_SetField(kKind, ellipsoid, &TVgEllipsoidData::origin, *origin);
+}
+TVgStatus ZiEllipsoid_SetOrientation(TVgObject ellipsoid, const TVgVector3D *orientation) {
+    return ZiConic_SetField(kKind, ellipsoid, &TVgEllipsoidData::orientation, *orientation);
+}
+TVgStatus ZiEllipsoid_SetMajorRadius(TVgObject ellipsoid, const TVgVector3D *majorRadius) {
+    return ZiConic_SetField(kKind, ellipsoid, &TVgEllipsoidData::majorRadius, *majorRadius);
+}
+TVgStatus ZiEllipsoid_SetMinorRadius(TVgObject ellipsoid, const TVgVector3D *minorRadius) {
+    return ZiConic_SetField(kKind, ellipsoid, &TVgEllipsoidData::minorRadius, *minorRadius);
+}
+TVgStatus ZiEllipsoid_GetOrigin(TVgObject ellipsoid, TVgPoint3D *origin) {
+    return ZiConic_GetField(kKind, ellipsoid, &TVgEllipsoidData::origin, origin);
+}
+TVgStatus ZiEllipsoid_GetOrientation(TVgObject ellipsoid, TVgVector3D *orientation) {
+    return ZiConic_GetField(kKind, ellipsoid, &TVgEllipsoidData::orientation, orientation);
+}
+TVgStatus ZiEllipsoid_GetMajorRadius(TVgObject ellipsoid, TVgVector3D *majorRadius) {
+    return ZiConic_GetField(kKind, ellipsoid, &TVgEllipsoidData::majorRadius, majorRadius);
+}
+TVgStatus ZiEllipsoid_GetMinorRadius(TVgObject ellipsoid, TVgVector3D *minorRadius) {
+    return ZiConic_GetField(kKind, ellipsoid, &TVgEllipsoidData::minorRadius, minorRadius);
+}
+TVgStatus ZiEllipsoid_SetLimits(TVgObject ellipsoid, float uMin, float uMax, float vMin, float vMax) {
+    TVgEllipsoidData *d = iData(ellipsoid);
+    d->uMin = uMin;
+    d->uMax = uMax;
+    d->vMin = vMin;
+    d->vMax = vMax;
+    return ZiConic_Edited(kKind, ellipsoid);
+}
+TVgStatus ZiEllipsoid_GetLimits(TVgObject ellipsoid, float *uMin, float *uMax, float *vMin, float *vMax) {
+    const TVgEllipsoidData *d = iData(ellipsoid);
+    *uMin = d->uMin;
+    *uMax = d->uMax;
+    *vMin = d->vMin;
+    *vMax = d->vMax;
+    return kVgSuccess;
+}
+TVgStatus ZiEllipsoid_SetCaps(TVgObject ellipsoid, TVgEndCapMasks caps) {
+    return ZiConic_SetField(kKind, ellipsoid, &TVgEllipsoidData::caps, caps);
+}
+TVgStatus ZiEllipsoid_GetCaps(TVgObject ellipsoid, TVgEndCapMasks *caps) {
+    return ZiConic_GetField(kKind, ellipsoid, &TVgEllipsoidData::caps, caps);
+}
+TVgStatus ZiEllipsoid_SetInteriorAttributeSet(TVgObject ellipsoid, TVgObject attributeSet) {
+    return ZiConic_SetAttributeSet(kKind, ellipsoid, &TVgEllipsoidData::interiorAttributeSet, attributeSet);
+}
+TVgStatus ZiEllipsoid_GetInteriorAttributeSet(TVgObject ellipsoid, TVgObject *attributeSet) {
+    return ZiConic_GetAttributeSet(kKind, ellipsoid, &TVgEllipsoidData::interiorAttributeSet, attributeSet);
+}
+
+/* Decomposition ---------------------------------------------------------------------------- */
+
+TVgStatus ZiEllipsoid_GetDecomposition(TVgObject ellipsoid, const void *ellipsoidData, TVgObject view) {
+    const TVgEllipsoidData *d = (const TVgEllipsoidData *)ellipsoidData;
+    if (!ZmAssert(d != NULL)) return kVgFailure;
+    uint32_t u = 0, v = 0;
+    if (ZiGeneralConic_GetSubdivisionValues(view, kVgGeometryTypeEllipsoid, d, &d->origin, &d->orientation,
+                                            &d->majorRadius, &d->minorRadius, 0.0f, &u, &v) != kVgSuccess)
+        return kVgFailure;
+    TVgEllipsoidPrivate *p = ellipsoid ? ZiEllipsoid_GetPrivate(ellipsoid) : NULL;
+    const TVgConicCache cache = {p ? &p->triMesh : NULL, p ? &p->uCount : NULL, p ? &p->vCount : NULL};
+    return ZiConicSingle_Decompose(p ? &cache : NULL, u, v, &gTables, kVgConicPi, iBuild, d, d->ellipsoidAttributeSet,
+                                   view);
+}
+
+TVgStatus ZiEllipsoid_DeleteDecomposition(TVgObject ellipsoid) {
+    TVgEllipsoidPrivate *p = ZiEllipsoid_GetPrivate(ellipsoid);
+    ZiConicPiece_Drop(&p->triMesh);
+    p->uCount = p->vCount = 0;
+    return kVgSuccess;
+}
+
+}  // extern "C"

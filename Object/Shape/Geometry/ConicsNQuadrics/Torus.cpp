@@ -1,0 +1,201 @@
+/*
+ * The torus: its class and record, the edits that drop its cached trimesh,
+ * and the trimesh itself, a grid closed in both directions (a doubled seam
+ * column and a doubled seam row, the first row's edges standing for the
+ * last row's) from the class-wide tables of the last counts.
+ */
+#include "Object/Shape/Geometry/ConicsNQuadrics/Torus.h"
+
+#include "Math/Vector.h"
+#include "Object/Shape/Geometry/ConicsNQuadrics/ConicObject.h"
+#include "Object/Shape/Geometry/ConicsNQuadrics/ConicTessellation.h"
+#include "Object/View/ViewRenderer.h"
+#include "System/Assertion.h"
+
+#include <string.h>
+
+TVgXObjectClass ZgTorusClass;
+
+namespace {
+
+TVgConicTables gTables;
+
+void iClear(TVgTorusData *record) { memset(record, 0, sizeof *record); }
+
+const TVgRecordKind<TVgTorusData> kRecord = {&ZgTorusClass,         sizeof(TVgTorusPrivate), ZiTorusData_Copy,
+                                             ZiTorusData_Duplicate, ZiTorusData_Empty,       iClear};
+const TVgConicKind<TVgTorusData> kKind = {kRecord, ZiTorus_DeleteDecomposition};
+using Methods = TVgConicMethods<TVgTorusData, kKind, &TVgTorusData::torusAttributeSet>;
+
+/* In the order the copies take them. */
+TVgObject TVgTorusData::*const kSets[] = {&TVgTorusData::interiorAttributeSet, &TVgTorusData::torusAttributeSet};
+
+TVgTorusData *iData(TVgObject torus) { return ZiGeometryRecord_Get(kRecord, torus); }
+
+/* Vertex (i, j): on the tube round R(u), its normal from the tube's
+ * derivatives. */
+void iVertex(const void *data, const TVgConicTables *t, uint32_t i, uint32_t j, TVgPoint3D *position,
+             TVgVector3D *normal) {
+    const TVgTorusData *d = (const TVgTorusData *)data;
+    const float ct = t->uCosines[i], st = t->uSines[i], cp = t->vCosines[j], sp = t->vSines[j];
+    const float a = ZiVector3D_Length(&d->orientation) * d->ratio;
+    const float b = a / ZiVector3D_Length(&d->majorRadius);
+    const TVgVector3D r = ZiConic_Combine(&d->majorRadius, ct, &d->minorRadius, st);
+    const TVgVector3D tube = ZiConic_Combine(&r, b, &d->orientation, 0.0f);
+    *position = ZiConic_Along(&d->origin, &r, 1.0f - b * cp, &d->orientation, -sp);
+    TVgVector3D axis, n;
+    ZiVector3D_Cross(&d->majorRadius, &d->minorRadius, &axis);
+    ZiVector3D_Cross(&axis, &tube, &n);
+    const TVgVector3D across = ZiConic_Combine(&tube, (1.0f + b * cp) * kVgConicTwoPi * sp, &d->orientation,
+                                               -(1.0f + b * cp) * kVgConicTwoPi * cp);
+    *normal = ZiConic_UnitCross(&n, &across);
+}
+
+TVgTriMeshData *iBuild(const void *data, const TVgConicTables *tables) {
+    return ZiConicGrid_New(data, tables, iVertex, kVgTrue);
+}
+
+void iUnregister(TVgXObjectClass objectClass, void *) {
+    if (!ZmAssert(objectClass == ZgTorusClass)) return;
+    ZiConicTables_Free(&gTables);
+    ZgTorusClass = NULL;
+}
+
+}  // namespace
+
+extern "C" {
+
+/* The class ----------------------------------------------------------------------------- */
+
+TVgXFunctionPointer ZiTorus_MetaHandler(TVgXMethodType methodType) {
+    return Methods::Method(methodType, (TVgXFunctionPointer)ZiTorus_GetDecomposition, (TVgXFunctionPointer)iUnregister);
+}
+
+TVgStatus ZiTorus_RegisterClass(void) {
+    return ZiConic_RegisterClass(&ZgTorusClass, kVgGeometryTypeTorus, "Torus", ZiTorus_MetaHandler);
+}
+
+TVgBoolean ZiTorus_IsTorus(TVgObject object) { return ZiConic_Is(object, kVgGeometryTypeTorus); }
+
+TVgTorusPrivate *ZiTorus_GetPrivate(TVgObject torus) {
+    return (TVgTorusPrivate *)ZiGeometryRecord_Slot(kRecord, torus);
+}
+
+/* Objects and records -------------------------------------------------------------------- */
+
+TVgObject ZiTorus_New(const TVgTorusData *torusData) { return ZiTorus_NewFromData((TVgTorusData *)torusData, kVgTrue); }
+
+TVgObject ZiTorus_NewFromData(TVgTorusData *torusData, TVgBoolean copy) {
+    return ZiGeometryRecord_NewObject(kRecord, torusData, copy);
+}
+
+TVgStatus ZiTorus_Submit(const TVgTorusData *torusData, TVgObject view) {
+    return ZiView_SubmitGeometry(view, ZgTorusClass, NULL, torusData);
+}
+
+TVgStatus ZiTorus_GetData(TVgObject torus, TVgTorusData *torusData) {
+    return ZiTorusData_Copy(iData(torus), torusData);
+}
+
+TVgStatus ZiTorus_SetData(TVgObject torus, const TVgTorusData *torusData) {
+    return ZiConic_SetData(kKind, torus, torusData);
+}
+
+TVgStatus ZiTorus_EmptyData(TVgTorusData *torusData) { return ZiTorusData_Empty(torusData); }
+
+TVgStatus ZiTorusData_Copy(const TVgTorusData *src, TVgTorusData *dst) {
+    if (!ZmAssert(src != NULL) || !ZmAssert(dst != NULL)) return kVgFailure;
+    return ZiConic_MakeRecord(src, dst, kSets, ZiGeometry_CopySharedReference, ZiTorusData_Empty);
+}
+
+TVgStatus ZiTorusData_Duplicate(const TVgTorusData *src, TVgTorusData *dst) {
+    if (!ZmAssert(src != NULL) || !ZmAssert(dst != NULL)) return kVgFailure;
+    return ZiConic_MakeRecord(src, dst, kSets, ZiGeometry_DuplicateSharedObject, ZiTorusData_Empty);
+}
+
+TVgStatus ZiTorusData_Empty(TVgTorusData *torusData) { return ZiConic_EmptyRecord(torusData, kSets); }
+
+/* Fields ----------------------------------------------------------------------------------- */
+
+TVgStatus ZiTorus_SetOrigin(TVgObject torus, const TVgPoint3D *origin) {
+    return ZiConic_SetField(kKind, torus, &TVgTorusData::origin, *origin);
+}
+TVgStatus ZiTorus_SetOrientation(TVgObject torus, const TVgVector3D *orientation) {
+    return ZiConic_SetField(kKind, torus, &TVgTorusData::orientation, *orientation);
+}
+TVgStatus ZiTorus_SetMajorRadius(TVgObject torus, const TVgVector3D *majorRadius) {
+    return ZiConic_SetField(kKind, torus, &TVgTorusData::majorRadius, *majorRadius);
+}
+TVgStatus ZiTorus_SetMinorRadius(TVgObject torus, const TVgVector3D *minorRadius) {
+    return ZiConic_SetField(kKind, torus, &TVgTorusData::minorRadius, *minorRadius);
+}
+TVgStatus ZiTorus_GetOrigin(TVgObject torus, TVgPoint3D *origin) {
+    return ZiConic_GetField(kKind, torus, &TVgTorusData::origin, origin);
+}
+TVgStatus ZiTorus_GetOrientation(TVgObject torus, TVgVector3D *orientation) {
+    return ZiConic_GetField(kKind, torus, &TVgTorusData::orientation, orientation);
+}
+TVgStatus ZiTorus_GetMajorRadius(TVgObject torus, TVgVector3D *majorRadius) {
+    return ZiConic_GetField(kKind, torus, &TVgTorusData::majorRadius, majorRadius);
+}
+TVgStatus ZiTorus_GetMinorRadius(TVgObject torus, TVgVector3D *minorRadius) {
+    return ZiConic_GetField(kKind, torus, &TVgTorusData::minorRadius, minorRadius);
+}
+TVgStatus ZiTorus_SetRatio(TVgObject torus, float ratio) {
+    return ZiConic_SetField(kKind, torus, &TVgTorusData::ratio, ratio);
+}
+TVgStatus ZiTorus_GetRatio(TVgObject torus, float *ratio) {
+    return ZiConic_GetField(kKind, torus, &TVgTorusData::ratio, ratio);
+}
+TVgStatus ZiTorus_SetLimits(TVgObject torus, float uMin, float uMax, float vMin, float vMax) {
+    TVgTorusData *d = iData(torus);
+    d->uMin = uMin;
+    d->uMax = uMax;
+    d->vMin = vMin;
+    d->vMax = vMax;
+    return ZiConic_Edited(kKind, torus);
+}
+TVgStatus ZiTorus_GetLimits(TVgObject torus, float *uMin, float *uMax, float *vMin, float *vMax) {
+    const TVgTorusData *d = iData(torus);
+    *uMin = d->uMin;
+    *uMax = d->uMax;
+    *vMin = d->vMin;
+    *vMax = d->vMax;
+    return kVgSuccess;
+}
+TVgStatus ZiTorus_SetCaps(TVgObject torus, TVgEndCapMasks caps) {
+    return ZiConic_SetField(kKind, torus, &TVgTorusData::caps, caps);
+}
+TVgStatus ZiTorus_GetCaps(TVgObject torus, TVgEndCapMasks *caps) {
+    return ZiConic_GetField(kKind, torus, &TVgTorusData::caps, caps);
+}
+TVgStatus ZiTorus_SetInteriorAttributeSet(TVgObject torus, TVgObject attributeSet) {
+    return ZiConic_SetAttributeSet(kKind, torus, &TVgTorusData::interiorAttributeSet, attributeSet);
+}
+TVgStatus ZiTorus_GetInteriorAttributeSet(TVgObject torus, TVgObject *attributeSet) {
+    return ZiConic_GetAttributeSet(kKind, torus, &TVgTorusData::interiorAttributeSet, attributeSet);
+}
+
+/* Decomposition ---------------------------------------------------------------------------- */
+
+TVgStatus ZiTorus_GetDecomposition(TVgObject torus, const void *torusData, TVgObject view) {
+    const TVgTorusData *d = (const TVgTorusData *)torusData;
+    if (!ZmAssert(d != NULL)) return kVgFailure;
+    uint32_t u = 0, v = 0;
+    if (ZiGeneralConic_GetSubdivisionValues(view, kVgGeometryTypeTorus, d, &d->origin, &d->orientation, &d->majorRadius,
+                                            &d->minorRadius, d->ratio, &u, &v) != kVgSuccess)
+        return kVgFailure;
+    TVgTorusPrivate *p = torus ? ZiTorus_GetPrivate(torus) : NULL;
+    const TVgConicCache cache = {p ? &p->triMesh : NULL, p ? &p->uCount : NULL, p ? &p->vCount : NULL};
+    return ZiConicSingle_Decompose(p ? &cache : NULL, u, v, &gTables, kVgConicTwoPi, iBuild, d, d->torusAttributeSet,
+                                   view);
+}
+
+TVgStatus ZiTorus_DeleteDecomposition(TVgObject torus) {
+    TVgTorusPrivate *p = ZiTorus_GetPrivate(torus);
+    ZiConicPiece_Drop(&p->triMesh);
+    p->uCount = p->vCount = 0;
+    return kVgSuccess;
+}
+
+}  // extern "C"
