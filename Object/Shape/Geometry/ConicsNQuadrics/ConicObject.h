@@ -38,6 +38,29 @@ TVgStatus ZiConic_GetField(const TVgConicKind<TRecord> &kind, TVgObject object, 
     return kVgSuccess;
 }
 
+/* The four parameter limits of the kinds that keep them. */
+template <typename TRecord>
+TVgStatus ZiConic_SetLimits(const TVgConicKind<TRecord> &kind, TVgObject object, float uMin, float uMax, float vMin,
+                            float vMax) {
+    TRecord *d = ZiGeometryRecord_Get(kind.record, object);
+    d->uMin = uMin;
+    d->uMax = uMax;
+    d->vMin = vMin;
+    d->vMax = vMax;
+    return ZiConic_Edited(kind, object);
+}
+
+template <typename TRecord>
+TVgStatus ZiConic_GetLimits(const TVgConicKind<TRecord> &kind, TVgObject object, float *uMin, float *uMax, float *vMin,
+                            float *vMax) {
+    const TRecord *d = ZiGeometryRecord_Get(kind.record, object);
+    *uMin = d->uMin;
+    *uMax = d->uMax;
+    *vMin = d->vMin;
+    *vMax = d->vMax;
+    return kVgSuccess;
+}
+
 template <typename TRecord>
 TVgStatus ZiConic_SetAttributeSet(const TVgConicKind<TRecord> &kind, TVgObject object, TVgObject TRecord::*field,
                                   TVgObject attributeSet) {

@@ -175,12 +175,7 @@ TVgStatus ZiCylinder_SetCaps(TVgObject cylinder, TVgEndCapMasks caps) {
     return ZiConic_SetField(kKind, cylinder, &TVgCylinderData::caps, caps);
 }
 TVgStatus ZiCylinder_SetLimits(TVgObject cylinder, float uMin, float uMax, float vMin, float vMax) {
-    TVgCylinderData *d = iData(cylinder);
-    d->uMin = uMin;
-    d->uMax = uMax;
-    d->vMin = vMin;
-    d->vMax = vMax;
-    return ZiConic_Edited(kKind, cylinder);
+    return ZiConic_SetLimits(kKind, cylinder, uMin, uMax, vMin, vMax);
 }
 TVgStatus ZiCylinder_GetOrigin(TVgObject cylinder, TVgPoint3D *origin) {
     return ZiConic_GetField(kKind, cylinder, &TVgCylinderData::origin, origin);
@@ -198,12 +193,7 @@ TVgStatus ZiCylinder_GetCaps(TVgObject cylinder, TVgEndCapMasks *caps) {
     return ZiConic_GetField(kKind, cylinder, &TVgCylinderData::caps, caps);
 }
 TVgStatus ZiCylinder_GetLimits(TVgObject cylinder, float *uMin, float *uMax, float *vMin, float *vMax) {
-    const TVgCylinderData *d = iData(cylinder);
-    *uMin = d->uMin;
-    *uMax = d->uMax;
-    *vMin = d->vMin;
-    *vMax = d->vMax;
-    return kVgSuccess;
+    return ZiConic_GetLimits(kKind, cylinder, uMin, uMax, vMin, vMax);
 }
 
 TVgStatus ZiCylinder_SetTopAttributeSet(TVgObject cylinder, TVgObject attributeSet) {

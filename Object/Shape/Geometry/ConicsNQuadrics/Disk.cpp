@@ -112,20 +112,10 @@ TVgStatus ZiDisk_GetMinorRadius(TVgObject disk, TVgVector3D *minorRadius) {
     return ZiConic_GetField(kKind, disk, &TVgDiskData::minorRadius, minorRadius);
 }
 TVgStatus ZiDisk_SetLimits(TVgObject disk, float uMin, float uMax, float vMin, float vMax) {
-    TVgDiskData *d = iData(disk);
-    d->uMin = uMin;
-    d->uMax = uMax;
-    d->vMin = vMin;
-    d->vMax = vMax;
-    return ZiConic_Edited(kKind, disk);
+    return ZiConic_SetLimits(kKind, disk, uMin, uMax, vMin, vMax);
 }
 TVgStatus ZiDisk_GetLimits(TVgObject disk, float *uMin, float *uMax, float *vMin, float *vMax) {
-    const TVgDiskData *d = iData(disk);
-    *uMin = d->uMin;
-    *uMax = d->uMax;
-    *vMin = d->vMin;
-    *vMax = d->vMax;
-    return kVgSuccess;
+    return ZiConic_GetLimits(kKind, disk, uMin, uMax, vMin, vMax);
 }
 
 /* Decomposition ---------------------------------------------------------------------------- */

@@ -151,20 +151,10 @@ TVgStatus ZiEllipsoid_GetMinorRadius(TVgObject ellipsoid, TVgVector3D *minorRadi
     return ZiConic_GetField(kKind, ellipsoid, &TVgEllipsoidData::minorRadius, minorRadius);
 }
 TVgStatus ZiEllipsoid_SetLimits(TVgObject ellipsoid, float uMin, float uMax, float vMin, float vMax) {
-    TVgEllipsoidData *d = iData(ellipsoid);
-    d->uMin = uMin;
-    d->uMax = uMax;
-    d->vMin = vMin;
-    d->vMax = vMax;
-    return ZiConic_Edited(kKind, ellipsoid);
+    return ZiConic_SetLimits(kKind, ellipsoid, uMin, uMax, vMin, vMax);
 }
 TVgStatus ZiEllipsoid_GetLimits(TVgObject ellipsoid, float *uMin, float *uMax, float *vMin, float *vMax) {
-    const TVgEllipsoidData *d = iData(ellipsoid);
-    *uMin = d->uMin;
-    *uMax = d->uMax;
-    *vMin = d->vMin;
-    *vMax = d->vMax;
-    return kVgSuccess;
+    return ZiConic_GetLimits(kKind, ellipsoid, uMin, uMax, vMin, vMax);
 }
 TVgStatus ZiEllipsoid_SetCaps(TVgObject ellipsoid, TVgEndCapMasks caps) {
     return ZiConic_SetField(kKind, ellipsoid, &TVgEllipsoidData::caps, caps);

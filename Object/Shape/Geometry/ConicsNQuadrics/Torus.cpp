@@ -148,20 +148,10 @@ TVgStatus ZiTorus_GetRatio(TVgObject torus, float *ratio) {
     return ZiConic_GetField(kKind, torus, &TVgTorusData::ratio, ratio);
 }
 TVgStatus ZiTorus_SetLimits(TVgObject torus, float uMin, float uMax, float vMin, float vMax) {
-    TVgTorusData *d = iData(torus);
-    d->uMin = uMin;
-    d->uMax = uMax;
-    d->vMin = vMin;
-    d->vMax = vMax;
-    return ZiConic_Edited(kKind, torus);
+    return ZiConic_SetLimits(kKind, torus, uMin, uMax, vMin, vMax);
 }
 TVgStatus ZiTorus_GetLimits(TVgObject torus, float *uMin, float *uMax, float *vMin, float *vMax) {
-    const TVgTorusData *d = iData(torus);
-    *uMin = d->uMin;
-    *uMax = d->uMax;
-    *vMin = d->vMin;
-    *vMax = d->vMax;
-    return kVgSuccess;
+    return ZiConic_GetLimits(kKind, torus, uMin, uMax, vMin, vMax);
 }
 TVgStatus ZiTorus_SetCaps(TVgObject torus, TVgEndCapMasks caps) {
     return ZiConic_SetField(kKind, torus, &TVgTorusData::caps, caps);
