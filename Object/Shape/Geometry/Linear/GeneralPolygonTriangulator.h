@@ -12,6 +12,9 @@
 
 #include "VgGeometry.h"
 
+/* Its callers submit general polygons as well as triangulating them. */
+#include "Object/Shape/Geometry/Linear/GeneralPolygon.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
