@@ -587,3 +587,40 @@ TEST_F(QuadricTest, ADecompositionThatFailsPartwayLeavesNoHalfCache) {
     }
     EXPECT_TRUE(reachedTheEnd);
 }
+
+/* Picks reach the kinds through their decompositions: a point on the
+ * surface, or on the ellipse's curve within the tolerance, hits; the hole
+ * of a torus and the space beside a cylinder do not. */
+TEST_F(QuadricTest, PicksGoThroughTheDecompositions) {
+    TVgCylinderData cylinder = {{-2, -0.5f, 0}, {0, 1, 0}, {0, 0, 0.3f}, {0.3f, 0, 0}, 0,      1, 0, 1, 0,
+                                nullptr,        nullptr,   nullptr,      nullptr,      nullptr};
+    TVgTorusData torus = {{1.5f, 0, 0}, {0, 0, 0.2f}, {0.8f, 0, 0}, {0, 0.8f, 0}, 1, 0, 1, 0, 1, 0, nullptr, nullptr};
+    TVgEllipseData ellipse = {{0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, 0, 1, nullptr};
+    struct Case {
+        const char *what;
+        Vec3 at;
+        float tolerance;
+        std::function<TVgStatus()> submit;
+        uint32_t hits;
+    };
+    const Case cases[] = {
+        {"cylinder side", Vec3(-2, 0, 0.3), 0, [&] { return VgCylinder_Submit(&cylinder, view); }, 1},
+        {"beside the cylinder", Vec3(-2.6, 0, 0), 0, [&] { return VgCylinder_Submit(&cylinder, view); }, 0},
+        {"torus tube", Vec3(2.3, 0, 0), 0, [&] { return VgTorus_Submit(&torus, view); }, 1},
+        {"torus hole", Vec3(1.5, 0, 0), 0, [&] { return VgTorus_Submit(&torus, view); }, 0},
+        {"on the ellipse", Vec3(0, 0.5, 0), 2, [&] { return VgEllipse_Submit(&ellipse, view); }, 1},
+        {"inside the ellipse", Vec3(0, 0, 0), 2, [&] { return VgEllipse_Submit(&ellipse, view); }, 0},
+    };
+    for (const Case &c : cases) {
+        const Eigen::Vector2d w = ToWindow(c.at);
+        TVgWindowPointPickData data = {
+            {kVgPickSortNone, kVgPickDetailMaskObject, 0}, {(float)w.x(), (float)w.y()}, c.tolerance, c.tolerance};
+        TVgObject pick = Own(ZiWindowPointPick_New(&data));
+        Pick(pick, [&] {
+            const TVgSubdivisionStyleData style = Constant(40, 40);
+            ASSERT_EQ(VgSubdivisionStyle_Submit(&style, view), kVgSuccess);
+            EXPECT_EQ(c.submit(), kVgSuccess) << c.what;
+        });
+        EXPECT_EQ(Hits(pick), c.hits) << c.what;
+    }
+}
