@@ -1,9 +1,9 @@
 /*
- * File methods of elements and of the set family. Reading and writing
- * elements waits for the scene file readers and writers, so the file codes
- * answer nothing yet; the surface shader attribute's element methods, which
- * keep its shader's reference count right, and the boolean and switch
- * labels are here in full.
+ * File methods of elements and of the set family: one record per element,
+ * by the kind of its value; the Edited marker; the surface shader
+ * attribute's element methods, which keep its shader's reference count
+ * right; the loop that writes the elements of a set or shape; the set and
+ * attribute set records; the boolean and switch labels.
  */
 #include "IO/ElementIO.h"
 #include "IO/Label.h"
@@ -12,13 +12,111 @@
 #include "VgAttribute.h"
 #include "VgObject.h"
 
+#include "IO/Primitives.h"
+#include "IO/ReadState.h"
+#include "IO/WriteState.h"
+#include "Object/AttributeSet.h"
+#include "Object/Element.h"
 #include "Object/Object.h"
+#include "Object/Set.h"
+#include "Object/Shape/Group/Group.h"
 #include "Object/SharedObject.h"
+#include "Object/View/ViewWriteFile.h"
 #include "System/ErrorManager.h"
 
 namespace {
 
 enum { kShaderType = 'shdr', kSurfaceShaderType = 'sush' };
+
+/* Element records by value kind ------------------------------------------------------------ */
+
+/* Each kind: its size in the file and its primitive reader and writer. */
+struct TParam2DKind {
+    typedef TVgParam2D Value;
+    static TVgStatus Read(Value *v, TVgObject file) {
+        return ZiFloat32_Read(&v->u, file) == kVgSuccess ? ZiFloat32_Read(&v->v, file) : (TVgStatus)kVgFailure;
+    }
+    static TVgStatus Write(const Value *v, TVgObject file) {
+        return ZiFloat32_Write(v->u, file) == kVgSuccess ? ZiFloat32_Write(v->v, file) : (TVgStatus)kVgFailure;
+    }
+};
+struct TVector3DKind {
+    typedef TVgVector3D Value;
+    static TVgStatus Read(Value *v, TVgObject file) { return ZiVector3D_Read(v, file); }
+    static TVgStatus Write(const Value *v, TVgObject file) { return ZiVector3D_Write(v, file); }
+};
+struct TFloat32Kind {
+    typedef TVgFloat32 Value;
+    static TVgStatus Read(Value *v, TVgObject file) { return ZiFloat32_Read(v, file); }
+    static TVgStatus Write(const Value *v, TVgObject file) { return ZiFloat32_Write(*v, file); }
+};
+struct TColorRGBKind {
+    typedef TVgColorRGB Value;
+    static TVgStatus Read(Value *v, TVgObject file) { return ZiColorRGB_Read(v, file); }
+    static TVgStatus Write(const Value *v, TVgObject file) { return ZiColorRGB_Write(v, file); }
+};
+struct TTangent2DKind {
+    typedef TVgTangent2D Value;
+    static TVgStatus Read(Value *v, TVgObject file) { return ZiTangent2D_Read(v, file); }
+    static TVgStatus Write(const Value *v, TVgObject file) { return ZiTangent2D_Write(v, file); }
+};
+/* Highlight states are written as numbers, not as the switch labels. */
+struct TUns32Kind {
+    typedef TVgUns32 Value;
+    static TVgStatus Read(Value *v, TVgObject file) { return ZiUns32_Read(v, file); }
+    static TVgStatus Write(const Value *v, TVgObject file) { return ZiUns32_Write(*v, file); }
+};
+
+/* The enclosing object of an element record must hold elements. */
+bool iElement_CanEnclose(TVgObject object) {
+    if (ZiSet_IsSetOrShape(object)) return true;
+    ZmWarning_Post(kVgWarningReadFailed, "Reading element of a set");
+    return false;
+}
+
+template <typename Kind>
+TVgStatus iElement_ReadData(TVgObject object, TVgObject file) {
+    if (!iElement_CanEnclose(object)) return kVgFailure;
+    typename Kind::Value value = {};
+    if (Kind::Read(&value, file) != kVgSuccess) return kVgFailure;
+    TVgElementType type = ZiElementClass_GetType(ZiFile_GetReadObjectClass(file));
+    return ZiSet_Add(object, type, &value);
+}
+
+template <typename Kind>
+TVgStatus iElement_Traverse(TVgObject, const void *data, TVgObject view) {
+    return ZiView_SubmitWriteData(view, (uint32_t)sizeof(typename Kind::Value), (void *)data, NULL);
+}
+
+template <typename Kind>
+TVgStatus iElement_Write(const void *data, TVgObject file) {
+    return Kind::Write((const typename Kind::Value *)data, file);
+}
+
+template <typename Kind, TVgXObjectReadDataMethod ReadData = iElement_ReadData<Kind>>
+TVgXFunctionPointer iElement_MetaHandler(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeObjectReadData: return (TVgXFunctionPointer)ReadData;
+        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)iElement_Traverse<Kind>;
+        case kVgXMethodTypeObjectWrite: return (TVgXFunctionPointer)iElement_Write<Kind>;
+        default: return NULL;
+    }
+}
+
+/* The Edited marker is not stored: a 1 turns on the enclosing object's
+ * tracking state, so the application can tell an object edited elsewhere. */
+TVgStatus iEdited_ReadData(TVgObject object, TVgObject file) {
+    if (!iElement_CanEnclose(object)) return kVgFailure;
+    uint32_t value = 0;
+    if (ZiUns32_Read(&value, file) != kVgSuccess) return kVgFailure;
+    if (value != 1) return kVgSuccess;
+    TVgSharedEditTracking *tracking = NULL;
+    if (ZiShared_GetEditTracking(object, &tracking) != kVgSuccess) return kVgFailure;
+    tracking->state = 1;
+    return kVgSuccess;
+}
+
+TVgStatus iNothing_Traverse(TVgObject, const void *, TVgObject) { return kVgSuccess; }
 
 /* The surface shader a source holds, or NULL after the post. */
 TVgObject iSurfaceShader_Source(const void *fromData) {
@@ -62,17 +160,110 @@ void iSurfaceShader_Delete(void *data) {
     if (held) ZiObject_Dispose(held);
 }
 
+
+/* The element loop ---------------------------------------------------------------------------- */
+
+bool iElementType_IsCustom(TVgElementType type) {
+    return type != 0 && !(type >= 1 && type <= 11) && !(type >= kVgElementTypeSetElement && type <= kVgElementTypeEdited);
+}
+
+/* The first shared object of the submission being written, when it is
+ * tracked. */
+TVgSharedEditTracking *iRoot_Tracking(TVgObject view) {
+    TVgFileWriteState *state = ZiView_GetWriteState(view);
+    if (state == NULL || state->rootObject == NULL || !ZiShared_IsShared(state->rootObject)) return NULL;
+    return ZiShared_GetEditTrackingRecord(state->rootObject);
+}
+
+/* An object held as an element's value: a group of them (unknown objects
+ * kept from a file) is written member by member. */
+TVgStatus iElement_SubmitObject(TVgObject object, TVgObject view) {
+    if (object == NULL) return kVgSuccess;
+    if (!ZiGroup_IsGroup(object)) return ZiView_SubmitWriteObject(view, object);
+    TVgGroupPosition at = NULL;
+    if (ZiGroup_GetFirstPosition(object, &at) != kVgSuccess) return kVgFailure;
+    for (; at; ) {
+        TVgObject member = NULL;
+        if (ZiGroup_GetPositionObject(object, at, &member) != kVgSuccess) return kVgFailure;
+        TVgStatus status = member ? ZiView_SubmitWriteObject(view, member) : (TVgStatus)kVgSuccess;
+        if (member) ZiObject_Dispose(member);
+        if (status != kVgSuccess || ZiGroup_GetNextPosition(object, &at) != kVgSuccess) return kVgFailure;
+    }
+    return kVgSuccess;
+}
+
+TVgStatus iElement_Submit(TVgObject object, TVgElementType type, TVgObject view) {
+    void *data = ZiSet_GetPointer(object, type);
+    if (data == NULL) return kVgFailure;
+    if (type == kVgAttributeTypeSurfaceShader || type == kVgElementTypeUnknown || type == kVgElementTypeSetElement)
+        return iElement_SubmitObject(*(TVgObject *)data, view);
+    TVgXObjectClass elementClass = ZiElementType_GetClass(type);
+    if (elementClass == NULL) return kVgFailure;
+    return ZiView_SubmitWriteClassData(view, elementClass, data);
+}
+
+/* The Edited marker goes last, on a tracked object that holds custom
+ * elements and was edited since it was read, itself or inside. */
+bool iEdited_IsDue(TVgObject object, const TVgSharedEditTracking *tracking) {
+    return tracking->field2 && (tracking->field1 || (int32_t)ZiShared_GetEditIndex(object) != tracking->editIndex);
+}
+
+TVgObject iSet_Read(TVgObject) { return ZiSet_New(); }
+TVgObject iAttributeSet_Read(TVgObject) { return ZiAttributeSet_New(); }
+
+TVgStatus iSet_Traverse(TVgObject object, const void *data, TVgObject view) {
+    if (ZiView_SubmitWriteData(view, 0, NULL, NULL) != kVgSuccess) return kVgFailure;
+    return ZiSet_SubmitElements(object, data, view);
+}
+
+TVgStatus iAttributeSet_Traverse(TVgObject, const void *, TVgObject view) {
+    return ZiView_SubmitWriteData(view, 0, NULL, NULL);
+}
+
 }  // namespace
 
 extern "C" {
 
-TVgXFunctionPointer ZiElementIO_Param2DMetaHandler(TVgXMethodType) { return NULL; }
-TVgXFunctionPointer ZiElementIO_Vector3DMetaHandler(TVgXMethodType) { return NULL; }
-TVgXFunctionPointer ZiElementIO_Float32MetaHandler(TVgXMethodType) { return NULL; }
-TVgXFunctionPointer ZiElementIO_ColorRGBMetaHandler(TVgXMethodType) { return NULL; }
-TVgXFunctionPointer ZiElementIO_Tangent2DMetaHandler(TVgXMethodType) { return NULL; }
-TVgXFunctionPointer ZiElementIO_HighlightStateMetaHandler(TVgXMethodType) { return NULL; }
-TVgXFunctionPointer ZiElementIO_EditedMetaHandler(TVgXMethodType) { return NULL; }
+TVgStatus ZiSet_SubmitElements(TVgObject object, const void *, TVgObject view) {
+    if (object == NULL) return kVgSuccess;
+    TVgElementType type = kVgElementTypeNone;
+    bool final = false;
+    for (;;) {
+        if (ZiSet_GetNextElementType(object, &type) != kVgSuccess) return kVgFailure;
+        TVgSharedEditTracking *tracking =
+            ZiShared_IsShared(object) ? ZiShared_GetEditTrackingRecord(object) : NULL;
+        if (tracking && tracking->editIndex != -1) {
+            TVgSharedEditTracking *root = iRoot_Tracking(view);
+            if (iElementType_IsCustom(type)) {
+                tracking->field2 = 1;
+                if (root) root->field2 = 1;
+            } else if (type == kVgElementTypeNone && iEdited_IsDue(object, tracking)) {
+                const uint32_t one = 1;
+                if (ZiSet_Add(object, kVgElementTypeEdited, &one) != kVgSuccess) return kVgFailure;
+                type = kVgElementTypeEdited;
+                final = true;
+                if (root) root->field1 = 1;
+            }
+        }
+        if (type == kVgElementTypeNone) return kVgSuccess;
+        if (iElement_Submit(object, type, view) != kVgSuccess) return kVgFailure;
+        if (final) return kVgSuccess;
+    }
+}
+
+TVgXFunctionPointer ZiElementIO_Param2DMetaHandler(TVgXMethodType m) { return iElement_MetaHandler<TParam2DKind>(m); }
+TVgXFunctionPointer ZiElementIO_Vector3DMetaHandler(TVgXMethodType m) { return iElement_MetaHandler<TVector3DKind>(m); }
+TVgXFunctionPointer ZiElementIO_Float32MetaHandler(TVgXMethodType m) { return iElement_MetaHandler<TFloat32Kind>(m); }
+TVgXFunctionPointer ZiElementIO_ColorRGBMetaHandler(TVgXMethodType m) { return iElement_MetaHandler<TColorRGBKind>(m); }
+TVgXFunctionPointer ZiElementIO_Tangent2DMetaHandler(TVgXMethodType m) {
+    return iElement_MetaHandler<TTangent2DKind>(m);
+}
+TVgXFunctionPointer ZiElementIO_HighlightStateMetaHandler(TVgXMethodType m) {
+    return iElement_MetaHandler<TUns32Kind>(m);
+}
+TVgXFunctionPointer ZiElementIO_EditedMetaHandler(TVgXMethodType m) {
+    return iElement_MetaHandler<TUns32Kind, iEdited_ReadData>(m);
+}
 
 TVgBoolean ZiElementIO_IsSurfaceShader(TVgObject object) {
     if (!ZiShared_IsShared(object)) return kVgFalse;
@@ -92,7 +283,8 @@ TVgXFunctionPointer ZiElementIO_SurfaceShaderMetaHandler(TVgXMethodType methodTy
         case kVgXMethodTypeElementCopyReplace: return (TVgXFunctionPointer)iSurfaceShader_CopyReplace;
         case kVgXMethodTypeElementDelete: return (TVgXFunctionPointer)iSurfaceShader_Delete;
         case kVgXMethodTypeAttributeInherit: return VgXMethod_FromValue(1);
-        /* 'trvs' joins these once the scene file writers land. */
+        /* The shader is written as an object by the element loop. */
+        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)iNothing_Traverse;
         default: return NULL;
     }
 }
@@ -103,7 +295,21 @@ TVgStatus ZiElementIO_RegisterLabels(void) {
     return ZmLabel_RegisterList(5, boolean) && ZmLabel_RegisterList(22, onOff) ? kVgSuccess : kVgFailure;
 }
 
-TVgXFunctionPointer ZiSetIO_MetaHandler(TVgXMethodType) { return NULL; }
-TVgXFunctionPointer ZiAttributeSetIO_MetaHandler(TVgXMethodType) { return NULL; }
+TVgXFunctionPointer ZiSetIO_MetaHandler(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)iSet_Read;
+        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)iSet_Traverse;
+        case kVgXMethodTypeObjectTraverseData: return (TVgXFunctionPointer)ZiSet_SubmitElements;
+        default: return NULL;
+    }
+}
+
+TVgXFunctionPointer ZiAttributeSetIO_MetaHandler(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)iAttributeSet_Read;
+        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)iAttributeSet_Traverse;
+        default: return NULL;
+    }
+}
 
 }  // extern "C"

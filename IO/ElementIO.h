@@ -29,6 +29,10 @@ TVgXFunctionPointer ZiElementIO_SurfaceShaderMetaHandler(TVgXMethodType methodTy
 /* True for an object whose class path is shared / shape / shader / 'sush'. */
 TVgBoolean ZiElementIO_IsSurfaceShader(TVgObject object);
 
+/* The element loop: every element of a set or shape as a sub-object of the
+ * record being written ('trvd' of Set and Shape). */
+TVgStatus ZiSet_SubmitElements(TVgObject object, const void *data, TVgObject view);
+
 /* 'read' and 'trvs' of Set, 'trvs' and 'trvd' of Set and Shape. */
 TVgXFunctionPointer ZiSetIO_MetaHandler(TVgXMethodType methodType);
 /* 'read' and 'trvs' of AttributeSet. */

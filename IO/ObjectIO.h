@@ -6,6 +6,7 @@
 #ifndef ZI_IO_OBJECT_IO_H
 #define ZI_IO_OBJECT_IO_H
 
+#include "VgObjectClass.h"
 #include "VgTypes.h"
 
 #ifdef __cplusplus
@@ -31,6 +32,11 @@ TVgStatus ZiGeometryAttributeSetList_RegisterClasses(void);
 TVgStatus ZiAttributeArray_RegisterClass(void);
 TVgStatus ZiCapsIO_RegisterClasses(void);
 TVgStatus ZiCameraIO_RegisterClasses(void);
+
+/* The file methods of the object kinds, answered from their classes'
+ * metahandlers by kind. */
+TVgXFunctionPointer ZiStyleIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
+TVgXFunctionPointer ZiTransformIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
 
 #ifdef __cplusplus
 }

@@ -1,8 +1,209 @@
 /*
- * File methods of the styles: the labels of every style enumeration.
+ * File methods of the styles: the labels of every style enumeration, the
+ * one-value records (the value travels as the data word itself), the
+ * subdivision and anti-alias records, and the highlight style, whose
+ * attribute set follows it as a sub-object.
  */
-#include "IO/Label.h"
 #include "IO/ObjectIO.h"
+
+#include "IO/Label.h"
+#include "IO/Primitives.h"
+#include "IO/ReadState.h"
+#include "Math/Scalar.h"
+#include "Object/AttributeSet.h"
+#include "Object/Shape/Style/Style.h"
+#include "Object/View/ViewWriteFile.h"
+#include "System/ErrorManager.h"
+#include "System/Memory.h"
+
+#include <string.h>
+
+namespace {
+
+enum : uint32_t {
+    kBooleanLabels = 5,
+    kBackfacingLabels = 6,
+    kFillLabels = 7,
+    kInterpolationLabels = 8,
+    kSubdivisionLabels = 9,
+    kOrientationLabels = 10,
+    kPickPartsLabels = 12,
+    kSwitchLabels = 22,
+    kAntiAliasModeLabels = 0x10015,
+    kNoLabels = 0
+};
+
+/* The label type a one-value style is written with; 0 for the pick id,
+ * which is a plain number. */
+uint32_t iLabelType(TVgObjectType kind) {
+    switch (kind) {
+        case kVgStyleTypeBackfacing: return kBackfacingLabels;
+        case kVgStyleTypeFill: return kFillLabels;
+        case kVgStyleTypeInterpolation: return kInterpolationLabels;
+        case kVgStyleTypeOrientation: return kOrientationLabels;
+        case kVgStyleTypeReceiveShadows: return kBooleanLabels;
+        case kVgStyleTypePickParts: return kPickPartsLabels;
+        default: return kNoLabels;
+    }
+}
+
+void *iWord(uint32_t value) { return (void *)(uintptr_t)value; }
+uint32_t iWordOf(const void *data) { return (uint32_t)(uintptr_t)data; }
+
+/* One-value styles --------------------------------------------------------------------------- */
+
+template <TVgObjectType Kind>
+TVgStatus iValue_Traverse(TVgObject, const void *data, TVgObject view) {
+    if (data == NULL) return kVgFailure;
+    return ZiView_SubmitWriteData(view, 4, iWord(*(const uint32_t *)data), NULL);
+}
+
+template <TVgObjectType Kind>
+TVgStatus iValue_Write(const void *data, TVgObject file) {
+    if (Kind == kVgStyleTypePickID) return ZiUns32_Write(iWordOf(data), file);
+    return ZiEnum_Write(iLabelType(Kind), iWordOf(data), file);
+}
+
+template <TVgObjectType Kind>
+TVgObject iValue_Read(TVgObject file) {
+    uint32_t value = 0;
+    if (Kind == kVgStyleTypePickID) {
+        int32_t id = 0;
+        if (ZiInt32_Read(&id, file) != kVgSuccess) return NULL;
+        value = (uint32_t)id;
+    } else if (ZiEnum_Read(iLabelType(Kind), &value, file) != kVgSuccess) {
+        return NULL;
+    }
+    TVgXObjectClass c = ZiStyle_GetKindClass(Kind);
+    return c ? ZmObject_New(c, &value) : NULL;
+}
+
+/* Subdivision --------------------------------------------------------------------------------- */
+
+TVgStatus iSubdivision_Traverse(TVgObject object, const void *data, TVgObject view) {
+    const TVgSubdivisionStyleData *d = (const TVgSubdivisionStyleData *)data;
+    if (d == NULL || d->method > kVgSubdivisionMethodScreenSpace) return kVgFailure;
+    uint32_t size = d->method == kVgSubdivisionMethodConstant ? 12 : 8;
+    if (object) return ZiView_SubmitWriteData(view, size, (void *)d, NULL);
+    /* Submitted by value: the caller's record may change once the submit
+     * returns. */
+    TVgSubdivisionStyleData *copy = (TVgSubdivisionStyleData *)ZiMemory_Allocate(sizeof *copy);
+    if (copy == NULL) return kVgFailure;
+    *copy = *d;
+    if (ZiView_SubmitWriteData(view, size, copy, ZiMemory_Free) == kVgSuccess) return kVgSuccess;
+    ZiMemory_Free(copy);
+    return kVgFailure;
+}
+
+TVgStatus iSubdivision_Write(const void *data, TVgObject file) {
+    const TVgSubdivisionStyleData *d = (const TVgSubdivisionStyleData *)data;
+    if (ZiEnum_Write(kSubdivisionLabels, d->method, file) != kVgSuccess) return kVgFailure;
+    if (d->method != kVgSubdivisionMethodConstant) return ZiFloat32_Write(d->c1, file);
+    return ZiUns32_Write((uint32_t)ZiMath_FloatToInt64(d->c1), file) == kVgSuccess
+               ? ZiUns32_Write((uint32_t)ZiMath_FloatToInt64(d->c2), file)
+               : (TVgStatus)kVgFailure;
+}
+
+TVgObject iSubdivision_Read(TVgObject file) {
+    TVgSubdivisionStyleData d = {};
+    uint32_t method = 0;
+    if (ZiEnum_Read(kSubdivisionLabels, &method, file) != kVgSuccess) return NULL;
+    d.method = (TVgSubdivisionMethod)method;
+    if (method == kVgSubdivisionMethodConstant) {
+        uint32_t c1 = 0, c2 = 0;
+        if (ZiUns32_Read(&c1, file) != kVgSuccess || ZiUns32_Read(&c2, file) != kVgSuccess) return NULL;
+        d.c1 = (float)c1;
+        d.c2 = (float)c2;
+    } else {
+        if (method != kVgSubdivisionMethodWorldSpace && method != kVgSubdivisionMethodScreenSpace) {
+            ZmError_Post(kVgErrorTextSyntax, "Subdivision Style Method");
+            return NULL;
+        }
+        if (ZiFloat32_Read(&d.c1, file) != kVgSuccess) return NULL;
+        d.c2 = 0;
+    }
+    if (!ZiSubdivisionStyle_CheckData(&d)) return NULL;
+    return ZiSubdivisionStyle_New(&d);
+}
+
+/* Anti-alias ---------------------------------------------------------------------------------- */
+
+TVgStatus iAntiAlias_Traverse(TVgObject, const void *data, TVgObject view) {
+    return ZiView_SubmitWriteData(view, 12, (void *)data, NULL);
+}
+
+TVgStatus iAntiAlias_Write(const void *data, TVgObject file) {
+    const TVgAntiAliasStyleData *d = (const TVgAntiAliasStyleData *)data;
+    if (ZiEnum_Write(kSwitchLabels, d->state, file) != kVgSuccess ||
+        ZiEnum_Write(kAntiAliasModeLabels, d->mode, file) != kVgSuccess)
+        return kVgFailure;
+    return ZiFloat32_Write(d->quality, file);
+}
+
+TVgObject iAntiAlias_Read(TVgObject file) {
+    TVgAntiAliasStyleData d = {};
+    uint32_t state = 0, mode = 0;
+    if (ZiEnum_Read(kSwitchLabels, &state, file) != kVgSuccess ||
+        ZiEnum_Read(kAntiAliasModeLabels, &mode, file) != kVgSuccess || ZiFloat32_Read(&d.quality, file) != kVgSuccess)
+        return NULL;
+    d.state = (TVgSwitch)state;
+    d.mode = mode;
+    return ZiAntiAliasStyle_New(&d);
+}
+
+/* Highlight ----------------------------------------------------------------------------------- */
+
+TVgStatus iHighlight_Traverse(TVgObject, const void *data, TVgObject view) {
+    if (ZiView_SubmitWriteData(view, 0, NULL, NULL) != kVgSuccess) return kVgFailure;
+    TVgObject set = data ? *(const TVgObject *)data : NULL;
+    return set ? ZiView_SubmitWriteObject(view, set) : (TVgStatus)kVgSuccess;
+}
+
+TVgObject iHighlight_Read(TVgObject file) {
+    TVgObject style = ZiHighlightStyle_New(NULL);
+    if (style == NULL) return NULL;
+    while (!ZiFile_IsEndOfContainer(file, style)) {
+        TVgObject object = ZiFile_ReadObject(file);
+        if (object == NULL) {
+            ZiObject_Dispose(style);
+            return NULL;
+        }
+        if (ZiAttributeSet_IsAttributeSet(object)) {
+            TVgStatus set = ZiHighlightStyle_Set(style, object);
+            ZiObject_Dispose(object);
+            if (set != kVgSuccess) {
+                ZiObject_Dispose(style);
+                return NULL;
+            }
+            return style;
+        }
+        ZmWarning_Post(kVgWarningReadFailed, "HighlightStyle");
+        ZiObject_Dispose(object);
+    }
+    return style;
+}
+
+template <TVgObjectType Kind>
+TVgXFunctionPointer iValue_MetaHandler(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)iValue_Read<Kind>;
+        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)iValue_Traverse<Kind>;
+        case kVgXMethodTypeObjectWrite: return (TVgXFunctionPointer)iValue_Write<Kind>;
+        default: return NULL;
+    }
+}
+
+TVgXFunctionPointer iMethods(TVgXMethodType methodType, TVgXObjectReadMethod read, TVgXFunctionPointer traverse,
+                             TVgXFunctionPointer write) {
+    switch (methodType) {
+        case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)read;
+        case kVgXMethodTypeObjectTraverse: return traverse;
+        case kVgXMethodTypeObjectWrite: return write;
+        default: return NULL;
+    }
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -20,6 +221,28 @@ TVgStatus ZiStyleIO_RegisterLabels(void) {
                    ZmLabel_RegisterList(0x10015, antiAlias)
                ? kVgSuccess
                : kVgFailure;
+}
+
+TVgXFunctionPointer ZiStyleIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType) {
+    switch (kind) {
+        case kVgStyleTypeBackfacing: return iValue_MetaHandler<kVgStyleTypeBackfacing>(methodType);
+        case kVgStyleTypeFill: return iValue_MetaHandler<kVgStyleTypeFill>(methodType);
+        case kVgStyleTypeInterpolation: return iValue_MetaHandler<kVgStyleTypeInterpolation>(methodType);
+        case kVgStyleTypeOrientation: return iValue_MetaHandler<kVgStyleTypeOrientation>(methodType);
+        case kVgStyleTypeReceiveShadows: return iValue_MetaHandler<kVgStyleTypeReceiveShadows>(methodType);
+        case kVgStyleTypePickID: return iValue_MetaHandler<kVgStyleTypePickID>(methodType);
+        case kVgStyleTypePickParts: return iValue_MetaHandler<kVgStyleTypePickParts>(methodType);
+        case kVgStyleTypeSubdivision:
+            return iMethods(methodType, iSubdivision_Read, (TVgXFunctionPointer)iSubdivision_Traverse,
+                            (TVgXFunctionPointer)iSubdivision_Write);
+        case kVgStyleTypeAntiAlias:
+            return iMethods(methodType, iAntiAlias_Read, (TVgXFunctionPointer)iAntiAlias_Traverse,
+                            (TVgXFunctionPointer)iAntiAlias_Write);
+        case kVgStyleTypeHighlight:
+            /* no fields: nothing to write */
+            return iMethods(methodType, iHighlight_Read, (TVgXFunctionPointer)iHighlight_Traverse, NULL);
+        default: return NULL;
+    }
 }
 
 }  // extern "C"

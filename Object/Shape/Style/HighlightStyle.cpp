@@ -5,6 +5,7 @@
  * The set every view starts from is made when the attribute set class is
  * there, and released when either class goes.
  */
+#include "IO/ObjectIO.h"
 #include "Object/Shape/Style/Style.h"
 
 #include "VgAttribute.h"
@@ -86,8 +87,7 @@ void iSetClassUnregistered(TVgXObjectClass, TVgXObjectClass c) {
     if (iIsAttributeSetClass(c)) iDefaultSet_Release();
 }
 
-/* The scene file reader and traverser answer NULL until the scene file
- * readers exist. PENDING(scene-file) */
+/* The scene file reader and traverser are the highlight record's. */
 TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iNew;
@@ -102,7 +102,7 @@ TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeShapeStateSet: return (TVgXFunctionPointer)iStateSet;
         case kVgXMethodTypeShapeStateGet: return (TVgXFunctionPointer)iStateGet;
         case kVgXMethodTypeShapeStateDelete: return (TVgXFunctionPointer)iStateDelete;
-        default: return NULL;
+        default: return ZiStyleIO_MetaHandler(kVgStyleTypeHighlight, methodType);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "VgErrors.h"
 #include "VgObject.h"
 
+#include "IO/ObjectIO.h"
 #include "Object/Object.h"
 #include "Object/Shape/Shape.h"
 #include "Object/Set.h"
@@ -81,8 +82,7 @@ TVgStatus iStateInit(TVgObject, void *state) {
 }
 
 /* The view copies the submitted value into the state and out of it; the
- * scene file methods answer NULL until the scene file readers exist.
- * PENDING(scene-file) */
+ * scene file methods are the style records'. */
 template <int k>
 TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
@@ -92,7 +92,7 @@ TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
         case kVgXMethodTypeShapeStateSize: return VgXMethod_FromValue(gStyles[k].size);
         case kVgXMethodTypeShapeStateInit: return (TVgXFunctionPointer)iStateInit<k>;
-        default: return NULL;
+        default: return ZiStyleIO_MetaHandler(gStyles[k].type, methodType);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "VgErrors.h"
 
+#include "IO/ObjectIO.h"
 #include "Math/Matrix.h"
 #include "Math/Quaternion.h"
 #include "Object/Object.h"
@@ -119,8 +120,7 @@ TVgObject iCopy(TVgObject transform) {
     return iNew(gKinds[k], iPeek<k>(transform));
 }
 
-/* The scene file methods answer NULL until the scene file readers exist.
- * PENDING(scene-file) */
+/* The scene file methods are the transform records'. */
 template <int k>
 TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
@@ -130,7 +130,7 @@ TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeTransformGetMatrix: return (TVgXFunctionPointer)gKinds[k].getMatrix;
         case kVgXMethodTypeShapeStatePush: return k == kReset ? (TVgXFunctionPointer)iReset_Push : NULL;
         case kVgXMethodTypeShapeStateSet: return k == kReset ? (TVgXFunctionPointer)iReset_Set : NULL;
-        default: return NULL;
+        default: return ZiTransformIO_MetaHandler(gKinds[k].type, methodType);
     }
 }
 

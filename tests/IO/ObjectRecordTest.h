@@ -1,0 +1,127 @@
+/*
+ * What the tests of the object records share: objects written through a
+ * writing loop in host-order binary, swapped binary or text and read back,
+ * the layout of a binary file as its record types and sizes (containers
+ * in braces), and files made by hand from text.
+ */
+#ifndef VG_TEST_OBJECT_RECORD_TEST_H
+#define VG_TEST_OBJECT_RECORD_TEST_H
+
+#include "IOTest.h"
+#include "SceneTest.h"
+
+#include <string>
+#include <vector>
+
+const Form kForms[] = {kHost, kSwapped, kText};
+
+class ObjectRecordTest : public IOTest {
+public:
+    void SetUp() override {
+        IOTest::SetUp();
+        storage = Own(ZiMemoryStorage_New(nullptr, 0));
+        file = Own(ZiFile_New());
+        ASSERT_EQ(ZiFile_SetStorage(file, storage), kVgSuccess);
+    }
+
+    /* Writes the objects in one writing loop of a Stream file (no table of
+     * contents, every object in full) in the form, and answers the bytes. */
+    Bytes Write(const std::vector<TVgObject> &objects, Form form, TVgFileMode mode = kVgFileModeStream) {
+        if (form == kHost) {
+            TVgFilePrivate *f = ZiFile_GetPrivate(file);
+            EXPECT_EQ(ZiStorage_Open(storage, ZcStorageMode_Writing), kVgSuccess);
+            f->primType = ZcFilePrimitivesType_IEEE_Binary;
+            f->mode = mode;
+            EXPECT_EQ(ZiFileState_OpenWrite(file), kVgSuccess);
+            f->isOpen = 1;
+        } else {
+            EXPECT_EQ(ZiFile_OpenWrite(file, form == kText ? mode | kVgFileModeText : mode), kVgSuccess);
+        }
+        {
+            scene_test::WritingLoop loop(file);
+            EXPECT_TRUE(loop.started);
+            for (TVgObject object : objects) EXPECT_TRUE(loop.Submit(object)) << FormName(form);
+            EXPECT_EQ(loop.End(), (TVgViewStatus)kVgViewStatusDone);
+        }
+        EXPECT_EQ(ZiFile_Close(file), kVgSuccess);
+        return StorageBytes(storage);
+    }
+
+    /* Every root object of the bytes, owned by the test. */
+    std::vector<TVgObject> Read(const Bytes &bytes) {
+        std::vector<TVgObject> roots;
+        EXPECT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
+        if (ZiFile_OpenRead(file, nullptr) != kVgSuccess) return roots;
+        while (!ZiFile_IsEndOfFile(file)) {
+            TVgObject object = ZiFile_ReadObject(file);
+            if (object == nullptr) break;
+            roots.push_back(Own(object));
+        }
+        EXPECT_EQ(ZiFile_Close(file), kVgSuccess);
+        return roots;
+    }
+
+    /* One object written and read back: the single root read, or null. */
+    TVgObject RoundTrip(TVgObject object, Form form) {
+        std::vector<TVgObject> roots = Read(Write({object}, form));
+        EXPECT_EQ(roots.size(), 1u) << FormName(form);
+        return roots.size() == 1 ? roots[0] : nullptr;
+    }
+
+    static std::string Text(const Bytes &bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+    /* The records after the header of a binary file without a table of
+     * contents, as "type:size" (containers as "{...}"), and the data words
+     * of each record when asked. */
+    static std::string Layout(const Bytes &bytes, bool words = false) {
+        if (bytes.size() < 24) return "short";
+        bool swapped = bytes[0] == 'V';
+        std::string out;
+        Records(bytes, 24, bytes.size(), swapped, words, out);
+        return out;
+    }
+
+    /* The text file of one root whose body is given, with this library's
+     * header. */
+    Bytes TextFile(const std::string &body) {
+        Bytes header = Write({}, kText);
+        std::string text = Text(header) + body + "\n";
+        return Bytes(text.begin(), text.end());
+    }
+
+    TVgObject storage = nullptr;
+    TVgObject file = nullptr;
+
+private:
+    static uint32_t Word(const Bytes &b, size_t at, bool swapped) {
+        uint32_t b0 = b[at], b1 = b[at + 1], b2 = b[at + 2], b3 = b[at + 3];
+        return swapped ? b0 << 24 | b1 << 16 | b2 << 8 | b3 : b3 << 24 | b2 << 16 | b1 << 8 | b0;
+    }
+    static void Records(const Bytes &b, size_t at, size_t end, bool swapped, bool words, std::string &out) {
+        while (at + 8 <= end) {
+            uint32_t type = Word(b, at, swapped), size = Word(b, at + 4, swapped);
+            if (size > end - at - 8) {
+                out += "!overrun";
+                return;
+            }
+            if (!out.empty() && out.back() != '{') out += " ";
+            if (type == 'cntr') {
+                out += "{";
+                Records(b, at + 8, at + 8 + size, swapped, words, out);
+                out += "}";
+            } else {
+                char code[5] = {(char)(type >> 24), (char)(type >> 16), (char)(type >> 8), (char)type, 0};
+                out += std::string(code) + ":" + std::to_string(size);
+                if (words && size > 0) {
+                    out += "=";
+                    for (size_t i = 0; i + 4 <= size; i += 4)
+                        out += (i ? "," : "") + std::to_string(Word(b, at + 8 + i, swapped));
+                }
+            }
+            at += 8 + size;
+        }
+        if (at != end) out += "!tail";
+    }
+};
+
+#endif

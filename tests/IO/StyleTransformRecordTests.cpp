@@ -1,0 +1,4 @@
+/*
+ * Style and transform records.
+ */
+#include "ObjectRecordTest.h"
