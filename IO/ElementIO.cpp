@@ -160,11 +160,11 @@ void iSurfaceShader_Delete(void *data) {
     if (held) ZiObject_Dispose(held);
 }
 
-
 /* The element loop ---------------------------------------------------------------------------- */
 
 bool iElementType_IsCustom(TVgElementType type) {
-    return type != 0 && !(type >= 1 && type <= 11) && !(type >= kVgElementTypeSetElement && type <= kVgElementTypeEdited);
+    return type != 0 && !(type >= 1 && type <= 11) &&
+           !(type >= kVgElementTypeSetElement && type <= kVgElementTypeEdited);
 }
 
 /* The first shared object of the submission being written, when it is
@@ -182,7 +182,7 @@ TVgStatus iElement_SubmitObject(TVgObject object, TVgObject view) {
     if (!ZiGroup_IsGroup(object)) return ZiView_SubmitWriteObject(view, object);
     TVgGroupPosition at = NULL;
     if (ZiGroup_GetFirstPosition(object, &at) != kVgSuccess) return kVgFailure;
-    for (; at; ) {
+    for (; at;) {
         TVgObject member = NULL;
         if (ZiGroup_GetPositionObject(object, at, &member) != kVgSuccess) return kVgFailure;
         TVgStatus status = member ? ZiView_SubmitWriteObject(view, member) : (TVgStatus)kVgSuccess;
@@ -230,8 +230,7 @@ TVgStatus ZiSet_SubmitElements(TVgObject object, const void *, TVgObject view) {
     bool final = false;
     for (;;) {
         if (ZiSet_GetNextElementType(object, &type) != kVgSuccess) return kVgFailure;
-        TVgSharedEditTracking *tracking =
-            ZiShared_IsShared(object) ? ZiShared_GetEditTrackingRecord(object) : NULL;
+        TVgSharedEditTracking *tracking = ZiShared_IsShared(object) ? ZiShared_GetEditTrackingRecord(object) : NULL;
         if (tracking && tracking->editIndex != -1) {
             TVgSharedEditTracking *root = iRoot_Tracking(view);
             if (iElementType_IsCustom(type)) {

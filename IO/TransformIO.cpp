@@ -37,9 +37,7 @@ struct TTransformRecord {
     static TVgStatus Traverse(TVgObject, const void *data, TVgObject view) {
         return ZiView_SubmitWriteData(view, ZiRecordFields_Size(Fields, N), (void *)data, NULL);
     }
-    static TVgStatus Write(const void *data, TVgObject file) {
-        return ZiRecordFields_Write(Fields, N, data, file);
-    }
+    static TVgStatus Write(const void *data, TVgObject file) { return ZiRecordFields_Write(Fields, N, data, file); }
     static TVgObject Read(TVgObject file) {
         Record record = {};
         if (ZiRecordFields_Read(Fields, N, &record, file) != kVgSuccess) return NULL;
@@ -83,15 +81,15 @@ TVgXFunctionPointer ZiTransformIO_MetaHandler(TVgObjectType kind, TVgXMethodType
             return ZmTransformRecord(TVgRotateAboutPointTransformData, kRotateAboutPointFields,
                                      ZiRotateAboutPointTransform_New)::MetaHandler(methodType);
         case kVgTransformTypeRotate:
-            return ZmTransformRecord(TVgRotateTransformData, kRotateFields, ZiRotateTransform_New)::MetaHandler(
-                methodType);
+            return ZmTransformRecord(TVgRotateTransformData, kRotateFields,
+                                     ZiRotateTransform_New)::MetaHandler(methodType);
         case kVgTransformTypeTranslate:
             return ZmTransformRecord(TVgVector3D, kVectorFields, ZiTranslateTransform_New)::MetaHandler(methodType);
         case kVgTransformTypeScale:
             return ZmTransformRecord(TVgVector3D, kVectorFields, ZiScaleTransform_New)::MetaHandler(methodType);
         case kVgTransformTypeQuaternion:
-            return ZmTransformRecord(TVgQuaternion, kQuaternionFields, ZiQuaternionTransform_New)::MetaHandler(
-                methodType);
+            return ZmTransformRecord(TVgQuaternion, kQuaternionFields,
+                                     ZiQuaternionTransform_New)::MetaHandler(methodType);
         case kVgTransformTypeReset:
             if (methodType == kVgXMethodTypeObjectRead) return (TVgXFunctionPointer)iReset_Read;
             return methodType == kVgXMethodTypeObjectTraverse ? (TVgXFunctionPointer)iReset_Traverse : NULL;

@@ -116,8 +116,7 @@ TEST_F(ElementRecordTest, AShapesElementsAndItsSetFollowItsRecordInTypeOrder) {
 }
 
 TEST_F(ElementRecordTest, UnknownObjectsHeldByAShapeAreWrittenBackInTheirOrder) {
-    TVgObject style =
-        Read(TextFile("Container ( FillStyle ( Points ) Gizmo ( 1 2 ) Widget ( \"w\" ) )")).at(0);
+    TVgObject style = Read(TextFile("Container ( FillStyle ( Points ) Gizmo ( 1 2 ) Widget ( \"w\" ) )")).at(0);
     ASSERT_TRUE(ZiSet_Contains(style, kVgElementTypeUnknown));
     for (Form form : kForms) {
         std::vector<TVgObject> again = Read(Write({style}, form));
