@@ -232,10 +232,10 @@ TEST_F(WriteStateTest, ATraverseThatBreaksTheCallingOrderWritesNothingForItsObje
 
 TEST_F(WriteStateTest, ClassesWithoutWriteMethodsAndEmptyDataWriteWhatTheyShould) {
     TVgObject leaf = Own(NewLeaf(LeafClass(), 1, "x"));
-    TVgObject unwritable = Own(VgSet_New());
+    TVgObject unwritable = Own(ZiMemoryStorage_New(nullptr, 0));
     log->Clear();
     Bytes bytes = Write(kVgFileModeNormal, {unwritable, Probe(0), leaf});
-    EXPECT_TRUE(PostedError(kVgErrorUnsupportedValue, "Writing not supported for \"Set\""));
+    EXPECT_TRUE(PostedError(kVgErrorUnsupportedValue, "Writing not supported for \"Memory\""));
     EXPECT_EQ(TopLevel(bytes), (std::vector<std::string>{"tprb", "tlef"}));
     EXPECT_EQ(Word(bytes, 28), 0u) << "size 0";
     EXPECT_EQ(gWriteCalls, 0) << "no write method for no data";
