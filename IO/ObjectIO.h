@@ -37,6 +37,10 @@ TVgStatus ZiCameraIO_RegisterClasses(void);
  * metahandlers by kind. */
 TVgXFunctionPointer ZiStyleIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
 TVgXFunctionPointer ZiTransformIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
+TVgXFunctionPointer ZiLightIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
+TVgXFunctionPointer ZiCameraIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
+TVgXFunctionPointer ZiShaderIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
+TVgXFunctionPointer ZiTextureIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
 
 #ifdef __cplusplus
 }

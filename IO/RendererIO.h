@@ -13,6 +13,8 @@ extern "C" {
 #endif
 
 /* 'read' and 'trvs' of those renderer classes. */
+TVgObject ZiRendererIO_Read(TVgObject file);
+TVgStatus ZiRendererIO_Traverse(TVgObject renderer, const void *data, TVgObject view);
 TVgXFunctionPointer ZiRendererIO_MetaHandler(TVgXMethodType methodType);
 
 #ifdef __cplusplus

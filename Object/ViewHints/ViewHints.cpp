@@ -145,6 +145,7 @@ TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iDuplicate;
         case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeek;
         case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)ZiViewHintsIO_Read;
+        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)ZiViewHintsIO_Traverse;
         default: return NULL;
     }
 }

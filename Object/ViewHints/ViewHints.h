@@ -70,6 +70,7 @@ TVgStatus ZiViewHints_AttachAttributeSet(TVgObject attributeSet, TVgObject viewH
 
 /* The file methods, kept with the scene file layer's object writers. */
 TVgObject ZiViewHintsIO_Read(TVgObject file);
+TVgStatus ZiViewHintsIO_Traverse(TVgObject viewHints, const void *data, TVgObject view);
 TVgStatus ZiViewHintsIO_RegisterClasses(void);
 
 #ifdef __cplusplus

@@ -6,6 +6,7 @@
 
 #include "VgErrors.h"
 
+#include "IO/ObjectIO.h"
 #include "System/ErrorManager.h"
 
 namespace {
@@ -24,14 +25,13 @@ TVgObject ZiOrthographicCamera_Duplicate(TVgObject camera) {
 
 const void *ZiOrthographicCamera_PeekData(TVgObject camera) { return ZiOrthographicCamera_GetPrivate(camera); }
 
-/* The scene file methods answer NULL until the scene file readers exist.
- * PENDING(scene-file) */
+/* The scene file methods are the camera records'. */
 TVgXFunctionPointer ZiOrthographicCamera_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeCameraBuildMatrices: return (TVgXFunctionPointer)ZiOrthographicCamera_BuildMatrices;
         case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)ZiOrthographicCamera_Duplicate;
         case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)ZiOrthographicCamera_PeekData;
-        default: return NULL;
+        default: return ZiCameraIO_MetaHandler(kVgCameraTypeOrthographic, methodType);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "VgErrors.h"
 #include "VgMath.h"
 
+#include "IO/ObjectIO.h"
 #include "System/ErrorManager.h"
 
 #include <math.h>
@@ -27,14 +28,13 @@ TVgObject ZiViewAngleAspectCamera_Duplicate(TVgObject camera) {
 
 const void *ZiViewAngleAspectCamera_PeekData(TVgObject camera) { return ZiViewAngleAspectCamera_GetPrivate(camera); }
 
-/* The scene file methods answer NULL until the scene file readers exist.
- * PENDING(scene-file) */
+/* The scene file methods are the camera records'. */
 TVgXFunctionPointer ZiViewAngleAspectCamera_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeCameraBuildMatrices: return (TVgXFunctionPointer)ZiViewAngleAspectCamera_BuildMatrices;
         case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)ZiViewAngleAspectCamera_Duplicate;
         case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)ZiViewAngleAspectCamera_PeekData;
-        default: return NULL;
+        default: return ZiCameraIO_MetaHandler(kVgCameraTypeViewAngleAspect, methodType);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "VgErrors.h"
 
+#include "IO/ObjectIO.h"
 #include "System/ErrorManager.h"
 
 namespace {
@@ -25,14 +26,13 @@ TVgObject ZiViewPlaneCamera_Duplicate(TVgObject camera) {
 
 const void *ZiViewPlaneCamera_PeekData(TVgObject camera) { return ZiViewPlaneCamera_GetPrivate(camera); }
 
-/* The scene file methods answer NULL until the scene file readers exist.
- * PENDING(scene-file) */
+/* The scene file methods are the camera records'. */
 TVgXFunctionPointer ZiViewPlaneCamera_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeCameraBuildMatrices: return (TVgXFunctionPointer)ZiViewPlaneCamera_BuildMatrices;
         case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)ZiViewPlaneCamera_Duplicate;
         case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)ZiViewPlaneCamera_PeekData;
-        default: return NULL;
+        default: return ZiCameraIO_MetaHandler(kVgCameraTypeViewPlane, methodType);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "VgMath.h"
 #include "VgObject.h"
 
+#include "IO/ObjectIO.h"
 #include "Math/Vector.h"
 #include "Object/Object.h"
 #include "Object/Shape/Shape.h"
@@ -42,11 +43,9 @@ TVgStatus iLight_Duplicate(TVgObject, const void *fromPrivate, TVgObject, void *
 
 TVgStatus iAmbientLight_Duplicate(TVgObject, const void *, TVgObject, void *) { return kVgSuccess; }
 
-/* The scene file methods of the ambient light answer NULL until the scene
- * file readers exist.
- * PENDING(scene-file) */
 TVgXFunctionPointer iAmbientLight_MetaHandler(TVgXMethodType methodType) {
-    return methodType == kVgXMethodTypeObjectDuplicate ? (TVgXFunctionPointer)iAmbientLight_Duplicate : NULL;
+    if (methodType == kVgXMethodTypeObjectDuplicate) return (TVgXFunctionPointer)iAmbientLight_Duplicate;
+    return ZiLightIO_MetaHandler(kVgLightTypeAmbient, methodType);
 }
 
 bool iIsBoolean(TVgBoolean value) { return value == kVgTrue || value == kVgFalse; }
@@ -57,13 +56,12 @@ extern "C" {
 
 /* Registration ------------------------------------------------------------ */
 
-/* The light data's scene file methods answer NULL until the scene file
- * readers exist. PENDING(scene-file) */
+/* The light data travels in files as a record of its own. */
 TVgXFunctionPointer ZiLight_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iLight_New;
         case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iLight_Duplicate;
-        default: return NULL;
+        default: return ZiLightIO_MetaHandler(kVgShapeTypeLight, methodType);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "VgErrors.h"
 
+#include "IO/ObjectIO.h"
 #include "Object/Object.h"
 #include "Object/SharedObject.h"
 
@@ -102,14 +103,12 @@ TVgStatus iDuplicateMethod(TVgObject, const void *fromPrivate, TVgObject, void *
     return kVgSuccess;
 }
 
-/* The scene file methods answer NULL until the scene file readers exist.
- * PENDING(scene-file) */
 template <TLightKind &kind>
 TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iNewMethod<kind>;
         case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iDuplicateMethod<kind>;
-        default: return NULL;
+        default: return ZiLightIO_MetaHandler(kind.type, methodType);
     }
 }
 

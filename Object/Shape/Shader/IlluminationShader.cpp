@@ -8,6 +8,7 @@
 
 #include "VgObject.h"
 
+#include "IO/ObjectIO.h"
 #include "Object/Object.h"
 #include "Object/Set.h"
 #include "Object/SharedObject.h"
@@ -52,8 +53,7 @@ TVgXFunctionPointer iIllumination_MetaHandler(TVgXMethodType methodType) {
 }
 
 /* A copy is a fresh shader of the same kind, without the source's lights;
- * the shader level then copies the (u, v) transform and boundaries. The
- * scene file methods are answered once the scene file readers exist. PENDING(scene-file) */
+ * the shader level then copies the (u, v) transform and boundaries. */
 template <TVgXObjectClass *kind>
 TVgObject iCopy(TVgObject) {
     return ZmObject_New(*kind, NULL);
@@ -64,7 +64,7 @@ TVgXFunctionPointer iLeaf_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iCopy<kind>;
         case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
-        default: return NULL;
+        default: return ZiShaderIO_MetaHandler(kVgShaderTypeIllumination, methodType);
     }
 }
 

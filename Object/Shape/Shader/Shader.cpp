@@ -9,6 +9,7 @@
 
 #include "VgObject.h"
 
+#include "IO/ObjectIO.h"
 #include "Math/Matrix.h"
 #include "Object/Object.h"
 #include "Object/Set.h"
@@ -59,15 +60,15 @@ TVgStatus iShader_Duplicate(TVgObject, const void *sourcePrivate, TVgObject, voi
     return kVgSuccess;
 }
 
-/* The boundaries' scene file methods are answered once the scene file
- * readers exist. PENDING(scene-file) */
+/* The boundaries and the UV transform travel in files as records of their
+ * own. */
 TVgXFunctionPointer iShader_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iShader_New;
         case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iShader_Delete;
         case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iShader_Duplicate;
         case kVgXMethodTypeObjectSubmit: return (TVgXFunctionPointer)ZiShader_Submit;
-        default: return NULL;
+        default: return ZiShaderIO_MetaHandler(kVgShapeTypeShader, methodType);
     }
 }
 
@@ -116,14 +117,13 @@ TVgStatus iTextureShader_Duplicate(TVgObject, const void *sourcePrivate, TVgObje
 
 void iTextureShader_Delete(TVgObject, void *privateData) { ZiShared_ReleaseHeld((TVgObject *)privateData); }
 
-/* The scene file methods are answered once the scene file readers exist. PENDING(scene-file) */
 TVgXFunctionPointer iTextureShader_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iTextureShader_New;
         case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iTextureShader_Duplicate;
         case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iTextureShader_Delete;
         case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
-        default: return NULL;
+        default: return ZiShaderIO_MetaHandler(kVgSurfaceShaderTypeTexture, methodType);
     }
 }
 

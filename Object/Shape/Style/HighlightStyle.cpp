@@ -5,12 +5,12 @@
  * The set every view starts from is made when the attribute set class is
  * there, and released when either class goes.
  */
-#include "IO/ObjectIO.h"
 #include "Object/Shape/Style/Style.h"
 
 #include "VgAttribute.h"
 #include "VgObject.h"
 
+#include "IO/ObjectIO.h"
 #include "Object/AttributeSet.h"
 #include "Object/Object.h"
 #include "Object/Set.h"

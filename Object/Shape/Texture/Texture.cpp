@@ -11,6 +11,7 @@
 #include "VgObject.h"
 #include "VgStorage.h"
 
+#include "IO/ObjectIO.h"
 #include "Object/Object.h"
 #include "Object/SharedObject.h"
 #include "Object/Storage/MemoryStorage.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <type_traits>
 
 namespace {
 
@@ -133,15 +135,21 @@ void iKind_Delete(TVgObject, void *privateData) {
     ZiShared_ReleaseHeld(&((TRecord *)privateData)->image);
 }
 
-/* The scene file methods are answered once the scene file readers exist.
- * PENDING(scene-file) */
+/* The record held, which the scene file writers read. */
+template <typename TRecord>
+const void *iKind_Peek(TVgObject texture);
+
+/* The scene file methods are the texture records'. */
 template <typename TRecord, TVgBoolean (*check)(const TRecord *)>
 TVgXFunctionPointer iKind_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iKind_New<TRecord, check>;
         case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iKind_Duplicate<TRecord>;
         case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iKind_Delete<TRecord>;
-        default: return NULL;
+        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iKind_Peek<TRecord>;
+        default:
+            return ZiTextureIO_MetaHandler(
+                std::is_same_v<TRecord, TVgMipmap> ? kVgTextureTypeMipmap : kVgTextureTypePixmap, methodType);
     }
 }
 
@@ -149,6 +157,11 @@ template <typename TRecord>
 TRecord *iRecord(TVgObject texture, TVgXObjectClass kind) {
     if (kind == NULL) return NULL;
     return (TRecord *)ZiObject_GetFamilyPrivate(texture, kKindDepth, kind->types[kKindDepth], kind->instanceOffset);
+}
+
+template <typename TRecord>
+const void *iKind_Peek(TVgObject texture) {
+    return iRecord<TRecord>(texture, std::is_same_v<TRecord, TVgMipmap> ? gMipmapClass : gPixmapClass);
 }
 
 template <typename TRecord>
