@@ -6,6 +6,7 @@
 #ifndef ZI_IO_OBJECT_IO_H
 #define ZI_IO_OBJECT_IO_H
 
+#include "VgGeometry.h"
 #include "VgObjectClass.h"
 #include "VgTypes.h"
 
@@ -41,6 +42,13 @@ TVgXFunctionPointer ZiLightIO_MetaHandler(TVgObjectType kind, TVgXMethodType met
 TVgXFunctionPointer ZiCameraIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
 TVgXFunctionPointer ZiShaderIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
 TVgXFunctionPointer ZiTextureIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
+TVgXFunctionPointer ZiGeometryIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
+TVgXFunctionPointer ZiTriMeshIO_MetaHandler(TVgXMethodType methodType);
+
+/* Vertex lists: the points of count vertices; reading leaves each vertex
+ * without attribute set. */
+TVgStatus ZiVertices_Read(uint32_t count, TVgVertex3D *vertices, TVgObject file);
+TVgStatus ZiVertices_Write(uint32_t count, const TVgVertex3D *vertices, TVgObject file);
 
 #ifdef __cplusplus
 }

@@ -6,6 +6,7 @@
 
 #include "IO/Primitives.h"
 #include "IO/Text.h"
+#include "System/ErrorManager.h"
 
 namespace {
 
@@ -76,6 +77,20 @@ TVgStatus ZiRecordFields_Write(const TVgRecordField *fields, uint32_t count, con
         if (fields[i].comment && ZiComment_Write(fields[i].comment, file) != kVgSuccess) return kVgFailure;
     }
     return kVgSuccess;
+}
+
+TVgBoolean ZiRecord_CanHold(TVgObject file, uint64_t binaryBytes, uint64_t values) {
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    if (f == NULL) return kVgFalse;
+    bool fits = binaryBytes <= f->bytesLeft;
+    if (fits && f->primType == ZcFilePrimitivesType_7Bit_Text) {
+        uint64_t remaining = 0;
+        if (ZiStorage_GetRemaining(f->storage, &remaining)) fits = values <= remaining;
+    } else if (fits) {
+        fits = binaryBytes <= ZiFilePrimitives_ReadableBytes(f);
+    }
+    if (!fits) ZmError_Post(kVgErrorReadFailed, "Record too short for its counts");
+    return fits ? kVgTrue : kVgFalse;
 }
 
 TVgStatus ZiRecordFields_Read(const TVgRecordField *fields, uint32_t count, void *record, TVgObject file) {

@@ -41,6 +41,12 @@ TVgStatus ZiRecordFields_Write(const TVgRecordField *fields, uint32_t count, con
 /* A failing field leaves the fields before it read. */
 TVgStatus ZiRecordFields_Read(const TVgRecordField *fields, uint32_t count, void *record, TVgObject file);
 
+/* Whether the rest of the record being read can hold `values` values of
+ * `binaryBytes` bytes in all, checked before anything is allocated for
+ * them: in binary against the record's bytes, in text against the
+ * storage's characters (a value takes one at least). Posts -28428 when not. */
+TVgBoolean ZiRecord_CanHold(TVgObject file, uint64_t binaryBytes, uint64_t values);
+
 #ifdef __cplusplus
 }
 

@@ -8,6 +8,7 @@
 
 #include "IO/Label.h"
 #include "IO/Primitives.h"
+#include "IO/RecordFields.h"
 #include "Object/Object.h"
 #include "Object/Shape/Texture/Texture.h"
 #include "Object/Storage/MemoryStorage.h"
@@ -60,10 +61,7 @@ uint32_t iUnitSize(uint32_t pixelType) { return pixelType <= kVgPixelTypeARGB32 
 /* The image bytes of a record: bounded by what the file can still hold
  * before anything is allocated. */
 uint8_t *iImage_Read(uint64_t size, TVgObject file) {
-    if (size > ZiFilePrimitives_ReadableBytes(ZiFile_GetPrivate(file))) {
-        ZmError_Post(kVgErrorReadFailed, "Texture image larger than its record");
-        return NULL;
-    }
+    if (!ZiRecord_CanHold(file, size, size)) return NULL;
     uint8_t *image = (uint8_t *)ZiMemory_Allocate(size ? (uint32_t)size : 1);
     if (image == NULL) return NULL;
     if (ZiRawData_Read(image, (uint32_t)size, file) != kVgSuccess) {

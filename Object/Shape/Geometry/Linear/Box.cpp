@@ -6,6 +6,7 @@
  */
 #include "Object/Shape/Geometry/Linear/Box.h"
 
+#include "IO/ObjectIO.h"
 #include "Object/AttributeSet.h"
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
@@ -126,7 +127,7 @@ TVgXFunctionPointer ZiBox_MetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iBound;
         case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
         case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
-        default: return NULL; /* picked through its faces */
+        default: return ZiGeometryIO_MetaHandler(kVgGeometryTypeBox, methodType); /* picked through its faces */
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "VgPick.h"
 
+#include "IO/ObjectIO.h"
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
@@ -62,7 +63,7 @@ TVgXFunctionPointer ZiPoint_MetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
         case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiPoint_PickWindowPoint;
         case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiPoint_PickWindowRect;
-        default: return NULL;
+        default: return ZiGeometryIO_MetaHandler(kVgGeometryTypePoint, methodType);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "VgPick.h"
 
+#include "IO/ObjectIO.h"
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
@@ -121,7 +122,7 @@ TVgXFunctionPointer ZiPolyLine_MetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
         case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiPolyLine_PickWindowPoint;
         case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiPolyLine_PickWindowRect;
-        default: return NULL;
+        default: return ZiGeometryIO_MetaHandler(kVgGeometryTypePolyLine, methodType);
     }
 }
 

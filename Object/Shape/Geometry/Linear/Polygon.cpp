@@ -9,6 +9,7 @@
 #include "VgErrors.h"
 #include "VgPick.h"
 
+#include "IO/ObjectIO.h"
 #include "Math/Normal.h"
 #include "Math/Vector.h"
 #include "Object/AttributeSet.h"
@@ -118,7 +119,7 @@ TVgXFunctionPointer ZiPolygon_MetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
         case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiPolygon_PickWindowPoint;
         case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiPolygon_PickWindowRect;
-        default: return NULL;
+        default: return ZiGeometryIO_MetaHandler(kVgGeometryTypePolygon, methodType);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "VgErrors.h"
 #include "VgPick.h"
 
+#include "IO/ObjectIO.h"
 #include "Object/Object.h"
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/Shape/Geometry/Geometry.h"
@@ -119,7 +120,7 @@ TVgXFunctionPointer ZiTriGrid_MetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
         case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiTriGrid_PickWindowPoint;
         case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiTriGrid_PickWindowRect;
-        default: return NULL;
+        default: return ZiGeometryIO_MetaHandler(kVgGeometryTypeTriGrid, methodType);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "VgPick.h"
 
+#include "IO/ObjectIO.h"
 #include "Object/AttributeSet.h"
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
@@ -156,7 +157,7 @@ TVgXFunctionPointer ZiTriMesh_MetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
         case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiTriMesh_PickWindowPoint;
         case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiTriMesh_PickWindowRect;
-        default: return NULL;
+        default: return ZiGeometryIO_MetaHandler(kVgGeometryTypeTriMesh, methodType);
     }
 }
 

@@ -6,6 +6,7 @@
  */
 #include "Object/Shape/Geometry/Linear/Triangle.h"
 
+#include "IO/ObjectIO.h"
 #include "Math/Point.h"
 #include "Math/Vector.h"
 #include "Object/AttributeSet.h"
@@ -73,7 +74,7 @@ TVgXFunctionPointer ZiTriangle_MetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
         case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
         case kVgXMethodTypeGeometryPickMetaHandler: return (TVgXFunctionPointer)ZiTriangle_PickMetaHandler;
-        default: return NULL;
+        default: return ZiGeometryIO_MetaHandler(kVgGeometryTypeTriangle, methodType);
     }
 }
 

@@ -1,0 +1,367 @@
+/*
+ * Geometry records: the vertex-list geometries, the point, the box and the
+ * trimesh through every form, compared by what they hold; the attribute set
+ * lists' packing and sharing; index widths and attribute arrays of
+ * trimeshes; and records that cannot make a geometry.
+ */
+#include "ObjectRecordTest.h"
+#include "TriMeshRecordCheck.h"
+
+#include "Object/AttributeSet.h"
+#include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/Linear/Box.h"
+#include "Object/Shape/Geometry/Linear/Line.h"
+#include "Object/Shape/Geometry/Linear/Point.h"
+#include "Object/Shape/Geometry/Linear/PolyLine.h"
+#include "Object/Shape/Geometry/Linear/Polygon.h"
+#include "Object/Shape/Geometry/Linear/TriGrid.h"
+#include "Object/Shape/Geometry/Linear/TriMesh.h"
+#include "Object/Shape/Geometry/Linear/Triangle.h"
+#include "Object/Shape/Shader/Shader.h"
+#include "Object/Shape/Texture/Texture.h"
+
+#include <cstring>
+
+namespace {
+
+class GeometryRecordTest : public ObjectRecordTest {
+public:
+    /* An attribute set whose diffuse red is the tag, so slots can be told
+     * apart. */
+    TVgObject Set(float tag) {
+        TVgObject set = Own(ZiAttributeSet_New());
+        TVgColorRGB colour = {tag, 0, 0};
+        ZiAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, &colour);
+        return set;
+    }
+    static std::string Tag(TVgObject set) {
+        if (set == nullptr) return "-";
+        TVgColorRGB colour = {};
+        if (ZiAttributeSet_Get(set, kVgAttributeTypeDiffuseColor, &colour) != kVgSuccess) return "?";
+        char text[16];
+        std::snprintf(text, sizeof text, "%g", colour.r);
+        return text;
+    }
+    static std::string Points(const TVgVertex3D *v, uint32_t n) {
+        std::string out;
+        char text[64];
+        for (uint32_t i = 0; i < n; ++i) {
+            std::snprintf(text, sizeof text, "(%.7g %.7g %.7g %s)", v[i].point.x, v[i].point.y, v[i].point.z,
+                          Tag(v[i].attributeSet).c_str());
+            out += text;
+        }
+        return out;
+    }
+    static std::string Sets(const TVgObject *sets, uint32_t n) {
+        if (sets == nullptr) return "none";
+        std::string out;
+        for (uint32_t i = 0; i < n; ++i) out += Tag(sets[i]) + ",";
+        return out;
+    }
+    /* What a geometry of these kinds holds. */
+    static std::string Describe(TVgObject g) {
+        const void *p = ZiObject_PeekData(g);
+        switch (ZiGeometry_GetType(g)) {
+            case kVgGeometryTypePoint: {
+                const TVgPointData *d = (const TVgPointData *)p;
+                TVgVertex3D v = {d->point, d->pointAttributeSet};
+                return "point" + Points(&v, 1);
+            }
+            case kVgGeometryTypeLine: {
+                const TVgLineData *d = (const TVgLineData *)p;
+                return "line" + Points(d->vertices, 2) + Tag(d->lineAttributeSet);
+            }
+            case kVgGeometryTypeTriangle: {
+                const TVgTriangleData *d = (const TVgTriangleData *)p;
+                return "triangle" + Points(d->vertices, 3) + Tag(d->triangleAttributeSet);
+            }
+            case kVgGeometryTypePolygon: {
+                const TVgPolygonData *d = (const TVgPolygonData *)p;
+                return "polygon" + Points(d->vertices, d->numVertices) + Tag(d->polygonAttributeSet);
+            }
+            case kVgGeometryTypePolyLine: {
+                const TVgPolyLineData *d = (const TVgPolyLineData *)p;
+                return "polyline" + Points(d->vertices, d->numVertices) +
+                       Sets(d->segmentAttributeSet, d->numVertices - 1) + Tag(d->polyLineAttributeSet);
+            }
+            case kVgGeometryTypeTriGrid: {
+                const TVgTriGridData *d = (const TVgTriGridData *)p;
+                return "trigrid" + std::to_string(d->numRows) + "x" + std::to_string(d->numColumns) +
+                       Points(d->vertices, d->numRows * d->numColumns) +
+                       Sets(d->facetAttributeSet, 2 * (d->numRows - 1) * (d->numColumns - 1)) +
+                       Tag(d->triGridAttributeSet);
+            }
+            case kVgGeometryTypeBox: {
+                const TVgBoxData *d = (const TVgBoxData *)p;
+                auto at = [](const TVgVector3D &v) { return TVgPoint3D{v.x, v.y, v.z}; };
+                TVgVertex3D v[4] = {{d->origin, nullptr},
+                                    {at(d->orientation), nullptr},
+                                    {at(d->majorAxis), nullptr},
+                                    {at(d->minorAxis), nullptr}};
+                return "box" + Points(v, 4) + Sets(d->faceAttributeSet, 6) + Tag(d->boxAttributeSet);
+            }
+            default: return "?";
+        }
+    }
+};
+
+TEST_F(GeometryRecordTest, VertexGeometriesPointsAndBoxesKeepWhatTheyHoldInEveryForm) {
+    TVgVertex3D quad[4] = {{{0, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}, {{1, 1, 0.5f}, Set(2)}, {{0, 1, 0}, nullptr}};
+    TVgVertex3D five[5] = {
+        {{0, 0, 0}, Set(1)}, {{1, 0, 0}, nullptr}, {{2, 1, 0}, nullptr}, {{3, 1, 1}, nullptr}, {{4, 0, 1}, nullptr}};
+    TVgObject segments[4] = {nullptr, Set(7), nullptr, Set(8)};
+    TVgVertex3D grid[12];
+    for (int i = 0; i < 12; ++i) grid[i] = {{(float)(i % 4), (float)(i / 4), 0.25f * i}, i == 6 ? Set(6) : nullptr};
+    TVgObject facets[12] = {};
+    facets[11] = Set(11);
+    TVgObject faces[6] = {Set(1), nullptr, nullptr, nullptr, nullptr, Set(6)};
+    TVgPointData point = {{1, 2, 3}, Set(4)};
+    TVgLineData line = {{{{0, 0, 0}, nullptr}, {{1, 1, 1}, Set(3)}}, nullptr};
+    TVgTriangleData triangle = {{{{0, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}, {{0, 1, 0}, nullptr}}, Set(9)};
+    TVgPolygonData polygon = {4, quad, Set(5)};
+    TVgPolyLineData polyLine = {5, five, segments, nullptr};
+    TVgTriGridData triGrid = {3, 4, grid, facets, nullptr};
+    TVgBoxData defaultBox = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, nullptr, nullptr};
+    TVgBoxData box = {{1, 2, 3}, {2, 0, 0}, {0, 3, 0}, {0, 0, 4}, faces, nullptr};
+    struct Case {
+        TVgObject geometry;
+        const char *layout;
+    } cases[] = {
+        {ZiPoint_New(&point), "{pnt :12 {attr:0 kdif:12}}"},
+        {ZiLine_New(&line), "{line:24 {vasl:16 {attr:0 kdif:12}}}"},
+        {ZiTriangle_New(&triangle), "{trng:36 {attr:0 kdif:12}}"},
+        {ZiPolygon_New(&polygon), "{plyg:52 {vasl:16 {attr:0 kdif:12}} {attr:0 kdif:12}}"},
+        {ZiPolyLine_New(&polyLine), "{plyl:64 {vasl:16 {attr:0 kdif:12}} {gasl:20 {attr:0 kdif:12} {attr:0 kdif:12}}}"},
+        {ZiTriGrid_New(&triGrid), "{trig:152 {vasl:16 {attr:0 kdif:12}} {fasl:16 {attr:0 kdif:12}}}"},
+        {ZiBox_New(&defaultBox), "box :0"},
+        {ZiBox_New(&box), "{box :48 {fasl:20 {attr:0 kdif:12} {attr:0 kdif:12}}}"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_NE(Own(c.geometry), nullptr) << c.layout;
+        EXPECT_EQ(Layout(Write({c.geometry}, kHost)), c.layout);
+        for (Form form : kForms) {
+            TVgObject read = RoundTrip(c.geometry, form);
+            ASSERT_NE(read, nullptr) << c.layout << " " << FormName(form);
+            EXPECT_EQ(Describe(read), Describe(c.geometry)) << FormName(form);
+        }
+    }
+    std::string text = Text(Write({cases[5].geometry}, kText));
+    EXPECT_NE(text.find("3 4 # nRows nColumns"), std::string::npos) << text;
+}
+
+TEST_F(GeometryRecordTest, AListNamesTheFewerOfItsFullAndEmptySlots) {
+    TVgObject a = Set(1), b = Set(2);
+    struct Case {
+        std::vector<TVgObject> sets;
+        const char *list;
+    } cases[] = {
+        {{nullptr, nullptr, a, nullptr}, "vasl:16=4,0,1,2"},
+        {{a, b, nullptr, a}, "vasl:16=4,1,1,2"},
+        {{a, b, a, b}, "vasl:12=4,1,0"},
+        {{a, nullptr, nullptr, b}, "vasl:20=4,0,2,0,3"},
+    };
+    for (const Case &c : cases) {
+        TVgVertex3D v[4];
+        for (int i = 0; i < 4; ++i) v[i] = {{(float)i, 0, 0}, c.sets[i]};
+        TVgPolygonData data = {4, v, nullptr};
+        TVgObject polygon = Own(ZiPolygon_New(&data));
+        std::string layout = Layout(Write({polygon}, kHost), true);
+        EXPECT_NE(layout.find(c.list), std::string::npos) << layout;
+        for (Form form : kForms) EXPECT_EQ(Describe(RoundTrip(polygon, form)), Describe(polygon)) << FormName(form);
+    }
+}
+
+TEST_F(GeometryRecordTest, ASetSharedByEverySlotIsWrittenOnceAndReadBackShared) {
+    TVgObject shared = Set(3);
+    TVgVertex3D v[3] = {{{0, 0, 0}, shared}, {{1, 0, 0}, shared}, {{0, 1, 0}, shared}};
+    TVgPolygonData data = {3, v, nullptr};
+    TVgObject polygon = Own(ZiPolygon_New(&data));
+    for (Form form : kForms) {
+        std::vector<TVgObject> roots = Read(Write({polygon}, form, kVgFileModeNormal));
+        ASSERT_EQ(roots.size(), 1u) << FormName(form);
+        const TVgPolygonData *got = (const TVgPolygonData *)ZiObject_PeekData(roots[0]);
+        ASSERT_NE(got->vertices[0].attributeSet, nullptr) << FormName(form);
+        EXPECT_EQ(got->vertices[1].attributeSet, got->vertices[0].attributeSet) << FormName(form);
+        EXPECT_EQ(got->vertices[2].attributeSet, got->vertices[0].attributeSet) << FormName(form);
+    }
+    std::string layout = Layout(Write({polygon}, kHost, kVgFileModeNormal));
+    EXPECT_EQ(layout.substr(0, layout.find(" toc ")), "{plyg:40 {vasl:12 {attr:0 kdif:12} rfrn:4 rfrn:4}}");
+}
+
+TEST_F(GeometryRecordTest, ListsThatDoNotFitTheirGeometryOrTheirSetsAreRefused) {
+    const std::string square = "Polygon ( 4 0 0 0 1 0 0 1 1 0 0 1 0 ) ";
+    struct Case {
+        std::string body;
+        int32_t code;
+        const char *text;
+    } cases[] = {
+        {"Container ( " + square + "VertexAttributeSetList ( 4 Include 1 2 ) )", kVgErrorInconsistentFileData,
+         "ZiGeometryAttributeSetList_ReadData -Objects included in array, yet no subobjects remain"},
+        {"Container ( " + square + "Container ( VertexAttributeSetList ( 4 Include 0 ) AttributeSet ( ) ) )",
+         kVgErrorInconsistentFileData,
+         "ZiGeometryAttributeSetList_ReadData -Nothing included in indices, yet subobjects remain"},
+        {"Container ( " + square + "Container ( FaceAttributeSetList ( 4 Include 1 2 ) AttributeSet ( ) ) )",
+         kVgErrorMissingSubObject, "Face Attribute Set"},
+        {"Container ( " + square + "Container ( GeometryAttributeSetList ( 4 Include 1 2 ) AttributeSet ( ) ) )",
+         kVgErrorMissingSubObject, "Geometry Attribute Set"},
+        {"Container ( " + square +
+             "Container ( VertexAttributeSetList ( 4 Include 2 3 1 ) AttributeSet ( ) AttributeSet ( ) ) )",
+         kVgErrorInconsistentFileData, "Damaged object list"},
+    };
+    for (const Case &c : cases) {
+        log->Clear();
+        std::vector<TVgObject> roots = Read(TextFile(c.body));
+        EXPECT_TRUE(PostedError(c.code, c.text)) << c.body;
+        for (TVgObject root : roots) {
+            if (ZiGeometry_GetType(root) == kVgGeometryTypePolygon) {
+                EXPECT_EQ(Describe(root).find("(0 0 0 -)(1 0 0 -)(1 1 0 -)(0 1 0 -)"), 7u) << c.body;
+            }
+        }
+    }
+    /* Include with indices 1 and 3 fills those slots and leaves the others */
+    TVgObject read =
+        Read(TextFile("Container ( " + square +
+                      "Container ( VertexAttributeSetList ( 4 Include 2 1 3 ) Container ( AttributeSet ( ) "
+                      "DiffuseColor ( 5 0 0 ) ) Container ( AttributeSet ( ) DiffuseColor ( 6 0 0 ) ) ) )"))
+            .at(0);
+    EXPECT_EQ(Describe(read), "polygon(0 0 0 -)(1 0 0 5)(1 1 0 -)(0 1 0 6)-");
+}
+
+TEST_F(GeometryRecordTest, RecordsThatCannotMakeTheirGeometryPostAndMakeNothing) {
+    struct Case {
+        const char *body, *text;
+    } cases[] = {
+        {"Polygon ( 1 0 0 0 )", "Degenerate Polygon"},
+        {"PolyLine ( 1 0 0 0 )", "Degenerate PolyLine"},
+        {"TriGrid ( 1 2 0 0 0 1 0 0 )", "Degenerate TriGrid"},
+        {"TriMesh ( 1 0 0 0 2 0 0 0 0 0 1 1 1 0 0 0 0 0 0 False )", "Degenerate Trimesh"},
+        {"TriMesh ( 0 0 0 0 3 0 0 0 0 1 0 0 0 1 0 0 0 0 1 1 0 False )", "Degenerate Trimesh"},
+        {"TriMesh ( 1 0 0 0 3 0 0 1 3 0 0 0 1 0 0 0 1 0 0 0 0 1 1 0 False )", "TriMesh index out of range"},
+        {"Polygon ( 4000000000 0 0 0 )", "Record too short for its counts"},
+        {"TriGrid ( 65536 65536 0 0 0 )", "Record too short for its counts"},
+    };
+    for (const Case &c : cases) {
+        log->Clear();
+        EXPECT_TRUE(Read(TextFile(c.body)).empty()) << c.body;
+        EXPECT_FALSE(log->errors.empty()) << c.body;
+        bool found = false;
+        for (const PostRecord &e : log->errors) found = found || e.text.find(c.text) != std::string::npos;
+        EXPECT_TRUE(found) << c.body << ": " << (log->errors.empty() ? "" : log->errors[0].text);
+    }
+}
+
+/* Trimeshes ------------------------------------------------------------------------------------ */
+
+MeshRecord Mesh(uint32_t numPoints, uint32_t numTriangles) {
+    MeshRecord m;
+    for (uint32_t i = 0; i < numPoints; ++i) m.points.push_back({(float)i, (float)(i % 7), 0.5f * (float)(i % 3)});
+    for (uint32_t i = 0; i < numTriangles; ++i)
+        m.triangles.push_back({{i % numPoints, (i + 1) % numPoints, (numPoints - 1 - i % numPoints)}});
+    m.bBox = {{0, 0, 0}, {(float)numPoints, 6, 1}, kVgFalse};
+    return m;
+}
+
+TEST_F(GeometryRecordTest, TrimeshIndicesTakeTheNarrowestWidthTheirCountsAllow) {
+    struct Case {
+        uint32_t points, triangles, edges, pointWidth, triangleWidth;
+    } cases[] = {
+        {254, 2, 1, 1, 1},   {255, 254, 1, 2, 1}, {255, 255, 1, 2, 2},
+        {65534, 3, 1, 2, 1}, {65535, 3, 1, 4, 1}, {255, 10, 3, 2, 1},
+    };
+    for (const Case &c : cases) {
+        MeshRecord m = Mesh(c.points, c.triangles);
+        for (uint32_t i = 0; i < c.edges; ++i) m.edges.push_back({{i, i + 1}, {i, kVgTriMeshNoTriangle}});
+        TVgTriMeshData data = m.Data();
+        TVgObject triMesh = Own(ZiTriMesh_New(&data));
+        ASSERT_NE(triMesh, nullptr);
+        uint32_t size =
+            24 + c.triangles * 3 * c.pointWidth + c.edges * 2 * (c.pointWidth + c.triangleWidth) + 12 * c.points + 28;
+        EXPECT_EQ(Layout(Write({triMesh}, kHost)), "tmsh:" + std::to_string(size)) << c.points << " " << c.triangles;
+        for (Form form : {kHost, kSwapped}) {
+            TVgObject read = RoundTrip(triMesh, form);
+            ASSERT_NE(read, nullptr) << c.points;
+            TVgTriMeshData *got = ZiTriMesh_GetPrivate(read)->data;
+            EXPECT_EQ(TriMeshRecordDifference(data, *got, false), "") << c.points << " " << FormName(form);
+            EXPECT_EQ(got->edges[0].triangleIndices[1], kVgTriMeshNoTriangle);
+        }
+    }
+    EXPECT_EQ(Layout(Write({}, kHost)), "") << "no stray records";
+}
+
+TEST_F(GeometryRecordTest, TrimeshAttributeArraysTravelBesideTheirTrimesh) {
+    MeshRecord m = Mesh(4, 3);
+    m.edges.push_back({{0, 1}, {0, 2}});
+    std::vector<TVgVector3D> normals = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {0, 0, -1}};
+    std::vector<TVgColorRGB> colours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    std::vector<uint32_t> highlight = {1};
+    uint8_t pixels[4] = {1, 2, 3, 4};
+    TVgObject image = ZiMemoryStorage_NewWithParameters(pixels, kVgTrue, kVgTrue, 4, 4);
+    TVgStoragePixmap pixmap = {image, 1, 1, 4, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
+    TVgObject texture = Own(ZiPixmapTexture_New(&pixmap));
+    ZiObject_Dispose(image);
+    TVgObject shader = Own(ZiTextureShader_New(texture));
+    std::vector<TVgObject> shaders = {shader, shader, shader};
+    m.vertexArrays.push_back({kVgAttributeTypeNormal, normals.data(), nullptr});
+    m.triangleArrays.push_back({kVgAttributeTypeSurfaceShader, shaders.data(), nullptr});
+    m.edgeArrays.push_back({kVgAttributeTypeHighlightState, highlight.data(), nullptr});
+    m.triangleArrays.push_back({kVgAttributeTypeDiffuseColor, colours.data(), nullptr});
+    m.attributeSet = Set(9);
+    TVgTriMeshData data = m.Data();
+    TVgObject triMesh = Own(ZiTriMesh_New(&data));
+    ASSERT_NE(triMesh, nullptr);
+    EXPECT_EQ(Layout(Write({triMesh}, kHost)),
+              "{tmsh:113 {atar:20 {txsu:0 txpm:32} {txsu:0 txpm:32} {txsu:0 txpm:32}} atar:56 atar:24 atar:68 "
+              "{attr:0 kdif:12}}");
+    for (Form form : kForms) {
+        TVgObject read = RoundTrip(triMesh, form);
+        ASSERT_NE(read, nullptr) << FormName(form);
+        TVgTriMeshData *got = ZiTriMesh_GetPrivate(read)->data;
+        EXPECT_EQ(TriMeshRecordDifference(*ZiTriMesh_GetPrivate(triMesh)->data, *got, false), "") << FormName(form);
+    }
+    std::string text = Text(Write({triMesh}, kText));
+    EXPECT_NE(text.find("# numTriangles numTriangleAttributeTypes numEdges numEdgeAttributeTypes numPoints "
+                        "numVertexAttributeTypes"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(GeometryRecordTest, AttributeArraysThatDoNotFitTheirTrimeshAreDropped) {
+    /* 3 points, 1 triangle, one vertex array named in the counts */
+    const std::string mesh = "TriMesh ( 1 0 0 0 3 1 0 1 2 0 0 0 1 0 0 0 1 0 0 0 0 1 1 0 False ) ";
+    struct Case {
+        std::string array;
+        const char *text;
+    } cases[] = {
+        {"AttributeArray ( 3 0 3 0 0 0 0 1 0 0 1 0 0 1 )", "AttributeArray names no array of the trimesh"},
+        {"AttributeArray ( 3 0 2 1 0 0 0 1 0 0 1 0 0 1 )", "AttributeArray names no array of the trimesh"},
+        {"AttributeArray ( 11 0 2 0 0 )", "No subobjects remain"},
+        {"AttributeArray ( 11 0 2 0 0 ) ", "No subobjects remain"},
+        {"Container ( AttributeArray ( 3 0 2 0 0 0 0 1 0 0 1 0 0 1 ) AttributeSet ( ) )", "Subobjects remain"},
+    };
+    for (const Case &c : cases) {
+        log->Clear();
+        std::vector<TVgObject> roots = Read(TextFile("Container ( " + mesh + c.array + " )"));
+        bool found = false;
+        for (const PostRecord &e : log->errors) found = found || e.text.find(c.text) != std::string::npos;
+        EXPECT_TRUE(found) << c.array;
+        for (TVgObject root : roots) {
+            if (ZiGeometry_GetType(root) == kVgGeometryTypeTriMesh) {
+                EXPECT_EQ(ZiTriMesh_GetPrivate(root)->data->numVertexAttributeTypes, 0u) << c.array;
+            }
+        }
+    }
+    std::vector<TVgObject> roots =
+        Read(TextFile("Container ( " + mesh + "AttributeArray ( 3 0 2 0 0 0 0 1 0 0 1 0 0 1 ) )"));
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(ZiTriMesh_GetPrivate(roots[0])->data->numVertexAttributeTypes, 1u);
+}
+
+TEST_F(GeometryRecordTest, TrimeshTextBreaksItsPointsIntoLinesOfThree) {
+    MeshRecord m = Mesh(7, 1);
+    TVgTriMeshData data = m.Data();
+    std::string text = Text(Write({Own(ZiTriMesh_New(&data))}, kText));
+    EXPECT_NE(text.find("0 0 0 1 1 0.5 2 2 1 \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("6 6 0 \n"), std::string::npos) << text;
+}
+
+}  // namespace
