@@ -253,6 +253,7 @@ TVgXFunctionPointer ZiGeometryIO_MetaHandler(TVgObjectType kind, TVgXMethodType 
         case kVgGeometryTypeTriGrid: return iMethods(methodType, iTriGrid_Read, iTriGrid_Traverse, iTriGrid_Write);
         case kVgGeometryTypeBox: return iMethods(methodType, iBox_Read, iBox_Traverse, iBox_Write);
         case kVgGeometryTypeTriMesh: return ZiTriMeshIO_MetaHandler(methodType);
+        case kVgGeometryTypePolyhedron: return ZiPolyhedronIO_MetaHandler(methodType);
         default: return NULL;
     }
 }

@@ -44,6 +44,7 @@ TVgXFunctionPointer ZiShaderIO_MetaHandler(TVgObjectType kind, TVgXMethodType me
 TVgXFunctionPointer ZiTextureIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
 TVgXFunctionPointer ZiGeometryIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
 TVgXFunctionPointer ZiTriMeshIO_MetaHandler(TVgXMethodType methodType);
+TVgXFunctionPointer ZiPolyhedronIO_MetaHandler(TVgXMethodType methodType);
 
 /* Vertex lists: the points of count vertices; reading leaves each vertex
  * without attribute set. */

@@ -1,14 +1,125 @@
 /*
- * File methods of the polyhedron: the labels of its triangle edge mask.
+ * File methods of the polyhedron: the labels of its triangle edge mask,
+ * and its record of vertices, edges and triangles, with the attribute set
+ * lists of its vertices, edges and triangles after it. A record whose
+ * indices do not fit its counts makes no polyhedron.
  */
-#include "IO/Label.h"
+#include "IO/AttributeSetListIO.h"
 #include "IO/ObjectIO.h"
+
+#include "IO/Label.h"
+#include "IO/Primitives.h"
+#include "IO/RecordFields.h"
+#include "IO/Text.h"
+#include "Object/Shape/Geometry/Linear/Polyhedron.h"
+#include "Object/View/ViewWriteFile.h"
+#include "System/ErrorManager.h"
+#include "System/Memory.h"
+
+#include <string.h>
+
+namespace {
+
+enum : uint32_t { kEdgeFlagLabels = 0x10014 };
+
+TVgStatus iPolyhedron_Traverse(TVgObject, const void *data, TVgObject view) {
+    const TVgPolyhedronData *d = (const TVgPolyhedronData *)data;
+    uint64_t size = 12 + 12 * (uint64_t)d->numVertices + 16 * (uint64_t)d->numEdges + 16 * (uint64_t)d->numTriangles;
+    if (size > 0xFFFFFFF0u || ZiView_SubmitWriteData(view, (uint32_t)size, (void *)d, NULL) != kVgSuccess ||
+        ZiVertexAttributeSetList_Submit(d->numVertices, d->vertices, view) != kVgSuccess)
+        return kVgFailure;
+    if (d->numEdges && ZiGeometryAttributeSetList_SubmitSlots(d->numEdges, &d->edges[0].edgeAttributeSet,
+                                                              sizeof(TVgPolyhedronEdgeData), view) != kVgSuccess)
+        return kVgFailure;
+    if (ZiFaceAttributeSetList_SubmitSlots(d->numTriangles, &d->triangles[0].triangleAttributeSet,
+                                           sizeof(TVgPolyhedronTriangleData), view) != kVgSuccess)
+        return kVgFailure;
+    return d->polyhedronAttributeSet ? ZiView_SubmitWriteObject(view, d->polyhedronAttributeSet)
+                                     : (TVgStatus)kVgSuccess;
+}
+
+TVgStatus iPolyhedron_Write(const void *data, TVgObject file) {
+    const TVgPolyhedronData *d = (const TVgPolyhedronData *)data;
+    if (ZiUns32_Write(d->numVertices, file) != kVgSuccess || ZiUns32_Write(d->numEdges, file) != kVgSuccess ||
+        ZiUns32_Write(d->numTriangles, file) != kVgSuccess ||
+        ZiComment_Write("numVertices numEdges numTriangles", file) != kVgSuccess ||
+        ZiVertices_Write(d->numVertices, d->vertices, file) != kVgSuccess || ZiNewLine_Write(file) != kVgSuccess)
+        return kVgFailure;
+    for (uint32_t i = 0; i < d->numEdges; ++i) {
+        const TVgPolyhedronEdgeData &e = d->edges[i];
+        if (ZiUns32_Write(e.vertexIndices[0], file) != kVgSuccess ||
+            ZiUns32_Write(e.vertexIndices[1], file) != kVgSuccess ||
+            ZiUns32_Write(e.triangleIndices[0], file) != kVgSuccess ||
+            ZiUns32_Write(e.triangleIndices[1], file) != kVgSuccess || ZiNewLine_Write(file) != kVgSuccess)
+            return kVgFailure;
+    }
+    for (uint32_t i = 0; i < d->numTriangles; ++i) {
+        const TVgPolyhedronTriangleData &t = d->triangles[i];
+        for (uint32_t index : t.vertexIndices)
+            if (ZiUns32_Write(index, file) != kVgSuccess) return kVgFailure;
+        if (ZiEnum_Write(kEdgeFlagLabels, t.edgeFlag, file) != kVgSuccess || ZiNewLine_Write(file) != kVgSuccess)
+            return kVgFailure;
+    }
+    return kVgSuccess;
+}
+
+TVgStatus iRecord_Read(TVgPolyhedronData *d, TVgObject file) {
+    if (ZiVertices_Read(d->numVertices, d->vertices, file) != kVgSuccess) return kVgFailure;
+    for (uint32_t i = 0; i < d->numEdges; ++i) {
+        TVgPolyhedronEdgeData &e = d->edges[i];
+        if (ZiUns32_Read(&e.vertexIndices[0], file) != kVgSuccess ||
+            ZiUns32_Read(&e.vertexIndices[1], file) != kVgSuccess ||
+            ZiUns32_Read(&e.triangleIndices[0], file) != kVgSuccess ||
+            ZiUns32_Read(&e.triangleIndices[1], file) != kVgSuccess)
+            return kVgFailure;
+    }
+    for (uint32_t i = 0; i < d->numTriangles; ++i) {
+        TVgPolyhedronTriangleData &t = d->triangles[i];
+        for (uint32_t &index : t.vertexIndices)
+            if (ZiUns32_Read(&index, file) != kVgSuccess) return kVgFailure;
+        if (ZiEnum_Read(kEdgeFlagLabels, &t.edgeFlag, file) != kVgSuccess) return kVgFailure;
+    }
+    return ZiPolyhedronData_Validate(d) ? kVgSuccess : kVgFailure;
+}
+
+TVgObject iPolyhedron_Read(TVgObject file) {
+    uint32_t numVertices = 0, numEdges = 0, numTriangles = 0;
+    if (ZiUns32_Read(&numVertices, file) != kVgSuccess || ZiUns32_Read(&numEdges, file) != kVgSuccess ||
+        ZiUns32_Read(&numTriangles, file) != kVgSuccess)
+        return NULL;
+    if (numVertices < 3 || numTriangles == 0) {
+        ZmError_Post(kVgErrorInconsistentFileData, "Degenerate Polyhedron");
+        return NULL;
+    }
+    uint64_t bytes = 12 * (uint64_t)numVertices + 16 * (uint64_t)numEdges + 16 * (uint64_t)numTriangles;
+    uint64_t values = 3 * (uint64_t)numVertices + 4 * (uint64_t)numEdges + 4 * (uint64_t)numTriangles;
+    if (!ZiRecord_CanHold(file, bytes, values)) return NULL;
+    TVgPolyhedronData *d = (TVgPolyhedronData *)ZiMemory_Allocate(sizeof(TVgPolyhedronData));
+    if (d == NULL || ZiPolyhedronData_Allocate(numVertices, numEdges, numTriangles, d) != kVgSuccess) return NULL;
+    TVgObject polyhedron = iRecord_Read(d, file) == kVgSuccess ? ZiPolyhedron_NewFromData(d, kVgFalse) : NULL;
+    if (polyhedron == NULL) {
+        ZiPolyhedronData_Empty(d);
+        ZiMemory_Free(d);
+    }
+    return polyhedron;
+}
+
+}  // namespace
 
 extern "C" {
 
 TVgStatus ZiPolyhedronIO_RegisterLabels(void) {
     static const TVgLabelEntry edges[] = {{"None", 0}, {"Edge01", 1}, {"Edge12", 2}, {"Edge20", 4}};
-    return ZmLabel_RegisterList(0x10014, edges);
+    return ZmLabel_RegisterList(kEdgeFlagLabels, edges);
+}
+
+TVgXFunctionPointer ZiPolyhedronIO_MetaHandler(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)iPolyhedron_Read;
+        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)iPolyhedron_Traverse;
+        case kVgXMethodTypeObjectWrite: return (TVgXFunctionPointer)iPolyhedron_Write;
+        default: return NULL;
+    }
 }
 
 }  // extern "C"

@@ -13,6 +13,7 @@
 #include "Object/Shape/Geometry/Linear/Line.h"
 #include "Object/Shape/Geometry/Linear/Point.h"
 #include "Object/Shape/Geometry/Linear/PolyLine.h"
+#include "Object/Shape/Geometry/Linear/Polyhedron.h"
 #include "Object/Shape/Geometry/Linear/Polygon.h"
 #include "Object/Shape/Geometry/Linear/TriGrid.h"
 #include "Object/Shape/Geometry/Linear/TriMesh.h"
@@ -362,6 +363,64 @@ TEST_F(GeometryRecordTest, TrimeshTextBreaksItsPointsIntoLinesOfThree) {
     std::string text = Text(Write({Own(ZiTriMesh_New(&data))}, kText));
     EXPECT_NE(text.find("0 0 0 1 1 0.5 2 2 1 \n"), std::string::npos) << text;
     EXPECT_NE(text.find("6 6 0 \n"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+class PolyhedronRecordTest : public GeometryRecordTest {
+public:
+    static std::string DescribePolyhedron(TVgObject g) {
+        const TVgPolyhedronData *d = (const TVgPolyhedronData *)ZiObject_PeekData(g);
+        std::string out = Points(d->vertices, d->numVertices) + "|";
+        for (uint32_t i = 0; i < d->numEdges; ++i) {
+            const TVgPolyhedronEdgeData &e = d->edges[i];
+            out += std::to_string(e.vertexIndices[0]) + "-" + std::to_string(e.vertexIndices[1]) + ":" +
+                   std::to_string(e.triangleIndices[0]) + "," + std::to_string(e.triangleIndices[1]) + " " +
+                   Tag(e.edgeAttributeSet) + ";";
+        }
+        out += "|";
+        for (uint32_t i = 0; i < d->numTriangles; ++i) {
+            const TVgPolyhedronTriangleData &t = d->triangles[i];
+            out += std::to_string(t.vertexIndices[0]) + std::to_string(t.vertexIndices[1]) +
+                   std::to_string(t.vertexIndices[2]) + "/" + std::to_string(t.edgeFlag) + " " +
+                   Tag(t.triangleAttributeSet) + ";";
+        }
+        return out + Tag(d->polyhedronAttributeSet);
+    }
+};
+
+TEST_F(PolyhedronRecordTest, ATetrahedronKeepsItsEdgesTrianglesFlagsAndSets) {
+    TVgVertex3D v[4] = {{{0, 0, 0}, nullptr}, {{1, 0, 0}, Set(1)}, {{0, 1, 0}, nullptr}, {{0, 0, 1}, nullptr}};
+    TVgPolyhedronEdgeData e[6] = {{{0, 1}, {0, 3}, nullptr}, {{1, 2}, {0, 1}, nullptr},
+                                  {{2, 0}, {0, 2}, Set(2)},  {{0, 3}, {2, 3}, nullptr},
+                                  {{1, 3}, {1, 3}, nullptr}, {{2, 3}, {1, kVgPolyhedronNoTriangle}, nullptr}};
+    TVgPolyhedronTriangleData t[4] = {
+        {{0, 2, 1}, 7, nullptr}, {{1, 2, 3}, 0, Set(3)}, {{0, 3, 2}, 1, nullptr}, {{0, 1, 3}, 6, Set(4)}};
+    TVgPolyhedronData data = {4, v, 6, e, 4, t, Set(5)};
+    TVgObject polyhedron = Own(ZiPolyhedron_NewFromData(&data, kVgTrue));
+    ASSERT_NE(polyhedron, nullptr);
+    EXPECT_EQ(Layout(Write({polyhedron}, kHost)),
+              "{plhd:220 {vasl:16 {attr:0 kdif:12}} {gasl:16 {attr:0 kdif:12}} {fasl:20 {attr:0 kdif:12} {attr:0 "
+              "kdif:12}} {attr:0 kdif:12}}");
+    for (Form form : kForms) {
+        TVgObject read = RoundTrip(polyhedron, form);
+        ASSERT_NE(read, nullptr) << FormName(form);
+        EXPECT_EQ(DescribePolyhedron(read), DescribePolyhedron(polyhedron)) << FormName(form);
+    }
+    std::string text = Text(Write({polyhedron}, kText));
+    EXPECT_NE(text.find("# numVertices numEdges numTriangles"), std::string::npos) << text;
+    EXPECT_NE(text.find("Edge01 | Edge12 | Edge20"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 2 3 None"), std::string::npos) << text;
+    EXPECT_NE(text.find("2 3 1 4294967295"), std::string::npos) << text;
+
+    log->Clear();
+    EXPECT_TRUE(Read(TextFile("Polyhedron ( 3 0 1 0 0 0 1 0 0 0 1 0 0 1 5 None )")).empty());
+    EXPECT_FALSE(log->errors.empty()) << "a vertex index past the vertices";
+    log->Clear();
+    EXPECT_TRUE(Read(TextFile("Polyhedron ( 2 0 1 0 0 0 1 0 0 0 1 0 None )")).empty());
+    EXPECT_TRUE(PostedError(kVgErrorInconsistentFileData, "Degenerate Polyhedron"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "VgPick.h"
 
+#include "IO/ObjectIO.h"
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/Shape/Geometry/Geometry.h"
 #include "Object/Shape/Geometry/GeometryRecord.h"
@@ -86,7 +87,7 @@ TVgXFunctionPointer ZiPolyhedron_MetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
         case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiPolyhedron_PickWindowPoint;
         case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiPolyhedron_PickWindowRect;
-        default: return NULL;
+        default: return ZiGeometryIO_MetaHandler(kVgGeometryTypePolyhedron, methodType);
     }
 }
 
