@@ -254,6 +254,8 @@ TVgXFunctionPointer ZiGeometryIO_MetaHandler(TVgObjectType kind, TVgXMethodType 
         case kVgGeometryTypeBox: return iMethods(methodType, iBox_Read, iBox_Traverse, iBox_Write);
         case kVgGeometryTypeTriMesh: return ZiTriMeshIO_MetaHandler(methodType);
         case kVgGeometryTypePolyhedron: return ZiPolyhedronIO_MetaHandler(methodType);
+        case kVgGeometryTypeMarker:
+        case kVgGeometryTypePixmapMarker: return ZiMarkerIO_MetaHandler(kind, methodType);
         default: return NULL;
     }
 }

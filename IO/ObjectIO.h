@@ -45,6 +45,7 @@ TVgXFunctionPointer ZiTextureIO_MetaHandler(TVgObjectType kind, TVgXMethodType m
 TVgXFunctionPointer ZiGeometryIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
 TVgXFunctionPointer ZiTriMeshIO_MetaHandler(TVgXMethodType methodType);
 TVgXFunctionPointer ZiPolyhedronIO_MetaHandler(TVgXMethodType methodType);
+TVgXFunctionPointer ZiMarkerIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
 
 /* Vertex lists: the points of count vertices; reading leaves each vertex
  * without attribute set. */

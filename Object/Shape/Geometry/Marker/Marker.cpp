@@ -10,6 +10,7 @@
 
 #include "VgPick.h"
 
+#include "IO/ObjectIO.h"
 #include "Object/Object.h"
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/Shape/Geometry/Geometry.h"
@@ -20,6 +21,8 @@
 #include "System/Assertion.h"
 
 #include <string.h>
+
+#include <type_traits>
 
 TVgXObjectClass ZgMarkerClass;
 TVgXObjectClass ZgPixmapMarkerClass;
@@ -182,7 +185,10 @@ TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType, TVgXGeometryDataMeth
         case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeek<kind>;
         case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)pickPoint;
         case kVgPickTypeWindowRect: return (TVgXFunctionPointer)pickRect;
-        default: return NULL;
+        default:
+            return ZiGeometryIO_MetaHandler(
+                std::is_same_v<TRecord, TVgPixmapMarkerData> ? kVgGeometryTypePixmapMarker : kVgGeometryTypeMarker,
+                methodType);
     }
 }
 
