@@ -9,6 +9,8 @@
 
 #include "Object/AttributeSet.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/Marker.h"
+#include "Object/Storage/Bitmap.h"
 #include "Object/Shape/Geometry/Linear/Box.h"
 #include "Object/Shape/Geometry/Linear/Line.h"
 #include "Object/Shape/Geometry/Linear/Point.h"
@@ -421,6 +423,79 @@ TEST_F(PolyhedronRecordTest, ATetrahedronKeepsItsEdgesTrianglesFlagsAndSets) {
     log->Clear();
     EXPECT_TRUE(Read(TextFile("Polyhedron ( 2 0 1 0 0 0 1 0 0 0 1 0 None )")).empty());
     EXPECT_TRUE(PostedError(kVgErrorInconsistentFileData, "Degenerate Polyhedron"));
+}
+
+}  // namespace
+
+namespace {
+
+class MarkerRecordTest : public GeometryRecordTest {};
+
+TEST_F(MarkerRecordTest, MarkersAndPixmapMarkersKeepTheirImagesAnchorsAndSets) {
+    uint8_t bits[9] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01, 0xFF};
+    TVgMarkerData marker = {{1, 2, 3}, -4, 5, {bits, 3, 9, 1, kVgEndianBig}, Set(2)};
+    TVgObject m = Own(ZiMarker_New(&marker));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(Layout(Write({m}, kHost)), "{mrkr:48 {attr:0 kdif:12}}") << "9 image bytes and 3 of padding";
+    uint8_t pixels[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    TVgObject image = ZiMemoryStorage_NewWithParameters(pixels, kVgTrue, kVgTrue, 16, 16);
+    TVgPixmapMarkerData pixmap = {
+        {0, 0, 1}, 2, -2, {image, 2, 2, 8, 32, kVgPixelTypeARGB32, kVgEndianBig, kVgEndianLittle}, nullptr};
+    TVgObject p = Own(ZiPixmapMarker_New(&pixmap));
+    ZiObject_Dispose(image);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Layout(Write({p}, kHost)), "mrkp:64");
+    /* the image bytes in memory order, every field before them swapped */
+    Bytes swapped = Write({p}, kSwapped);
+    EXPECT_EQ(Bytes(swapped.end() - 16, swapped.end()), Bytes(pixels, pixels + 16));
+    EXPECT_EQ(swapped[24 + 8 + 20 + 3], 2) << "width, big-endian";
+    for (Form form : kForms) {
+        TVgObject readMarker = RoundTrip(m, form);
+        TVgMarkerData got = {};
+        ASSERT_EQ(ZiMarker_GetData(readMarker, &got), kVgSuccess) << FormName(form);
+        EXPECT_EQ(got.xOffset, -4) << FormName(form);
+        EXPECT_EQ(got.location.z, 3.0f) << FormName(form);
+        EXPECT_EQ(got.bitmap.width, 3u) << FormName(form);
+        EXPECT_EQ(std::memcmp(got.bitmap.image, bits, 9), 0) << FormName(form);
+        EXPECT_EQ(Tag(got.markerAttributeSet), "2") << FormName(form);
+        ZiMarker_EmptyData(&got);
+
+        TVgObject readPixmap = RoundTrip(p, form);
+        TVgPixmapMarkerData gotPixmap = {};
+        ASSERT_EQ(ZiPixmapMarker_GetData(readPixmap, &gotPixmap), kVgSuccess) << FormName(form);
+        EXPECT_EQ(gotPixmap.yOffset, -2) << FormName(form);
+        EXPECT_EQ(gotPixmap.pixmap.pixelType, (uint32_t)kVgPixelTypeARGB32) << FormName(form);
+        unsigned char *buffer = nullptr;
+        uint32_t size = 0;
+        ZiMemoryStorage_PeekBuffer(gotPixmap.pixmap.image, &buffer, &size, nullptr);
+        EXPECT_EQ(Bytes(buffer, buffer + 16), Bytes(pixels, pixels + 16)) << FormName(form);
+        ZiPixmapMarker_EmptyData(&gotPixmap);
+    }
+}
+
+TEST_F(MarkerRecordTest, MarkerRecordsThatCannotHoldTheirImagesAreRefused) {
+    struct Case {
+        const char *body, *text;
+    } cases[] = {
+        {"Marker ( 0 0 0 0 0 8 0 1 BigEndian )", "bitmap is of zero size"},
+        {"PixmapMarker ( 0 0 0 0 0 4 1 8 32 RGB32 BigEndian LittleEndian 0 )",
+         "Pixmap marker rows cannot hold their pixels"},
+        {"PixmapMarker ( 0 0 0 0 0 1 100000 4 32 RGB32 BigEndian LittleEndian 0 )", "Record too short for its counts"},
+    };
+    for (const Case &c : cases) {
+        log->Clear();
+        EXPECT_TRUE(Read(TextFile(c.body)).empty()) << c.body;
+        bool found = false;
+        for (const PostRecord &e : log->errors) found = found || e.text.find(c.text) != std::string::npos;
+        EXPECT_TRUE(found) << c.body << ": " << (log->errors.empty() ? "" : log->errors[0].text);
+    }
+    log->Clear();
+    TVgObject wide = Read(TextFile("Marker ( 0 0 0 0 0 0 1 2 BigEndian 0xFFFF )")).at(0);
+    EXPECT_TRUE(PostedWarning(kVgWarningObjectCountMismatch, "bitmap width is 0"));
+    TVgBitmap bitmap = {};
+    ASSERT_EQ(ZiMarker_GetBitmap(wide, &bitmap), kVgSuccess);
+    EXPECT_EQ(bitmap.width, 16u);
+    ZiBitmap_Empty(&bitmap);
 }
 
 }  // namespace
