@@ -146,12 +146,7 @@ struct TCameraKind {
         return New(&record);
     }
     static TVgXFunctionPointer MetaHandler(TVgXMethodType methodType) {
-        switch (methodType) {
-            case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)Read;
-            case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)Traverse;
-            case kVgXMethodTypeObjectWrite: return (TVgXFunctionPointer)Write;
-            default: return NULL;
-        }
+        return ZiObjectIO_Methods(methodType, Read, Traverse, Write);
     }
 };
 

@@ -214,16 +214,6 @@ TVgObject iBox_Read(TVgObject file) {
     return ZiBox_New(&d);
 }
 
-TVgXFunctionPointer iMethods(TVgXMethodType methodType, TVgXObjectReadMethod read, TVgXObjectTraverseMethod traverse,
-                             TVgXObjectWriteMethod write) {
-    switch (methodType) {
-        case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)read;
-        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)traverse;
-        case kVgXMethodTypeObjectWrite: return (TVgXFunctionPointer)write;
-        default: return NULL;
-    }
-}
-
 }  // namespace
 
 extern "C" {
@@ -244,14 +234,17 @@ TVgStatus ZiVertices_Write(uint32_t count, const TVgVertex3D *vertices, TVgObjec
 
 TVgXFunctionPointer ZiGeometryIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType) {
     switch (kind) {
-        case kVgGeometryTypePoint: return iMethods(methodType, iPoint_Read, iPoint_Traverse, iPoint_Write);
-        case kVgGeometryTypeLine: return iMethods(methodType, TLine::Read, TLine::Traverse, TLine::Write);
+        case kVgGeometryTypePoint: return ZiObjectIO_Methods(methodType, iPoint_Read, iPoint_Traverse, iPoint_Write);
+        case kVgGeometryTypeLine: return ZiObjectIO_Methods(methodType, TLine::Read, TLine::Traverse, TLine::Write);
         case kVgGeometryTypeTriangle:
-            return iMethods(methodType, TTriangle::Read, TTriangle::Traverse, TTriangle::Write);
-        case kVgGeometryTypePolygon: return iMethods(methodType, iPolygon_Read, iPolygon_Traverse, iPolygon_Write);
-        case kVgGeometryTypePolyLine: return iMethods(methodType, iPolyLine_Read, iPolyLine_Traverse, iPolyLine_Write);
-        case kVgGeometryTypeTriGrid: return iMethods(methodType, iTriGrid_Read, iTriGrid_Traverse, iTriGrid_Write);
-        case kVgGeometryTypeBox: return iMethods(methodType, iBox_Read, iBox_Traverse, iBox_Write);
+            return ZiObjectIO_Methods(methodType, TTriangle::Read, TTriangle::Traverse, TTriangle::Write);
+        case kVgGeometryTypePolygon:
+            return ZiObjectIO_Methods(methodType, iPolygon_Read, iPolygon_Traverse, iPolygon_Write);
+        case kVgGeometryTypePolyLine:
+            return ZiObjectIO_Methods(methodType, iPolyLine_Read, iPolyLine_Traverse, iPolyLine_Write);
+        case kVgGeometryTypeTriGrid:
+            return ZiObjectIO_Methods(methodType, iTriGrid_Read, iTriGrid_Traverse, iTriGrid_Write);
+        case kVgGeometryTypeBox: return ZiObjectIO_Methods(methodType, iBox_Read, iBox_Traverse, iBox_Write);
         case kVgGeometryTypeTriMesh: return ZiTriMeshIO_MetaHandler(methodType);
         case kVgGeometryTypePolyhedron: return ZiPolyhedronIO_MetaHandler(methodType);
         case kVgGeometryTypeMarker:

@@ -163,12 +163,7 @@ struct TLightKind {
         return New(&record);
     }
     static TVgXFunctionPointer MetaHandler(TVgXMethodType methodType) {
-        switch (methodType) {
-            case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)Read;
-            case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)Traverse;
-            case kVgXMethodTypeObjectWrite: return (TVgXFunctionPointer)Write;
-            default: return NULL;
-        }
+        return ZiObjectIO_Methods(methodType, Read, Traverse, Write);
     }
 };
 

@@ -19,8 +19,6 @@
 
 namespace {
 
-enum : uint32_t { kPixelTypeLabels = 18, kEndianLabels = 19 };
-
 TVgStatus iAnchor_Write(const TVgPoint3D &location, int32_t xOffset, int32_t yOffset, TVgObject file) {
     return ZiPoint3D_Write(&location, file) == kVgSuccess && ZiComment_Write("origin", file) == kVgSuccess &&
                    ZiInt32_Write(xOffset, file) == kVgSuccess && ZiComment_Write("xOffset", file) == kVgSuccess &&
@@ -90,11 +88,7 @@ TVgStatus iPixmapMarker_Write(const void *data, TVgObject file) {
         return kVgFailure;
     }
     if (iAnchor_Write(d->location, d->xOffset, d->yOffset, file) != kVgSuccess ||
-        ZiUns32_Write(p.width, file) != kVgSuccess || ZiUns32_Write(p.height, file) != kVgSuccess ||
-        ZiUns32_Write(p.rowBytes, file) != kVgSuccess || ZiUns32_Write(p.pixelSize, file) != kVgSuccess ||
-        ZiEnum_Write(kPixelTypeLabels, p.pixelType, file) != kVgSuccess ||
-        ZiEnum_Write(kEndianLabels, p.bitOrder, file) != kVgSuccess ||
-        ZiEnum_Write(kEndianLabels, p.byteOrder, file) != kVgSuccess)
+        ZiStoragePixmapFields_Write(&p, file) != kVgSuccess)
         return kVgFailure;
     return ZiRawData_Write(buffer, (uint32_t)size, file);
 }
@@ -113,17 +107,9 @@ bool iRowsHoldPixels(const TVgStoragePixmap &p) {
 TVgObject iPixmapMarker_Read(TVgObject file) {
     TVgPixmapMarkerData d = {};
     TVgStoragePixmap &p = d.pixmap;
-    uint32_t pixelType = 0, bitOrder = 0, byteOrder = 0;
     if (iAnchor_Read(&d.location, &d.xOffset, &d.yOffset, file) != kVgSuccess ||
-        ZiUns32_Read(&p.width, file) != kVgSuccess || ZiUns32_Read(&p.height, file) != kVgSuccess ||
-        ZiUns32_Read(&p.rowBytes, file) != kVgSuccess || ZiUns32_Read(&p.pixelSize, file) != kVgSuccess ||
-        ZiEnum_Read(kPixelTypeLabels, &pixelType, file) != kVgSuccess ||
-        ZiEnum_Read(kEndianLabels, &bitOrder, file) != kVgSuccess ||
-        ZiEnum_Read(kEndianLabels, &byteOrder, file) != kVgSuccess)
+        ZiStoragePixmapFields_Read(&p, file) != kVgSuccess)
         return NULL;
-    p.pixelType = (TVgPixelType)pixelType;
-    p.bitOrder = (TVgEndian)bitOrder;
-    p.byteOrder = (TVgEndian)byteOrder;
     uint64_t size = (uint64_t)p.height * p.rowBytes;
     if (!iRowsHoldPixels(p) || !ZiRecord_CanHold(file, size, size)) return NULL;
     uint8_t *image = (uint8_t *)ZiMemory_Allocate((uint32_t)size);

@@ -7,6 +7,7 @@
 #define ZI_IO_OBJECT_IO_H
 
 #include "VgGeometry.h"
+#include "VgFile.h"
 #include "VgObjectClass.h"
 #include "VgTypes.h"
 
@@ -34,6 +35,11 @@ TVgStatus ZiAttributeArray_RegisterClass(void);
 TVgStatus ZiCapsIO_RegisterClasses(void);
 TVgStatus ZiCameraIO_RegisterClasses(void);
 
+/* The 'read', 'trvs' and 'writ' answers of an object record's class (NULL
+ * for any other code, and for a method it has not). */
+TVgXFunctionPointer ZiObjectIO_Methods(TVgXMethodType methodType, TVgXObjectReadMethod read,
+                                       TVgXObjectTraverseMethod traverse, TVgXObjectWriteMethod write);
+
 /* The file methods of the object kinds, answered from their classes'
  * metahandlers by kind. */
 TVgXFunctionPointer ZiStyleIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
@@ -46,6 +52,11 @@ TVgXFunctionPointer ZiGeometryIO_MetaHandler(TVgObjectType kind, TVgXMethodType 
 TVgXFunctionPointer ZiTriMeshIO_MetaHandler(TVgXMethodType methodType);
 TVgXFunctionPointer ZiPolyhedronIO_MetaHandler(TVgXMethodType methodType);
 TVgXFunctionPointer ZiMarkerIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
+
+/* The fields of a storage pixmap before its image (textures, pixmap
+ * markers). */
+TVgStatus ZiStoragePixmapFields_Write(const TVgStoragePixmap *pixmap, TVgObject file);
+TVgStatus ZiStoragePixmapFields_Read(TVgStoragePixmap *pixmap, TVgObject file);
 
 /* Vertex lists: the points of count vertices; reading leaves each vertex
  * without attribute set. */

@@ -114,12 +114,7 @@ TVgStatus ZiPolyhedronIO_RegisterLabels(void) {
 }
 
 TVgXFunctionPointer ZiPolyhedronIO_MetaHandler(TVgXMethodType methodType) {
-    switch (methodType) {
-        case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)iPolyhedron_Read;
-        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)iPolyhedron_Traverse;
-        case kVgXMethodTypeObjectWrite: return (TVgXFunctionPointer)iPolyhedron_Write;
-        default: return NULL;
-    }
+    return ZiObjectIO_Methods(methodType, iPolyhedron_Read, iPolyhedron_Traverse, iPolyhedron_Write);
 }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
  */
 #include "IO/RecordFields.h"
 
+#include "IO/ObjectIO.h"
 #include "IO/Primitives.h"
 #include "IO/Text.h"
 #include "System/ErrorManager.h"
@@ -77,6 +78,16 @@ TVgStatus ZiRecordFields_Write(const TVgRecordField *fields, uint32_t count, con
         if (fields[i].comment && ZiComment_Write(fields[i].comment, file) != kVgSuccess) return kVgFailure;
     }
     return kVgSuccess;
+}
+
+TVgXFunctionPointer ZiObjectIO_Methods(TVgXMethodType methodType, TVgXObjectReadMethod read,
+                                       TVgXObjectTraverseMethod traverse, TVgXObjectWriteMethod write) {
+    switch (methodType) {
+        case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)read;
+        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)traverse;
+        case kVgXMethodTypeObjectWrite: return (TVgXFunctionPointer)write;
+        default: return NULL;
+    }
 }
 
 TVgBoolean ZiRecord_CanHold(TVgObject file, uint64_t binaryBytes, uint64_t values) {

@@ -185,22 +185,7 @@ TVgObject iHighlight_Read(TVgObject file) {
 
 template <TVgObjectType Kind>
 TVgXFunctionPointer iValue_MetaHandler(TVgXMethodType methodType) {
-    switch (methodType) {
-        case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)iValue_Read<Kind>;
-        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)iValue_Traverse<Kind>;
-        case kVgXMethodTypeObjectWrite: return (TVgXFunctionPointer)iValue_Write<Kind>;
-        default: return NULL;
-    }
-}
-
-TVgXFunctionPointer iMethods(TVgXMethodType methodType, TVgXObjectReadMethod read, TVgXFunctionPointer traverse,
-                             TVgXFunctionPointer write) {
-    switch (methodType) {
-        case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)read;
-        case kVgXMethodTypeObjectTraverse: return traverse;
-        case kVgXMethodTypeObjectWrite: return write;
-        default: return NULL;
-    }
+    return ZiObjectIO_Methods(methodType, iValue_Read<Kind>, iValue_Traverse<Kind>, iValue_Write<Kind>);
 }
 
 }  // namespace
@@ -233,14 +218,12 @@ TVgXFunctionPointer ZiStyleIO_MetaHandler(TVgObjectType kind, TVgXMethodType met
         case kVgStyleTypePickID: return iValue_MetaHandler<kVgStyleTypePickID>(methodType);
         case kVgStyleTypePickParts: return iValue_MetaHandler<kVgStyleTypePickParts>(methodType);
         case kVgStyleTypeSubdivision:
-            return iMethods(methodType, iSubdivision_Read, (TVgXFunctionPointer)iSubdivision_Traverse,
-                            (TVgXFunctionPointer)iSubdivision_Write);
+            return ZiObjectIO_Methods(methodType, iSubdivision_Read, iSubdivision_Traverse, iSubdivision_Write);
         case kVgStyleTypeAntiAlias:
-            return iMethods(methodType, iAntiAlias_Read, (TVgXFunctionPointer)iAntiAlias_Traverse,
-                            (TVgXFunctionPointer)iAntiAlias_Write);
+            return ZiObjectIO_Methods(methodType, iAntiAlias_Read, iAntiAlias_Traverse, iAntiAlias_Write);
         case kVgStyleTypeHighlight:
             /* no fields: nothing to write */
-            return iMethods(methodType, iHighlight_Read, (TVgXFunctionPointer)iHighlight_Traverse, NULL);
+            return ZiObjectIO_Methods(methodType, iHighlight_Read, iHighlight_Traverse, NULL);
         default: return NULL;
     }
 }

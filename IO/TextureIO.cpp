@@ -107,27 +107,13 @@ TVgStatus iPixmap_Write(const void *data, TVgObject file) {
     uint64_t size = (uint64_t)p->height * p->rowBytes;
     const unsigned char *bytes = NULL;
     if (iImage_Write(p->image, size, file, &bytes) != kVgSuccess) return kVgFailure;
-    if (ZiUns32_Write(p->width, file) != kVgSuccess || ZiUns32_Write(p->height, file) != kVgSuccess ||
-        ZiUns32_Write(p->rowBytes, file) != kVgSuccess || ZiUns32_Write(p->pixelSize, file) != kVgSuccess ||
-        ZiEnum_Write(kPixelTypeLabels, p->pixelType, file) != kVgSuccess ||
-        ZiEnum_Write(kEndianLabels, p->bitOrder, file) != kVgSuccess ||
-        ZiEnum_Write(kEndianLabels, p->byteOrder, file) != kVgSuccess)
-        return kVgFailure;
+    if (ZiStoragePixmapFields_Write(p, file) != kVgSuccess) return kVgFailure;
     return ZiRawData_Write(bytes, (uint32_t)size, file);
 }
 
 TVgObject iPixmap_Read(TVgObject file) {
     TVgStoragePixmap p = {};
-    uint32_t pixelType = 0, bitOrder = 0, byteOrder = 0;
-    if (ZiUns32_Read(&p.width, file) != kVgSuccess || ZiUns32_Read(&p.height, file) != kVgSuccess ||
-        ZiUns32_Read(&p.rowBytes, file) != kVgSuccess || ZiUns32_Read(&p.pixelSize, file) != kVgSuccess ||
-        ZiEnum_Read(kPixelTypeLabels, &pixelType, file) != kVgSuccess ||
-        ZiEnum_Read(kEndianLabels, &bitOrder, file) != kVgSuccess ||
-        ZiEnum_Read(kEndianLabels, &byteOrder, file) != kVgSuccess)
-        return NULL;
-    p.pixelType = (TVgPixelType)pixelType;
-    p.bitOrder = (TVgEndian)bitOrder;
-    p.byteOrder = (TVgEndian)byteOrder;
+    if (ZiStoragePixmapFields_Read(&p, file) != kVgSuccess) return NULL;
     uint64_t size = (uint64_t)p.height * p.rowBytes;
     uint8_t *image = iImage_Read(size, file);
     if (image == NULL) return NULL;
@@ -231,6 +217,30 @@ TVgStatus ZiTextureIO_RegisterLabels(void) {
     static const TVgLabelEntry order[] = {{"BigEndian", 0}, {"LittleEndian", 1}};
     return ZmLabel_RegisterList(kPixelTypeLabels, pixelType) && ZmLabel_RegisterList(kEndianLabels, order) ? kVgSuccess
                                                                                                            : kVgFailure;
+}
+
+TVgStatus ZiStoragePixmapFields_Write(const TVgStoragePixmap *p, TVgObject file) {
+    return ZiUns32_Write(p->width, file) == kVgSuccess && ZiUns32_Write(p->height, file) == kVgSuccess &&
+                   ZiUns32_Write(p->rowBytes, file) == kVgSuccess && ZiUns32_Write(p->pixelSize, file) == kVgSuccess &&
+                   ZiEnum_Write(kPixelTypeLabels, p->pixelType, file) == kVgSuccess &&
+                   ZiEnum_Write(kEndianLabels, p->bitOrder, file) == kVgSuccess &&
+                   ZiEnum_Write(kEndianLabels, p->byteOrder, file) == kVgSuccess
+               ? kVgSuccess
+               : kVgFailure;
+}
+
+TVgStatus ZiStoragePixmapFields_Read(TVgStoragePixmap *p, TVgObject file) {
+    uint32_t pixelType = 0, bitOrder = 0, byteOrder = 0;
+    if (ZiUns32_Read(&p->width, file) != kVgSuccess || ZiUns32_Read(&p->height, file) != kVgSuccess ||
+        ZiUns32_Read(&p->rowBytes, file) != kVgSuccess || ZiUns32_Read(&p->pixelSize, file) != kVgSuccess ||
+        ZiEnum_Read(kPixelTypeLabels, &pixelType, file) != kVgSuccess ||
+        ZiEnum_Read(kEndianLabels, &bitOrder, file) != kVgSuccess ||
+        ZiEnum_Read(kEndianLabels, &byteOrder, file) != kVgSuccess)
+        return kVgFailure;
+    p->pixelType = (TVgPixelType)pixelType;
+    p->bitOrder = (TVgEndian)bitOrder;
+    p->byteOrder = (TVgEndian)byteOrder;
+    return kVgSuccess;
 }
 
 TVgXFunctionPointer ZiTextureIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType) {

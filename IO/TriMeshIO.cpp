@@ -450,12 +450,7 @@ TVgStatus ZiAttributeArray_RegisterClass(void) {
 }
 
 TVgXFunctionPointer ZiTriMeshIO_MetaHandler(TVgXMethodType methodType) {
-    switch (methodType) {
-        case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)iTriMesh_Read;
-        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)iTriMesh_Traverse;
-        case kVgXMethodTypeObjectWrite: return (TVgXFunctionPointer)iTriMesh_Write;
-        default: return NULL;
-    }
+    return ZiObjectIO_Methods(methodType, iTriMesh_Read, iTriMesh_Traverse, iTriMesh_Write);
 }
 
 }  // extern "C"
