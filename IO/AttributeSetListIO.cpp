@@ -8,6 +8,7 @@
 
 #include "IO/ObjectIO.h"
 #include "IO/ObjectList.h"
+#include "IO/Primitives.h"
 #include "IO/ReadState.h"
 #include "Object/AttributeSet.h"
 #include "Object/Object.h"
@@ -36,7 +37,26 @@ struct TSlots {
     uint32_t stride = sizeof(TVgObject);
     TVgObject **madeArray = NULL; /* the geometry's array pointer, for an array made here */
     bool refuseExisting = false; /* a face array that exists already is kept as it is */
+    bool ignored = false; /* the list is read past, with a warning */
+    TVgObject **indirect = NULL; /* slots that are no array (a general polygon's contours): owned */
+    ~TSlots() { ZiMemory_Free(indirect); }
 };
+
+/* The vertices of every contour, numbered contour after contour. */
+bool iContourSlots(TVgGeneralPolygonData *d, TSlots *s) {
+    uint64_t total = 0;
+    for (uint32_t c = 0; c < d->numContours; ++c) total += d->contours[c].numVertices;
+    if (total == 0 || total > 0x0FFFFFFF) return true;
+    s->indirect = (TVgObject **)ZiMemory_Allocate((uint32_t)total * (uint32_t)sizeof(TVgObject *));
+    if (s->indirect == NULL) return false;
+    uint32_t i = 0;
+    for (uint32_t c = 0; c < d->numContours; ++c)
+        for (uint32_t v = 0; v < d->contours[c].numVertices; ++v)
+            s->indirect[i++] = &d->contours[c].vertices[v].attributeSet;
+    s->first = s->indirect[0];
+    s->count = (uint32_t)total;
+    return true;
+}
 
 template <typename T>
 T *iRecord(TVgObject geometry) {
@@ -115,11 +135,20 @@ bool iFindSlots(TListKind kind, TVgObject geometry, TSlots *s) {
                     return true;
             }
         }
+        case kVgGeometryTypeGeneralPolygon:
+            if (kind == kVertexList) return iContourSlots(iRecord<TVgGeneralPolygonData>(geometry), s);
+            if (kind != kFaceList) return false;
+            ZmWarning_Post(kVgWarningReadFailed, "General polygon has no FaceAttributeSetList");
+            s->ignored = true;
+            return true;
         default: return false;
     }
 }
 
-TVgObject *iSlot(const TSlots &s, uint32_t i) { return (TVgObject *)((char *)s.first + (size_t)i * s.stride); }
+TVgObject *iSlot(const TSlots &s, uint32_t i) {
+    if (s.indirect) return s.indirect[i];
+    return (TVgObject *)((char *)s.first + (size_t)i * s.stride);
+}
 
 /* The record ------------------------------------------------------------------------------------ */
 
@@ -169,6 +198,7 @@ TVgStatus iList_ReadData(TVgObject geometry, TVgObject file) {
         ZmError_Post(kVgErrorMissingSubObject, noSlots[Kind]);
         return kVgFailure;
     }
+    if (s.ignored) return kVgSuccess;
     if (Kind == kVertexList && s.first == NULL) {
         ZmError_Post(kVgErrorMissingSubObject, "Vertex attribute set list");
         return kVgFailure;
@@ -219,9 +249,57 @@ TVgStatus iSubmit(TListKind kind, uint32_t count, const void *slots, uint32_t st
     return ZiView_SubmitWriteClassData(view, gListClasses[kind], &w);
 }
 
+/* A general polygon's vertex list: one list over the vertices of all its
+ * contours. */
+TVgStatus iContours_ForEach(const TVgGeneralPolygonData *d, uint32_t *total, uint32_t *present) {
+    *total = *present = 0;
+    for (uint32_t c = 0; c < d->numContours; ++c)
+        for (uint32_t v = 0; v < d->contours[c].numVertices; ++v) {
+            ++*total;
+            if (d->contours[c].vertices[v].attributeSet) ++*present;
+        }
+    return kVgSuccess;
+}
+
+TVgStatus iContours_WriteIndices(const void *data, TVgObject file) {
+    const TVgGeneralPolygonData *d = (const TVgGeneralPolygonData *)data;
+    uint32_t total = 0, present = 0;
+    iContours_ForEach(d, &total, &present);
+    TVgObjectList list = {};
+    ZiObjectList_SetCounts(&list, total, present);
+    if (ZiObjectList_WriteHeader(&list, file) != kVgSuccess) return kVgFailure;
+    bool include = list.packing == ZcObjectListPacking_Include;
+    uint32_t i = 0;
+    for (uint32_t c = 0; c < d->numContours; ++c)
+        for (uint32_t v = 0; v < d->contours[c].numVertices; ++v, ++i)
+            if ((d->contours[c].vertices[v].attributeSet != NULL) == include && ZiUns32_Write(i, file) != kVgSuccess)
+                return kVgFailure;
+    return kVgSuccess;
+}
+
+TVgStatus iContours_Traverse(TVgObject, const void *data, TVgObject view) {
+    const TVgGeneralPolygonData *d = (const TVgGeneralPolygonData *)data;
+    uint32_t total = 0, present = 0;
+    iContours_ForEach(d, &total, &present);
+    if (present == 0) return kVgSuccess;
+    TVgObjectList list = {};
+    uint32_t size = ZiObjectList_SetCounts(&list, total, present);
+    if (ZiObjectList_SubmitWriteData(size, iContours_WriteIndices, d, view) != kVgSuccess) return kVgFailure;
+    for (uint32_t c = 0; c < d->numContours; ++c)
+        for (uint32_t v = 0; v < d->contours[c].numVertices; ++v)
+            if (TVgObject set = d->contours[c].vertices[v].attributeSet)
+                if (ZiView_SubmitWriteObject(view, set) != kVgSuccess) return kVgFailure;
+    return kVgSuccess;
+}
+
 }  // namespace
 
 extern "C" {
+
+TVgStatus ZiGeneralPolygonIO_SubmitVertexAttributeSets(const TVgGeneralPolygonData *data, TVgObject view) {
+    TVgAttributeSetListWriteData w = {iContours_Traverse, data, 0, NULL, 0};
+    return ZiView_SubmitWriteClassData(view, gListClasses[kVertexList], &w);
+}
 
 TVgStatus ZiGeometryAttributeSetList_RegisterClasses(void) {
     static const struct {

@@ -32,6 +32,9 @@ TVgStatus ZiFaceAttributeSetList_SubmitSlots(uint32_t count, const TVgObject *fi
 TVgStatus ZiGeometryAttributeSetList_SubmitSlots(uint32_t count, const TVgObject *first, uint32_t stride,
                                                  TVgObject view);
 
+/* One list over the vertices of every contour of a general polygon. */
+TVgStatus ZiGeneralPolygonIO_SubmitVertexAttributeSets(const TVgGeneralPolygonData *data, TVgObject view);
+
 #ifdef __cplusplus
 }
 #endif

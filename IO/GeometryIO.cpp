@@ -12,7 +12,10 @@
 #include "IO/ReadState.h"
 #include "IO/RecordFields.h"
 #include "IO/Text.h"
+#include "IO/Label.h"
+#include "Object/ObjectHierarchy.h"
 #include "Object/Shape/Geometry/Linear/Box.h"
+#include "Object/Shape/Geometry/Linear/GeneralPolygon.h"
 #include "Object/Shape/Geometry/Linear/Line.h"
 #include "Object/Shape/Geometry/Linear/Point.h"
 #include "Object/Shape/Geometry/Linear/PolyLine.h"
@@ -149,6 +152,84 @@ TVgObject iPolyLine_Read(TVgObject file) {
     return polyLine;
 }
 
+/* General polygon --------------------------------------------------------------------------------- */
+
+enum : uint32_t { kShapeHintLabels = 11 };
+enum : TVgObjectType { kShapeHintType = 'gplh' };
+
+TVgXObjectClass gShapeHintClass;
+
+/* The hint travels as the data word itself, and only when it is not
+ * Complex. */
+TVgStatus iShapeHint_Write(const void *data, TVgObject file) {
+    return ZiEnum_Write(kShapeHintLabels, (uint32_t)(uintptr_t)data, file);
+}
+
+TVgStatus iShapeHint_ReadData(TVgObject geometry, TVgObject file) {
+    if (!ZiGeneralPolygon_IsGeneralPolygon(geometry)) {
+        ZmError_Post(kVgErrorMisplacedSubObject, "GeneralPolygonHint");
+        return kVgFailure;
+    }
+    uint32_t hint = 0;
+    if (ZiEnum_Read(kShapeHintLabels, &hint, file) != kVgSuccess) return kVgFailure;
+    return ZiGeneralPolygon_SetShapeHint(geometry, (TVgGeneralPolygonShapeHint)hint);
+}
+
+TVgXFunctionPointer iShapeHint_MetaHandler(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeObjectReadData: return (TVgXFunctionPointer)iShapeHint_ReadData;
+        case kVgXMethodTypeObjectWrite: return (TVgXFunctionPointer)iShapeHint_Write;
+        default: return NULL;
+    }
+}
+
+TVgStatus iGeneralPolygon_Traverse(TVgObject, const void *data, TVgObject view) {
+    const TVgGeneralPolygonData *d = (const TVgGeneralPolygonData *)data;
+    uint64_t size = 4;
+    for (uint32_t c = 0; c < d->numContours; ++c) size += 4 + 12 * (uint64_t)d->contours[c].numVertices;
+    if (iDeclare(size, d, view) != kVgSuccess) return kVgFailure;
+    if (d->shapeHint != kVgGeneralPolygonShapeHintComplex &&
+        ZiView_SubmitSubObjectData(view, gShapeHintClass, 4, (void *)(uintptr_t)d->shapeHint, NULL) != kVgSuccess)
+        return kVgFailure;
+    if (ZiGeneralPolygonIO_SubmitVertexAttributeSets(d, view) != kVgSuccess) return kVgFailure;
+    return iSubmitSet(d->generalPolygonAttributeSet, view);
+}
+
+TVgStatus iGeneralPolygon_Write(const void *data, TVgObject file) {
+    const TVgGeneralPolygonData *d = (const TVgGeneralPolygonData *)data;
+    if (ZiUns32_Write(d->numContours, file) != kVgSuccess || ZiComment_Write("nContours", file) != kVgSuccess)
+        return kVgFailure;
+    for (uint32_t c = 0; c < d->numContours; ++c)
+        if (iCounted_Write(d->contours[c].numVertices, d->contours[c].vertices, file) != kVgSuccess) return kVgFailure;
+    return kVgSuccess;
+}
+
+TVgObject iGeneralPolygon_Read(TVgObject file) {
+    TVgGeneralPolygonData d = {};
+    if (ZiUns32_Read(&d.numContours, file) != kVgSuccess) return NULL;
+    if (d.numContours == 0) {
+        ZmError_Post(kVgErrorInconsistentFileData, "GeneralPolygon has no contours");
+        return NULL;
+    }
+    /* a contour takes two vertices at least */
+    if (!ZiRecord_CanHold(file, (uint64_t)d.numContours * 28, (uint64_t)d.numContours * 7)) return NULL;
+    d.contours = (TVgGeneralPolygonContourData *)ZiMemory_Allocate(d.numContours *
+                                                                   (uint32_t)sizeof(TVgGeneralPolygonContourData));
+    if (d.contours == NULL) return NULL;
+    memset(d.contours, 0, d.numContours * sizeof(TVgGeneralPolygonContourData));
+    TVgObject polygon = NULL;
+    uint32_t read = 0;
+    for (; read < d.numContours; ++read) {
+        TVgGeneralPolygonContourData &c = d.contours[read];
+        c.vertices = iCounted_Read(&c.numVertices, "Degenerate Polygon", file);
+        if (c.vertices == NULL) break;
+    }
+    if (read == d.numContours) polygon = ZiGeneralPolygon_New(&d);
+    for (uint32_t c = 0; c < read; ++c) ZiMemory_Free(d.contours[c].vertices);
+    ZiMemory_Free(d.contours);
+    return polygon;
+}
+
 /* Tri-grid ----------------------------------------------------------------------------------------- */
 
 TVgStatus iTriGrid_Traverse(TVgObject, const void *data, TVgObject view) {
@@ -244,6 +325,9 @@ TVgXFunctionPointer ZiGeometryIO_MetaHandler(TVgObjectType kind, TVgXMethodType 
             return ZiObjectIO_Methods(methodType, iPolyLine_Read, iPolyLine_Traverse, iPolyLine_Write);
         case kVgGeometryTypeTriGrid:
             return ZiObjectIO_Methods(methodType, iTriGrid_Read, iTriGrid_Traverse, iTriGrid_Write);
+        case kVgGeometryTypeGeneralPolygon:
+            return ZiObjectIO_Methods(methodType, iGeneralPolygon_Read, iGeneralPolygon_Traverse,
+                                      iGeneralPolygon_Write);
         case kVgGeometryTypeBox: return ZiObjectIO_Methods(methodType, iBox_Read, iBox_Traverse, iBox_Write);
         case kVgGeometryTypeTriMesh: return ZiTriMeshIO_MetaHandler(methodType);
         case kVgGeometryTypePolyhedron: return ZiPolyhedronIO_MetaHandler(methodType);
@@ -253,7 +337,12 @@ TVgXFunctionPointer ZiGeometryIO_MetaHandler(TVgObjectType kind, TVgXMethodType 
     }
 }
 
-/* PENDING(object-io): 'gplh' waits for the general polygon's class. */
-TVgStatus ZiGeneralPolygonHint_RegisterClass(void) { return kVgSuccess; }
+TVgStatus ZiGeneralPolygonHint_RegisterClass(void) {
+    static const TVgLabelEntry hints[] = {{"Convex", 2}, {"Concave", 1}, {"Complex", 0}};
+    if (ZmLabel_RegisterList(kShapeHintLabels, hints) != kVgSuccess) return kVgFailure;
+    gShapeHintClass = ZiObjectHierarchy_RegisterClassByType(kVgObjectTypeMetafileData, kShapeHintType,
+                                                            "GeneralPolygonHint", iShapeHint_MetaHandler, NULL, 0, 0);
+    return gShapeHintClass ? kVgSuccess : kVgFailure;
+}
 
 }  // extern "C"

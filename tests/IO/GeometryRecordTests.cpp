@@ -12,6 +12,7 @@
 #include "Object/Shape/Geometry/Marker.h"
 #include "Object/Storage/Bitmap.h"
 #include "Object/Shape/Geometry/Linear/Box.h"
+#include "Object/Shape/Geometry/Linear/GeneralPolygon.h"
 #include "Object/Shape/Geometry/Linear/Line.h"
 #include "Object/Shape/Geometry/Linear/Point.h"
 #include "Object/Shape/Geometry/Linear/PolyLine.h"
@@ -496,6 +497,53 @@ TEST_F(MarkerRecordTest, MarkerRecordsThatCannotHoldTheirImagesAreRefused) {
     ASSERT_EQ(ZiMarker_GetBitmap(wide, &bitmap), kVgSuccess);
     EXPECT_EQ(bitmap.width, 16u);
     ZiBitmap_Empty(&bitmap);
+}
+
+}  // namespace
+
+namespace {
+
+class GeneralPolygonRecordTest : public GeometryRecordTest {
+public:
+    static std::string DescribeGeneralPolygon(TVgObject g) {
+        const TVgGeneralPolygonData *d = (const TVgGeneralPolygonData *)ZiObject_PeekData(g);
+        std::string out = "hint" + std::to_string(d->shapeHint);
+        for (uint32_t c = 0; c < d->numContours; ++c)
+            out += "[" + Points(d->contours[c].vertices, d->contours[c].numVertices) + "]";
+        return out + Tag(d->generalPolygonAttributeSet);
+    }
+};
+
+TEST_F(GeneralPolygonRecordTest, ContoursHintsAndVertexSetsNumberedAcrossContoursTravel) {
+    TVgVertex3D outer[4] = {{{0, 0, 0}, nullptr}, {{4, 0, 0}, Set(1)}, {{4, 4, 0}, nullptr}, {{0, 4, 0}, nullptr}};
+    TVgVertex3D inner[3] = {{{1, 1, 0}, nullptr}, {{2, 1, 0}, nullptr}, {{1, 2, 0}, Set(2)}};
+    TVgGeneralPolygonContourData contours[2] = {{4, outer}, {3, inner}};
+    TVgGeneralPolygonData data = {2, contours, kVgGeneralPolygonShapeHintConvex, Set(3)};
+    TVgObject polygon = Own(ZiGeneralPolygon_New(&data));
+    ASSERT_NE(polygon, nullptr);
+    std::string layout = Layout(Write({polygon}, kHost), true);
+    EXPECT_EQ(layout.substr(0, 16), "{gpgn:96=2,4,0,0") << layout;
+    EXPECT_NE(layout.find("gplh:4=2 {vasl:20=7,0,2,1,6 {attr:0"), std::string::npos) << layout;
+    for (Form form : kForms) {
+        TVgObject read = RoundTrip(polygon, form);
+        ASSERT_NE(read, nullptr) << FormName(form);
+        EXPECT_EQ(DescribeGeneralPolygon(read), DescribeGeneralPolygon(polygon)) << FormName(form);
+    }
+    std::string text = Text(Write({polygon}, kText));
+    EXPECT_NE(text.find("2 # nContours"), std::string::npos) << text;
+    EXPECT_NE(text.find("GeneralPolygonHint ( Convex )"), std::string::npos) << text;
+
+    data.shapeHint = kVgGeneralPolygonShapeHintComplex;
+    TVgObject complex = Own(ZiGeneralPolygon_New(&data));
+    EXPECT_EQ(Layout(Write({complex}, kHost)).find("gplh"), std::string::npos);
+    EXPECT_EQ(DescribeGeneralPolygon(RoundTrip(complex, kText)).substr(0, 5), "hint0");
+
+    log->Clear();
+    EXPECT_TRUE(Read(TextFile("GeneralPolygon ( 2 3 0 0 0 1 0 0 0 1 0 1 0 0 0 )")).empty());
+    EXPECT_TRUE(PostedError(kVgErrorInconsistentFileData, "Degenerate Polygon"));
+    log->Clear();
+    EXPECT_TRUE(Read(TextFile("GeneralPolygon ( 0 )")).empty());
+    EXPECT_TRUE(PostedError(kVgErrorInconsistentFileData, "GeneralPolygon has no contours"));
 }
 
 }  // namespace

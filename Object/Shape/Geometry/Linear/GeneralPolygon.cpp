@@ -6,6 +6,7 @@
  */
 #include "Object/Shape/Geometry/Linear/GeneralPolygon.h"
 
+#include "IO/ObjectIO.h"
 #include "Math/Normal.h"
 #include "Object/AttributeSet.h"
 #include "Object/Renderer/BoundingRenderer.h"
@@ -156,7 +157,7 @@ TVgXFunctionPointer ZiGeneralPolygon_MetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iBound;
         case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
         case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
-        default: return NULL;
+        default: return ZiGeometryIO_MetaHandler(kVgGeometryTypeGeneralPolygon, methodType);
     }
 }
 
