@@ -7,6 +7,7 @@
 #define ZI_IO_OBJECT_IO_H
 
 #include "VgGeometry.h"
+#include "VgQuadric.h"
 #include "VgFile.h"
 #include "VgObjectClass.h"
 #include "VgTypes.h"
@@ -52,6 +53,13 @@ TVgXFunctionPointer ZiGeometryIO_MetaHandler(TVgObjectType kind, TVgXMethodType 
 TVgXFunctionPointer ZiTriMeshIO_MetaHandler(TVgXMethodType methodType);
 TVgXFunctionPointer ZiPolyhedronIO_MetaHandler(TVgXMethodType methodType);
 TVgXFunctionPointer ZiMarkerIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
+TVgXFunctionPointer ZiQuadricIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
+
+/* The cap mask and the cap attribute sets of a geometry being written. */
+TVgStatus ZiCapsIO_SubmitCylinder(const TVgCylinderData *cylinderData, TVgObject view);
+TVgStatus ZiCapsIO_SubmitCone(const TVgConeData *coneData, TVgObject view);
+TVgStatus ZiCapsIO_SubmitEllipsoid(const TVgEllipsoidData *ellipsoidData, TVgObject view);
+TVgStatus ZiCapsIO_SubmitTorus(const TVgTorusData *torusData, TVgObject view);
 
 /* The fields of a storage pixmap before its image (textures, pixmap
  * markers). */

@@ -8,6 +8,12 @@
 #include "TriMeshRecordCheck.h"
 
 #include "Object/AttributeSet.h"
+#include "Object/Shape/Geometry/ConicsNQuadrics/Cone.h"
+#include "Object/Shape/Geometry/ConicsNQuadrics/Cylinder.h"
+#include "Object/Shape/Geometry/ConicsNQuadrics/Disk.h"
+#include "Object/Shape/Geometry/ConicsNQuadrics/Ellipse.h"
+#include "Object/Shape/Geometry/ConicsNQuadrics/Ellipsoid.h"
+#include "Object/Shape/Geometry/ConicsNQuadrics/Torus.h"
 #include "Object/Shape/Geometry/Geometry.h"
 #include "Object/Shape/Geometry/Marker.h"
 #include "Object/Storage/Bitmap.h"
@@ -544,6 +550,86 @@ TEST_F(GeneralPolygonRecordTest, ContoursHintsAndVertexSetsNumberedAcrossContour
     log->Clear();
     EXPECT_TRUE(Read(TextFile("GeneralPolygon ( 0 )")).empty());
     EXPECT_TRUE(PostedError(kVgErrorInconsistentFileData, "GeneralPolygon has no contours"));
+}
+
+}  // namespace
+
+namespace {
+
+class QuadricRecordTest : public GeometryRecordTest {};
+
+TEST_F(QuadricRecordTest, QuadricsKeepTheirFramesLimitsCapsAndCapSets) {
+    TVgCylinderData cylinder = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 0,       1,      0,
+                                0.5f,      7,         Set(1),    Set(2),    nullptr, Set(4), Set(5)};
+    TVgConeData cone = {{0, 0, 0}, {1, 0, 0},           {0, 1, 0}, {0, 0, 1}, 0,      1,      0,
+                        1,         kVgEndCapMaskBottom, nullptr,   nullptr,   Set(3), nullptr};
+    TVgTorusData torus = {{1, 2, 3}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 0.5f, 0, 1, 0, 1, 0, nullptr, nullptr};
+    TVgEllipseData ellipse = {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}, 0, 0.75f, nullptr};
+    TVgDiskData disk = {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}, 0, 1, 0, 1, Set(6)};
+    TVgEllipsoidData ellipsoid = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 0, 1, 0, 1, 0, nullptr, nullptr};
+    struct Case {
+        TVgObject geometry;
+        uint32_t size;
+        const char *layout;
+    } cases[] = {
+        {ZiCylinder_New(&cylinder), sizeof cylinder,
+         "{cyln:64 caps:4 {icas:0 {attr:0 kdif:12}} {tcas:0 {attr:0 kdif:12}} {bcas:0 {attr:0 kdif:12}} {attr:0 "
+         "kdif:12}}"},
+        {ZiCone_New(&cone), sizeof cone, "{cone:0 caps:4 {bcas:0 {attr:0 kdif:12}}}"},
+        {ZiTorus_New(&torus), sizeof torus, "tors:68"},
+        {ZiEllipse_New(&ellipse), sizeof ellipse, "elps:44"},
+        {ZiDisk_New(&disk), sizeof disk, "{disk:0 {attr:0 kdif:12}}"},
+        {ZiEllipsoid_New(&ellipsoid), sizeof ellipsoid, "elpd:0"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_NE(Own(c.geometry), nullptr) << c.layout;
+        EXPECT_EQ(Layout(Write({c.geometry}, kHost)), c.layout);
+        for (Form form : kForms) {
+            TVgObject read = RoundTrip(c.geometry, form);
+            ASSERT_NE(read, nullptr) << c.layout << " " << FormName(form);
+            /* the numbers byte for byte, the sets by their tags */
+            const char *a = (const char *)ZiObject_PeekData(read), *b = (const char *)ZiObject_PeekData(c.geometry);
+            const TVgObjectType type = ZiGeometry_GetType(read);
+            const size_t plain = type == kVgGeometryTypeEllipse ? 44
+                                 : type == kVgGeometryTypeDisk  ? 52
+                                 : type == kVgGeometryTypeTorus ? 72
+                                                                : 68; /* the floats and the caps */
+            EXPECT_EQ(std::memcmp(a, b, plain), 0) << c.layout << " " << FormName(form);
+            for (size_t at = (plain + 7) & ~(size_t)7; at + sizeof(TVgObject) <= c.size; at += sizeof(TVgObject))
+                EXPECT_EQ(Tag(*(const TVgObject *)(a + at)), Tag(*(const TVgObject *)(b + at)))
+                    << c.layout << " " << FormName(form) << " at " << at;
+        }
+    }
+    std::string text = Text(Write({cases[3].geometry}, kText));
+    EXPECT_NE(text.find("# major radius"), std::string::npos) << text;
+    text = Text(Write({cases[0].geometry}, kText));
+    EXPECT_NE(text.find("Top | Bottom | Interior"), std::string::npos) << text;
+}
+
+TEST_F(QuadricRecordTest, CapRecordsOutsideTheirGeometriesAreRefused) {
+    struct Case {
+        const char *body, *text;
+    } cases[] = {
+        {"Container ( Cone ( ) Container ( TopCapAttributeSet ( ) AttributeSet ( ) ) )",
+         "TopCapAttributeSet belong on cylinder"},
+        {"Container ( Box ( ) Caps ( Top ) )", "Caps belong on cylinder, cone, torus, or ellipsoid."},
+        {"Container ( Ellipsoid ( ) Container ( FaceCapAttributeSet ( ) AttributeSet ( ) ) )",
+         "FaceCapAttributeSet belongs on cylinder or cone"},
+    };
+    for (const Case &c : cases) {
+        log->Clear();
+        Read(TextFile(c.body));
+        EXPECT_TRUE(PostedError(kVgErrorMisplacedSubObject, c.text)) << c.body;
+    }
+    log->Clear();
+    TVgObject torus =
+        Read(TextFile("Container ( Torus ( ) Container ( InteriorCapAttributeSet ( ) PhongIllumination ( "
+                      ") Container ( AttributeSet ( ) DiffuseColor ( 1 0 0 ) ) ) Container ( "
+                      "InteriorCapAttributeSet ( ) Container ( AttributeSet ( ) DiffuseColor ( 2 0 0 ) ) ) )"))
+            .at(0);
+    EXPECT_TRUE(PostedWarning(kVgWarningReadFailed, "A CapAttributeSet has bad subobject"));
+    EXPECT_TRUE(PostedWarning(kVgWarningReadFailed, "Duplicate CapAttributeSet"));
+    EXPECT_EQ(Tag(((const TVgTorusData *)ZiObject_PeekData(torus))->interiorAttributeSet), "2");
 }
 
 }  // namespace

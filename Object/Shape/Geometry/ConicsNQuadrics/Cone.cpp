@@ -7,6 +7,7 @@
  */
 #include "Object/Shape/Geometry/ConicsNQuadrics/Cone.h"
 
+#include "IO/ObjectIO.h"
 #include "Object/Shape/Geometry/ConicsNQuadrics/ConicObject.h"
 #include "Object/Shape/Geometry/ConicsNQuadrics/ConicTessellation.h"
 #include "Object/View/ViewRenderer.h"
@@ -102,7 +103,10 @@ extern "C" {
 /* The class ----------------------------------------------------------------------------- */
 
 TVgXFunctionPointer ZiCone_MetaHandler(TVgXMethodType methodType) {
-    return Methods::Method(methodType, (TVgXFunctionPointer)ZiCone_GetDecomposition, (TVgXFunctionPointer)iUnregister);
+    if (TVgXFunctionPointer m =
+            Methods::Method(methodType, (TVgXFunctionPointer)ZiCone_GetDecomposition, (TVgXFunctionPointer)iUnregister))
+        return m;
+    return ZiQuadricIO_MetaHandler(kVgGeometryTypeCone, methodType);
 }
 
 TVgStatus ZiCone_RegisterClass(void) {

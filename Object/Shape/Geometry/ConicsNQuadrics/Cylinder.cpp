@@ -7,6 +7,7 @@
 #include "Object/Shape/Geometry/ConicsNQuadrics/Cylinder.h"
 
 #include "Object/Object.h"
+#include "IO/ObjectIO.h"
 #include "Object/Shape/Geometry/ConicsNQuadrics/ConicObject.h"
 #include "Object/Shape/Geometry/ConicsNQuadrics/ConicTessellation.h"
 #include "Object/Shape/Geometry/Geometry.h"
@@ -109,8 +110,10 @@ extern "C" {
 /* The class ----------------------------------------------------------------------------- */
 
 TVgXFunctionPointer ZiCylinder_MetaHandler(TVgXMethodType methodType) {
-    return Methods::Method(methodType, (TVgXFunctionPointer)ZiCylinder_GetDecomposition,
-                           (TVgXFunctionPointer)iUnregister);
+    if (TVgXFunctionPointer m = Methods::Method(methodType, (TVgXFunctionPointer)ZiCylinder_GetDecomposition,
+                                                (TVgXFunctionPointer)iUnregister))
+        return m;
+    return ZiQuadricIO_MetaHandler(kVgGeometryTypeCylinder, methodType);
 }
 
 TVgStatus ZiCylinder_RegisterClass(void) {

@@ -6,6 +6,7 @@
 #include "Object/Shape/Geometry/ConicsNQuadrics/Disk.h"
 
 #include "Math/Vector.h"
+#include "IO/ObjectIO.h"
 #include "Object/Shape/Geometry/ConicsNQuadrics/ConicObject.h"
 #include "Object/Shape/Geometry/ConicsNQuadrics/ConicTessellation.h"
 #include "Object/View/ViewRenderer.h"
@@ -50,7 +51,10 @@ extern "C" {
 /* The class ----------------------------------------------------------------------------- */
 
 TVgXFunctionPointer ZiDisk_MetaHandler(TVgXMethodType methodType) {
-    return Methods::Method(methodType, (TVgXFunctionPointer)ZiDisk_GetDecomposition, (TVgXFunctionPointer)iUnregister);
+    if (TVgXFunctionPointer m =
+            Methods::Method(methodType, (TVgXFunctionPointer)ZiDisk_GetDecomposition, (TVgXFunctionPointer)iUnregister))
+        return m;
+    return ZiQuadricIO_MetaHandler(kVgGeometryTypeDisk, methodType);
 }
 
 TVgStatus ZiDisk_RegisterClass(void) {

@@ -7,6 +7,7 @@
 #include "Object/Shape/Geometry/ConicsNQuadrics/Ellipse.h"
 
 #include "Math/Vector.h"
+#include "IO/ObjectIO.h"
 #include "Object/Shape/Geometry/ConicsNQuadrics/ConicObject.h"
 #include "Object/Shape/Geometry/ConicsNQuadrics/ConicTessellation.h"
 #include "Object/Shape/Geometry/Linear/PolyLine.h"
@@ -82,7 +83,9 @@ extern "C" {
 
 /* Unregistering leaves nothing to free: the class keeps no tables. */
 TVgXFunctionPointer ZiEllipse_MetaHandler(TVgXMethodType methodType) {
-    return Methods::Method(methodType, (TVgXFunctionPointer)ZiEllipse_GetDecomposition, NULL);
+    if (TVgXFunctionPointer m = Methods::Method(methodType, (TVgXFunctionPointer)ZiEllipse_GetDecomposition, NULL))
+        return m;
+    return ZiQuadricIO_MetaHandler(kVgGeometryTypeEllipse, methodType);
 }
 
 TVgStatus ZiEllipse_RegisterClass(void) {

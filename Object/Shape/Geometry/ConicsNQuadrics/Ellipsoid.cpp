@@ -8,6 +8,7 @@
 #include "Object/Shape/Geometry/ConicsNQuadrics/Ellipsoid.h"
 
 #include "Math/Vector.h"
+#include "IO/ObjectIO.h"
 #include "Object/Shape/Geometry/ConicsNQuadrics/ConicObject.h"
 #include "Object/Shape/Geometry/ConicsNQuadrics/ConicTessellation.h"
 #include "Object/View/ViewRenderer.h"
@@ -74,8 +75,10 @@ extern "C" {
 /* The class ----------------------------------------------------------------------------- */
 
 TVgXFunctionPointer ZiEllipsoid_MetaHandler(TVgXMethodType methodType) {
-    return Methods::Method(methodType, (TVgXFunctionPointer)ZiEllipsoid_GetDecomposition,
-                           (TVgXFunctionPointer)iUnregister);
+    if (TVgXFunctionPointer m = Methods::Method(methodType, (TVgXFunctionPointer)ZiEllipsoid_GetDecomposition,
+                                                (TVgXFunctionPointer)iUnregister))
+        return m;
+    return ZiQuadricIO_MetaHandler(kVgGeometryTypeEllipsoid, methodType);
 }
 
 TVgStatus ZiEllipsoid_RegisterClass(void) {

@@ -7,6 +7,7 @@
 #include "Object/Shape/Geometry/ConicsNQuadrics/Torus.h"
 
 #include "Math/Vector.h"
+#include "IO/ObjectIO.h"
 #include "Object/Shape/Geometry/ConicsNQuadrics/ConicObject.h"
 #include "Object/Shape/Geometry/ConicsNQuadrics/ConicTessellation.h"
 #include "Object/View/ViewRenderer.h"
@@ -68,7 +69,10 @@ extern "C" {
 /* The class ----------------------------------------------------------------------------- */
 
 TVgXFunctionPointer ZiTorus_MetaHandler(TVgXMethodType methodType) {
-    return Methods::Method(methodType, (TVgXFunctionPointer)ZiTorus_GetDecomposition, (TVgXFunctionPointer)iUnregister);
+    if (TVgXFunctionPointer m = Methods::Method(methodType, (TVgXFunctionPointer)ZiTorus_GetDecomposition,
+                                                (TVgXFunctionPointer)iUnregister))
+        return m;
+    return ZiQuadricIO_MetaHandler(kVgGeometryTypeTorus, methodType);
 }
 
 TVgStatus ZiTorus_RegisterClass(void) {
