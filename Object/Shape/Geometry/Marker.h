@@ -50,6 +50,11 @@ TVgStatus ZiMarkerData_Empty(TVgMarkerData *markerData);
 
 TVgStatus ZiMarker_PickWindowPoint(TVgObject marker, const void *markerData, TVgObject view);
 TVgStatus ZiMarker_PickWindowRect(TVgObject marker, const void *markerData, TVgObject view);
+/* Pick methods of the same form that no pick kind asks for and that no
+ * class table holds: they answer success and test nothing. */
+TVgStatus ZiMarker_PickUnused1(TVgObject marker, const void *markerData, TVgObject view);
+TVgStatus ZiMarker_PickUnused2(TVgObject marker, const void *markerData, TVgObject view);
+TVgStatus ZiMarker_PickUnused3(TVgObject marker, const void *markerData, TVgObject view);
 
 /* Pixmap markers ------------------------------------------------------------------------ */
 
@@ -72,6 +77,10 @@ TVgStatus ZiPixmapMarkerData_Empty(TVgPixmapMarkerData *pixmapMarkerData);
 
 TVgStatus ZiPixmapMarker_PickWindowPoint(TVgObject pixmapMarker, const void *pixmapMarkerData, TVgObject view);
 TVgStatus ZiPixmapMarker_PickWindowRect(TVgObject pixmapMarker, const void *pixmapMarkerData, TVgObject view);
+/* As for markers: success, nothing tested. */
+TVgStatus ZiPixmapMarker_PickUnused1(TVgObject pixmapMarker, const void *pixmapMarkerData, TVgObject view);
+TVgStatus ZiPixmapMarker_PickUnused2(TVgObject pixmapMarker, const void *pixmapMarkerData, TVgObject view);
+TVgStatus ZiPixmapMarker_PickUnused3(TVgObject pixmapMarker, const void *pixmapMarkerData, TVgObject view);
 
 #ifdef __cplusplus
 }

@@ -77,8 +77,12 @@ bool iPlaceImage(const TRecord *d, uint32_t width, uint32_t height, const TVgMat
     ZiPoint3D_Transform(&d->location, &localToWindow, &window);
     TVgPoint2D origin, size;
     ZiPick_GetPaneBounds(view, &origin, &size);
-    *place = {ZiMath_FloatToInt64((double)d->xOffset + window.x), ZiMath_FloatToInt64((double)d->yOffset + window.y),
-              width, height, size.x, size.y};
+    *place = {ZiMath_FloatToInt64((double)d->xOffset + window.x),
+              ZiMath_FloatToInt64((double)d->yOffset + window.y),
+              width,
+              height,
+              size.x,
+              size.y};
     return true;
 }
 
@@ -131,7 +135,8 @@ TVgStatus iPickRect(const TRecord *d, TPixels pixels, uint32_t width, uint32_t h
                 b = (float)(place.top + place.height - 1);
     const TVgPoint2D corners[5] = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
     bool meets = false;
-    for (int k = 0; k < 4 && !meets; ++k) meets = ZiGeometry_LineSegmentIntersectsRect(&corners[k], &corners[k + 1], &rect);
+    for (int k = 0; k < 4 && !meets; ++k)
+        meets = ZiGeometry_LineSegmentIntersectsRect(&corners[k], &corners[k + 1], &rect);
     /* otherwise only a rectangle wholly inside the image can cover a pixel */
     if (!meets && !(place.left <= rect.min.x && rect.min.x < place.left + place.width && place.top <= rect.min.y &&
                     rect.min.y < place.top + place.height))
@@ -173,5 +178,14 @@ TVgStatus ZiPixmapMarker_PickWindowRect(TVgObject, const void *pixmapMarkerData,
     if (!ZmAssert(d != NULL)) return kVgFailure;
     return iPickRect(d, iPixmapPixels{&d->pixmap}, d->pixmap.width, d->pixmap.height, view);
 }
+
+/* Neither class registers these: they stay so that the set of pick
+ * methods a marker class has is whole. */
+TVgStatus ZiMarker_PickUnused1(TVgObject, const void *, TVgObject) { return kVgSuccess; }
+TVgStatus ZiMarker_PickUnused2(TVgObject, const void *, TVgObject) { return kVgSuccess; }
+TVgStatus ZiMarker_PickUnused3(TVgObject, const void *, TVgObject) { return kVgSuccess; }
+TVgStatus ZiPixmapMarker_PickUnused1(TVgObject, const void *, TVgObject) { return kVgSuccess; }
+TVgStatus ZiPixmapMarker_PickUnused2(TVgObject, const void *, TVgObject) { return kVgSuccess; }
+TVgStatus ZiPixmapMarker_PickUnused3(TVgObject, const void *, TVgObject) { return kVgSuccess; }
 
 }  // extern "C"

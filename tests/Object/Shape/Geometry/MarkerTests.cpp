@@ -485,3 +485,11 @@ TEST_F(MarkerPickTest, AnAnchorOutsideTheDepthRangeIsNeverHit) {
         }
     }
 }
+
+TEST(MarkerUnusedPickTest, TheUnregisteredPickMethodsAnswerSuccessAndReadNothing) {
+    using TPick = TVgStatus (*)(TVgObject, const void *, TVgObject);
+    const TPick picks[] = {ZiMarker_PickUnused1,       ZiMarker_PickUnused2,       ZiMarker_PickUnused3,
+                           ZiPixmapMarker_PickUnused1, ZiPixmapMarker_PickUnused2, ZiPixmapMarker_PickUnused3};
+    for (size_t i = 0; i < sizeof picks / sizeof *picks; ++i)
+        EXPECT_EQ(picks[i](nullptr, nullptr, nullptr), kVgSuccess) << "pick method " << i;
+}
