@@ -18,6 +18,7 @@ enum { CBM_INIT = 4 };
 enum { BITSPIXEL = 12, PLANES = 14 }; /* GetDeviceCaps */
 
 #define SRCCOPY ((DWORD)0x00CC0020)
+#define SRCAND ((DWORD)0x008800C6)
 #define CLR_INVALID ((COLORREF)0xFFFFFFFF)
 
 typedef struct tagBITMAPINFOHEADER {
@@ -84,7 +85,8 @@ ZP_API HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER *header, DWORD ini
 ZP_API HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
 /* Fails for a bitmap that is selected into a DC. */
 ZP_API BOOL DeleteObject(HGDIOBJ object);
-/* SRCCOPY only; clipped to both devices, converting between their formats. */
+/* SRCCOPY, or SRCAND (each channel of the destination ANDed with the
+ * source's); clipped to both devices, converting between their formats. */
 ZP_API BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                    DWORD rop);
 /* A BITMAP, or a DIBSECTION for a section when the buffer holds one; with a

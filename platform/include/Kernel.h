@@ -64,6 +64,12 @@ typedef void (*TZpDebugSink)(const char *text, void *context);
 ZP_API void OutputDebugStringA(LPCSTR text);
 ZP_API void ZpDebugOutput_SetSink(TZpDebugSink sink, void *context);
 
+/* Milliseconds since some moment, wrapping after 49 days. A test can give
+ * the ticks instead (NULL restores the clock). */
+typedef DWORD (*TZpTickSource)(void *context);
+ZP_API DWORD GetTickCount(void);
+ZP_API void ZpTime_SetTickSource(TZpTickSource source, void *context);
+
 #ifdef __cplusplus
 }
 #endif

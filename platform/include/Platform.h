@@ -14,5 +14,7 @@
 #include "Registry.h"
 #include "MemoryStatus.h"
 #include "StringTable.h"
+#include "CommCtrl.h"
+#include "Shell.h"
 
 #endif

@@ -136,7 +136,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
 }
 
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop) {
-    if (rop != SRCCOPY) {
+    if (rop != SRCCOPY && rop != SRCAND) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -158,7 +158,17 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     }
     iBlt_Clip(toX, fromX, w, inside.left, inside.right, from.width);
     iBlt_Clip(toY, fromY, h, inside.top, inside.bottom, from.height);
-    if (w > 0 && h > 0)
+    if (w > 0 && h > 0 && rop == SRCAND) {
+        for (int64_t row = 0; row < h; ++row) {
+            for (int64_t column = 0; column < w; ++column) {
+                int32_t tx = (int32_t)(toX + column), ty = (int32_t)(toY + row);
+                COLORREF a = ZpiFormat_Decode(to.format, ZpiPixels_Read(to, tx, ty));
+                COLORREF b = ZpiFormat_Decode(from.format,
+                                              ZpiPixels_Read(from, (int32_t)(fromX + column), (int32_t)(fromY + row)));
+                ZpiPixels_Write(to, tx, ty, ZpiFormat_Encode(to.format, a & b));
+            }
+        }
+    } else if (w > 0 && h > 0)
         ZpiPixels_Copy(to, (int32_t)toX, (int32_t)toY, from, (int32_t)fromX, (int32_t)fromY, (int32_t)w, (int32_t)h);
     return TRUE;
 }

@@ -7,6 +7,7 @@
 #define ZP_GDI_OBJECTS_H
 
 #include "PixelFormat.h"
+#include "User.h"
 
 struct ZpBitmap {
     ZpPixelBuffer pixels;
@@ -33,13 +34,41 @@ struct ZpDC {
     ZpDC *next;
 };
 
+struct ZpWindowClass;
+
 struct ZpWindow {
     DWORD classStyle;
     ZpPixelBuffer pixels;
     uint8_t *storage;
     HDC ownDC; /* CS_OWNDC */
+    /* Windows made with CreateWindowExA; a test hook's window has none. */
+    ZpWindowClass *windowClass;
+    WNDPROC procedure;
+    DWORD style;
+    DWORD exStyle;
+    LONG_PTR id;
+    LONG_PTR userData;
+    ZpWindow *parent; /* the owner of a window without WS_CHILD */
+    LONG x, y; /* in the parent's client area, or on the screen */
+    char title[256];
+    uint8_t *extra; /* the class's window extra bytes */
+    int extraSize;
+    bool invalid; /* an area is to be painted */
+    bool erase; /* and erased first */
+    RECT update;
+    bool destroying;
     ZpWindow *next;
 };
+
+/* NULL unless the handle is a live window. */
+ZpWindow *ZpiWindow_Find(HWND handle);
+/* Frees a window record and its DCs without sending a message. */
+void ZpiWindow_Free(ZpWindow *window);
+/* Makes a window's client area width x height pixels; false when memory runs out. */
+bool ZpiWindow_SetSize(ZpWindow *window, LONG width, LONG height);
+ZpWindow *ZpiWindow_First(void);
+/* A registered window record without a class; NULL with the last error set. */
+extern "C" HWND ZpiWindow_New(DWORD classStyle, LONG width, LONG height, TZpPixelFormat format);
 
 /* NULL unless the handle is a live DC. */
 ZpDC *ZpiDC_Find(HDC hdc);

@@ -165,3 +165,28 @@ void ZpDebugOutput_SetSink(TZpDebugSink sink, void *context) {
 }
 
 }  // extern "C"
+
+/* The millisecond tick count, which tests may take over to make time pass
+ * as they need. */
+#include <time.h>
+
+namespace {
+TZpTickSource gTickSource;
+void *gTickContext;
+}  // namespace
+
+extern "C" {
+
+DWORD GetTickCount(void) {
+    if (gTickSource) return gTickSource(gTickContext);
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (DWORD)((uint64_t)now.tv_sec * 1000u + (uint64_t)now.tv_nsec / 1000000u);
+}
+
+void ZpTime_SetTickSource(TZpTickSource source, void *context) {
+    gTickSource = source;
+    gTickContext = context;
+}
+
+}  // extern "C"

@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +49,22 @@ TZpModuleEntry iModule_OwnEntry(void *dl, struct link_map *map) {
 }
 
 }  // namespace
+
+HMODULE ZpiModule_Program(void) {
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n < 0) return nullptr;
+    self[n] = '\0';
+    for (ZpModule *m = gModules; m; m = m->next)
+        if (strcmp(m->path, self) == 0) return m;
+    ZpModule *module = static_cast<ZpModule *>(calloc(1, sizeof(ZpModule)));
+    if (!module) return nullptr;
+    snprintf(module->path, sizeof module->path, "%s", self);
+    module->refs = 1;
+    module->next = gModules;
+    gModules = module;
+    return module;
+}
 
 bool ZpiModule_IsLoaded(HMODULE module) {
     for (ZpModule *m = gModules; m; m = m->next)
@@ -171,6 +188,17 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
     }
     memcpy(fileName, path, length + 1);
     return static_cast<DWORD>(length);
+}
+
+HMODULE GetModuleHandleA(LPCSTR moduleName) {
+    if (!moduleName) return ZpiModule_Program();
+    for (ZpModule *m = gModules; m; m = m->next) {
+        const char *base = strrchr(m->path, '/');
+        base = base ? base + 1 : m->path;
+        if (strcasecmp(base, moduleName) == 0) return m;
+    }
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
 }
 
 HMODULE ZpModule_StartupAttach(const void *address, TZpModuleEntry entry) {

@@ -7,6 +7,7 @@
 
 #include "Kernel.h"
 #include "StringTable.h"
+#include "User.h"
 
 #include <limits.h>
 
@@ -20,10 +21,14 @@ struct ZpModule {
     int refs;
     const ZpStringResource *strings; /* the library's own, or NULL */
     UINT stringCount;
+    const ZpPictureResource *pictures; /* cursors, icons, bitmaps */
+    UINT pictureCount;
     ZpModule *next;
 };
 
 /* Whether the record is one of the loaded modules. */
 bool ZpiModule_IsLoaded(HMODULE module);
+/* The program's own record, made on first use; NULL when memory runs out. */
+HMODULE ZpiModule_Program(void);
 
 #endif

@@ -14,12 +14,6 @@ namespace {
 
 ZpWindow *gWindows;
 
-ZpWindow *iWindow_Find(HWND handle) {
-    for (ZpWindow *window = gWindows; window; window = window->next)
-        if (window == handle) return window;
-    return nullptr;
-}
-
 /* A black framebuffer with rows padded to whole DWORDs; an empty client
  * area has no storage. */
 bool iFramebuffer_New(LONG width, LONG height, const ZpFormat &format, ZpPixelBuffer *pixels, uint8_t **storage) {
@@ -46,9 +40,45 @@ ZpDC *iWindow_NewDC(ZpWindow *window) {
 
 }  // namespace
 
+ZpWindow *ZpiWindow_Find(HWND handle) {
+    if (!handle) return nullptr;
+    for (ZpWindow *window = gWindows; window; window = window->next)
+        if (window == handle) return window;
+    return nullptr;
+}
+
+ZpWindow *ZpiWindow_First(void) { return gWindows; }
+
+bool ZpiWindow_SetSize(ZpWindow *window, LONG width, LONG height) {
+    ZpPixelBuffer pixels;
+    uint8_t *storage;
+    if (!iFramebuffer_New(width, height, window->pixels.format, &pixels, &storage)) return false;
+    free(window->storage);
+    window->storage = storage;
+    window->pixels = pixels;
+    return true;
+}
+
+void ZpiWindow_Free(ZpWindow *window) {
+    ZpiDC_FreeWindowDCs(window);
+    for (ZpWindow **p = &gWindows; *p; p = &(*p)->next) {
+        if (*p == window) {
+            *p = window->next;
+            break;
+        }
+    }
+    free(window->storage);
+    free(window->extra);
+    delete window;
+}
+
 extern "C" {
 
 HWND ZpWindow_Create(DWORD classStyle, LONG width, LONG height, TZpPixelFormat format) {
+    return ZpiWindow_New(classStyle, width, height, format);
+}
+
+HWND ZpiWindow_New(DWORD classStyle, LONG width, LONG height, TZpPixelFormat format) {
     ZpFormat device;
     if (!ZpiFormat_FromDevice(format, &device)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -76,40 +106,27 @@ HWND ZpWindow_Create(DWORD classStyle, LONG width, LONG height, TZpPixelFormat f
 }
 
 BOOL ZpWindow_Resize(HWND handle, LONG width, LONG height) {
-    ZpWindow *window = iWindow_Find(handle);
+    ZpWindow *window = ZpiWindow_Find(handle);
     if (!window) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    ZpPixelBuffer pixels;
-    uint8_t *storage;
-    if (!iFramebuffer_New(width, height, window->pixels.format, &pixels, &storage)) return FALSE;
-    free(window->storage);
-    window->storage = storage;
-    window->pixels = pixels;
-    return TRUE;
+    return ZpiWindow_SetSize(window, width, height) ? TRUE : FALSE;
 }
 
 BOOL ZpWindow_Destroy(HWND handle) {
-    ZpWindow *window = iWindow_Find(handle);
+    ZpWindow *window = ZpiWindow_Find(handle);
     if (!window) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    ZpiDC_FreeWindowDCs(window);
-    for (ZpWindow **p = &gWindows; *p; p = &(*p)->next) {
-        if (*p == window) {
-            *p = window->next;
-            break;
-        }
-    }
-    free(window->storage);
-    delete window;
+    if (window->windowClass) return DestroyWindow(window);
+    ZpiWindow_Free(window);
     return TRUE;
 }
 
 BOOL ZpWindow_GetPixels(HWND handle, TZpPixels *pixels) {
-    ZpWindow *window = iWindow_Find(handle);
+    ZpWindow *window = ZpiWindow_Find(handle);
     if (!window) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -124,7 +141,7 @@ BOOL ZpWindow_GetPixels(HWND handle, TZpPixels *pixels) {
 }
 
 HDC GetDC(HWND handle) {
-    ZpWindow *window = iWindow_Find(handle);
+    ZpWindow *window = ZpiWindow_Find(handle);
     if (!window) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
@@ -136,7 +153,7 @@ HDC GetDC(HWND handle) {
 }
 
 int ReleaseDC(HWND handle, HDC hdc) {
-    ZpWindow *window = iWindow_Find(handle);
+    ZpWindow *window = ZpiWindow_Find(handle);
     ZpDC *dc = ZpiDC_Find(hdc);
     if (!window || !dc || dc->kind != ZpDCKind_Window || dc->window != window) return 0;
     if (dc != window->ownDC) ZpiDC_Free(dc);
@@ -149,7 +166,7 @@ HWND WindowFromDC(HDC hdc) {
 }
 
 DWORD GetClassLongA(HWND handle, int index) {
-    ZpWindow *window = iWindow_Find(handle);
+    ZpWindow *window = ZpiWindow_Find(handle);
     if (!window) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -162,7 +179,7 @@ DWORD GetClassLongA(HWND handle, int index) {
 }
 
 BOOL GetClientRect(HWND handle, LPRECT rect) {
-    ZpWindow *window = iWindow_Find(handle);
+    ZpWindow *window = ZpiWindow_Find(handle);
     if (!window) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;

@@ -1,0 +1,201 @@
+/*
+ * Global memory blocks and the clipboard: registered formats, the one set
+ * of data the clipboard holds, and who has it open.
+ */
+#include "Kernel.h"
+#include "User.h"
+
+#include <new>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+
+struct ZpGlobal {
+    uint8_t *bytes;
+    size_t size;
+    int locks;
+    ZpGlobal *next;
+};
+
+namespace {
+
+ZpGlobal *gGlobals;
+
+struct Format {
+    char name[256];
+};
+Format gFormats[256];
+UINT gFormatCount;
+
+struct Entry {
+    UINT format;
+    HANDLE data;
+};
+Entry gEntries[64];
+int gEntryCount;
+bool gOpen;
+HWND gOwner;
+
+ZpGlobal *iGlobal_Find(HGLOBAL handle) {
+    for (ZpGlobal *g = gGlobals; g; g = g->next)
+        if (g == handle) return g;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+}
+
+void iClipboard_Free(Entry &entry) {
+    if (ZpGlobal *g = iGlobal_Find((HGLOBAL)entry.data)) GlobalFree(g);
+    entry.data = nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+HGLOBAL GlobalAlloc(UINT flags, size_t bytes) {
+    ZpGlobal *g = new (std::nothrow) ZpGlobal{};
+    uint8_t *storage = static_cast<uint8_t *>((flags & GMEM_ZEROINIT) ? calloc(bytes ? bytes : 1, 1)
+                                                                       : malloc(bytes ? bytes : 1));
+    if (!g || !storage) {
+        delete g;
+        free(storage);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    g->bytes = storage;
+    g->size = bytes;
+    g->next = gGlobals;
+    gGlobals = g;
+    return g;
+}
+
+LPVOID GlobalLock(HGLOBAL handle) {
+    ZpGlobal *g = iGlobal_Find(handle);
+    if (!g) return nullptr;
+    g->locks++;
+    return g->bytes;
+}
+
+BOOL GlobalUnlock(HGLOBAL handle) {
+    ZpGlobal *g = iGlobal_Find(handle);
+    if (!g || g->locks == 0) return FALSE;
+    return --g->locks > 0 ? TRUE : FALSE;
+}
+
+size_t GlobalSize(HGLOBAL handle) {
+    ZpGlobal *g = iGlobal_Find(handle);
+    return g ? g->size : 0;
+}
+
+HGLOBAL GlobalFree(HGLOBAL handle) {
+    for (ZpGlobal **p = &gGlobals; *p; p = &(*p)->next) {
+        if (*p == handle) {
+            ZpGlobal *g = *p;
+            *p = g->next;
+            free(g->bytes);
+            delete g;
+            return nullptr;
+        }
+    }
+    SetLastError(ERROR_INVALID_HANDLE);
+    return handle;
+}
+
+DWORD ZpGlobal_Count(void) {
+    DWORD count = 0;
+    for (ZpGlobal *g = gGlobals; g; g = g->next) ++count;
+    return count;
+}
+
+UINT RegisterClipboardFormatA(LPCSTR name) {
+    if (!name || !*name || strlen(name) >= sizeof gFormats[0].name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    for (UINT i = 0; i < gFormatCount; ++i)
+        if (strcasecmp(gFormats[i].name, name) == 0) return 0xC000 + i;
+    if (gFormatCount == sizeof gFormats / sizeof gFormats[0]) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    strcpy(gFormats[gFormatCount].name, name);
+    return 0xC000 + gFormatCount++;
+}
+
+BOOL OpenClipboard(HWND owner) {
+    if (gOpen) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    gOpen = true;
+    gOwner = owner;
+    return TRUE;
+}
+
+BOOL CloseClipboard(void) {
+    if (!gOpen) return FALSE;
+    gOpen = false;
+    gOwner = nullptr;
+    return TRUE;
+}
+
+BOOL EmptyClipboard(void) {
+    if (!gOpen) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    for (int i = 0; i < gEntryCount; ++i) iClipboard_Free(gEntries[i]);
+    gEntryCount = 0;
+    return TRUE;
+}
+
+HANDLE SetClipboardData(UINT format, HANDLE data) {
+    if (!gOpen || !format || !data || !iGlobal_Find((HGLOBAL)data)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    for (int i = 0; i < gEntryCount; ++i) {
+        if (gEntries[i].format == format) {
+            if (gEntries[i].data != data) iClipboard_Free(gEntries[i]);
+            gEntries[i].data = data;
+            return data;
+        }
+    }
+    if (gEntryCount == (int)(sizeof gEntries / sizeof gEntries[0])) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    gEntries[gEntryCount++] = Entry{format, data};
+    return data;
+}
+
+HANDLE GetClipboardData(UINT format) {
+    if (!gOpen) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    for (int i = 0; i < gEntryCount; ++i)
+        if (gEntries[i].format == format) return gEntries[i].data;
+    return nullptr;
+}
+
+int CountClipboardFormats(void) { return gEntryCount; }
+
+UINT EnumClipboardFormats(UINT format) {
+    if (!gOpen) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
+    }
+    if (format == 0) return gEntryCount ? gEntries[0].format : 0;
+    for (int i = 0; i + 1 < gEntryCount; ++i)
+        if (gEntries[i].format == format) return gEntries[i + 1].format;
+    return 0;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format) {
+    for (int i = 0; i < gEntryCount; ++i)
+        if (gEntries[i].format == format) return TRUE;
+    return FALSE;
+}
+
+}  // extern "C"

@@ -1,0 +1,532 @@
+/*
+ * Window classes and the windows made from them: creation and destruction
+ * with their messages, window procedures, window words, parents and owners,
+ * positions, painting, the mouse capture and focus, the key state and the
+ * system colours.
+ */
+#include "GdiObjects.h"
+#include "Kernel.h"
+#include "User.h"
+
+#include <algorithm>
+#include <new>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+
+struct ZpWindowClass {
+    WNDCLASSEXA data;
+    char name[256];
+    ZpWindowClass *next;
+};
+
+namespace {
+
+ZpWindowClass *gClasses;
+ATOM gNextAtom = 0xC000;
+HWND gCapture;
+HWND gFocus;
+bool gKeys[256];
+ZpWindow *gDesktop;
+
+/* The desktop colours most programs are drawn against. */
+DWORD gSysColors[31] = {0xC8D0D4, 0xA56E3A, 0x6A240A, 0x808080, 0xC8D0D4, 0xFFFFFF, 0x000000, 0x000000,
+                        0x000000, 0xFFFFFF, 0xC8D0D4, 0xC8D0D4, 0x808080, 0x6A240A, 0xFFFFFF, 0xC8D0D4,
+                        0x808080, 0x808080, 0x000000, 0xC8D0D4, 0xFFFFFF, 0x404040, 0xC8D0D4, 0x000000,
+                        0xE1FFFF, 0xB5B5B5, 0x800000, 0xF0CAA6, 0xC0C0C0, 0xD77800, 0xC8D0D4};
+
+ZpWindowClass *iClass_Find(LPCSTR name, HINSTANCE instance) {
+    if (!name) return nullptr;
+    for (ZpWindowClass *c = gClasses; c; c = c->next)
+        if (strcasecmp(c->name, name) == 0 && c->data.hInstance == instance) return c;
+    return nullptr;
+}
+
+/* A class of another module serves too when this one has none of that name. */
+ZpWindowClass *iClass_FindAny(LPCSTR name, HINSTANCE instance) {
+    if (ZpWindowClass *own = iClass_Find(name, instance)) return own;
+    for (ZpWindowClass *c = gClasses; c; c = c->next)
+        if (name && strcasecmp(c->name, name) == 0) return c;
+    return nullptr;
+}
+
+ZpWindow *iWindow_Get(HWND handle) {
+    ZpWindow *window = ZpiWindow_Find(handle);
+    if (!window) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return window;
+}
+
+bool iWindow_IsChild(const ZpWindow *window) { return (window->style & WS_CHILD) != 0; }
+
+void iRect_Union(RECT &into, const RECT &add) {
+    into.left = std::min(into.left, add.left);
+    into.top = std::min(into.top, add.top);
+    into.right = std::max(into.right, add.right);
+    into.bottom = std::max(into.bottom, add.bottom);
+}
+
+/* The screen position of a window's client area. */
+void iWindow_Origin(const ZpWindow *window, LONG *x, LONG *y) {
+    *x = 0;
+    *y = 0;
+    for (const ZpWindow *w = window; w; w = iWindow_IsChild(w) ? w->parent : nullptr) {
+        *x += w->x;
+        *y += w->y;
+    }
+}
+
+LRESULT iWindow_Send(ZpWindow *window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!window->procedure) return DefWindowProcA(window, message, wParam, lParam);
+    return window->procedure(window, message, wParam, lParam);
+}
+
+bool iWindow_Extra(ZpWindow *window, int index, size_t size) {
+    return index >= 0 && (size_t)index + size <= (size_t)window->extraSize;
+}
+
+/* Reads or writes one window word; false for an index the window lacks. */
+bool iWindow_Word(ZpWindow *window, int index, LONG_PTR *value, bool write, size_t size) {
+    LONG_PTR old;
+    switch (index) {
+        case GWL_WNDPROC: old = (LONG_PTR)window->procedure; break;
+        case GWL_ID: old = window->id; break;
+        case GWL_STYLE: old = (LONG)window->style; break;
+        case GWL_EXSTYLE: old = (LONG)window->exStyle; break;
+        case GWL_USERDATA: old = window->userData; break;
+        default:
+            if (!iWindow_Extra(window, index, size)) return false;
+            old = 0;
+            memcpy(&old, window->extra + index, size);
+            if (write) memcpy(window->extra + index, value, size);
+            *value = old;
+            return true;
+    }
+    if (write) {
+        LONG_PTR now = *value;
+        switch (index) {
+            case GWL_WNDPROC: window->procedure = (WNDPROC)now; break;
+            case GWL_ID: window->id = now; break;
+            case GWL_EXSTYLE: window->exStyle = (DWORD)now; break;
+            case GWL_USERDATA: window->userData = now; break;
+            case GWL_STYLE: {
+                STYLESTRUCT change{window->style, (DWORD)now};
+                iWindow_Send(window, WM_STYLECHANGING, (WPARAM)(LONG_PTR)GWL_STYLE, (LPARAM)&change);
+                window->style = change.styleNew;
+                iWindow_Send(window, WM_STYLECHANGED, (WPARAM)(LONG_PTR)GWL_STYLE, (LPARAM)&change);
+                break;
+            }
+        }
+    }
+    *value = old;
+    return true;
+}
+
+LONG_PTR iWindow_Long(HWND handle, int index, LONG_PTR value, bool write, size_t size) {
+    ZpWindow *window = iWindow_Get(handle);
+    if (!window) return 0;
+    if (!iWindow_Word(window, index, &value, write, size)) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    return value;
+}
+
+void iWindow_Destroy(ZpWindow *window) {
+    if (window->destroying) return;
+    window->destroying = true;
+    iWindow_Send(window, WM_DESTROY, 0, 0);
+    /* Children and owned windows go after their parent has heard of it. */
+    for (bool found = true; found;) {
+        found = false;
+        for (ZpWindow *w = ZpiWindow_First(); w; w = w->next) {
+            if (w->parent == window && !w->destroying) {
+                iWindow_Destroy(w);
+                found = true;
+                break;
+            }
+        }
+    }
+    for (ZpWindow *w = ZpiWindow_First(); w; w = w->next)
+        if (w->parent == window) w->parent = nullptr;
+    if (gCapture == window) gCapture = nullptr;
+    if (gFocus == window) gFocus = nullptr;
+    ZpiWindow_Free(window);
+}
+
+}  // namespace
+
+extern "C" {
+
+ATOM RegisterClassExA(const WNDCLASSEXA *windowClass) {
+    if (!windowClass || windowClass->cbSize != sizeof(WNDCLASSEXA) || !windowClass->lpszClassName ||
+        !windowClass->lpfnWndProc || windowClass->cbWndExtra < 0 ||
+        strlen(windowClass->lpszClassName) >= sizeof(ZpWindowClass{}.name)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (iClass_Find(windowClass->lpszClassName, windowClass->hInstance)) {
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+        return 0;
+    }
+    ZpWindowClass *c = new (std::nothrow) ZpWindowClass{};
+    if (!c) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    c->data = *windowClass;
+    strcpy(c->name, windowClass->lpszClassName);
+    c->data.lpszClassName = c->name;
+    c->data.lpszMenuName = nullptr;
+    c->next = gClasses;
+    gClasses = c;
+    return gNextAtom++;
+}
+
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance) {
+    ZpWindowClass *c = iClass_Find(className, instance);
+    if (!c) {
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
+    }
+    for (ZpWindow *w = ZpiWindow_First(); w; w = w->next) {
+        if (w->windowClass == c) {
+            SetLastError(ERROR_CLASS_HAS_WINDOWS);
+            return FALSE;
+        }
+    }
+    for (ZpWindowClass **p = &gClasses; *p; p = &(*p)->next) {
+        if (*p == c) {
+            *p = c->next;
+            break;
+        }
+    }
+    delete c;
+    return TRUE;
+}
+
+int GetClassNameA(HWND handle, LPSTR name, int nameMax) {
+    ZpWindow *window = iWindow_Get(handle);
+    if (!window || !name || nameMax <= 0) return 0;
+    const char *text = window->windowClass ? window->windowClass->name : "";
+    size_t length = std::min(strlen(text), (size_t)nameMax - 1);
+    memcpy(name, text, length);
+    name[length] = '\0';
+    return (int)length;
+}
+
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parentHandle, HMENU, HINSTANCE instance, LPVOID param) {
+    ZpWindowClass *c = iClass_FindAny(className, instance);
+    if (!c) {
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return nullptr;
+    }
+    ZpWindow *parent = nullptr;
+    if (parentHandle && !(parent = iWindow_Get(parentHandle))) return nullptr;
+    if ((style & WS_CHILD) && !parent) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    HWND handle = ZpiWindow_New(c->data.style, std::max(width, 0), std::max(height, 0), ZpPixelFormat_RGB32);
+    if (!handle) return nullptr;
+    ZpWindow *window = ZpiWindow_Find(handle);
+    if (c->data.cbWndExtra > 0 && !(window->extra = static_cast<uint8_t *>(calloc((size_t)c->data.cbWndExtra, 1)))) {
+        ZpiWindow_Free(window);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    window->extraSize = c->data.cbWndExtra;
+    window->windowClass = c;
+    window->procedure = c->data.lpfnWndProc;
+    window->style = style;
+    window->exStyle = exStyle;
+    window->parent = parent;
+    window->x = x;
+    window->y = y;
+    snprintf(window->title, sizeof window->title, "%s", windowName ? windowName : "");
+    CREATESTRUCTA create{param, instance, nullptr, parentHandle, height, width, y, x, (LONG)style,
+                         window->title, c->name, exStyle};
+    if (iWindow_Send(window, WM_CREATE, 0, (LPARAM)&create) == -1) {
+        iWindow_Destroy(window);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (ZpiWindow_Find(handle) && (window->style & WS_VISIBLE)) InvalidateRect(handle, nullptr, TRUE);
+    return ZpiWindow_Find(handle) ? handle : nullptr;
+}
+
+BOOL DestroyWindow(HWND handle) {
+    ZpWindow *window = iWindow_Get(handle);
+    if (!window || window == gDesktop) return FALSE;
+    iWindow_Destroy(window);
+    return TRUE;
+}
+
+BOOL IsWindow(HWND handle) { return ZpiWindow_Find(handle) ? TRUE : FALSE; }
+
+LRESULT SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    ZpWindow *window = iWindow_Get(handle);
+    return window ? iWindow_Send(window, message, wParam, lParam) : 0;
+}
+
+LRESULT CallWindowProcA(WNDPROC procedure, HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!procedure) return 0;
+    return procedure(handle, message, wParam, lParam);
+}
+
+LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM) {
+    ZpWindow *window = ZpiWindow_Find(handle);
+    if (!window) return 0;
+    switch (message) {
+        case WM_ERASEBKGND: {
+            UINT_PTR brush = window->windowClass ? (UINT_PTR)window->windowClass->data.hbrBackground : 0;
+            ZpDC *dc = ZpiDC_Find((HDC)wParam);
+            if (!brush || !dc) return 0;
+            DWORD color = GetSysColor((int)(brush - 1));
+            const ZpPixelBuffer &pixels = *ZpiDC_Pixels(dc);
+            RECT area = window->invalid ? window->update : RECT{0, 0, pixels.width, pixels.height};
+            area.left = std::max(area.left, (LONG)0);
+            area.top = std::max(area.top, (LONG)0);
+            area.right = std::min(area.right, (LONG)pixels.width);
+            area.bottom = std::min(area.bottom, (LONG)pixels.height);
+            if (area.left < area.right && area.top < area.bottom)
+                ZpiPixels_Fill(pixels, area, ZpiFormat_Encode(pixels.format, color));
+            return 1;
+        }
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            if (BeginPaint(handle, &paint)) EndPaint(handle, &paint);
+            return 0;
+        }
+        default: return 0;
+    }
+}
+
+LONG GetWindowLongA(HWND window, int index) { return (LONG)iWindow_Long(window, index, 0, false, sizeof(LONG)); }
+
+LONG SetWindowLongA(HWND window, int index, LONG value) {
+    return (LONG)iWindow_Long(window, index, value, true, sizeof(LONG));
+}
+
+LONG_PTR GetWindowLongPtrA(HWND window, int index) { return iWindow_Long(window, index, 0, false, sizeof(LONG_PTR)); }
+
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
+    return iWindow_Long(window, index, value, true, sizeof(LONG_PTR));
+}
+
+int GetWindowTextA(HWND handle, LPSTR text, int textMax) {
+    ZpWindow *window = iWindow_Get(handle);
+    if (!window || !text || textMax <= 0) return 0;
+    size_t length = std::min(strlen(window->title), (size_t)textMax - 1);
+    memcpy(text, window->title, length);
+    text[length] = '\0';
+    return (int)length;
+}
+
+HWND GetParent(HWND handle) {
+    ZpWindow *window = iWindow_Get(handle);
+    if (!window) return nullptr;
+    /* Only a child or a pop-up has a parent to tell of. */
+    if (!iWindow_IsChild(window) && !(window->style & WS_POPUP)) return nullptr;
+    return window->parent;
+}
+
+HWND GetDesktopWindow(void) {
+    if (!gDesktop) {
+        gDesktop = ZpiWindow_Find(ZpiWindow_New(0, 0, 0, ZpPixelFormat_RGB32));
+        if (gDesktop) gDesktop->destroying = true; /* never destroyed */
+    }
+    return gDesktop;
+}
+
+HWND SetParent(HWND handle, HWND parentHandle) {
+    ZpWindow *window = iWindow_Get(handle);
+    if (!window) return nullptr;
+    ZpWindow *parent = nullptr;
+    if (parentHandle && parentHandle != gDesktop && !(parent = iWindow_Get(parentHandle))) return nullptr;
+    for (ZpWindow *up = parent; up; up = up->parent) {
+        if (up == window) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
+        }
+    }
+    HWND previous = window->parent ? window->parent : GetDesktopWindow();
+    window->parent = parent;
+    return previous;
+}
+
+BOOL GetWindowRect(HWND handle, LPRECT rect) {
+    ZpWindow *window = iWindow_Get(handle);
+    if (!window || !rect) return FALSE;
+    LONG x, y;
+    iWindow_Origin(window, &x, &y);
+    *rect = RECT{x, y, x + window->pixels.width, y + window->pixels.height};
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) {
+    ZpWindow *window = iWindow_Get(handle);
+    if (!window) return FALSE;
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    UINT flags = SWP_NOZORDER;
+    if (width == window->pixels.width && height == window->pixels.height)
+        flags |= SWP_NOSIZE;
+    else if (!ZpiWindow_SetSize(window, width, height))
+        return FALSE;
+    if (x == window->x && y == window->y) flags |= SWP_NOMOVE;
+    window->x = x;
+    window->y = y;
+    WINDOWPOS position{handle, nullptr, x, y, width, height, flags};
+    iWindow_Send(window, WM_WINDOWPOSCHANGED, 0, (LPARAM)&position);
+    if (repaint && ZpiWindow_Find(handle)) InvalidateRect(handle, nullptr, TRUE);
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND handle, LPPOINT point) {
+    ZpWindow *window = iWindow_Get(handle);
+    if (!window || !point) return FALSE;
+    LONG x, y;
+    iWindow_Origin(window, &x, &y);
+    point->x += x;
+    point->y += y;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND handle, LPPOINT point) {
+    ZpWindow *window = iWindow_Get(handle);
+    if (!window || !point) return FALSE;
+    LONG x, y;
+    iWindow_Origin(window, &x, &y);
+    point->x -= x;
+    point->y -= y;
+    return TRUE;
+}
+
+BOOL PtInRect(const RECT *rect, POINT point) {
+    return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top && point.y < rect->bottom;
+}
+
+BOOL InvalidateRect(HWND handle, const RECT *rect, BOOL erase) {
+    ZpWindow *window = iWindow_Get(handle);
+    if (!window) return FALSE;
+    RECT area = rect ? *rect : RECT{0, 0, window->pixels.width, window->pixels.height};
+    if (window->invalid)
+        iRect_Union(window->update, area);
+    else
+        window->update = area;
+    window->invalid = true;
+    if (erase) window->erase = true;
+    return TRUE;
+}
+
+BOOL UpdateWindow(HWND handle) {
+    ZpWindow *window = iWindow_Get(handle);
+    if (!window) return FALSE;
+    if (window->invalid) iWindow_Send(window, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND handle, LPRECT rect, BOOL) {
+    ZpWindow *window = iWindow_Get(handle);
+    if (!window) return FALSE;
+    if (rect) *rect = window->invalid ? window->update : RECT{0, 0, 0, 0};
+    return window->invalid ? TRUE : FALSE;
+}
+
+BOOL ZpWindow_EraseIsPending(HWND handle) {
+    ZpWindow *window = ZpiWindow_Find(handle);
+    return window && window->invalid && window->erase ? TRUE : FALSE;
+}
+
+HDC BeginPaint(HWND handle, PAINTSTRUCT *paint) {
+    ZpWindow *window = iWindow_Get(handle);
+    if (!window || !paint) return nullptr;
+    HDC hdc = GetDC(handle);
+    if (!hdc) return nullptr;
+    paint->hdc = hdc;
+    paint->rcPaint = window->invalid ? window->update : RECT{0, 0, 0, 0};
+    paint->fErase = FALSE;
+    if (window->invalid && window->erase)
+        paint->fErase = iWindow_Send(window, WM_ERASEBKGND, (WPARAM)hdc, 0) ? FALSE : TRUE;
+    if (ZpiWindow_Find(handle)) {
+        window->invalid = false;
+        window->erase = false;
+    }
+    return hdc;
+}
+
+BOOL EndPaint(HWND handle, const PAINTSTRUCT *paint) {
+    if (!paint) return FALSE;
+    if (ZpiWindow_Find(handle)) ReleaseDC(handle, paint->hdc);
+    return TRUE;
+}
+
+HWND SetCapture(HWND handle) {
+    HWND previous = gCapture;
+    gCapture = ZpiWindow_Find(handle) ? handle : nullptr;
+    return previous;
+}
+
+BOOL ReleaseCapture(void) {
+    gCapture = nullptr;
+    return TRUE;
+}
+
+HWND GetCapture(void) { return gCapture; }
+
+HWND GetFocus(void) { return gFocus; }
+
+HWND SetFocus(HWND handle) {
+    ZpWindow *window = handle ? iWindow_Get(handle) : nullptr;
+    if (handle && !window) return nullptr;
+    HWND previous = gFocus;
+    if (previous == handle) return previous;
+    gFocus = handle;
+    if (ZpWindow *old = ZpiWindow_Find(previous)) iWindow_Send(old, WM_KILLFOCUS, (WPARAM)handle, 0);
+    if (window && ZpiWindow_Find(handle)) iWindow_Send(window, WM_SETFOCUS, (WPARAM)previous, 0);
+    return previous;
+}
+
+SHORT GetAsyncKeyState(int virtualKey) {
+    if (virtualKey < 0 || virtualKey > 255) return 0;
+    return gKeys[virtualKey] ? (SHORT)0x8000 : (SHORT)0;
+}
+
+void ZpKeyboard_SetKey(int virtualKey, BOOL down) {
+    if (virtualKey >= 0 && virtualKey <= 255) gKeys[virtualKey] = down != FALSE;
+}
+
+DWORD GetSysColor(int index) {
+    if (index < 0 || index >= (int)(sizeof gSysColors / sizeof gSysColors[0])) return 0;
+    return gSysColors[index];
+}
+
+BOOL SetSysColors(int count, const int *indices, const COLORREF *colors) {
+    if (count < 0 || (count && (!indices || !colors))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    for (int i = 0; i < count; ++i)
+        if (indices[i] >= 0 && indices[i] < (int)(sizeof gSysColors / sizeof gSysColors[0]))
+            gSysColors[indices[i]] = colors[i] & 0xFFFFFF;
+    /* Every top-level window hears of it; one may destroy another meanwhile,
+     * so the list is walked again after each message. */
+    HWND sent[256];
+    int sentCount = 0;
+    for (bool found = true; found && sentCount < 256;) {
+        found = false;
+        for (ZpWindow *w = ZpiWindow_First(); w; w = w->next) {
+            if (!w->windowClass || iWindow_IsChild(w) || std::find(sent, sent + sentCount, w) != sent + sentCount)
+                continue;
+            sent[sentCount++] = w;
+            iWindow_Send(w, WM_SYSCOLORCHANGE, 0, 0);
+            found = true;
+            break;
+        }
+    }
+    return TRUE;
+}
+
+}  // extern "C"
