@@ -29,10 +29,15 @@ bool pvLibrary_Start(void) {
     windowClass.hIconSm =
         (HICON)LoadImageA(gModule, MAKEINTRESOURCEA(kVgViewerIcon), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR);
     if (!RegisterClassExA(&windowClass)) return false;
-    return VgInitialize() == kVgSuccess;
+    if (VgInitialize() != kVgSuccess) return false;
+    /* The camera names and model directions travel in scene files; a
+     * refusal leaves them unknown objects, as without the classes. */
+    pvElements_Register();
+    return true;
 }
 
 bool pvLibrary_Stop(void) {
+    pvElements_Unregister();
     bool exited = VgExit() == kVgSuccess;
     bool unregistered = UnregisterClassA(kVgViewerClassName, GetModuleHandleA(NULL)) != FALSE;
     return exited && unregistered;
