@@ -66,8 +66,7 @@ VG_VIEWER_API TVgStatus VgWinViewerDispose(TVgWinViewer *viewer);
 VG_VIEWER_API TVgStatus VgWinViewerUseFile(TVgWinViewer *viewer, HANDLE file);
 VG_VIEWER_API TVgStatus VgWinViewerUseData(TVgWinViewer *viewer, const void *data, uint32_t size);
 VG_VIEWER_API TVgStatus VgWinViewerWriteFile(TVgWinViewer *viewer, HANDLE file);
-VG_VIEWER_API TVgStatus VgWinViewerWriteData(TVgWinViewer *viewer, void *buffer, uint32_t bufferSize,
-                                             uint32_t *size);
+VG_VIEWER_API TVgStatus VgWinViewerWriteData(TVgWinViewer *viewer, void *buffer, uint32_t bufferSize, uint32_t *size);
 
 VG_VIEWER_API TVgStatus VgWinViewerDraw(TVgWinViewer *viewer);
 VG_VIEWER_API TVgStatus VgWinViewerDrawContent(TVgWinViewer *viewer);

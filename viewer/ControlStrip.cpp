@@ -82,13 +82,14 @@ void pvControlStrip_SetVisible(TVgWinViewer *viewer, uint32_t flags, bool show) 
         record.fsState = button.flag == 0 ? (BYTE)TBSTATE_ENABLED : state;
         if (button.flag && !(flags & button.flag)) record.fsState |= TBSTATE_HIDDEN;
     }
-    HWND strip = CreateToolbarEx(viewer->window, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TBSTYLE_TOOLTIPS | CCS_BOTTOM,
-                                 kVgViewerStripId, 6, pvLibrary_Module(), kVgViewerBitmapStrip, viewer->stripButtons,
-                                 9, 0, 0, 31, 24, sizeof(TBBUTTON));
+    HWND strip = CreateToolbarEx(
+        viewer->window, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TBSTYLE_TOOLTIPS | CCS_BOTTOM, kVgViewerStripId, 6,
+        pvLibrary_Module(), kVgViewerBitmapStrip, viewer->stripButtons, 9, 0, 0, 31, 24, sizeof(TBBUTTON));
     if (!strip) return;
     viewer->strip = strip;
     SendMessageA(strip, TB_AUTOSIZE, 0, 0);
-    if (int command = iMode_Command(viewer->mode)) SendMessageA(strip, TB_CHECKBUTTON, (WPARAM)command, MAKELPARAM(TRUE, 0));
+    if (int command = iMode_Command(viewer->mode))
+        SendMessageA(strip, TB_CHECKBUTTON, (WPARAM)command, MAKELPARAM(TRUE, 0));
     viewer->stripProcedure = (WNDPROC)SetWindowLongPtrA(strip, GWL_WNDPROC, (LONG_PTR)pvControlStrip_WindowProc);
     pvViewer_UpdateContentRect(viewer);
 }

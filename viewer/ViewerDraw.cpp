@@ -209,10 +209,9 @@ TVgObject pvDraw_NewWindowDrawContext(TVgWinViewer *viewer) {
     TVgWin32DCDrawContextData data{};
     data.drawContextData.clearImageMethod = kVgClearImageMethodColor;
     data.drawContextData.clearImageColor = viewer->background;
-    data.drawContextData.pane =
-        TVgArea{{(float)viewer->content.left, (float)viewer->content.top},
-                {(float)(viewer->content.left + pvViewer_GetContentWidth(viewer)),
-                 (float)(viewer->content.top + pvViewer_GetContentHeight(viewer))}};
+    data.drawContextData.pane = TVgArea{{(float)viewer->content.left, (float)viewer->content.top},
+                                        {(float)(viewer->content.left + pvViewer_GetContentWidth(viewer)),
+                                         (float)(viewer->content.top + pvViewer_GetContentHeight(viewer))}};
     data.drawContextData.paneState = kVgTrue;
     data.drawContextData.maskState = kVgFalse;
     data.drawContextData.doubleBufferState = kVgTrue;

@@ -13,7 +13,8 @@ void pvDrop_Files(TVgWinViewer *viewer, HDROP drop) {
     char path[MAX_PATH];
     if (DragQueryFileA(drop, 0, path, sizeof path) &&
         (!pvFile_IsShortcut(path) || pvFile_ResolveShortcut(viewer->window, path))) {
-        HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        HANDLE file =
+            CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
         if (file != INVALID_HANDLE_VALUE) {
             pvViewer_UseFile(viewer, file);
             CloseHandle(file);

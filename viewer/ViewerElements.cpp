@@ -137,8 +137,7 @@ bool iElement_Unregister(TVgXObjectClass *slot) {
 
 bool pvElements_Register(void) {
     return iElement_Register(&gNameClass, kNameType, "NameAttribute", sizeof(TVgObject), iName_MetaHandler) &&
-           iElement_Register(&gUpVectorClass, kUpVectorType, "UpVector", sizeof(TVgVector3D),
-                             iUpVector_MetaHandler) &&
+           iElement_Register(&gUpVectorClass, kUpVectorType, "UpVector", sizeof(TVgVector3D), iUpVector_MetaHandler) &&
            iElement_Register(&gForwardClass, kForwardType, "ForwardDirection", sizeof(TVgVector3D),
                              iForward_MetaHandler);
 }

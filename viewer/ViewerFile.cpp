@@ -228,8 +228,7 @@ bool pvViewer_ReadData(TVgWinViewer *viewer, const void *data, uint32_t size) {
     return read && pvViewer_SetContent(viewer, read);
 }
 
-bool pvViewer_WriteData(TVgWinViewer *viewer, void *buffer, uint32_t bufferSize, uint32_t *size,
-                        uint32_t fileMode) {
+bool pvViewer_WriteData(TVgWinViewer *viewer, void *buffer, uint32_t bufferSize, uint32_t *size, uint32_t fileMode) {
     if (!viewer->scene) return false;
     TVgObject storage;
     if (!buffer) {
@@ -281,6 +280,5 @@ TVgStatus VgWinViewerWriteFile(TVgWinViewer *viewer, HANDLE file) {
 
 TVgStatus VgWinViewerWriteData(TVgWinViewer *viewer, void *buffer, uint32_t bufferSize, uint32_t *size) {
     if (!viewer || !size) return kVgFailure;
-    return pvViewer_WriteData(viewer, buffer, bufferSize, size, pvViewer_FileMode(viewer)) ? kVgSuccess
-                                                                                          : kVgFailure;
+    return pvViewer_WriteData(viewer, buffer, bufferSize, size, pvViewer_FileMode(viewer)) ? kVgSuccess : kVgFailure;
 }

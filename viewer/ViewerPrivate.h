@@ -252,8 +252,7 @@ TVgObject pvFile_WriteToMemory(TVgViewerScene *scene, uint32_t fileMode);
 bool pvFile_WriteViewer(TVgWinViewer *viewer, TVgObject storage, uint32_t fileMode);
 bool pvViewer_ReadStorage(TVgWinViewer *viewer, TVgObject storage);
 bool pvViewer_ReadData(TVgWinViewer *viewer, const void *data, uint32_t size);
-bool pvViewer_WriteData(TVgWinViewer *viewer, void *buffer, uint32_t bufferSize, uint32_t *size,
-                        uint32_t fileMode);
+bool pvViewer_WriteData(TVgWinViewer *viewer, void *buffer, uint32_t bufferSize, uint32_t *size, uint32_t fileMode);
 uint32_t pvViewer_FileMode(const TVgWinViewer *viewer);
 bool pvViewer_UseFile(TVgWinViewer *viewer, HANDLE file);
 
@@ -298,16 +297,15 @@ typedef struct TVgViewerRay {
 bool pvProjection_Init(TVgWinViewer *viewer, TVgViewerProjection *projection);
 void pvProjection_WindowToWorld(const TVgViewerProjection *projection, const TVgPoint2D &windowPoint, float depth,
                                 TVgPoint3D *worldPoint);
-void pvProjection_WindowRay(const TVgViewerProjection *projection, const TVgPoint2D &windowPoint,
-                            TVgViewerRay *ray);
+void pvProjection_WindowRay(const TVgViewerProjection *projection, const TVgPoint2D &windowPoint, TVgViewerRay *ray);
 bool pvProjection_RayPlane(TVgWinViewer *viewer, const TVgPoint3D &planePoint, const TVgVector3D &planeNormal,
                            const TVgPoint2D &windowPoint, TVgPoint3D *result);
 bool pvProjection_RaySphere(TVgWinViewer *viewer, const TVgPoint3D &centre, float radius, uint32_t *selector,
                             const TVgPoint3D *reference, const TVgPoint2D &windowPoint, TVgPoint3D *result);
 void pvCamera_GetFrame(const TVgPoint3D &location, const TVgPoint3D &pointOfInterest, const TVgVector3D &upVector,
                        TVgVector3D *orthoUp, TVgVector3D *right, TVgVector3D *back, float *distance);
-void pvCamera_GetOrbitMatrix(const TVgViewAngleAspectCameraData &data, const TVgPoint3D &centre,
-                             TVgMatrix4x4 *inverse, TVgMatrix4x4 *matrix);
+void pvCamera_GetOrbitMatrix(const TVgViewAngleAspectCameraData &data, const TVgPoint3D &centre, TVgMatrix4x4 *inverse,
+                             TVgMatrix4x4 *matrix);
 bool pvPick_Run(TVgWinViewer *viewer, TVgViewerPoint point);
 uint32_t pvPick_ModelPoint(TVgWinViewer *viewer, TVgViewerPoint point, TVgPoint3D *worldPoint);
 

@@ -43,8 +43,7 @@ void pvProjection_WindowToWorld(const TVgViewerProjection *projection, const TVg
     VgRationalPoint4D_To3D(&world, worldPoint);
 }
 
-void pvProjection_WindowRay(const TVgViewerProjection *projection, const TVgPoint2D &windowPoint,
-                            TVgViewerRay *ray) {
+void pvProjection_WindowRay(const TVgViewerProjection *projection, const TVgPoint2D &windowPoint, TVgViewerRay *ray) {
     TVgPoint3D far;
     pvProjection_WindowToWorld(projection, windowPoint, 0.0f, &ray->origin);
     pvProjection_WindowToWorld(projection, windowPoint, -1.0f, &far);
@@ -117,8 +116,8 @@ void pvCamera_GetFrame(const TVgPoint3D &location, const TVgPoint3D &pointOfInte
     VgVector3D_Cross(orthoUp, back, right);
 }
 
-void pvCamera_GetOrbitMatrix(const TVgViewAngleAspectCameraData &data, const TVgPoint3D &centre,
-                             TVgMatrix4x4 *inverse, TVgMatrix4x4 *matrix) {
+void pvCamera_GetOrbitMatrix(const TVgViewAngleAspectCameraData &data, const TVgPoint3D &centre, TVgMatrix4x4 *inverse,
+                             TVgMatrix4x4 *matrix) {
     TVgVector3D z, x, y;
     VgPoint3D_Subtract(&data.cameraData.placement.cameraLocation, &centre, &z);
     VgVector3D_Normalize(&z, &z);
@@ -169,8 +168,7 @@ uint32_t pvPick_ModelPoint(TVgWinViewer *viewer, TVgViewerPoint point, TVgPoint3
     }
     uint32_t hits = 0;
     if (VgPick_GetNumHits(viewer->pick, &hits) != kVgSuccess) hits = 0;
-    if (hits > 0 && VgPick_GetPickDetailData(viewer->pick, 0, kVgPickDetailMaskXYZ, worldPoint) != kVgSuccess)
-        hits = 0;
+    if (hits > 0 && VgPick_GetPickDetailData(viewer->pick, 0, kVgPickDetailMaskXYZ, worldPoint) != kVgSuccess) hits = 0;
     VgPick_EmptyHitList(viewer->pick);
     return hits;
 }

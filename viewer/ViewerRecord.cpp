@@ -14,7 +14,8 @@ namespace {
 /* A value of 0 at creation means the default buttons without drops. */
 uint32_t iFlags_NormaliseAtCreation(uint32_t flags) {
     if (flags == 0) return (uint32_t)kVgViewerFlagsDefaultSet | kVgViewerFlagNoDrop;
-    if (flags & kVgViewerFlagDefaultButtons) return (flags | kVgViewerFlagsDefaultSet) & ~(uint32_t)kVgViewerFlagDefaultButtons;
+    if (flags & kVgViewerFlagDefaultButtons)
+        return (flags | kVgViewerFlagsDefaultSet) & ~(uint32_t)kVgViewerFlagDefaultButtons;
     return flags;
 }
 
@@ -32,7 +33,9 @@ bool iViewer_Redraw(TVgWinViewer *viewer) { return pvDraw_WithCameraFit(viewer, 
 
 /* ---- Rectangles ---- */
 
-TVgViewerRect pvRect_FromWindowRect(const RECT &rect) { return TVgViewerRect{rect.top, rect.left, rect.bottom, rect.right}; }
+TVgViewerRect pvRect_FromWindowRect(const RECT &rect) {
+    return TVgViewerRect{rect.top, rect.left, rect.bottom, rect.right};
+}
 
 RECT pvRect_ToWindowRect(const TVgViewerRect &rect) { return RECT{rect.left, rect.top, rect.right, rect.bottom}; }
 

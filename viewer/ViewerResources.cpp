@@ -96,7 +96,7 @@ void iCursor_Draw(void) {
 }
 
 const ZpPictureResource kPictures[] = {
-    {ZpResource_Bitmap, 117, kImageWidth * kImageCount, kImageHeight, gStripPixels},
+    {ZpResource_Bitmap, 117, kImageWidth *kImageCount, kImageHeight, gStripPixels},
     {ZpResource_Bitmap, 120, kVgViewerBadgeWidth, kVgViewerBadgeHeight, gBadgePixels},
     {ZpResource_Cursor, 113, kCursorSize, kCursorSize, gCursorPixels},
     {ZpResource_Cursor, 114, kCursorSize, kCursorSize, gCursorPixels},

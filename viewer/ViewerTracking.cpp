@@ -407,6 +407,4 @@ TVgStatus VgWinViewerAdjustCursor(TVgWinViewer *viewer, int32_t x, int32_t y) {
     return viewer && pvTracking_AdjustCursor(viewer, TVgViewerPoint{y, x}) ? kVgSuccess : kVgFailure;
 }
 
-TVgStatus VgWinViewerCursorChanged(TVgWinViewer *viewer) {
-    return viewer && pvCursor_Set(0) ? kVgSuccess : kVgFailure;
-}
+TVgStatus VgWinViewerCursorChanged(TVgWinViewer *viewer) { return viewer && pvCursor_Set(0) ? kVgSuccess : kVgFailure; }

@@ -57,7 +57,7 @@ typedef struct tagPOINT {
     LONG y;
 } POINT, *LPPOINT;
 
-#define LOWORD(l) ((WORD)((UINT_PTR)(l) & 0xFFFF))
+#define LOWORD(l) ((WORD)((UINT_PTR)(l)&0xFFFF))
 #define HIWORD(l) ((WORD)(((UINT_PTR)(l) >> 16) & 0xFFFF))
 #define MAKELPARAM(low, high) ((LPARAM)(DWORD)(((WORD)(low)) | ((DWORD)(WORD)(high) << 16)))
 #define MAKEINTRESOURCEA(id) ((LPCSTR)(UINT_PTR)(WORD)(id))
@@ -161,8 +161,12 @@ enum { WS_EX_NOPARENTNOTIFY = 0x4, WS_EX_ACCEPTFILES = 0x10 };
 enum { GWL_WNDPROC = -4, GWL_ID = -12, GWL_STYLE = -16, GWL_EXSTYLE = -20, GWL_USERDATA = -21 };
 enum { SWP_NOSIZE = 0x1, SWP_NOMOVE = 0x2, SWP_NOZORDER = 0x4 };
 enum { COLOR_WINDOW = 5, COLOR_BTNFACE = 15 };
-enum { ERROR_CLASS_ALREADY_EXISTS = 1410, ERROR_CLASS_DOES_NOT_EXIST = 1411, ERROR_CLASS_HAS_WINDOWS = 1412,
-       ERROR_CANNOT_FIND_WND_CLASS = 1407 };
+enum {
+    ERROR_CLASS_ALREADY_EXISTS = 1410,
+    ERROR_CLASS_DOES_NOT_EXIST = 1411,
+    ERROR_CLASS_HAS_WINDOWS = 1412,
+    ERROR_CANNOT_FIND_WND_CLASS = 1407
+};
 
 /* A class is found by its name (any case) and the module given. */
 ZP_API ATOM RegisterClassExA(const WNDCLASSEXA *windowClass);
@@ -176,8 +180,8 @@ ZP_API HMODULE GetModuleHandleA(LPCSTR moduleName);
  * Its client area is width x height pixels of 32-bit colour; a child's
  * position is in its parent's client area, a top-level window's on the
  * screen. The parent of a window without WS_CHILD is its owner. */
-ZP_API HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+ZP_API HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                            int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 /* WM_DESTROY to the window, then its children and owned windows go. */
 ZP_API BOOL DestroyWindow(HWND window);
 ZP_API BOOL IsWindow(HWND window);

@@ -54,8 +54,8 @@ extern "C" {
 
 HGLOBAL GlobalAlloc(UINT flags, size_t bytes) {
     ZpGlobal *g = new (std::nothrow) ZpGlobal{};
-    uint8_t *storage = static_cast<uint8_t *>((flags & GMEM_ZEROINIT) ? calloc(bytes ? bytes : 1, 1)
-                                                                       : malloc(bytes ? bytes : 1));
+    uint8_t *storage =
+        static_cast<uint8_t *>((flags & GMEM_ZEROINIT) ? calloc(bytes ? bytes : 1, 1) : malloc(bytes ? bytes : 1));
     if (!g || !storage) {
         delete g;
         free(storage);

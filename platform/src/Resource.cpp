@@ -20,7 +20,8 @@ namespace {
 ZpCursor *gCursors;
 HCURSOR gCurrent;
 
-const UINT kSystemCursors[] = {32512, 32513, 32514, 32515, 32516, 32642, 32643, 32644, 32645, 32646, 32648, 32649, 32650};
+const UINT kSystemCursors[] = {32512, 32513, 32514, 32515, 32516, 32642, 32643,
+                               32644, 32645, 32646, 32648, 32649, 32650};
 const UINT kSystemIcons[] = {32512, 32513, 32514, 32515, 32516, 32517};
 
 const ZpPictureResource *iPicture_Find(HMODULE module, UINT kind, UINT id) {
@@ -113,8 +114,8 @@ HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name) {
         return nullptr;
     }
     BITMAPINFO info{};
-    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), picture->width, -picture->height, 1, 32, BI_RGB,
-                                      0, 0, 0, 0, 0};
+    info.bmiHeader =
+        BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), picture->width, -picture->height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void *bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap) return nullptr;

@@ -115,7 +115,9 @@ bool iWide_ToUtf8(LPCWSTR wide, char *text, size_t textMax) {
     return true;
 }
 
-HRESULT iShellLink_Query(IShellLinkA *self, REFIID iid, void **object) { return iLink_Query(iLink_From(self), iid, object); }
+HRESULT iShellLink_Query(IShellLinkA *self, REFIID iid, void **object) {
+    return iLink_Query(iLink_From(self), iid, object);
+}
 ULONG iShellLink_AddRef(IShellLinkA *self) { return ++iLink_From(self)->refs; }
 ULONG iShellLink_Release(IShellLinkA *self) { return iLink_Release(iLink_From(self)); }
 
@@ -143,7 +145,9 @@ HRESULT iShellLink_Resolve(IShellLinkA *self, HWND, DWORD) {
     return S_OK;
 }
 
-HRESULT iPersist_Query(IPersistFile *self, REFIID iid, void **object) { return iLink_Query(iLink_From(self), iid, object); }
+HRESULT iPersist_Query(IPersistFile *self, REFIID iid, void **object) {
+    return iLink_Query(iLink_From(self), iid, object);
+}
 ULONG iPersist_AddRef(IPersistFile *self) { return ++iLink_From(self)->refs; }
 ULONG iPersist_Release(IPersistFile *self) { return iLink_Release(iLink_From(self)); }
 

@@ -150,7 +150,8 @@ LRESULT iToolbar_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             if (iToolbar_HitTest(toolbar, lParam) != index || !(button.fsState & TBSTATE_ENABLED)) return 0;
             if (button.fsStyle & TBSTYLE_CHECK)
                 iToolbar_Check(toolbar, index, (button.fsStyle & TBSTYLE_GROUP) || !(button.fsState & TBSTATE_CHECKED));
-            if (HWND parent = GetParent(window)) SendMessageA(parent, WM_COMMAND, (WPARAM)(WORD)button.idCommand, (LPARAM)window);
+            if (HWND parent = GetParent(window))
+                SendMessageA(parent, WM_COMMAND, (WPARAM)(WORD)button.idCommand, (LPARAM)window);
             return 0;
         }
         case WM_DESTROY: {

@@ -245,8 +245,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     window->x = x;
     window->y = y;
     snprintf(window->title, sizeof window->title, "%s", windowName ? windowName : "");
-    CREATESTRUCTA create{param, instance, nullptr, parentHandle, height, width, y, x, (LONG)style,
-                         window->title, c->name, exStyle};
+    CREATESTRUCTA create{param, instance, nullptr,     parentHandle,  height,  width,
+                         y,     x,        (LONG)style, window->title, c->name, exStyle};
     if (iWindow_Send(window, WM_CREATE, 0, (LPARAM)&create) == -1) {
         iWindow_Destroy(window);
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -39,7 +39,8 @@ TEST_F(ViewerWindow, FlagsAreNormalisedAtCreationAndAtEachChange) {
     ASSERT_NE(viewer, nullptr);
     HWND window = VgWinViewerGetWindow(viewer);
     EXPECT_EQ(VgWinViewerGetFlags(viewer), 0x9BEu) << "0 at creation: default buttons without drops";
-    EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) << "the drop setting follows the flags as passed";
+    EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES)
+        << "the drop setting follows the flags as passed";
     EXPECT_EQ(GetParent(window), parent);
     EXPECT_TRUE(GetWindowLongA(window, GWL_STYLE) & WS_CHILD);
 
