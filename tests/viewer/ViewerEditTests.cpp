@@ -1,0 +1,258 @@
+/*
+ * The edit commands and drops: the undo text and its buffer sizes, clear,
+ * paste from the clipboard's scene format, the edit menu's enabled items,
+ * cut and its undo once models can be written, and files and shortcuts
+ * dropped on the window.
+ */
+#include "ViewerFixture.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using ViewerEdit = ViewerTest;
+
+/* A scene file of two empty display groups, which the core writes today. */
+std::vector<unsigned char> GroupsScene(int groups = 2) {
+    std::vector<unsigned char> bytes;
+    TVgObject storage = VgMemoryStorage_New(nullptr, 0), file = VgFile_New(), view = VgView_New();
+    std::vector<TVgObject> objects;
+    for (int i = 0; i < groups; ++i) objects.push_back(VgDisplayGroup_New());
+    VgFile_SetStorage(file, storage);
+    if (VgFile_OpenWrite(file, kVgFileModeNormal) == kVgSuccess && VgView_StartWriting(view, file) == kVgSuccess) {
+        TVgViewStatus status;
+        do {
+            for (TVgObject o : objects) VgObject_Submit(o, view);
+            status = VgView_EndWriting(view);
+        } while (status == kVgViewStatusRetraverse);
+        VgFile_Close(file);
+        uint32_t size = 0, read = 0;
+        VgStorage_GetSize(storage, &size);
+        bytes.resize(size);
+        VgStorage_GetData(storage, 0, size, bytes.data(), &read);
+    }
+    for (TVgObject o : objects) VgObject_Dispose(o);
+    VgObject_Dispose(view);
+    VgObject_Dispose(file);
+    VgObject_Dispose(storage);
+    return bytes;
+}
+
+void PutOnClipboard(const std::vector<unsigned char> &bytes, UINT format) {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    memcpy(GlobalLock(memory), bytes.data(), bytes.size());
+    GlobalUnlock(memory);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(format, memory);
+    CloseClipboard();
+}
+
+void EmptyTheClipboard() {
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+uint32_t ModelSize(TVgWinViewer *viewer) {
+    TVgObject group = VgWinViewerGetGroup(viewer);
+    if (!group) return 0;
+    uint32_t count = 0;
+    TVgGroupPosition position = nullptr;
+    for (VgGroup_GetFirstPosition(group, &position); position; VgGroup_GetNextPosition(group, &position)) ++count;
+    VgObject_Dispose(group);
+    return count;
+}
+
+TEST_F(ViewerEdit, UndoTextAnswersItsLengthAndOnlyAnExactBufferSucceeds) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
+    uint32_t length = 0;
+    EXPECT_EQ(VgWinViewerGetUndoString(viewer, nullptr, 0, &length), kVgFailure) << "nothing to undo yet";
+    VgWinViewerUseGroup(viewer, UnitBoxModel());
+    VgWinViewerSetCameraView(viewer, 3);
+    const std::string text = "Undo Back View";
+    ASSERT_EQ(VgWinViewerGetUndoString(viewer, nullptr, 0, &length), kVgSuccess);
+    EXPECT_EQ(length, text.size() + 1) << "the length counts the terminating zero";
+    char buffer[64];
+    memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(VgWinViewerGetUndoString(viewer, buffer, length, &length), kVgSuccess);
+    EXPECT_EQ(buffer, text);
+    memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(VgWinViewerGetUndoString(viewer, buffer, sizeof buffer, &length), kVgFailure)
+        << "a larger buffer gets the text and a failure";
+    EXPECT_EQ(buffer, text);
+    memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(VgWinViewerGetUndoString(viewer, buffer, 4, &length), kVgFailure);
+    EXPECT_EQ(std::string(buffer, 5), "Undo#") << "a short buffer is cut, without a zero";
+    EXPECT_EQ(VgWinViewerGetUndoString(viewer, buffer, 4, nullptr), kVgFailure);
+    VgWinViewerDispose(viewer);
+}
+
+TEST_F(ViewerEdit, ClearRemovesTheModelAndCannotBeUndone) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
+    VgWinViewerUseGroup(viewer, UnitBoxModel());
+    VgWinViewerSetCameraView(viewer, 3);
+    ASSERT_EQ(VgWinViewerGetState(viewer), (uint32_t)(kVgViewerStateHasModel | kVgViewerStateCanUndo));
+    EXPECT_EQ(VgWinViewerClear(viewer), kVgSuccess);
+    EXPECT_EQ(VgWinViewerGetState(viewer), 0u);
+    EXPECT_EQ(VgWinViewerGetGroup(viewer), nullptr);
+    EXPECT_EQ(VgWinViewerUndo(viewer), kVgFailure);
+    VgWinViewerDispose(viewer);
+}
+
+TEST_F(ViewerEdit, PasteReadsTheViewersFormatFromTheClipboard) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
+    EmptyTheClipboard();
+    EXPECT_EQ(VgWinViewerPaste(viewer), kVgFailure) << "nothing of the format on the clipboard";
+    UINT format = RegisterClipboardFormatA("Velograph 3D Metafile");
+    PutOnClipboard(GroupsScene(3), format);
+    EXPECT_EQ(VgWinViewerPaste(viewer), kVgSuccess);
+    EXPECT_EQ(ModelSize(viewer), 3u);
+    EXPECT_EQ(VgWinViewerGetState(viewer), (uint32_t)kVgViewerStateHasModel);
+    PutOnClipboard(GroupsScene(1), RegisterClipboardFormatA("Some Other Format"));
+    EXPECT_EQ(VgWinViewerPaste(viewer), kVgFailure);
+    EXPECT_EQ(ModelSize(viewer), 3u) << "a failed paste leaves the model";
+    EmptyTheClipboard();
+    VgWinViewerDispose(viewer);
+}
+
+UINT ChooseNothing(HMENU menu, int, int, HWND, void *context) {
+    auto *states = static_cast<std::vector<UINT> *>(context);
+    states->clear();
+    for (UINT id = 10007; id <= 10010; ++id) states->push_back(GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED);
+    return 0;
+}
+
+TEST_F(ViewerEdit, EditMenuGraysWhatCannotBeDone) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
+    HWND window = VgWinViewerGetWindow(viewer);
+    std::vector<UINT> grayed;
+    ZpMenu_SetChooser(ChooseNothing, &grayed);
+    EmptyTheClipboard();
+    SendMessageA(window, WM_CONTEXTMENU, (WPARAM)window, MAKELPARAM(50, 60));
+    EXPECT_EQ(grayed, (std::vector<UINT>{MF_GRAYED, MF_GRAYED, MF_GRAYED, MF_GRAYED}));
+    VgWinViewerUseGroup(viewer, UnitBoxModel());
+    PutOnClipboard(GroupsScene(), RegisterClipboardFormatA("Velograph 3D Metafile"));
+    SendMessageA(window, WM_CONTEXTMENU, (WPARAM)window, MAKELPARAM(50, 60));
+    EXPECT_EQ(grayed, (std::vector<UINT>{0, 0, 0, 0}));
+    ZpMenu_SetChooser(nullptr, nullptr);
+    EXPECT_EQ(ZpMenu_Count(), 0u);
+    EmptyTheClipboard();
+    VgWinViewerDispose(viewer);
+}
+
+TEST_F(ViewerEdit, CutPutsTheModelOnTheClipboardAndUndoPastesItBack) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
+    VgWinViewerUseGroup(viewer, UnitBoxModel());
+    {
+        /* Whether the core writes and reads back a box and view hints yet. */
+        uint32_t size = 0;
+        std::vector<unsigned char> bytes;
+        if (VgWinViewerWriteData(viewer, nullptr, 0, &size) == kVgSuccess) bytes.resize(size);
+        TVgWinViewer *probe = NewViewer(kVgViewerFlagActive);
+        bool roundTrips = !bytes.empty() && VgWinViewerWriteData(viewer, bytes.data(), size, &size) == kVgSuccess &&
+                          VgWinViewerUseData(probe, bytes.data(), size) == kVgSuccess && ModelSize(probe) == 1;
+        VgWinViewerDispose(probe);
+        if (!roundTrips) GTEST_SKIP() << "the core cannot write the model's objects yet";
+    }
+    ASSERT_EQ(VgWinViewerCopy(viewer), kVgSuccess);
+    EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatA("Velograph 3D Metafile")));
+    notes.clear();
+    ASSERT_EQ(VgWinViewerCut(viewer), kVgSuccess);
+    EXPECT_EQ(VgWinViewerGetState(viewer), (uint32_t)kVgViewerStateCanUndo) << "no model, one undo step";
+    std::vector<int32_t> codes = Codes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), kVgViewerNotifyCanUndo), codes.end());
+    char text[32];
+    uint32_t length = sizeof text;
+    VgWinViewerGetUndoString(viewer, nullptr, 0, &length);
+    VgWinViewerGetUndoString(viewer, text, length, &length);
+    EXPECT_STREQ(text, "Undo Cut");
+    ASSERT_EQ(VgWinViewerUndo(viewer), kVgSuccess);
+    EXPECT_EQ(ModelSize(viewer), 1u) << "the box came back from the clipboard";
+    ASSERT_EQ(VgWinViewerCut(viewer), kVgSuccess);
+    EmptyTheClipboard();
+    EXPECT_EQ(VgWinViewerUndo(viewer), kVgSuccess) << "undone although the clipboard lost the scene";
+    EXPECT_EQ(VgWinViewerGetState(viewer), 0u);
+    VgWinViewerDispose(viewer);
+}
+
+class ViewerDrop : public ViewerTest {
+protected:
+    void SetUp() override {
+        ViewerTest::SetUp();
+        directory = ::testing::TempDir() + "viewer-drop-" + std::to_string(getpid()) + "/";
+        mkdir(directory.c_str(), 0700);
+    }
+    void TearDown() override {
+        for (const std::string &f : made) remove(f.c_str());
+        rmdir(directory.c_str());
+        ViewerTest::TearDown();
+    }
+    std::string WriteFile(const std::string &name, const std::vector<unsigned char> &bytes) {
+        std::string path = directory + name;
+        FILE *f = fopen(path.c_str(), "wb");
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+        made.push_back(path);
+        return path;
+    }
+    std::string Shortcut(const std::string &name, const std::string &target) {
+        std::string path = directory + name;
+        EXPECT_EQ(symlink(target.c_str(), path.c_str()), 0);
+        made.push_back(path);
+        return path;
+    }
+    void Drop(TVgWinViewer *viewer, std::vector<std::string> files) {
+        std::vector<const char *> names;
+        for (const std::string &f : files) names.push_back(f.c_str());
+        HDROP drop = ZpDrop_New(names.data(), (UINT)names.size());
+        ASSERT_NE(drop, nullptr);
+        notes.clear();
+        SendMessageA(VgWinViewerGetWindow(viewer), WM_DROPFILES, (WPARAM)drop, 0);
+        ASSERT_EQ(notes.size(), 1u) << "one notification per drop";
+        EXPECT_EQ(notes[0].code, kVgViewerNotifyFileDropped);
+        EXPECT_EQ(notes[0].value, (uintptr_t)drop) << "it carries the drop handle";
+        EXPECT_EQ(ZpDrop_Count(), 0u) << "the viewer releases the drop afterwards";
+    }
+    std::string directory;
+    std::vector<std::string> made;
+};
+
+TEST_F(ViewerDrop, OnlyTheFirstOfSeveralFilesIsRead) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
+    std::string first = WriteFile("first.vgsc", GroupsScene(3));
+    std::string second = WriteFile("second.vgsc", GroupsScene(1));
+    UpdateWindow(VgWinViewerGetWindow(viewer));
+    Drop(viewer, {first, second, second});
+    EXPECT_EQ(ModelSize(viewer), 3u);
+    EXPECT_FALSE(ZpWindow_EraseIsPending(VgWinViewerGetWindow(viewer))) << "invalidated without erasing";
+    VgWinViewerDispose(viewer);
+}
+
+TEST_F(ViewerDrop, AMissingFileChangesNothingButIsStillReported) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
+    VgWinViewerUseGroup(viewer, UnitBoxModel());
+    Drop(viewer, {directory + "missing.vgsc"});
+    EXPECT_EQ(ModelSize(viewer), 1u);
+    Drop(viewer, {Shortcut("dangling.lnk", directory + "nowhere.vgsc")});
+    EXPECT_EQ(ModelSize(viewer), 1u) << "an unresolvable shortcut leaves the model";
+    EXPECT_EQ(ZpShellLink_Count(), 0u) << "the link object is released";
+    VgWinViewerDispose(viewer);
+}
+
+TEST_F(ViewerDrop, ShortcutsAreReadThroughTheirTargetWhateverTheCase) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
+    std::string target = WriteFile("target.vgsc", GroupsScene(2));
+    Drop(viewer, {Shortcut("Scene.LNK", target)});
+    EXPECT_EQ(ModelSize(viewer), 2u);
+    std::string notShortcut = WriteFile("scene.lnk.vgsc", GroupsScene(4));
+    Drop(viewer, {notShortcut});
+    EXPECT_EQ(ModelSize(viewer), 4u) << ".lnk inside the name is no shortcut";
+    VgWinViewerDispose(viewer);
+}
+
+}  // namespace

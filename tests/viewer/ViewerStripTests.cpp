@@ -1,0 +1,224 @@
+/*
+ * The control strip: which buttons it shows and enables, its size, a click
+ * on a mode button, the tooltip and button texts the viewer answers, and
+ * the camera menu with its fixed items and the model's cameras.
+ */
+#include "ViewerFixture.h"
+
+#include <math.h>
+#include <string.h>
+#include <string>
+
+namespace {
+
+using ViewerStrip = ViewerTest;
+
+const uint32_t kAllButtons = 0x1F8;
+
+struct MenuRecord {
+    std::vector<std::string> items;
+    std::vector<UINT> ids, states;
+    UINT choose = 0;
+    int calls = 0;
+};
+
+UINT RecordMenu(HMENU menu, int, int, HWND, void *context) {
+    MenuRecord *record = static_cast<MenuRecord *>(context);
+    record->calls++;
+    record->items.clear();
+    record->ids.clear();
+    record->states.clear();
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[256] = {};
+        GetMenuStringA(menu, (UINT)i, text, sizeof text, MF_BYPOSITION);
+        record->items.push_back(text);
+        record->ids.push_back(GetMenuItemID(menu, i));
+        record->states.push_back(GetMenuState(menu, (UINT)i, MF_BYPOSITION));
+    }
+    return record->choose;
+}
+
+class ViewerMenu : public ViewerTest {
+protected:
+    void SetUp() override {
+        ViewerTest::SetUp();
+        ZpMenu_SetChooser(RecordMenu, &menu);
+    }
+    void TearDown() override {
+        ZpMenu_SetChooser(nullptr, nullptr);
+        EXPECT_EQ(ZpMenu_Count(), 0u) << "every menu is destroyed";
+        ViewerTest::TearDown();
+    }
+    /* A press on the strip's camera button, as the mouse gives it. */
+    void PressCameraButton(TVgWinViewer *viewer) {
+        RECT rect{};
+        ASSERT_EQ(VgWinViewerGetButtonRect(viewer, kVgViewerFlagButtonCamera, &rect), kVgSuccess);
+        HWND strip = VgWinViewerGetControlStrip(viewer);
+        LPARAM at = MAKELPARAM(rect.left + 2, rect.top + 2);
+        SendMessageA(strip, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(strip, WM_LBUTTONUP, 0, at);
+    }
+    MenuRecord menu;
+};
+
+TEST_F(ViewerStrip, ButtonsFollowTheFlagsAndSeparatorsStay) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive | kVgViewerFlagControlStrip | (kAllButtons & ~0x8u));
+    HWND strip = VgWinViewerGetControlStrip(viewer);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(SendMessageA(strip, TB_BUTTONCOUNT, 0, 0), 9);
+    EXPECT_TRUE(SendMessageA(strip, TB_ISBUTTONHIDDEN, 40003, 0)) << "no camera flag, no camera button";
+    for (WPARAM command : {40001, 40004, 40017, 40005, 40016}) {
+        EXPECT_FALSE(SendMessageA(strip, TB_ISBUTTONHIDDEN, command, 0)) << command;
+        EXPECT_TRUE(SendMessageA(strip, TB_ISBUTTONENABLED, command, 0)) << command;
+    }
+    EXPECT_TRUE(SendMessageA(strip, TB_ISBUTTONCHECKED, 40004, 0)) << "rotate is the mode at first";
+    VgWinViewerSetFlags(viewer, kVgViewerFlagActive | kVgViewerFlagControlStrip | (kAllButtons & ~0x40u));
+    EXPECT_FALSE(SendMessageA(strip, TB_ISBUTTONHIDDEN, 40003, 0));
+    EXPECT_TRUE(SendMessageA(strip, TB_ISBUTTONHIDDEN, 40017, 0));
+    VgWinViewerSetFlags(viewer, kVgViewerFlagControlStrip | kAllButtons);
+    for (WPARAM command : {40003, 40001, 40004, 40005, 40016})
+        EXPECT_FALSE(SendMessageA(strip, TB_ISBUTTONENABLED, command, 0)) << "inactive: " << command;
+    VgWinViewerSetFlags(viewer, kVgViewerFlagActive | kAllButtons);
+    EXPECT_EQ(VgWinViewerGetControlStrip(viewer), nullptr) << "the strip flag cleared removes it";
+    EXPECT_FALSE(IsWindow(strip));
+    RECT bounds{};
+    VgWinViewerGetBounds(viewer, &bounds);
+    EXPECT_EQ(bounds.bottom, 200) << "the content takes the strip's place";
+    VgWinViewerDispose(viewer);
+}
+
+TEST_F(ViewerStrip, MinimumDimensionIsTheRowOfButtonsAndTheStripHeight) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive | kVgViewerFlagControlStrip | kAllButtons);
+    uint32_t width = 0, height = 0;
+    ASSERT_EQ(VgWinViewerGetMinimumDimension(viewer, &width, &height), kVgSuccess);
+    EXPECT_EQ(width, 3u * 8u + 6u * 39u) << "three separators and six buttons of 31-pixel images";
+    EXPECT_EQ(height, 28u);
+    RECT rect{};
+    EXPECT_EQ(VgWinViewerGetButtonRect(viewer, kVgViewerFlagButtonReset, &rect), kVgSuccess);
+    EXPECT_EQ(rect.right, (LONG)width);
+    EXPECT_EQ(VgWinViewerGetButtonRect(viewer, kVgViewerFlagNoButton, &rect), kVgFailure);
+    RECT window{};
+    GetWindowRect(VgWinViewerGetControlStrip(viewer), &window);
+    EXPECT_EQ(window.top, 200 - 28) << "along the bottom of the viewer";
+    VgWinViewerDispose(viewer);
+    TVgWinViewer *bare = NewViewer(kVgViewerFlagActive);
+    EXPECT_EQ(VgWinViewerGetMinimumDimension(bare, &width, &height), kVgFailure);
+    VgWinViewerDispose(bare);
+}
+
+TEST_F(ViewerStrip, ClickOnAModeButtonChecksItAndChangesTheMode) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive | kVgViewerFlagControlStrip | kAllButtons);
+    HWND strip = VgWinViewerGetControlStrip(viewer);
+    RECT rect{};
+    VgWinViewerGetButtonRect(viewer, kVgViewerFlagButtonPan, &rect);
+    notes.clear();
+    SendMessageA(strip, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rect.left + 1, rect.top + 1));
+    SendMessageA(strip, WM_LBUTTONUP, 0, MAKELPARAM(rect.left + 1, rect.top + 1));
+    EXPECT_EQ(VgWinViewerGetCurrentButton(viewer), (uint32_t)kVgViewerFlagButtonPan);
+    EXPECT_TRUE(SendMessageA(strip, TB_ISBUTTONCHECKED, 40005, 0));
+    EXPECT_FALSE(SendMessageA(strip, TB_ISBUTTONCHECKED, 40004, 0));
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].value, 0x80u);
+    VgWinViewerSetCurrentButton(viewer, kVgViewerFlagButtonCamera);
+    VgWinViewerSetFlags(viewer, kVgViewerFlagActive | kAllButtons);
+    VgWinViewerSetFlags(viewer, kVgViewerFlagActive | kVgViewerFlagControlStrip | kAllButtons);
+    EXPECT_TRUE(SendMessageA(VgWinViewerGetControlStrip(viewer), TB_ISBUTTONCHECKED, 40004, 0))
+        << "a strip rebuilt in camera mode shows rotate";
+    VgWinViewerDispose(viewer);
+}
+
+TEST_F(ViewerStrip, TooltipsAndButtonInformationComeFromTheStringTable) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive | kVgViewerFlagControlStrip | kAllButtons);
+    HWND window = VgWinViewerGetWindow(viewer);
+    struct Case {
+        UINT_PTR command;
+        const char *text;
+    } cases[] = {{40001, "Move in-out"},
+                 {40003, "Camera Viewpoint"},
+                 {40004, "Rotate"},
+                 {40005, "Move up-down-left-right"},
+                 {40016, "Reset"},
+                 {40017, "Zoom"},
+                 {12345, ""}};
+    for (const Case &c : cases) {
+        NMTTDISPINFOA tip{};
+        tip.hdr.code = (UINT)TTN_NEEDTEXT;
+        tip.hdr.idFrom = c.command;
+        strcpy(tip.szText, "stale");
+        EXPECT_EQ(SendMessageA(window, WM_NOTIFY, 0, (LPARAM)&tip), 1);
+        EXPECT_STREQ(tip.lpszText, c.text) << c.command;
+    }
+    const char *infos[] = {"Camera Viewpoint", "Move in-out", "Rotate", "Zoom", "Move up-down-left-right", "Reset"};
+    const int commands[] = {40003, 40001, 40004, 40017, 40005, 40016};
+    for (int i = 0; i < 7; ++i) {
+        char text[64] = {};
+        NMTOOLBARA info{};
+        info.hdr.code = (UINT)TBN_GETBUTTONINFO;
+        info.iItem = i;
+        info.pszText = text;
+        info.cchText = sizeof text;
+        LRESULT answer = SendMessageA(window, WM_NOTIFY, 0, (LPARAM)&info);
+        if (i == 6) {
+            EXPECT_EQ(answer, 0);
+            break;
+        }
+        EXPECT_EQ(answer, 1);
+        EXPECT_STREQ(text, infos[i]);
+        EXPECT_EQ(info.tbButton.idCommand, commands[i]);
+    }
+    NMHDR query{window, 0, (UINT)TBN_QUERYDELETE};
+    EXPECT_EQ(SendMessageA(window, WM_NOTIFY, 0, (LPARAM)&query), 1);
+    VgWinViewerDispose(viewer);
+}
+
+TEST_F(ViewerMenu, CameraMenuListsTheViewsAndPutsTheChosenOneIn) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive | kVgViewerFlagControlStrip | kAllButtons);
+    VgWinViewerUseGroup(viewer, UnitBoxModel());
+    menu.choose = 10003; /* Left View */
+    notes.clear();
+    PressCameraButton(viewer);
+    ASSERT_EQ(menu.calls, 1);
+    EXPECT_EQ(menu.items, (std::vector<std::string>{"Fit To View", "Front View", "Back View", "Left View", "Right View",
+                                                    "Top View", "Bottom View"}))
+        << "a model without cameras of its own lists the seven fixed items";
+    EXPECT_EQ(menu.ids.front(), 10000u);
+    EXPECT_LT(ViewCamera(viewer).cameraData.placement.cameraLocation.x, 0.0f) << "the left view is in";
+    std::vector<int32_t> codes = Codes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), kVgViewerNotifyCanUndo), codes.end());
+    bool told = false;
+    for (const ViewerNote &n : notes) told = told || (n.code == kVgViewerNotifyStandardView && n.value == 4);
+    EXPECT_TRUE(told) << "the parent hears the view number";
+    EXPECT_FALSE(SendMessageA(VgWinViewerGetControlStrip(viewer), TB_ISBUTTONPRESSED, 40003, 0));
+    VgWinViewerDispose(viewer);
+}
+
+TEST_F(ViewerMenu, FitToViewLooksFromTheOldDirectionAtEightSeventhsOfTheDiagonal) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive | kVgViewerFlagControlStrip | kAllButtons, 200, 128);
+    VgWinViewerUseGroup(viewer, UnitBoxModel());
+    TVgViewAngleAspectCameraData before = ViewCamera(viewer);
+    menu.choose = 10000;
+    PressCameraButton(viewer);
+    TVgViewAngleAspectCameraData after = ViewCamera(viewer);
+    double d = sqrt(3.0) * 8.0 / 7.0;
+    EXPECT_NEAR(after.cameraData.placement.cameraLocation.z, 0.5 + d, 1e-4);
+    EXPECT_NEAR(after.fov, 1.25 * 45.0 * M_PI / 180.0, 1e-5);
+    EXPECT_FLOAT_EQ(after.aspectRatioXToY, before.aspectRatioXToY) << "the aspect ratio stays";
+    char text[64] = {};
+    uint32_t length = sizeof text;
+    VgWinViewerGetUndoString(viewer, nullptr, 0, &length);
+    VgWinViewerGetUndoString(viewer, text, length, &length);
+    EXPECT_STREQ(text, "Undo Fit To View");
+    VgWinViewerDispose(viewer);
+}
+
+TEST_F(ViewerMenu, InactiveViewerOpensNoMenu) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagControlStrip | kAllButtons);
+    VgWinViewerUseGroup(viewer, UnitBoxModel());
+    RECT rect{};
+    ASSERT_EQ(VgWinViewerGetButtonRect(viewer, kVgViewerFlagButtonCamera, &rect), kVgSuccess);
+    SendMessageA(VgWinViewerGetControlStrip(viewer), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rect.left + 2, 2));
+    EXPECT_EQ(menu.calls, 0);
+    VgWinViewerDispose(viewer);
+}
+
+}  // namespace
