@@ -384,25 +384,20 @@ BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) 
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND handle, LPPOINT point) {
+/* Client and screen points differ by the client area's screen position. */
+static BOOL iPoint_Shift(HWND handle, LPPOINT point, LONG sign) {
     ZpWindow *window = iWindow_Get(handle);
     if (!window || !point) return FALSE;
     LONG x, y;
     iWindow_Origin(window, &x, &y);
-    point->x += x;
-    point->y += y;
+    point->x += sign * x;
+    point->y += sign * y;
     return TRUE;
 }
 
-BOOL ScreenToClient(HWND handle, LPPOINT point) {
-    ZpWindow *window = iWindow_Get(handle);
-    if (!window || !point) return FALSE;
-    LONG x, y;
-    iWindow_Origin(window, &x, &y);
-    point->x -= x;
-    point->y -= y;
-    return TRUE;
-}
+BOOL ClientToScreen(HWND handle, LPPOINT point) { return iPoint_Shift(handle, point, 1); }
+
+BOOL ScreenToClient(HWND handle, LPPOINT point) { return iPoint_Shift(handle, point, -1); }
 
 BOOL PtInRect(const RECT *rect, POINT point) {
     return rect && point.x >= rect->left && point.x < rect->right && point.y >= rect->top && point.y < rect->bottom;

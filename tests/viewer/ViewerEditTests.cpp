@@ -16,29 +16,12 @@ namespace {
 
 using ViewerEdit = ViewerTest;
 
-/* A scene file of two empty display groups, which the core writes today. */
+/* A scene file of empty display groups, which the core writes today. */
 std::vector<unsigned char> GroupsScene(int groups = 2) {
-    std::vector<unsigned char> bytes;
-    TVgObject storage = VgMemoryStorage_New(nullptr, 0), file = VgFile_New(), view = VgView_New();
     std::vector<TVgObject> objects;
     for (int i = 0; i < groups; ++i) objects.push_back(VgDisplayGroup_New());
-    VgFile_SetStorage(file, storage);
-    if (VgFile_OpenWrite(file, kVgFileModeNormal) == kVgSuccess && VgView_StartWriting(view, file) == kVgSuccess) {
-        TVgViewStatus status;
-        do {
-            for (TVgObject o : objects) VgObject_Submit(o, view);
-            status = VgView_EndWriting(view);
-        } while (status == kVgViewStatusRetraverse);
-        VgFile_Close(file);
-        uint32_t size = 0, read = 0;
-        VgStorage_GetSize(storage, &size);
-        bytes.resize(size);
-        VgStorage_GetData(storage, 0, size, bytes.data(), &read);
-    }
+    std::vector<unsigned char> bytes = WriteScene(objects);
     for (TVgObject o : objects) VgObject_Dispose(o);
-    VgObject_Dispose(view);
-    VgObject_Dispose(file);
-    VgObject_Dispose(storage);
     return bytes;
 }
 

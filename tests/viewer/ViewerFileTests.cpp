@@ -14,32 +14,6 @@ namespace {
 
 using ViewerFile = ViewerTest;
 
-/* A scene file written straight through the core: each hints object given,
- * then each object given. */
-std::vector<unsigned char> WriteScene(const std::vector<TVgObject> &objects, TVgFileMode mode = kVgFileModeNormal) {
-    std::vector<unsigned char> bytes;
-    TVgObject storage = VgMemoryStorage_New(nullptr, 0);
-    TVgObject file = VgFile_New();
-    TVgObject view = VgView_New();
-    VgFile_SetStorage(file, storage);
-    if (VgFile_OpenWrite(file, mode) == kVgSuccess && VgView_StartWriting(view, file) == kVgSuccess) {
-        TVgViewStatus status;
-        do {
-            for (TVgObject object : objects) VgObject_Submit(object, view);
-            status = VgView_EndWriting(view);
-        } while (status == kVgViewStatusRetraverse);
-        VgFile_Close(file);
-        uint32_t size = 0, read = 0;
-        VgStorage_GetSize(storage, &size);
-        bytes.resize(size);
-        if (size) VgStorage_GetData(storage, 0, size, bytes.data(), &read);
-    }
-    VgObject_Dispose(view);
-    VgObject_Dispose(file);
-    VgObject_Dispose(storage);
-    return bytes;
-}
-
 /* Whether the core writes the object yet: more than a bare header. */
 bool CoreWrites(TVgObject object) { return WriteScene({object}).size() > WriteScene({}).size(); }
 

@@ -14,6 +14,30 @@
 
 #include <vector>
 
+/* A scene file written straight through the core, each object in turn. */
+inline std::vector<unsigned char> WriteScene(const std::vector<TVgObject> &objects,
+                                             TVgFileMode mode = kVgFileModeNormal) {
+    std::vector<unsigned char> bytes;
+    TVgObject storage = VgMemoryStorage_New(nullptr, 0), file = VgFile_New(), view = VgView_New();
+    VgFile_SetStorage(file, storage);
+    if (VgFile_OpenWrite(file, mode) == kVgSuccess && VgView_StartWriting(view, file) == kVgSuccess) {
+        TVgViewStatus status;
+        do {
+            for (TVgObject object : objects) VgObject_Submit(object, view);
+            status = VgView_EndWriting(view);
+        } while (status == kVgViewStatusRetraverse);
+        VgFile_Close(file);
+        uint32_t size = 0, read = 0;
+        VgStorage_GetSize(storage, &size);
+        bytes.resize(size);
+        if (size) VgStorage_GetData(storage, 0, size, bytes.data(), &read);
+    }
+    VgObject_Dispose(view);
+    VgObject_Dispose(file);
+    VgObject_Dispose(storage);
+    return bytes;
+}
+
 struct ViewerNote {
     int32_t code;
     uintptr_t value;
