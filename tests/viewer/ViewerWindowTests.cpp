@@ -350,3 +350,53 @@ TEST_F(ViewerWindow, GroupIsANewReferenceAndTheViewIsTheViewersOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+/* A clock that moves `step` milliseconds at every reading and counts the
+ * readings: two for each picture the viewer makes. */
+struct Clock {
+    DWORD now = 1000;
+    DWORD step = 0;
+    int readings = 0;
+};
+DWORD ReadClock(void *context) {
+    Clock *clock = static_cast<Clock *>(context);
+    clock->readings++;
+    clock->now += clock->step;
+    return clock->now;
+}
+
+/* From 8 by 8 a fast scene is drawn again at 12, 18, 27, 40.5, 60.75, 91.125
+ * and 136.6875, then no more; a slow one drops to 2 by 2 once. */
+TEST_F(ViewerWindow, PicturesAreRedrawnWhileTheSubdivisionAdaptsToTheirTime) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
+    VgWinViewerUseGroup(viewer, UnitBoxModel());
+    Clock clock;
+    ZpTime_SetTickSource(ReadClock, &clock);
+    struct Step {
+        DWORD milliseconds;
+        int pictures;
+    } steps[] = {{500, 1}, {0, 8}, {0, 1}, {2000, 2}, {2000, 1}, {1000, 1}};
+    for (const Step &s : steps) {
+        clock.step = s.milliseconds;
+        clock.readings = 0;
+        ASSERT_EQ(VgWinViewerDrawContent(viewer), kVgSuccess);
+        EXPECT_EQ(clock.readings, 2 * s.pictures) << "pictures taking " << s.milliseconds << " ms";
+    }
+    ZpTime_SetTickSource(nullptr, nullptr);
+    VgWinViewerDispose(viewer);
+}
+
+TEST_F(ViewerWindow, ViewerWithoutItsStripWhenTheToolbarCannotBeMade) {
+    ZpToolbar_FailNext(1);
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive | kVgViewerFlagControlStrip | 0x1F8);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(VgWinViewerGetControlStrip(viewer), nullptr);
+    EXPECT_EQ(VgWinViewerDrawContent(viewer), kVgSuccess);
+    uint32_t width = 0, height = 0;
+    EXPECT_EQ(VgWinViewerGetMinimumDimension(viewer, &width, &height), kVgFailure);
+    VgWinViewerDispose(viewer);
+}
+
+}  // namespace
