@@ -1,0 +1,133 @@
+/*
+ * The viewer's internals against closed forms: the window projection at the
+ * content's edges, rays meeting and missing a sphere, the widening of point
+ * and flat boxes, shortcut names, and the element classes and their lookups.
+ */
+#include "ViewerPrivate.h"
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <string.h>
+#include <string>
+
+namespace {
+
+class ViewerInternal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RECT rect{0, 0, 200, 100};
+        viewer = VgWinViewerNew(NULL, &rect, kVgViewerFlagActive);
+        ASSERT_NE(viewer, nullptr);
+    }
+    void TearDown() override { VgWinViewerDispose(viewer); }
+    TVgWinViewer *viewer = nullptr;
+};
+
+TEST_F(ViewerInternal, ContentEdgesMapToTheFrustumSquare) {
+    TVgViewerProjection projection;
+    ASSERT_TRUE(pvProjection_Init(viewer, &projection));
+    struct Case {
+        float x, y, fx, fy;
+    } cases[] = {{0, 0, -1, 1}, {200, 100, 1, -1}, {100, 50, 0, 0}, {50, 75, -0.5f, -0.5f}};
+    for (const Case &c : cases) {
+        EXPECT_FLOAT_EQ(c.x * projection.xScale + projection.xOffset, c.fx) << c.x;
+        EXPECT_FLOAT_EQ(c.y * projection.yScale + projection.yOffset, c.fy) << c.y;
+    }
+    /* The ray under the centre runs from the hither plane along the view axis. */
+    TVgViewerRay ray;
+    pvProjection_WindowRay(&projection, TVgPoint2D{100, 50}, &ray);
+    EXPECT_NEAR(ray.origin.z, 45.0f - 0.1f, 1e-3);
+    EXPECT_NEAR(ray.direction.x, 0.0f, 1e-3);
+    EXPECT_LT(ray.direction.z, 0.0f);
+}
+
+TEST_F(ViewerInternal, RayAndSphereRootsAndTheNearestPointOfAMiss) {
+    TVgPoint3D centre{0, 0, 0}, hit;
+    uint32_t selector = 0;
+    ASSERT_TRUE(pvProjection_RaySphere(viewer, centre, 2.0f, &selector, NULL, TVgPoint2D{100, 50}, &hit));
+    EXPECT_NEAR(hit.z, 2.0f, 1e-3) << "the nearer root";
+    selector = 1;
+    pvProjection_RaySphere(viewer, centre, 2.0f, &selector, NULL, TVgPoint2D{100, 50}, &hit);
+    EXPECT_NEAR(hit.z, -2.0f, 1e-3) << "the farther root";
+    struct Choice {
+        float referenceZ;
+        uint32_t selector;
+        float z;
+    } choices[] = {{-10, 1, -2}, {10, 0, 2}, {-0.5f, 1, -2}};
+    for (const Choice &c : choices) {
+        selector = 2;
+        TVgPoint3D reference{0, 0, c.referenceZ};
+        pvProjection_RaySphere(viewer, centre, 2.0f, &selector, &reference, TVgPoint2D{100, 50}, &hit);
+        EXPECT_EQ(selector, c.selector) << "the root nearer the reference, from " << c.referenceZ;
+        EXPECT_NEAR(hit.z, c.z, 1e-3);
+    }
+    selector = 2;
+    EXPECT_FALSE(pvProjection_RaySphere(viewer, centre, 0.5f, &selector, NULL, TVgPoint2D{0, 50}, &hit));
+    EXPECT_EQ(selector, 0u);
+    EXPECT_NEAR(sqrt(hit.x * hit.x + hit.y * hit.y + hit.z * hit.z), 0.5, 1e-4) << "a point of the sphere";
+    EXPECT_LT(hit.x, -0.4f) << "on the side of the ray";
+}
+
+TEST_F(ViewerInternal, PointBoxesAndFlatAxesAreWidened) {
+    TVgBoundingBox point{{1, 2, 3}, {1, 2, 3}, kVgFalse};
+    TVgPoint3D centre;
+    pvBox_GetCenter(&point, &centre);
+    EXPECT_FLOAT_EQ(point.min.x, 1.0f - 0.0001f);
+    EXPECT_FLOAT_EQ(centre.y, 2.0f);
+    viewer->modelBox = point;
+    viewer->modelCentre = centre;
+    pvModel_SetOrbit(viewer);
+    EXPECT_NEAR(viewer->orbitRadius, 0.0001 * sqrt(3.0), 1e-6);
+
+    TVgBoundingBox flat{{0, 0, 0}, {1, 1, 0}, kVgFalse};
+    TVgViewAngleAspectCameraData data{};
+    data.cameraData.placement.cameraLocation = TVgPoint3D{0.5f, 0.5f, 20};
+    ASSERT_TRUE(pvCamera_FitRange(&data, &flat));
+    EXPECT_FLOAT_EQ(flat.min.z, -1.0f) << "the flat axis is widened by 1, in the caller's box";
+    EXPECT_FLOAT_EQ(flat.max.z, 1.0f);
+    float diagonal = sqrtf(6.0f);
+    EXPECT_NEAR(data.cameraData.range.hither, 20.0f - 2.05f * diagonal, 1e-4);
+}
+
+TEST(ViewerShortcut, NamesEndingInLnkAreShortcutsWhateverTheCase) {
+    struct Case {
+        const char *path;
+        bool shortcut;
+    } cases[] = {{"scene.lnk", true},       {"SCENE.LNK", true}, {".lnk", true}, {"lnk", false},
+                 {"scene.lnk.vgsc", false}, {"scene.ln", false}, {"", false}};
+    for (const Case &c : cases) EXPECT_EQ(pvFile_IsShortcut(c.path), c.shortcut) << c.path;
+    EXPECT_FALSE(pvFile_IsShortcut(NULL));
+}
+
+TEST(ViewerElements, RegisteringAgainSucceedsAndNamesAreReadFromTheCameraSet) {
+    EXPECT_TRUE(pvElements_Register()) << "the classes are there since start-up";
+    TVgViewAngleAspectCameraData data{};
+    data.cameraData.placement = TVgCameraPlacement{{0, 0, 5}, {0, 0, 0}, {0, 1, 0}};
+    data.cameraData.range = TVgCameraRange{1, 10};
+    data.cameraData.viewPort = TVgCameraViewPort{{-1, 1}, 2, 2};
+    data.fov = 1;
+    data.aspectRatioXToY = 1;
+    TVgObject camera = VgViewAngleAspectCamera_New(&data);
+    char name[256];
+    EXPECT_FALSE(pvCamera_GetName(camera, name)) << "no set";
+    std::string longName(300, 'n');
+    TVgObject text = VgCString_New(longName.c_str());
+    TVgObject set = VgSet_New();
+    ASSERT_EQ(VgSet_Add(set, 'name', &text), kVgSuccess);
+    VgObject_Dispose(text);
+    VgShape_SetSet(camera, set);
+    ASSERT_TRUE(pvCamera_GetName(camera, name));
+    EXPECT_EQ(strlen(name), 255u) << "cut to 255 characters";
+    TVgObject other = VgCString_New("Other");
+    ASSERT_EQ(VgSet_Add(set, 'name', &other), kVgSuccess) << "replacing the name";
+    VgObject_Dispose(other);
+    ASSERT_TRUE(pvCamera_GetName(camera, name));
+    EXPECT_STREQ(name, "Other");
+    VgObject_Dispose(set);
+    VgObject_Dispose(camera);
+    TVgVector3D up;
+    EXPECT_FALSE(pvModel_GetUpVector(NULL, &up));
+}
+
+}  // namespace
