@@ -83,6 +83,7 @@ TEST_F(Messages, StyleChangesAreAnnouncedWithOldAndNewStyle) {
 
 TEST_F(Messages, PaintingErasesWithTheClassBrushOnlyWhenAsked) {
     HWND window = Make("painted");
+    gLog.clear();
     HDC hdc = GetDC(window);
     SetPixel(hdc, 3, 3, 0x123456);
     UpdateWindow(window);
@@ -115,7 +116,7 @@ TEST(Clipboard, FormatsByNameAndDataOwnedUntilEmptied) {
     EXPECT_EQ(SetClipboardData(format, data), data);
     EXPECT_EQ(EnumClipboardFormats(0), format);
     EXPECT_EQ(EnumClipboardFormats(format), 0u);
-    EXPECT_EQ(GlobalSize(GetClipboardData(format)), 3u);
+    EXPECT_EQ(GlobalSize((HGLOBAL)GetClipboardData(format)), 3u);
     EmptyClipboard();
     CloseClipboard();
     EXPECT_EQ(ZpGlobal_Count(), blocks) << "emptying frees what the clipboard owned";
