@@ -167,6 +167,7 @@ bool pvCamera_GetName(TVgObject camera, char *buffer) {
 }
 
 bool pvModel_GetDirectionElement(TVgObject object, TVgElementType type, TVgVector3D *vector) {
+    if (!object) return false;
     bool isGroup = VgObject_IsType(object, kVgShapeTypeGroup) == kVgTrue;
     if (!isGroup && VgObject_IsType(object, kVgShapeTypeGeometry) != kVgTrue) return false;
     TVgObject set = NULL;

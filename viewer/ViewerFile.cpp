@@ -15,11 +15,11 @@ enum { kCameraStep = 3 };
 
 void iCursor_Show(LPCSTR cursor) { SetCursor(LoadCursorA(NULL, cursor)); }
 
-/* Grows the model camera list by a step; false when there is no memory or
- * the count would no longer fit its byte. */
+/* Grows the model camera list by a step (to 255 at most); false when there
+ * is no memory. */
 bool pvMemory_Grow(TVgViewerScene *scene) {
     uint32_t capacity = (uint32_t)scene->cameraCapacity + kCameraStep;
-    if (capacity > 255) return false;
+    if (capacity > 255) capacity = 255;
     TVgObject *cameras = static_cast<TVgObject *>(calloc(capacity, sizeof(TVgObject)));
     if (!cameras) return false;
     if (scene->cameraCount) memcpy(cameras, scene->cameras, scene->cameraCount * sizeof(TVgObject));
@@ -55,6 +55,12 @@ bool iHints_TakeCamera(TVgViewerScene *scene, TVgObject hints) {
     TVgObject camera = NULL;
     if (VgViewHints_GetCamera(hints, &camera) != kVgSuccess || !camera) return true;
     if (VgCamera_GetType(camera) != kVgCameraTypeViewAngleAspect) {
+        VgObject_Dispose(camera);
+        return true;
+    }
+    /* The count is a byte: cameras past the 255th are not kept, and the
+     * model is read on. */
+    if (scene->cameraCount == 255) {
         VgObject_Dispose(camera);
         return true;
     }
