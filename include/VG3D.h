@@ -20,6 +20,7 @@
 #include "VgGeometry.h"
 #include "VgQuadric.h"
 #include "VgMarker.h"
+#include "VgNURB.h"
 #include "VgPick.h"
 #include "VgRenderer.h"
 #include "VgCamera.h"

@@ -11,8 +11,6 @@ extern "C" {
 /* PENDING(mesh) */
 TVgStatus ZiMesh_RegisterClass(void) { return kVgSuccess; }
 /* PENDING(nurb) */
-TVgStatus ZiNURBCurve_RegisterClass(void) { return kVgSuccess; }
-/* PENDING(nurb) */
 TVgStatus ZiNURBPatch_RegisterClass(void) { return kVgSuccess; }
 
 }  // extern "C"

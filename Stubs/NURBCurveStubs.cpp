@@ -1,0 +1,100 @@
+/*
+ * Exported entry points of the NURB curve: made from, submitted as, read
+ * into and emptied from its record, and its control points and knots. A
+ * record is checked whole before the library is entered, so a refused
+ * record changes nothing.
+ */
+#include "VgNURB.h"
+
+#include "VgErrors.h"
+
+#include "Object/Object.h"
+#include "Object/Shape/Geometry/Nurbs/NURBCurve.h"
+#include "Object/View/ViewRenderer.h"
+#include "System/ErrorManager.h"
+#include "System/Stub.h"
+
+namespace {
+
+#define ZmCheck_Curve(curve) ZmStub_CheckObjectIs((curve), ZiNURBCurve_IsNURBCurve, "curve")
+
+bool iOutOfRange(const char *name) {
+    ZmError_Post(kVgErrorParameterOutOfRange, name);
+    return false;
+}
+
+/* The arrays the counts need, then the data rules. */
+bool iCheckRecord(const TVgNURBCurveData *d) {
+    return (d->numPoints == 0 || ZmStub_CheckPointer(d->controlPoints, "curveData->controlPoints")) &&
+           ZmStub_CheckPointer(d->knots, "curveData->knots") && ZiNURBCurve_ValidateData(d);
+}
+
+const TVgNURBCurveData *iData(TVgObject curve) { return (const TVgNURBCurveData *)ZiObject_PeekData(curve); }
+bool iCheckPointIndex(TVgObject curve, uint32_t index) {
+    return index < iData(curve)->numPoints || iOutOfRange("pointIndex");
+}
+bool iCheckKnotIndex(TVgObject curve, uint32_t index) {
+    const TVgNURBCurveData *d = iData(curve);
+    return (uint64_t)index < (uint64_t)d->numPoints + d->order || iOutOfRange("knotIndex");
+}
+
+}  // namespace
+
+extern "C" {
+
+TVgObject VgNURBCurve_New(const TVgNURBCurveData *curveData) {
+    if (!ZmStub_CheckPointer(curveData, "curveData") || !iCheckRecord(curveData)) return NULL;
+    if (!ZiStub_Enter()) return NULL;
+    TVgObject curve = ZiNURBCurve_New(curveData);
+    ZiStub_Leave();
+    return curve;
+}
+
+TVgStatus VgNURBCurve_Submit(const TVgNURBCurveData *curveData, TVgObject view) {
+    if (!ZmStub_CheckPointer(curveData, "curveData") || !ZmStub_CheckObjectIs(view, ZiView_IsView, "view") ||
+        !iCheckRecord(curveData))
+        return kVgFailure;
+    return ZiStub_Run([&] { return ZiNURBCurve_Submit(curveData, view); });
+}
+
+TVgStatus VgNURBCurve_SetData(TVgObject curve, const TVgNURBCurveData *curveData) {
+    if (!ZmCheck_Curve(curve) || !ZmStub_CheckPointer(curveData, "curveData") || !iCheckRecord(curveData))
+        return kVgFailure;
+    return ZiStub_Run([&] { return ZiNURBCurve_SetData(curve, curveData); });
+}
+
+TVgStatus VgNURBCurve_GetData(TVgObject curve, TVgNURBCurveData *curveData) {
+    if (!ZmCheck_Curve(curve) || !ZmStub_CheckPointer(curveData, "curveData")) return kVgFailure;
+    return ZiStub_Run([&] { return ZiNURBCurve_GetData(curve, curveData); });
+}
+
+TVgStatus VgNURBCurve_EmptyData(TVgNURBCurveData *curveData) {
+    if (!ZmStub_CheckPointer(curveData, "curveData")) return kVgFailure;
+    return ZiStub_Run([&] { return ZiNURBCurve_EmptyData(curveData); });
+}
+
+TVgStatus VgNURBCurve_SetControlPoint(TVgObject curve, uint32_t pointIndex, const TVgRationalPoint4D *point4D) {
+    if (!ZmCheck_Curve(curve) || !ZmStub_CheckPointer(point4D, "point4D") || !iCheckPointIndex(curve, pointIndex) ||
+        !(point4D->w > 0.0f || iOutOfRange("point4D")))
+        return kVgFailure;
+    return ZiStub_Run([&] { return ZiNURBCurve_SetControlPoint(curve, pointIndex, point4D); });
+}
+
+TVgStatus VgNURBCurve_GetControlPoint(TVgObject curve, uint32_t pointIndex, TVgRationalPoint4D *point4D) {
+    if (!ZmCheck_Curve(curve) || !ZmStub_CheckPointer(point4D, "point4D") || !iCheckPointIndex(curve, pointIndex))
+        return kVgFailure;
+    return ZiStub_Run([&] { return ZiNURBCurve_GetControlPoint(curve, pointIndex, point4D); });
+}
+
+TVgStatus VgNURBCurve_SetKnot(TVgObject curve, uint32_t knotIndex, float knotValue) {
+    if (!ZmCheck_Curve(curve) || !iCheckKnotIndex(curve, knotIndex)) return kVgFailure;
+    return ZiStub_Run([&] { return ZiNURBCurve_SetKnot(curve, knotIndex, knotValue); });
+}
+
+TVgStatus VgNURBCurve_GetKnot(TVgObject curve, uint32_t knotIndex, float *knotValue) {
+    if (!ZmCheck_Curve(curve) || !ZmStub_CheckPointer(knotValue, "knotValue") || !iCheckKnotIndex(curve, knotIndex))
+        return kVgFailure;
+    return ZiStub_Run([&] { return ZiNURBCurve_GetKnot(curve, knotIndex, knotValue); });
+}
+
+}  // extern "C"
