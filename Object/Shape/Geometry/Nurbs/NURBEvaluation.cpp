@@ -62,7 +62,9 @@ TVgVector3D iCross(const TVgVector3D &a, const TVgVector3D &b) {
 bool iTiny(const TVgVector3D &v) { return fabsf(v.x) < 0.00001f && fabsf(v.y) < 0.00001f && fabsf(v.z) < 0.00001f; }
 
 /* Knot insertion at both ends of the span until each end knot stands k - 1
- * times; Combine acts on the points stride apart. */
+ * times, on the points stride apart. An end knot that already stands s
+ * times needs k - 1 - s insertions, each reading the knots the one before
+ * it left in the window. */
 template <typename P>
 void iSpanToBezier(P *points, const float *K, int32_t k, int32_t stride) {
     float L[2 * ZcNURBCurveMaxOrder] = {};
@@ -71,9 +73,12 @@ void iSpanToBezier(P *points, const float *K, int32_t k, int32_t stride) {
     const float a = L[k - 2], b = L[k - 1];
     int32_t s = 0;
     for (int32_t i = 0; i <= k - 1; ++i) s += L[i] == a;
+    /* Each insertion shifts the window's lower knots by one: the q-th (from
+     * 0) reads L[q + j]. */
     for (int32_t r = s; r <= k - 2; ++r)
         for (int32_t j = 0; j <= k - 2 - r; ++j) {
-            const float alpha = (a - L[r + j - 1]) / (L[k + j - 1] - L[r + j - 1]);
+            const float lo = L[r - s + j];
+            const float alpha = (a - lo) / (L[k + j - 1] - lo);
             at(j) = iCombine(at(j), at(j + 1), alpha);
         }
     for (int32_t i = 0; i <= k - 3; ++i) L[i] = a;
@@ -82,7 +87,8 @@ void iSpanToBezier(P *points, const float *K, int32_t k, int32_t stride) {
     for (int32_t r = e; r <= k - 2; ++r)
         for (int32_t j = 0; j <= k - 2 - r; ++j) {
             const int32_t i = k - 1 - j;
-            const float alpha = (b - L[2 * k - 2 - r - j]) / (L[k - 2 - j] - L[2 * k - 2 - r - j]);
+            const float hi = L[2 * k - 3 - (r - e) - j];
+            const float alpha = (b - hi) / (L[k - 2 - j] - hi);
             at(i) = iCombine(at(i), at(i - 1), alpha);
         }
 }
