@@ -91,8 +91,8 @@ TEST(NURBEvaluation, DeBoorPointsAgreeWithTheBasisFunctions) {
                     EXPECT_TRUE(Near(H(fast), want, 2e-4)) << "order " << k << " t " << t;
                     TVgRationalPoint3D c2;
                     ZiBSpline_Evaluate3D(plane.data() + s - k + 1, k, K, t, &c2);
-                    EXPECT_TRUE(Near(Eigen::Vector3d(c2.x, c2.y, c2.w), Eigen::Vector3d(want.x(), want.y(), want.w()),
-                                     2e-4))
+                    EXPECT_TRUE(
+                        Near(Eigen::Vector3d(c2.x, c2.y, c2.w), Eigen::Vector3d(want.x(), want.y(), want.w()), 2e-4))
                         << "order " << k;
                 }
             }
@@ -233,7 +233,8 @@ TEST(NURBEvaluation, ANormalAtAPoleIsTheLimitOfTheNormalsBesideIt) {
             const double beside = atEnd ? 1.0 - 1e-4 : 1e-4, h = 1e-6;
             const Eigen::Vector3d su_ = (p.At(2, 2, u + h, beside) - p.At(2, 2, u - h, beside)) / (2 * h);
             const Eigen::Vector3d sv_ = (p.At(2, 2, u, beside + h) - p.At(2, 2, u, beside - h)) / (2 * h);
-            EXPECT_GT(V(sample.normal).dot(su_.cross(sv_).normalized()), 0.99) << (atEnd ? "end" : "start") << " u " << u;
+            EXPECT_GT(V(sample.normal).dot(su_.cross(sv_).normalized()), 0.99)
+                << (atEnd ? "end" : "start") << " u " << u;
             EXPECT_NEAR(V(sample.normal).norm(), 1.0, 1e-5);
         }
     }
@@ -291,7 +292,10 @@ TEST_F(BezierCurveTest, SamplesLieOnTheBernsteinCurve) {
         std::vector<TVgPoint3D> expected; /* where the Part states them */
     } cases[] = {
         {"a line", {{0, 0, 0, 1}, {1, 0, 0, 1}}, 3, {{0, 0, 0}, {0.5f, 0, 0}, {1, 0, 0}}},
-        {"a heavy middle point", {{0, 0, 0, 1}, {1, 1, 0, 2}, {2, 0, 0, 1}}, 3, {{0, 0, 0}, {1, 2.0f / 3, 0}, {2, 0, 0}}},
+        {"a heavy middle point",
+         {{0, 0, 0, 1}, {1, 1, 0, 2}, {2, 0, 0, 1}},
+         3,
+         {{0, 0, 0}, {1, 2.0f / 3, 0}, {2, 0, 0}}},
         {"a rational cubic", {{0, 0, 0, 1}, {1, 2, 1, 0.5f}, {3, -1, 2, 3}, {4, 1, 0, 1}}, 17, {}},
     };
     for (const auto &c : cases) {

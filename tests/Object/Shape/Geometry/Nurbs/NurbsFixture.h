@@ -1,0 +1,79 @@
+/*
+ * What the NURB curve and patch tests share: a renderer that draws
+ * polylines and triangles and keeps what it was handed, a subdivision style
+ * submitted as a file could hold it (past the exports' checks), and curves
+ * and patches built from vectors.
+ */
+#ifndef VG_TEST_NURBS_FIXTURE_H
+#define VG_TEST_NURBS_FIXTURE_H
+
+#include "Object/Shape/Geometry/Linear/PolyLine.h"
+#include "Object/View/ViewRenderer.h"
+#include "SimpleGeometryFixture.h"
+#include "VgNURB.h"
+
+#include "NurbsReference.h"
+
+#include <vector>
+
+namespace nurbs_fixture {
+
+inline TVgStatus PolyLine(TVgObject, void *, TVgObject object, const void *data) {
+    const TVgPolyLineData *p = (const TVgPolyLineData *)data;
+    simple_geometry::Record(kVgGeometryTypePolyLine, object, p->vertices, p->numVertices, p->polyLineAttributeSet);
+    return kVgSuccess;
+}
+inline TVgXFunctionPointer Primitives(TVgXMethodType type) {
+    switch (type) {
+        case kVgGeometryTypePolyLine: return Fn(PolyLine);
+        case kVgGeometryTypeTriangle: return Fn(simple_geometry::Triangle);
+        default: return nullptr;
+    }
+}
+inline TVgXFunctionPointer Meta(TVgXMethodType m) {
+    return m == kVgXMethodTypeRendererSubmitGeometryMetaHandler ? Fn(Primitives) : MinimalRendererMeta(m);
+}
+
+}  // namespace nurbs_fixture
+
+struct Curve {
+    uint32_t order;
+    std::vector<TVgRationalPoint4D> points;
+    std::vector<float> knots;
+    TVgNURBCurveData Data(TVgObject set = nullptr) {
+        return {order, (uint32_t)points.size(), points.data(), knots.data(), set};
+    }
+};
+
+class NurbsTest : public SimpleGeometryTest {
+protected:
+    /* What a renderer drawing polylines and triangles receives of what
+     * submit submits, under the style (and the matrix, when given). */
+    const std::vector<Drawn> &DrawNurbs(const std::function<void()> &submit) {
+        ClearDrawn();
+        Loop(view, 'tnb1', nurbs_fixture::Meta, submit);
+        return DrawnLog();
+    }
+    void SubmitStyle(TVgSubdivisionStyleData style) {
+        ASSERT_EQ(ZiView_SubmitStyle(view, ZiObjectHierarchy_FindClassByType(kVgStyleTypeSubdivision), nullptr, &style),
+                  kVgSuccess);
+    }
+    const std::vector<Drawn> &DrawUnder(TVgSubdivisionStyleData style, const std::function<void()> &submit,
+                                        const TVgMatrix4x4 *matrix = nullptr) {
+        return DrawNurbs([&] {
+            SubmitStyle(style);
+            if (matrix) {
+                EXPECT_EQ(VgMatrixTransform_Submit(matrix, view), kVgSuccess);
+            }
+            submit();
+        });
+    }
+    static TVgMatrix4x4 Scale(float s) {
+        TVgMatrix4x4 m = {};
+        m.value[0][0] = m.value[1][1] = m.value[2][2] = s;
+        m.value[3][3] = 1.0f;
+        return m;
+    }
+};
+
+#endif
