@@ -10,7 +10,5 @@ extern "C" {
 
 /* PENDING(mesh) */
 TVgStatus ZiMesh_RegisterClass(void) { return kVgSuccess; }
-/* PENDING(nurb) */
-TVgStatus ZiNURBPatch_RegisterClass(void) { return kVgSuccess; }
 
 }  // extern "C"

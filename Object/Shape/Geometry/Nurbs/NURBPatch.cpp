@@ -1,0 +1,364 @@
+/*
+ * The NURB patch: its class, its record (copied without trim loops,
+ * duplicated with them and with a new attribute set), the data check, the
+ * control point and knot fields, bounds from the control points, and the
+ * drive of its tessellation: the view's subdivision values clamped for
+ * this call and a private copy of the surface handed to the tessellator.
+ */
+#include "Object/Shape/Geometry/Nurbs/NURBPatch.h"
+
+#include "VgErrors.h"
+#include "VgStyle.h"
+
+#include "Math/Scalar.h"
+#include "Object/Renderer/BoundingRenderer.h"
+#include "Object/SharedObject.h"
+#include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryRecord.h"
+#include "Object/Shape/Geometry/GeometryUtilities.h"
+#include "Object/Shape/Geometry/Nurbs/NURBEvaluation.h"
+#include "Object/Shape/Geometry/Nurbs/NURBPatchTess.h"
+#include "Object/Shape/Style/Style.h"
+#include "Object/View/ViewRenderer.h"
+#include "System/ErrorManager.h"
+#include "System/Memory.h"
+
+#include <string.h>
+
+TVgXObjectClass ZgNURBPatchClass;
+
+namespace {
+
+const char *const kValidate = "ZiNURBPatch_ValidateData";
+const char *const kTesselate = "ZiNURBPatch_Tesselate";
+
+struct TVgNURBPatchPrivate {
+    TVgNURBPatchData *data; /* owned */
+};
+
+void iClear(TVgNURBPatchData *record) { memset(record, 0, sizeof *record); }
+
+const TVgRecordKind<TVgNURBPatchData> kKind = {&ZgNURBPatchClass,     sizeof(TVgNURBPatchPrivate),
+                                               ZiNURBPatchData_Copy,  ZiNURBPatchData_Duplicate,
+                                               ZiNURBPatchData_Empty, iClear};
+using Methods = TVgRecordMethods<TVgNURBPatchData, kKind>;
+
+TVgNURBPatchData *iData(TVgObject patch) { return ZiGeometryRecord_Get(kKind, patch); }
+
+uint32_t iNumPoints(const TVgNURBPatchData *d) { return d->numRows * d->numColumns; }
+
+/* A fresh copy of count elements of size bytes into *array. */
+bool iCopyArray(const void *src, uint32_t count, uint32_t size, void **array) {
+    *array = ZiGeometry_NewArray(count, size, kVgFalse);
+    if (*array == NULL) return false;
+    if (count) memcpy(*array, src, (size_t)count * size);
+    return true;
+}
+
+/* The counts and the three arrays of src, which every copy takes. */
+bool iCopyArrays(const TVgNURBPatchData *src, TVgNURBPatchData *dst) {
+    dst->uOrder = src->uOrder;
+    dst->vOrder = src->vOrder;
+    dst->numRows = src->numRows;
+    dst->numColumns = src->numColumns;
+    if (iCopyArray(src->uKnots, src->uOrder + src->numColumns, sizeof(float), (void **)&dst->uKnots) &&
+        iCopyArray(src->vKnots, src->vOrder + src->numRows, sizeof(float), (void **)&dst->vKnots) &&
+        iCopyArray(src->controlPoints, iNumPoints(src), sizeof(TVgRationalPoint4D), (void **)&dst->controlPoints))
+        return true;
+    ZiNURBPatchData_Empty(dst);
+    return false;
+}
+
+void iFreeTrimLoops(TVgNURBPatchData *d) {
+    if (d->trimLoops == NULL) return;
+    for (uint32_t l = 0; l < d->numTrimLoops; ++l) {
+        TVgNURBPatchTrimLoopData &loop = d->trimLoops[l];
+        for (uint32_t c = 0; loop.trimCurves && c < loop.numTrimCurves; ++c) {
+            ZiMemory_Free(loop.trimCurves[c].knots);
+            ZiMemory_Free(loop.trimCurves[c].controlPoints);
+        }
+        ZiMemory_Free(loop.trimCurves);
+    }
+    ZiMemory_Free(d->trimLoops);
+    d->trimLoops = NULL;
+    d->numTrimLoops = 0;
+}
+
+bool iCopyTrimLoops(const TVgNURBPatchData *src, TVgNURBPatchData *dst) {
+    if (src->numTrimLoops == 0 || src->trimLoops == NULL) return true;
+    dst->trimLoops =
+        (TVgNURBPatchTrimLoopData *)ZiGeometry_NewArray(src->numTrimLoops, sizeof(TVgNURBPatchTrimLoopData), kVgTrue);
+    if (dst->trimLoops == NULL) return false;
+    dst->numTrimLoops = src->numTrimLoops;
+    for (uint32_t l = 0; l < src->numTrimLoops; ++l) {
+        const TVgNURBPatchTrimLoopData &from = src->trimLoops[l];
+        TVgNURBPatchTrimLoopData &to = dst->trimLoops[l];
+        to.trimCurves = (TVgNURBPatchTrimCurveData *)ZiGeometry_NewArray(from.numTrimCurves,
+                                                                         sizeof(TVgNURBPatchTrimCurveData), kVgTrue);
+        if (to.trimCurves == NULL) return false;
+        to.numTrimCurves = from.numTrimCurves;
+        for (uint32_t c = 0; c < from.numTrimCurves; ++c) {
+            const TVgNURBPatchTrimCurveData &f = from.trimCurves[c];
+            TVgNURBPatchTrimCurveData &t = to.trimCurves[c];
+            t.order = f.order;
+            t.numPoints = f.numPoints;
+            if (!iCopyArray(f.knots, f.order + f.numPoints, sizeof(float), (void **)&t.knots) ||
+                !iCopyArray(f.controlPoints, f.numPoints, sizeof(TVgRationalPoint3D), (void **)&t.controlPoints))
+                return false;
+        }
+    }
+    return true;
+}
+
+void iWarn(const char *text) { ZmWarning_Post(kVgWarningSuspiciousValue, ZiError_FormatString(text, kTesselate)); }
+
+/* The style's values within what the tessellator can use, on the caller's
+ * copy. */
+void iClamp(TVgSubdivisionStyleData *style) {
+    switch (style->method) {
+        case kVgSubdivisionMethodConstant: {
+            /* Whole parts as unsigned values: a negative one wraps above
+             * the upper limit. */
+            const uint32_t c1 = (uint32_t)ZiMath_FloatToInt64((double)style->c1);
+            const uint32_t c2 = (uint32_t)ZiMath_FloatToInt64((double)style->c2);
+            if (c1 < 1 || c2 < 1) {
+                iWarn("%s: Subdivision value must be at least 1. Using 1");
+                if (c1 < 1) style->c1 = 1.0f;
+                if (c2 < 1) style->c2 = 1.0f;
+            } else if (c1 > 100) {
+                iWarn("%s: Subdivision value must be at most 100. Using 100");
+                style->c1 = 100.0f;
+            }
+            break;
+        }
+        case kVgSubdivisionMethodWorldSpace:
+            if (style->c1 < 0.00001f) {
+                iWarn("%s: Subdivision value must be at least 0.00001. Using 0.00001");
+                style->c1 = 0.00001f;
+            }
+            break;
+        case kVgSubdivisionMethodScreenSpace:
+            if (style->c1 < 0.5f) {
+                iWarn("%s: Subdivision value must be at least 0.5. Using 0.5");
+                style->c1 = 0.5f;
+            }
+            break;
+        default: break;
+    }
+}
+
+/* Whether a knot vector has a non-empty span in its valid range. */
+bool iHasSpan(const float *knots, uint32_t order, uint32_t count) {
+    for (uint32_t i = order - 1; i < count; ++i)
+        if (knots[i] < knots[i + 1]) return true;
+    return false;
+}
+
+TVgStatus iTesselate(TVgObject patch, const TVgNURBPatchData *d, TVgObject view) {
+    TVgSubdivisionStyleData style;
+    if (ZiView_GetSubdivisionStyleState(view, &style) != kVgSuccess) return kVgFailure;
+    iClamp(&style);
+    if (d->uOrder > ZcNURBPatchMaxOrder || d->vOrder > ZcNURBPatchMaxOrder) {
+        ZmError_Post(kVgErrorParameterOutOfRange,
+                     ZiError_FormatString("%s: NURB Patches above order 11 cannot be drawn.", kTesselate));
+        return kVgFailure;
+    }
+    /* A direction with fewer points than its order, or without a span of
+     * its own, has no surface to draw. */
+    if (d->numColumns < d->uOrder || d->numRows < d->vOrder || !iHasSpan(d->uKnots, d->uOrder, d->numColumns) ||
+        !iHasSpan(d->vKnots, d->vOrder, d->numRows))
+        return kVgSuccess;
+    TVgNURBPatchData surface;
+    iClear(&surface);
+    if (!iCopyArrays(d, &surface)) return kVgFailure;
+    const TVgNURBPatchTessData tess = {
+        (int32_t)surface.uOrder, (int32_t)surface.vOrder, surface.numColumns,    surface.numRows,
+        surface.uKnots,          surface.vKnots,          surface.controlPoints, NULL};
+    const TVgBoolean done = ZiNURBPatchTess_Tesselate(patch, &tess, d->patchAttributeSet, &style, kVgFalse, NULL, view);
+    ZiNURBPatchData_Empty(&surface);
+    return done ? kVgSuccess : kVgFailure;
+}
+
+/* Methods of the class ---------------------------------------------------------------- */
+
+TVgStatus iBound(TVgObject, const void *data, TVgObject view) {
+    const TVgNURBPatchData *d = (const TVgNURBPatchData *)data;
+    for (uint32_t i = 0; i < iNumPoints(d); ++i) {
+        const TVgRationalPoint4D &p = d->controlPoints[i];
+        const TVgPoint3D point = {p.x / p.w, p.y / p.w, p.z / p.w};
+        if (ZiView_AddBoundingPoints(view, 1, &point, sizeof point) != kVgSuccess) return kVgFailure;
+    }
+    return kVgSuccess;
+}
+
+TVgStatus iGetAttributeSet(TVgObject patch, TVgObject *attributeSet) {
+    return ZiGeometry_CopySharedReference(iData(patch)->patchAttributeSet, attributeSet);
+}
+
+TVgStatus iSetAttributeSet(TVgObject patch, TVgObject attributeSet) {
+    if (ZiGeometry_ReplaceAttributeSet(&iData(patch)->patchAttributeSet, attributeSet) != kVgSuccess) return kVgFailure;
+    ZiShared_Edited(patch);
+    return ZiNURBPatch_DeleteDecomposition(patch);
+}
+
+TVgStatus iEdited(TVgObject patch) {
+    ZiShared_Edited(patch);
+    return ZiNURBPatch_DeleteDecomposition(patch);
+}
+
+}  // namespace
+
+extern "C" {
+
+/* The class ----------------------------------------------------------------------------- */
+
+TVgXFunctionPointer ZiNURBPatch_MetaHandler(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)Methods::Delete;
+        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)Methods::Duplicate;
+        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)Methods::Peek;
+        case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
+        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiNURBPatch_GetDecomposition;
+        case kVgXMethodTypeGeometryDeleteDecomposition: return (TVgXFunctionPointer)ZiNURBPatch_DeleteDecomposition;
+        case kVgXMethodTypeGeometryBoundingBox:
+        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iBound;
+        case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
+        case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
+        default: return NULL;
+    }
+}
+
+TVgStatus ZiNURBPatch_RegisterClass(void) {
+    TVgObjectClassData data;
+    ZiObjectClassData_InitSimple(&data, kVgGeometryTypeNURBPatch, "NURBPatch", ZiNURBPatch_MetaHandler);
+    ZgNURBPatchClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
+    return ZgNURBPatchClass ? kVgSuccess : kVgFailure;
+}
+
+TVgBoolean ZiNURBPatch_IsNURBPatch(TVgObject object) {
+    return ZiGeometry_GetType(object) == kVgGeometryTypeNURBPatch ? kVgTrue : kVgFalse;
+}
+
+TVgStatus ZiNURBPatch_ValidateData(const TVgNURBPatchData *d) {
+    const char *rule = NULL;
+    if (d->uOrder < 2 || d->vOrder < 2) rule = "%s: NURB Patches must be of order 2 by order 2, or greater.";
+    for (uint32_t i = 0; rule == NULL && i < iNumPoints(d); ++i)
+        if (!(d->controlPoints[i].w > 0.0f)) rule = "%s: Control point weights must be positive.";
+    for (uint32_t i = 1; rule == NULL && i < d->uOrder + d->numColumns; ++i)
+        if (!(d->uKnots[i - 1] <= d->uKnots[i])) rule = "%s: Knot vector must be non-decreasing.";
+    for (uint32_t i = 1; rule == NULL && i < d->vOrder + d->numRows; ++i)
+        if (!(d->vKnots[i - 1] <= d->vKnots[i])) rule = "%s: Knot vector must be non-decreasing.";
+    for (uint32_t i = 1; rule == NULL && i < d->numRows; ++i)
+        if (d->vKnots[i] == d->vKnots[i + d->vOrder - 1]) rule = "%s: Knot vector has excessively multiple knots.";
+    for (uint32_t i = 1; rule == NULL && i < d->numColumns; ++i)
+        if (d->uKnots[i] == d->uKnots[i + d->uOrder - 1]) rule = "%s: Knot vector has excessively multiple knots.";
+    if (rule == NULL) return kVgSuccess;
+    ZmError_Post(kVgErrorParameterOutOfRange, ZiError_FormatString(rule, kValidate));
+    return kVgFailure;
+}
+
+/* Objects and records ---------------------------------------------------------------------- */
+
+TVgObject ZiNURBPatch_New(const TVgNURBPatchData *patchData) {
+    return ZiNURBPatch_NewFromData((TVgNURBPatchData *)patchData, kVgTrue);
+}
+
+TVgObject ZiNURBPatch_NewFromData(TVgNURBPatchData *patchData, TVgBoolean copy) {
+    return ZiGeometryRecord_NewObject(kKind, patchData, copy);
+}
+
+TVgStatus ZiNURBPatch_Submit(const TVgNURBPatchData *patchData, TVgObject view) {
+    return ZiView_SubmitGeometry(view, ZgNURBPatchClass, NULL, patchData);
+}
+
+TVgStatus ZiNURBPatch_GetData(TVgObject patch, TVgNURBPatchData *patchData) {
+    return ZiNURBPatchData_Copy(iData(patch), patchData);
+}
+
+TVgStatus ZiNURBPatch_SetData(TVgObject patch, const TVgNURBPatchData *patchData) {
+    if (ZiGeometryRecord_Set(kKind, patch, patchData) != kVgSuccess) return kVgFailure;
+    return ZiNURBPatch_DeleteDecomposition(patch);
+}
+
+TVgStatus ZiNURBPatch_EmptyData(TVgNURBPatchData *patchData) { return ZiNURBPatchData_Empty(patchData); }
+
+TVgStatus ZiNURBPatch_SetControlPoint(TVgObject patch, uint32_t row, uint32_t column, const TVgRationalPoint4D *point) {
+    TVgNURBPatchData *d = iData(patch);
+    d->controlPoints[row * d->numColumns + column] = *point;
+    return iEdited(patch);
+}
+
+TVgStatus ZiNURBPatch_GetControlPoint(TVgObject patch, uint32_t row, uint32_t column, TVgRationalPoint4D *point) {
+    const TVgNURBPatchData *d = iData(patch);
+    *point = d->controlPoints[row * d->numColumns + column];
+    return kVgSuccess;
+}
+
+TVgStatus ZiNURBPatch_SetUKnot(TVgObject patch, uint32_t index, float value) {
+    iData(patch)->uKnots[index] = value;
+    return iEdited(patch);
+}
+
+TVgStatus ZiNURBPatch_SetVKnot(TVgObject patch, uint32_t index, float value) {
+    iData(patch)->vKnots[index] = value;
+    return iEdited(patch);
+}
+
+TVgStatus ZiNURBPatch_GetUKnot(TVgObject patch, uint32_t index, float *value) {
+    *value = iData(patch)->uKnots[index];
+    return kVgSuccess;
+}
+
+TVgStatus ZiNURBPatch_GetVKnot(TVgObject patch, uint32_t index, float *value) {
+    *value = iData(patch)->vKnots[index];
+    return kVgSuccess;
+}
+
+TVgNURBPatchData *ZiNURBPatch_Peek(TVgObject patch) { return iData(patch); }
+
+TVgStatus ZiNURBPatchData_Copy(const TVgNURBPatchData *src, TVgNURBPatchData *dst) {
+    iClear(dst);
+    if (!iCopyArrays(src, dst)) return kVgFailure;
+    if (ZiGeometry_CopySharedReference(src->patchAttributeSet, &dst->patchAttributeSet) != kVgSuccess) {
+        ZiNURBPatchData_Empty(dst);
+        return kVgFailure;
+    }
+    return kVgSuccess;
+}
+
+TVgStatus ZiNURBPatchData_Duplicate(const TVgNURBPatchData *src, TVgNURBPatchData *dst) {
+    iClear(dst);
+    if (!iCopyArrays(src, dst)) return kVgFailure;
+    if (!iCopyTrimLoops(src, dst) ||
+        ZiGeometry_DuplicateSharedObject(src->patchAttributeSet, &dst->patchAttributeSet) != kVgSuccess) {
+        iFreeTrimLoops(dst);
+        ZiNURBPatchData_Empty(dst);
+        return kVgFailure;
+    }
+    return kVgSuccess;
+}
+
+TVgStatus ZiNURBPatchData_Empty(TVgNURBPatchData *patchData) {
+    ZiMemory_Free(patchData->controlPoints);
+    ZiMemory_Free(patchData->uKnots);
+    ZiMemory_Free(patchData->vKnots);
+    patchData->controlPoints = NULL;
+    patchData->uKnots = patchData->vKnots = NULL;
+    if (patchData->patchAttributeSet) ZiObject_Dispose(patchData->patchAttributeSet);
+    patchData->patchAttributeSet = NULL;
+    return kVgSuccess;
+}
+
+/* Decomposition ------------------------------------------------------------------------------ */
+
+TVgStatus ZiNURBPatch_GetDecomposition(TVgObject patch, const void *patchData, TVgObject view) {
+    const TVgNURBPatchData *d = (const TVgNURBPatchData *)patchData;
+    if (ZiNURBPatch_ValidateData(d) != kVgSuccess) return kVgFailure;
+    return iTesselate(patch, d, view);
+}
+
+/* The patch is tessellated afresh on every submit: there is nothing to
+ * drop. */
+TVgStatus ZiNURBPatch_DeleteDecomposition(TVgObject) { return kVgSuccess; }
+
+}  // extern "C"

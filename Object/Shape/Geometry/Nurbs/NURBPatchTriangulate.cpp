@@ -1,0 +1,324 @@
+/*
+ * The last stage of the patch tessellator: each region of a cell is filled
+ * with points on vertical columns at the cell's steps, the pieces between
+ * the columns are triangulated as polygons monotone in v (with the gaps
+ * between a column's end and the boundary filled by triangles of their
+ * own), and every triangle becomes a Triangle with a normal, a surface uv
+ * and a shading uv at each vertex, submitted or appended to a bundle.
+ */
+#include "Object/Shape/Geometry/Nurbs/NURBPatchTessPrivate.h"
+
+#include "Object/AttributeSet.h"
+#include "Object/Object.h"
+#include "Object/Shape/Geometry/GeometryBundle.h"
+#include "Object/Shape/Geometry/GeometryUtilities.h"
+#include "Object/Shape/Geometry/Linear/Triangle.h"
+#include "System/Memory.h"
+
+#include <math.h>
+#include <string.h>
+
+namespace {
+
+struct TVgTessColumn {
+    TVgTrimPointRun points; /* bottom to top */
+    uint32_t bottomLeft, topLeft; /* loop points just left of the column on the lower and upper chains */
+};
+
+/* A vertex of the polygon being triangulated: a circular list in
+ * counterclockwise order, and the stack through below. */
+struct TVgMonotoneVertex {
+    TVgTrimPoint point;
+    TVgMonotoneVertex *next, *previous, *below;
+};
+
+float iCross(const TVgMonotoneVertex *p, const TVgMonotoneVertex *q, const TVgMonotoneVertex *r) {
+    return (p->point.u - q->point.u) * (r->point.v - q->point.v) -
+           (r->point.u - q->point.u) * (p->point.v - q->point.v);
+}
+
+class TVgPolygon {
+public:
+    explicit TVgPolygon(TVgNURBPatchTessInfo *info) : info(info) {}
+    ~TVgPolygon() { ZiMemory_Free(vertices); }
+    bool Add(const TVgTrimPoint &p) {
+        if (count == capacity) {
+            const uint32_t grown = capacity ? capacity * 2 : 32;
+            TVgMonotoneVertex *more =
+                (TVgMonotoneVertex *)ZiGeometry_ResizeArray(vertices, grown, sizeof(TVgMonotoneVertex));
+            if (more == NULL) return false;
+            vertices = more;
+            capacity = grown;
+        }
+        vertices[count++] = TVgMonotoneVertex{p, NULL, NULL, NULL};
+        return true;
+    }
+    bool AddRun(const TVgTrimPointRun &run, bool upward) {
+        for (uint32_t k = 0; k < run.count; ++k)
+            if (!Add(run.points[upward ? k : run.count - 1 - k])) return false;
+        return true;
+    }
+    bool Triangulate();
+
+private:
+    bool Emit(const TVgMonotoneVertex *a, const TVgMonotoneVertex *b, const TVgMonotoneVertex *c) {
+        return ZiNURBPatchTess_EmitTriangle(&a->point, &b->point, &c->point, info);
+    }
+    /* Takes T off the polygon, linking C to the vertex under it. */
+    static void Unlink(TVgMonotoneVertex *C, TVgMonotoneVertex *T) {
+        if (C->next == T) {
+            C->next = T->below;
+            T->below->previous = C;
+        } else {
+            C->previous = T->below;
+            T->below->next = C;
+        }
+    }
+    TVgNURBPatchTessInfo *info;
+    TVgMonotoneVertex *vertices = NULL;
+    uint32_t count = 0, capacity = 0;
+};
+
+/* The stack method from the lowest vertex up; nearly level vertices of the
+ * two chains are taken in turn, so the diagonals of a strip of quads
+ * alternate. */
+bool TVgPolygon::Triangulate() {
+    if (count < 3) return true;
+    TVgMonotoneVertex *S = &vertices[0];
+    for (uint32_t k = 0; k < count; ++k) {
+        vertices[k].next = &vertices[(k + 1) % count];
+        vertices[k].previous = &vertices[(k + count - 1) % count];
+        const TVgTrimPoint &p = vertices[k].point;
+        if (p.v < S->point.v || (p.v == S->point.v && p.u > S->point.u)) S = &vertices[k];
+    }
+    TVgMonotoneVertex *P = S->previous, *N = S->next, *T;
+    S->below = NULL;
+    if (P->point.v <= N->point.v) {
+        T = P;
+        P = P->previous;
+    } else {
+        T = N;
+        N = N->next;
+    }
+    T->below = S;
+    info->parity ^= 1u;
+    uint32_t local = info->parity;
+    const float eps = (T->point.v - S->point.v) / 2000.0f;
+    for (uint32_t steps = 0; steps < 2 * count; ++steps) {
+        TVgMonotoneVertex *C;
+        const float d = N->point.v - P->point.v;
+        bool takePrevious;
+        if (fabsf(d) >= eps) {
+            takePrevious = d >= -eps;
+        } else {
+            takePrevious = local == 0;
+            local ^= 1u;
+        }
+        if (takePrevious) {
+            C = P;
+            P = P->previous;
+        } else {
+            C = N;
+            N = N->next;
+        }
+        const bool nextToS = C->next == S || C->previous == S;
+        const bool nextToT = C->next == T || C->previous == T;
+        if (!nextToS) {
+            while (T != S) {
+                const bool after = C->next == T;
+                if (!(after ? iCross(T->below, T, C) > 0 : iCross(C, T, T->below) > 0)) break;
+                if (!(after ? Emit(C, T, T->below) : Emit(C, T->below, T))) return false;
+                Unlink(C, T);
+                T = T->below;
+            }
+            C->below = T;
+            T = C;
+        } else if (nextToT) {
+            while (T != S) {
+                if (!(C->next == T ? Emit(C, T, T->below) : Emit(C, T->below, T))) return false;
+                Unlink(C, T);
+                T = T->below;
+            }
+            return true;
+        } else {
+            const bool onPrevious = C->next == S;
+            for (TVgMonotoneVertex *W = onPrevious ? S->next : S->previous;; W = onPrevious ? W->next : W->previous) {
+                if (!(onPrevious ? Emit(W, C, W->previous) : Emit(W, W->next, C))) return false;
+                if (W == T) break;
+            }
+            if (onPrevious) {
+                C->next = T;
+                T->previous = C;
+            } else {
+                C->previous = T;
+                T->next = C;
+            }
+            S = T;
+            S->below = NULL;
+            C->below = S;
+            T = C;
+        }
+    }
+    return true;
+}
+
+uint32_t iNext(const TVgTrimPointRun &loop, uint32_t q) { return q + 1 == loop.count ? 0 : q + 1; }
+uint32_t iPrevious(const TVgTrimPointRun &loop, uint32_t q) { return q == 0 ? loop.count - 1 : q - 1; }
+
+/* Adds the loop points from first forward to last, both included. */
+bool iAddLoop(TVgPolygon *polygon, const TVgTrimPointRun &loop, uint32_t first, uint32_t last) {
+    for (uint32_t q = first, n = 0; n < loop.count; q = iNext(loop, q), ++n) {
+        if (!polygon->Add(loop.points[q])) return false;
+        if (q == last) return true;
+    }
+    return true;
+}
+
+/* The columns of the region at the cell's steps; false on failure. */
+bool iColumns(TVgTrimPointRun &loop, const TVgUVGridNode *cell, TVgTessColumn **columns, uint32_t *numColumns,
+              TVgNURBPatchTessInfo *info) {
+    uint32_t lo = 0, hi = 0;
+    for (uint32_t q = 1; q < loop.count; ++q) {
+        if (loop[q].u < loop[lo].u) lo = q;
+        if (loop[q].u > loop[hi].u) hi = q;
+    }
+    const float uMin = loop[lo].u, uMax = loop[hi].u;
+    const float n = ceilf((uMax - uMin) / cell->du);
+    if (!(n > 1.0f)) return true;
+    /* The factor keeps rounding from putting a column on the far end. */
+    const float stepU = (uMax - uMin) / n * 1.0001f;
+    uint32_t upper = lo, lower = lo;
+    for (float x = uMin + stepU; x < uMax; x += stepU) {
+        float yTop = 0, yBottom = 0;
+        bool top = false, bottom = false;
+        for (uint32_t q = upper, k = 0; k < loop.count && !top; q = iPrevious(loop, q), ++k)
+            if (ZiNURBPatchTess_CrossVertical(&loop[iPrevious(loop, q)], &loop[q], x, &yTop)) {
+                upper = q;
+                top = true;
+            }
+        for (uint32_t q = lower, k = 0; k < loop.count && !bottom; q = iNext(loop, q), ++k)
+            if (ZiNURBPatchTess_CrossVertical(&loop[q], &loop[iNext(loop, q)], x, &yBottom)) {
+                lower = q;
+                bottom = true;
+            }
+        if (!top || !bottom) break;
+        TVgTessColumn *more = (TVgTessColumn *)ZiGeometry_ResizeArray(*columns, *numColumns + 1, sizeof(TVgTessColumn));
+        if (more == NULL) return false;
+        *columns = more;
+        TVgTessColumn &c = more[(*numColumns)++];
+        c.points = TVgTrimPointRun();
+        c.bottomLeft = lower;
+        c.topLeft = upper;
+        const float m = ceilf((yTop - yBottom) / cell->dv);
+        if (m > 1.0f) {
+            const float stepV = (yTop - yBottom) / m * 1.0001f;
+            for (float y = yBottom + stepV; y < yTop; y += stepV)
+                if (!c.points.Push(TVgTrimPoint{x, y, -1, -1, -1})) return false;
+        }
+        if (c.points.count == 0 && !c.points.Push(TVgTrimPoint{x, (yTop + yBottom) / 2.0f, -1, -1, -1})) return false;
+        if (!ZiNURBPatchTess_EvaluateColumn(c.points.points, c.points.count, info)) return false;
+    }
+    return true;
+}
+
+bool iTriangulateRegion(TVgTrimPointRun &loop, const TVgUVGridNode *cell, TVgNURBPatchTessInfo *info) {
+    for (uint32_t q = 0; q < loop.count; ++q)
+        if (!ZiNURBPatchTess_EvaluatePoint(&loop[q], info)) return false;
+    TVgTessColumn *columns = NULL;
+    uint32_t count = 0;
+    bool done = iColumns(loop, cell, &columns, &count, info);
+    auto bottomOf = [&](uint32_t k) { return &columns[k].points[0]; };
+    auto topOf = [&](uint32_t k) { return &columns[k].points[columns[k].points.count - 1]; };
+    if (done && count == 0) {
+        TVgPolygon whole(info);
+        done = iAddLoop(&whole, loop, 0, loop.count - 1) && whole.Triangulate();
+    } else if (done) {
+        TVgPolygon left(info);
+        done = iAddLoop(&left, loop, columns[0].topLeft, columns[0].bottomLeft) &&
+               left.AddRun(columns[0].points, true) && left.Triangulate();
+        for (uint32_t k = 1; done && k < count; ++k) {
+            const TVgTessColumn &a = columns[k - 1], &b = columns[k];
+            TVgPolygon strip(info);
+            if (a.bottomLeft == b.bottomLeft) {
+                done = ZiNURBPatchTess_EmitTriangle(&loop[a.bottomLeft], bottomOf(k), bottomOf(k - 1), info);
+            } else {
+                const uint32_t after = iNext(loop, a.bottomLeft);
+                done = ZiNURBPatchTess_EmitTriangle(&loop[a.bottomLeft], &loop[after], bottomOf(k - 1), info) &&
+                       iAddLoop(&strip, loop, after, b.bottomLeft);
+            }
+            done = done && strip.AddRun(b.points, true);
+            if (done && a.topLeft == b.topLeft) {
+                done = ZiNURBPatchTess_EmitTriangle(&loop[a.topLeft], topOf(k - 1), topOf(k), info);
+            } else if (done) {
+                const uint32_t before = iPrevious(loop, a.topLeft);
+                done = ZiNURBPatchTess_EmitTriangle(&loop[a.topLeft], topOf(k - 1), &loop[before], info) &&
+                       iAddLoop(&strip, loop, b.topLeft, before);
+            }
+            done = done && strip.AddRun(a.points, false) && strip.Triangulate();
+        }
+        if (done) {
+            const uint32_t c = count - 1;
+            const TVgTessColumn &last = columns[c];
+            const uint32_t before = iPrevious(loop, last.topLeft), after = iNext(loop, last.bottomLeft);
+            TVgPolygon right(info);
+            done = ZiNURBPatchTess_EmitTriangle(&loop[last.topLeft], topOf(c), &loop[before], info) &&
+                   right.AddRun(last.points, false) &&
+                   ZiNURBPatchTess_EmitTriangle(&loop[last.bottomLeft], &loop[after], bottomOf(c), info) &&
+                   iAddLoop(&right, loop, after, before) && right.Triangulate();
+        }
+    }
+    for (uint32_t k = 0; k < count; ++k) columns[k].points.Free();
+    ZiMemory_Free(columns);
+    return done;
+}
+
+/* The vertex's attribute set: its normal and both uvs. */
+TVgObject iVertexSet(const TVgVector3D &normal, const TVgTrimPoint &p, const TVgNURBPatchTessData *d) {
+    const float uMin = d->uKnots[d->uOrder - 1], uMax = d->uKnots[d->numColumns];
+    const float vMin = d->vKnots[d->vOrder - 1], vMax = d->vKnots[d->numRows];
+    const TVgParam2D surface = {p.u, p.v}, shading = {(p.u - uMin) / (uMax - uMin), (p.v - vMin) / (vMax - vMin)};
+    TVgObject set = ZiAttributeSet_New();
+    if (set && ZiAttributeSet_Add(set, kVgAttributeTypeNormal, &normal) == kVgSuccess &&
+        ZiAttributeSet_Add(set, kVgAttributeTypeSurfaceUV, &surface) == kVgSuccess &&
+        ZiAttributeSet_Add(set, kVgAttributeTypeShadingUV, &shading) == kVgSuccess)
+        return set;
+    if (set) ZiObject_Dispose(set);
+    return NULL;
+}
+
+}  // namespace
+
+bool ZiNURBPatchTess_EmitTriangle(const TVgTrimPoint *a, const TVgTrimPoint *b, const TVgTrimPoint *c,
+                                  TVgNURBPatchTessInfo *info) {
+    TVgTriangleData triangle;
+    memset(&triangle, 0, sizeof triangle);
+    const TVgTrimPoint *corners[3] = {a, b, c};
+    bool made = true;
+    for (int i = 0; i < 3 && made; ++i) {
+        triangle.vertices[i].point = *ZiMeshStorage_GetPoint(corners[i]->positionIndex, &info->storage);
+        const TVgVector3D normal = *ZiMeshStorage_GetNormal(corners[i]->normalIndex, &info->storage);
+        made = (triangle.vertices[i].attributeSet = iVertexSet(normal, *corners[i], info->data)) != NULL;
+    }
+    made = made && ZiGeometry_CopySharedReference(info->attributeSet, &triangle.triangleAttributeSet) == kVgSuccess;
+    if (made && info->wantResult) {
+        TVgObject object = ZiTriangle_New(&triangle);
+        made = object && ZiGeometryBundle_AddGeometry(info->resultBundle, object) == kVgSuccess;
+        if (object) ZiObject_Dispose(object);
+    } else if (made) {
+        made = ZiTriangle_Submit(&triangle, info->view) == kVgSuccess;
+    }
+    ZiTriangleData_Empty(&triangle);
+    return made;
+}
+
+bool ZiNURBPatchTess_TriangulateCell(TVgUVGridNode *cell, TVgNURBPatchTessInfo *info) {
+    while (cell->regions) {
+        TVgCellRegion *region = cell->regions;
+        const bool done = iTriangulateRegion(region->loop, cell, info);
+        cell->regions = region->next;
+        region->loop.Free();
+        ZiMemory_Free(region);
+        if (!done) return false;
+    }
+    return true;
+}
