@@ -9,12 +9,12 @@
 #include "VgErrors.h"
 
 #include "Math/Matrix.h"
-#include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
 #include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/PolyLine.h"
+#include "Object/Shape/Geometry/Nurbs/NURBView.h"
 #include "Object/View/ViewRenderer.h"
 #include "System/ErrorManager.h"
 #include "System/Memory.h"
@@ -80,12 +80,7 @@ TVgObject iDuplicate(TVgObject curve) { return iWithFreshCache(Methods::Duplicat
 
 TVgStatus iAddBoundingPoints(TVgObject, const void *data, TVgObject view) {
     const TVgNURBCurveData *d = (const TVgNURBCurveData *)data;
-    for (uint32_t i = 0; i < d->numPoints; ++i) {
-        const TVgRationalPoint4D &p = d->controlPoints[i];
-        const TVgPoint3D point = {p.x / p.w, p.y / p.w, p.z / p.w};
-        if (ZiView_AddBoundingPoints(view, 1, &point, sizeof point) != kVgSuccess) return kVgFailure;
-    }
-    return kVgSuccess;
+    return ZiNURB_AddControlPointBounds(d->controlPoints, d->numPoints, view);
 }
 
 TVgStatus iGetAttributeSet(TVgObject curve, TVgObject *attributeSet) {

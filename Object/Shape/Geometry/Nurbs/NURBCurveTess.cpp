@@ -14,7 +14,7 @@
 #include "Object/Object.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/PolyLine.h"
-#include "Object/Shape/Geometry/Nurbs/DrawableSize.h"
+#include "Object/Shape/Geometry/Nurbs/NURBView.h"
 #include "Object/Shape/Geometry/Nurbs/NURBEvaluation.h"
 #include "Object/Shape/Geometry/Nurbs/NURBSubdivision.h"
 #include "Object/Shape/Style/Style.h"

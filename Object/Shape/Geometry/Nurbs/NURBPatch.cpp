@@ -11,13 +11,13 @@
 #include "VgStyle.h"
 
 #include "Math/Scalar.h"
-#include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
 #include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Nurbs/NURBEvaluation.h"
 #include "Object/Shape/Geometry/Nurbs/NURBPatchTess.h"
+#include "Object/Shape/Geometry/Nurbs/NURBView.h"
 #include "Object/Shape/Style/Style.h"
 #include "Object/View/ViewRenderer.h"
 #include "System/ErrorManager.h"
@@ -183,12 +183,7 @@ TVgStatus iTesselate(TVgObject patch, const TVgNURBPatchData *d, TVgObject view)
 
 TVgStatus iBound(TVgObject, const void *data, TVgObject view) {
     const TVgNURBPatchData *d = (const TVgNURBPatchData *)data;
-    for (uint32_t i = 0; i < iNumPoints(d); ++i) {
-        const TVgRationalPoint4D &p = d->controlPoints[i];
-        const TVgPoint3D point = {p.x / p.w, p.y / p.w, p.z / p.w};
-        if (ZiView_AddBoundingPoints(view, 1, &point, sizeof point) != kVgSuccess) return kVgFailure;
-    }
-    return kVgSuccess;
+    return ZiNURB_AddControlPointBounds(d->controlPoints, iNumPoints(d), view);
 }
 
 TVgStatus iGetAttributeSet(TVgObject patch, TVgObject *attributeSet) {

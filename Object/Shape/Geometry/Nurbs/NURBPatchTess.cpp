@@ -10,7 +10,7 @@
 
 #include "Math/Transform.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
-#include "Object/Shape/Geometry/Nurbs/DrawableSize.h"
+#include "Object/Shape/Geometry/Nurbs/NURBView.h"
 #include "Object/Shape/Geometry/Nurbs/NURBSubdivision.h"
 #include "Object/Shape/Transform/Transform.h"
 #include "System/Assertion.h"

@@ -345,16 +345,5 @@ TEST_F(NURBCurveTest, BoundsAreThoseOfTheControlPolygon) {
     Curve c = Cubic();
     const TVgNURBCurveData d = c.Data();
     TVgObject curve = Own(VgNURBCurve_New(&d));
-    TVgBoundingBox box = {};
-    ASSERT_EQ(VgView_StartBoundingBox(view, kVgComputeBoundsExact), kVgSuccess);
-    EXPECT_EQ(ZiGeometry_Submit(curve, view), kVgSuccess);
-    ASSERT_EQ(VgView_EndBoundingBox(view, &box), kVgViewStatusDone);
-    Eigen::Vector3d lo = Eigen::Vector3d::Constant(1e9), hi = -lo;
-    for (const TVgRationalPoint4D &p : c.points) {
-        const Eigen::Vector3d q = Project(H(p));
-        lo = lo.cwiseMin(q);
-        hi = hi.cwiseMax(q);
-    }
-    EXPECT_LT((ToVec(box.min) - lo).norm(), 1e-5);
-    EXPECT_LT((ToVec(box.max) - hi).norm(), 1e-5);
+    ExpectControlPointBox(curve, c.points);
 }

@@ -407,17 +407,7 @@ TEST_F(NURBPatchTest, BoundsAreThoseOfTheControlPoints) {
     Patch p = Wavy();
     const TVgNURBPatchData d = p.Data();
     TVgObject patch = Own(VgNURBPatch_New(&d));
-    TVgBoundingBox box = {};
-    ASSERT_EQ(VgView_StartBoundingBox(view, kVgComputeBoundsExact), kVgSuccess);
-    EXPECT_EQ(ZiGeometry_Submit(patch, view), kVgSuccess);
-    ASSERT_EQ(VgView_EndBoundingBox(view, &box), kVgViewStatusDone);
-    Eigen::Vector3d lo = Eigen::Vector3d::Constant(1e9), hi = -lo;
-    for (const TVgRationalPoint4D &q : p.points) {
-        lo = lo.cwiseMin(Project(H(q)));
-        hi = hi.cwiseMax(Project(H(q)));
-    }
-    EXPECT_LT((ToVec(box.min) - lo).norm(), 1e-5);
-    EXPECT_LT((ToVec(box.max) - hi).norm(), 1e-5);
+    ExpectControlPointBox(patch, p.points);
 }
 
 TEST_F(NURBPatchTest, AFailedAllocationFailsTheSubmitAndLeavesNothingBehind) {

@@ -68,6 +68,21 @@ protected:
             submit();
         });
     }
+    /* The geometry's bounding box is that of its control points divided by
+     * their weights. */
+    void ExpectControlPointBox(TVgObject geometry, const std::vector<TVgRationalPoint4D> &points) {
+        TVgBoundingBox box = {};
+        ASSERT_EQ(VgView_StartBoundingBox(view, kVgComputeBoundsExact), kVgSuccess);
+        EXPECT_EQ(ZiGeometry_Submit(geometry, view), kVgSuccess);
+        ASSERT_EQ(VgView_EndBoundingBox(view, &box), kVgViewStatusDone);
+        Eigen::Vector3d lo = Eigen::Vector3d::Constant(1e9), hi = -lo;
+        for (const TVgRationalPoint4D &p : points) {
+            lo = lo.cwiseMin(nurbs_reference::Project(nurbs_reference::H(p)));
+            hi = hi.cwiseMax(nurbs_reference::Project(nurbs_reference::H(p)));
+        }
+        EXPECT_LT((ToVec(box.min) - lo).norm(), 1e-5);
+        EXPECT_LT((ToVec(box.max) - hi).norm(), 1e-5);
+    }
     static TVgMatrix4x4 Scale(float s) {
         TVgMatrix4x4 m = {};
         m.value[0][0] = m.value[1][1] = m.value[2][2] = s;

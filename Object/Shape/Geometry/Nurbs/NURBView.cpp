@@ -1,11 +1,13 @@
 /*
- * The drawable size of a view for screen-space subdivision.
+ * The drawable size of a view for screen-space subdivision, and the bounds
+ * of a control net.
  */
-#include "Object/Shape/Geometry/Nurbs/DrawableSize.h"
+#include "Object/Shape/Geometry/Nurbs/NURBView.h"
 
 #include "Math/Scalar.h"
 #include "Object/DrawContext/DrawContext.h"
 #include "Object/Object.h"
+#include "Object/Renderer/BoundingRenderer.h"
 #include "Object/View/View.h"
 
 extern "C" {
@@ -29,6 +31,15 @@ TVgStatus ZiNURB_GetDrawableSize(TVgObject view, uint32_t *width, uint32_t *heig
     if (!known || w == 0 || h == 0) return kVgFailure;
     *width = w;
     *height = h;
+    return kVgSuccess;
+}
+
+TVgStatus ZiNURB_AddControlPointBounds(const TVgRationalPoint4D *points, uint32_t count, TVgObject view) {
+    for (uint32_t i = 0; i < count; ++i) {
+        const TVgRationalPoint4D &p = points[i];
+        const TVgPoint3D point = {p.x / p.w, p.y / p.w, p.z / p.w};
+        if (ZiView_AddBoundingPoints(view, 1, &point, sizeof point) != kVgSuccess) return kVgFailure;
+    }
     return kVgSuccess;
 }
 
