@@ -295,7 +295,7 @@ TEST_F(NURBCurveTest, ACurveObjectKeepsItsPolylineUntilAnEditOrANewKey) {
         EXPECT_EQ(drawn.size(), 1u);
         /* The log's reference keeps the object alive, so no address is
          * reused while it is compared. */
-        return drawn.empty() ? nullptr : simple_geometry::Keep(drawn[0].object);
+        return drawn.empty() ? nullptr : Own(simple_geometry::Keep(drawn[0].object));
     };
     const TVgSubdivisionStyleData constant = {kVgSubdivisionMethodConstant, 10, 1};
     const TVgSubdivisionStyleData world = {kVgSubdivisionMethodWorldSpace, 0.5f, 1};
