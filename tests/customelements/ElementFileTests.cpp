@@ -125,7 +125,11 @@ protected:
     }
 
     std::string TempPath() {
-        std::string path = ::testing::TempDir() + "ce_file_" + std::to_string(paths.size()) + ".vgsc";
+        /* each test runs as a process of its own beside the others: its files
+         * carry its name so that no two write one path */
+        std::string path = ::testing::TempDir() + "ce_file_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                           std::to_string(paths.size()) + ".vgsc";
         paths.push_back(path);
         return path;
     }
