@@ -38,6 +38,12 @@ ZP_API BOOL ZpWindow_Resize(HWND window, LONG width, LONG height);
 ZP_API BOOL ZpWindow_Destroy(HWND window);
 /* The framebuffer, top row first; valid until the next resize or destroy. */
 ZP_API BOOL ZpWindow_GetPixels(HWND window, TZpPixels *pixels);
+/* The window as a screen shows it: its client area with every visible child
+ * (WS_CHILD | WS_VISIBLE) drawn over it where it lies, later children above
+ * earlier ones, each clipped to its parent. Fills width x height pixels of
+ * 0x00RRGGBB from the client's top-left corner, rows `pitch` bytes apart;
+ * what lies outside the client area is black. */
+ZP_API BOOL ZpWindow_Composite(HWND window, void *bits, LONG pitch, LONG width, LONG height);
 
 /* ---- Window classes, windows and messages ---- */
 
@@ -128,6 +134,7 @@ enum {
     WM_SETFOCUS = 0x0007,
     WM_KILLFOCUS = 0x0008,
     WM_PAINT = 0x000F,
+    WM_CLOSE = 0x0010,
     WM_ERASEBKGND = 0x0014,
     WM_SYSCOLORCHANGE = 0x0015,
     WM_WINDOWPOSCHANGED = 0x0047,
@@ -148,6 +155,7 @@ enum {
     WM_USER = 0x0400
 };
 
+enum { SIZE_RESTORED = 0 };
 enum { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8 };
 
 #define WS_POPUP 0x80000000u
@@ -160,7 +168,7 @@ enum { WS_EX_NOPARENTNOTIFY = 0x4, WS_EX_ACCEPTFILES = 0x10 };
 
 enum { GWL_WNDPROC = -4, GWL_ID = -12, GWL_STYLE = -16, GWL_EXSTYLE = -20, GWL_USERDATA = -21 };
 enum { SWP_NOSIZE = 0x1, SWP_NOMOVE = 0x2, SWP_NOZORDER = 0x4 };
-enum { COLOR_WINDOW = 5, COLOR_BTNFACE = 15 };
+enum { COLOR_WINDOW = 5, COLOR_BTNFACE = 15, COLOR_BTNSHADOW = 16, COLOR_GRAYTEXT = 17, COLOR_BTNHIGHLIGHT = 20 };
 enum {
     ERROR_CLASS_ALREADY_EXISTS = 1410,
     ERROR_CLASS_DOES_NOT_EXIST = 1411,
@@ -188,7 +196,10 @@ ZP_API BOOL IsWindow(HWND window);
 ZP_API LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 ZP_API LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 /* WM_ERASEBKGND fills the area to paint with the class brush, WM_PAINT
- * validates it; everything else answers 0. */
+ * validates it, WM_CLOSE destroys the window; WM_RBUTTONUP sends
+ * WM_CONTEXTMENU (wParam the window, lParam the screen point), which a child
+ * hands on to its parent; WM_WINDOWPOSCHANGED with a new size sends WM_SIZE
+ * (SIZE_RESTORED, client width and height). Everything else answers 0. */
 ZP_API LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 /* Setting GWL_STYLE sends WM_STYLECHANGING and WM_STYLECHANGED with the old

@@ -275,10 +275,30 @@ LRESULT CallWindowProcA(WNDPROC procedure, HWND handle, UINT message, WPARAM wPa
     return procedure(handle, message, wParam, lParam);
 }
 
-LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM) {
+LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     ZpWindow *window = ZpiWindow_Find(handle);
     if (!window) return 0;
     switch (message) {
+        case WM_CLOSE: DestroyWindow(handle); return 0;
+        /* A right release asks for the context menu at the release point on
+         * the screen; a child that does not answer it hands it to its parent. */
+        case WM_RBUTTONUP: {
+            POINT point{(int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam)};
+            ClientToScreen(handle, &point);
+            SendMessageA(handle, WM_CONTEXTMENU, (WPARAM)handle, MAKELPARAM(point.x, point.y));
+            return 0;
+        }
+        case WM_CONTEXTMENU:
+            if (iWindow_IsChild(window) && window->parent) return iWindow_Send(window->parent, message, wParam, lParam);
+            return 0;
+        /* A new size reaches the window as WM_SIZE with its client size. */
+        case WM_WINDOWPOSCHANGED: {
+            const WINDOWPOS *position = reinterpret_cast<const WINDOWPOS *>(lParam);
+            if (position && !(position->flags & SWP_NOSIZE))
+                iWindow_Send(window, WM_SIZE, SIZE_RESTORED,
+                             MAKELPARAM(window->pixels.width, window->pixels.height));
+            return 0;
+        }
         case WM_ERASEBKGND: {
             UINT_PTR brush = window->windowClass ? (UINT_PTR)window->windowClass->data.hbrBackground : 0;
             ZpDC *dc = ZpiDC_Find((HDC)wParam);
