@@ -123,6 +123,20 @@ typedef struct TVgViewerScene {
     TVgColorARGB clearColor;
 } TVgViewerScene;
 
+/* What one read gathers before the scene takes it: the model, the cameras
+ * and lights of its view hints, and the hints themselves. */
+typedef struct TVgViewerRead {
+    TVgObject model;
+    TVgObject lights;
+    TVgObject *cameras;
+    uint32_t cameraCapacity;
+    uint32_t cameraCount;
+    uint32_t hintFlags;
+    int32_t widthHint, heightHint;
+    TVgObjectType rendererType;
+    TVgColorARGB clearColor;
+} TVgViewerRead;
+
 typedef struct TVgViewerMouseTrack {
     TVgObject camera;
     TVgViewAngleAspectCameraData data;
@@ -246,7 +260,7 @@ bool pvDraw_RendererIsInteractive(TVgObject view);
 TVgViewerScene *pvFile_Read(TVgObject storage, TVgViewerScene *scene);
 TVgViewerScene *pvFile_ReadStorage(TVgObject storage, TVgViewerScene *scene);
 TVgViewerScene *pvFile_ReadFromData(const void *data, uint32_t size, TVgViewerScene *scene);
-bool pvFile_ReadViewHints(TVgViewerScene *scene, TVgObject hints);
+bool pvFile_ReadViewHints(TVgViewerRead *read, TVgObject hints);
 bool pvFile_Write(TVgViewerScene *scene, TVgObject storage, uint32_t fileMode);
 TVgObject pvFile_WriteToMemory(TVgViewerScene *scene, uint32_t fileMode);
 bool pvFile_WriteViewer(TVgWinViewer *viewer, TVgObject storage, uint32_t fileMode);

@@ -321,12 +321,15 @@ bool pvViewer_Cut(TVgWinViewer *viewer) {
     return true;
 }
 
+/* The step is disarmed whatever happens; undoing a cut answers whether the
+ * model came back from the clipboard. */
 bool pvViewer_Undo(TVgWinViewer *viewer) {
     if (!(viewer->state & kVgViewerStateCanUndo)) return false;
+    bool undone = true;
     if (viewer->undoKind == kVgViewerUndoCut || viewer->undoKind == kVgViewerUndoClear)
-        pvViewer_Paste(viewer);
+        undone = pvViewer_Paste(viewer);
     else
         pvViewer_RestoreUndoCamera(viewer);
     viewer->state &= ~(uint32_t)kVgViewerStateCanUndo;
-    return true;
+    return undone;
 }

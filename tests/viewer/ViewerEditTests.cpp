@@ -158,7 +158,7 @@ TEST_F(ViewerEdit, CutPutsTheModelOnTheClipboardAndUndoPastesItBack) {
     EXPECT_EQ(ModelSize(viewer), 1u) << "the box came back from the clipboard";
     ASSERT_EQ(VgWinViewerCut(viewer), kVgSuccess);
     EmptyTheClipboard();
-    EXPECT_EQ(VgWinViewerUndo(viewer), kVgSuccess) << "undone although the clipboard lost the scene";
+    EXPECT_EQ(VgWinViewerUndo(viewer), kVgFailure) << "the clipboard lost the scene: nothing came back";
     EXPECT_EQ(VgWinViewerGetState(viewer), 0u);
     VgWinViewerDispose(viewer);
 }
