@@ -36,7 +36,14 @@ bool pvUndo_GetString(TVgWinViewer *viewer, char *buffer, uint32_t size, uint32_
     int characters = LoadStringA(pvLibrary_Module(), kUndoStrings[viewer->undoKind], text, sizeof text);
     *length = (uint32_t)characters + 1;
     if (!buffer) return true;
-    memcpy(buffer, text, *length < size ? *length : size);
+    /* A short buffer gets what fits and always ends in a NUL, so a caller
+     * never reads past it. */
+    if (size >= *length) {
+        memcpy(buffer, text, *length);
+    } else if (size > 0) {
+        memcpy(buffer, text, size - 1);
+        buffer[size - 1] = '\0';
+    }
     return size == *length;
 }
 

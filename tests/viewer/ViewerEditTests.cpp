@@ -70,7 +70,7 @@ TEST_F(ViewerEdit, UndoTextAnswersItsLengthAndOnlyAnExactBufferSucceeds) {
     EXPECT_EQ(buffer, text);
     memset(buffer, '#', sizeof buffer);
     EXPECT_EQ(VgWinViewerGetUndoString(viewer, buffer, 4, &length), kVgFailure);
-    EXPECT_EQ(std::string(buffer, 5), "Undo#") << "a short buffer is cut, without a zero";
+    EXPECT_EQ(std::string(buffer, 5), std::string("Und\0#", 5)) << "a short buffer gets what fits and a NUL";
     EXPECT_EQ(VgWinViewerGetUndoString(viewer, buffer, 4, nullptr), kVgFailure);
     VgWinViewerDispose(viewer);
 }
