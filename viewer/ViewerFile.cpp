@@ -141,12 +141,14 @@ bool iRead_Apply(TVgViewerScene *scene, TVgViewerRead *read) {
         VgObject_Dispose(viewLights);
     }
     pvScene_ReleaseCameras(scene);
-    free(scene->cameras);
-    scene->cameras = read->cameras;
-    scene->cameraCapacity = (uint8_t)read->cameraCapacity;
-    scene->cameraCount = (uint8_t)read->cameraCount;
-    read->cameras = NULL;
-    read->cameraCapacity = read->cameraCount = 0;
+    if (read->cameras) {
+        free(scene->cameras);
+        scene->cameras = read->cameras;
+        scene->cameraCapacity = (uint8_t)read->cameraCapacity;
+        scene->cameraCount = (uint8_t)read->cameraCount;
+        read->cameras = NULL;
+        read->cameraCapacity = read->cameraCount = 0;
+    }
     scene->hintFlags = read->hintFlags;
     scene->widthHint = read->widthHint;
     scene->heightHint = read->heightHint;

@@ -101,6 +101,12 @@ TEST_F(ViewerFile, DrawableObjectsOfAFileFillTheModelAndTheOthersAreDropped) {
     uint32_t count = 9;
     VgWinViewerGetCameraCount(viewer, &count);
     EXPECT_EQ(count, 0u) << "the front view made for the model is not a model camera";
+    std::vector<unsigned char> written = WriteViewer(viewer);
+    TVgWinViewer *reader = NewViewer(kVgViewerFlagActive);
+    ASSERT_EQ(VgWinViewerUseData(reader, written.data(), (uint32_t)written.size()), kVgSuccess);
+    VgWinViewerGetCameraCount(reader, &count);
+    EXPECT_EQ(count, 1u) << "yet it is written as the view hints' camera";
+    VgWinViewerDispose(reader);
     TVgObject again = VgWinViewerGetGroup(viewer);
     ASSERT_EQ(VgWinViewerUseData(viewer, scene.data(), (uint32_t)scene.size()), kVgSuccess);
     EXPECT_EQ(GroupCount(group), 2u) << "the model group is emptied and filled again, not grown";
