@@ -277,10 +277,11 @@ bool pvFile_Write(TVgViewerScene *scene, TVgObject storage, uint32_t fileMode) {
         iWrite_Pass(scene);
         status = VgView_EndWriting(scene->view);
     } while (status == kVgViewStatusRetraverse);
-    VgFile_Close(file);
+    /* A storage that failed a write fails its close. */
+    bool closed = VgFile_Close(file) == kVgSuccess;
     VgObject_Dispose(file);
     iCursor_Show(IDC_ARROW);
-    return status == kVgViewStatusDone;
+    return status == kVgViewStatusDone && closed;
 }
 
 TVgObject pvFile_WriteToMemory(TVgViewerScene *scene, uint32_t fileMode) {
@@ -313,21 +314,22 @@ bool pvViewer_ReadData(TVgWinViewer *viewer, const void *data, uint32_t size) {
     return read && pvViewer_SetContent(viewer, read);
 }
 
+/* The scene is written whole into memory first: a caller's buffer takes it
+ * only when it fits, so a buffer too small never holds a cut scene that
+ * reads as a shorter one (and then nothing counts as written). */
 bool pvViewer_WriteData(TVgWinViewer *viewer, void *buffer, uint32_t bufferSize, uint32_t *size, uint32_t fileMode) {
     if (!viewer->scene) return false;
-    TVgObject storage;
-    if (!buffer) {
-        if (!(storage = pvFile_WriteToMemory(viewer->scene, fileMode))) return false;
-    } else {
-        if (!(storage = VgMemoryStorage_NewBuffer(static_cast<unsigned char *>(buffer), 0, bufferSize))) return false;
-        if (!pvFile_Write(viewer->scene, storage, fileMode)) {
-            VgObject_Dispose(storage);
-            return false;
-        }
-    }
-    bool sized = VgStorage_GetSize(storage, size) == kVgSuccess;
+    TVgObject storage = pvFile_WriteToMemory(viewer->scene, fileMode);
+    if (!storage) return false;
+    uint32_t needed = 0, copied = 0;
+    bool done = VgStorage_GetSize(storage, &needed) == kVgSuccess;
+    if (done && buffer && needed > 0)
+        done = needed <= bufferSize &&
+               VgStorage_GetData(storage, 0, needed, static_cast<unsigned char *>(buffer), &copied) == kVgSuccess &&
+               copied == needed;
     VgObject_Dispose(storage);
-    return sized;
+    *size = done ? needed : 0;
+    return done;
 }
 
 uint32_t pvViewer_FileMode(const TVgWinViewer *viewer) {

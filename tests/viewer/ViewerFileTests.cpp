@@ -22,26 +22,6 @@ bool CoreWrites(TVgObject object) { return WriteScene({object}).size() > WriteSc
 #define SKIP_UNLESS_WRITTEN(object) \
     if (!CoreWrites(object)) GTEST_SKIP() << "the core has no file methods for " #object " yet"
 
-TVgObject NewCamera(TVgPoint3D location) {
-    TVgViewAngleAspectCameraData data{};
-    data.cameraData.placement = TVgCameraPlacement{location, {0, 0, 0}, {0, 1, 0}};
-    data.cameraData.range = TVgCameraRange{1, 100};
-    data.cameraData.viewPort = TVgCameraViewPort{{-1, 1}, 2, 2};
-    data.fov = 0.5f;
-    data.aspectRatioXToY = 1;
-    return VgViewAngleAspectCamera_New(&data);
-}
-
-/* View hints carrying a camera (none for NULL) and perhaps a clear colour. */
-TVgObject NewHints(TVgObject camera, const TVgColorARGB *clear = nullptr) {
-    TVgObject view = VgView_New();
-    TVgObject hints = VgViewHints_New(view);
-    VgObject_Dispose(view);
-    if (camera) VgViewHints_SetCamera(hints, camera);
-    if (clear) VgViewHints_SetClearImageColor(hints, clear);
-    return hints;
-}
-
 std::vector<unsigned char> WriteViewer(TVgWinViewer *viewer) {
     uint32_t size = 0;
     if (VgWinViewerWriteData(viewer, nullptr, 0, &size) != kVgSuccess) return {};
@@ -101,6 +81,8 @@ TEST_F(ViewerFile, DrawableObjectsOfAFileFillTheModelAndTheOthersAreDropped) {
     uint32_t count = 9;
     VgWinViewerGetCameraCount(viewer, &count);
     EXPECT_EQ(count, 0u) << "the front view made for the model is not a model camera";
+    EXPECT_EQ(VgWinViewerSetCameraNumber(viewer, 1), kVgFailure) << "nor can it be chosen by number";
+    EXPECT_EQ(VgWinViewerGetState(viewer), (uint32_t)kVgViewerStateHasModel) << "and no undo step was armed";
     std::vector<unsigned char> written = WriteViewer(viewer);
     TVgWinViewer *reader = NewViewer(kVgViewerFlagActive);
     ASSERT_EQ(VgWinViewerUseData(reader, written.data(), (uint32_t)written.size()), kVgSuccess);
@@ -345,9 +327,10 @@ TEST_F(ViewerFile, ModelWrittenToMemoryReadsBackWithItsCamera) {
     EXPECT_FLOAT_EQ(read.z, written.z);
     std::vector<unsigned char> small(scene.size() / 2);
     uint32_t size = 0;
-    /* The answer is the writing loop's; the storage keeps to the caller's buffer. */
-    VgWinViewerWriteData(writer, small.data(), (uint32_t)small.size(), &size);
-    EXPECT_LE(size, small.size()) << "a buffer too small for the scene is not written past its end";
+    size = 12345;
+    EXPECT_EQ(VgWinViewerWriteData(writer, small.data(), (uint32_t)small.size(), &size), kVgFailure)
+        << "a buffer too small for the scene takes no partial scene";
+    EXPECT_EQ(size, 0u) << "nothing counts as written";
     EXPECT_EQ(VgWinViewerWriteData(writer, nullptr, 0, nullptr), kVgFailure);
     VgWinViewerDispose(reader);
     VgWinViewerDispose(writer);
