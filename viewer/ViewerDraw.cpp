@@ -283,11 +283,13 @@ TVgStatus VgWinViewerDraw(TVgWinViewer *viewer) {
 
 TVgStatus VgWinViewerDrawContent(TVgWinViewer *viewer) {
     if (!viewer) return kVgFailure;
+    TVgViewerHold hold(viewer);
     return pvDraw_Content(viewer) ? kVgSuccess : kVgFailure;
 }
 
 TVgStatus VgWinViewerDrawControlStrip(TVgWinViewer *viewer) {
     if (!viewer) return kVgFailure;
+    TVgViewerHold hold(viewer);
     return pvDraw_ControlStrip(viewer) ? kVgSuccess : kVgFailure;
 }
 

@@ -392,14 +392,17 @@ bool pvTracking_ArrowKey(TVgWinViewer *viewer, uint32_t code, int32_t step) {
 /* ---- Exported tracking ---- */
 
 TVgStatus VgWinViewerMouseDown(TVgWinViewer *viewer, int32_t x, int32_t y) {
+    TVgViewerHold hold(viewer);
     return viewer && pvMouse_Down(viewer, x, y) ? kVgSuccess : kVgFailure;
 }
 
 TVgStatus VgWinViewerContinueTracking(TVgWinViewer *viewer, int32_t x, int32_t y) {
+    TVgViewerHold hold(viewer);
     return viewer && pvMouse_Move(viewer, x, y) ? kVgSuccess : kVgFailure;
 }
 
 TVgStatus VgWinViewerMouseUp(TVgWinViewer *viewer, int32_t x, int32_t y) {
+    TVgViewerHold hold(viewer);
     return viewer && pvMouse_Up(viewer, x, y) ? kVgSuccess : kVgFailure;
 }
 

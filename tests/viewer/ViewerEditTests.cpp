@@ -70,7 +70,7 @@ TEST_F(ViewerEdit, UndoTextAnswersItsLengthAndOnlyAnExactBufferSucceeds) {
     EXPECT_EQ(buffer, text);
     memset(buffer, '#', sizeof buffer);
     EXPECT_EQ(VgWinViewerGetUndoString(viewer, buffer, 4, &length), kVgFailure);
-    EXPECT_EQ(std::string(buffer, 5), "Undo#") << "a short buffer is cut, without a zero";
+    EXPECT_EQ(std::string(buffer, 5), std::string("Und\0#", 5)) << "a short buffer gets what fits and a NUL";
     EXPECT_EQ(VgWinViewerGetUndoString(viewer, buffer, 4, nullptr), kVgFailure);
     VgWinViewerDispose(viewer);
 }
@@ -158,7 +158,7 @@ TEST_F(ViewerEdit, CutPutsTheModelOnTheClipboardAndUndoPastesItBack) {
     EXPECT_EQ(ModelSize(viewer), 1u) << "the box came back from the clipboard";
     ASSERT_EQ(VgWinViewerCut(viewer), kVgSuccess);
     EmptyTheClipboard();
-    EXPECT_EQ(VgWinViewerUndo(viewer), kVgSuccess) << "undone although the clipboard lost the scene";
+    EXPECT_EQ(VgWinViewerUndo(viewer), kVgFailure) << "the clipboard lost the scene: nothing came back";
     EXPECT_EQ(VgWinViewerGetState(viewer), 0u);
     VgWinViewerDispose(viewer);
 }
