@@ -355,10 +355,12 @@ inline void Draw(Frame &f, const Texture &tex, const TKyVertexTexture *v0, const
                     }
                     continue;
                 }
+                /* the always test writes every depth; less-than only that of a texel drawn */
+                const bool everyDepth = z && f.zFunction == 7;
                 if (family == kLit) {
-                    if (!four && z) f.depth[at] = zStored;
+                    if (everyDepth) f.depth[at] = zStored;
                     if (!t.opaque) continue;
-                    if (four && z) f.depth[at] = zStored;
+                    if (z) f.depth[at] = zStored;
                     const bool sixteen = f.pixelType == kKyPixelARGB16 || f.pixelType == kKyPixelRGB16 ||
                                          f.pixelType == kKyPixelRGB16_565;
                     const uint32_t d = !four || f.pixelType == kKyPixelIndexed8 || (sixteen && !f.noDither) ? o : 0;
@@ -383,7 +385,7 @@ inline void Draw(Frame &f, const Texture &tex, const TKyVertexTexture *v0, const
                     else
                         f.colour[at] = Pack8(f, t.r, t.g, t.b);
                 } else {
-                    if (z) f.depth[at] = zStored;
+                    if (everyDepth || (z && t.opaque)) f.depth[at] = zStored;
                     if (t.opaque) f.colour[at] = Pack8(f, t.r, t.g, t.b);
                 }
             }

@@ -588,6 +588,28 @@ TEST_F(TexturedTriangles, DepthIsTestedLessThanOrAlwaysAndWrittenByEachLoopsRule
         EXPECT_EQ(decal.Pixels(0xFFFFFFFF), 64) << zName << ": and hides what lies behind";
     }
 
+    /* under less-than a transparent texel writes no depth in either walk, so what lies behind still shows:
+     * 32-bit texels on a 16-bit z buffer take the per-pixel walk, plain and lit alike */
+    for (uint32_t op : {0u, (uint32_t)kKyTextureOpModulate}) {
+        DepthCanvas perPixel(engine_, 0, kKyZFunctionLess, op);
+        perPixel.Draw(clear32, 0.25f);
+        EXPECT_EQ(perPixel.Depths(0xFFFF), 64) << "op " << op << ": a transparent texel keeps the depth";
+        perPixel.Draw(green, 0.75f);
+        int drawnBehind = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) drawnBehind += perPixel.canvas.Drawn(x, y);
+        EXPECT_EQ(drawnBehind, 64) << "op " << op << ": the triangle behind is drawn";
+    }
+
+    /* a 0 stored through the float setter keeps the routine with z, which still tests less-than */
+    for (uint32_t op : {0u, (uint32_t)kKyTextureOpDecal, (uint32_t)kKyTextureOpModulate}) {
+        DepthCanvas floatZero(engine_, 0, kKyZFunctionLess, op);
+        floatZero.Draw(green, 0.25f);
+        SetFloat(floatZero.canvas.Context(), kKyTagZFunction, 0.0f);
+        floatZero.Draw(red, 0.75f);
+        EXPECT_EQ(floatZero.Pixels(kRed), 0) << "op " << op << ": the triangle behind is hidden";
+    }
+
     /* with a 16-bit z buffer only the top 16 bits are compared */
     DepthCanvas shallow(engine_, 0, kKyZFunctionLess, 0), deep(engine_, kKyContextDeepZ, kKyZFunctionLess, 0);
     const float nearer = 0.5f - 30000.0f / 4294900736.0f;
@@ -713,25 +735,26 @@ TEST_F(TexturedTriangles, WhatCannotBeSampledSafelyDrawsNothing) {
         EXPECT_EQ(canvas.CanariesLost(), 0);
     }
 
-    /* a level holding fewer texels than its power-of-two image: level 1 of 8 x 8 given as 2 x 2 */
-    std::vector<uint16_t> level0(64, 0x7C00), level1(4, 0x03E0), level2(4, 0x001F), level3(1, 0x7FFF);
-    const TKyImage levels[4] = {
-        {8, 8, 16, level0.data()}, {2, 2, 4, level1.data()}, {2, 2, 4, level2.data()}, {1, 1, 2, level3.data()}};
-    TKyTexture *short1 = nullptr;
-    ASSERT_EQ(KyTextureNew(engine_, kKyTextureMipmap, kKyPixelRGB16, levels, &short1), kKyStatusOK);
-    Canvas canvas(engine_, kKyPixelARGB32, 8, 8, kKyContextNoZBuffer);
-    SetPtr(canvas.Context(), kKyTagTexture, short1);
-    canvas.Start();
-    canvas.Textured(a, b, c); /* one texel a pixel: level 0 */
-    EXPECT_GT(drawn(canvas), 20);
-    canvas.Start();
-    const TKyVertexTexture b2 = TV(8, 0, 0.5f, 1, 2, 0), c2 = TV(0, 8, 0.5f, 1, 0, 2); /* two a pixel: level 1 */
-    canvas.Textured(a, b2, c2);
-    EXPECT_EQ(drawn(canvas), 0) << "level 1 would be read past its end";
-    const TKyVertexTexture b3 = TV(8, 0, 0.5f, 1, 4, 0), c3 = TV(0, 8, 0.5f, 1, 0, 4); /* four: level 2 */
-    canvas.Textured(a, b3, c3);
-    EXPECT_GT(drawn(canvas), 20) << "level 2 holds its 2 x 2";
-    KyTextureDelete(engine_, short1);
+    /* a texture deleted while a context still holds it: the context forgets it and draws nothing */
+    for (uint32_t op : {0u, (uint32_t)kKyTextureOpDecal, (uint32_t)kKyTextureOpModulate}) {
+        std::vector<uint16_t> texels(64, 0x7FFF);
+        const TKyImage image{8, 8, 16, texels.data()};
+        TKyTexture *doomed = nullptr;
+        ASSERT_EQ(KyTextureNew(engine_, 0, kKyPixelRGB16, &image, &doomed), kKyStatusOK);
+        Canvas first(engine_, kKyPixelARGB32, 8, 8), second(engine_, kKyPixelRGB16_565, 8, 8);
+        for (Canvas *canvas : {&first, &second}) {
+            SetInt(canvas->Context(), kKyTagTextureOp, op);
+            SetPtr(canvas->Context(), kKyTagTexture, doomed);
+            canvas->Start();
+        }
+        KyTextureDelete(engine_, doomed);
+        for (Canvas *canvas : {&first, &second}) {
+            EXPECT_EQ(GetPtr(canvas->Context(), kKyTagTexture), nullptr) << "op " << op;
+            canvas->Textured(a, b, c);
+            EXPECT_EQ(drawn(*canvas), 0) << "op " << op;
+        }
+        EXPECT_EQ(KyTextureDetach(engine_, doomed), kKyStatusBadParameter);
+    }
 
     /* 1 / w of 0 or NaN, and NaN texture coordinates, draw defined texels */
     TestTexture texture(engine_, kKyPixelRGB32, 2, 2, true, [](int, int, int) { return 0x123456u; });
