@@ -115,6 +115,7 @@ int LYrTM_Share0_Clip0_Culled(TLYRendererPrivate *d, const TVgTriMeshData *data)
     LYiTM_RunStage(d, LYcTask_Share0_WorldVertices, data->numPoints);
     LYiTM_RunStage(d, LYcTask_Share0_Clip0_Faces, data->numTriangles);
     LYiTM_RunStage(d, LYcTask_Share0_Clip0_Culled_Coords, data->numPoints);
+    if (d->renderData.geomData.pointsOutside) return LYcTM_TakeClipped;
     LYrTM_Share0_ShadeFaces(d, data);
     LYiTM_DrawMesh(d, d->renderData.geomData.inBoundsVertices, d->renderData.geomData.numNoClipTriangles);
     return 1;
@@ -123,6 +124,7 @@ int LYrTM_Share0_Clip0_Culled(TLYRendererPrivate *d, const TVgTriMeshData *data)
 int LYrTM_Share0_Clip0_Both(TLYRendererPrivate *d, const TVgTriMeshData *data) {
     if (!iGrow(d, data, false)) return 0;
     LYiTM_RunStage(d, LYcTask_Share0_Clip0_Vertices, data->numPoints);
+    if (d->renderData.geomData.pointsOutside) return LYcTM_TakeClipped;
     LYiTM_RunStage(d, LYcTask_Share0_Clip0_Faces, data->numTriangles);
     LYrTM_Share0_ShadeFaces(d, data);
     LYiTM_DrawMesh(d, d->renderData.geomData.inBoundsVertices, d->renderData.geomData.numNoClipTriangles);

@@ -62,12 +62,12 @@ void iPointToDevice(TLYRendererPrivate *d, uint32_t first, uint32_t count) {
         if (target == NULL) continue;
         const TLYClipPoint c = LYiClip_Transform(mesh->points[i], m);
         const float hX = c.x, hY = c.y, hZ = c.z, hW = c.w, minusHW = -hW;
-        LYmAssert(hX >= minusHW);
-        LYmAssert(hX <= hW);
-        LYmAssert(hY >= minusHW);
-        LYmAssert(hY <= hW);
-        LYmAssert(hZ >= minusHW);
-        LYmAssert(hZ <= 0.0f);
+        /* only the unclipped paths come here, trusting the bounding box; a
+         * point outside (or NaN) sends the mesh to the clipped path */
+        if (!(hX >= minusHW && hX <= hW && hY >= minusHW && hY <= hW && hZ >= minusHW && hZ <= 0.0f)) {
+            d->renderData.geomData.pointsOutside = 1;
+            continue;
+        }
         const float invW = 1.0f / hW;
         target->x = (hX * invW + 1.0f) * sx;
         target->y = (hY * invW - 1.0f) * sy;
@@ -138,7 +138,9 @@ void iNormalToWorld(TLYRendererPrivate *d, uint32_t first, uint32_t count) {
     if (a == NULL) return;
     const TVgVector3D *normals = static_cast<const TVgVector3D *>(a->data);
     TLYWorldVertex *world = LYiWork<TLYWorldVertex>(d->renderData.workData.world_VertexArray);
-    const TVgMatrix4x4 m = d->renderData.localToWorld;
+    /* through the normal matrix, as every other path: under a non-uniform
+     * scale the upper 3x3 of local-to-world would tilt the normals */
+    const TVgMatrix4x4 m = d->renderData.normalMatrix;
     const TLYVertexRemap *remaps = A == LYcMasked ? iRemaps(d) : NULL;
     for (uint32_t i = first; i < first + count; ++i) {
         if (A == LYcMasked && LYiRemap_ArrayIndex(remaps[i]) == LYcWork_VArray_Unused) continue;
@@ -190,16 +192,10 @@ void iShadePoint(TLYRendererPrivate *d, T *target, const TLYWorldVertex &world, 
     const TLYLightData &lights = d->renderData.lightData;
     const float alpha = LYiLuminance(transparency);
     const TVgColorRGB none = {0, 0, 0};
-    if (lights.lightArray.numElemsUsed == 0) {
-        target->a = alpha;
-        const TVgColorRGB c = LYiColor_Times(diffuse, lights.ambientColor);
-        if constexpr (textured)
-            iWriteKd(target, c, none);
-        else
-            iWriteColor(target, c);
-        return;
-    }
-    /* an engine that does not blend gets a defined alpha of 0 */
+    /* Without lights a point is lit as with them, by the ambient term alone
+     * (the ambient coefficient included), so a shared mesh looks as the same
+     * mesh drawn by any other path. An engine that does not blend gets a
+     * defined alpha of 0. */
     target->a = blend ? alpha : 0.0f;
     if (K == LYcShadeNone) {
         if constexpr (textured)
@@ -213,7 +209,7 @@ void iShadePoint(TLYRendererPrivate *d, T *target, const TLYWorldVertex &world, 
     LYmAssertText(iBits(world.worldPoint.x) != LYcMemoryBlock_Garbage,
                   "*(unsigned long *)&curWorldVertex->worldPoint.x != LYcMemoryBlock_Garbage");
     TLYLightSums sums;
-    if (K == LYcShadeLambertOneLight) {
+    if (K == LYcShadeLambertOneLight && lights.lightArray.numElemsUsed > 0) {
         LYmAssertText(lights.lightArray.numElemsUsed == 1, "LYmShade_Param_NumLights == 1");
         const TLYLight &light = *LYiArray_At<TLYLight>(lights.lightArray, 0);
         sums.diffuse = TVgColorRGB{ka * lights.ambientColor.r, ka * lights.ambientColor.g, ka * lights.ambientColor.b};
