@@ -17,9 +17,7 @@ const T *iAttribute(TVgObject set, TVgAttributeType type) {
 }
 
 TVgColorRGB iScaled(const TVgColorRGB &a, float s) { return TVgColorRGB{a.r * s, a.g * s, a.b * s}; }
-TVgColorRGB iAtMostOne(const TVgColorRGB &c) {
-    return TVgColorRGB{c.r > 1.0f ? 1.0f : c.r, c.g > 1.0f ? 1.0f : c.g, c.b > 1.0f ? 1.0f : c.b};
-}
+TVgColorRGB iAtMostOne(const TVgColorRGB &c) { return LYiColor_AtMostOne(c); }
 
 void iSetColor(TKyVertexTexture &k, const TVgColorRGB &c, float alpha) {
     k.r = c.r;

@@ -187,6 +187,8 @@ int LYiTMClip_DrawFace(TLYRendererPrivate *lyrelData, uint32_t i0, uint32_t i1, 
         v.a = LYiVertex_ClampComponent(g.a);
         if (textured) {
             const TKyVertexTexture &s = *static_cast<const TKyVertexTexture *>(vertices[k]);
+            o.u = coords[i].u;
+            o.v = coords[i].v;
             v.uOverW = s.uOverW;
             v.vOverW = s.vOverW;
             v.kdR = LYiVertex_ClampComponent(s.kdR);

@@ -164,8 +164,14 @@ void LYrTM_Share0_Clip1_ClassifyVertices(TLYRendererPrivate *d, uint32_t first, 
     d->renderData.geomData.inBoundsVertices = inside;
 }
 
+/* The texture coordinates over w for the engine, and the raw ones (after
+ * the UV transform) beside the clip coordinates, which the face clipper
+ * takes where a point's w is 0. */
 void LYrTM_Share0_Clip1_UV(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
-    LYiTM_Batches(first, count, [&](uint32_t f, uint32_t n) { LYiVertex_ComputeUVCoord(d, f, n); });
+    LYiTM_Batches(first, count, [&](uint32_t f, uint32_t n) {
+        LYiVertex_ComputeUVCoord(d, f, n);
+        LYiVertex_RawUV(d, f, n);
+    });
 }
 
 void LYrTM_Share0_Clip1_Faces(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {

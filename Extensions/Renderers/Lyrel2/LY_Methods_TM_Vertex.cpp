@@ -356,6 +356,18 @@ void LYiVertex_ComputeUVCoord(TLYRendererPrivate *d, uint32_t first, uint32_t co
         iComputeUV<TLYDeviceCoord, LYcDirect, false>(d, first, count);
 }
 
+void LYiVertex_RawUV(TLYRendererPrivate *d, uint32_t first, uint32_t count) {
+    const TVgParam2D *uv = iUVSource(iMesh(d));
+    if (uv == NULL) return;
+    TLYClipCoord *coords = LYiWork<TLYClipCoord>(d->renderData.workData.clipCoord_VertexArray);
+    const bool transform = d->drawData.textureData.uvTransformUsed == 1;
+    const TVgMatrix3x3 t = d->drawData.textureData.uvTransform;
+    for (uint32_t i = first; i < first + count; ++i) {
+        coords[i].u = transform ? uv[i].u * t.value[0][0] + uv[i].v * t.value[1][0] + t.value[2][0] : uv[i].u;
+        coords[i].v = transform ? uv[i].u * t.value[0][1] + uv[i].v * t.value[1][1] + t.value[2][1] : uv[i].v;
+    }
+}
+
 void LYiTM_Vertex_PointsToWorld(TLYRendererPrivate *d, uint32_t first, uint32_t count) {
     iToWorld<false, false>(d, first, count, d->renderData.normalMatrix);
 }
@@ -368,11 +380,14 @@ void LYiTM_Vertex_ToWorldRemap(TLYRendererPrivate *d, uint32_t first, uint32_t c
     iToWorld<true, true>(d, first, count, d->renderData.normalMatrix);
 }
 
+/* Decided on the bit pattern: below 0 (and -0) gives 0, 1 or more
+ * 0.99999; a NaN, whatever its sign bit, gives 0. */
 float LYiVertex_ClampComponent(float c) {
     uint32_t b;
     memcpy(&b, &c, sizeof b);
     if ((b >> 23) <= 126u) return c;
-    const uint32_t limit = (b & 0x80000000u) ? 0u : 0x3F7FFF58u;
+    const bool nan = (b & 0x7FFFFFFFu) > 0x7F800000u;
+    const uint32_t limit = (b & 0x80000000u) || nan ? 0u : 0x3F7FFF58u;
     float r;
     memcpy(&r, &limit, sizeof r);
     return r;

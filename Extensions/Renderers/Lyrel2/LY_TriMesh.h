@@ -50,6 +50,8 @@ void LYiVertex_NormalToWorldRemap(TLYRendererPrivate *lyrelData, uint32_t first,
 void LYiVertex_ComputeUV(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
 void LYiVertex_ComputeUVRemap(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
 void LYiVertex_ComputeUVCoord(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
+/* The u, v of each point after the UV transform, into its clip coordinates. */
+void LYiVertex_RawUV(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
 void LYiTM_Vertex_PointsToWorld(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
 void LYiTM_Vertex_ToWorld(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
 void LYiTM_Vertex_ToWorldRemap(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
