@@ -70,8 +70,10 @@ void iMakeCurrent(TLYRendererPrivate *lyrelData, TVgXDrawRegion region) {
     if (state.csgEquationSet == 1) state.dirtyFlags |= LYcStateDirty_CSGEquation;
 }
 
-/* Whether a region the renderer draws into has lost its context (or never
- * had one): the contexts are then rebuilt. */
+/* Whether an active region has lost its context (or never had one): the
+ * contexts are then rebuilt. (Read before the region is started, so its
+ * clip state is not asked; the draw contexts of this system never hide a
+ * region.) */
 bool iRegion_LacksContext(TLYRendererPrivate *lyrelData, TVgXDrawRegion region) {
     const uint32_t index = iRegion_GetIndex(region);
     return index == kNoRegionIndex || LYiDraw_GetContext(lyrelData, index) == NULL;
@@ -247,7 +249,7 @@ int LYiDraw_ValidateContexts(TLYRendererPrivate *lyrelData, TVgObject drawContex
     (void)VgXDrawContext_GetValidationFlags(drawContext, &flags);
     bool rebuild = draw.rebuildDrawContexts == 1 || (flags & kRebuildFlags);
     for (TVgXDrawRegion region = iRegion_First(drawContext); region && !rebuild; region = iRegion_Next(region))
-        rebuild = iRegion_IsDrawn(region) && iRegion_LacksContext(lyrelData, region);
+        rebuild = iRegion_IsActive(region) && iRegion_LacksContext(lyrelData, region);
     if (rebuild) {
         (void)LYiDraw_SyncAll(lyrelData, drawContext);
         LYiTexture_DeleteAll(lyrelData);
