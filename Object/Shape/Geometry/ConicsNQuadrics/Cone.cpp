@@ -24,8 +24,8 @@ TVgConicTables gTables;
 
 void iClear(TVgConeData *record) { memset(record, 0, sizeof *record); }
 
-const TVgRecordKind<TVgConeData> kRecord = {&ZgConeClass,         sizeof(TVgConePrivate), ZiConeData_Copy,
-                                            ZiConeData_Duplicate, ZiConeData_Empty,       iClear};
+const TVgRecordKind<TVgConeData> kRecord = {
+    &ZgConeClass, sizeof(TVgConePrivate), ZiConeData_Copy, ZiConeData_Duplicate, ZiConeData_Empty, iClear, "Cone"};
 const TVgConicKind<TVgConeData> kKind = {kRecord, ZiCone_DeleteDecomposition};
 using Methods = TVgConicMethods<TVgConeData, kKind, &TVgConeData::coneAttributeSet>;
 
@@ -126,7 +126,7 @@ TVgObject ZiCone_NewFromData(TVgConeData *coneData, TVgBoolean copy) {
 }
 
 TVgStatus ZiCone_Submit(const TVgConeData *coneData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgConeClass, NULL, coneData);
+    return ZiGeometryKind_SubmitRecord(ZgConeClass, "Cone", coneData, view);
 }
 
 TVgStatus ZiCone_GetData(TVgObject cone, TVgConeData *coneData) { return ZiConeData_Copy(iData(cone), coneData); }

@@ -11,6 +11,7 @@
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 
 template <typename TRecord>
@@ -151,10 +152,7 @@ struct TVgConicMethods {
 /* Registers the class under the geometry class into the global given. */
 inline TVgStatus ZiConic_RegisterClass(TVgXObjectClass *objectClass, TVgObjectType type, const char *name,
                                        TVgXMetaHandler metaHandler) {
-    TVgObjectClassData data;
-    ZiObjectClassData_Init(&data, type, name, metaHandler, NULL, 0);
-    *objectClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return *objectClass ? kVgSuccess : kVgFailure;
+    return ZiGeometryKind_Register(objectClass, type, name, metaHandler);
 }
 
 /* Whether the object is a geometry of the type. */

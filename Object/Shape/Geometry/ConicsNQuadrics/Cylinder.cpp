@@ -11,6 +11,7 @@
 #include "Object/Shape/Geometry/ConicsNQuadrics/ConicObject.h"
 #include "Object/Shape/Geometry/ConicsNQuadrics/ConicTessellation.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/View/ViewRenderer.h"
 #include "System/Assertion.h"
 
@@ -25,9 +26,13 @@ TVgConicTables gTables;
 
 void iClear(TVgCylinderData *record) { memset(record, 0, sizeof *record); }
 
-const TVgRecordKind<TVgCylinderData> kRecord = {&ZgCylinderClass,     sizeof(TVgCylinderPrivate),
-                                                ZiCylinderData_Copy,  ZiCylinderData_Duplicate,
-                                                ZiCylinderData_Empty, iClear};
+const TVgRecordKind<TVgCylinderData> kRecord = {&ZgCylinderClass,
+                                                sizeof(TVgCylinderPrivate),
+                                                ZiCylinderData_Copy,
+                                                ZiCylinderData_Duplicate,
+                                                ZiCylinderData_Empty,
+                                                iClear,
+                                                "Cylinder"};
 const TVgConicKind<TVgCylinderData> kKind = {kRecord, ZiCylinder_DeleteDecomposition};
 using Methods = TVgConicMethods<TVgCylinderData, kKind, &TVgCylinderData::cylinderAttributeSet>;
 
@@ -137,7 +142,7 @@ TVgObject ZiCylinder_NewFromData(TVgCylinderData *cylinderData, TVgBoolean copy)
 }
 
 TVgStatus ZiCylinder_Submit(const TVgCylinderData *cylinderData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgCylinderClass, NULL, cylinderData);
+    return ZiGeometryKind_SubmitRecord(ZgCylinderClass, "Cylinder", cylinderData, view);
 }
 
 TVgStatus ZiCylinder_GetData(TVgObject cylinder, TVgCylinderData *cylinderData) {

@@ -22,8 +22,8 @@ TVgConicTables gTables;
 
 void iClear(TVgDiskData *record) { memset(record, 0, sizeof *record); }
 
-const TVgRecordKind<TVgDiskData> kRecord = {&ZgDiskClass,         sizeof(TVgDiskPrivate), ZiDiskData_Copy,
-                                            ZiDiskData_Duplicate, ZiDiskData_Empty,       iClear};
+const TVgRecordKind<TVgDiskData> kRecord = {
+    &ZgDiskClass, sizeof(TVgDiskPrivate), ZiDiskData_Copy, ZiDiskData_Duplicate, ZiDiskData_Empty, iClear, "Disk"};
 const TVgConicKind<TVgDiskData> kKind = {kRecord, ZiDisk_DeleteDecomposition};
 using Methods = TVgConicMethods<TVgDiskData, kKind, &TVgDiskData::diskAttributeSet>;
 
@@ -74,7 +74,7 @@ TVgObject ZiDisk_NewFromData(TVgDiskData *diskData, TVgBoolean copy) {
 }
 
 TVgStatus ZiDisk_Submit(const TVgDiskData *diskData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgDiskClass, NULL, diskData);
+    return ZiGeometryKind_SubmitRecord(ZgDiskClass, "Disk", diskData, view);
 }
 
 TVgStatus ZiDisk_GetData(TVgObject disk, TVgDiskData *diskData) { return ZiDiskData_Copy(iData(disk), diskData); }

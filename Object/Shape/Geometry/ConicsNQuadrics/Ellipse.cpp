@@ -26,7 +26,8 @@ void iClear(TVgEllipseData *record) { memset(record, 0, sizeof *record); }
 
 /* A duplicate shares the set, as a copy does. */
 const TVgRecordKind<TVgEllipseData> kRecord = {&ZgEllipseClass,    sizeof(TVgEllipsePrivate), ZiEllipseData_Copy,
-                                               ZiEllipseData_Copy, ZiEllipseData_Empty,       iClear};
+                                               ZiEllipseData_Copy, ZiEllipseData_Empty,       iClear,
+                                               "Ellipse"};
 const TVgConicKind<TVgEllipseData> kKind = {kRecord, ZiEllipse_DeleteDecomposition};
 using Methods = TVgConicMethods<TVgEllipseData, kKind, &TVgEllipseData::ellipseAttributeSet>;
 
@@ -111,7 +112,7 @@ TVgObject ZiEllipse_NewFromData(TVgEllipseData *ellipseData, TVgBoolean copy) {
 }
 
 TVgStatus ZiEllipse_Submit(const TVgEllipseData *ellipseData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgEllipseClass, NULL, ellipseData);
+    return ZiGeometryKind_SubmitRecord(ZgEllipseClass, "Ellipse", ellipseData, view);
 }
 
 TVgStatus ZiEllipse_GetData(TVgObject ellipse, TVgEllipseData *ellipseData) {

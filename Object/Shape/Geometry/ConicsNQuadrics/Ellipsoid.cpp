@@ -24,9 +24,13 @@ TVgConicTables gTables;
 
 void iClear(TVgEllipsoidData *record) { memset(record, 0, sizeof *record); }
 
-const TVgRecordKind<TVgEllipsoidData> kRecord = {&ZgEllipsoidClass,     sizeof(TVgEllipsoidPrivate),
-                                                 ZiEllipsoidData_Copy,  ZiEllipsoidData_Duplicate,
-                                                 ZiEllipsoidData_Empty, iClear};
+const TVgRecordKind<TVgEllipsoidData> kRecord = {&ZgEllipsoidClass,
+                                                 sizeof(TVgEllipsoidPrivate),
+                                                 ZiEllipsoidData_Copy,
+                                                 ZiEllipsoidData_Duplicate,
+                                                 ZiEllipsoidData_Empty,
+                                                 iClear,
+                                                 "Ellipsoid"};
 const TVgConicKind<TVgEllipsoidData> kKind = {kRecord, ZiEllipsoid_DeleteDecomposition};
 using Methods = TVgConicMethods<TVgEllipsoidData, kKind, &TVgEllipsoidData::ellipsoidAttributeSet>;
 
@@ -102,7 +106,7 @@ TVgObject ZiEllipsoid_NewFromData(TVgEllipsoidData *ellipsoidData, TVgBoolean co
 }
 
 TVgStatus ZiEllipsoid_Submit(const TVgEllipsoidData *ellipsoidData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgEllipsoidClass, NULL, ellipsoidData);
+    return ZiGeometryKind_SubmitRecord(ZgEllipsoidClass, "Ellipsoid", ellipsoidData, view);
 }
 
 TVgStatus ZiEllipsoid_GetData(TVgObject ellipsoid, TVgEllipsoidData *ellipsoidData) {

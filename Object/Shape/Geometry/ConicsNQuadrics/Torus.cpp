@@ -23,8 +23,9 @@ TVgConicTables gTables;
 
 void iClear(TVgTorusData *record) { memset(record, 0, sizeof *record); }
 
-const TVgRecordKind<TVgTorusData> kRecord = {&ZgTorusClass,         sizeof(TVgTorusPrivate), ZiTorusData_Copy,
-                                             ZiTorusData_Duplicate, ZiTorusData_Empty,       iClear};
+const TVgRecordKind<TVgTorusData> kRecord = {
+    &ZgTorusClass, sizeof(TVgTorusPrivate), ZiTorusData_Copy, ZiTorusData_Duplicate, ZiTorusData_Empty, iClear,
+    "Torus"};
 const TVgConicKind<TVgTorusData> kKind = {kRecord, ZiTorus_DeleteDecomposition};
 using Methods = TVgConicMethods<TVgTorusData, kKind, &TVgTorusData::torusAttributeSet>;
 
@@ -94,7 +95,7 @@ TVgObject ZiTorus_NewFromData(TVgTorusData *torusData, TVgBoolean copy) {
 }
 
 TVgStatus ZiTorus_Submit(const TVgTorusData *torusData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgTorusClass, NULL, torusData);
+    return ZiGeometryKind_SubmitRecord(ZgTorusClass, "Torus", torusData, view);
 }
 
 TVgStatus ZiTorus_GetData(TVgObject torus, TVgTorusData *torusData) {

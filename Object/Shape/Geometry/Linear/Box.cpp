@@ -11,6 +11,7 @@
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/Polygon.h"
@@ -31,8 +32,8 @@ const uint32_t kNumFaces = 6;
 
 void iClear(TVgBoxData *record) { memset(record, 0, sizeof *record); }
 
-const TVgRecordKind<TVgBoxData> kKind = {&ZgBoxClass,         sizeof(TVgBoxPrivate), ZiBoxData_Copy,
-                                         ZiBoxData_Duplicate, ZiBoxData_Empty,       iClear};
+const TVgRecordKind<TVgBoxData> kKind = {
+    &ZgBoxClass, sizeof(TVgBoxPrivate), ZiBoxData_Copy, ZiBoxData_Duplicate, ZiBoxData_Empty, iClear, "Box"};
 using Methods = TVgRecordMethods<TVgBoxData, kKind>;
 
 TVgBoxPrivate *iPrivate(TVgObject box) { return (TVgBoxPrivate *)((char *)box + ZgBoxClass->instanceOffset); }
@@ -132,10 +133,7 @@ TVgXFunctionPointer ZiBox_MetaHandler(TVgXMethodType methodType) {
 }
 
 TVgStatus ZiBox_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypeBox, "Box", ZiBox_MetaHandler);
-    ZgBoxClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgBoxClass ? kVgSuccess : kVgFailure;
+    return ZiGeometryKind_Register(&ZgBoxClass, kVgGeometryTypeBox, "Box", ZiBox_MetaHandler);
 }
 
 TVgBoolean ZiBox_IsBox(TVgObject object) {
@@ -151,7 +149,7 @@ TVgObject ZiBox_NewFromData(TVgBoxData *boxData, TVgBoolean copy) {
 }
 
 TVgStatus ZiBox_Submit(const TVgBoxData *boxData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgBoxClass, NULL, boxData);
+    return ZiGeometryKind_SubmitRecord(ZgBoxClass, "Box", boxData, view);
 }
 
 TVgStatus ZiBox_GetData(TVgObject box, TVgBoxData *boxData) { return ZiBoxData_Copy(iData(box), boxData); }

@@ -12,6 +12,7 @@
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryBundle.h"
 #include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
@@ -29,9 +30,13 @@ namespace {
 
 void iClear(TVgGeneralPolygonData *record) { memset(record, 0, sizeof *record); }
 
-const TVgRecordKind<TVgGeneralPolygonData> kKind = {&ZgGeneralPolygonClass,     sizeof(TVgGeneralPolygonPrivate),
-                                                    ZiGeneralPolygonData_Copy,  ZiGeneralPolygonData_Duplicate,
-                                                    ZiGeneralPolygonData_Empty, iClear};
+const TVgRecordKind<TVgGeneralPolygonData> kKind = {&ZgGeneralPolygonClass,
+                                                    sizeof(TVgGeneralPolygonPrivate),
+                                                    ZiGeneralPolygonData_Copy,
+                                                    ZiGeneralPolygonData_Duplicate,
+                                                    ZiGeneralPolygonData_Empty,
+                                                    iClear,
+                                                    "GeneralPolygon"};
 
 TVgGeneralPolygonPrivate *iPrivate(TVgObject generalPolygon) {
     return (TVgGeneralPolygonPrivate *)((char *)generalPolygon + ZgGeneralPolygonClass->instanceOffset);
@@ -162,11 +167,8 @@ TVgXFunctionPointer ZiGeneralPolygon_MetaHandler(TVgXMethodType methodType) {
 }
 
 TVgStatus ZiGeneralPolygon_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_Init(&data, kVgGeometryTypeGeneralPolygon, "GeneralPolygon", ZiGeneralPolygon_MetaHandler, NULL,
-                           0);
-    ZgGeneralPolygonClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgGeneralPolygonClass ? kVgSuccess : kVgFailure;
+    return ZiGeometryKind_Register(&ZgGeneralPolygonClass, kVgGeometryTypeGeneralPolygon, "GeneralPolygon",
+                                   ZiGeneralPolygon_MetaHandler);
 }
 
 TVgBoolean ZiGeneralPolygon_IsGeneralPolygon(TVgObject object) {
@@ -186,7 +188,7 @@ TVgObject ZiGeneralPolygon_NewFromData(TVgGeneralPolygonData *data, TVgBoolean c
 }
 
 TVgStatus ZiGeneralPolygon_Submit(const TVgGeneralPolygonData *data, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgGeneralPolygonClass, NULL, data);
+    return ZiGeometryKind_SubmitRecord(ZgGeneralPolygonClass, "GeneralPolygon", data, view);
 }
 
 TVgStatus ZiGeneralPolygon_GetData(TVgObject generalPolygon, TVgGeneralPolygonData *data) {

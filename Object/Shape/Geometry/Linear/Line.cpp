@@ -11,6 +11,7 @@
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/View/ViewRenderer.h"
@@ -23,8 +24,8 @@ namespace {
 
 void iClear(TVgLineData *record) { memset(record, 0, sizeof *record); }
 
-const TVgRecordKind<TVgLineData> kKind = {&ZgLineClass,         sizeof(TVgLinePrivate), ZiLineData_Copy,
-                                          ZiLineData_Duplicate, ZiLineData_Empty,       iClear};
+const TVgRecordKind<TVgLineData> kKind = {
+    &ZgLineClass, sizeof(TVgLinePrivate), ZiLineData_Copy, ZiLineData_Duplicate, ZiLineData_Empty, iClear, "Line"};
 using Methods = TVgRecordMethods<TVgLineData, kKind>;
 
 TVgLineData *iData(TVgObject line) { return ZiGeometryRecord_Get(kKind, line); }
@@ -80,10 +81,7 @@ TVgXFunctionPointer ZiLine_MetaHandler(TVgXMethodType methodType) {
 }
 
 TVgStatus ZiLine_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypeLine, "Line", ZiLine_MetaHandler);
-    ZgLineClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgLineClass ? kVgSuccess : kVgFailure;
+    return ZiGeometryKind_Register(&ZgLineClass, kVgGeometryTypeLine, "Line", ZiLine_MetaHandler);
 }
 
 TVgBoolean ZiLine_IsLine(TVgObject object) {
@@ -99,7 +97,7 @@ TVgObject ZiLine_NewFromData(TVgLineData *lineData, TVgBoolean copy) {
 }
 
 TVgStatus ZiLine_Submit(const TVgLineData *lineData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgLineClass, NULL, lineData);
+    return ZiGeometryKind_SubmitRecord(ZgLineClass, "Line", lineData, view);
 }
 
 TVgStatus ZiLine_GetData(TVgObject line, TVgLineData *lineData) { return ZiLineData_Copy(iData(line), lineData); }

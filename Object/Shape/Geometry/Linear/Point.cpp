@@ -11,6 +11,7 @@
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/View/ViewRenderer.h"
@@ -23,8 +24,9 @@ namespace {
 
 void iClear(TVgPointData *record) { memset(record, 0, sizeof *record); }
 
-const TVgRecordKind<TVgPointData> kKind = {&ZgPointClass,         sizeof(TVgPointPrivate), ZiPointData_Copy,
-                                           ZiPointData_Duplicate, ZiPointData_Empty,       iClear};
+const TVgRecordKind<TVgPointData> kKind = {
+    &ZgPointClass, sizeof(TVgPointPrivate), ZiPointData_Copy, ZiPointData_Duplicate, ZiPointData_Empty, iClear,
+    "Point"};
 using Methods = TVgRecordMethods<TVgPointData, kKind>;
 
 TVgPointData *iData(TVgObject point) { return ZiGeometryRecord_Get(kKind, point); }
@@ -68,10 +70,7 @@ TVgXFunctionPointer ZiPoint_MetaHandler(TVgXMethodType methodType) {
 }
 
 TVgStatus ZiPoint_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypePoint, "Point", ZiPoint_MetaHandler);
-    ZgPointClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgPointClass ? kVgSuccess : kVgFailure;
+    return ZiGeometryKind_Register(&ZgPointClass, kVgGeometryTypePoint, "Point", ZiPoint_MetaHandler);
 }
 
 TVgBoolean ZiPoint_IsPoint(TVgObject object) {
@@ -87,7 +86,7 @@ TVgObject ZiPoint_NewFromData(TVgPointData *pointData, TVgBoolean copy) {
 }
 
 TVgStatus ZiPoint_Submit(const TVgPointData *pointData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgPointClass, NULL, pointData);
+    return ZiGeometryKind_SubmitRecord(ZgPointClass, "Point", pointData, view);
 }
 
 TVgStatus ZiPoint_GetData(TVgObject point, TVgPointData *pointData) {

@@ -12,6 +12,7 @@
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryBundle.h"
 #include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
@@ -28,8 +29,13 @@ namespace {
 
 void iClear(TVgPolyLineData *record) { memset(record, 0, sizeof *record); }
 
-const TVgRecordKind<TVgPolyLineData> kKind = {&ZgPolyLineClass,         sizeof(TVgPolyLinePrivate), ZiPolyLineData_Copy,
-                                              ZiPolyLineData_Duplicate, ZiPolyLineData_Empty,       iClear};
+const TVgRecordKind<TVgPolyLineData> kKind = {&ZgPolyLineClass,
+                                              sizeof(TVgPolyLinePrivate),
+                                              ZiPolyLineData_Copy,
+                                              ZiPolyLineData_Duplicate,
+                                              ZiPolyLineData_Empty,
+                                              iClear,
+                                              "PolyLine"};
 using Methods = TVgRecordMethods<TVgPolyLineData, kKind>;
 
 TVgPolyLinePrivate *iPrivate(TVgObject polyLine) {
@@ -127,10 +133,7 @@ TVgXFunctionPointer ZiPolyLine_MetaHandler(TVgXMethodType methodType) {
 }
 
 TVgStatus ZiPolyLine_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypePolyLine, "PolyLine", ZiPolyLine_MetaHandler);
-    ZgPolyLineClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgPolyLineClass ? kVgSuccess : kVgFailure;
+    return ZiGeometryKind_Register(&ZgPolyLineClass, kVgGeometryTypePolyLine, "PolyLine", ZiPolyLine_MetaHandler);
 }
 
 TVgBoolean ZiPolyLine_IsPolyLine(TVgObject object) {
@@ -148,7 +151,7 @@ TVgObject ZiPolyLine_NewFromData(TVgPolyLineData *polyLineData, TVgBoolean copy)
 }
 
 TVgStatus ZiPolyLine_Submit(const TVgPolyLineData *polyLineData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgPolyLineClass, NULL, polyLineData);
+    return ZiGeometryKind_SubmitRecord(ZgPolyLineClass, "PolyLine", polyLineData, view);
 }
 
 TVgStatus ZiPolyLine_GetData(TVgObject polyLine, TVgPolyLineData *polyLineData) {

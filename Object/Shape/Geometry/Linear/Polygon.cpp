@@ -16,6 +16,7 @@
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryBundle.h"
 #include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
@@ -33,8 +34,13 @@ namespace {
 
 void iClear(TVgPolygonData *record) { memset(record, 0, sizeof *record); }
 
-const TVgRecordKind<TVgPolygonData> kKind = {&ZgPolygonClass,         sizeof(TVgPolygonPrivate), ZiPolygonData_Copy,
-                                             ZiPolygonData_Duplicate, ZiPolygonData_Empty,       iClear};
+const TVgRecordKind<TVgPolygonData> kKind = {&ZgPolygonClass,
+                                             sizeof(TVgPolygonPrivate),
+                                             ZiPolygonData_Copy,
+                                             ZiPolygonData_Duplicate,
+                                             ZiPolygonData_Empty,
+                                             iClear,
+                                             "Polygon"};
 using Methods = TVgRecordMethods<TVgPolygonData, kKind>;
 
 TVgPolygonPrivate *iPrivate(TVgObject polygon) {
@@ -124,10 +130,7 @@ TVgXFunctionPointer ZiPolygon_MetaHandler(TVgXMethodType methodType) {
 }
 
 TVgStatus ZiPolygon_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_Init(&data, kVgGeometryTypePolygon, "Polygon", ZiPolygon_MetaHandler, NULL, 0);
-    ZgPolygonClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgPolygonClass ? kVgSuccess : kVgFailure;
+    return ZiGeometryKind_Register(&ZgPolygonClass, kVgGeometryTypePolygon, "Polygon", ZiPolygon_MetaHandler);
 }
 
 TVgBoolean ZiPolygon_IsPolygon(TVgObject object) {
@@ -145,7 +148,7 @@ TVgObject ZiPolygon_NewFromData(TVgPolygonData *polygonData, TVgBoolean copy) {
 }
 
 TVgStatus ZiPolygon_Submit(const TVgPolygonData *polygonData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgPolygonClass, NULL, polygonData);
+    return ZiGeometryKind_SubmitRecord(ZgPolygonClass, "Polygon", polygonData, view);
 }
 
 TVgStatus ZiPolygon_GetData(TVgObject polygon, TVgPolygonData *polygonData) {

@@ -12,6 +12,7 @@
 #include "IO/ObjectIO.h"
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/IndexedTriangle.h"
@@ -25,9 +26,13 @@ namespace {
 
 void iClear(TVgPolyhedronData *record) { memset(record, 0, sizeof *record); }
 
-const TVgRecordKind<TVgPolyhedronData> kKind = {&ZgPolyhedronClass,     sizeof(TVgPolyhedronPrivate),
-                                                ZiPolyhedronData_Copy,  ZiPolyhedronData_Duplicate,
-                                                ZiPolyhedronData_Empty, iClear};
+const TVgRecordKind<TVgPolyhedronData> kKind = {&ZgPolyhedronClass,
+                                                sizeof(TVgPolyhedronPrivate),
+                                                ZiPolyhedronData_Copy,
+                                                ZiPolyhedronData_Duplicate,
+                                                ZiPolyhedronData_Empty,
+                                                iClear,
+                                                "Polyhedron"};
 
 TVgPolyhedronData *iData(TVgObject polyhedron) { return ZiGeometryRecord_Get(kKind, polyhedron); }
 
@@ -92,10 +97,8 @@ TVgXFunctionPointer ZiPolyhedron_MetaHandler(TVgXMethodType methodType) {
 }
 
 TVgStatus ZiPolyhedron_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypePolyhedron, "Polyhedron", ZiPolyhedron_MetaHandler);
-    ZgPolyhedronClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgPolyhedronClass ? kVgSuccess : kVgFailure;
+    return ZiGeometryKind_Register(&ZgPolyhedronClass, kVgGeometryTypePolyhedron, "Polyhedron",
+                                   ZiPolyhedron_MetaHandler);
 }
 
 TVgBoolean ZiPolyhedron_IsPolyhedron(TVgObject object) {
@@ -111,7 +114,7 @@ TVgObject ZiPolyhedron_NewFromData(TVgPolyhedronData *polyhedronData, TVgBoolean
 }
 
 TVgStatus ZiPolyhedron_Submit(const TVgPolyhedronData *polyhedronData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgPolyhedronClass, NULL, polyhedronData);
+    return ZiGeometryKind_SubmitRecord(ZgPolyhedronClass, "Polyhedron", polyhedronData, view);
 }
 
 TVgStatus ZiPolyhedron_SetData(TVgObject polyhedron, const TVgPolyhedronData *polyhedronData) {

@@ -14,6 +14,7 @@
 #include "Object/Object.h"
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/View/ViewRenderer.h"
@@ -28,8 +29,13 @@ namespace {
 
 void iClear(TVgTriGridData *record) { memset(record, 0, sizeof *record); }
 
-const TVgRecordKind<TVgTriGridData> kKind = {&ZgTriGridClass,         sizeof(TVgTriGridPrivate), ZiTriGridData_Copy,
-                                             ZiTriGridData_Duplicate, ZiTriGridData_Empty,       iClear};
+const TVgRecordKind<TVgTriGridData> kKind = {&ZgTriGridClass,
+                                             sizeof(TVgTriGridPrivate),
+                                             ZiTriGridData_Copy,
+                                             ZiTriGridData_Duplicate,
+                                             ZiTriGridData_Empty,
+                                             iClear,
+                                             "TriGrid"};
 
 TVgTriGridData *iData(TVgObject triGrid) { return ZiGeometryRecord_Get(kKind, triGrid); }
 
@@ -125,10 +131,7 @@ TVgXFunctionPointer ZiTriGrid_MetaHandler(TVgXMethodType methodType) {
 }
 
 TVgStatus ZiTriGrid_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypeTriGrid, "TriGrid", ZiTriGrid_MetaHandler);
-    ZgTriGridClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgTriGridClass ? kVgSuccess : kVgFailure;
+    return ZiGeometryKind_Register(&ZgTriGridClass, kVgGeometryTypeTriGrid, "TriGrid", ZiTriGrid_MetaHandler);
 }
 
 TVgBoolean ZiTriGrid_IsTriGrid(TVgObject object) {
@@ -156,7 +159,7 @@ TVgObject ZiTriGrid_NewFromData(TVgTriGridData *triGridData, TVgBoolean copy) {
 }
 
 TVgStatus ZiTriGrid_Submit(const TVgTriGridData *triGridData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgTriGridClass, NULL, triGridData);
+    return ZiGeometryKind_SubmitRecord(ZgTriGridClass, "TriGrid", triGridData, view);
 }
 
 TVgStatus ZiTriGrid_SetData(TVgObject triGrid, const TVgTriGridData *triGridData) {

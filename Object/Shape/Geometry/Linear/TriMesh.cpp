@@ -13,6 +13,7 @@
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/Triangle.h"
@@ -30,8 +31,13 @@ void iClear(TVgTriMeshData *record) {
     record->bBox.isEmpty = kVgTrue;
 }
 
-const TVgRecordKind<TVgTriMeshData> kKind = {&ZgTriMeshClass,         sizeof(TVgTriMeshPrivate), ZiTriMeshData_Copy,
-                                             ZiTriMeshData_Duplicate, ZiTriMeshData_Empty,       iClear};
+const TVgRecordKind<TVgTriMeshData> kKind = {&ZgTriMeshClass,
+                                             sizeof(TVgTriMeshPrivate),
+                                             ZiTriMeshData_Copy,
+                                             ZiTriMeshData_Duplicate,
+                                             ZiTriMeshData_Empty,
+                                             iClear,
+                                             "TriMesh"};
 
 TVgTriMeshData *iData(TVgObject triMesh) { return ZiGeometryRecord_Get(kKind, triMesh); }
 
@@ -162,10 +168,7 @@ TVgXFunctionPointer ZiTriMesh_MetaHandler(TVgXMethodType methodType) {
 }
 
 TVgStatus ZiTriMesh_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypeTriMesh, "TriMesh", ZiTriMesh_MetaHandler);
-    ZgTriMeshClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgTriMeshClass ? kVgSuccess : kVgFailure;
+    return ZiGeometryKind_Register(&ZgTriMeshClass, kVgGeometryTypeTriMesh, "TriMesh", ZiTriMesh_MetaHandler);
 }
 
 TVgBoolean ZiTriMesh_IsTriMesh(TVgObject object) {
@@ -187,7 +190,7 @@ TVgObject ZiTriMesh_NewFromData(TVgTriMeshData *triMeshData, TVgBoolean copy) {
 }
 
 TVgStatus ZiTriMesh_Submit(const TVgTriMeshData *triMeshData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgTriMeshClass, NULL, triMeshData);
+    return ZiGeometryKind_SubmitRecord(ZgTriMeshClass, "TriMesh", triMeshData, view);
 }
 
 TVgStatus ZiTriMesh_GetData(TVgObject triMesh, TVgTriMeshData *triMeshData) {

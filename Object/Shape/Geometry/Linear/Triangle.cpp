@@ -13,6 +13,7 @@
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/GeometryPickTools.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
@@ -28,8 +29,13 @@ namespace {
 
 void iClear(TVgTriangleData *record) { memset(record, 0, sizeof *record); }
 
-const TVgRecordKind<TVgTriangleData> kKind = {&ZgTriangleClass,         sizeof(TVgTrianglePrivate), ZiTriangleData_Copy,
-                                              ZiTriangleData_Duplicate, ZiTriangleData_Empty,       iClear};
+const TVgRecordKind<TVgTriangleData> kKind = {&ZgTriangleClass,
+                                              sizeof(TVgTrianglePrivate),
+                                              ZiTriangleData_Copy,
+                                              ZiTriangleData_Duplicate,
+                                              ZiTriangleData_Empty,
+                                              iClear,
+                                              "Triangle"};
 
 TVgTriangleData *iData(TVgObject triangle) { return ZiGeometryRecord_Get(kKind, triangle); }
 
@@ -79,10 +85,7 @@ TVgXFunctionPointer ZiTriangle_MetaHandler(TVgXMethodType methodType) {
 }
 
 TVgStatus ZiTriangle_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypeTriangle, "Triangle", ZiTriangle_MetaHandler);
-    ZgTriangleClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgTriangleClass ? kVgSuccess : kVgFailure;
+    return ZiGeometryKind_Register(&ZgTriangleClass, kVgGeometryTypeTriangle, "Triangle", ZiTriangle_MetaHandler);
 }
 
 TVgBoolean ZiTriangle_IsTriangle(TVgObject object) {
@@ -104,7 +107,7 @@ TVgObject ZiTriangle_NewFromData(TVgTriangleData *triangleData, TVgBoolean copy)
 }
 
 TVgStatus ZiTriangle_Submit(const TVgTriangleData *triangleData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgTriangleClass, NULL, triangleData);
+    return ZiGeometryKind_SubmitRecord(ZgTriangleClass, "Triangle", triangleData, view);
 }
 
 TVgStatus ZiTriangle_GetData(TVgObject triangle, TVgTriangleData *triangleData) {

@@ -14,6 +14,7 @@
 #include "Object/Object.h"
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Storage/Bitmap.h"
@@ -80,14 +81,14 @@ TVgStatus iPixmapMarkerCopy(const TVgPixmapMarkerData *src, TVgPixmapMarkerData 
 TVgStatus iPixmapMarkerEmpty(TVgPixmapMarkerData *record);
 
 const TVgMarkerKind<TVgMarkerData, TVgBitmap> kMarker = {
-    {&ZgMarkerClass, sizeof(TVgMarkerData *), iMarkerCopy, iMarkerCopy, iMarkerEmpty, iClear<TVgMarkerData>},
+    {&ZgMarkerClass, sizeof(TVgMarkerData *), iMarkerCopy, iMarkerCopy, iMarkerEmpty, iClear<TVgMarkerData>, "Marker"},
     &TVgMarkerData::bitmap,
     &TVgMarkerData::markerAttributeSet,
     ZiBitmap_Copy,
     ZiBitmap_Empty};
 const TVgMarkerKind<TVgPixmapMarkerData, TVgStoragePixmap> kPixmapMarker = {
     {&ZgPixmapMarkerClass, sizeof(TVgPixmapMarkerData *), iPixmapMarkerCopy, iPixmapMarkerCopy, iPixmapMarkerEmpty,
-     iClear<TVgPixmapMarkerData>},
+     iClear<TVgPixmapMarkerData>, "PixmapMarker"},
     &TVgPixmapMarkerData::pixmap,
     &TVgPixmapMarkerData::pixmapMarkerAttributeSet,
     ZiStoragePixmap_Copy,
@@ -192,12 +193,6 @@ TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType, TVgXGeometryDataMeth
     }
 }
 
-TVgXObjectClass iRegister(TVgObjectType type, const char *name, TVgXMetaHandler metaHandler) {
-    TVgObjectClassData data;
-    ZiObjectClassData_Init(&data, type, name, metaHandler, NULL, 0);
-    return ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-}
-
 bool iIs(TVgObject object, TVgObjectType type) {
     return ZiGeometry_IsGeometry(object) && ZiGeometry_GetType(object) == type;
 }
@@ -218,13 +213,12 @@ TVgXFunctionPointer ZiPixmapMarker_MetaHandler(TVgXMethodType methodType) {
 }
 
 TVgStatus ZiMarker_RegisterClass(void) {
-    ZgMarkerClass = iRegister(kVgGeometryTypeMarker, "Marker", ZiMarker_MetaHandler);
-    return ZgMarkerClass ? kVgSuccess : kVgFailure;
+    return ZiGeometryKind_Register(&ZgMarkerClass, kVgGeometryTypeMarker, "Marker", ZiMarker_MetaHandler);
 }
 
 TVgStatus ZiPixmapMarker_RegisterClass(void) {
-    ZgPixmapMarkerClass = iRegister(kVgGeometryTypePixmapMarker, "PixmapMarker", ZiPixmapMarker_MetaHandler);
-    return ZgPixmapMarkerClass ? kVgSuccess : kVgFailure;
+    return ZiGeometryKind_Register(&ZgPixmapMarkerClass, kVgGeometryTypePixmapMarker, "PixmapMarker",
+                                   ZiPixmapMarker_MetaHandler);
 }
 
 TVgBoolean ZiMarker_IsMarker(TVgObject object) { return iIs(object, kVgGeometryTypeMarker) ? kVgTrue : kVgFalse; }
@@ -239,7 +233,7 @@ TVgObject ZiMarker_New(const TVgMarkerData *markerData) {
     return ZiGeometryRecord_NewObject(kMarker.record, (TVgMarkerData *)markerData, kVgTrue);
 }
 TVgStatus ZiMarker_Submit(const TVgMarkerData *markerData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgMarkerClass, NULL, markerData);
+    return ZiGeometryKind_SubmitRecord(ZgMarkerClass, "Marker", markerData, view);
 }
 TVgStatus ZiMarker_GetData(TVgObject marker, TVgMarkerData *markerData) {
     return ZiMarkerData_Copy(iData(kMarker, marker), markerData);
@@ -278,7 +272,7 @@ TVgObject ZiPixmapMarker_New(const TVgPixmapMarkerData *pixmapMarkerData) {
     return ZiGeometryRecord_NewObject(kPixmapMarker.record, (TVgPixmapMarkerData *)pixmapMarkerData, kVgTrue);
 }
 TVgStatus ZiPixmapMarker_Submit(const TVgPixmapMarkerData *pixmapMarkerData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgPixmapMarkerClass, NULL, pixmapMarkerData);
+    return ZiGeometryKind_SubmitRecord(ZgPixmapMarkerClass, "PixmapMarker", pixmapMarkerData, view);
 }
 TVgStatus ZiPixmapMarker_GetData(TVgObject pixmapMarker, TVgPixmapMarkerData *pixmapMarkerData) {
     return ZiPixmapMarkerData_Copy(iData(kPixmapMarker, pixmapMarker), pixmapMarkerData);

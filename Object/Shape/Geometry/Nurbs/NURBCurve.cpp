@@ -11,6 +11,7 @@
 #include "Math/Matrix.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/PolyLine.h"
@@ -29,9 +30,13 @@ const char *const kValidate = "ZiNURBCurve_ValidateData";
 
 void iClear(TVgNURBCurveData *record) { memset(record, 0, sizeof *record); }
 
-const TVgRecordKind<TVgNURBCurveData> kKind = {&ZgNURBCurveClass,     sizeof(TVgNURBCurvePrivate),
-                                               ZiNURBCurveData_Copy,  ZiNURBCurveData_Duplicate,
-                                               ZiNURBCurveData_Empty, iClear};
+const TVgRecordKind<TVgNURBCurveData> kKind = {&ZgNURBCurveClass,
+                                               sizeof(TVgNURBCurvePrivate),
+                                               ZiNURBCurveData_Copy,
+                                               ZiNURBCurveData_Duplicate,
+                                               ZiNURBCurveData_Empty,
+                                               iClear,
+                                               "NURBCurve"};
 using Methods = TVgRecordMethods<TVgNURBCurveData, kKind>;
 
 TVgNURBCurvePrivate *iPrivate(TVgObject curve) {
@@ -115,10 +120,7 @@ TVgXFunctionPointer ZiNURBCurve_MetaHandler(TVgXMethodType methodType) {
 }
 
 TVgStatus ZiNURBCurve_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypeNURBCurve, "NURBCurve", ZiNURBCurve_MetaHandler);
-    ZgNURBCurveClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgNURBCurveClass ? kVgSuccess : kVgFailure;
+    return ZiGeometryKind_Register(&ZgNURBCurveClass, kVgGeometryTypeNURBCurve, "NURBCurve", ZiNURBCurve_MetaHandler);
 }
 
 TVgBoolean ZiNURBCurve_IsNURBCurve(TVgObject object) {
@@ -151,7 +153,7 @@ TVgObject ZiNURBCurve_NewNoCopy(TVgNURBCurveData *curveData) {
 }
 
 TVgStatus ZiNURBCurve_Submit(const TVgNURBCurveData *curveData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgNURBCurveClass, NULL, curveData);
+    return ZiGeometryKind_SubmitRecord(ZgNURBCurveClass, "NURBCurve", curveData, view);
 }
 
 TVgStatus ZiNURBCurve_GetData(TVgObject curve, TVgNURBCurveData *curveData) {

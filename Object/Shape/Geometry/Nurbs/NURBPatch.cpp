@@ -13,6 +13,7 @@
 #include "Math/Scalar.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Nurbs/NURBEvaluation.h"
@@ -38,9 +39,13 @@ struct TVgNURBPatchPrivate {
 
 void iClear(TVgNURBPatchData *record) { memset(record, 0, sizeof *record); }
 
-const TVgRecordKind<TVgNURBPatchData> kKind = {&ZgNURBPatchClass,     sizeof(TVgNURBPatchPrivate),
-                                               ZiNURBPatchData_Copy,  ZiNURBPatchData_Duplicate,
-                                               ZiNURBPatchData_Empty, iClear};
+const TVgRecordKind<TVgNURBPatchData> kKind = {&ZgNURBPatchClass,
+                                               sizeof(TVgNURBPatchPrivate),
+                                               ZiNURBPatchData_Copy,
+                                               ZiNURBPatchData_Duplicate,
+                                               ZiNURBPatchData_Empty,
+                                               iClear,
+                                               "NURBPatch"};
 using Methods = TVgRecordMethods<TVgNURBPatchData, kKind>;
 
 TVgNURBPatchData *iData(TVgObject patch) { return ZiGeometryRecord_Get(kKind, patch); }
@@ -224,10 +229,7 @@ TVgXFunctionPointer ZiNURBPatch_MetaHandler(TVgXMethodType methodType) {
 }
 
 TVgStatus ZiNURBPatch_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypeNURBPatch, "NURBPatch", ZiNURBPatch_MetaHandler);
-    ZgNURBPatchClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgNURBPatchClass ? kVgSuccess : kVgFailure;
+    return ZiGeometryKind_Register(&ZgNURBPatchClass, kVgGeometryTypeNURBPatch, "NURBPatch", ZiNURBPatch_MetaHandler);
 }
 
 TVgBoolean ZiNURBPatch_IsNURBPatch(TVgObject object) {
@@ -263,7 +265,7 @@ TVgObject ZiNURBPatch_NewFromData(TVgNURBPatchData *patchData, TVgBoolean copy) 
 }
 
 TVgStatus ZiNURBPatch_Submit(const TVgNURBPatchData *patchData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgNURBPatchClass, NULL, patchData);
+    return ZiGeometryKind_SubmitRecord(ZgNURBPatchClass, "NURBPatch", patchData, view);
 }
 
 TVgStatus ZiNURBPatch_GetData(TVgObject patch, TVgNURBPatchData *patchData) {
