@@ -245,6 +245,20 @@ TVgStatus ZiGeometryRecord_Set(const TVgGeometryKind<TRecord> &kind, TVgObject o
     return ZiGeometryKind_Edited(kind, object);
 }
 
+/* One value field of an object's record; storing it is an edit. */
+template <typename TRecord, typename T>
+TVgStatus ZiGeometryKind_GetField(const TVgGeometryKind<TRecord> &kind, TVgObject object, T TRecord::*field, T *value) {
+    *value = ZiGeometryRecord_Get(kind, object)->*field;
+    return kVgSuccess;
+}
+
+template <typename TRecord, typename T>
+TVgStatus ZiGeometryKind_SetField(const TVgGeometryKind<TRecord> &kind, TVgObject object, T TRecord::*field,
+                                  const T &value) {
+    ZiGeometryRecord_Get(kind, object)->*field = value;
+    return ZiGeometryKind_Edited(kind, object);
+}
+
 /* The fields of one vertex of an object's record; a set is replaced with a
  * new reference taken first, and a change is an edit of the record. */
 inline TVgStatus ZiGeometryVertex_GetPosition(const TVgVertex3D *vertex, TVgPoint3D *position) {
@@ -267,6 +281,27 @@ template <typename TRecord>
 TVgStatus ZiGeometryKind_SetVertexAttributeSet(const TVgGeometryKind<TRecord> &kind, TVgObject object,
                                                TVgVertex3D *vertex, TVgObject attributeSet) {
     if (ZiGeometry_ReplaceAttributeSet(&vertex->attributeSet, attributeSet) != kVgSuccess) return kVgFailure;
+    return ZiGeometryKind_Edited(kind, object);
+}
+
+/* One entry of an optional array of count attribute sets the record owns
+ * (a box's faces, a polyline's segments): read as NULL while there is no
+ * array; storing a set makes the array (count NULL entries) first, and it
+ * goes again when the set cannot be stored. */
+inline TVgStatus ZiGeometrySets_Get(const TVgObject *array, uint32_t index, TVgObject *attributeSet) {
+    return ZiGeometry_CopySharedReference(array ? array[index] : NULL, attributeSet);
+}
+
+template <typename TRecord>
+TVgStatus ZiGeometryKind_SetArraySet(const TVgGeometryKind<TRecord> &kind, TVgObject object, TVgObject **array,
+                                     uint32_t count, uint32_t index, TVgObject attributeSet) {
+    const bool made = *array == NULL;
+    if (made && (*array = (TVgObject *)ZiGeometry_NewArray(count, sizeof(TVgObject), kVgTrue)) == NULL)
+        return kVgFailure;
+    if (ZiGeometry_ReplaceAttributeSet(&(*array)[index], attributeSet) != kVgSuccess) {
+        if (made) ZiGeometry_FreeAttributeSetArray(array, count);
+        return kVgFailure;
+    }
     return ZiGeometryKind_Edited(kind, object);
 }
 
