@@ -88,9 +88,9 @@ inline bool ZiGeometryExport_AnyRecord(const void *) { return true; }
  * expression of the object): Vg<Kind>_GetVertexPosition and
  * _SetVertexPosition (object, index, point), _GetVertexAttributeSet and
  * _SetVertexAttributeSet (object, index, attributeSet). Each checks the
- * object, the pointer (a set given must be NULL or an attribute set), then
- * the index. */
-#define ZmGeometryExport_VertexFields(Kind, object, point, count)                                                \
+ * object, the pointer (or, for a set given, checkSet: an expression of
+ * attributeSet), then the index. */
+#define ZmGeometryExport_VertexFieldsChecked(Kind, object, point, count, checkSet)                               \
     TVgStatus Vg##Kind##_GetVertexPosition(TVgObject object, uint32_t index, TVgPoint3D *point) {                \
         if (!ZmGeometryExport_CheckObject(Kind, object) || !ZmStub_CheckPointer(point, #point) ||                \
             !ZmStub_CheckIndex(index, count))                                                                    \
@@ -110,12 +110,15 @@ inline bool ZiGeometryExport_AnyRecord(const void *) { return true; }
         return ZiStub_Run([&] { return Zi##Kind##_GetVertexAttributeSet(object, index, attributeSet); });        \
     }                                                                                                            \
     TVgStatus Vg##Kind##_SetVertexAttributeSet(TVgObject object, uint32_t index, TVgObject attributeSet) {       \
-        if (!ZmGeometryExport_CheckObject(Kind, object) || !ZmGeometryExport_CheckSet(attributeSet) ||           \
-            !ZmStub_CheckIndex(index, count))                                                                    \
+        if (!ZmGeometryExport_CheckObject(Kind, object) || !(checkSet) || !ZmStub_CheckIndex(index, count))      \
             return kVgFailure;                                                                                   \
         return ZiStub_Run([&] { return Zi##Kind##_SetVertexAttributeSet(object, index, attributeSet); });        \
     }                                                                                                            \
     static_assert(true, "")
+
+/* The same, a set given being NULL or an attribute set. */
+#define ZmGeometryExport_VertexFields(Kind, object, point, count) \
+    ZmGeometryExport_VertexFieldsChecked(Kind, object, point, count, ZmGeometryExport_CheckSet(attributeSet))
 
 /* The frames of the getters and setters of one kind's fields, defined in
  * its stub file (in a namespace of its own) so that their posts name it:
