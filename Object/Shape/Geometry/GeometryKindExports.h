@@ -123,8 +123,8 @@ inline bool ZiGeometryExport_AnyRecord(const void *) { return true; }
 /* The frames of the getters and setters of one kind's fields, defined in
  * its stub file (in a namespace of its own) so that their posts name it:
  * the object check posting name, the pointer check posting the value's
- * name, then the operation inside the entry guard. iSetSet takes NULL or an
- * attribute set. */
+ * name, then the operation inside the entry guard. iSetValue takes a value
+ * that needs no check, iSetSet NULL or an attribute set. */
 #define ZmGeometryExport_DefineFieldFrames(Kind, name)                                                          \
     template <typename T>                                                                                       \
     TVgStatus iGet(TVgObject object, T *value, const char *valueName, TVgStatus (*get)(TVgObject, T *)) {       \
@@ -137,6 +137,11 @@ inline bool ZiGeometryExport_AnyRecord(const void *) { return true; }
                                     TVgStatus (*set)(TVgObject, const T *)) {                                   \
         if (!ZmStub_CheckObjectIs(object, Zi##Kind##_Is##Kind, name) || !ZmStub_CheckPointer(value, valueName)) \
             return kVgFailure;                                                                                  \
+        return ZiStub_Run([&] { return set(object, value); });                                                  \
+    }                                                                                                           \
+    template <typename T>                                                                                       \
+    TVgStatus iSetValue(TVgObject object, T value, TVgStatus (*set)(TVgObject, T)) {                            \
+        if (!ZmStub_CheckObjectIs(object, Zi##Kind##_Is##Kind, name)) return kVgFailure;                        \
         return ZiStub_Run([&] { return set(object, value); });                                                  \
     }                                                                                                           \
     [[maybe_unused]] TVgStatus iSetSet(TVgObject object, TVgObject set, const char *setName,                    \
