@@ -41,7 +41,8 @@
  *         .privateSize = sizeof(TVgFooPrivate),
  *         .copy = ZiFooData_Copy, .duplicate = ZiFooData_Duplicate, .empty = ZiFooData_Empty,
  *         .attributeSet = &TVgFooData::fooAttributeSet,
- *         .deleteDecomposition = ZiFoo_DeleteDecomposition};
+ *         .deleteDecomposition = ZiFoo_DeleteDecomposition,
+ *     };
  *     }  // namespace
  *     ZmGeometryKind_DefineRecordFunctions(Foo, TVgFooData, kKind);
  *
@@ -259,6 +260,23 @@ TVgStatus ZiGeometryKind_SetField(const TVgGeometryKind<TRecord> &kind, TVgObjec
     return ZiGeometryKind_Edited(kind, object);
 }
 
+/* An attribute-set field of an object's record: read as a new reference
+ * (NULL gives NULL), replaced with a new reference taken first (on failure
+ * nothing changes), which is an edit. */
+template <typename TRecord>
+TVgStatus ZiGeometryKind_GetSet(const TVgGeometryKind<TRecord> &kind, TVgObject object, TVgObject TRecord::*field,
+                                TVgObject *attributeSet) {
+    return ZiGeometry_CopySharedReference(ZiGeometryRecord_Get(kind, object)->*field, attributeSet);
+}
+
+template <typename TRecord>
+TVgStatus ZiGeometryKind_SetSet(const TVgGeometryKind<TRecord> &kind, TVgObject object, TVgObject TRecord::*field,
+                                TVgObject attributeSet) {
+    if (ZiGeometry_ReplaceAttributeSet(&(ZiGeometryRecord_Get(kind, object)->*field), attributeSet) != kVgSuccess)
+        return kVgFailure;
+    return ZiGeometryKind_Edited(kind, object);
+}
+
 /* The fields of one vertex of an object's record; a set is replaced with a
  * new reference taken first, and a change is an edit of the record. */
 inline TVgStatus ZiGeometryVertex_GetPosition(const TVgVertex3D *vertex, TVgPoint3D *position) {
@@ -312,13 +330,10 @@ struct TVgGeometryFrame {
     static TVgObject Duplicate(TVgObject object) { return ZiGeometryRecord_Duplicate(kind, object); }
     static const void *Peek(TVgObject object) { return ZiGeometryRecord_Get(kind, object); }
     static TVgStatus GetAttributeSet(TVgObject object, TVgObject *attributeSet) {
-        return ZiGeometry_CopySharedReference(ZiGeometryRecord_Get(kind, object)->*kind.attributeSet, attributeSet);
+        return ZiGeometryKind_GetSet(kind, object, kind.attributeSet, attributeSet);
     }
     static TVgStatus SetAttributeSet(TVgObject object, TVgObject attributeSet) {
-        TRecord *record = ZiGeometryRecord_Get(kind, object);
-        if (ZiGeometry_ReplaceAttributeSet(&(record->*kind.attributeSet), attributeSet) != kVgSuccess)
-            return kVgFailure;
-        return ZiGeometryKind_Edited(kind, object);
+        return ZiGeometryKind_SetSet(kind, object, kind.attributeSet, attributeSet);
     }
     static void Unregister(TVgXObjectClass objectClass, void *) {
         ZiGeometryKind_Unregister(kind.kindClass, objectClass);

@@ -45,17 +45,19 @@ TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
     }
 }
 
-const TVgGeometryKind<TVgBoxData> kKind = {.kindClass = {.objectClass = &ZgBoxClass,
-                                                         .type = kVgGeometryTypeBox,
-                                                         .name = "Box",
-                                                         .methods = iMethods,
-                                                         .fileMethods = ZiGeometryIO_MetaHandler},
-                                           .privateSize = sizeof(TVgBoxPrivate),
-                                           .copy = ZiBoxData_Copy,
-                                           .duplicate = ZiBoxData_Duplicate,
-                                           .empty = ZiBoxData_Empty,
-                                           .attributeSet = &TVgBoxData::boxAttributeSet,
-                                           .deleteDecomposition = ZiBox_DeleteDecomposition};
+const TVgGeometryKind<TVgBoxData> kKind = {
+    .kindClass = {.objectClass = &ZgBoxClass,
+                  .type = kVgGeometryTypeBox,
+                  .name = "Box",
+                  .methods = iMethods,
+                  .fileMethods = ZiGeometryIO_MetaHandler},
+    .privateSize = sizeof(TVgBoxPrivate),
+    .copy = ZiBoxData_Copy,
+    .duplicate = ZiBoxData_Duplicate,
+    .empty = ZiBoxData_Empty,
+    .attributeSet = &TVgBoxData::boxAttributeSet,
+    .deleteDecomposition = ZiBox_DeleteDecomposition,
+};
 
 TVgBoxPrivate *iPrivate(TVgObject box) { return (TVgBoxPrivate *)ZiGeometryRecord_Slot(kKind, box); }
 TVgBoxData *iData(TVgObject box) { return iPrivate(box)->data; }

@@ -71,7 +71,8 @@ const TVgGeometryKind<TVgGeneralPolygonData> kKind = {
     .attributeSet = &TVgGeneralPolygonData::generalPolygonAttributeSet,
     .deleteDecomposition = ZiGeneralPolygon_DeleteDecomposition,
     .edited = iPlaneMoved,
-    .made = iPlaneMoved};
+    .made = iPlaneMoved,
+};
 
 TVgGeneralPolygonPrivate *iPrivate(TVgObject generalPolygon) {
     return (TVgGeneralPolygonPrivate *)ZiGeometryRecord_Slot(kKind, generalPolygon);

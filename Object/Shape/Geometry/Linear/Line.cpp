@@ -34,16 +34,18 @@ TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
     }
 }
 
-const TVgGeometryKind<TVgLineData> kKind = {.kindClass = {.objectClass = &ZgLineClass,
-                                                          .type = kVgGeometryTypeLine,
-                                                          .name = "Line",
-                                                          .methods = iMethods,
-                                                          .fileMethods = ZiGeometryIO_MetaHandler},
-                                            .privateSize = sizeof(TVgLinePrivate),
-                                            .copy = ZiLineData_Copy,
-                                            .duplicate = ZiLineData_Duplicate,
-                                            .empty = ZiLineData_Empty,
-                                            .attributeSet = &TVgLineData::lineAttributeSet};
+const TVgGeometryKind<TVgLineData> kKind = {
+    .kindClass = {.objectClass = &ZgLineClass,
+                  .type = kVgGeometryTypeLine,
+                  .name = "Line",
+                  .methods = iMethods,
+                  .fileMethods = ZiGeometryIO_MetaHandler},
+    .privateSize = sizeof(TVgLinePrivate),
+    .copy = ZiLineData_Copy,
+    .duplicate = ZiLineData_Duplicate,
+    .empty = ZiLineData_Empty,
+    .attributeSet = &TVgLineData::lineAttributeSet,
+};
 
 /* Copy and duplicate differ only in how the sets are made. */
 TVgStatus iRecord_Make(const TVgLineData *src, TVgLineData *dst, const TVgGeometryRecordMaker &make) {

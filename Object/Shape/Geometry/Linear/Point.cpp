@@ -33,16 +33,18 @@ TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
     }
 }
 
-const TVgGeometryKind<TVgPointData> kKind = {.kindClass = {.objectClass = &ZgPointClass,
-                                                           .type = kVgGeometryTypePoint,
-                                                           .name = "Point",
-                                                           .methods = iMethods,
-                                                           .fileMethods = ZiGeometryIO_MetaHandler},
-                                             .privateSize = sizeof(TVgPointPrivate),
-                                             .copy = ZiPointData_Copy,
-                                             .duplicate = ZiPointData_Duplicate,
-                                             .empty = ZiPointData_Empty,
-                                             .attributeSet = &TVgPointData::pointAttributeSet};
+const TVgGeometryKind<TVgPointData> kKind = {
+    .kindClass = {.objectClass = &ZgPointClass,
+                  .type = kVgGeometryTypePoint,
+                  .name = "Point",
+                  .methods = iMethods,
+                  .fileMethods = ZiGeometryIO_MetaHandler},
+    .privateSize = sizeof(TVgPointPrivate),
+    .copy = ZiPointData_Copy,
+    .duplicate = ZiPointData_Duplicate,
+    .empty = ZiPointData_Empty,
+    .attributeSet = &TVgPointData::pointAttributeSet,
+};
 
 TVgPointData *iData(TVgObject point) { return ZiGeometryRecord_Get(kKind, point); }
 

@@ -44,17 +44,19 @@ TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
     }
 }
 
-const TVgGeometryKind<TVgPolyLineData> kKind = {.kindClass = {.objectClass = &ZgPolyLineClass,
-                                                              .type = kVgGeometryTypePolyLine,
-                                                              .name = "PolyLine",
-                                                              .methods = iMethods,
-                                                              .fileMethods = ZiGeometryIO_MetaHandler},
-                                                .privateSize = sizeof(TVgPolyLinePrivate),
-                                                .copy = ZiPolyLineData_Copy,
-                                                .duplicate = ZiPolyLineData_Duplicate,
-                                                .empty = ZiPolyLineData_Empty,
-                                                .attributeSet = &TVgPolyLineData::polyLineAttributeSet,
-                                                .deleteDecomposition = ZiPolyLine_DeleteDecomposition};
+const TVgGeometryKind<TVgPolyLineData> kKind = {
+    .kindClass = {.objectClass = &ZgPolyLineClass,
+                  .type = kVgGeometryTypePolyLine,
+                  .name = "PolyLine",
+                  .methods = iMethods,
+                  .fileMethods = ZiGeometryIO_MetaHandler},
+    .privateSize = sizeof(TVgPolyLinePrivate),
+    .copy = ZiPolyLineData_Copy,
+    .duplicate = ZiPolyLineData_Duplicate,
+    .empty = ZiPolyLineData_Empty,
+    .attributeSet = &TVgPolyLineData::polyLineAttributeSet,
+    .deleteDecomposition = ZiPolyLine_DeleteDecomposition,
+};
 
 TVgPolyLinePrivate *iPrivate(TVgObject polyLine) {
     return (TVgPolyLinePrivate *)ZiGeometryRecord_Slot(kKind, polyLine);

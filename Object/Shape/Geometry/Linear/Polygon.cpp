@@ -47,17 +47,19 @@ TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
     }
 }
 
-const TVgGeometryKind<TVgPolygonData> kKind = {.kindClass = {.objectClass = &ZgPolygonClass,
-                                                             .type = kVgGeometryTypePolygon,
-                                                             .name = "Polygon",
-                                                             .methods = iMethods,
-                                                             .fileMethods = ZiGeometryIO_MetaHandler},
-                                               .privateSize = sizeof(TVgPolygonPrivate),
-                                               .copy = ZiPolygonData_Copy,
-                                               .duplicate = ZiPolygonData_Duplicate,
-                                               .empty = ZiPolygonData_Empty,
-                                               .attributeSet = &TVgPolygonData::polygonAttributeSet,
-                                               .deleteDecomposition = ZiPolygon_DeleteDecomposition};
+const TVgGeometryKind<TVgPolygonData> kKind = {
+    .kindClass = {.objectClass = &ZgPolygonClass,
+                  .type = kVgGeometryTypePolygon,
+                  .name = "Polygon",
+                  .methods = iMethods,
+                  .fileMethods = ZiGeometryIO_MetaHandler},
+    .privateSize = sizeof(TVgPolygonPrivate),
+    .copy = ZiPolygonData_Copy,
+    .duplicate = ZiPolygonData_Duplicate,
+    .empty = ZiPolygonData_Empty,
+    .attributeSet = &TVgPolygonData::polygonAttributeSet,
+    .deleteDecomposition = ZiPolygon_DeleteDecomposition,
+};
 
 TVgPolygonPrivate *iPrivate(TVgObject polygon) { return (TVgPolygonPrivate *)ZiGeometryRecord_Slot(kKind, polygon); }
 

@@ -42,18 +42,20 @@ TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
     }
 }
 
-const TVgGeometryKind<TVgPolyhedronData> kKind = {.kindClass = {.objectClass = &ZgPolyhedronClass,
-                                                                .type = kVgGeometryTypePolyhedron,
-                                                                .name = "Polyhedron",
-                                                                .methods = iMethods,
-                                                                .fileMethods = ZiGeometryIO_MetaHandler},
-                                                  .privateSize = sizeof(TVgPolyhedronPrivate),
-                                                  .copy = ZiPolyhedronData_Copy,
-                                                  .duplicate = ZiPolyhedronData_Duplicate,
-                                                  .empty = ZiPolyhedronData_Empty,
-                                                  .attributeSet = &TVgPolyhedronData::polyhedronAttributeSet,
-                                                  .deleteDecomposition = iDeleteDecomposition,
-                                                  .keepsEditIndex = true};
+const TVgGeometryKind<TVgPolyhedronData> kKind = {
+    .kindClass = {.objectClass = &ZgPolyhedronClass,
+                  .type = kVgGeometryTypePolyhedron,
+                  .name = "Polyhedron",
+                  .methods = iMethods,
+                  .fileMethods = ZiGeometryIO_MetaHandler},
+    .privateSize = sizeof(TVgPolyhedronPrivate),
+    .copy = ZiPolyhedronData_Copy,
+    .duplicate = ZiPolyhedronData_Duplicate,
+    .empty = ZiPolyhedronData_Empty,
+    .attributeSet = &TVgPolyhedronData::polyhedronAttributeSet,
+    .deleteDecomposition = iDeleteDecomposition,
+    .keepsEditIndex = true,
+};
 
 TVgPolyhedronData *iData(TVgObject polyhedron) { return ZiGeometryRecord_Get(kKind, polyhedron); }
 

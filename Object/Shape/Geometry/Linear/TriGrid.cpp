@@ -44,18 +44,20 @@ TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
     }
 }
 
-const TVgGeometryKind<TVgTriGridData> kKind = {.kindClass = {.objectClass = &ZgTriGridClass,
-                                                             .type = kVgGeometryTypeTriGrid,
-                                                             .name = "TriGrid",
-                                                             .methods = iMethods,
-                                                             .fileMethods = ZiGeometryIO_MetaHandler},
-                                               .privateSize = sizeof(TVgTriGridPrivate),
-                                               .copy = ZiTriGridData_Copy,
-                                               .duplicate = ZiTriGridData_Duplicate,
-                                               .empty = ZiTriGridData_Empty,
-                                               .attributeSet = &TVgTriGridData::triGridAttributeSet,
-                                               .deleteDecomposition = iDeleteDecomposition,
-                                               .keepsEditIndex = true};
+const TVgGeometryKind<TVgTriGridData> kKind = {
+    .kindClass = {.objectClass = &ZgTriGridClass,
+                  .type = kVgGeometryTypeTriGrid,
+                  .name = "TriGrid",
+                  .methods = iMethods,
+                  .fileMethods = ZiGeometryIO_MetaHandler},
+    .privateSize = sizeof(TVgTriGridPrivate),
+    .copy = ZiTriGridData_Copy,
+    .duplicate = ZiTriGridData_Duplicate,
+    .empty = ZiTriGridData_Empty,
+    .attributeSet = &TVgTriGridData::triGridAttributeSet,
+    .deleteDecomposition = iDeleteDecomposition,
+    .keepsEditIndex = true,
+};
 
 TVgTriGridData *iData(TVgObject triGrid) { return ZiGeometryRecord_Get(kKind, triGrid); }
 

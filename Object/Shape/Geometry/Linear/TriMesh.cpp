@@ -47,18 +47,20 @@ TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
     }
 }
 
-const TVgGeometryKind<TVgTriMeshData> kKind = {.kindClass = {.objectClass = &ZgTriMeshClass,
-                                                             .type = kVgGeometryTypeTriMesh,
-                                                             .name = "TriMesh",
-                                                             .methods = iMethods,
-                                                             .fileMethods = ZiGeometryIO_MetaHandler},
-                                               .privateSize = sizeof(TVgTriMeshPrivate),
-                                               .copy = ZiTriMeshData_Copy,
-                                               .duplicate = ZiTriMeshData_Duplicate,
-                                               .empty = ZiTriMeshData_Empty,
-                                               .attributeSet = &TVgTriMeshData::triMeshAttributeSet,
-                                               .deleteDecomposition = ZiTriMesh_DeleteDecomposition,
-                                               .clear = iClear};
+const TVgGeometryKind<TVgTriMeshData> kKind = {
+    .kindClass = {.objectClass = &ZgTriMeshClass,
+                  .type = kVgGeometryTypeTriMesh,
+                  .name = "TriMesh",
+                  .methods = iMethods,
+                  .fileMethods = ZiGeometryIO_MetaHandler},
+    .privateSize = sizeof(TVgTriMeshPrivate),
+    .copy = ZiTriMeshData_Copy,
+    .duplicate = ZiTriMeshData_Duplicate,
+    .empty = ZiTriMeshData_Empty,
+    .attributeSet = &TVgTriMeshData::triMeshAttributeSet,
+    .deleteDecomposition = ZiTriMesh_DeleteDecomposition,
+    .clear = iClear,
+};
 
 /* Decomposition ---------------------------------------------------------------------------- */
 

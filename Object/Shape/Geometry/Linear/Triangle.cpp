@@ -38,16 +38,18 @@ TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
     }
 }
 
-const TVgGeometryKind<TVgTriangleData> kKind = {.kindClass = {.objectClass = &ZgTriangleClass,
-                                                              .type = kVgGeometryTypeTriangle,
-                                                              .name = "Triangle",
-                                                              .methods = iMethods,
-                                                              .fileMethods = ZiGeometryIO_MetaHandler},
-                                                .privateSize = sizeof(TVgTrianglePrivate),
-                                                .copy = ZiTriangleData_Copy,
-                                                .duplicate = ZiTriangleData_Duplicate,
-                                                .empty = ZiTriangleData_Empty,
-                                                .attributeSet = &TVgTriangleData::triangleAttributeSet};
+const TVgGeometryKind<TVgTriangleData> kKind = {
+    .kindClass = {.objectClass = &ZgTriangleClass,
+                  .type = kVgGeometryTypeTriangle,
+                  .name = "Triangle",
+                  .methods = iMethods,
+                  .fileMethods = ZiGeometryIO_MetaHandler},
+    .privateSize = sizeof(TVgTrianglePrivate),
+    .copy = ZiTriangleData_Copy,
+    .duplicate = ZiTriangleData_Duplicate,
+    .empty = ZiTriangleData_Empty,
+    .attributeSet = &TVgTriangleData::triangleAttributeSet,
+};
 
 }  // namespace
 

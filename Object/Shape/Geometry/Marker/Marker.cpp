@@ -121,7 +121,8 @@ const TVgGeometryKind<TVgMarkerData> kMarker = {
     .duplicate = ZiMarkerData_Copy,
     .empty = ZiMarkerData_Empty,
     .attributeSet = &TVgMarkerData::markerAttributeSet,
-    .keepsEditIndex = true};
+    .keepsEditIndex = true,
+};
 
 const TVgGeometryKind<TVgPixmapMarkerData> kPixmapMarker = {
     .kindClass = {.objectClass = &ZgPixmapMarkerClass,
@@ -135,7 +136,8 @@ const TVgGeometryKind<TVgPixmapMarkerData> kPixmapMarker = {
     .duplicate = ZiPixmapMarkerData_Copy,
     .empty = ZiPixmapMarkerData_Empty,
     .attributeSet = &TVgPixmapMarkerData::pixmapMarkerAttributeSet,
-    .keepsEditIndex = true};
+    .keepsEditIndex = true,
+};
 
 }  // namespace
 

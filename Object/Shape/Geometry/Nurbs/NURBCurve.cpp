@@ -44,17 +44,19 @@ TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
 /* A new curve starts with an empty cache. */
 void iMade(TVgObject curve);
 
-const TVgGeometryKind<TVgNURBCurveData> kKind = {.kindClass = {.objectClass = &ZgNURBCurveClass,
-                                                               .type = kVgGeometryTypeNURBCurve,
-                                                               .name = "NURBCurve",
-                                                               .methods = iMethods},
-                                                 .privateSize = sizeof(TVgNURBCurvePrivate),
-                                                 .copy = ZiNURBCurveData_Copy,
-                                                 .duplicate = ZiNURBCurveData_Duplicate,
-                                                 .empty = ZiNURBCurveData_Empty,
-                                                 .attributeSet = &TVgNURBCurveData::curveAttributeSet,
-                                                 .deleteDecomposition = ZiNURBCurve_DeleteDecomposition,
-                                                 .made = iMade};
+const TVgGeometryKind<TVgNURBCurveData> kKind = {
+    .kindClass = {.objectClass = &ZgNURBCurveClass,
+                  .type = kVgGeometryTypeNURBCurve,
+                  .name = "NURBCurve",
+                  .methods = iMethods},
+    .privateSize = sizeof(TVgNURBCurvePrivate),
+    .copy = ZiNURBCurveData_Copy,
+    .duplicate = ZiNURBCurveData_Duplicate,
+    .empty = ZiNURBCurveData_Empty,
+    .attributeSet = &TVgNURBCurveData::curveAttributeSet,
+    .deleteDecomposition = ZiNURBCurve_DeleteDecomposition,
+    .made = iMade,
+};
 
 TVgNURBCurvePrivate *iPrivate(TVgObject curve) { return (TVgNURBCurvePrivate *)ZiGeometryRecord_Slot(kKind, curve); }
 TVgNURBCurveData *iData(TVgObject curve) { return iPrivate(curve)->curveData; }

@@ -188,16 +188,18 @@ TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
     }
 }
 
-const TVgGeometryKind<TVgNURBPatchData> kKind = {.kindClass = {.objectClass = &ZgNURBPatchClass,
-                                                               .type = kVgGeometryTypeNURBPatch,
-                                                               .name = "NURBPatch",
-                                                               .methods = iMethods},
-                                                 .privateSize = sizeof(TVgNURBPatchPrivate),
-                                                 .copy = ZiNURBPatchData_Copy,
-                                                 .duplicate = ZiNURBPatchData_Duplicate,
-                                                 .empty = ZiNURBPatchData_Empty,
-                                                 .attributeSet = &TVgNURBPatchData::patchAttributeSet,
-                                                 .deleteDecomposition = ZiNURBPatch_DeleteDecomposition};
+const TVgGeometryKind<TVgNURBPatchData> kKind = {
+    .kindClass = {.objectClass = &ZgNURBPatchClass,
+                  .type = kVgGeometryTypeNURBPatch,
+                  .name = "NURBPatch",
+                  .methods = iMethods},
+    .privateSize = sizeof(TVgNURBPatchPrivate),
+    .copy = ZiNURBPatchData_Copy,
+    .duplicate = ZiNURBPatchData_Duplicate,
+    .empty = ZiNURBPatchData_Empty,
+    .attributeSet = &TVgNURBPatchData::patchAttributeSet,
+    .deleteDecomposition = ZiNURBPatch_DeleteDecomposition,
+};
 
 TVgNURBPatchData *iData(TVgObject patch) { return ZiGeometryRecord_Get(kKind, patch); }
 
