@@ -69,6 +69,26 @@ TEST_F(ViewerInternal, RayAndSphereRootsAndTheNearestPointOfAMiss) {
     EXPECT_LT(hit.x, -0.4f) << "on the side of the ray";
 }
 
+/* The plane routine meets a plane only across it: a plane whose normal the
+ * ray cannot cross (the zero normal of a camera standing at the model
+ * centre) gives no point, and neither does an empty content. */
+TEST_F(ViewerInternal, RayAlongThePlaneOrOverAnEmptyContentMeetsNothing) {
+    TVgPoint3D hit{7, 7, 7};
+    ASSERT_TRUE(pvProjection_RayPlane(viewer, TVgPoint3D{0, 0, 0}, TVgVector3D{0, 0, 1}, TVgPoint2D{100, 50}, &hit));
+    EXPECT_NEAR(hit.z, 0.0f, 1e-4) << "the plane z = 0 under the centre";
+    hit = TVgPoint3D{7, 7, 7};
+    EXPECT_FALSE(pvProjection_RayPlane(viewer, TVgPoint3D{0, 0, 0}, TVgVector3D{0, 0, 0}, TVgPoint2D{100, 50}, &hit));
+    EXPECT_EQ(hit.x, 7.0f) << "the result is left alone";
+    TVgViewerRect content = viewer->content;
+    viewer->content.bottom = viewer->content.top;
+    uint32_t selector = 1;
+    EXPECT_FALSE(pvProjection_RayPlane(viewer, TVgPoint3D{0, 0, 0}, TVgVector3D{0, 0, 1}, TVgPoint2D{100, 0}, &hit));
+    EXPECT_FALSE(pvProjection_RaySphere(viewer, TVgPoint3D{0, 0, 0}, 2.0f, &selector, NULL, TVgPoint2D{100, 0}, &hit));
+    EXPECT_EQ(selector, 0u);
+    EXPECT_EQ(hit.x, 7.0f);
+    viewer->content = content;
+}
+
 TEST_F(ViewerInternal, PointBoxesAndFlatAxesAreWidened) {
     TVgBoundingBox point{{1, 2, 3}, {1, 2, 3}, kVgFalse};
     TVgPoint3D centre;
