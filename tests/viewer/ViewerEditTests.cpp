@@ -238,4 +238,24 @@ TEST_F(ViewerDrop, ShortcutsAreReadThroughTheirTargetWhateverTheCase) {
     VgWinViewerDispose(viewer);
 }
 
+/* A name that would be cut to fit 260 bytes names another file here: the
+ * first 259 characters of the long name are those of a scene of three
+ * groups. The long name is refused, dropped or behind a shortcut. */
+TEST_F(ViewerDrop, NamesAndTargetsTooLongForAPathAreRefusedNotCut) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
+    VgWinViewerUseGroup(viewer, UnitBoxModel());
+    ASSERT_LT(directory.size(), 200u);
+    std::string fits(MAX_PATH - 1 - directory.size(), 'n');
+    std::string cut = WriteFile(fits, GroupsScene(3));
+    ASSERT_EQ(cut.size(), (size_t)MAX_PATH - 1);
+    std::string whole = WriteFile(fits + "-long.vgsc", GroupsScene(2));
+    Drop(viewer, {whole});
+    EXPECT_EQ(ModelSize(viewer), 1u) << "a dropped name of " << whole.size() << " characters is refused";
+    Drop(viewer, {Shortcut("long.lnk", whole)});
+    EXPECT_EQ(ModelSize(viewer), 1u) << "and so is a shortcut to it";
+    Drop(viewer, {cut});
+    EXPECT_EQ(ModelSize(viewer), 3u) << "a name of 259 characters fits";
+    VgWinViewerDispose(viewer);
+}
+
 }  // namespace
