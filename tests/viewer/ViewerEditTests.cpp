@@ -128,6 +128,43 @@ TEST_F(ViewerEdit, EditMenuGraysWhatCannotBeDone) {
     VgWinViewerDispose(viewer);
 }
 
+struct MenuAt {
+    int calls = 0, x = 0, y = 0;
+    HWND owner = nullptr;
+};
+UINT ChooseClear(HMENU, int x, int y, HWND owner, void *context) {
+    MenuAt *at = static_cast<MenuAt *>(context);
+    *at = MenuAt{at->calls + 1, x, y, owner};
+    return 10010;
+}
+
+/* A right release reaches the edit menu through the default window
+ * procedure, at the screen point of the release, on the strip as well. */
+TEST_F(ViewerEdit, RightReleaseOpensTheEditMenuWhereItHappened) {
+    MoveWindow(parent, 30, 40, 400, 400, FALSE);
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive | kVgViewerFlagControlStrip | 0x1F8);
+    HWND window = VgWinViewerGetWindow(viewer);
+    VgWinViewerUseGroup(viewer, UnitBoxModel());
+    MenuAt at;
+    ZpMenu_SetChooser(ChooseClear, &at);
+    notes.clear();
+    SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(50, 60));
+    SendMessageA(window, WM_RBUTTONUP, 0, MAKELPARAM(50, 60));
+    ASSERT_EQ(at.calls, 1);
+    POINT screen{50, 60};
+    ClientToScreen(window, &screen);
+    EXPECT_EQ(at.x, screen.x);
+    EXPECT_EQ(at.y, screen.y);
+    EXPECT_EQ(at.owner, window);
+    EXPECT_EQ(VgWinViewerGetState(viewer), 0u) << "the chosen Clear ran";
+    EXPECT_EQ(Codes().front(), NM_RCLICK);
+    SendMessageA(VgWinViewerGetControlStrip(viewer), WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(at.calls, 2) << "the strip hands the release to the viewer";
+    ZpMenu_SetChooser(nullptr, nullptr);
+    EXPECT_EQ(ZpMenu_Count(), 0u);
+    VgWinViewerDispose(viewer);
+}
+
 TEST_F(ViewerEdit, CutPutsTheModelOnTheClipboardAndUndoPastesItBack) {
     TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
     VgWinViewerUseGroup(viewer, UnitBoxModel());
