@@ -152,6 +152,7 @@ typedef struct TVgViewerTrackData {
     TVgMatrix4x4 fromOrigin; /* translation by the orbit centre */
     TVgVector3D startDirection;
     uint32_t redrawFlags;
+    uint32_t grabbed; /* 0 when a rotation found no point to grab */
 } TVgViewerTrackData;
 
 struct TVgWinViewer {
