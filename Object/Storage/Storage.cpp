@@ -102,6 +102,7 @@ TVgStatus iFlush(TVgObject storage, TVgStoragePrivate *p) {
     p->b_offset = p->position;
     if (count < n) {
         ZmError_Post(kVgErrorStorageReadWriteFailed, "While writing");
+        p->writeFailed = 1;
         p->size = p->position;
         p->sizeKnown = 1;
         return kVgFailure;
@@ -118,6 +119,7 @@ void iStartBuffer(TVgStoragePrivate *p, uint32_t mode) {
     p->sizeKnown = 0;
     p->isOpen = 1;
     p->eof = 0;
+    p->writeFailed = 0;
     p->storageMode = mode;
 }
 
@@ -313,6 +315,7 @@ TVgStatus ZiStorage_Close(TVgObject storage) {
         iRaiseEnd(p);
         if (p->b_start < p->b_end && iFlush(storage, p) != kVgSuccess) status = kVgFailure;
     }
+    if (p->writeFailed) status = kVgFailure;
     ZiMemory_Free(p->b_start);
     iClear(p);
     TVgStorageClassMethods *m = iMethods(storage);
@@ -498,9 +501,33 @@ TVgStatus ZiStorage_Write(TVgObject storage, uint32_t count, const void *data) {
     p->b_cur = p->b_end = p->b_start;
     if (done >= n) return kVgSuccess;
     ZmError_Post(kVgErrorStorageReadWriteFailed, "While writing");
+    p->writeFailed = 1;
     p->size = p->position;
     p->sizeKnown = 1;
     return kVgFailure;
+}
+
+TVgStatus ZiStorage_Flush(TVgObject storage) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    if (!p->isOpen || p->b_start == NULL) {
+        ZmError_Post(kVgErrorStorageNotOpen, NULL);
+        return kVgFailure;
+    }
+    if ((p->storageMode & ZcStorageMode_Writing) == 0) return kVgSuccess;
+    /* The buffer is handed over from its start: a position inside it that
+     * is not its end is kept by seeking back after the flush. */
+    iRaiseEnd(p);
+    uint64_t at = iPosition(p);
+    if (p->b_start == p->b_end) return kVgSuccess;
+    bool atEnd = p->b_cur == p->b_end;
+    if (iFlush(storage, p) != kVgSuccess) return kVgFailure;
+    return atEnd ? (TVgStatus)kVgSuccess : ZiStorage_SeekTo(storage, at);
+}
+
+TVgBoolean ZiStorage_HasWriteFailed(TVgObject storage) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    return p && p->writeFailed ? kVgTrue : kVgFalse;
 }
 
 uint8_t ZiStorage_GetChar(TVgObject storage) {
