@@ -93,17 +93,6 @@ TVgStatus iPixmapMarker_Write(const void *data, TVgObject file) {
     return ZiRawData_Write(buffer, (uint32_t)size, file);
 }
 
-/* Rows that cannot hold their pixels would be read past by every copy of
- * the image. */
-bool iRowsHoldPixels(const TVgStoragePixmap &p) {
-    if (p.width == 0 || p.height == 0 || (p.pixelSize != 16 && p.pixelSize != 32) ||
-        (uint64_t)p.width * p.pixelSize > (uint64_t)p.rowBytes * 8) {
-        ZmError_Post(kVgErrorInconsistentFileData, "Pixmap marker rows cannot hold their pixels");
-        return false;
-    }
-    return true;
-}
-
 TVgObject iPixmapMarker_Read(TVgObject file) {
     TVgPixmapMarkerData d = {};
     TVgStoragePixmap &p = d.pixmap;
@@ -111,7 +100,9 @@ TVgObject iPixmapMarker_Read(TVgObject file) {
         ZiStoragePixmapFields_Read(&p, file) != kVgSuccess)
         return NULL;
     uint64_t size = (uint64_t)p.height * p.rowBytes;
-    if (!iRowsHoldPixels(p) || !ZiRecord_CanHold(file, size, size)) return NULL;
+    /* rows that cannot hold their pixels would be read past by every copy
+     * of the image */
+    if (!ZiStoragePixmapFields_Check(&p) || !ZiRecord_CanHold(file, size, size)) return NULL;
     uint8_t *image = (uint8_t *)ZiMemory_Allocate((uint32_t)size);
     if (image == NULL) return NULL;
     if (ZiRawData_Read(image, (uint32_t)size, file) != kVgSuccess) {

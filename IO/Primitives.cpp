@@ -378,14 +378,18 @@ TVgStatus ZiString_Read(char *data, uint32_t *length, TVgObject file) {
     uint32_t kept = 0;
     bool warned = false;
     for (;;) {
+        /* What a failed string consumed is charged, so that the skip that
+         * follows lands where the object's data ends. */
         if (count >= f->bytesLeft) {
             data[kept < kVgStringMaximumLength ? kept : kVgStringMaximumLength - 1] = '\0';
+            f->bytesLeft -= (uint32_t)count;
             ZmError_Post(kVgErrorReadFailed, "String not terminated correctly.");
             return kVgFailure;
         }
         uint8_t byte = 0;
         if (iString_ReadByte(f, &byte) != kVgSuccess) {
             data[kept < kVgStringMaximumLength ? kept : kVgStringMaximumLength - 1] = '\0';
+            f->bytesLeft -= (uint32_t)count;
             return kVgFailure;
         }
         if (byte == 0) break;

@@ -5,6 +5,7 @@
 #include "IO/RecordFields.h"
 
 #include "IO/ObjectIO.h"
+#include "IO/ObjectRecord.h"
 #include "IO/Primitives.h"
 #include "IO/Text.h"
 #include "System/ErrorManager.h"
@@ -90,18 +91,33 @@ TVgXFunctionPointer ZiObjectIO_Methods(TVgXMethodType methodType, TVgXObjectRead
     }
 }
 
+namespace {
+
+/* Text: every value takes two characters at least. */
+bool iTextCanHold(TVgFilePrivate *f, uint64_t values) {
+    uint64_t remaining = 0;
+    return !ZiStorage_GetRemaining(f->storage, &remaining) || values <= remaining / 2;
+}
+
+TVgBoolean iRecord_Fits(bool fits) {
+    if (!fits) ZmError_Post(kVgErrorReadFailed, "Record too short for its counts");
+    return fits ? kVgTrue : kVgFalse;
+}
+
+}  // namespace
+
 TVgBoolean ZiRecord_CanHold(TVgObject file, uint64_t binaryBytes, uint64_t values) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     if (f == NULL) return kVgFalse;
-    bool fits = binaryBytes <= f->bytesLeft;
-    if (fits && f->primType == ZcFilePrimitivesType_7Bit_Text) {
-        uint64_t remaining = 0;
-        if (ZiStorage_GetRemaining(f->storage, &remaining)) fits = values <= remaining;
-    } else if (fits) {
-        fits = binaryBytes <= ZiFilePrimitives_ReadableBytes(f);
-    }
-    if (!fits) ZmError_Post(kVgErrorReadFailed, "Record too short for its counts");
-    return fits ? kVgTrue : kVgFalse;
+    if (f->primType == ZcFilePrimitivesType_7Bit_Text) return iRecord_Fits(iTextCanHold(f, values));
+    return iRecord_Fits(binaryBytes <= ZiFilePrimitives_ReadableBytes(f));
+}
+
+TVgBoolean ZiRecord_CanBeFollowedBy(TVgObject file, uint64_t binaryBytes, uint64_t values) {
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    if (f == NULL) return kVgFalse;
+    if (f->primType == ZcFilePrimitivesType_7Bit_Text) return iRecord_Fits(iTextCanHold(f, values));
+    return iRecord_Fits(binaryBytes <= ZiObjectData_BytesAfter(file));
 }
 
 TVgStatus ZiRecordFields_Read(const TVgRecordField *fields, uint32_t count, void *record, TVgObject file) {

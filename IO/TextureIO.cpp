@@ -113,7 +113,7 @@ TVgStatus iPixmap_Write(const void *data, TVgObject file) {
 
 TVgObject iPixmap_Read(TVgObject file) {
     TVgStoragePixmap p = {};
-    if (ZiStoragePixmapFields_Read(&p, file) != kVgSuccess) return NULL;
+    if (ZiStoragePixmapFields_Read(&p, file) != kVgSuccess || !ZiStoragePixmapFields_Check(&p)) return NULL;
     uint64_t size = (uint64_t)p.height * p.rowBytes;
     uint8_t *image = iImage_Read(size, file);
     if (image == NULL) return NULL;
@@ -160,6 +160,32 @@ TVgStatus iMipmap_Write(const void *data, TVgObject file) {
     return ZiRawData_Write(bytes, (uint32_t)size, file);
 }
 
+bool iRefuse(const char *text) {
+    ZmError_Post(kVgErrorInconsistentFileData, text);
+    return false;
+}
+
+/* Rows of 0 bytes, or rows narrower than their pixels, are refused before
+ * any row is touched. */
+bool iRows_Fit(uint32_t width, uint32_t height, uint32_t rowBytes, uint32_t pixelSize) {
+    if ((rowBytes == 0 && height > 0) || ((uint64_t)width * pixelSize) / 8 > rowBytes)
+        return iRefuse("pixmap rowBytes too small.");
+    return true;
+}
+
+/* Every level's rows, and every level inside the image its record holds. */
+bool iLevels_Fit(const TVgMipmap &m, uint32_t count, uint64_t imageSize) {
+    if (m.pixelType > kVgPixelTypeARGB16) return iRefuse("pixelType must be kVgPixelTypeRGB32 or kVgPixelTypeRGB16");
+    const uint32_t pixelSize = m.pixelType <= kVgPixelTypeARGB32 ? 32 : 16;
+    for (uint32_t i = 0; i < count; ++i) {
+        const TVgMipmapImage &level = m.mipmaps[i];
+        if (!iRows_Fit(level.width, level.height, level.rowBytes, pixelSize)) return false;
+        if ((uint64_t)level.offset + (uint64_t)level.height * level.rowBytes > imageSize)
+            return iRefuse("Mipmap level outside image.");
+    }
+    return true;
+}
+
 TVgStatus iLevel_Read(TVgMipmapImage *level, TVgObject file) {
     return ZiUns32_Read(&level->width, file) == kVgSuccess && ZiUns32_Read(&level->height, file) == kVgSuccess &&
                    ZiUns32_Read(&level->rowBytes, file) == kVgSuccess &&
@@ -190,6 +216,7 @@ TVgObject iMipmap_Read(TVgObject file) {
         if (height > 1) height /= 2;
     }
     uint64_t size = iImageSize(m);
+    if (!iLevels_Fit(m, count, size)) return NULL;
     uint8_t *image = iImage_Read(size, file);
     if (image == NULL) return NULL;
     if (m.byteOrder == kVgEndianBig) {
@@ -241,6 +268,18 @@ TVgStatus ZiStoragePixmapFields_Read(TVgStoragePixmap *p, TVgObject file) {
     p->bitOrder = (TVgEndian)bitOrder;
     p->byteOrder = (TVgEndian)byteOrder;
     return kVgSuccess;
+}
+
+TVgBoolean ZiStoragePixmapFields_Check(const TVgStoragePixmap *p) {
+    const bool wide = p->pixelType == kVgPixelTypeRGB32 || p->pixelType == kVgPixelTypeARGB32;
+    const bool narrow = p->pixelType == kVgPixelTypeRGB16 || p->pixelType == kVgPixelTypeARGB16;
+    bool fits = p->width == 0 || p->height == 0 ? iRefuse("pixmap must be at least 1x1.")
+                : !iRows_Fit(p->width, p->height, p->rowBytes, p->pixelSize) ? false
+                : wide && p->pixelSize != 32                                   ? iRefuse("pixelSize must be 32.")
+                : narrow && p->pixelSize != 16                                 ? iRefuse("pixelSize must be 16.")
+                : !wide && !narrow ? iRefuse("pixelType must be kVgPixelTypeRGB32 or kVgPixelTypeRGB16")
+                                   : true;
+    return fits ? kVgTrue : kVgFalse;
 }
 
 TVgXFunctionPointer ZiTextureIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType) {

@@ -7,6 +7,7 @@
  */
 #include "IO/ObjectIO.h"
 
+#include "IO/ElementIO.h"
 #include "IO/Label.h"
 #include "IO/Primitives.h"
 #include "IO/ReadState.h"
@@ -139,19 +140,29 @@ bool iArray_New(uint32_t count, T **array) {
     return *array != NULL;
 }
 
-/* Indices that point outside the trimesh never reach it. */
+/* Indices that point outside the trimesh never reach it: the record is
+ * refused with the text the trimesh's own checks give. */
 bool iIndices_Fit(const TVgTriMeshData &d) {
-    for (uint32_t i = 0; i < d.numTriangles; ++i)
+    const char *fault = NULL;
+    for (uint32_t i = 0; i < d.numTriangles && fault == NULL; ++i)
         for (uint32_t index : d.triangles[i].pointIndices)
-            if (index >= d.numPoints) return false;
-    for (uint32_t i = 0; i < d.numEdges; ++i) {
+            if (index >= d.numPoints) fault = "pointIndex in triangle out of range";
+    for (uint32_t i = 0; i < d.numEdges && fault == NULL; ++i) {
         const TVgTriMeshEdgeData &e = d.edges[i];
-        if (e.pointIndices[0] >= d.numPoints || e.pointIndices[1] >= d.numPoints) return false;
-        for (uint32_t t : e.triangleIndices)
-            if (t != 0xFFFFFFFFu && t >= d.numTriangles) return false;
+        if (e.pointIndices[0] >= d.numPoints || e.pointIndices[1] >= d.numPoints)
+            fault = "pointIndex in edge out of range";
+        else if ((e.triangleIndices[0] != kVgTriMeshNoTriangle && e.triangleIndices[0] >= d.numTriangles) ||
+                 (e.triangleIndices[1] != kVgTriMeshNoTriangle && e.triangleIndices[1] >= d.numTriangles))
+            fault = "triangleIndex in edge out of range";
+        else if (e.triangleIndices[0] == kVgTriMeshNoTriangle && e.triangleIndices[1] == kVgTriMeshNoTriangle)
+            fault = "at least one triangleIndex must be present for each edge";
     }
-    return true;
+    if (fault) ZmError_Post(kVgErrorInconsistentFileData, fault);
+    return fault == NULL;
 }
+
+/* The smallest AttributeArray record: its header and five words. */
+enum : uint32_t { kArrayRecordBytes = 8 + 20, kArrayRecordValues = 5 };
 
 TVgStatus iRecord_Read(TVgTriMeshData &d, TVgObject file) {
     uint32_t counts[6];
@@ -163,11 +174,13 @@ TVgStatus iRecord_Read(TVgTriMeshData &d, TVgObject file) {
     }
     const uint32_t p = iWidth(counts[4]), t = iWidth(counts[0]);
     uint64_t need = (uint64_t)counts[0] * 3 * p + (uint64_t)counts[2] * 2 * (p + t) + 12 * (uint64_t)counts[4] + 28;
-    /* counts of attribute arrays the record cannot be followed by are as bad */
     uint64_t values = (uint64_t)counts[0] * 3 + (uint64_t)counts[2] * 4 + (uint64_t)counts[4] * 3 + 7;
-    /* every attribute array is a record of at least five values */
+    /* as bad are counts of attribute arrays the container cannot hold:
+     * each follows the record as a record of its own */
     uint64_t arrays = (uint64_t)counts[1] + counts[3] + counts[5];
-    if (!ZiRecord_CanHold(file, need, values) || !ZiRecord_CanHold(file, 0, arrays * 5)) return kVgFailure;
+    if (!ZiRecord_CanHold(file, need, values) ||
+        !ZiRecord_CanBeFollowedBy(file, arrays * kArrayRecordBytes, arrays * kArrayRecordValues))
+        return kVgFailure;
     if (!iArray_New(counts[0], &d.triangles)) return kVgFailure;
     d.numTriangles = counts[0];
     if (!iArray_New(counts[2], &d.edges)) return kVgFailure;
@@ -192,10 +205,7 @@ TVgStatus iRecord_Read(TVgTriMeshData &d, TVgObject file) {
         ZiEnum_Read(kBooleanLabels, &isEmpty, file) != kVgSuccess)
         return kVgFailure;
     d.bBox.isEmpty = isEmpty ? kVgTrue : kVgFalse;
-    if (!iIndices_Fit(d)) {
-        ZmError_Post(kVgErrorInconsistentFileData, "TriMesh index out of range");
-        return kVgFailure;
-    }
+    if (!iIndices_Fit(d)) return kVgFailure;
     /* entries the AttributeArray records fill; none is left undefined */
     if (!iArray_New(counts[1], &d.triangleAttributeTypes)) return kVgFailure;
     d.numTriangleAttributeTypes = counts[1];
@@ -382,7 +392,15 @@ TVgStatus iObjects_Read(TVgTriMeshAttributeData *e, uint32_t n, uint32_t size, T
         char *value = (char *)e->data + (size_t)stored * size;
         if (shaders) {
             TVgObject shader = ZiFile_ReadObject(file);
-            if (shader == NULL) status = kVgFailure;
+            if (shader == NULL) {
+                status = kVgFailure;
+            } else if (!ZiElementIO_IsSurfaceShader(shader)) {
+                ZiObject_Dispose(shader);
+                ZmError_Post(kVgErrorInvalidObject, "Not a surface shader");
+                iEntry_Release(e, n);
+                if (scratch) ZiObject_Dispose(scratch);
+                return kVgFailure;
+            }
             *(TVgObject *)value = shader;
         } else if (ZiFile_AttachAttributeSet(scratch, file) != kVgSuccess ||
                    ZiAttributeSet_Get(scratch, e->attributeType, value) != kVgSuccess) {

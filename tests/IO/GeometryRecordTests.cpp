@@ -246,7 +246,7 @@ TEST_F(GeometryRecordTest, RecordsThatCannotMakeTheirGeometryPostAndMakeNothing)
         {"TriGrid ( 1 2 0 0 0 1 0 0 )", "Degenerate TriGrid"},
         {"TriMesh ( 1 0 0 0 2 0 0 0 0 0 1 1 1 0 0 0 0 0 0 False )", "Degenerate Trimesh"},
         {"TriMesh ( 0 0 0 0 3 0 0 0 0 1 0 0 0 1 0 0 0 0 1 1 0 False )", "Degenerate Trimesh"},
-        {"TriMesh ( 1 0 0 0 3 0 0 1 3 0 0 0 1 0 0 0 1 0 0 0 0 1 1 0 False )", "TriMesh index out of range"},
+        {"TriMesh ( 1 0 0 0 3 0 0 1 3 0 0 0 1 0 0 0 1 0 0 0 0 1 1 0 False )", "pointIndex in triangle out of range"},
         {"Polygon ( 4000000000 0 0 0 )", "Record too short for its counts"},
         {"TriGrid ( 65536 65536 0 0 0 )", "Record too short for its counts"},
     };
@@ -485,8 +485,8 @@ TEST_F(MarkerRecordTest, MarkerRecordsThatCannotHoldTheirImagesAreRefused) {
         const char *body, *text;
     } cases[] = {
         {"Marker ( 0 0 0 0 0 8 0 1 BigEndian )", "bitmap is of zero size"},
-        {"PixmapMarker ( 0 0 0 0 0 4 1 8 32 RGB32 BigEndian LittleEndian 0 )",
-         "Pixmap marker rows cannot hold their pixels"},
+        {"PixmapMarker ( 0 0 0 0 0 4 1 8 32 RGB32 BigEndian LittleEndian 0 )", "pixmap rowBytes too small."},
+        {"PixmapMarker ( 0 0 0 0 0 1 1 4 16 RGB32 BigEndian LittleEndian 0 )", "pixelSize must be 32."},
         {"PixmapMarker ( 0 0 0 0 0 1 100000 4 32 RGB32 BigEndian LittleEndian 0 )", "Record too short for its counts"},
     };
     for (const Case &c : cases) {
