@@ -365,6 +365,16 @@ TVgStatus ZiEnum_Write(uint32_t labelType, uint32_t value, TVgObject file) {
     return iScalar_Write(file, value, 4, [&](TVgFilePrivate *) { return ZiEnum_WriteText(labelType, value, file); });
 }
 
+TVgStatus ZiEnum_ReadOrNumber(uint32_t labelType, uint32_t *value, TVgObject file) {
+    return iScalar_Read(file, value, 4,
+                        [&](TVgFilePrivate *) { return ZiEnum_ReadTextOrNumber(labelType, value, file); });
+}
+
+TVgStatus ZiEnum_WriteOrNumber(uint32_t labelType, uint32_t value, TVgObject file) {
+    return iScalar_Write(file, value, 4,
+                         [&](TVgFilePrivate *) { return ZiEnum_WriteTextOrNumber(labelType, value, file); });
+}
+
 /* Strings ------------------------------------------------------------------------------------- */
 
 TVgStatus ZiString_Read(char *data, uint32_t *length, TVgObject file) {

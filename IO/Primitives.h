@@ -59,6 +59,11 @@ TVgStatus ZiFloat64_Read(TVgFloat64 *value, TVgObject file);
 TVgStatus ZiFloat64_Write(TVgFloat64 value, TVgObject file);
 TVgStatus ZiEnum_Read(uint32_t labelType, uint32_t *value, TVgObject file);
 TVgStatus ZiEnum_Write(uint32_t labelType, uint32_t value, TVgObject file);
+/* Enumerated values whose field holds more than its labels (a mask of
+ * single-bit labels, a value from a later version): text files write the
+ * number where no label fits and read a label or any number. */
+TVgStatus ZiEnum_ReadOrNumber(uint32_t labelType, uint32_t *value, TVgObject file);
+TVgStatus ZiEnum_WriteOrNumber(uint32_t labelType, uint32_t value, TVgObject file);
 
 /* `data` has room for 1024 bytes; `length` may be NULL. */
 TVgStatus ZiString_Read(char *data, uint32_t *length, TVgObject file);

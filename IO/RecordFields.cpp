@@ -16,7 +16,8 @@ uint32_t iFieldSize(uint32_t kind) {
     switch (kind) {
         case ZcRecordField_Float32:
         case ZcRecordField_Uns32:
-        case ZcRecordField_Label: return 4;
+        case ZcRecordField_Label:
+        case ZcRecordField_LabelOrNumber: return 4;
         case ZcRecordField_Point2D: return 8;
         case ZcRecordField_Point3D:
         case ZcRecordField_Vector3D:
@@ -34,6 +35,7 @@ TVgStatus iField_Write(const TVgRecordField &field, const char *at, TVgObject fi
         case ZcRecordField_Float32: return ZiFloat32_Write(*(const float *)at, file);
         case ZcRecordField_Uns32: return ZiUns32_Write(*(const uint32_t *)at, file);
         case ZcRecordField_Label: return ZiEnum_Write(field.labelType, *(const uint32_t *)at, file);
+        case ZcRecordField_LabelOrNumber: return ZiEnum_WriteOrNumber(field.labelType, *(const uint32_t *)at, file);
         case ZcRecordField_Point2D: return ZiPoint2D_Write((const TVgPoint2D *)at, file);
         case ZcRecordField_Point3D: return ZiPoint3D_Write((const TVgPoint3D *)at, file);
         case ZcRecordField_Vector3D: return ZiVector3D_Write((const TVgVector3D *)at, file);
@@ -51,6 +53,7 @@ TVgStatus iField_Read(const TVgRecordField &field, char *at, TVgObject file) {
         case ZcRecordField_Float32: return ZiFloat32_Read((float *)at, file);
         case ZcRecordField_Uns32: return ZiUns32_Read((uint32_t *)at, file);
         case ZcRecordField_Label: return ZiEnum_Read(field.labelType, (uint32_t *)at, file);
+        case ZcRecordField_LabelOrNumber: return ZiEnum_ReadOrNumber(field.labelType, (uint32_t *)at, file);
         case ZcRecordField_Point2D: return ZiPoint2D_Read((TVgPoint2D *)at, file);
         case ZcRecordField_Point3D: return ZiPoint3D_Read((TVgPoint3D *)at, file);
         case ZcRecordField_Vector3D: return ZiVector3D_Read((TVgVector3D *)at, file);

@@ -18,6 +18,7 @@ enum {
     ZcRecordField_Float32 = 1, /* 4 bytes */
     ZcRecordField_Uns32, /* 4 */
     ZcRecordField_Label, /* 4, a label of labelType */
+    ZcRecordField_LabelOrNumber, /* 4, a label of labelType or any number */
     ZcRecordField_Point2D, /* 8 */
     ZcRecordField_Point3D, /* 12 */
     ZcRecordField_Vector3D, /* 12 */
