@@ -365,6 +365,30 @@ TVgStatus ZiEnum_Write(uint32_t labelType, uint32_t value, TVgObject file) {
     return iScalar_Write(file, value, 4, [&](TVgFilePrivate *) { return ZiEnum_WriteText(labelType, value, file); });
 }
 
+TVgStatus ZiPad_Write(uint32_t fieldBytes, TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    uint32_t pad = ZiSize_Pad(fieldBytes) - fieldBytes;
+    if (f == NULL || ZiFilePrimitives_ChargeWrite(f, pad) != kVgSuccess) return kVgFailure;
+    return iBinary(f) ? ZiFilePrimitives_WriteBytes(f, kZeros, pad) : (TVgStatus)kVgSuccess;
+}
+
+TVgStatus ZiPad_Read(TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    if (f == NULL) return kVgFailure;
+    if (!iBinary(f) || f->bytesLeft == 0 || f->bytesLeft > 3) return kVgSuccess;
+    uint8_t pad[3] = {0, 0, 0};
+    uint32_t count = f->bytesLeft;
+    if (ZiFilePrimitives_ReadableBytes(f) < count) return kVgSuccess;
+    if (ZiFilePrimitives_ReadBytes(f, pad, count) != kVgSuccess) return kVgFailure;
+    f->bytesLeft = 0;
+    /* bytes that are not padding are left to the record's end, which passes
+     * over them with a warning */
+    if (pad[0] | pad[1] | pad[2]) {
+        ZmWarning_Post(kVgWarningObjectSkipped, "Skipping for safety!");
+    }
+    return kVgSuccess;
+}
+
 TVgStatus ZiEnum_ReadOrNumber(uint32_t labelType, uint32_t *value, TVgObject file) {
     return iScalar_Read(file, value, 4,
                         [&](TVgFilePrivate *) { return ZiEnum_ReadTextOrNumber(labelType, value, file); });

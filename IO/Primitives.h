@@ -62,6 +62,12 @@ TVgStatus ZiEnum_Write(uint32_t labelType, uint32_t value, TVgObject file);
 /* Enumerated values whose field holds more than its labels (a mask of
  * single-bit labels, a value from a later version): text files write the
  * number where no label fits and read a label or any number. */
+/* The zero bytes that pad a record's fields to its declared size, a
+ * multiple of 4: written in binary, only charged in text. */
+TVgStatus ZiPad_Write(uint32_t fieldBytes, TVgObject file);
+/* Takes the 1 to 3 zero bytes that pad a record whose fields are read, when
+ * the record has them; a record written without them reads the same. */
+TVgStatus ZiPad_Read(TVgObject file);
 TVgStatus ZiEnum_ReadOrNumber(uint32_t labelType, uint32_t *value, TVgObject file);
 TVgStatus ZiEnum_WriteOrNumber(uint32_t labelType, uint32_t value, TVgObject file);
 

@@ -100,9 +100,10 @@ TVgStatus iTriMesh_Write(const void *data, TVgObject file) {
         if (ZiPoint3D_Write(&d.points[i], file) != kVgSuccess) return kVgFailure;
         if ((i % 3 == 2 || i + 1 == d.numPoints) && ZiNewLine_Write(file) != kVgSuccess) return kVgFailure;
     }
-    if (ZiPoint3D_Write(&d.bBox.min, file) != kVgSuccess || ZiPoint3D_Write(&d.bBox.max, file) != kVgSuccess)
+    if (ZiPoint3D_Write(&d.bBox.min, file) != kVgSuccess || ZiPoint3D_Write(&d.bBox.max, file) != kVgSuccess ||
+        ZiEnum_Write(kBooleanLabels, d.bBox.isEmpty ? kVgTrue : kVgFalse, file) != kVgSuccess)
         return kVgFailure;
-    return ZiEnum_Write(kBooleanLabels, d.bBox.isEmpty ? kVgTrue : kVgFalse, file);
+    return ZiPad_Write((uint32_t)iDataSize(d), file);
 }
 
 struct TAttributeArrayData {
@@ -123,8 +124,11 @@ TVgStatus iArrays_Submit(const TVgTriMeshData &d, uint32_t kind, uint32_t count,
 
 TVgStatus iTriMesh_Traverse(TVgObject, const void *data, TVgObject view) {
     const TVgTriMeshData &d = *(const TVgTriMeshData *)data;
+    /* the indices' widths leave any size: the record is padded, so the
+     * records after it start 4-aligned */
     uint64_t size = iDataSize(d);
-    if (size > 0xFFFFFFF0u || ZiView_SubmitWriteData(view, (uint32_t)size, (void *)data, NULL) != kVgSuccess)
+    if (size > 0xFFFFFFF0u ||
+        ZiView_SubmitWriteData(view, ZiSize_Pad((uint32_t)size), (void *)data, NULL) != kVgSuccess)
         return kVgFailure;
     if (iArrays_Submit(d, kTriangleArrays, d.numTriangleAttributeTypes, view) != kVgSuccess ||
         iArrays_Submit(d, kEdgeArrays, d.numEdgeAttributeTypes, view) != kVgSuccess ||
@@ -205,7 +209,7 @@ TVgStatus iRecord_Read(TVgTriMeshData &d, TVgObject file) {
         ZiEnum_Read(kBooleanLabels, &isEmpty, file) != kVgSuccess)
         return kVgFailure;
     d.bBox.isEmpty = isEmpty ? kVgTrue : kVgFalse;
-    if (!iIndices_Fit(d)) return kVgFailure;
+    if (ZiPad_Read(file) != kVgSuccess || !iIndices_Fit(d)) return kVgFailure;
     /* entries the AttributeArray records fill; none is left undefined */
     if (!iArray_New(counts[1], &d.triangleAttributeTypes)) return kVgFailure;
     d.numTriangleAttributeTypes = counts[1];
@@ -313,6 +317,12 @@ TVgStatus iValue_Read(TVgAttributeType type, void *v, TVgObject file) {
     }
 }
 
+/* The bytes of an array record's fields; a use array leaves any size, so
+ * the record is padded to a multiple of 4. */
+uint64_t iArrayBytes(const TVgTriMeshAttributeData &e, uint32_t n) {
+    return 20 + (e.attributeUseArray ? n : 0) + (uint64_t)n * iValueSize(e.attributeType);
+}
+
 TVgStatus iArray_Traverse(TVgObject, const void *data, TVgObject view) {
     const TAttributeArrayData *a = (const TAttributeArrayData *)data;
     uint32_t n = 0, size = 0;
@@ -321,8 +331,9 @@ TVgStatus iArray_Traverse(TVgObject, const void *data, TVgObject view) {
         ZiMemory_Free((void *)a);
         return kVgFailure;
     }
-    uint64_t bytes = 20 + (e->attributeUseArray ? n : 0) + (uint64_t)n * iValueSize(e->attributeType);
-    if (bytes > 0xFFFFFFF0u || ZiView_SubmitWriteData(view, (uint32_t)bytes, (void *)a, ZiMemory_Free) != kVgSuccess) {
+    uint64_t bytes = iArrayBytes(*e, n);
+    if (bytes > 0xFFFFFFF0u ||
+        ZiView_SubmitWriteData(view, ZiSize_Pad((uint32_t)bytes), (void *)a, ZiMemory_Free) != kVgSuccess) {
         ZiMemory_Free((void *)a);
         return kVgFailure;
     }
@@ -351,12 +362,11 @@ TVgStatus iArray_Write(const void *data, TVgObject file) {
     for (uint32_t i = 0; e->attributeUseArray && i < n; ++i)
         if (ZiUns8_Write((TVgUns8)e->attributeUseArray[i], file) != kVgSuccess || ZiNewLine_Write(file) != kVgSuccess)
             return kVgFailure;
-    if (!iIsValueType(e->attributeType)) return kVgSuccess;
-    for (uint32_t i = 0; i < n; ++i)
+    for (uint32_t i = 0; iIsValueType(e->attributeType) && i < n; ++i)
         if (iValue_Write(e->attributeType, (const char *)e->data + (size_t)i * size, file) != kVgSuccess ||
             ZiNewLine_Write(file) != kVgSuccess)
             return kVgFailure;
-    return kVgSuccess;
+    return ZiPad_Write((uint32_t)iArrayBytes(*e, n), file);
 }
 
 void iEntry_Release(TVgTriMeshAttributeData *e, uint32_t n) {
@@ -413,6 +423,17 @@ TVgStatus iObjects_Read(TVgTriMeshAttributeData *e, uint32_t n, uint32_t size, T
     return kVgSuccess;
 }
 
+/* The element type of a plug-in's array: the numbers of types registered at
+ * run time differ from process to process, so the class of the first value
+ * record tells it; the number in the record serves when none tells more. */
+TVgAttributeType iPlugInType(TVgAttributeType type, TVgObject file) {
+    if (ZiFile_IsEndOfContainer(file, NULL)) return type;
+    TVgXObjectClass c = ZiObjectHierarchy_FindClassByType(ZiFile_GetNextObjectType(file));
+    TVgElementType found = c ? ZiElementClass_GetType(c) : kVgElementTypeNone;
+    return found != kVgElementTypeNone && !iIsValueType(found) && found != kVgAttributeTypeSurfaceShader ? found
+                                                                                                          : type;
+}
+
 TVgStatus iArray_ReadData(TVgObject geometry, TVgObject file) {
     if (!ZiGeometry_IsGeometry(geometry) || ZiGeometry_GetType(geometry) != kVgGeometryTypeTriMesh) return kVgFailure;
     const TVgTriMeshData &d = *(const TVgTriMeshData *)ZiObject_PeekData(geometry);
@@ -423,27 +444,37 @@ TVgStatus iArray_ReadData(TVgObject geometry, TVgObject file) {
         ZiUns32_Read(&useArray, file) != kVgSuccess)
         return kVgFailure;
     TVgTriMeshAttributeData *e = iEntry(d, kind, index, &n);
-    if (e == NULL || type == 0 || ZiElementType_GetElementSize(type, &size) != kVgSuccess || size == 0) {
+    if (e == NULL || type == 0) {
         ZmError_Post(kVgErrorInconsistentFileData, "AttributeArray names no array of the trimesh");
         return kVgFailure;
     }
     /* a second record for the same entry replaces the first */
     iEntry_Release(e, n);
-    e->attributeType = type;
     uint64_t uses = useArray ? (uint64_t)n : 0;
     if (!ZiRecord_CanHold(file, uses + (uint64_t)n * iValueSize(type), uses + (uint64_t)n * iValueSize(type) / 4))
         return kVgFailure;
-    e->data = ZiGeometry_NewArray(n, size, kVgTrue);
-    if (e->data == NULL) return kVgFailure;
     if (useArray) {
         e->attributeUseArray = (char *)ZiGeometry_NewArray(n, 1, kVgTrue);
-        if (e->attributeUseArray == NULL) return iArray_Fail(e, n, NULL);
+        if (e->attributeUseArray == NULL) return kVgFailure;
         for (uint32_t i = 0; i < n; ++i)
             if (ZiUns8_Read((TVgUns8 *)&e->attributeUseArray[i], file) != kVgSuccess) return iArray_Fail(e, n, NULL);
     }
-    if (!iIsValueType(type)) return iObjects_Read(e, n, size, file);
+    const bool values = iIsValueType(type);
+    if (!values) {
+        if (ZiPad_Read(file) != kVgSuccess) return iArray_Fail(e, n, NULL);
+        if (type != kVgAttributeTypeSurfaceShader) type = iPlugInType(type, file);
+    }
+    if (ZiElementType_GetElementSize(type, &size) != kVgSuccess || size == 0) {
+        ZmError_Post(kVgErrorInconsistentFileData, "AttributeArray names no array of the trimesh");
+        return iArray_Fail(e, n, NULL);
+    }
+    e->attributeType = type;
+    e->data = ZiGeometry_NewArray(n, size, kVgTrue);
+    if (e->data == NULL) return iArray_Fail(e, n, NULL);
+    if (!values) return iObjects_Read(e, n, size, file);
     for (uint32_t i = 0; i < n; ++i)
         if (iValue_Read(type, (char *)e->data + (size_t)i * size, file) != kVgSuccess) return iArray_Fail(e, n, NULL);
+    if (ZiPad_Read(file) != kVgSuccess) return iArray_Fail(e, n, NULL);
     if (!ZiFile_IsEndOfContainer(file, NULL)) return iArray_Fail(e, n, "Subobjects remain");
     return kVgSuccess;
 }
