@@ -69,24 +69,34 @@ TVgObject iMarker_Read(TVgObject file) {
 
 /* Pixmap markers -------------------------------------------------------------------------------- */
 
+/* The image bytes of the record, or NULL when the storage holds fewer than
+ * the fields describe. */
+const unsigned char *iPixmapBytes(const TVgStoragePixmap &p) {
+    unsigned char *buffer = NULL;
+    uint32_t valid = 0;
+    if (!ZmAssert(p.image != NULL) || ZiMemoryStorage_PeekBuffer(p.image, &buffer, &valid, NULL) != kVgSuccess)
+        return NULL;
+    if ((uint64_t)p.height * p.rowBytes > valid) {
+        ZmError_Post(kVgErrorObjectWriteFailed, "Texture image isn't big enough.");
+        return NULL;
+    }
+    return buffer;
+}
+
+/* A marker whose image cannot be written is refused before anything of it
+ * is declared. */
 TVgStatus iPixmapMarker_Traverse(TVgObject, const void *data, TVgObject view) {
     const TVgPixmapMarkerData *d = (const TVgPixmapMarkerData *)data;
-    if (!ZmAssert(d->pixmap.image != NULL)) return kVgFailure;
+    if (iPixmapBytes(d->pixmap) == NULL) return kVgFailure;
     return iDeclare(48, (uint64_t)d->pixmap.height * d->pixmap.rowBytes, d, d->pixmapMarkerAttributeSet, view);
 }
 
 TVgStatus iPixmapMarker_Write(const void *data, TVgObject file) {
     const TVgPixmapMarkerData *d = (const TVgPixmapMarkerData *)data;
     const TVgStoragePixmap &p = d->pixmap;
-    unsigned char *buffer = NULL;
-    uint32_t valid = 0;
-    if (!ZmAssert(p.image != NULL) || ZiMemoryStorage_PeekBuffer(p.image, &buffer, &valid, NULL) != kVgSuccess)
-        return kVgFailure;
+    const unsigned char *buffer = iPixmapBytes(p);
+    if (buffer == NULL) return kVgFailure;
     uint64_t size = (uint64_t)p.height * p.rowBytes;
-    if (size > valid) {
-        ZmError_Post(kVgErrorObjectWriteFailed, "Texture image isn't big enough.");
-        return kVgFailure;
-    }
     if (iAnchor_Write(d->location, d->xOffset, d->yOffset, file) != kVgSuccess ||
         ZiStoragePixmapFields_Write(&p, file) != kVgSuccess)
         return kVgFailure;

@@ -98,7 +98,8 @@ TVgStatus iPixmap_Traverse(TVgObject object, const void *, TVgObject view) {
     TVgStoragePixmap *p = object ? (TVgStoragePixmap *)ZiObject_PeekData(object) : NULL;
     if (p == NULL) return kVgFailure;
     uint64_t image = (uint64_t)p->height * p->rowBytes;
-    if (image > 0xFFFFFFFFu - 28 - 3) return kVgFailure;
+    const unsigned char *bytes = NULL;
+    if (image > 0xFFFFFFFFu - 28 - 3 || iImage_Write(p->image, image, NULL, &bytes) != kVgSuccess) return kVgFailure;
     return ZiView_SubmitWriteData(view, 28 + ZiSize_Pad((uint32_t)image), p, NULL);
 }
 
@@ -133,9 +134,32 @@ TVgObject iPixmap_Read(TVgObject file) {
 
 /* Mipmap textures ------------------------------------------------------------------------------- */
 
+/* What the reader would refuse is not written: levels that do not halve,
+ * or an image its storage does not hold. */
+bool iMipmap_Writable(const TVgMipmap &m) {
+    uint32_t width = m.mipmaps[0].width > 1 ? m.mipmaps[0].width / 2 : 1;
+    uint32_t height = m.mipmaps[0].height > 1 ? m.mipmaps[0].height / 2 : 1;
+    for (uint32_t i = 1, n = iLevelCount(m); i < n; ++i) {
+        if (m.mipmaps[i].width != width || m.mipmaps[i].height != height) {
+            ZmError_Post(kVgErrorObjectWriteFailed, "Mipmap levels do not match.");
+            return false;
+        }
+        if (width > 1) width /= 2;
+        if (height > 1) height /= 2;
+    }
+    unsigned char *buffer = NULL;
+    uint32_t valid = 0;
+    if (m.image == NULL || ZiMemoryStorage_PeekBuffer(m.image, &buffer, &valid, NULL) != kVgSuccess) return false;
+    if (iImageSize(m) > valid) {
+        ZmError_Post(kVgErrorObjectWriteFailed, "Texture image isn't big enough.");
+        return false;
+    }
+    return true;
+}
+
 TVgStatus iMipmap_Traverse(TVgObject object, const void *, TVgObject view) {
     TVgMipmap *m = object ? (TVgMipmap *)ZiObject_PeekData(object) : NULL;
-    if (m == NULL) return kVgFailure;
+    if (m == NULL || !iMipmap_Writable(*m)) return kVgFailure;
     uint64_t size = 16 + 16 * (uint64_t)iLevelCount(*m) + ZiSize_Pad64(iImageSize(*m));
     if (size > 0xFFFFFFFFu) return kVgFailure;
     return ZiView_SubmitWriteData(view, (uint32_t)size, m, NULL);

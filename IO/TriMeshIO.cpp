@@ -110,14 +110,20 @@ struct TAttributeArrayData {
     const TVgTriMeshData *triMeshData;
     uint32_t arrayKind;
     uint32_t arrayIndex;
+    /* Set by the traverse once the record is declared: from then on the
+     * record being written owns this one and frees it. */
+    bool *declared;
 };
 
 TVgStatus iArrays_Submit(const TVgTriMeshData &d, uint32_t kind, uint32_t count, TVgObject view) {
     for (uint32_t i = 0; i < count; ++i) {
         TAttributeArrayData *a = (TAttributeArrayData *)ZiMemory_Allocate(sizeof(TAttributeArrayData));
         if (a == NULL) return kVgFailure;
-        *a = {&d, kind, i};
-        if (ZiView_SubmitWriteClassData(view, gAttributeArrayClass, a) != kVgSuccess) return kVgFailure;
+        bool declared = false;
+        *a = {&d, kind, i, &declared};
+        TVgStatus status = ZiView_SubmitWriteClassData(view, gAttributeArrayClass, a);
+        if (!declared) ZiMemory_Free(a);
+        if (status != kVgSuccess) return kVgFailure;
     }
     return kVgSuccess;
 }
@@ -324,19 +330,16 @@ uint64_t iArrayBytes(const TVgTriMeshAttributeData &e, uint32_t n) {
 }
 
 TVgStatus iArray_Traverse(TVgObject, const void *data, TVgObject view) {
-    const TAttributeArrayData *a = (const TAttributeArrayData *)data;
+    TAttributeArrayData *a = (TAttributeArrayData *)data;
     uint32_t n = 0, size = 0;
     const TVgTriMeshAttributeData *e = iEntry(*a->triMeshData, a->arrayKind, a->arrayIndex, &n);
-    if (e == NULL || ZiElementType_GetElementSize(e->attributeType, &size) != kVgSuccess) {
-        ZiMemory_Free((void *)a);
-        return kVgFailure;
-    }
+    if (e == NULL || ZiElementType_GetElementSize(e->attributeType, &size) != kVgSuccess) return kVgFailure;
     uint64_t bytes = iArrayBytes(*e, n);
     if (bytes > 0xFFFFFFF0u ||
-        ZiView_SubmitWriteData(view, ZiSize_Pad((uint32_t)bytes), (void *)a, ZiMemory_Free) != kVgSuccess) {
-        ZiMemory_Free((void *)a);
+        ZiView_SubmitWriteData(view, ZiSize_Pad((uint32_t)bytes), (void *)a, ZiMemory_Free) != kVgSuccess)
         return kVgFailure;
-    }
+    *a->declared = true;
+    a->declared = NULL;
     if (iIsValueType(e->attributeType)) return kVgSuccess;
     TVgXObjectClass c =
         e->attributeType == kVgAttributeTypeSurfaceShader ? NULL : ZiElementType_GetClass(e->attributeType);

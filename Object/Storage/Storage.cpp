@@ -98,6 +98,7 @@ TVgStatus iFlush(TVgObject storage, TVgStoragePrivate *p) {
     uint32_t count = iMethods(storage)->write(storage, n, p->b_start);
     if (count > n) count = n;
     p->position += count;
+    if (p->position > p->streamEnd) p->streamEnd = p->position;
     p->b_cur = p->b_end = p->b_start;
     p->b_offset = p->position;
     if (count < n) {
@@ -120,6 +121,7 @@ void iStartBuffer(TVgStoragePrivate *p, uint32_t mode) {
     p->isOpen = 1;
     p->eof = 0;
     p->writeFailed = 0;
+    p->streamEnd = 0;
     p->storageMode = mode;
 }
 
@@ -497,6 +499,7 @@ TVgStatus ZiStorage_Write(TVgObject storage, uint32_t count, const void *data) {
     uint32_t done = iMethods(storage)->write(storage, n, from);
     if (done > n) done = n;
     p->position += done;
+    if (p->position > p->streamEnd) p->streamEnd = p->position;
     p->b_offset = p->position;
     p->b_cur = p->b_end = p->b_start;
     if (done >= n) return kVgSuccess;
@@ -523,6 +526,26 @@ TVgStatus ZiStorage_Flush(TVgObject storage) {
     bool atEnd = p->b_cur == p->b_end;
     if (iFlush(storage, p) != kVgSuccess) return kVgFailure;
     return atEnd ? (TVgStatus)kVgSuccess : ZiStorage_SeekTo(storage, at);
+}
+
+TVgStatus ZiStorage_CutBack(TVgObject storage, uint32_t position) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    if (iCheckOpen(p, ZcStorageMode_Writing, "Storage is not open for writing") != kVgSuccess) return kVgFailure;
+    iRaiseEnd(p);
+    const uint64_t first = p->b_offset, last = first + (uint64_t)(p->b_end - p->b_start);
+    if (first <= position && position <= last) {
+        p->b_cur = p->b_end = p->b_start + (position - first);
+    } else if (ZiStorage_SeekTo(storage, position) != kVgSuccess) {
+        return kVgFailure;
+    }
+    /* bytes the class stream already holds past the position; a storage
+     * open in place keeps what lies beyond what was written */
+    if (p->streamEnd > position && !(p->storageMode & ZcStorageMode_Update)) {
+        if (ZiMemoryStorage_IsMemoryStorage(storage)) ZiMemoryStorage_CutBack(storage, position);
+        p->streamEnd = position;
+    }
+    return kVgSuccess;
 }
 
 TVgBoolean ZiStorage_HasWriteFailed(TVgObject storage) {

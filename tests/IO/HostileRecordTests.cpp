@@ -6,9 +6,19 @@
  */
 #include "ObjectRecordTest.h"
 
+#include "Object/Shape/Shader/Shader.h"
 #include "VG3D.h"
 
+#include <regex>
+
 namespace {
+
+/* A text file with its automatic labels numbered alike, whatever the
+ * library-wide label counter stood at. */
+std::string WithoutLabelCounter(const Bytes &bytes) {
+    static const std::regex label("([A-Za-z]+)[0-9]+>");
+    return std::regex_replace(std::string(bytes.begin(), bytes.end()), label, "$1#>");
+}
 
 Bytes BigWord(uint32_t w) { return {(uint8_t)(w >> 24), (uint8_t)(w >> 16), (uint8_t)(w >> 8), (uint8_t)w}; }
 Bytes operator+(Bytes a, const Bytes &b) {
@@ -178,6 +188,85 @@ TEST_F(HostileRecordTest, EachHostileRecordPostsItsErrorHandsOutNothingAndIsPass
             EXPECT_STREQ(text, "next");
             VgCString_EmptyData(&text);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+/* The bytes of a file written through the exports in one pass, and which
+ * submits failed. */
+Bytes WriteThroughExports(const std::vector<TVgObject> &objects, TVgFileMode mode, std::vector<bool> *failed) {
+    TVgObject out = VgMemoryStorage_New(nullptr, 0), file = VgFile_New(), view = VgView_New();
+    VgFile_SetStorage(file, out);
+    VgFile_OpenWrite(file, mode);
+    VgView_StartWriting(view, file);
+    for (TVgObject o : objects) failed->push_back(VgObject_Submit(o, view) != kVgSuccess);
+    EXPECT_EQ(VgView_EndWriting(view), kVgViewStatusDone);
+    EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+    unsigned char *buffer = nullptr;
+    uint32_t size = 0;
+    VgMemoryStorage_GetBuffer(out, &buffer, &size, nullptr);
+    Bytes bytes(buffer, buffer + size);
+    VgObject_Dispose(view);
+    VgObject_Dispose(file);
+    VgObject_Dispose(out);
+    return bytes;
+}
+
+TEST_F(HostileRecordTest, WhatWouldNotReadBackIsNotWrittenAndTheRestIsWrittenWhole) {
+    TVgPointData at = {{1, 2, 3}, nullptr};
+    TVgObject a = Own(VgPoint_New(&at)), b = Own(VgPoint_New(&at)), c = Own(VgPoint_New(&at));
+    /* the exports make none; the library's own readers start from one */
+    TVgObject bare = Own(ZiTextureShader_New(nullptr));
+    ASSERT_NE(bare, nullptr);
+    /* levels that do not halve */
+    unsigned char pixels[4 * 4 * 4 + 2 * 2 * 4 + 4] = {};
+    TVgMipmap mipmap = {};
+    mipmap.image = VgMemoryStorage_New(pixels, sizeof pixels);
+    mipmap.useMipmapping = kVgTrue;
+    mipmap.byteOrder = kVgEndianLittle;
+    mipmap.mipmaps[0] = {4, 4, 16, 0};
+    mipmap.mipmaps[1] = {2, 1, 8, 64};
+    mipmap.mipmaps[2] = {1, 1, 4, 72};
+    TVgObject uneven = Own(VgMipmapTexture_New(&mipmap));
+    VgObject_Dispose(mipmap.image);
+    ASSERT_NE(uneven, nullptr);
+    TVgObject unlabelled = Own(VgFillStyle_New(7));
+    ASSERT_NE(unlabelled, nullptr);
+    struct Case {
+        TVgFileMode mode;
+        std::vector<TVgObject> bad;
+        std::vector<std::pair<int32_t, const char *>> posts;
+    };
+    const Case cases[] = {
+        {kVgFileModeNormal, {bare, uneven},
+         {{kVgErrorInconsistentFileData, "No texture in texture shader"},
+          {kVgErrorObjectWriteFailed, "Mipmap levels do not match."}}},
+        {kVgFileModeStream | kVgFileModeText, {bare, uneven, unlabelled},
+         {{kVgErrorInconsistentFileData, "No texture in texture shader"},
+          {kVgErrorObjectWriteFailed, "Mipmap levels do not match."},
+          {kVgErrorInvalidParameter, "No label for 7 in label type 7"}}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.mode);
+        std::vector<TVgObject> all = {a};
+        /* the last fails too: nothing of it may stay at the end */
+        for (TVgObject bad : k.bad) {
+            if (all.size() > 1) all.push_back(all.size() % 4 == 1 ? b : c);
+            all.push_back(bad);
+        }
+        log->Clear();
+        std::vector<bool> failed;
+        Bytes written = WriteThroughExports(all, k.mode, &failed);
+        for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(failed[i], i % 2 == 1) << "submit " << i;
+        for (auto [code, text] : k.posts) EXPECT_TRUE(PostedError(code, text)) << text;
+        std::vector<TVgObject> good;
+        for (size_t i = 0; i < all.size(); i += 2) good.push_back(all[i]);
+        std::vector<bool> none;
+        EXPECT_EQ(WithoutLabelCounter(written), WithoutLabelCounter(WriteThroughExports(good, k.mode, &none)))
+            << "no fragment of what failed";
     }
 }
 
