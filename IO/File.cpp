@@ -397,9 +397,15 @@ TVgViewStatus VgFile_EndWrite(TVgObject file) {
     }
     ZiFile_BeginCall(file);
     TVgStatus flushed = ZiFile_FlushWriteQueue(file);
+    /* The pass's bytes go to the storage now, so that a device that cannot
+     * take them ends this pass in error, not only the close. */
+    if (!p->cancelled && ZiStorage_Flush(p->storage) != kVgSuccess) flushed = kVgFailure;
     p->writing = 0;
     ZiFile_EndCall(file);
     if (p->cancelled) return kVgViewStatusCancelled;
+    /* A write of the file that failed, in this pass or before, stays with
+     * it: what follows it in the storage is not the scene submitted. */
+    if (ZiStorage_HasWriteFailed(p->storage)) flushed = kVgFailure;
     return flushed == kVgSuccess ? kVgViewStatusDone : kVgViewStatusError;
 }
 
