@@ -1,6 +1,7 @@
 /*
- * The mesh class: its registration under the geometry class with the
- * scene-file classes that travel with it, the methods the object model and
+ * The mesh class, made through the geometry kinds' frame: its registration
+ * under the geometry class with the scene-file classes that travel with
+ * it, the methods the object model and
  * the frame loops call, the release of every record when a mesh goes, the
  * counts, and the ring consistency check.
  */
@@ -11,6 +12,7 @@
 #include "Object/AttributeSet.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
 
@@ -89,22 +91,24 @@ TVgStatus iGetAttributeSet(TVgObject mesh, TVgObject *attributeSet) { return ZiM
 
 const void *iPeek(TVgObject mesh) { return ZiMesh_GetPrivate(mesh); }
 
-void iUnregister(TVgXObjectClass meshObjectClass, void *) {
-    ZmAssert(meshObjectClass == ZgMeshClass);
-    ZgMeshClass = NULL;
+void iDelete(TVgObject mesh, void *) { ZiMesh_DeleteMethod(mesh, ZiMesh_GetPrivate(mesh)); }
+
+/* A duplicate is built afresh through the editing operations; one that
+ * fails is disposed with nothing of its own left to release. */
+TVgObject iCopy(TVgObject mesh) {
+    TVgObject copy = ZiMesh_New();
+    if (copy == NULL) return NULL;
+    if (ZiMesh_Duplicate(mesh, ZiMesh_GetPrivate(mesh), copy, ZiMesh_GetPrivate(copy)) != kVgSuccess) {
+        ZiObject_Dispose(copy);
+        return NULL;
+    }
+    return copy;
 }
 
-}  // namespace
-
-extern "C" {
-
-/* The class ---------------------------------------------------------------------------------- */
-
-TVgXFunctionPointer ZiMesh_Metahandler(TVgXMethodType methodType) {
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
     switch (methodType) {
-        case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)ZiMesh_NewMethod;
-        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)ZiMesh_DeleteMethod;
-        case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)ZiMesh_Duplicate;
+        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
+        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iCopy;
         case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeek;
         case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
         case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiMesh_GetDecomposition;
@@ -113,19 +117,34 @@ TVgXFunctionPointer ZiMesh_Metahandler(TVgXMethodType methodType) {
         case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)ZiMesh_SetAttributeSet;
         case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiMesh_PickWindowPoint;
         case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiMesh_PickWindowRect;
-        case kVgXMethodTypeObjectClassUnregister: return (TVgXFunctionPointer)iUnregister;
-        default: return ZiMeshIO_MetaHandler(methodType);
+        default: return NULL;
     }
 }
 
+TVgXFunctionPointer iFileMethods(TVgObjectType, TVgXMethodType methodType) { return ZiMeshIO_MetaHandler(methodType); }
+
+const TVgGeometryKindClass kMeshKind = {&ZgMeshClass, kVgGeometryTypeMesh, "Mesh", iMethods, iFileMethods, NULL};
+
+}  // namespace
+
+extern "C" {
+
+/* The class ---------------------------------------------------------------------------------- */
+
+TVgXFunctionPointer ZiMesh_Metahandler(TVgXMethodType methodType) {
+    return TVgGeometryClassFrame<kMeshKind>::MetaHandler(methodType);
+}
+
 TVgStatus ZiMesh_RegisterClass(void) {
-    ZgMeshClass = ZiObjectHierarchy_RegisterClassByType(kVgShapeTypeGeometry, kVgGeometryTypeMesh, "Mesh",
-                                                        ZiMesh_Metahandler, NULL, 0, sizeof(TVgMeshPrivate));
-    if (ZgMeshClass == NULL) return kVgFailure;
+    if (TVgGeometryClassFrame<kMeshKind>::Register() != kVgSuccess) return kVgFailure;
     return ZiMeshIO_RegisterClasses();
 }
 
-TVgObject ZiMesh_New(void) { return ZiObjectHierarchy_NewObject(ZgMeshClass, NULL, __FILE__, __LINE__); }
+TVgObject ZiMesh_New(void) {
+    TVgObject mesh = ZiGeometryKind_NewObject(kMeshKind, sizeof(TVgMeshPrivate));
+    if (mesh) ZiMesh_NewMethod(mesh, ZiMesh_GetPrivate(mesh), NULL);
+    return mesh;
+}
 
 TVgBoolean ZiMesh_IsMesh(TVgObject object) {
     return ZiGeometry_IsGeometry(object) && ZiGeometry_GetType(object) == kVgGeometryTypeMesh ? kVgTrue : kVgFalse;
@@ -133,13 +152,12 @@ TVgBoolean ZiMesh_IsMesh(TVgObject object) {
 
 TVgMeshPrivate *ZiMesh_PeekPrivate(TVgObject mesh) {
     if (ZgMeshClass == NULL || !ZiObject_IsLive(mesh) || !ZiMesh_IsMesh(mesh)) return NULL;
-    return (TVgMeshPrivate *)ZiObjectClass_GetPrivate(ZgMeshClass, mesh);
+    return ZiMesh_GetPrivate(mesh);
 }
 
 TVgMeshPrivate *ZiMesh_GetPrivate(TVgObject mesh) {
-    TVgMeshPrivate *m = (TVgMeshPrivate *)ZiObjectClass_GetPrivate(ZgMeshClass, mesh);
-    ZmAssert(m != NULL);
-    return m;
+    ZmAssert(mesh != NULL && ZgMeshClass != NULL);
+    return (TVgMeshPrivate *)ZiGeometryKind_GetPrivate(kMeshKind, mesh);
 }
 
 TVgStatus ZiMesh_NewMethod(TVgObject, void *privateData, const void *) {

@@ -274,3 +274,263 @@ TEST_F(MeshTopologyTest, RandomEditsAgreeWithTheModelAfterEveryUpdate) {
         m = ZiMesh_GetPrivate(mesh);
     }
 }
+
+TEST_F(MeshTopologyTest, EulerCharacteristicsOfClosedAndOpenSurfaces) {
+    struct Case {
+        const char *what;
+        std::function<void()> build;
+        int euler;
+        bool orientable;
+    };
+    const std::vector<Case> cases = {
+        {"cube",
+         [&] {
+             std::vector<TVgMeshNode *> v;
+             for (int i = 0; i < 8; ++i) v.push_back(Vertex((float)(i & 1), (float)(i >> 1 & 1), (float)(i >> 2 & 1)));
+             const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+             for (const auto &f : faces) ASSERT_NE(Face({v[f[0]], v[f[1]], v[f[2]], v[f[3]]}), nullptr);
+         },
+         2, true},
+        {"torus of 4 by 4 quads", [&] { Grid(4, 4, true); }, 0, true},
+        {"disc of 3 by 3 quads", [&] { Grid(3, 3); }, 1, true},
+        {"Moebius strip of 5 quads",
+         [&] {
+             /* a strip whose ends are joined with a half turn */
+             std::vector<TVgMeshNode *> top, bottom;
+             for (int i = 0; i < 5; ++i) {
+                 const double a = 2 * M_PI * i / 5;
+                 top.push_back(Vertex((float)std::cos(a), (float)std::sin(a), 0.3f));
+                 bottom.push_back(Vertex((float)std::cos(a), (float)std::sin(a), -0.3f));
+             }
+             for (int i = 0; i < 4; ++i) ASSERT_NE(Face({bottom[i], bottom[i + 1], top[i + 1], top[i]}), nullptr);
+             ASSERT_NE(Face({bottom[4], top[0], bottom[0], top[4]}), nullptr);
+         },
+         0, false},
+    };
+    for (const Case &c : cases) {
+        mesh = Own(ZiMesh_New());
+        c.build();
+        EXPECT_EQ(Euler(), c.euler) << c.what;
+        EXPECT_EQ(Orientable(), c.orientable) << c.what;
+        EXPECT_EQ(NumComponents(), 1u) << c.what;
+        TVgMeshIterator it;
+        TVgMeshComponentRecord *component = ZiMesh_FirstMeshComponent(mesh, &it);
+        TVgBoolean o;
+        ASSERT_EQ(ZiMesh_GetComponentOrientable(mesh, component, &o), kVgSuccess);
+        EXPECT_EQ(o == kVgTrue, c.orientable) << c.what << ": the vertex component";
+        EXPECT_TRUE(RingsHold()) << c.what;
+    }
+}
+
+/* The update turns the faces of the smaller side of a part over; with one
+ * face on each side, the side of the face its split started from: the
+ * older face, whose part comes last in the list. */
+TEST_F(MeshTopologyTest, TheMinorityOfAPartIsTurnedOverAtTheUpdate) {
+    TVgMeshNode *a = Vertex(0, 0), *b = Vertex(1, 0), *c = Vertex(0.5f, 1), *d = Vertex(0.5f, -1);
+    TVgMeshNode *first = Face({a, b, c}), *second = Face({a, b, d});
+    ASSERT_TRUE(first && second);
+    const auto starting = [](std::vector<TVgMeshNode *> walk, TVgMeshNode *at) {
+        std::rotate(walk.begin(), std::find(walk.begin(), walk.end(), at), walk.end());
+        return walk;
+    };
+    EXPECT_EQ(starting(FaceVertices(second), a), (std::vector<TVgMeshNode *>{a, b, d}));
+    EXPECT_EQ(starting(FaceVertices(first), a), (std::vector<TVgMeshNode *>{a, c, b})) << "the older face is turned";
+    EXPECT_TRUE(Orientable());
+
+    /* three quads in a row, the middle one made the other way round */
+    mesh = Own(ZiMesh_New());
+    std::vector<TVgMeshNode *> v;
+    for (int i = 0; i < 8; ++i) v.push_back(Vertex((float)(i % 4), (float)(i / 4)));
+    ASSERT_EQ(ZiMesh_DelayUpdates(mesh), kVgSuccess);
+    TVgMeshNode *left = Face({v[0], v[1], v[5], v[4]});
+    TVgMeshNode *middle = Face({v[1], v[5], v[6], v[2]});
+    TVgMeshNode *right = Face({v[2], v[3], v[7], v[6]});
+    ASSERT_EQ(ZiMesh_ResumeUpdates(mesh), kVgSuccess);
+    EXPECT_EQ(starting(FaceVertices(left), v[0]), (std::vector<TVgMeshNode *>{v[0], v[1], v[5], v[4]}));
+    EXPECT_EQ(starting(FaceVertices(right), v[2]), (std::vector<TVgMeshNode *>{v[2], v[3], v[7], v[6]}));
+    EXPECT_EQ(starting(FaceVertices(middle), v[1]), (std::vector<TVgMeshNode *>{v[1], v[2], v[6], v[5]}))
+        << "the middle face is turned over";
+}
+
+TEST_F(MeshTopologyTest, FacesDropRepeatsAndShareEdgesThatHaveAFreeSide) {
+    struct Case {
+        const char *what;
+        std::vector<int> face; /* into the vertices a, b, c, d */
+        uint32_t count, edges;
+    };
+    const std::vector<Case> cases = {
+        {"a b c a is the triangle a b c", {0, 1, 2, 0}, 3, 3},
+        {"a a b c drops the repeat", {0, 0, 1, 2}, 3, 3},
+        {"a a b keeps the repeat: a loop edge at a", {0, 0, 1}, 3, 3},
+        {"a b c d", {0, 1, 2, 3}, 4, 4},
+    };
+    for (const Case &c : cases) {
+        mesh = Own(ZiMesh_New());
+        std::vector<TVgMeshNode *> v = {Vertex(0, 0), Vertex(1, 0), Vertex(1, 1), Vertex(0, 1)}, handles;
+        for (int i : c.face) handles.push_back(v[i]);
+        TVgMeshNode *face = Face(handles);
+        ASSERT_NE(face, nullptr) << c.what;
+        uint32_t n = 0;
+        ZiMesh_GetFaceNumVertices(mesh, face, &n);
+        EXPECT_EQ(n, c.count) << c.what;
+        EXPECT_EQ(NumEdges(), c.edges) << c.what << ": each edge once, a loop too";
+        EXPECT_EQ(Edges().size(), c.edges) << c.what;
+        EXPECT_TRUE(RingsHold()) << c.what;
+    }
+
+    /* two triangles share a-b; a third on the full edge makes one of its own */
+    mesh = Own(ZiMesh_New());
+    TVgMeshNode *a = Vertex(0, 0), *b = Vertex(1, 0), *c = Vertex(0.5f, 1), *d = Vertex(0.5f, -1), *e = Vertex(0.5f, 0, 1);
+    TVgMeshNode *abc = Face({a, b, c}), *bad = Face({b, a, d});
+    EXPECT_EQ(NumEdges(), 5u);
+    TVgMeshEdgeRecord *shared = nullptr;
+    for (TVgMeshEdgeRecord *edge : Edges()) {
+        TVgMeshNode *f1, *f2;
+        ZiMesh_GetEdgeFaces(mesh, edge, &f1, &f2);
+        if (f1 && f2) shared = edge;
+    }
+    ASSERT_NE(shared, nullptr);
+    TVgMeshNode *f1, *f2;
+    ZiMesh_GetEdgeFaces(mesh, shared, &f1, &f2);
+    EXPECT_EQ(std::set<TVgMeshNode *>({f1, f2}), std::set<TVgMeshNode *>({abc, bad}));
+    TVgBoolean boundary;
+    ZiMesh_GetEdgeOnBoundary(mesh, shared, &boundary);
+    EXPECT_EQ(boundary, kVgFalse);
+    ASSERT_NE(Face({a, b, e}), nullptr);
+    EXPECT_EQ(NumEdges(), 8u) << "a-b twice now";
+    EXPECT_TRUE(RingsHold());
+
+    /* deleting one of two triangles keeps their edge as a boundary edge */
+    mesh = Own(ZiMesh_New());
+    a = Vertex(0, 0), b = Vertex(1, 0), c = Vertex(0.5f, 1), d = Vertex(0.5f, -1);
+    abc = Face({a, b, c});
+    bad = Face({b, a, d});
+    ASSERT_EQ(ZiMesh_FaceDelete(mesh, bad), kVgSuccess);
+    EXPECT_EQ(NumEdges(), 3u);
+    for (TVgMeshEdgeRecord *edge : Edges()) {
+        ZiMesh_GetEdgeOnBoundary(mesh, edge, &boundary);
+        EXPECT_EQ(boundary, kVgTrue);
+    }
+    EXPECT_TRUE(RingsHold());
+}
+
+TEST_F(MeshTopologyTest, DeletingAVertexTakesItsFacesAndTheEdgesLeftWithoutAFace) {
+    TVgMeshNode *o = Vertex(0, 0);
+    std::vector<TVgMeshNode *> ring;
+    for (int i = 0; i < 4; ++i) ring.push_back(Vertex((float)std::cos(i * 1.5), (float)std::sin(i * 1.5)));
+    for (int i = 0; i < 3; ++i) ASSERT_NE(Face({o, ring[i], ring[i + 1]}), nullptr);
+    ASSERT_EQ(NumEdges(), 7u);
+    ASSERT_EQ(ZiMesh_VertexDelete(mesh, o), kVgSuccess);
+    EXPECT_EQ(NumFaces(), 0u);
+    EXPECT_EQ(NumEdges(), 0u);
+    EXPECT_EQ(NumVertices(), 4u);
+    EXPECT_EQ(NumComponents(), 4u) << "each vertex left is a part of its own";
+    TVgBoolean boundary = kVgFalse;
+    ZiMesh_GetVertexOnBoundary(mesh, ring[0], &boundary);
+    EXPECT_EQ(boundary, kVgTrue) << "a vertex without an edge is on the boundary";
+    EXPECT_TRUE(RingsHold());
+}
+
+/* A face whose outline and hole both reach one vertex, with faces beside
+ * it there: deleting it leaves the vertex two fans, each with one gap. */
+TEST_F(MeshTopologyTest, DeletingAFaceLeavesEveryFanOneGap) {
+    std::vector<TVgMeshNode *> v;
+    for (int i = 0; i < 10; ++i) v.push_back(Vertex((float)i, (float)(i * i % 7)));
+    ASSERT_EQ(ZiMesh_DelayUpdates(mesh), kVgSuccess);
+    TVgMeshNode *outline = Face({v[1], v[7], v[9], v[8], v[3]});
+    TVgMeshNode *hole = Face({v[7], v[6], v[1]});
+    ASSERT_NE(ZiMesh_FaceToContour(mesh, outline, hole), nullptr);
+    ASSERT_EQ(ZiMesh_ResumeUpdates(mesh), kVgSuccess);
+    ASSERT_NE(Face({v[1], v[6], v[4]}), nullptr);
+    ASSERT_NE(Face({v[3], v[1], v[8]}), nullptr);
+    ASSERT_TRUE(RingsHold());
+    ASSERT_EQ(ZiMesh_FaceDelete(mesh, outline), kVgSuccess);
+    EXPECT_TRUE(RingsHold());
+    uint32_t fans = 0;
+    for (TVgMeshRing *r = v[1]->rings; r; r = r->next) ++fans;
+    EXPECT_EQ(fans, 2u);
+}
+
+/* Faces joined under delayed updates into one face whose two contours run
+ * an edge the same way make a part that cannot be oriented; parted again,
+ * the part and its vertices' part can be. */
+TEST_F(MeshTopologyTest, APartsOrientabilityFollowsItsFacesBothWays) {
+    TVgMeshNode *a = Vertex(0, 0), *b = Vertex(1, 0), *c = Vertex(0.5f, 1), *d = Vertex(0.5f, -1);
+    ASSERT_EQ(ZiMesh_DelayUpdates(mesh), kVgSuccess);
+    TVgMeshNode *abc = Face({a, b, c}), *abd = Face({a, b, d});
+    ASSERT_NE(ZiMesh_FaceToContour(mesh, abc, abd), nullptr);
+    ASSERT_EQ(ZiMesh_ResumeUpdates(mesh), kVgSuccess);
+    TVgMeshComponentRecord *component = a->component;
+    TVgBoolean o;
+    ZiMesh_GetComponentOrientable(mesh, component, &o);
+    EXPECT_EQ(o, kVgFalse);
+    EXPECT_FALSE(Orientable());
+    ASSERT_NE(ZiMesh_ContourToFace(mesh, abc->rings->next), nullptr);
+    EXPECT_TRUE(Orientable());
+    ZiMesh_GetComponentOrientable(mesh, a->component, &o);
+    EXPECT_EQ(o, kVgTrue) << "the vertices' part is found again with its faces";
+}
+
+TEST_F(MeshTopologyTest, ComponentsSplitAndJoinAtTheOutermostResume) {
+    TVgMeshNode *a = Vertex(0, 0), *b = Vertex(1, 0);
+    EXPECT_EQ(NumComponents(), 2u);
+    mesh = Own(ZiMesh_New());
+    a = Vertex(0, 0, 1), b = Vertex(2, 0, -1);
+    TVgMeshNode *c = Vertex(1, 3, 0);
+    ASSERT_NE(Face({a, b, c}), nullptr);
+    ASSERT_EQ(NumComponents(), 1u);
+    TVgMeshComponentRecord *component = a->component;
+    uint32_t n;
+    ZiMesh_GetComponentNumVertices(mesh, component, &n);
+    EXPECT_EQ(n, 3u);
+    ZiMesh_GetComponentNumEdges(mesh, component, &n);
+    EXPECT_EQ(n, 3u);
+    TVgBoundingBox box;
+    ZiMesh_GetComponentBoundingBox(mesh, component, &box);
+    EXPECT_EQ(box.isEmpty, kVgFalse);
+    EXPECT_EQ(ToVec(box.min), Vec3(0, 0, -1));
+    EXPECT_EQ(ToVec(box.max), Vec3(2, 3, 1));
+    /* a move makes the box stale: it is found again when asked for */
+    const TVgPoint3D far = {5, -2, 0};
+    ASSERT_EQ(ZiMesh_SetVertexCoordinates(mesh, c, &far), kVgSuccess);
+    ZiMesh_GetComponentBoundingBox(mesh, component, &box);
+    EXPECT_EQ(ToVec(box.min), Vec3(0, -2, -1));
+    EXPECT_EQ(ToVec(box.max), Vec3(5, 0, 1));
+
+    /* the face joining two halves goes: two parts at the next update */
+    mesh = Own(ZiMesh_New());
+    std::vector<TVgMeshNode *> v;
+    for (int i = 0; i < 6; ++i) v.push_back(Vertex((float)i, (float)(i % 2)));
+    ASSERT_NE(Face({v[0], v[1], v[2]}), nullptr);
+    TVgMeshNode *bridge = Face({v[2], v[1], v[3]});
+    ASSERT_NE(Face({v[3], v[4], v[5]}), nullptr);
+    ASSERT_NE(Face({v[2], v[3], v[4]}), nullptr);
+    ASSERT_EQ(NumComponents(), 1u);
+    ASSERT_EQ(ZiMesh_FaceDelete(mesh, Face({v[0], v[5], v[3]})), kVgSuccess);
+    ASSERT_EQ(NumComponents(), 1u);
+    (void)bridge;
+
+    /* under an outer delay new vertices share one component */
+    mesh = Own(ZiMesh_New());
+    ASSERT_EQ(ZiMesh_DelayUpdates(mesh), kVgSuccess);
+    for (int i = 0; i < 10; ++i) Vertex((float)i, 0);
+    EXPECT_EQ(NumComponents(), 1u);
+    ASSERT_EQ(ZiMesh_ResumeUpdates(mesh), kVgSuccess);
+    EXPECT_EQ(NumComponents(), 10u);
+}
+
+/* A face deleted from a strip held together only by it: its vertices' part
+ * is split at the next update, though no edge of its vertices' fans was
+ * freed. */
+TEST_F(MeshTopologyTest, DeletingTheFaceThatJoinsTwoPartsSplitsThem) {
+    std::vector<TVgMeshNode *> v;
+    for (int i = 0; i < 6; ++i) v.push_back(Vertex((float)i, (float)(i % 2)));
+    ASSERT_NE(Face({v[0], v[1], v[2]}), nullptr);
+    ASSERT_NE(Face({v[3], v[4], v[5]}), nullptr);
+    TVgMeshNode *joint = Face({v[2], v[1], v[4], v[3]});
+    ASSERT_EQ(NumComponents(), 1u);
+    ASSERT_EQ(ZiMesh_FaceDelete(mesh, joint), kVgSuccess);
+    EXPECT_EQ(NumEdges(), 6u) << "the joint's edges along the two triangles stay";
+    EXPECT_EQ(NumComponents(), 2u);
+    EXPECT_NE(v[0]->component, v[5]->component);
+}
