@@ -519,9 +519,9 @@ TEST_F(MeshTopologyTest, ComponentsSplitAndJoinAtTheOutermostResume) {
     EXPECT_EQ(NumComponents(), 10u);
 }
 
-/* A face deleted from a strip held together only by it: its vertices' part
- * is split at the next update, though no edge of its vertices' fans was
- * freed. */
+/* A quad that alone holds two triangles together by its edges along them:
+ * deleting it frees no fan's last edge, yet its vertices' part is split
+ * at the next update. */
 TEST_F(MeshTopologyTest, DeletingTheFaceThatJoinsTwoPartsSplitsThem) {
     std::vector<TVgMeshNode *> v;
     for (int i = 0; i < 6; ++i) v.push_back(Vertex((float)i, (float)(i % 2)));
@@ -533,4 +533,133 @@ TEST_F(MeshTopologyTest, DeletingTheFaceThatJoinsTwoPartsSplitsThem) {
     EXPECT_EQ(NumEdges(), 6u) << "the joint's edges along the two triangles stay";
     EXPECT_EQ(NumComponents(), 2u);
     EXPECT_NE(v[0]->component, v[5]->component);
+    EXPECT_TRUE(RingsHold());
+}
+
+TEST_F(MeshTopologyTest, RefusedEditsPostTheirTextAndChangeNothing) {
+    TVgMeshNode *a = Vertex(0, 0), *b = Vertex(1, 0), *c = Vertex(0, 1), *d = Vertex(1, 1);
+    TVgMeshNode *face = Face({a, b, c}), *other = Face({b, d, c});
+    TVgObject elsewhere = Own(ZiMesh_New());
+    TVgVertex3D data = {{0, 0, 0}, nullptr};
+    TVgMeshNode *stranger = ZiMesh_VertexNew(elsewhere, &data);
+    TVgMeshNode *strangeFace = ZiMesh_FaceNew(elsewhere, 3, std::vector<TVgMeshNode *>{
+                                                                 stranger, ZiMesh_VertexNew(elsewhere, &data),
+                                                                 ZiMesh_VertexNew(elsewhere, &data)}
+                                                                 .data(),
+                                              nullptr);
+    TVgMeshIterator it;
+    TVgMeshEdgeRecord *strangeEdge = ZiMesh_FirstFaceEdge(strangeFace, &it);
+    TVgObject set = NewSet();
+    const TVgPoint3D p = {5, 5, 5};
+    std::vector<TVgMeshNode *> tooFew = {a, b}, withFace = {a, b, face}, withStranger = {a, b, stranger};
+    log->Clear();
+    ExpectRefused({
+        {"unmatched resume", [&] { return ZiMesh_ResumeUpdates(mesh) == kVgFailure && m->delayCount == 0; },
+         kVgErrorInvalidParameter, "ZiMesh_ResumeUpdates: Updates are not delayed"},
+        {"two vertices", [&] { return Face(tooFew) == nullptr; }, kVgErrorInvalidParameter,
+         "ZiMesh_FaceNew: Invalid number of vertices"},
+        {"2^25 vertices", [&] { return ZiMesh_FaceNew(mesh, 1u << 25, withFace.data(), nullptr) == nullptr; },
+         kVgErrorInvalidParameter, "ZiMesh_FaceNew: Invalid number of vertices"},
+        {"a face among the vertices", [&] { return Face(withFace) == nullptr; }, kVgErrorInvalidParameter,
+         "ZiMesh_FaceNew: Invalid vertex passed in"},
+        {"a vertex of another mesh", [&] { return Face(withStranger) == nullptr; }, kVgErrorInvalidParameter,
+         "ZiMesh_FaceNew: Vertex is not in the given mesh"},
+        {"deleting a face as a vertex", [&] { return ZiMesh_VertexDelete(mesh, face) == kVgFailure; },
+         kVgErrorInvalidParameter, "ZiMesh_VertexDelete: Invalid vertex passed in"},
+        {"deleting another mesh's vertex", [&] { return ZiMesh_VertexDelete(mesh, stranger) == kVgFailure; },
+         kVgErrorInvalidParameter, "ZiMesh_VertexDelete: Vertex is not in the given mesh"},
+        {"deleting a vertex as a face", [&] { return ZiMesh_FaceDelete(mesh, a) == kVgFailure; },
+         kVgErrorInvalidParameter, "ZiMesh_FaceDelete: Invalid face passed in"},
+        {"deleting another mesh's face", [&] { return ZiMesh_FaceDelete(mesh, strangeFace) == kVgFailure; },
+         kVgErrorInvalidParameter, "ZiMesh_FaceDelete: Face is not in the given mesh"},
+        {"a vertex as container", [&] { return ZiMesh_FaceToContour(mesh, a, face) == nullptr; },
+         kVgErrorInvalidParameter, "ZiMesh_FaceToContour: A face was not passed into this routine"},
+        {"another mesh's face as hole", [&] { return ZiMesh_FaceToContour(mesh, face, strangeFace) == nullptr; },
+         kVgErrorInvalidParameter, "ZiMesh_FaceToContour: Face is not in the given mesh"},
+        {"a face as its own hole", [&] { return ZiMesh_FaceToContour(mesh, face, face) == nullptr; },
+         kVgErrorInvalidParameter, "ZiMesh_FaceToContour: Container is the face itself"},
+        {"another mesh's contour", [&] { return ZiMesh_ContourToFace(mesh, strangeFace->rings) == nullptr; },
+         kVgErrorInvalidParameter, "ZiMesh_ContourToFace: Contour is not in the given mesh"},
+        {"a face's only contour", [&] { return ZiMesh_ContourToFace(mesh, face->rings) == nullptr; },
+         kVgErrorInvalidParameter, "ZiMesh_ContourToFace: Contour is the face's only contour"},
+        {"moving a face", [&] { return ZiMesh_SetVertexCoordinates(mesh, face, &p) == kVgFailure; },
+         kVgErrorInvalidParameter, "ZiMesh_SetVertexCoordinates: Invalid vertex passed in"},
+        {"moving another mesh's vertex", [&] { return ZiMesh_SetVertexCoordinates(mesh, stranger, &p) == kVgFailure; },
+         kVgErrorInvalidParameter, "ZiMesh_SetVertexCoordinates: Vertex is not in the given mesh"},
+        {"another mesh's vertex set", [&] { return ZiMesh_SetVertexAttributeSet(mesh, stranger, set) == kVgFailure; },
+         kVgErrorInvalidParameter, "ZiMesh_SetVertexAttributeSet: Vertex is not in the given mesh"},
+        {"a vertex's face set", [&] { return ZiMesh_SetFaceAttributeSet(mesh, a, set) == kVgFailure; },
+         kVgErrorInvalidParameter, "ZiMesh_SetFaceAttributeSet: Invalid face passed in"},
+        {"another mesh's edge set", [&] { return ZiMesh_SetEdgeAttributeSet(mesh, strangeEdge, set) == kVgFailure; },
+         kVgErrorInvalidParameter, "ZiMesh_SetEdgeAttributeSet: Edge is not in the given mesh"},
+        {"another mesh's corner", [&] { return ZiMesh_CornerSetAttributeSet(mesh, stranger, face, set) == kVgFailure; },
+         kVgErrorInvalidParameter, "ZiMesh_CornerSetAttributeSet: Vertex is not in the given mesh"},
+        {"a corner at a face", [&] {
+             TVgObject got = nullptr;
+             return ZiMesh_CornerGetAttributeSet(mesh, face, other, &got) == kVgFailure && got == nullptr;
+         },
+         kVgErrorInvalidParameter, "ZiMesh_CornerGetAttributeSet: Invalid vertex passed in"},
+    });
+    EXPECT_EQ(NumVertices(), 4u);
+    EXPECT_EQ(NumFaces(), 2u);
+    EXPECT_EQ(NumEdges(), 5u);
+    EXPECT_EQ(ToVec(a->point), Vec3(0, 0, 0));
+    EXPECT_EQ(a->attributeSet, nullptr);
+    EXPECT_TRUE(RingsHold());
+}
+
+TEST_F(MeshTopologyTest, FacePlanesShapeMarksAndContours) {
+    /* a face without a plane: normal (1, 0, 0) through its first point */
+    TVgMeshNode *a = Vertex(2, 0), *b = Vertex(3, 0), *c = Vertex(4, 0);
+    TVgMeshNode *flat = Face({a, b, c});
+    TVgPlaneEquation plane;
+    ASSERT_EQ(ZiMesh_GetFacePlaneEquation(mesh, flat, &plane), kVgSuccess);
+    const TVgMeshNode *first = FaceVertices(flat)[0];
+    EXPECT_EQ(ToVec(plane.normal), Vec3(1, 0, 0));
+    EXPECT_EQ(plane.constant, -first->point.x);
+
+    struct Case {
+        const char *what;
+        std::vector<TVgPoint3D> points;
+        bool general;
+    };
+    const std::vector<Case> cases = {
+        {"a square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, false},
+        {"an L-shaped hexagon", {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}, true},
+        /* corner normals 16.7 and 5.7 degrees apart at most */
+        {"a quad with a corner lifted by 0.21", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0.21f}, {0, 1, 0}}, true},
+        {"a quad with a corner lifted by 0.07", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0.07f}, {0, 1, 0}}, false},
+    };
+    for (const Case &k : cases) {
+        std::vector<TVgMeshNode *> v;
+        for (const TVgPoint3D &p : k.points) v.push_back(Vertex(p.x, p.y, p.z + 10));
+        TVgMeshNode *face = Face(v);
+        ASSERT_NE(face, nullptr) << k.what;
+        EXPECT_EQ((face->flags & ZcMeshNodeGeneral) != 0, k.general) << k.what;
+    }
+
+    /* a hole makes a face general; taken out again it is the face it was */
+    std::vector<TVgMeshNode *> outer, inner;
+    for (int i = 0; i < 4; ++i) {
+        const float x = (float)(i == 1 || i == 2), y = (float)(i >= 2);
+        outer.push_back(Vertex(4 * x - 2, 4 * y - 2, 20));
+        inner.push_back(Vertex(2 * x - 1, 2 * y - 1, 20));
+    }
+    TVgMeshNode *square = Face(outer), *hole = Face({inner[3], inner[2], inner[1], inner[0]});
+    TVgMeshRing *contour = ZiMesh_FaceToContour(mesh, square, hole);
+    ASSERT_NE(contour, nullptr);
+    EXPECT_NE(square->flags & ZcMeshNodeGeneral, 0u);
+    uint32_t n;
+    ZiMesh_GetFaceNumContours(mesh, square, &n);
+    EXPECT_EQ(n, 2u);
+    ZiMesh_GetFaceNumVertices(mesh, square, &n);
+    EXPECT_EQ(n, 8u);
+    TVgMeshNode *back = ZiMesh_ContourToFace(mesh, contour);
+    ASSERT_NE(back, nullptr);
+    ZiMesh_GetFaceNumVertices(mesh, back, &n);
+    EXPECT_EQ(n, 4u);
+    ZiMesh_GetFaceNumVertices(mesh, square, &n);
+    EXPECT_EQ(n, 4u) << "the face that gave the contour counts its one contour";
+    EXPECT_EQ(square->flags & ZcMeshNodeGeneral, 0u);
+    EXPECT_TRUE(RingsHold());
 }
