@@ -78,12 +78,15 @@ TVgStatus iTessellate(TVgObject cone, const TVgConeData *d, TVgObject view) {
     if (p && (p->faceTriMesh || p->bottomTriMesh)) {
         if (p->uCount == u && p->vCount == v) {
             /* the sets may have been edited in place since */
-            if (p->faceTriMesh &&
-                ZiConicPiece_RenewAttributeSet(p->faceTriMesh, d->coneAttributeSet, d->faceAttributeSet) != kVgSuccess)
+            if ((p->faceTriMesh && ZiConicPiece_RenewAttributeSet(p->faceTriMesh, d->coneAttributeSet,
+                                                                  d->faceAttributeSet) != kVgSuccess) ||
+                (p->bottomTriMesh && ZiConicPiece_RenewAttributeSet(p->bottomTriMesh, d->coneAttributeSet,
+                                                                    d->bottomAttributeSet) != kVgSuccess)) {
+                /* pieces with sets of two ages are no cache: all go, and
+                 * the next draw builds them anew */
+                ZiCone_DeleteDecomposition(cone);
                 return kVgFailure;
-            if (p->bottomTriMesh && ZiConicPiece_RenewAttributeSet(p->bottomTriMesh, d->coneAttributeSet,
-                                                                   d->bottomAttributeSet) != kVgSuccess)
-                return kVgFailure;
+            }
             return kVgSuccess;
         }
         ZiCone_DeleteDecomposition(cone);

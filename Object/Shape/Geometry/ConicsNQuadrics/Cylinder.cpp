@@ -88,8 +88,12 @@ TVgStatus iBuildDecomposition(TVgObject cylinder, const TVgCylinderData *d, TVgO
             const TVgObject parts[3] = {d->topAttributeSet, d->faceAttributeSet, d->bottomAttributeSet};
             for (int k = 0; k < 3; ++k)
                 if (pieces[k] &&
-                    ZiConicPiece_RenewAttributeSet(pieces[k], d->cylinderAttributeSet, parts[k]) != kVgSuccess)
+                    ZiConicPiece_RenewAttributeSet(pieces[k], d->cylinderAttributeSet, parts[k]) != kVgSuccess) {
+                    /* pieces with sets of two ages are no cache: all go, and
+                     * the next draw builds them anew */
+                    ZiCylinder_DeleteDecomposition(cylinder);
                     return kVgFailure;
+                }
             return kVgSuccess;
         }
         ZiCylinder_DeleteDecomposition(cylinder);

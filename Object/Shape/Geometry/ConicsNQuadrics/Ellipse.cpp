@@ -51,6 +51,9 @@ TVgPoint3D iPoint(const TVgEllipseData *d, double t) {
     return ZiConic_Along(&d->origin, &d->majorRadius, (float)cos((double)a), &d->minorRadius, (float)sin((double)a));
 }
 
+/* Past this many vertices an arc is refused rather than built. */
+const uint32_t ZcEllipseMaxVertices = 1u << 20;
+
 /* The polyline of uCount points a whole curve takes, kept as a new object
  * (out not NULL) or submitted to the view. */
 TVgStatus iBuildPolyLine(const TVgEllipseData *d, uint32_t uCount, TVgObject *out, TVgObject view) {
@@ -66,7 +69,15 @@ TVgStatus iBuildPolyLine(const TVgEllipseData *d, uint32_t uCount, TVgObject *ou
         span = 0.0;
     } else {
         span = d->uMin < d->uMax ? (double)d->uMax - d->uMin : 1.0 - ((double)d->uMin - d->uMax);
-        if (style.method != kVgSubdivisionMethodConstant) n = (uint32_t)ceil(span * segments) + 1;
+        /* Limits that are not numbers have no arc to draw. */
+        if (!isfinite(span)) return kVgFailure;
+        if (style.method != kVgSubdivisionMethodConstant) {
+            /* More than a turn backwards (uMin past uMax + 1) runs the arc
+             * backwards, as many points a turn as forwards. */
+            const double count = ceil(fabs(span) * segments) + 1.0;
+            if (count > (double)ZcEllipseMaxVertices) return kVgFailure;
+            n = (uint32_t)count;
+        }
     }
     if (n < 2) n = 2;
     const double step = span / (n - 1);
