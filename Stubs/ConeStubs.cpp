@@ -36,18 +36,9 @@ extern "C" {
 
 ZmConicExports_Define(Cone, TVgConeData, cone, coneData, iCheckData, iCheckData);
 
-ZmGeometryExport_Field(Cone, cone, Origin, TVgPoint3D, origin);
-ZmGeometryExport_Field(Cone, cone, Orientation, TVgVector3D, orientation);
-ZmGeometryExport_Field(Cone, cone, MajorRadius, TVgVector3D, majorRadius);
-ZmGeometryExport_Field(Cone, cone, MinorRadius, TVgVector3D, minorRadius);
-ZmGeometryExport_GetField(Cone, cone, Caps, TVgEndCapMasks, caps);
+ZmConicExport_OrientedFrameFields(Cone, cone);
+ZmConicExport_Caps(Cone, cone);
 ZmGeometryExport_AttributeSetField(Cone, cone, BottomAttributeSet, bottomAttributeSet);
 ZmGeometryExport_AttributeSetField(Cone, cone, FaceAttributeSet, faceAttributeSet);
 
-TVgStatus VgCone_SetCaps(TVgObject cone, TVgEndCapMasks caps) {
-    if (!ZmGeometryExport_CheckObject(Cone, cone) ||
-        !ZmConic_CheckUnsupported(caps & kVgEndCapMaskInterior, "kVgEndCapMaskInterior must not be set."))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiCone_SetCaps(cone, caps); });
-}
 }  // extern "C"

@@ -37,19 +37,10 @@ extern "C" {
 
 ZmConicExports_Define(Cylinder, TVgCylinderData, cylinder, cylinderData, iCheckData, iCheckSets);
 
-ZmGeometryExport_Field(Cylinder, cylinder, Origin, TVgPoint3D, origin);
-ZmGeometryExport_Field(Cylinder, cylinder, Orientation, TVgVector3D, orientation);
-ZmGeometryExport_Field(Cylinder, cylinder, MajorRadius, TVgVector3D, majorRadius);
-ZmGeometryExport_Field(Cylinder, cylinder, MinorRadius, TVgVector3D, minorRadius);
-ZmGeometryExport_GetField(Cylinder, cylinder, Caps, TVgEndCapMasks, caps);
+ZmConicExport_OrientedFrameFields(Cylinder, cylinder);
+ZmConicExport_Caps(Cylinder, cylinder);
 ZmGeometryExport_AttributeSetField(Cylinder, cylinder, TopAttributeSet, topAttributeSet);
 ZmGeometryExport_AttributeSetField(Cylinder, cylinder, FaceAttributeSet, faceAttributeSet);
 ZmGeometryExport_AttributeSetField(Cylinder, cylinder, BottomAttributeSet, bottomAttributeSet);
 
-TVgStatus VgCylinder_SetCaps(TVgObject cylinder, TVgEndCapMasks caps) {
-    if (!ZmGeometryExport_CheckObject(Cylinder, cylinder) ||
-        !ZmConic_CheckUnsupported(caps & kVgEndCapMaskInterior, "kVgEndCapMaskInterior must not be set."))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiCylinder_SetCaps(cylinder, caps); });
-}
 }  // extern "C"

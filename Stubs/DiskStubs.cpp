@@ -29,8 +29,6 @@ extern "C" {
 
 ZmGeometryExports_Define(Disk, TVgDiskData, disk, diskData, iCheckData, iCheckSets);
 
-ZmGeometryExport_Field(Disk, disk, Origin, TVgPoint3D, origin);
-ZmGeometryExport_Field(Disk, disk, MajorRadius, TVgVector3D, majorRadius);
-ZmGeometryExport_Field(Disk, disk, MinorRadius, TVgVector3D, minorRadius);
+ZmConicExport_FrameFields(Disk, disk);
 
 }  // extern "C"

@@ -27,8 +27,6 @@ extern "C" {
 
 ZmConicExports_Define(Ellipse, TVgEllipseData, ellipse, ellipseData, iCheckData, iCheckSets);
 
-ZmGeometryExport_Field(Ellipse, ellipse, Origin, TVgPoint3D, origin);
-ZmGeometryExport_Field(Ellipse, ellipse, MajorRadius, TVgVector3D, majorRadius);
-ZmGeometryExport_Field(Ellipse, ellipse, MinorRadius, TVgVector3D, minorRadius);
+ZmConicExport_FrameFields(Ellipse, ellipse);
 
 }  // extern "C"

@@ -34,9 +34,6 @@ extern "C" {
 
 ZmConicExports_Define(Ellipsoid, TVgEllipsoidData, ellipsoid, ellipsoidData, iCheckData, iCheckSets);
 
-ZmGeometryExport_Field(Ellipsoid, ellipsoid, Origin, TVgPoint3D, origin);
-ZmGeometryExport_Field(Ellipsoid, ellipsoid, Orientation, TVgVector3D, orientation);
-ZmGeometryExport_Field(Ellipsoid, ellipsoid, MajorRadius, TVgVector3D, majorRadius);
-ZmGeometryExport_Field(Ellipsoid, ellipsoid, MinorRadius, TVgVector3D, minorRadius);
+ZmConicExport_OrientedFrameFields(Ellipsoid, ellipsoid);
 
 }  // extern "C"

@@ -33,10 +33,7 @@ extern "C" {
 
 ZmConicExports_Define(Torus, TVgTorusData, torus, torusData, iCheckData, iCheckSets);
 
-ZmGeometryExport_Field(Torus, torus, Origin, TVgPoint3D, origin);
-ZmGeometryExport_Field(Torus, torus, Orientation, TVgVector3D, orientation);
-ZmGeometryExport_Field(Torus, torus, MajorRadius, TVgVector3D, majorRadius);
-ZmGeometryExport_Field(Torus, torus, MinorRadius, TVgVector3D, minorRadius);
+ZmConicExport_OrientedFrameFields(Torus, torus);
 ZmGeometryExport_ValueField(Torus, torus, Ratio, float, ratio);
 
 }  // extern "C"

@@ -132,10 +132,7 @@ TVgStatus ZiConeData_Empty(TVgConeData *coneData) { return ZiConic_EmptyRecord(c
 
 /* Fields ----------------------------------------------------------------------------------- */
 
-ZmGeometryKind_DefineField(Cone, kKind, Origin, origin);
-ZmGeometryKind_DefineField(Cone, kKind, Orientation, orientation);
-ZmGeometryKind_DefineField(Cone, kKind, MajorRadius, majorRadius);
-ZmGeometryKind_DefineField(Cone, kKind, MinorRadius, minorRadius);
+ZmConic_DefineOrientedFrameFields(Cone, kKind);
 ZmGeometryKind_DefineValueField(Cone, kKind, Caps, caps);
 ZmGeometryKind_DefineAttributeSetField(Cone, kKind, FaceAttributeSet, faceAttributeSet);
 ZmGeometryKind_DefineAttributeSetField(Cone, kKind, BottomAttributeSet, bottomAttributeSet);

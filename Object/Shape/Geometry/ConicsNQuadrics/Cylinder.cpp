@@ -141,10 +141,7 @@ TVgStatus ZiCylinderData_Empty(TVgCylinderData *cylinderData) { return ZiConic_E
 
 /* Fields ----------------------------------------------------------------------------------- */
 
-ZmGeometryKind_DefineField(Cylinder, kKind, Origin, origin);
-ZmGeometryKind_DefineField(Cylinder, kKind, Orientation, orientation);
-ZmGeometryKind_DefineField(Cylinder, kKind, MajorRadius, majorRadius);
-ZmGeometryKind_DefineField(Cylinder, kKind, MinorRadius, minorRadius);
+ZmConic_DefineOrientedFrameFields(Cylinder, kKind);
 ZmGeometryKind_DefineValueField(Cylinder, kKind, Caps, caps);
 TVgStatus ZiCylinder_SetLimits(TVgObject cylinder, float uMin, float uMax, float vMin, float vMax) {
     return ZiConic_SetLimits(kKind, cylinder, uMin, uMax, vMin, vMax);

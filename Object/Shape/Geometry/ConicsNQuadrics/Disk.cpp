@@ -77,9 +77,7 @@ TVgStatus ZiDiskData_Empty(TVgDiskData *diskData) { return ZiConic_EmptyRecord(d
 
 /* Fields ----------------------------------------------------------------------------------- */
 
-ZmGeometryKind_DefineField(Disk, kKind, Origin, origin);
-ZmGeometryKind_DefineField(Disk, kKind, MajorRadius, majorRadius);
-ZmGeometryKind_DefineField(Disk, kKind, MinorRadius, minorRadius);
+ZmConic_DefineFrameFields(Disk, kKind);
 TVgStatus ZiDisk_SetLimits(TVgObject disk, float uMin, float uMax, float vMin, float vMax) {
     return ZiConic_SetLimits(kKind, disk, uMin, uMax, vMin, vMax);
 }

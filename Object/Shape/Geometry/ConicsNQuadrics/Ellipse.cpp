@@ -123,9 +123,7 @@ TVgStatus ZiEllipseData_Empty(TVgEllipseData *ellipseData) { return ZiConic_Empt
 
 /* Fields ----------------------------------------------------------------------------------- */
 
-ZmGeometryKind_DefineField(Ellipse, kKind, Origin, origin);
-ZmGeometryKind_DefineField(Ellipse, kKind, MajorRadius, majorRadius);
-ZmGeometryKind_DefineField(Ellipse, kKind, MinorRadius, minorRadius);
+ZmConic_DefineFrameFields(Ellipse, kKind);
 TVgStatus ZiEllipse_SetLimits(TVgObject ellipse, float uMin, float uMax) {
     TVgEllipseData *d = iData(ellipse);
     d->uMin = uMin;

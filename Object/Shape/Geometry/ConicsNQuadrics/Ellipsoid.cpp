@@ -103,10 +103,7 @@ TVgStatus ZiEllipsoidData_Empty(TVgEllipsoidData *ellipsoidData) { return ZiConi
 
 /* Fields ----------------------------------------------------------------------------------- */
 
-ZmGeometryKind_DefineField(Ellipsoid, kKind, Origin, origin);
-ZmGeometryKind_DefineField(Ellipsoid, kKind, Orientation, orientation);
-ZmGeometryKind_DefineField(Ellipsoid, kKind, MajorRadius, majorRadius);
-ZmGeometryKind_DefineField(Ellipsoid, kKind, MinorRadius, minorRadius);
+ZmConic_DefineOrientedFrameFields(Ellipsoid, kKind);
 TVgStatus ZiEllipsoid_SetLimits(TVgObject ellipsoid, float uMin, float uMax, float vMin, float vMax) {
     return ZiConic_SetLimits(kKind, ellipsoid, uMin, uMax, vMin, vMax);
 }

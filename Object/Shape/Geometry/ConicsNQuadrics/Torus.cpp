@@ -95,10 +95,7 @@ TVgStatus ZiTorusData_Empty(TVgTorusData *torusData) { return ZiConic_EmptyRecor
 
 /* Fields ----------------------------------------------------------------------------------- */
 
-ZmGeometryKind_DefineField(Torus, kKind, Origin, origin);
-ZmGeometryKind_DefineField(Torus, kKind, Orientation, orientation);
-ZmGeometryKind_DefineField(Torus, kKind, MajorRadius, majorRadius);
-ZmGeometryKind_DefineField(Torus, kKind, MinorRadius, minorRadius);
+ZmConic_DefineOrientedFrameFields(Torus, kKind);
 ZmGeometryKind_DefineValueField(Torus, kKind, Ratio, ratio);
 TVgStatus ZiTorus_SetLimits(TVgObject torus, float uMin, float uMax, float vMin, float vMax) {
     return ZiConic_SetLimits(kKind, torus, uMin, uMax, vMin, vMax);
