@@ -22,16 +22,6 @@ bool CoreWrites(TVgObject object) { return WriteScene({object}).size() > WriteSc
 #define SKIP_UNLESS_WRITTEN(object) \
     if (!CoreWrites(object)) GTEST_SKIP() << "the core has no file methods for " #object " yet"
 
-std::vector<unsigned char> WriteViewer(TVgWinViewer *viewer) {
-    uint32_t size = 0;
-    if (VgWinViewerWriteData(viewer, nullptr, 0, &size) != kVgSuccess) return {};
-    std::vector<unsigned char> bytes(size);
-    uint32_t written = 0;
-    if (VgWinViewerWriteData(viewer, bytes.data(), size, &written) != kVgSuccess) return {};
-    EXPECT_EQ(written, size) << "a buffer of the size asked for takes the whole scene";
-    return bytes;
-}
-
 uint32_t GroupCount(TVgObject group) {
     uint32_t count = 0;
     TVgGroupPosition position = nullptr;

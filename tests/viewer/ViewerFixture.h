@@ -58,6 +58,17 @@ inline TVgObject NewHints(TVgObject camera, const TVgColorARGB *clear = nullptr)
     return hints;
 }
 
+/* The scene a viewer writes, through a buffer of the size it asks for. */
+inline std::vector<unsigned char> WriteViewer(TVgWinViewer *viewer) {
+    uint32_t size = 0;
+    if (VgWinViewerWriteData(viewer, nullptr, 0, &size) != kVgSuccess) return {};
+    std::vector<unsigned char> bytes(size);
+    uint32_t written = 0;
+    if (VgWinViewerWriteData(viewer, bytes.data(), size, &written) != kVgSuccess) return {};
+    EXPECT_EQ(written, size) << "a buffer of the size asked for takes the whole scene";
+    return bytes;
+}
+
 struct ViewerNote {
     int32_t code;
     uintptr_t value;
