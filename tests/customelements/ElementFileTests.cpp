@@ -214,7 +214,7 @@ TEST_F(ElementFileTest, NamesAndUrlsTravelWithSetsAttributeSetsAndShapesInEveryF
     TVgObject style = Own(VgFillStyle_New(kVgFillStyleEdges)), styleSet = Own(VgSet_New());
     ASSERT_EQ(CENameElement_SetData(set, "a set"), kVgSuccess);
     ASSERT_EQ(SetUrl(set, "http://example.org/set", "described \"set\"", 0xDEADBEEFu), kVgSuccess);
-    ASSERT_EQ(SetUrl(attributeSet, "abc", nullptr, 1), kVgSuccess);
+    ASSERT_EQ(SetUrl(attributeSet, "a", nullptr, 0xFFFFFFFFu), kVgSuccess);
     ASSERT_EQ(CENameElement_SetData(style, "a style"), kVgSuccess);
     ASSERT_EQ(CENameElement_SetData(styleSet, "the style's set"), kVgSuccess);
     ASSERT_EQ(VgShape_SetSet(style, styleSet), kVgSuccess);
@@ -230,7 +230,7 @@ TEST_F(ElementFileTest, NamesAndUrlsTravelWithSetsAttributeSetsAndShapesInEveryF
         EXPECT_EQ(NameOf(read[0]), "a set") << form.name;
         EXPECT_EQ(UrlOf(read[0]), (Url{"http://example.org/set", "described \"set\"", true, 0xDEADBEEFu})) << form.name;
         EXPECT_EQ(NameOf(read[1]), "(none)") << form.name;
-        EXPECT_EQ(UrlOf(read[1]), (Url{"abc", "", false, 1})) << form.name;
+        EXPECT_EQ(UrlOf(read[1]), (Url{"a", "", false, 0xFFFFFFFFu})) << form.name << ": one character, all options";
         EXPECT_EQ(NameOf(read[2]), "a style") << form.name;
         TVgObject readSet = nullptr;
         ASSERT_EQ(VgShape_GetSet(read[2], &readSet), kVgSuccess) << form.name;
@@ -264,10 +264,24 @@ TEST_F(ElementFileTest, ANameIsAnEmptyRecordBeforeItsStringAndAUrlHoldsItsTextAn
               "{set :0 {Tavrin:URLElement:8 strc:4} {Tavrin:NameElement:0 strc:4}}");
 }
 
+/* A url the string primitive cannot carry whole could never be written
+ * back: the setter refuses it, posting nothing of its own, and the element
+ * keeps what it held. Element data put in the set from outside the setter
+ * is refused by the writer instead of being written short. */
 TEST_F(ElementFileTest, AUrlTooLongForTheFileIsRefusedInsteadOfWrittenShort) {
     TVgObject set = Own(VgSet_New());
+    ASSERT_EQ(SetUrl(set, "kept", "its description", 9), kVgSuccess);
     const std::string tooLong(kVgStringMaximumLength, 'y');
-    ASSERT_EQ(SetUrl(set, tooLong.c_str(), nullptr, 0), kVgSuccess);
+    errors.clear();
+    EXPECT_EQ(SetUrl(set, tooLong.c_str(), nullptr, 0), kVgFailure);
+    EXPECT_EQ(UrlOf(set), (Url{"kept", "its description", true, 9}));
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+    struct {
+        const char *url;
+        TVgObject description;
+        TVgUns32 options;
+    } outside = {tooLong.c_str(), nullptr, 0};
+    ASSERT_EQ(VgSet_Add(set, UrlType(), &outside), kVgSuccess);
     EXPECT_EQ(UrlOf(set).url, tooLong) << "the element keeps it whole";
     for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeText}) {
         errors.clear();
