@@ -7,6 +7,10 @@
  */
 #include "CustomElementsTest.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h> /* environ */
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -365,6 +369,76 @@ TEST_F(ElementFileTest, CutOrUnterminatedBinaryRecordsAddNothingAndArePassedOver
         EXPECT_TRUE(PostedSkip()) << c.what;
         for (TVgObject object : read) EXPECT_EQ(UrlOf(object).url, "") << c.what;
     }
+}
+
+/* Runs a program to its end; true when it answered 0. */
+bool RunProgram(const std::vector<std::string> &arguments) {
+    std::vector<char *> argv;
+    for (const std::string &a : arguments) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+/* A file written by a program of its own, whose element types are not this
+ * process's, reads back with the names the file declares. */
+TEST_F(ElementFileTest, AFileWrittenByAnotherProcessIsReadByTheNamesItDeclares) {
+    for (const char *form : {"binary", "text"}) {
+        std::string path = TempPath();
+        ASSERT_TRUE(RunProgram({CE_ELEMENT_WRITER, path, form})) << form;
+        std::vector<TVgObject> read = Read(FileBytes(path));
+        ASSERT_EQ(read.size(), 2u) << form;
+        EXPECT_EQ(NameOf(read[0]), "from another process") << form;
+        EXPECT_EQ(UrlOf(read[0]), (Url{"http://example.org/other-process", "written elsewhere", true, 0x80000001u}))
+            << form;
+        TVgObject boxSet = nullptr;
+        ASSERT_EQ(VgShape_GetSet(read[1], &boxSet), kVgSuccess) << form;
+        ASSERT_NE(boxSet, nullptr) << form;
+        Own(boxSet);
+        EXPECT_EQ(NameOf(boxSet), "the box's set") << form;
+    }
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+/* A program without the plug-in keeps its records as objects of unknown
+ * types and writes them again as they were, in the form it read them in:
+ * read here, the names and URLs are all there. */
+TEST_F(ElementFileTest, AProgramWithoutThePlugInRewritesTheRecordsAsTheyWere) {
+    TVgObject set = Own(VgSet_New()), boxSet = Own(VgSet_New());
+    ASSERT_EQ(CENameElement_SetData(set, "kept by a stranger"), kVgSuccess);
+    ASSERT_EQ(SetUrl(set, "u", "a description", 0xFFFFFFFFu), kVgSuccess);
+    ASSERT_EQ(CENameElement_SetData(boxSet, "a box"), kVgSuccess);
+    ASSERT_EQ(SetUrl(boxSet, "http://example.org/box", nullptr, 5), kVgSuccess);
+    TVgBoxData boxData = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, nullptr, nullptr};
+    TVgObject box = Own(VgBox_New(&boxData));
+    ASSERT_EQ(VgShape_SetSet(box, boxSet), kVgSuccess);
+    const struct {
+        TVgFileMode mode;
+        const char *form;
+    } forms[] = {{kVgFileModeNormal, "binary"}, {kVgFileModeText, "text"}};
+    for (const auto &f : forms) {
+        std::string from = TempPath(), to = TempPath();
+        {
+            Bytes bytes = Write({set, box}, f.mode);
+            ASSERT_FALSE(bytes.empty());
+            std::ofstream out(from, std::ios::binary);
+            out.write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
+        }
+        ASSERT_TRUE(RunProgram({CE_SCENE_REWRITER, from, to, f.form})) << f.form;
+        std::vector<TVgObject> read = Read(FileBytes(to));
+        ASSERT_EQ(read.size(), 2u) << f.form;
+        EXPECT_EQ(NameOf(read[0]), "kept by a stranger") << f.form;
+        EXPECT_EQ(UrlOf(read[0]), (Url{"u", "a description", true, 0xFFFFFFFFu})) << f.form;
+        TVgObject readSet = nullptr;
+        ASSERT_EQ(VgShape_GetSet(read[1], &readSet), kVgSuccess) << f.form;
+        ASSERT_NE(readSet, nullptr) << f.form;
+        Own(readSet);
+        EXPECT_EQ(NameOf(readSet), "a box") << f.form;
+        EXPECT_EQ(UrlOf(readSet), (Url{"http://example.org/box", "", false, 5})) << f.form;
+    }
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
 }  // namespace
