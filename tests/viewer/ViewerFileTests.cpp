@@ -260,22 +260,13 @@ TEST_F(ViewerDamagedFile, FailedReadsOfFlippedFilesLeaveTheHeldModelAsItWas) {
 TEST_F(ViewerDamagedFile, CutPasteKeepsTheModelAndUndoOfACutAnswersThePaste) {
     TVgWinViewer *holder = NewHolder();
     const ViewerSnapshot before = Snapshot(holder);
-    UINT format = RegisterClipboardFormatA("Velograph 3D Metafile");
     std::vector<unsigned char> cut(scene.begin(), scene.begin() + (std::ptrdiff_t)scene.size() / 2);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, cut.size());
-    memcpy(GlobalLock(memory), cut.data(), cut.size());
-    GlobalUnlock(memory);
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    SetClipboardData(format, memory);
-    CloseClipboard();
+    PutOnClipboard(cut, RegisterClipboardFormatA("Velograph 3D Metafile"));
     EXPECT_EQ(VgWinViewerPaste(holder), kVgFailure);
     EXPECT_TRUE(Snapshot(holder) == before) << "a failed paste leaves the viewer as it was";
 
     ASSERT_EQ(VgWinViewerCut(holder), kVgSuccess);
-    OpenClipboard(nullptr);
-    EmptyClipboard();
-    CloseClipboard();
+    EmptyTheClipboard();
     EXPECT_EQ(VgWinViewerUndo(holder), kVgFailure) << "nothing came back from an empty clipboard";
     EXPECT_EQ(VgWinViewerGetState(holder), 0u) << "the undo step is spent all the same";
     VgWinViewerDispose(holder);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <vector>
 
 /* A scene file written straight through the core, each object in turn. */
@@ -67,6 +69,23 @@ inline std::vector<unsigned char> WriteViewer(TVgWinViewer *viewer) {
     if (VgWinViewerWriteData(viewer, bytes.data(), size, &written) != kVgSuccess) return {};
     EXPECT_EQ(written, size) << "a buffer of the size asked for takes the whole scene";
     return bytes;
+}
+
+/* The clipboard holding the bytes in the format, or nothing. */
+inline void PutOnClipboard(const std::vector<unsigned char> &bytes, UINT format) {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    memcpy(GlobalLock(memory), bytes.data(), bytes.size());
+    GlobalUnlock(memory);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(format, memory);
+    CloseClipboard();
+}
+
+inline void EmptyTheClipboard() {
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    CloseClipboard();
 }
 
 struct ViewerNote {

@@ -49,12 +49,6 @@ enum Op { kRotate, kDolly, kPan, kView, kFit, kCut, kCopy, kPaste, kClear, kUndo
 const char *const kOpNames[kOpCount] = {"rotate", "dolly", "pan",   "view", "fit", "cut",
                                         "copy",   "paste", "clear", "undo", "use"};
 
-void EmptyTheClipboard() {
-    OpenClipboard(nullptr);
-    EmptyClipboard();
-    CloseClipboard();
-}
-
 TEST_F(ViewerUndoModel, RandomEditsAndCameraChangesFollowTheOneStepModel) {
     const uint32_t buttons[3] = {kVgViewerFlagButtonRotate, kVgViewerFlagButtonDolly, kVgViewerFlagButtonPan};
     for (uint32_t seed : {11u, 29u, 47u}) {
