@@ -70,6 +70,17 @@ typedef DWORD (*TZpTickSource)(void *context);
 ZP_API DWORD GetTickCount(void);
 ZP_API void ZpTime_SetTickSource(TZpTickSource source, void *context);
 
+/* ---- The process heap ---- */
+
+ZP_API HANDLE GetProcessHeap(void);
+/* A block of the process heap (NULL when memory runs out); HEAP_ZERO_MEMORY
+ * clears it. */
+enum { HEAP_ZERO_MEMORY = 0x8 };
+ZP_API LPVOID HeapAlloc(HANDLE heap, DWORD flags, size_t bytes);
+ZP_API BOOL HeapFree(HANDLE heap, DWORD flags, LPVOID block);
+/* Test hook: the Nth HeapAlloc from now answers NULL (0: none). */
+ZP_API void ZpHeap_SetFault(DWORD nth);
+
 /* ---- Processes ---- */
 
 enum { ERROR_BAD_FORMAT = 11 };

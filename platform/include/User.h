@@ -16,7 +16,7 @@
 extern "C" {
 #endif
 
-enum { CS_OWNDC = 0x20 };
+enum { CS_VREDRAW = 0x1, CS_HREDRAW = 0x2, CS_OWNDC = 0x20 };
 enum { GCL_STYLE = -26 };
 
 /* With CS_OWNDC every call answers the window's own DC, which ReleaseDC

@@ -29,7 +29,7 @@ bool iEntry_Matches(const ACCEL &entry, const MSG &message) {
         case WM_SYSKEYDOWN:
             return virtualKey && entry.key == message.wParam && ((entry.fVirt & FSHIFT) != 0) == iDown(VK_SHIFT) &&
                    ((entry.fVirt & FCONTROL) != 0) == iDown(VK_CONTROL) &&
-                   ((entry.fVirt & FALT) != 0) == (message.message == WM_SYSKEYDOWN || iDown(VK_MENU));
+                   ((entry.fVirt & FALT) != 0) == iDown(VK_MENU);
         case WM_CHAR:
         case WM_SYSCHAR:
             return !virtualKey && entry.key == message.wParam &&

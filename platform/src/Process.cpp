@@ -1,7 +1,7 @@
 /*
  * Starting other programs: the file a command line names, run without a
- * shell and without waiting for it; and the test hooks that stand in for
- * starting and for the program's own path.
+ * shell and without waiting for it; the test hooks that stand in for
+ * starting and for the program's own path; and the process heap.
  */
 #include "Kernel.h"
 #include "ModuleRecord.h"
@@ -9,6 +9,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,5 +99,43 @@ void ZpProcess_SetProgramPath(LPCSTR path) {
     gProgramPathGiven = path != nullptr;
     if (path) snprintf(gProgramPath, sizeof gProgramPath, "%s", path);
 }
+
+}  // extern "C"
+
+/* ---- The process heap, over the C runtime's ---- */
+
+namespace {
+DWORD gHeapFaultNth;
+int gHeap; /* its address is the heap's handle */
+}  // namespace
+
+extern "C" {
+
+HANDLE GetProcessHeap(void) { return &gHeap; }
+
+LPVOID HeapAlloc(HANDLE heap, DWORD flags, size_t bytes) {
+    if (heap != &gHeap) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (gHeapFaultNth && --gHeapFaultNth == 0) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    void *block = (flags & HEAP_ZERO_MEMORY) ? calloc(bytes ? bytes : 1, 1) : malloc(bytes ? bytes : 1);
+    if (!block) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return block;
+}
+
+BOOL HeapFree(HANDLE heap, DWORD, LPVOID block) {
+    if (heap != &gHeap) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    free(block);
+    return TRUE;
+}
+
+void ZpHeap_SetFault(DWORD nth) { gHeapFaultNth = nth; }
 
 }  // extern "C"

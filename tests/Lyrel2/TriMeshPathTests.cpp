@@ -11,6 +11,8 @@
  */
 #include "LyrelInProcess.h"
 
+#include "System/Stub.h"
+
 #include <algorithm>
 #include <string>
 
@@ -19,7 +21,6 @@ namespace {
 struct D3 {
     double x, y, z;
 };
-D3 operator-(D3 a, D3 b) { return D3{a.x - b.x, a.y - b.y, a.z - b.z}; }
 double Dot(D3 a, D3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 D3 Unit(D3 a) {
     const double l = sqrt(Dot(a, a));
@@ -395,6 +396,29 @@ TEST_F(LyrelPaths, EveryAllocationOfEveryCaseMayFail) {
     const TLYMemoryBlock *before = LYiMemory_FirstBlock();
     NewRenderer();
     EXPECT_NE(LYiMemory_FirstBlock(), before) << "the last renderer's blocks are freed with it";
+}
+
+/* A pixmap marker whose rows run past its storage is the caller's bad
+ * pixmap (-28472), never an internal fault, and nothing is read; the core
+ * refuses such a marker before a renderer sees it, so the marker method is
+ * called here with one. */
+TEST_F(LyrelPaths, APixmapMarkerRunningPastItsStorageIsRefusedWithItsPost) {
+    std::vector<uint8_t> bytes(16, 0xFF);
+    TVgObject storage = Own(VgMemoryStorage_New(bytes.data(), (uint32_t)bytes.size()));
+    TVgPixmapMarkerData marker = {};
+    marker.pixmap = {storage, 4, 8, 16, 32, kVgPixelTypeARGB32, kVgEndianLittle, kVgEndianLittle};
+    SetCamera({0, 0, 5}, {0, 0, 0}, 0.8f);
+    TVgStatus status = kVgSuccess;
+    Errors::calls.clear();
+    (void)Frame([&] {
+        /* inside an entry, as the view calls a renderer's method */
+        ASSERT_TRUE(ZiStub_Enter());
+        status = LYrPixmapMarker_Submit(view, VgXObjectClass_GetPrivate(LYgRendererClass, renderer), nullptr, &marker);
+        ZiStub_Leave();
+    });
+    EXPECT_EQ(status, kVgFailure);
+    EXPECT_TRUE(Posted(kVgErrorInvalidObjectType));
+    EXPECT_FALSE(Posted(kVgErrorInternal));
 }
 
 }  // namespace
