@@ -349,6 +349,17 @@ TEST_F(ViewerFile, TextFlagWritesTheTextFormThroughAFileHandle) {
     remove(path.c_str());
 }
 
+/* A device that is always full takes no scene: the write answers failure. */
+TEST_F(ViewerFile, AWriteToAFullDeviceFails) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
+    VgWinViewerUseGroup(viewer, UnitBoxModel());
+    HANDLE full = CreateFileA("/dev/full", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (full == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no /dev/full here";
+    EXPECT_EQ(VgWinViewerWriteFile(viewer, full), kVgFailure);
+    CloseHandle(full);
+    VgWinViewerDispose(viewer);
+}
+
 TEST_F(ViewerFile, DimensionsAreTheHintsOrTheContentSize) {
     TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive, 180, 120);
     uint32_t width = 0, height = 0;
