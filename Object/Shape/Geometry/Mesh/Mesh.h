@@ -384,6 +384,11 @@ TVgStatus ZiMesh_GetComponentBoundingBox(TVgObject mesh, TVgMeshComponentRecord 
 TVgStatus ZiMesh_GetComponentOrientable(TVgObject mesh, TVgMeshComponentRecord *component,
                                         TVgBoolean *orientable);
 void ZiMesh_ComputeComponentBox(TVgMeshComponentRecord *component);
+/* Orders the list of the kind as the nodes given (NULL entries passed
+ * over): its components by the first node met, each node where it stands
+ * among its component's; members not given follow them, components not met
+ * follow those met. */
+void ZiMesh_OrderLists(TVgMeshPrivate *m, uint32_t kind, TVgMeshNode *const *nodes, uint32_t count);
 
 /* Corners ------------------------------------------------------------------------ */
 

@@ -405,6 +405,74 @@ TVgStatus ZiMesh_SplitComponent(TVgMeshComponentRecord *old) {
     return status;
 }
 
+void ZiMesh_OrderLists(TVgMeshPrivate *m, uint32_t kind, TVgMeshNode *const *nodes, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (nodes[i]) nodes[i]->flags |= ZcMeshNodeParity;
+    /* the members not given, kept aside through their prev links */
+    TVgMeshNode *leftover = NULL, *leftoverTail = NULL;
+    for (TVgMeshComponentRecord *c = m->components[kind]; c; c = c->next) {
+        for (TVgMeshNode *n = c->members, *next; n; n = next) {
+            next = n->next;
+            if (n->flags & ZcMeshNodeParity) continue;
+            n->prev = NULL;
+            if (leftoverTail)
+                leftoverTail->prev = n;
+            else
+                leftover = n;
+            leftoverTail = n;
+        }
+        c->members = NULL;
+        c->numMembers = 0;
+    }
+    /* while the lists are rebuilt, a head's prev names its tail */
+    const auto append = [](TVgMeshNode *n) {
+        TVgMeshComponentRecord *c = n->component;
+        TVgMeshNode *head = c->members;
+        n->next = NULL;
+        if (head == NULL) {
+            c->members = n;
+            n->prev = n;
+        } else {
+            head->prev->next = n;
+            n->prev = head->prev;
+            head->prev = n;
+        }
+        ++c->numMembers;
+    };
+    TVgMeshComponentRecord *order = NULL, *orderTail = NULL;
+    for (uint32_t i = 0; i < count; ++i) {
+        TVgMeshNode *n = nodes[i];
+        if (n == NULL) continue;
+        n->flags &= ~(uint32_t)ZcMeshNodeParity;
+        append(n);
+        TVgMeshComponentRecord *c = n->component;
+        if (c->flags & ZcMeshComponentSplitting) continue;
+        c->flags |= ZcMeshComponentSplitting;
+        iList_Unlink(c);
+        c->prev = orderTail;
+        if (orderTail)
+            orderTail->next = c;
+        else
+            order = c;
+        orderTail = c;
+    }
+    for (TVgMeshNode *n = leftover, *next; n; n = next) {
+        next = n->prev;
+        append(n);
+    }
+    for (TVgMeshComponentRecord *c = order; c; c = c->next) {
+        c->flags &= ~(uint32_t)ZcMeshComponentSplitting;
+        c->head = &m->components[kind];
+    }
+    if (orderTail) {
+        orderTail->next = m->components[kind];
+        if (m->components[kind]) m->components[kind]->prev = orderTail;
+        m->components[kind] = order;
+    }
+    for (TVgMeshComponentRecord *c = m->components[kind]; c; c = c->next)
+        if (c->members) c->members->prev = NULL;
+}
+
 void ZiMesh_ComputeComponentBox(TVgMeshComponentRecord *c) {
     c->bBox.isEmpty = kVgTrue;
     if (iKind(c) != 0) return;

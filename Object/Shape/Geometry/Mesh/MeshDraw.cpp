@@ -219,58 +219,6 @@ struct TDuplicate {
         return true;
     }
 
-    /* One list of the copy ordered as the source's: its components by the
-     * first member met, and each member where the source has its own. */
-    void Order(uint32_t kind, TVgMeshNode **map) {
-        TVgMeshComponentRecord *order = NULL, *orderTail = NULL;
-        for (TVgMeshComponentRecord *c = d->components[kind]; c; c = c->next) {
-            c->members = NULL;
-            c->numMembers = 0;
-        }
-        /* while the lists are rebuilt, a head's prev names its tail */
-        for (TVgMeshComponentRecord *c = s->components[kind]; c; c = c->next)
-            for (TVgMeshNode *n = c->members; n; n = n->next) {
-                TVgMeshNode *copy = map[n->index];
-                TVgMeshComponentRecord *dc = copy->component;
-                TVgMeshNode *head = dc->members;
-                copy->next = NULL;
-                if (head == NULL) {
-                    dc->members = copy;
-                    copy->prev = copy;
-                } else {
-                    TVgMeshNode *tail = head->prev;
-                    tail->next = copy;
-                    copy->prev = tail;
-                    head->prev = copy;
-                }
-                ++dc->numMembers;
-                if (dc->flags & ZcMeshComponentSplitting) continue;
-                dc->flags |= ZcMeshComponentSplitting;
-                if (dc->prev)
-                    dc->prev->next = dc->next;
-                else
-                    *dc->head = dc->next;
-                if (dc->next) dc->next->prev = dc->prev;
-                dc->next = NULL;
-                dc->prev = orderTail;
-                if (orderTail)
-                    orderTail->next = dc;
-                else
-                    order = dc;
-                orderTail = dc;
-            }
-        for (TVgMeshComponentRecord *c = order; c; c = c->next) {
-            c->flags &= ~(uint32_t)ZcMeshComponentSplitting;
-            c->members->prev = NULL;
-            c->head = &d->components[kind];
-        }
-        /* the components met first, any other after them */
-        if (orderTail) {
-            orderTail->next = d->components[kind];
-            if (d->components[kind]) d->components[kind]->prev = orderTail;
-            d->components[kind] = order;
-        }
-    }
 };
 
 }  // namespace
@@ -385,8 +333,8 @@ TVgStatus ZiMesh_Duplicate(TVgObject srcObject, const void *srcPrivate, TVgObjec
         ZiMesh_ReleasePrivate(work.d);
         return kVgFailure;
     }
-    work.Order(0, work.vertices);
-    work.Order(1, work.faces);
+    ZiMesh_OrderLists(work.d, 0, work.vertices, work.s->numVertices);
+    ZiMesh_OrderLists(work.d, 1, work.faces, work.s->numFaces);
     ZiMesh_UpdateIndices(work.d);
     return kVgSuccess;
 }
