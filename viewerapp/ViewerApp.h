@@ -68,6 +68,10 @@ enum {
 
 extern const char kVaClassName[];
 
+/* Hands the program's module record its resources (done before the
+ * program runs). */
+void vaResources_Install(void);
+
 struct TVaApplication {
     HINSTANCE instance;
     HWND mainWindow;
