@@ -132,12 +132,17 @@ void vaSaveFileAs(void) {
         iSave_Report("CreateFile failed");
         return;
     }
-    /* The old file is replaced only by a whole new one that reached the disk. */
-    bool written = VgWinViewerWriteFile(vaApp.viewer, file) == kVgSuccess;
+    /* The old file is replaced only by a whole new one that reached the
+     * disk: an error the core reports while writing fails the write even
+     * when the viewer answers success. */
+    uint32_t errors = vaApp.errorsPosted;
+    bool written = VgWinViewerWriteFile(vaApp.viewer, file) == kVgSuccess && vaApp.errorsPosted == errors;
     written = FlushFileBuffers(file) && written;
     written = CloseHandle(file) && written;
     if (!written) {
         DeleteFileA(temporary);
+        /* No title follows, so none is to lose its name. */
+        vaApp.noName = 0;
         iSave_Report("VgWinViewerWriteFile failed");
         return;
     }

@@ -115,6 +115,7 @@ int vaReport(const char *text, const char *caption, UINT type) {
 }
 
 void vaErrorHandler(TVgError firstError, TVgError lastError, int32_t) {
+    ++vaApp.errorsPosted;
     char caption[256];
     LoadStringA(vaApp.instance, kVaStringTitle, caption, sizeof caption);
     char notAScene[256];

@@ -77,6 +77,7 @@ struct TVaApplication {
     HWND mainWindow;
     TVgWinViewer *viewer;
     uint32_t noName; /* the next title shows the program name only */
+    uint32_t errorsPosted; /* counts the core's error reports */
 };
 extern TVaApplication vaApp;
 

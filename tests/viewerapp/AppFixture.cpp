@@ -30,6 +30,8 @@ struct AppTestAccess : AppTest {
         if (request->kind == ZpRequest_MessageBox)
             test->boxes.push_back(Box{request->caption, request->text, request->type});
         if (request->kind == ZpRequest_Dialog && test->onDialog) test->onDialog(*request);
+        if (request->kind == ZpRequest_MessageBox && (request->type & 0xF) == MB_YESNO && test->onConfirm)
+            test->onConfirm();
         if (test->nextAnswer < test->answers.size()) {
             size_t at = test->nextAnswer++;
             *answer = test->answers[at];
