@@ -26,10 +26,24 @@ struct AppTestAccess : AppTest {
     }
     static void Respond(const ZpDialogRequest *request, ZpDialogAnswer *answer, void *context) {
         AppTestAccess *test = static_cast<AppTestAccess *>(context);
-        test->requests.push_back(*request);
+        Shown shown;
+        shown.kind = request->kind;
+        for (UINT i = 0; i < request->filterCount; ++i)
+            shown.filters.emplace_back(request->filterName[i], request->filterPatterns[i]);
+        if (request->file) {
+            shown.flags = request->file->Flags;
+            shown.defaultExtension = request->file->lpstrDefExt ? request->file->lpstrDefExt : "";
+            shown.maxFile = request->file->nMaxFile;
+        }
+        if (request->color) {
+            shown.colorStart = request->color->rgbResult;
+            memcpy(shown.custom, request->color->lpCustColors, sizeof shown.custom);
+        }
+        test->requests.push_back(shown);
         if (request->kind == ZpRequest_MessageBox)
             test->boxes.push_back(Box{request->caption, request->text, request->type});
         if (request->kind == ZpRequest_Dialog && test->onDialog) test->onDialog(*request);
+        if (request->kind == ZpRequest_ChooseColor && test->onColour) test->onColour(request->color);
         if (request->kind == ZpRequest_MessageBox && (request->type & 0xF) == MB_YESNO && test->onConfirm)
             test->onConfirm();
         if (test->nextAnswer < test->answers.size()) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,17 @@ bool Fails(VaFailure failure);
 struct Box {
     std::string caption, text;
     UINT type;
+};
+
+/* What a dialog showed, kept past its record's life. */
+struct Shown {
+    DWORD kind = 0;
+    std::vector<std::pair<std::string, std::string>> filters;
+    DWORD flags = 0;
+    std::string defaultExtension;
+    DWORD maxFile = 0;
+    COLORREF colorStart = 0;
+    COLORREF custom[16] = {};
 };
 
 class AppTest : public ::testing::Test {
@@ -75,13 +87,14 @@ public:
     std::vector<std::function<void()>> steps;
     size_t nextStep = 0;
     std::vector<Box> boxes;
-    std::vector<ZpDialogRequest> requests;
+    std::vector<Shown> requests;
     std::vector<ZpDialogAnswer> answers;
     std::vector<std::string> answerFiles;
     size_t nextAnswer = 0;
     std::string folder;
     std::function<void(const ZpDialogRequest &)> onDialog; /* sees a dialog box before it is answered */
     std::function<void()> onConfirm; /* runs while a yes-no box is up */
+    std::function<void(CHOOSECOLORA *)> onColour; /* the user at work in the colour dialog */
 };
 
 #endif
