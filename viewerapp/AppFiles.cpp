@@ -102,6 +102,16 @@ void vaSetTitle(HWND window, const char *fileName) {
     SetWindowTextA(window, title);
 }
 
+void vaUseFile(HANDLE file, const char *name) {
+    if (VgWinViewerUseFile(vaApp.viewer, file) == kVgSuccess) {
+        vaSetTitle(vaApp.mainWindow, name);
+        return;
+    }
+    /* The viewer keeps the model it showed, so the title keeps naming it;
+     * the flag an error report set is for no title now. */
+    vaApp.noName = 0;
+}
+
 void vaOpenFile(void) {
     char name[MAX_PATH];
     if (!vaFileDialog(name, TRUE)) return;
@@ -111,9 +121,8 @@ void vaOpenFile(void) {
         iOpen_Report();
         return;
     }
-    VgWinViewerUseFile(vaApp.viewer, file);
+    vaUseFile(file, name);
     CloseHandle(file);
-    vaSetTitle(vaApp.mainWindow, name);
     InvalidateRect(vaApp.mainWindow, NULL, FALSE);
 }
 

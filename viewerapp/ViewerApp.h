@@ -91,6 +91,8 @@ void vaSetTitle(HWND window, const char *fileName);
 void vaInitMenu(HWND window);
 void vaToggleControlStrip(uint32_t flag);
 void vaFileDropped(HWND window, HDROP drop);
+/* Reads the open file into the viewer; the title names it when it was read. */
+void vaUseFile(HANDLE file, const char *name);
 void vaOpenFile(void);
 void vaSaveFileAs(void);
 void vaNewInstance(void);

@@ -6,6 +6,7 @@
 #include "AppFixture.h"
 
 #include <string.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -44,33 +45,75 @@ TEST_F(App, OpenTitlesTheFileAndAFileThatIsNotASceneShowsItsBox) {
     WriteText(other, "these are not the bytes of a scene file");
     std::vector<std::string> titles;
     uint32_t state = 0;
+    Answer(IDOK, other);
+    Answer(IDOK); /* the box */
     Answer(IDOK, scene);
     Answer(IDOK, other);
     Answer(IDOK); /* the box */
     Answer(IDOK, In("gone.vgsc")); /* refused by the dialog: it asks again */
     Answer(IDOK);
-    Step([&] { PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdOpen, 0); });
+    for (int open = 0; open < 3; ++open) {
+        Step([&] { PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdOpen, 0); });
+        Step([&] { titles.push_back(Title()); });
+    }
     Step([&] {
-        titles.push_back(Title());
-        PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdOpen, 0);
-    });
-    Step([&] {
-        titles.push_back(Title());
         state = State();
         PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdOpen, 0);
     });
     Step([&] { titles.push_back(Title()); });
     EXPECT_EQ(Run(), 0);
-    ASSERT_EQ(titles.size(), 3u);
-    EXPECT_EQ(titles[0], std::string("box.vgsc - ") + kProgram);
-    EXPECT_EQ(titles[1], kProgram) << "the file that could not be read is not named";
-    EXPECT_EQ(titles[2], kProgram) << "a cancelled dialog changes nothing";
-    ASSERT_GE(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, kNotAScene);
-    EXPECT_EQ(boxes[0].caption, kProgram);
-    EXPECT_EQ(boxes[0].type, 0x10030u);
-    for (size_t i = 1; i < boxes.size(); ++i) EXPECT_NE(boxes[i].caption, "VG3D error") << boxes[i].text;
+    ASSERT_EQ(titles.size(), 4u);
+    EXPECT_EQ(titles[0], kProgram) << "a file that is not a scene names nothing";
+    EXPECT_EQ(titles[1], std::string("box.vgsc - ") + kProgram);
+    EXPECT_EQ(titles[2], std::string("box.vgsc - ") + kProgram) << "the title names the model still shown";
+    EXPECT_EQ(titles[3], std::string("box.vgsc - ") + kProgram) << "a cancelled dialog changes nothing";
+    std::vector<Box> reports;
+    for (const Box &b : boxes)
+        if (b.caption == kProgram) reports.push_back(b);
+    ASSERT_EQ(reports.size(), 2u) << "one box for each file that is not a scene";
+    for (const Box &b : reports) {
+        EXPECT_EQ(b.text, kNotAScene);
+        EXPECT_EQ(b.type, 0x10030u);
+    }
     EXPECT_TRUE(state & kVgViewerStateHasModel) << "the model shown before stays";
+}
+
+TEST_F(App, AScenesCutOpenedOverAModelLeavesTheModelShown) {
+    std::string scene = BoxScene(), two = BoxScene("two.vgsc", 2);
+    std::string bytes = Read(two);
+    WriteText(In("cut.vgsc"), bytes.substr(0, bytes.size() / 2));
+    std::string before, after, title;
+    Answer(IDOK, In("cut.vgsc"));
+    auto written = [] {
+        std::string buffer(1 << 16, '\0');
+        uint32_t size = 0;
+        VgWinViewerWriteData(vaApp.viewer, buffer.data(), (uint32_t)buffer.size(), &size);
+        return buffer.substr(0, size);
+    };
+    Step([&] {
+        before = written();
+        PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdOpen, 0);
+    });
+    Step([&] {
+        after = written();
+        title = Title();
+    });
+    EXPECT_EQ(Run(scene), 0);
+    ASSERT_FALSE(boxes.empty()) << "the core's report of the cut file";
+    EXPECT_EQ(title, std::string("box.vgsc - ") + kProgram) << "the title names the model still shown";
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(after, before) << "the model shown, byte for byte";
+}
+
+TEST(AppMain, WithoutADisplayTheProgramSaysWhyAndEndsWith1) {
+    std::string log = std::string("/tmp/vgview-nodisplay-") + std::to_string(getpid());
+    int status = system(("env -u DISPLAY -u WAYLAND_DISPLAY " VG_VGVIEW " some file 2>" + log).c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::string text = AppTest::Read(log);
+    unlink(log.c_str());
+    EXPECT_EQ(text.rfind("vgview: cannot open a display: ", 0), 0u) << text;
+    EXPECT_NE(text.find("display"), std::string::npos);
 }
 
 TEST_F(App, TheErrorHandlerShowsReadFailuresOnceAndOtherErrorsByNumber) {
