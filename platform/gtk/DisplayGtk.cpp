@@ -51,12 +51,11 @@ void iEvent_Keep(GdkEvent *event) {
     gLastEvent = gdk_event_copy(event);
 }
 
-std::string iClient_Size(HWND window, LONG *width, LONG *height) {
+void iClient_Size(HWND window, LONG *width, LONG *height) {
     RECT client{0, 0, 0, 0};
     GetClientRect(window, &client);
     *width = client.right;
     *height = client.bottom;
-    return std::string();
 }
 
 /* A menu text as GTK shows it: '&' marks the mnemonic, '_' is doubled; the

@@ -3,6 +3,7 @@
  * responder; scene files and reading the menu bar.
  */
 #include "AppFixture.h"
+#include "../viewer/ViewerFixture.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -101,21 +102,10 @@ std::string AppTest::BoxScene(const char *name, int count) {
         TVgBoxData data{{(float)i * 1.5f, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, nullptr, nullptr};
         objects.push_back(VgBox_New(&data));
     }
-    std::string path = In(name);
-    TVgObject storage = VgUnixPathStorage_New(path.c_str()), file = VgFile_New(), view = VgView_New();
-    VgFile_SetStorage(file, storage);
-    if (VgFile_OpenWrite(file, kVgFileModeNormal) == kVgSuccess && VgView_StartWriting(view, file) == kVgSuccess) {
-        TVgViewStatus status;
-        do {
-            for (TVgObject object : objects) VgObject_Submit(object, view);
-            status = VgView_EndWriting(view);
-        } while (status == kVgViewStatusRetraverse);
-        VgFile_Close(file);
-    }
+    std::vector<unsigned char> bytes = WriteScene(objects);
     for (TVgObject object : objects) VgObject_Dispose(object);
-    VgObject_Dispose(view);
-    VgObject_Dispose(file);
-    VgObject_Dispose(storage);
+    std::string path = In(name);
+    WriteText(path, std::string(bytes.begin(), bytes.end()));
     return path;
 }
 
