@@ -54,12 +54,14 @@ void iProject(const TVgPoint3D &p, int axis, float *u, float *v) {
 /* The signed area term of an edge: negative sums run counter-clockwise. */
 float iAreaStep(float ui, float vi, float uj, float vj) { return (uj - ui) * (vj + vi) / 2; }
 
-float iTriangleArea(const TVgPoint3D &a, const TVgPoint3D &b, const TVgPoint3D &c, int axis) {
+/* Negative for a counter-clockwise triangle; in double, so that the sign of
+ * a small triangle is exact. */
+double iTriangleArea(const TVgPoint3D &a, const TVgPoint3D &b, const TVgPoint3D &c, int axis) {
     float u[3], v[3];
     iProject(a, axis, &u[0], &v[0]);
     iProject(b, axis, &u[1], &v[1]);
     iProject(c, axis, &u[2], &v[2]);
-    return iAreaStep(u[0], v[0], u[1], v[1]) + iAreaStep(u[1], v[1], u[2], v[2]) + iAreaStep(u[2], v[2], u[0], v[0]);
+    return -(((double)u[1] - u[0]) * ((double)v[2] - v[0]) - ((double)v[1] - v[0]) * ((double)u[2] - u[0])) / 2;
 }
 
 /* Arrays -------------------------------------------------------------------------------- */
@@ -88,7 +90,7 @@ TVgStatus iAddTriangle(TVgVertex3D *a, TVgVertex3D *b, TVgVertex3D *c, int axis,
         if (!iRegrow(&list.vertices, 3 * list.numTriangles, 3 * capacity)) return kVgFailure;
         gState.triangleCapacity = (uint32_t)capacity;
     }
-    if (axis != 0 && iTriangleArea(a->point, b->point, c->point, axis) > kTolerance) {
+    if (axis != 0 && iTriangleArea(a->point, b->point, c->point, axis) > 0) {
         TVgVertex3D *swap = b;
         b = c;
         c = swap;
@@ -148,6 +150,19 @@ void iRemoveChain(TVgTriangulatorChain *chain) {
 }
 
 bool iNeighbours(const TVgTriangulatorNode *x, const TVgTriangulatorNode *n) { return n == x->prev || n == x->next; }
+
+/* The way the path a -> b -> c turns at b: 1 to the left, -1 to the right,
+ * 0 when it runs straight on or back within a sine of the tolerance. The
+ * products are exact in double, so the sign does not depend on the scale
+ * of the contours or on where they lie. */
+int iTurn(const TVgTriangulatorNode *a, const TVgTriangulatorNode *b, const TVgTriangulatorNode *c) {
+    const double du1 = (double)b->u - a->u, dv1 = (double)b->v - a->v, du2 = (double)c->u - b->u,
+                 dv2 = (double)c->v - b->v;
+    const double cross = du1 * dv2 - dv1 * du2;
+    const double lengths = sqrt((du1 * du1 + dv1 * dv1) * (du2 * du2 + dv2 * dv2));
+    if (fabs(cross) <= kTolerance * lengths) return 0;
+    return cross > 0 ? 1 : -1;
+}
 
 /* The sweep ------------------------------------------------------------------------------- */
 
@@ -314,8 +329,11 @@ iOutcome iHandle(TVgTriangulatorNode *x) {
         return iDone;
     }
     if (chains == 0 && ends == 0) {
-        for (TVgTriangulatorChain *c = gState.active; c; c = c->next)
-            if (ZiGeneralPolygonTri_ChainHolds(c, x)) return iSplit(x, c) == kVgSuccess ? iAgain : iFailed;
+        /* a convex corner with both neighbours ahead starts a region of its
+         * own, even where its point lies on a chain's boundary (a pinch) */
+        if (iTurn(x->prev, x, x->next) <= 0)
+            for (TVgTriangulatorChain *c = gState.active; c; c = c->next)
+                if (ZiGeneralPolygonTri_ChainHolds(c, x)) return iSplit(x, c) == kVgSuccess ? iAgain : iFailed;
         TVgTriangulatorChain *chain = iNewChain(1);
         if (chain == NULL) return iFailed;
         chain->nodes[0] = x;
@@ -501,7 +519,7 @@ TVgStatus iMakeRings(const TVgGeneralPolygonData *data, float firstArea) {
 bool iSegmentsCross(float au, float av, float bu, float bv, float cu, float cv, float du, float dv) {
     const float ru = bu - au, rv = bv - av, su = du - cu, sv = dv - cv;
     const float det = ru * sv - rv * su;
-    if (fabsf(det) < kTolerance) return false;
+    if (fabsf(det) <= kTolerance * sqrtf((ru * ru + rv * rv) * (su * su + sv * sv))) return false;
     const float t = ((cu - au) * sv - (cv - av) * su) / det, w = ((cu - au) * rv - (cv - av) * ru) / det;
     return t > -kTolerance && t < 1 + kTolerance && w > -kTolerance && w < 1 + kTolerance;
 }
@@ -522,8 +540,8 @@ bool iQuadrilateral(TVgVertex3D *v, int axis, TVgStatus *status) {
     static const int kSplits[2][6] = {{0, 1, 3, 3, 1, 2}, {0, 2, 3, 0, 1, 2}};
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int *t = kSplits[along02 ? 1 : 0];
-        const float a1 = iTriangleArea(v[t[0]].point, v[t[1]].point, v[t[2]].point, axis);
-        const float a2 = iTriangleArea(v[t[3]].point, v[t[4]].point, v[t[5]].point, axis);
+        const double a1 = iTriangleArea(v[t[0]].point, v[t[1]].point, v[t[2]].point, axis);
+        const double a2 = iTriangleArea(v[t[3]].point, v[t[4]].point, v[t[5]].point, axis);
         if (attempt == 0 && a1 * a2 < 0) {
             along02 = !along02;
             continue;
@@ -557,7 +575,7 @@ TVgStatus iCompute(const TVgGeneralPolygonData *data) {
     const bool nested = crossings > 0 || data->numContours > 1;
     if (nested && ZiGeneralPolygonTri_NestContours() != kVgSuccess) return kVgFailure;
     if (iSortNodes() != kVgSuccess) return kVgFailure;
-    if (nested) ZiGeneralPolygonTri_JoinTouchingRings();
+    ZiGeneralPolygonTri_PairTouchingNodes();
     return iSweep();
 }
 
@@ -602,9 +620,10 @@ TVgBoolean ZiGeneralPolygonTri_NodeComesAfter(const TVgTriangulatorNode *a, cons
 
 TVgBoolean ZiGeneralPolygonTri_IsReflex(const TVgTriangulatorNode *a, const TVgTriangulatorNode *b,
                                         const TVgTriangulatorNode *c) {
-    float cross = (c->v - b->v) * (a->u - b->u) - (c->u - b->u) * (a->v - b->v);
-    if (b->prev == c) cross = -cross;
-    return fabsf(cross) >= kTolerance && cross > 0 ? kVgTrue : kVgFalse;
+    /* the ring runs a, b, c or c, b, a; nearly straight corners count as
+     * convex, so thin triangles are cut */
+    const int turn = b->prev == c ? iTurn(c, b, a) : iTurn(a, b, c);
+    return turn < 0 ? kVgTrue : kVgFalse;
 }
 
 TVgBoolean ZiGeneralPolygonTri_ChainHolds(const TVgTriangulatorChain *chain, const TVgTriangulatorNode *x) {

@@ -5,7 +5,8 @@
  * of sample points each inside exactly one triangle or none), face the way
  * the first contour runs, and come in the counts a triangulation of a
  * simple region has; crossings carry interpolated attributes; a bounded
- * fuzzer; and allocations that fail.
+ * fuzzer; random self-crossing contour sets on a lattice against exact
+ * crossing counts; and allocations that fail.
  */
 #include "GeometryFixture.h"
 #include "Object/Shape/Geometry/Linear/GeneralPolygonTriangulator.h"
@@ -14,6 +15,8 @@
 
 #include <clipper.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
@@ -185,6 +188,127 @@ Contour Star(std::mt19937 &random, int n, double cx, double cy, double rMin, dou
     return c;
 }
 
+/* The five-pointed star drawn in one stroke: its crossings leave the inner
+ * pentagon empty, touching the points at its corners. */
+Contour Pentagram(bool clockwise) {
+    Contour c;
+    for (int i = 0; i < 5; ++i) {
+        const double a = M_PI / 2 + (clockwise ? -1 : 1) * 4 * M_PI * i / 5;
+        c.push_back({std::cos(a), std::sin(a)});
+    }
+    return c;
+}
+
+/* Contour sets on the lattice of 1/64 over [-1, 1], held as integers in
+ * units of 1/(64 * kFine): the even-odd answer at a sample point is then a
+ * crossing count in exact integers. The samples lie on a lattice of their
+ * own, never on a row or column of vertices. */
+constexpr int kFine = 7, kSamples = 32;
+constexpr int64_t kSampleStep = 128 * kFine / kSamples, kSampleU = 11, kSampleV = 17;
+using LatticeContour = std::vector<std::array<int64_t, 2>>;
+using LatticeShape = std::vector<LatticeContour>;
+
+int64_t SampleU(int i) { return -64 * kFine + kSampleStep * i + kSampleU; }
+int64_t SampleV(int j) { return -64 * kFine + kSampleStep * j + kSampleV; }
+
+/* The even-odd answer at each sample: 1 inside, 0 outside, -1 within a
+ * thousandth of an edge, where float triangles cannot decide. */
+std::vector<int> EvenOddSamples(const LatticeShape &shape) {
+    struct Edge {
+        int64_t au, av, du, dv;
+    };
+    std::vector<Edge> edges;
+    for (const LatticeContour &c : shape)
+        for (size_t k = 0; k < c.size(); ++k) {
+            const std::array<int64_t, 2> &a = c[k], &b = c[(k + 1) % c.size()];
+            edges.push_back({a[0], a[1], b[0] - a[0], b[1] - a[1]});
+        }
+    const double margin = 1e-3 * 64 * kFine;
+    std::vector<int> answer(kSamples * kSamples);
+    std::vector<Edge> row;
+    for (int j = 0; j < kSamples; ++j) {
+        const int64_t qv = SampleV(j);
+        row.clear();
+        for (const Edge &e : edges)
+            if (std::min(e.av, e.av + e.dv) - margin < qv && qv < std::max(e.av, e.av + e.dv) + margin) row.push_back(e);
+        for (int i = 0; i < kSamples; ++i) {
+            const int64_t qu = SampleU(i);
+            int parity = 0;
+            bool near = false;
+            for (const Edge &e : row) {
+                const int64_t cross = e.du * (qv - e.av) - e.dv * (qu - e.au);
+                const int64_t along = (qu - e.au) * e.du + (qv - e.av) * e.dv, length2 = e.du * e.du + e.dv * e.dv;
+                const double t = length2 ? std::clamp((double)along / length2, 0.0, 1.0) : 0;
+                const double offU = qu - e.au - t * e.du, offV = qv - e.av - t * e.dv;
+                near = near || offU * offU + offV * offV < margin * margin;
+                /* the edge crosses the ray from the sample towards +u */
+                if ((e.av > qv) != (e.av + e.dv > qv) && (e.dv > 0 ? cross > 0 : cross < 0)) parity ^= 1;
+            }
+            answer[j * kSamples + i] = near ? -1 : parity;
+        }
+    }
+    return answer;
+}
+
+/* Everything the triangles of a lattice shape get wrong, as one text: the
+ * status, a triangle facing against the first contour, an area other than
+ * the clipper's even-odd area, and each sample inside as many triangles as
+ * the crossing count says (one or none). */
+std::string LatticeFaults(const LatticeShape &lattice, Plane plane) {
+    Shape shape;
+    for (const LatticeContour &contour : lattice) {
+        shape.emplace_back();
+        for (const std::array<int64_t, 2> &p : contour) shape.back().push_back({p[0] / 64.0 / kFine, p[1] / 64.0 / kFine});
+    }
+    Record record(shape, plane);
+    const TVgTriangleList *list = ZiGeneralPolygon_ComputeTriangles(&record.data, kVgFalse);
+    std::string faults = list->status == kVgSuccess ? "" : "the call failed; ";
+    int64_t firstArea = 0;
+    for (size_t k = 0; k < lattice[0].size(); ++k) {
+        const std::array<int64_t, 2> &a = lattice[0][k], &b = lattice[0][(k + 1) % lattice[0].size()];
+        firstArea += a[0] * b[1] - b[0] * a[1];
+    }
+    std::vector<int> holders(kSamples * kSamples, 0);
+    std::vector<bool> onDiagonal(kSamples * kSamples, false);
+    double sum = 0;
+    int against = 0;
+    for (const Triangle &t : Triangles(list, plane)) {
+        sum += std::fabs(t.Area());
+        if (t.Area() != 0 && (t.Area() > 0) != (firstArea > 0)) ++against;
+        P2 p[3];
+        double half[3];
+        for (int k = 0; k < 3; ++k) p[k] = {t.p[k].x * 64 * kFine, t.p[k].y * 64 * kFine};
+        for (int k = 0; k < 3; ++k) half[k] = std::hypot(p[(k + 1) % 3].x - p[k].x, p[(k + 1) % 3].y - p[k].y) / 2;
+        const auto index = [](double at, int64_t offset) {
+            return (int)std::clamp(std::floor((at + 64 * kFine - offset) / kSampleStep), -1.0, (double)kSamples);
+        };
+        const int i0 = std::max(0, index(std::min({p[0].x, p[1].x, p[2].x}), kSampleU)),
+                  i1 = std::min(kSamples - 1, index(std::max({p[0].x, p[1].x, p[2].x}), kSampleU) + 1);
+        const int j0 = std::max(0, index(std::min({p[0].y, p[1].y, p[2].y}), kSampleV)),
+                  j1 = std::min(kSamples - 1, index(std::max({p[0].y, p[1].y, p[2].y}), kSampleV) + 1);
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) {
+                const P2 q = {(double)SampleU(i), (double)SampleV(j)};
+                const double a = Cross(p[0], p[1], q), b = Cross(p[1], p[2], q), c = Cross(p[2], p[0], q);
+                /* a sample on the line of a diagonal lies in both triangles
+                 * beside it or in neither: it decides nothing */
+                if (std::fabs(a) < 1e-3 * half[0] || std::fabs(b) < 1e-3 * half[1] || std::fabs(c) < 1e-3 * half[2])
+                    onDiagonal[j * kSamples + i] = true;
+                else if ((a > 0 && b > 0 && c > 0) || (a < 0 && b < 0 && c < 0))
+                    ++holders[j * kSamples + i];
+            }
+    }
+    if (against) faults += std::to_string(against) + " triangles face against the first contour; ";
+    const double expected = EvenOddArea(shape);
+    if (std::fabs(sum - expected) > 1e-4 * std::fmax(expected, 1e-3))
+        faults += "triangles cover " + std::to_string(sum) + " of an even-odd area " + std::to_string(expected) + "; ";
+    const std::vector<int> answer = EvenOddSamples(lattice);
+    int wrong = 0;
+    for (int k = 0; k < kSamples * kSamples; ++k) wrong += answer[k] >= 0 && !onDiagonal[k] && holders[k] != answer[k];
+    if (wrong) faults += std::to_string(wrong) + " samples in the wrong number of triangles; ";
+    return faults;
+}
+
 }  // namespace
 
 class GeneralPolygonTriangulatorTest : public GeometryTest {
@@ -248,6 +372,8 @@ TEST_F(GeneralPolygonTriangulatorTest, NamedShapesCoverTheirEvenOddRegion) {
         {"the same on the left", {{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 2}, {2, 3}, {2, 1}, {0, 2}}}, 0},
         {"an unbalanced bow-tie", {{{0, 0}, {2, 2}, {2, 0}, {0, 1}}}, 0},
         {"a collinear run", {{{0, 0}, {0.5, 0}, {1, 0}, {1, 1}, {0.5, 1}, {0, 1}}}, 0},
+        {"a pentagram as one contour", {Pentagram(false)}, 0},
+        {"a pentagram as one clockwise contour", {Pentagram(true)}, 0},
     };
     for (const Case &c : cases)
         for (Plane plane : {Plane::XY, Plane::FacingX, Plane::FacingY}) {
@@ -435,4 +561,29 @@ TEST_F(GeneralPolygonTriangulatorTest, AFailedAllocationReportsTheListCutShort) 
         log->Clear();
     }
     EXPECT_TRUE(done);
+}
+
+TEST_F(GeneralPolygonTriangulatorTest, RandomSelfCrossingContourSetsCoverExactlyTheirEvenOddRegion) {
+    std::mt19937 random(2026);
+    std::uniform_int_distribution<int> contours(1, 4), vertices(3, 16), coordinate(-64, 64);
+    int failed = 0;
+    for (int set = 0; set < 2000; ++set) {
+        LatticeShape lattice(contours(random));
+        for (LatticeContour &contour : lattice) {
+            contour.resize(vertices(random));
+            for (std::array<int64_t, 2> &p : contour) p = {kFine * coordinate(random), kFine * coordinate(random)};
+        }
+        const Plane plane = (Plane)(set % 3);
+        const std::string faults = LatticeFaults(lattice, plane);
+        if (faults.empty() || ++failed > 10) continue;
+        std::string contoursText;
+        for (const LatticeContour &c : lattice) {
+            contoursText += " {";
+            for (const std::array<int64_t, 2> &p : c)
+                contoursText += " (" + std::to_string(p[0] / kFine) + ", " + std::to_string(p[1] / kFine) + ")";
+            contoursText += " }";
+        }
+        ADD_FAILURE() << "set " << set << " in plane " << (int)plane << ": " << faults << "contours in 64ths:" << contoursText;
+    }
+    EXPECT_EQ(failed, 0) << "contour sets whose triangles miss their even-odd region";
 }
