@@ -51,9 +51,6 @@ void iProject(const TVgPoint3D &p, int axis, float *u, float *v) {
     *v = axis == 3 ? p.y : p.z;
 }
 
-/* The signed area term of an edge: negative sums run counter-clockwise. */
-float iAreaStep(float ui, float vi, float uj, float vj) { return (uj - ui) * (vj + vi) / 2; }
-
 /* Negative for a counter-clockwise triangle; in double, so that the sign of
  * a small triangle is exact. */
 double iTriangleArea(const TVgPoint3D &a, const TVgPoint3D &b, const TVgPoint3D &c, int axis) {
@@ -451,14 +448,20 @@ uint32_t iContourLength(const TVgGeneralPolygonContourData &contour) {
     return n;
 }
 
-float iContourArea(const TVgGeneralPolygonContourData &contour, int axis) {
+/* Negative for a counter-clockwise contour. Summed in double about the
+ * first vertex, so that the sign of a small contour far from the origin,
+ * which decides the way every triangle faces, is its own and not the
+ * rounding's. */
+double iContourArea(const TVgGeneralPolygonContourData &contour, int axis) {
     if (contour.numVertices < 3 || contour.vertices == NULL) return 0;
-    float area = 0;
+    float u0, v0;
+    iProject(contour.vertices[0].point, axis, &u0, &v0);
+    double area = 0;
     for (uint32_t i = 0; i < contour.numVertices; ++i) {
         float ui, vi, uj, vj;
         iProject(contour.vertices[i].point, axis, &ui, &vi);
         iProject(contour.vertices[(i + 1) % contour.numVertices].point, axis, &uj, &vj);
-        area += iAreaStep(ui, vi, uj, vj);
+        area += (((double)uj - u0) - ((double)ui - u0)) * (((double)vj - v0) + ((double)vi - v0)) / 2;
     }
     return area;
 }
@@ -466,7 +469,7 @@ float iContourArea(const TVgGeneralPolygonContourData &contour, int axis) {
 /* One ring per contour, next running counter-clockwise along the first
  * contour. A ring left with fewer than three nodes bounds no region and is
  * not made. */
-TVgStatus iMakeRings(const TVgGeneralPolygonData *data, float firstArea) {
+TVgStatus iMakeRings(const TVgGeneralPolygonData *data, double firstArea) {
     for (uint32_t c = 0; c < data->numContours; ++c) {
         const TVgGeneralPolygonContourData &contour = data->contours[c];
         const uint32_t n = iContourLength(contour);
@@ -566,7 +569,7 @@ TVgStatus iCompute(const TVgGeneralPolygonData *data) {
         }
     }
     gState.axis = iProjectionAxis(data);
-    const float firstArea = iContourArea(data->contours[0], gState.axis);
+    const double firstArea = iContourArea(data->contours[0], gState.axis);
     gState.flip = firstArea >= 0;
     if (iMakeRings(data, firstArea) != kVgSuccess) return kVgFailure;
     uint32_t crossings = 0;

@@ -48,9 +48,14 @@ P2 Flatten(const TVgPoint3D &p, Plane plane) {
     }
 }
 
+/* Of the contour as the triangulator sees it, in float. */
 double SignedArea(const Contour &c) {
+    const auto at = [&c](size_t i) { return P2{(float)c[i % c.size()].x, (float)c[i % c.size()].y}; };
     double a = 0;
-    for (size_t i = 0; i < c.size(); ++i) a += c[i].x * c[(i + 1) % c.size()].y - c[(i + 1) % c.size()].x * c[i].y;
+    for (size_t i = 0; i < c.size(); ++i) {
+        const P2 o = at(0), p = at(i), q = at(i + 1);
+        a += (p.x - o.x) * (q.y - o.y) - (q.x - o.x) * (p.y - o.y);
+    }
     return a / 2;
 }
 double Cross(const P2 &a, const P2 &b, const P2 &c) {
