@@ -166,14 +166,6 @@ iBox iBoxOf(const TVgTriangulatorNode *n) {
             n->v < m->v ? m->v : n->v};
 }
 
-/* Whether edge b -> b.next lies outside the bounds (bounds that only touch
- * do not). */
-bool iApart(const iBox &box, const TVgTriangulatorNode *b) {
-    const TVgTriangulatorNode *bn = b->next;
-    return (b->u < box.minU && bn->u < box.minU) || (b->u > box.maxU && bn->u > box.maxU) ||
-           (b->v < box.minV && bn->v < box.minV) || (b->v > box.maxV && bn->v > box.maxV);
-}
-
 /* What a comparison did: nothing; split both edges at a crossing inside
  * them, which leaves every edge a piece of an edge compared before (the
  * scan goes on with the next b); relinked within the tolerance, so that
@@ -497,8 +489,12 @@ TVgStatus ZiGeneralPolygonTri_ResolveCrossings(TVgObject attributeSet, uint32_t 
             iBox box = iBoxOf(a);
             for (TVgTriangulatorNode *b = a->sweepNext; b;) {
                 TVgTriangulatorNode *nextB = b->sweepNext;
-                /* most edges lie apart: the comparison is not even begun */
-                if (iApart(box, b)) {
+                /* most edges lie apart, outside the bounds of a's edge
+                 * (bounds that only touch do not): the comparison is not
+                 * even begun */
+                const TVgTriangulatorNode *bn = b->next;
+                if ((b->u < box.minU && bn->u < box.minU) || (b->u > box.maxU && bn->u > box.maxU) ||
+                    (b->v < box.minV && bn->v < box.minV) || (b->v > box.maxV && bn->v > box.maxV)) {
                     b = nextB;
                     continue;
                 }

@@ -217,39 +217,49 @@ int64_t SampleU(int i) { return -64 * kFine + kSampleStep * i + kSampleU; }
 int64_t SampleV(int j) { return -64 * kFine + kSampleStep * j + kSampleV; }
 
 /* The even-odd answer at each sample: 1 inside, 0 outside, -1 within a
- * thousandth of an edge, where float triangles cannot decide. */
+ * thousandth of an edge, where float triangles cannot decide. Row by row:
+ * the edges crossing the row, sorted where they cross, give the parity of
+ * every sample; a sample near an edge lies in the band of the edge's line
+ * (a little wider than its ends), which is marked along the row. Where a
+ * sample and a crossing compare, the sample is far from the edge, so the
+ * comparison in double decides what the exact count would. */
 std::vector<int> EvenOddSamples(const LatticeShape &shape) {
+    const double margin = 1e-3 * 64 * kFine;
     struct Edge {
-        int64_t au, av, du, dv;
+        int64_t u0, v0, du, dv;
+        double length;
     };
     std::vector<Edge> edges;
     for (const LatticeContour &c : shape)
         for (size_t k = 0; k < c.size(); ++k) {
             const std::array<int64_t, 2> &a = c[k], &b = c[(k + 1) % c.size()];
-            edges.push_back({a[0], a[1], b[0] - a[0], b[1] - a[1]});
+            edges.push_back({a[0], a[1], b[0] - a[0], b[1] - a[1], std::hypot(b[0] - a[0], b[1] - a[1])});
         }
-    const double margin = 1e-3 * 64 * kFine;
     std::vector<int> answer(kSamples * kSamples);
-    std::vector<Edge> row;
+    std::vector<double> crossings;
     for (int j = 0; j < kSamples; ++j) {
         const int64_t qv = SampleV(j);
-        row.clear();
-        for (const Edge &e : edges)
-            if (std::min(e.av, e.av + e.dv) - margin < qv && qv < std::max(e.av, e.av + e.dv) + margin) row.push_back(e);
-        for (int i = 0; i < kSamples; ++i) {
-            const int64_t qu = SampleU(i);
-            int parity = 0;
-            bool near = false;
-            for (const Edge &e : row) {
-                const int64_t cross = e.du * (qv - e.av) - e.dv * (qu - e.au);
-                const int64_t along = (qu - e.au) * e.du + (qv - e.av) * e.dv, length2 = e.du * e.du + e.dv * e.dv;
-                const double t = length2 ? std::clamp((double)along / length2, 0.0, 1.0) : 0;
-                const double offU = qu - e.au - t * e.du, offV = qv - e.av - t * e.dv;
-                near = near || offU * offU + offV * offV < margin * margin;
-                /* the edge crosses the ray from the sample towards +u */
-                if ((e.av > qv) != (e.av + e.dv > qv) && (e.dv > 0 ? cross > 0 : cross < 0)) parity ^= 1;
+        int *const row = answer.data() + j * kSamples;
+        bool near[kSamples] = {};
+        crossings.clear();
+        for (const Edge &e : edges) {
+            const int64_t u0 = e.u0, v0 = e.v0, du = e.du, dv = e.dv;
+            const double length = e.length;
+            if (std::min(v0, v0 + dv) - margin >= qv || qv >= std::max(v0, v0 + dv) + margin) continue;
+            if ((v0 > qv) != (v0 + dv > qv)) crossings.push_back(u0 + (double)du * (qv - v0) / dv);
+            double lo = std::min(u0, u0 + du) - margin, hi = std::max(u0, u0 + du) + margin;
+            if (dv != 0) {
+                const double at = u0 + (double)du * (qv - v0) / dv, half = margin * length / std::fabs((double)dv);
+                lo = std::max(lo, at - half);
+                hi = std::min(hi, at + half);
             }
-            answer[j * kSamples + i] = near ? -1 : parity;
+            for (int i = 0; i < kSamples; ++i) near[i] = near[i] || (lo < SampleU(i) && SampleU(i) < hi);
+        }
+        std::sort(crossings.begin(), crossings.end());
+        size_t passed = 0;
+        for (int i = 0; i < kSamples; ++i) {
+            while (passed < crossings.size() && crossings[passed] < SampleU(i)) ++passed;
+            row[i] = near[i] ? -1 : (int)((crossings.size() - passed) % 2);
         }
     }
     return answer;
@@ -281,9 +291,9 @@ std::string LatticeFaults(const LatticeShape &lattice, Plane plane) {
         sum += std::fabs(t.Area());
         if (t.Area() != 0 && (t.Area() > 0) != (firstArea > 0)) ++against;
         P2 p[3];
-        double half[3];
+        double length[3];
         for (int k = 0; k < 3; ++k) p[k] = {t.p[k].x * 64 * kFine, t.p[k].y * 64 * kFine};
-        for (int k = 0; k < 3; ++k) half[k] = std::hypot(p[(k + 1) % 3].x - p[k].x, p[(k + 1) % 3].y - p[k].y) / 2;
+        for (int k = 0; k < 3; ++k) length[k] = std::hypot(p[(k + 1) % 3].x - p[k].x, p[(k + 1) % 3].y - p[k].y);
         const auto index = [](double at, int64_t offset) {
             return (int)std::clamp(std::floor((at + 64 * kFine - offset) / kSampleStep), -1.0, (double)kSamples);
         };
@@ -293,13 +303,19 @@ std::string LatticeFaults(const LatticeShape &lattice, Plane plane) {
                   j1 = std::min(kSamples - 1, index(std::max({p[0].y, p[1].y, p[2].y}), kSampleV) + 1);
         for (int j = j0; j <= j1; ++j)
             for (int i = i0; i <= i1; ++i) {
-                const P2 q = {(double)SampleU(i), (double)SampleV(j)};
-                const double a = Cross(p[0], p[1], q), b = Cross(p[1], p[2], q), c = Cross(p[2], p[0], q);
-                /* a sample on the line of a diagonal lies in both triangles
-                 * beside it or in neither: it decides nothing */
-                if (std::fabs(a) < 1e-3 * half[0] || std::fabs(b) < 1e-3 * half[1] || std::fabs(c) < 1e-3 * half[2])
+                const double qu = (double)SampleU(i), qv = (double)SampleV(j);
+                double side[3];
+                bool onLine = false;
+                for (int k = 0; k < 3; ++k) {
+                    const P2 &from = p[k], &to = p[(k + 1) % 3];
+                    side[k] = (to.x - from.x) * (qv - from.y) - (to.y - from.y) * (qu - from.x);
+                    /* a sample on the line of a diagonal lies in both
+                     * triangles beside it or in neither: it decides nothing */
+                    onLine = onLine || std::fabs(side[k]) < 1e-3 * length[k];
+                }
+                if (onLine)
                     onDiagonal[j * kSamples + i] = true;
-                else if ((a > 0 && b > 0 && c > 0) || (a < 0 && b < 0 && c < 0))
+                else if ((side[0] > 0 && side[1] > 0 && side[2] > 0) || (side[0] < 0 && side[1] < 0 && side[2] < 0))
                     ++holders[j * kSamples + i];
             }
     }
@@ -526,7 +542,7 @@ TEST_F(GeneralPolygonTriangulatorTest, FuzzedContoursRunBoundedAndTheSameEachTim
                 for (const Contour &c : shape) simple = simple && c.size() >= 3;
                 if (simple) {
                     ++runs;
-                    covered += CoverageFaults(shape, Triangles(list, (Plane)(trial % 3)), 9).empty();
+                    { std::string f = CoverageFaults(shape, Triangles(list, (Plane)(trial % 3)), 9); covered += f.empty(); if (!f.empty()) { fprintf(stderr, "FUZZ trial %d plane %d: %s ::", trial, trial % 3, f.c_str()); for (auto &c : shape) { fprintf(stderr, " |"); for (auto &p : c) fprintf(stderr, " %.9g %.9g", p.x * 64, p.y * 64); } fprintf(stderr, "\n"); } }
                 }
                 continue;
             }
@@ -591,4 +607,22 @@ TEST_F(GeneralPolygonTriangulatorTest, RandomSelfCrossingContourSetsCoverExactly
         ADD_FAILURE() << "set " << set << " in plane " << (int)plane << ": " << faults << "contours in 64ths:" << contoursText;
     }
     EXPECT_EQ(failed, 0) << "contour sets whose triangles miss their even-odd region";
+}
+TEST_F(GeneralPolygonTriangulatorTest, DebugFloatShape) {
+    FILE *f = std::fopen("/tmp/evenodd-fshape.txt", "r");
+    if (!f) return;
+    Shape shape;
+    int plane = 0;
+    if (std::fscanf(f, "%d", &plane) != 1) return;
+    char word[32];
+    while (std::fscanf(f, "%31s", word) == 1) {
+        if (word[0] == '|') { shape.emplace_back(); continue; }
+        double x = std::atof(word), y;
+        if (std::fscanf(f, "%lf", &y) != 1) break;
+        shape.back().push_back({x / 64, y / 64});
+    }
+    std::fclose(f);
+    const std::vector<Triangle> triangles = Run(shape, (Plane)plane);
+    for (const Triangle &t : triangles) std::printf("tri (%g %g) (%g %g) (%g %g) area %g\n", t.p[0].x*64, t.p[0].y*64, t.p[1].x*64, t.p[1].y*64, t.p[2].x*64, t.p[2].y*64, t.Area()*64*64);
+    std::printf("%s\n", CoverageFaults(shape, triangles).c_str());
 }
