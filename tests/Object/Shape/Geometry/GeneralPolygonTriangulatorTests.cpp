@@ -542,7 +542,7 @@ TEST_F(GeneralPolygonTriangulatorTest, FuzzedContoursRunBoundedAndTheSameEachTim
                 for (const Contour &c : shape) simple = simple && c.size() >= 3;
                 if (simple) {
                     ++runs;
-                    { std::string f = CoverageFaults(shape, Triangles(list, (Plane)(trial % 3)), 9); covered += f.empty(); if (!f.empty()) { fprintf(stderr, "FUZZ trial %d plane %d: %s ::", trial, trial % 3, f.c_str()); for (auto &c : shape) { fprintf(stderr, " |"); for (auto &p : c) fprintf(stderr, " %.9g %.9g", p.x * 64, p.y * 64); } fprintf(stderr, "\n"); } }
+                    covered += CoverageFaults(shape, Triangles(list, (Plane)(trial % 3)), 9).empty();
                 }
                 continue;
             }
@@ -607,22 +607,4 @@ TEST_F(GeneralPolygonTriangulatorTest, RandomSelfCrossingContourSetsCoverExactly
         ADD_FAILURE() << "set " << set << " in plane " << (int)plane << ": " << faults << "contours in 64ths:" << contoursText;
     }
     EXPECT_EQ(failed, 0) << "contour sets whose triangles miss their even-odd region";
-}
-TEST_F(GeneralPolygonTriangulatorTest, DebugFloatShape) {
-    FILE *f = std::fopen("/tmp/evenodd-fshape.txt", "r");
-    if (!f) return;
-    Shape shape;
-    int plane = 0;
-    if (std::fscanf(f, "%d", &plane) != 1) return;
-    char word[32];
-    while (std::fscanf(f, "%31s", word) == 1) {
-        if (word[0] == '|') { shape.emplace_back(); continue; }
-        double x = std::atof(word), y;
-        if (std::fscanf(f, "%lf", &y) != 1) break;
-        shape.back().push_back({x / 64, y / 64});
-    }
-    std::fclose(f);
-    const std::vector<Triangle> triangles = Run(shape, (Plane)plane);
-    for (const Triangle &t : triangles) std::printf("tri (%g %g) (%g %g) (%g %g) area %g\n", t.p[0].x*64, t.p[0].y*64, t.p[1].x*64, t.p[1].y*64, t.p[2].x*64, t.p[2].y*64, t.Area()*64*64);
-    std::printf("%s\n", CoverageFaults(shape, triangles).c_str());
 }
