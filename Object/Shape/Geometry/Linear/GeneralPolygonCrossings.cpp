@@ -155,15 +155,17 @@ void iNeighboursAt(TVgTriangulatorNode *a, const TVgTriangulatorNode *made, cons
     }
 }
 
-/* The bounds of edge n -> n.next. */
+/* The bounds of edge n -> n.next, widened by the tolerance: an edge that
+ * passes within the tolerance of a vertex meets it, though the vertex lie a
+ * hair outside the edge's own bounds. */
 struct iBox {
     float minU, maxU, minV, maxV;
 };
 
 iBox iBoxOf(const TVgTriangulatorNode *n) {
     const TVgTriangulatorNode *m = n->next;
-    return {n->u < m->u ? n->u : m->u, n->u < m->u ? m->u : n->u, n->v < m->v ? n->v : m->v,
-            n->v < m->v ? m->v : n->v};
+    return {(n->u < m->u ? n->u : m->u) - kTolerance, (n->u < m->u ? m->u : n->u) + kTolerance,
+            (n->v < m->v ? n->v : m->v) - kTolerance, (n->v < m->v ? m->v : n->v) + kTolerance};
 }
 
 /* What a comparison did: nothing; split both edges at a crossing inside
@@ -199,6 +201,23 @@ bool iDropSpike(TVgTriangulatorNode *base, TVgTriangulatorNode *tip, TVgTriangul
         return true;
     }
     return false;
+}
+
+/* p -> q -> r folding back on itself along one line: the longer edge is
+ * split where the shorter ends, which leaves a spike. */
+iStep iSplitFold(TVgObject set, TVgTriangulatorNode *p) {
+    TVgTriangulatorNode *q = p->next, *r = q->next;
+    if (r == p || ZiGeneralPolygonTri_Coincide(r, p)) return iNextB;
+    const double du1 = (double)q->u - p->u, dv1 = (double)q->v - p->v, du2 = (double)r->u - q->u,
+                 dv2 = (double)r->v - q->v;
+    const double length1 = sqrt(du1 * du1 + dv1 * dv1), length2 = sqrt(du2 * du2 + dv2 * dv2);
+    if (du1 * du2 + dv1 * dv2 >= 0 || fabs(du1 * dv2 - dv1 * du2) > kTolerance * length1 * length2) return iNextB;
+    const bool inFirst = length2 < length1;
+    TVgTriangulatorNode *edge = inFirst ? p : q, *at = inFirst ? r : p, *made, *touch;
+    if (iSplitEdge(set, edge, at->u, at->v, &made, &touch) != kVgSuccess) return iFailed;
+    if (made == NULL) return iNextB;
+    iLinkAfter(edge, made);
+    return iExamineAgain;
 }
 
 /* The ends of two edges that lie on one point: the rings passing there are
@@ -288,18 +307,34 @@ iStep iDropSameWay(TVgTriangulatorNode *a, TVgTriangulatorNode *b, TVgTriangulat
 iStep iCompare(TVgObject set, TVgTriangulatorNode *a, TVgTriangulatorNode *b, uint32_t *count,
                TVgTriangulatorNode **nextA, TVgTriangulatorNode **nextB) {
     TVgTriangulatorNode *an = a->next, *bn = b->next;
+    if (an != a && ZiGeneralPolygonTri_Coincide(a, an)) {
+        /* relinkings within the tolerance left an edge of no length: its
+         * ends become one node */
+        a->next = an->next;
+        an->next->prev = a;
+        iDrop(an, nextA, nextB);
+        if (a->next != a) return iExamineAgain;
+        iDrop(a, nextA, nextB);
+        return iDroppedA;
+    }
     if (an == b && ZiGeneralPolygonTri_Coincide(a, bn))
         return iDropSpike(a, b, nextA, nextB) ? iDroppedA : iExamineAgain;
     if (bn == a && ZiGeneralPolygonTri_Coincide(b, an)) {
         iDropSpike(b, a, nextA, nextB);
         return iDroppedA;
     }
+    if (an == b || bn == a) {
+        const iStep step = iSplitFold(set, an == b ? a : b);
+        if (step != iNextB) return step;
+    }
     if (b == a || an == b || bn == a || an == bn) return iNextB;
     const float aMinU = a->u < an->u ? a->u : an->u, aMaxU = a->u < an->u ? an->u : a->u,
                 aMinV = a->v < an->v ? a->v : an->v, aMaxV = a->v < an->v ? an->v : a->v;
     const float bMinU = b->u < bn->u ? b->u : bn->u, bMaxU = b->u < bn->u ? bn->u : b->u,
                 bMinV = b->v < bn->v ? b->v : bn->v, bMaxV = b->v < bn->v ? bn->v : b->v;
-    if (aMaxU < bMinU || bMaxU < aMinU || aMaxV < bMinV || bMaxV < aMinV) return iNextB;
+    if (aMaxU + kTolerance < bMinU || bMaxU + kTolerance < aMinU || aMaxV + kTolerance < bMinV ||
+        bMaxV + kTolerance < aMinV)
+        return iNextB;
 
     if (ZiGeneralPolygonTri_Coincide(an, b) && ZiGeneralPolygonTri_Coincide(a, bn)) {
         /* the same segment both ways: both edges go */
@@ -329,7 +364,11 @@ iStep iCompare(TVgObject set, TVgTriangulatorNode *a, TVgTriangulatorNode *b, ui
         const double offB = fabs(a1 * b->u + b1 * b->v - (a1 * a->u + b1 * a->v)),
                      offBn = fabs(a1 * bn->u + b1 * bn->v - (a1 * a->u + b1 * a->v));
         if (offB > kTolerance * lengthA || offBn > kTolerance * lengthA) return iNextB;
-        return iSplitOverlap(set, a, b);
+        /* counted as a touching, so that the nesting pass orients what
+         * the overlap leaves */
+        const iStep step = iSplitOverlap(set, a, b);
+        if (step == iExamineAgain) ++*count;
+        return step;
     }
     TVgTriangulatorNode *const ends[4][2] = {{a, b}, {a, bn}, {an, b}, {an, bn}};
     for (auto &pair : ends)
@@ -341,10 +380,41 @@ iStep iCompare(TVgObject set, TVgTriangulatorNode *a, TVgTriangulatorNode *b, ui
           pv >= bMinV - kTolerance && pv <= bMaxV + kTolerance))
         return iNextB;
 
+    /* where the crossing lies at a node of one edge, the other edge is split
+     * at that node's very point, so that the nodes of one place share one
+     * position and later comparisons there agree */
+    float qu = pu, qv = pv;
+    TVgTriangulatorNode p;
+    p.u = pu;
+    p.v = pv;
+    TVgTriangulatorNode *const corners[4] = {a, an, b, bn};
+    for (TVgTriangulatorNode *end : corners)
+        if (ZiGeneralPolygonTri_Coincide(&p, end)) {
+            qu = end->u;
+            qv = end->v;
+            break;
+        }
     TVgTriangulatorNode *na, *ta, *nb, *tb;
-    if (iSplitEdge(set, a, pu, pv, &na, &ta) != kVgSuccess || iSplitEdge(set, b, pu, pv, &nb, &tb) != kVgSuccess)
+    if (iSplitEdge(set, a, qu, qv, &na, &ta) != kVgSuccess || iSplitEdge(set, b, qu, qv, &nb, &tb) != kVgSuccess)
         return iFailed;
-    if (na == NULL && nb == NULL && ta->mark == 1 && tb->mark == 1) return iNextB;
+    if (na == NULL && nb == NULL) {
+        /* the crossing lies at a node of each edge: the rings are relinked
+         * there when they cross, and left as they are when they touch,
+         * whatever touchings those nodes met before */
+        if (ta->next == tb || tb->next == ta) return iNextB;
+        const TVgTriangulatorNode *neighbours[4];
+        iNeighboursAt(a, NULL, ta, neighbours);
+        iNeighboursAt(b, NULL, tb, neighbours + 2);
+        if (!iRingsCross(neighbours, qu, qv)) return iNextB;
+        ta->mark = tb->mark = 1;
+        TVgTriangulatorNode *taNext = ta->next, *tbNext = tb->next;
+        ta->next = tbNext;
+        tbNext->prev = ta;
+        tb->next = taNext;
+        taNext->prev = tb;
+        ++*count;
+        return iExamineAgain;
+    }
     if (na && nb) {
         a->next = na;
         na->prev = a;
@@ -357,15 +427,12 @@ iStep iCompare(TVgObject set, TVgTriangulatorNode *a, TVgTriangulatorNode *b, ui
         ++*count;
         return iCrossed;
     }
-    /* two touching ends next to each other on one ring: an edge shorter
-     * than the tolerance, nothing to relink */
-    if (ta && tb && (ta->next == tb || tb->next == ta)) return iNextB;
     if (ta) ta->mark = 1;
     if (tb) tb->mark = 1;
     const TVgTriangulatorNode *neighbours[4];
     iNeighboursAt(a, na, ta, neighbours);
     iNeighboursAt(b, nb, tb, neighbours + 2);
-    const bool cross = iRingsCross(neighbours, pu, pv);
+    const bool cross = iRingsCross(neighbours, qu, qv);
     if (na) iLinkAfter(a, na);
     if (nb) iLinkAfter(b, nb);
     if (cross) {
@@ -489,9 +556,8 @@ TVgStatus ZiGeneralPolygonTri_ResolveCrossings(TVgObject attributeSet, uint32_t 
             iBox box = iBoxOf(a);
             for (TVgTriangulatorNode *b = a->sweepNext; b;) {
                 TVgTriangulatorNode *nextB = b->sweepNext;
-                /* most edges lie apart, outside the bounds of a's edge
-                 * (bounds that only touch do not): the comparison is not
-                 * even begun */
+                /* most edges lie apart, outside the bounds of a's edge:
+                 * the comparison is not even begun */
                 const TVgTriangulatorNode *bn = b->next;
                 if ((b->u < box.minU && bn->u < box.minU) || (b->u > box.maxU && bn->u > box.maxU) ||
                     (b->v < box.minV && bn->v < box.minV) || (b->v > box.maxV && bn->v > box.maxV)) {

@@ -412,11 +412,12 @@ int iAxisOf(TVgVector3D n) {
 }
 
 /* The axis of the first contour with a normal; 3 when none has one. A
- * contour that encloses no net area (a bow-tie with equal lobes) has no
- * Newell normal, yet its plane is known from its corners: when no contour
- * has a normal, the largest corner cross product of the first contour
- * decides, so that such a bow-tie in a plane facing x or y is not flattened
- * onto a line. */
+ * contour that encloses no net area (a bow-tie with equal lobes, a spike
+ * out and back) has no Newell normal, yet its plane is known from its
+ * corners: when no contour has a normal, the plane through the first
+ * vertex, the vertex farthest from it and the vertex farthest from the
+ * line through both decides, so that such a contour in a plane facing x or
+ * y is not flattened onto a line. */
 int iProjectionAxis(const TVgGeneralPolygonData *data) {
     for (uint32_t c = 0; c < data->numContours; ++c) {
         const TVgGeneralPolygonContourData &contour = data->contours[c];
@@ -425,16 +426,27 @@ int iProjectionAxis(const TVgGeneralPolygonData *data) {
         ZiPolygon_ComputeNewellNormal(contour.numVertices, &contour.vertices[0].point, &n, sizeof(TVgVertex3D));
         if (const int axis = iAxisOf(n)) return axis;
     }
+    const auto forEachPoint = [data](auto visit) {
+        for (uint32_t c = 0; c < data->numContours; ++c)
+            for (uint32_t i = 0; data->contours[c].vertices && i < data->contours[c].numVertices; ++i)
+                visit(data->contours[c].vertices[i].point);
+    };
     const TVgGeneralPolygonContourData &first = data->contours[0];
-    TVgVector3D best = {0, 0, 0};
-    float bestLength = 0;
-    for (uint32_t i = 1; first.vertices && i + 1 < first.numVertices; ++i) {
-        const TVgPoint3D &o = first.vertices[0].point, &p = first.vertices[i].point, &q = first.vertices[i + 1].point;
-        const TVgVector3D e = {p.x - o.x, p.y - o.y, p.z - o.z}, f = {q.x - o.x, q.y - o.y, q.z - o.z};
-        const TVgVector3D n = {e.y * f.z - e.z * f.y, e.z * f.x - e.x * f.z, e.x * f.y - e.y * f.x};
-        const float length = n.x * n.x + n.y * n.y + n.z * n.z;
+    if (first.vertices == NULL || first.numVertices == 0) return 3;
+    const TVgPoint3D o = first.vertices[0].point;
+    TVgVector3D far = {0, 0, 0}, best = {0, 0, 0};
+    double farLength = 0, bestLength = 0;
+    forEachPoint([&](const TVgPoint3D &p) {
+        const TVgVector3D e = {p.x - o.x, p.y - o.y, p.z - o.z};
+        const double length = (double)e.x * e.x + (double)e.y * e.y + (double)e.z * e.z;
+        if (length > farLength) far = e, farLength = length;
+    });
+    forEachPoint([&](const TVgPoint3D &p) {
+        const TVgVector3D f = {p.x - o.x, p.y - o.y, p.z - o.z};
+        const TVgVector3D n = {far.y * f.z - far.z * f.y, far.z * f.x - far.x * f.z, far.x * f.y - far.y * f.x};
+        const double length = (double)n.x * n.x + (double)n.y * n.y + (double)n.z * n.z;
         if (length > bestLength) best = n, bestLength = length;
-    }
+    });
     const int axis = iAxisOf(best);
     return axis ? axis : 3;
 }
