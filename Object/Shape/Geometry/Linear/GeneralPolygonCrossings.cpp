@@ -307,16 +307,6 @@ iStep iDropSameWay(TVgTriangulatorNode *a, TVgTriangulatorNode *b, TVgTriangulat
 iStep iCompare(TVgObject set, TVgTriangulatorNode *a, TVgTriangulatorNode *b, uint32_t *count,
                TVgTriangulatorNode **nextA, TVgTriangulatorNode **nextB) {
     TVgTriangulatorNode *an = a->next, *bn = b->next;
-    if (an != a && ZiGeneralPolygonTri_Coincide(a, an)) {
-        /* relinkings within the tolerance left an edge of no length: its
-         * ends become one node */
-        a->next = an->next;
-        an->next->prev = a;
-        iDrop(an, nextA, nextB);
-        if (a->next != a) return iExamineAgain;
-        iDrop(a, nextA, nextB);
-        return iDroppedA;
-    }
     if (an == b && ZiGeneralPolygonTri_Coincide(a, bn))
         return iDropSpike(a, b, nextA, nextB) ? iDroppedA : iExamineAgain;
     if (bn == a && ZiGeneralPolygonTri_Coincide(b, an)) {
@@ -397,24 +387,7 @@ iStep iCompare(TVgObject set, TVgTriangulatorNode *a, TVgTriangulatorNode *b, ui
     TVgTriangulatorNode *na, *ta, *nb, *tb;
     if (iSplitEdge(set, a, qu, qv, &na, &ta) != kVgSuccess || iSplitEdge(set, b, qu, qv, &nb, &tb) != kVgSuccess)
         return iFailed;
-    if (na == NULL && nb == NULL) {
-        /* the crossing lies at a node of each edge: the rings are relinked
-         * there when they cross, and left as they are when they touch,
-         * whatever touchings those nodes met before */
-        if (ta->next == tb || tb->next == ta) return iNextB;
-        const TVgTriangulatorNode *neighbours[4];
-        iNeighboursAt(a, NULL, ta, neighbours);
-        iNeighboursAt(b, NULL, tb, neighbours + 2);
-        if (!iRingsCross(neighbours, qu, qv)) return iNextB;
-        ta->mark = tb->mark = 1;
-        TVgTriangulatorNode *taNext = ta->next, *tbNext = tb->next;
-        ta->next = tbNext;
-        tbNext->prev = ta;
-        tb->next = taNext;
-        taNext->prev = tb;
-        ++*count;
-        return iExamineAgain;
-    }
+    if (na == NULL && nb == NULL && ta->mark == 1 && tb->mark == 1) return iNextB;
     if (na && nb) {
         a->next = na;
         na->prev = a;
@@ -427,6 +400,7 @@ iStep iCompare(TVgObject set, TVgTriangulatorNode *a, TVgTriangulatorNode *b, ui
         ++*count;
         return iCrossed;
     }
+    if (ta && tb && (ta->next == tb || tb->next == ta)) return iNextB;
     if (ta) ta->mark = 1;
     if (tb) tb->mark = 1;
     const TVgTriangulatorNode *neighbours[4];
