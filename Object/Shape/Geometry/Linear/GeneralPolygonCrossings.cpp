@@ -155,6 +155,16 @@ void iNeighboursAt(TVgTriangulatorNode *a, const TVgTriangulatorNode *made, cons
     }
 }
 
+/* Two nodes on one point take each other's way on: where their rings
+ * cross there, they then only touch. */
+void iExchangeNext(TVgTriangulatorNode *x, TVgTriangulatorNode *y) {
+    TVgTriangulatorNode *xNext = x->next, *yNext = y->next;
+    x->next = yNext;
+    yNext->prev = x;
+    y->next = xNext;
+    xNext->prev = y;
+}
+
 /* The bounds of edge n -> n.next, widened by the tolerance: an edge that
  * passes within the tolerance of a vertex meets it, though the vertex lie a
  * hair outside the edge's own bounds. */
@@ -235,11 +245,7 @@ iStep iCrossAtSharedPoint(TVgTriangulatorNode *x, TVgTriangulatorNode *y, uint32
             if (fabsf(angle[k] - angle[i]) < kTolerance) return iNextB;
     }
     if (!iRingsCross(neighbours, x->u, x->v)) return iNextB;
-    TVgTriangulatorNode *xNext = x->next, *yNext = y->next;
-    x->next = yNext;
-    yNext->prev = x;
-    y->next = xNext;
-    xNext->prev = y;
+    iExchangeNext(x, y);
     ++*count;
     return iExamineAgain;
 }
@@ -410,12 +416,7 @@ iStep iCompare(TVgObject set, TVgTriangulatorNode *a, TVgTriangulatorNode *b, ui
     if (na) iLinkAfter(a, na);
     if (nb) iLinkAfter(b, nb);
     if (cross) {
-        TVgTriangulatorNode *ca = na ? na : ta, *cb = nb ? nb : tb;
-        TVgTriangulatorNode *caNext = ca->next, *cbNext = cb->next;
-        ca->next = cbNext;
-        cbNext->prev = ca;
-        cb->next = caNext;
-        caNext->prev = cb;
+        iExchangeNext(na ? na : ta, nb ? nb : tb);
         ++*count;
         return iExamineAgain;
     }
