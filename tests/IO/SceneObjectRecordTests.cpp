@@ -17,6 +17,7 @@
 #include "Object/ViewHints/ViewHints.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -128,6 +129,11 @@ TEST_F(SceneObjectRecordTest, CamerasKeepTheirKindAndOnlyThePartsThatAreNotTheDe
     TVgViewAngleAspectCameraData angle = {placed, 0.8f, 1.5f};
     TVgOrthographicCameraData ortho = {defaults, -2, 1, 2, -1};
     TVgViewPlaneCameraData plane = {portOnly, 10, 3, 2, 0.5f, -0.5f};
+    /* nearer and farther than the defaults: a range the reader would not
+     * give back by itself */
+    TVgCameraData wide = defaults;
+    wide.range = {1e-9f, INFINITY};
+    TVgOrthographicCameraData far = {wide, -2, 1, 2, -1};
     struct Case {
         TVgObject camera;
         uint32_t size;
@@ -136,6 +142,7 @@ TEST_F(SceneObjectRecordTest, CamerasKeepTheirKindAndOnlyThePartsThatAreNotTheDe
         {ZiViewAngleAspectCamera_New(&angle), sizeof angle, "{vana:8 cmpl:36 cmrg:8}"},
         {ZiOrthographicCamera_New(&ortho), sizeof ortho, "orth:16"},
         {ZiViewPlaneCamera_New(&plane), sizeof plane, "{vwpl:20 cmvp:16}"},
+        {ZiOrthographicCamera_New(&far), sizeof far, "{orth:16 cmrg:8}"},
     };
     for (const Case &c : cases) {
         ASSERT_NE(Own(c.camera), nullptr) << c.layout;
