@@ -427,11 +427,9 @@ TVgStatus ZiAttributeSet_RegisterClass(void) {
                                                 ZiAttributeSet_AttributeClassAdded,
                                                 ZiAttributeSet_AttributeClassRemoved) != kVgSuccess)
         return iRegistration_Fail();
-    /* PENDING(object-io): the set's file methods; a class
-     * without them takes no attach method. */
-    if (ZiIO_ClassHasFileMethods(ZgAttributeSetClass) &&
-        ZiIO_AddAttachMethod(ZgAttributeSetClass, kSurfaceShaderAttachType, ZiAttributeSet_AttachSurfaceShader) !=
-            kVgSuccess)
+    /* a surface shader read inside an attribute set becomes its element */
+    if (ZiIO_AddAttachMethod(ZgAttributeSetClass, kSurfaceShaderAttachType, ZiAttributeSet_AttachSurfaceShader) !=
+        kVgSuccess)
         return iRegistration_Fail();
     if (iDefaultSet_Create() != kVgSuccess) return iRegistration_Fail();
     return kVgSuccess;
