@@ -16,8 +16,8 @@ namespace {
 /* A text file with its automatic labels numbered alike, whatever the
  * library-wide label counter stood at. */
 std::string WithoutLabelCounter(const Bytes &bytes) {
-    static const std::regex label("([A-Za-z]+)[0-9]+>");
-    return std::regex_replace(std::string(bytes.begin(), bytes.end()), label, "$1#>");
+    static const std::regex label("([A-Za-z]+)[0-9]+([>:])");
+    return std::regex_replace(std::string(bytes.begin(), bytes.end()), label, "$1#$2");
 }
 
 Bytes BigWord(uint32_t w) { return {(uint8_t)(w >> 24), (uint8_t)(w >> 16), (uint8_t)(w >> 8), (uint8_t)w}; }

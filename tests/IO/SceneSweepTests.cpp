@@ -4,6 +4,7 @@
  * flipped, read under the sanitizers.
  */
 #include "EveryRecordKind.h"
+#include "RecordFingerprint.h"
 #include "ObjectRecordTest.h"
 
 #include <regex>
@@ -14,8 +15,8 @@ namespace {
  * that two files that differ only in the library-wide label counter read
  * the same. */
 std::string WithoutLabelCounter(const Bytes &bytes) {
-    static const std::regex label("([A-Za-z]+)[0-9]+>");
-    return std::regex_replace(ToString(bytes), label, "$1#>");
+    static const std::regex label("([A-Za-z]+)[0-9]+([>:])");
+    return std::regex_replace(ToString(bytes), label, "$1#$2");
 }
 
 class SceneSweepTest : public ObjectRecordTest {};
@@ -192,6 +193,34 @@ TEST_F(SceneSweepTest, WritingEveryRecordKindWithAnyAllocationFailingLeavesNothi
         }
     }
     log->Clear();
+}
+
+}  // namespace
+
+namespace {
+
+/* Random values of every record kind, through every form: what the getters
+ * give of each object read back is what they give of the one written, and
+ * the objects read write the same bytes again (text up to the label
+ * counter). */
+TEST_F(SceneSweepTest, RandomValuesOfEveryRecordKindSurviveEveryForm) {
+    for (uint32_t seed : {4u, 5u, 6u}) {
+        EveryRecordKind scene(seed);
+        const std::vector<TVgObject> roots = scene.Roots();
+        for (Form form : kForms) {
+            SCOPED_TRACE(std::string(FormName(form)) + " seed " + std::to_string(seed));
+            const Bytes first = Write(roots, form, kVgFileModeNormal);
+            const std::vector<TVgObject> back = Read(first);
+            ASSERT_EQ(back.size(), roots.size());
+            for (size_t i = 0; i < roots.size(); ++i)
+                EXPECT_EQ(RecordFingerprint::Of(back[i]), RecordFingerprint::Of(roots[i])) << "root " << i;
+            const Bytes second = Write(back, form, kVgFileModeNormal);
+            if (form == kText)
+                EXPECT_EQ(WithoutLabelCounter(first), WithoutLabelCounter(second));
+            else
+                EXPECT_EQ(first, second);
+        }
+    }
 }
 
 }  // namespace
