@@ -9,6 +9,7 @@
 #include "Object/Shape/Shader/Shader.h"
 #include "VG3D.h"
 
+#include <algorithm>
 #include <regex>
 
 namespace {
@@ -268,6 +269,27 @@ TEST_F(HostileRecordTest, WhatWouldNotReadBackIsNotWrittenAndTheRestIsWrittenWho
         EXPECT_EQ(WithoutLabelCounter(written), WithoutLabelCounter(WriteThroughExports(good, k.mode, &none)))
             << "no fragment of what failed";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostileRecordTest, ATableOfContentsWhoseSizePassesTheFileIsRefused) {
+    TVgPointData at = {{1, 2, 3}, nullptr};
+    TVgObject point = Own(VgPoint_New(&at));
+    std::vector<bool> failed;
+    Bytes bytes = WriteThroughExports({point, point}, kVgFileModeNormal, &failed);
+    const Bytes toc = {'t', 'o', 'c', ' '};
+    auto found = std::search(bytes.begin(), bytes.end(), toc.begin(), toc.end());
+    ASSERT_NE(found, bytes.end());
+    found[4] ^= 0x40; /* the size's high byte */
+    log->Clear();
+    int reads = 0;
+    std::vector<TVgObject> roots = ReadThrough(bytes, &reads);
+    EXPECT_EQ(roots.size(), 1u) << "the point; its reference is not resolved through the table";
+    EXPECT_TRUE(log->HasError(kVgErrorReadFailed));
+    EXPECT_LT(reads, 20);
 }
 
 }  // namespace

@@ -110,6 +110,8 @@ TEST_F(SceneObjectRecordTest, AttenuationTravelsAsAVectorAndFallOffAsANumber) {
          kVgFallOffTypeCosine},
         {"SpotLight ( 0 0 0 0 0 1 False 0.3 0 0 0.1 0.2 1 )", kVgAttenuationTypeInverseDistance, kVgFallOffTypeLinear},
         {"SpotLight ( 0 0 0 0 0 1 False 0 0 0 0.1 0.2 None )", kVgAttenuationTypeNone, kVgFallOffTypeNone},
+        /* written as a number, read as any: what a later version may hold */
+        {"SpotLight ( 0 0 0 0 0 1 False 0 0 0 0.1 0.2 7 )", kVgAttenuationTypeNone, 7},
     };
     for (const Case &c : cases) {
         std::vector<TVgObject> roots = Read(TextFile(c.body));
