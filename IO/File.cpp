@@ -331,8 +331,11 @@ TVgBoolean ZiFile_IsEndOfFile(TVgObject file) {
             }
         }
         if (ZiReadState_HasNextObject(file, kVgTrue)) return kVgFalse;
-        if (ZiError_PeekLast() == kVgErrorStorageReadWriteFailed) ZiError_Clear();
-        return kVgTrue;
+        const TVgError last = ZiError_PeekLast();
+        if (last == kVgErrorStorageReadWriteFailed) ZiError_Clear();
+        if (last == 0 || last == kVgErrorStorageReadWriteFailed) return kVgTrue;
+        /* A damaged record lies ahead (one cut short, say): that is not the
+         * end of the file; the next read reports it and moves past it. */
     }
     TVgBoolean atEnd = kVgTrue;
     if (ZiStorage_IsEndOfFile(p->storage, &atEnd) != kVgSuccess) return kVgTrue;

@@ -427,9 +427,11 @@ TVgStatus ZiAttributeSet_RegisterClass(void) {
                                                 ZiAttributeSet_AttributeClassAdded,
                                                 ZiAttributeSet_AttributeClassRemoved) != kVgSuccess)
         return iRegistration_Fail();
-    /* a surface shader read inside an attribute set becomes its element */
-    if (ZiIO_AddAttachMethod(ZgAttributeSetClass, kSurfaceShaderAttachType, ZiAttributeSet_AttachSurfaceShader) !=
-        kVgSuccess)
+    /* A shader read after the set becomes its surface shader; a class
+     * without file methods takes no attach method. */
+    if (ZiIO_ClassHasFileMethods(ZgAttributeSetClass) &&
+        ZiIO_AddAttachMethod(ZgAttributeSetClass, kSurfaceShaderAttachType, ZiAttributeSet_AttachSurfaceShader) !=
+            kVgSuccess)
         return iRegistration_Fail();
     if (iDefaultSet_Create() != kVgSuccess) return iRegistration_Fail();
     return kVgSuccess;

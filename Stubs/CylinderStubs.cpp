@@ -12,11 +12,7 @@
 
 namespace {
 
-#define ZmCheck_Cylinder(cylinder) ZmStub_CheckObjectIs((cylinder), ZiCylinder_IsCylinder, "cylinder")
-
-ZmConic_DefineStubFrames(ZmCheck_Cylinder)
-
-    bool iCheckSets(const TVgCylinderData *d) {
+bool iCheckSets(const TVgCylinderData *d) {
     return ZiGeometry_CheckRecordSet(d->interiorAttributeSet, "cylinderData->interiorAttributeSet") &&
            ZiGeometry_CheckRecordSet(d->topAttributeSet, "cylinderData->topAttributeSet") &&
            ZiGeometry_CheckRecordSet(d->faceAttributeSet, "cylinderData->faceAttributeSet") &&
@@ -39,85 +35,12 @@ bool iCheckData(const TVgCylinderData *d) {
 
 extern "C" {
 
-TVgObject VgCylinder_New(const TVgCylinderData *cylinderData) {
-    if (!iCheckData(cylinderData) || !ZiStub_Enter()) return NULL;
-    TVgObject cylinder = ZiCylinder_New(cylinderData);
-    ZiStub_Leave();
-    return cylinder;
-}
+ZmConicExports_Define(Cylinder, TVgCylinderData, cylinder, cylinderData, iCheckData, iCheckSets);
 
-TVgStatus VgCylinder_Submit(const TVgCylinderData *cylinderData, TVgObject view) {
-    if (!iCheckData(cylinderData) || !ZmStub_CheckObjectIs(view, ZiView_IsView, "view")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiCylinder_Submit(cylinderData, view); });
-}
-
-TVgStatus VgCylinder_SetData(TVgObject cylinder, const TVgCylinderData *cylinderData) {
-    if (!ZmCheck_Cylinder(cylinder) || !ZmStub_CheckPointer(cylinderData, "cylinderData") || !iCheckSets(cylinderData))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiCylinder_SetData(cylinder, cylinderData); });
-}
-
-TVgStatus VgCylinder_GetData(TVgObject cylinder, TVgCylinderData *cylinderData) {
-    return iGet(cylinder, cylinderData, "cylinderData", ZiCylinder_GetData);
-}
-
-TVgStatus VgCylinder_SetOrigin(TVgObject cylinder, const TVgPoint3D *origin) {
-    return iSet(cylinder, origin, "origin", ZiCylinder_SetOrigin);
-}
-TVgStatus VgCylinder_SetOrientation(TVgObject cylinder, const TVgVector3D *orientation) {
-    return iSet(cylinder, orientation, "orientation", ZiCylinder_SetOrientation);
-}
-TVgStatus VgCylinder_SetMajorRadius(TVgObject cylinder, const TVgVector3D *majorRadius) {
-    return iSet(cylinder, majorRadius, "majorRadius", ZiCylinder_SetMajorRadius);
-}
-TVgStatus VgCylinder_SetMinorRadius(TVgObject cylinder, const TVgVector3D *minorRadius) {
-    return iSet(cylinder, minorRadius, "minorRadius", ZiCylinder_SetMinorRadius);
-}
-TVgStatus VgCylinder_GetOrigin(TVgObject cylinder, TVgPoint3D *origin) {
-    return iGet(cylinder, origin, "origin", ZiCylinder_GetOrigin);
-}
-TVgStatus VgCylinder_GetOrientation(TVgObject cylinder, TVgVector3D *orientation) {
-    return iGet(cylinder, orientation, "orientation", ZiCylinder_GetOrientation);
-}
-TVgStatus VgCylinder_GetMajorRadius(TVgObject cylinder, TVgVector3D *majorRadius) {
-    return iGet(cylinder, majorRadius, "majorRadius", ZiCylinder_GetMajorRadius);
-}
-TVgStatus VgCylinder_GetMinorRadius(TVgObject cylinder, TVgVector3D *minorRadius) {
-    return iGet(cylinder, minorRadius, "minorRadius", ZiCylinder_GetMinorRadius);
-}
-
-TVgStatus VgCylinder_SetCaps(TVgObject cylinder, TVgEndCapMasks caps) {
-    if (!ZmCheck_Cylinder(cylinder) ||
-        !ZmConic_CheckUnsupported(caps & kVgEndCapMaskInterior, "kVgEndCapMaskInterior must not be set."))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiCylinder_SetCaps(cylinder, caps); });
-}
-TVgStatus VgCylinder_GetCaps(TVgObject cylinder, TVgEndCapMasks *caps) {
-    return iGet(cylinder, caps, "caps", ZiCylinder_GetCaps);
-}
-
-TVgStatus VgCylinder_SetTopAttributeSet(TVgObject cylinder, TVgObject topAttributeSet) {
-    return iSetSet(cylinder, topAttributeSet, "topAttributeSet", ZiCylinder_SetTopAttributeSet);
-}
-TVgStatus VgCylinder_SetFaceAttributeSet(TVgObject cylinder, TVgObject faceAttributeSet) {
-    return iSetSet(cylinder, faceAttributeSet, "faceAttributeSet", ZiCylinder_SetFaceAttributeSet);
-}
-TVgStatus VgCylinder_SetBottomAttributeSet(TVgObject cylinder, TVgObject bottomAttributeSet) {
-    return iSetSet(cylinder, bottomAttributeSet, "bottomAttributeSet", ZiCylinder_SetBottomAttributeSet);
-}
-TVgStatus VgCylinder_GetTopAttributeSet(TVgObject cylinder, TVgObject *topAttributeSet) {
-    return iGet(cylinder, topAttributeSet, "topAttributeSet", ZiCylinder_GetTopAttributeSet);
-}
-TVgStatus VgCylinder_GetFaceAttributeSet(TVgObject cylinder, TVgObject *faceAttributeSet) {
-    return iGet(cylinder, faceAttributeSet, "faceAttributeSet", ZiCylinder_GetFaceAttributeSet);
-}
-TVgStatus VgCylinder_GetBottomAttributeSet(TVgObject cylinder, TVgObject *bottomAttributeSet) {
-    return iGet(cylinder, bottomAttributeSet, "bottomAttributeSet", ZiCylinder_GetBottomAttributeSet);
-}
-
-TVgStatus VgCylinder_EmptyData(TVgCylinderData *cylinderData) {
-    if (!ZmStub_CheckPointer(cylinderData, "cylinderData")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiCylinderData_Empty(cylinderData); });
-}
+ZmConicExport_OrientedFrameFields(Cylinder, cylinder);
+ZmConicExport_Caps(Cylinder, cylinder);
+ZmGeometryExport_AttributeSetField(Cylinder, cylinder, TopAttributeSet, topAttributeSet);
+ZmGeometryExport_AttributeSetField(Cylinder, cylinder, FaceAttributeSet, faceAttributeSet);
+ZmGeometryExport_AttributeSetField(Cylinder, cylinder, BottomAttributeSet, bottomAttributeSet);
 
 }  // extern "C"

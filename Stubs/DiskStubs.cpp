@@ -11,11 +11,7 @@
 
 namespace {
 
-#define ZmCheck_Disk(object) ZmStub_CheckObjectIs((object), ZiDisk_IsDisk, "disk")
-
-ZmConic_DefineStubFrames(ZmCheck_Disk)
-
-    bool iCheckSets(const TVgDiskData *d) {
+bool iCheckSets(const TVgDiskData *d) {
     return ZiGeometry_CheckRecordSet(d->diskAttributeSet, "diskData->diskAttributeSet");
 }
 
@@ -31,54 +27,8 @@ bool iCheckData(const TVgDiskData *d) {
 
 extern "C" {
 
-TVgObject VgDisk_New(const TVgDiskData *diskData) {
-    if (!iCheckData(diskData) || !ZiStub_Enter()) return NULL;
-    TVgObject disk = ZiDisk_New(diskData);
-    ZiStub_Leave();
-    return disk;
-}
+ZmGeometryExports_Define(Disk, TVgDiskData, disk, diskData, iCheckData, iCheckSets);
 
-TVgStatus VgDisk_Submit(const TVgDiskData *diskData, TVgObject view) {
-    if (!ZmStub_CheckPointer(diskData, "diskData") || !ZmStub_CheckObjectIs(view, ZiView_IsView, "view") ||
-        !iCheckData(diskData))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiDisk_Submit(diskData, view); });
-}
-
-/* Any values are taken here, as a record read from a file may hold them. */
-TVgStatus VgDisk_SetData(TVgObject disk, const TVgDiskData *diskData) {
-    if (!ZmCheck_Disk(disk) || !ZmStub_CheckPointer(diskData, "diskData") || !iCheckSets(diskData)) return kVgFailure;
-    return ZiStub_Run([&] { return ZiDisk_SetData(disk, diskData); });
-}
-
-TVgStatus VgDisk_GetData(TVgObject disk, TVgDiskData *diskData) {
-    return iGet(disk, diskData, "diskData", ZiDisk_GetData);
-}
-
-TVgStatus VgDisk_SetOrigin(TVgObject disk, const TVgPoint3D *origin) {
-    return iSet(disk, origin, "origin", ZiDisk_SetOrigin);
-}
-TVgStatus VgDisk_GetOrigin(TVgObject disk, TVgPoint3D *origin) {
-    return iGet(disk, origin, "origin", ZiDisk_GetOrigin);
-}
-
-TVgStatus VgDisk_SetMajorRadius(TVgObject disk, const TVgVector3D *majorRadius) {
-    return iSet(disk, majorRadius, "majorRadius", ZiDisk_SetMajorRadius);
-}
-TVgStatus VgDisk_GetMajorRadius(TVgObject disk, TVgVector3D *majorRadius) {
-    return iGet(disk, majorRadius, "majorRadius", ZiDisk_GetMajorRadius);
-}
-
-TVgStatus VgDisk_SetMinorRadius(TVgObject disk, const TVgVector3D *minorRadius) {
-    return iSet(disk, minorRadius, "minorRadius", ZiDisk_SetMinorRadius);
-}
-TVgStatus VgDisk_GetMinorRadius(TVgObject disk, TVgVector3D *minorRadius) {
-    return iGet(disk, minorRadius, "minorRadius", ZiDisk_GetMinorRadius);
-}
-
-TVgStatus VgDisk_EmptyData(TVgDiskData *diskData) {
-    if (!ZmStub_CheckPointer(diskData, "diskData")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiDisk_EmptyData(diskData); });
-}
+ZmConicExport_FrameFields(Disk, disk);
 
 }  // extern "C"

@@ -12,11 +12,7 @@
 
 namespace {
 
-#define ZmCheck_Torus(object) ZmStub_CheckObjectIs((object), ZiTorus_IsTorus, "torus")
-
-ZmConic_DefineStubFrames(ZmCheck_Torus)
-
-    bool iCheckSets(const TVgTorusData *d) {
+bool iCheckSets(const TVgTorusData *d) {
     return ZiGeometry_CheckRecordSet(d->interiorAttributeSet, "torusData->interiorAttributeSet") &&
            ZiGeometry_CheckRecordSet(d->torusAttributeSet, "torusData->torusAttributeSet");
 }
@@ -35,66 +31,9 @@ bool iCheckData(const TVgTorusData *d) {
 
 extern "C" {
 
-TVgObject VgTorus_New(const TVgTorusData *torusData) {
-    if (!iCheckData(torusData) || !ZiStub_Enter()) return NULL;
-    TVgObject torus = ZiTorus_New(torusData);
-    ZiStub_Leave();
-    return torus;
-}
+ZmConicExports_Define(Torus, TVgTorusData, torus, torusData, iCheckData, iCheckSets);
 
-TVgStatus VgTorus_Submit(const TVgTorusData *torusData, TVgObject view) {
-    if (!iCheckData(torusData) || !ZmStub_CheckObjectIs(view, ZiView_IsView, "view")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiTorus_Submit(torusData, view); });
-}
-
-/* Any values are taken here, as a record read from a file may hold them. */
-TVgStatus VgTorus_SetData(TVgObject torus, const TVgTorusData *torusData) {
-    if (!ZmCheck_Torus(torus) || !ZmStub_CheckPointer(torusData, "torusData") || !iCheckSets(torusData))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiTorus_SetData(torus, torusData); });
-}
-
-TVgStatus VgTorus_GetData(TVgObject torus, TVgTorusData *torusData) {
-    return iGet(torus, torusData, "torusData", ZiTorus_GetData);
-}
-
-TVgStatus VgTorus_SetOrigin(TVgObject torus, const TVgPoint3D *origin) {
-    return iSet(torus, origin, "origin", ZiTorus_SetOrigin);
-}
-TVgStatus VgTorus_GetOrigin(TVgObject torus, TVgPoint3D *origin) {
-    return iGet(torus, origin, "origin", ZiTorus_GetOrigin);
-}
-
-TVgStatus VgTorus_SetOrientation(TVgObject torus, const TVgVector3D *orientation) {
-    return iSet(torus, orientation, "orientation", ZiTorus_SetOrientation);
-}
-TVgStatus VgTorus_GetOrientation(TVgObject torus, TVgVector3D *orientation) {
-    return iGet(torus, orientation, "orientation", ZiTorus_GetOrientation);
-}
-
-TVgStatus VgTorus_SetMajorRadius(TVgObject torus, const TVgVector3D *majorRadius) {
-    return iSet(torus, majorRadius, "majorRadius", ZiTorus_SetMajorRadius);
-}
-TVgStatus VgTorus_GetMajorRadius(TVgObject torus, TVgVector3D *majorRadius) {
-    return iGet(torus, majorRadius, "majorRadius", ZiTorus_GetMajorRadius);
-}
-
-TVgStatus VgTorus_SetMinorRadius(TVgObject torus, const TVgVector3D *minorRadius) {
-    return iSet(torus, minorRadius, "minorRadius", ZiTorus_SetMinorRadius);
-}
-TVgStatus VgTorus_GetMinorRadius(TVgObject torus, TVgVector3D *minorRadius) {
-    return iGet(torus, minorRadius, "minorRadius", ZiTorus_GetMinorRadius);
-}
-
-TVgStatus VgTorus_SetRatio(TVgObject torus, float ratio) {
-    if (!ZmCheck_Torus(torus)) return kVgFailure;
-    return ZiStub_Run([&] { return ZiTorus_SetRatio(torus, ratio); });
-}
-TVgStatus VgTorus_GetRatio(TVgObject torus, float *ratio) { return iGet(torus, ratio, "ratio", ZiTorus_GetRatio); }
-
-TVgStatus VgTorus_EmptyData(TVgTorusData *torusData) {
-    if (!ZmStub_CheckPointer(torusData, "torusData")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiTorus_EmptyData(torusData); });
-}
+ZmConicExport_OrientedFrameFields(Torus, torus);
+ZmGeometryExport_ValueField(Torus, torus, Ratio, float, ratio);
 
 }  // extern "C"

@@ -203,6 +203,27 @@ TEST_F(HostileRecordTest, EachHostileRecordPostsItsErrorHandsOutNothingAndIsPass
     }
 }
 
+/* A file cut inside its last record is not at its end while the cut
+ * record's bytes remain: the read that follows reports the damage, hands
+ * out nothing and moves to the end, so a reader looping on the end of the
+ * file learns that the file was damaged. */
+TEST_F(HostileRecordTest, AFileCutInsideItsLastRecordIsNotAtItsEndUntilTheCutRecordIsRead) {
+    const Bytes whole = Write({}, kSwapped) + String("first") + String("second");
+    const Bytes cut(whole.begin(), whole.end() - 3);
+    int reads = 0;
+    EXPECT_EQ(ReadThrough(cut, &reads).size(), 1u) << "the first string reads";
+    EXPECT_EQ(reads, 2) << "the cut string is read, and fails";
+    EXPECT_EQ(VgMemoryStorage_Set(storage, cut.data(), (uint32_t)cut.size()), kVgSuccess);
+    ASSERT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess);
+    TVgObject first = VgFile_ReadObject(file);
+    ASSERT_NE(first, nullptr);
+    VgObject_Dispose(first);
+    EXPECT_EQ(VgFile_IsEndOfFile(file), kVgFalse) << "the cut record's bytes remain";
+    EXPECT_EQ(VgFile_ReadObject(file), nullptr);
+    EXPECT_EQ(VgFile_IsEndOfFile(file), kVgTrue);
+    VgFile_Close(file);
+}
+
 }  // namespace
 
 namespace {

@@ -6,6 +6,7 @@
  */
 #include "LY_Memory.h"
 #include "LY_Methods.h"
+#include "LY_TriMesh.h"
 
 #include "DebugCapture.h"
 #include "IOTest.h"
@@ -228,6 +229,14 @@ TEST(LyrelFastMath, TheTablesAndTheNamedValues) {
     } pows[] = {{0.5f, 2, 0.25f}, {0.5f, 4, 0.0625f}, {0.25f, 0.5f, 0.5f}, {0.9f, 4, 0.6552734375f},
                 {1.0f, 7, 1.0f},  {3.0f, 0.1f, 1.0f}, {0.0f, 1, 0.0f},     {-0.5f, 2, 0.25f}};
     for (const PowCase &c : pows) EXPECT_EQ(LYiFastMath_Pow(nullptr, c.x, c.e), c.expected) << c.x << "^" << c.e;
+    /* small bases and large exponents underflow to 0; NaN gives 0; a huge power stays finite */
+    const PowCase underflows[] = {
+        {1e-4f, 200, 0}, {0.01f, 500, 0}, {0.5f, 1e7f, 0}, {0.5f, NAN, 0}, {NAN, 2, 0}, {1e-30f, 1e30f, 0}};
+    for (const PowCase &c : underflows) EXPECT_EQ(LYiFastMath_Pow(nullptr, c.x, c.e), 0.0f) << c.x << "^" << c.e;
+    for (float e : {-200.0f, -1e7f, -INFINITY}) {
+        const float huge = LYiFastMath_Pow(nullptr, 1e-4f, e);
+        EXPECT_TRUE(isfinite(huge) && huge > 1e38f) << "1e-4^" << e << " = " << huge;
+    }
     struct InvSqrtCase {
         float x, expected;
     } roots[] = {{4, 0.5f}, {1, 1.0f}, {2, 0.70703125f}, {100, 0.10003662109375f}};
@@ -236,6 +245,25 @@ TEST(LyrelFastMath, TheTablesAndTheNamedValues) {
     EXPECT_TRUE(isfinite(zero));
     EXPECT_EQ(zero, ldexpf(1.4140625f, 63));
     EXPECT_EQ(LYiFastMath_Exp2(-127 * 1024 - 1), 0.0f);
+}
+
+/* The colour clamps give 0 for a NaN, whatever its sign bit, so no NaN
+ * reaches an engine vertex. */
+TEST(LyrelClamps, NaNGivesZeroInEveryClamp) {
+    const float nans[] = {NAN, -NAN};
+    for (float n : nans) {
+        EXPECT_EQ(LYiClamp01(n), 0.0f);
+        EXPECT_EQ(LYiAtMostOne(n), 0.0f);
+        EXPECT_EQ(LYiVertex_ClampComponent(n), 0.0f);
+    }
+    struct Case {
+        float in, clamp01, clampComponent;
+    } cases[] = {{-0.5f, 0, 0}, {0.25f, 0.25f, 0.25f}, {1.0f, 1.0f, 0.99999f}, {INFINITY, 1.0f, 0.99999f},
+                 {-INFINITY, 0, 0}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(LYiClamp01(c.in), c.clamp01) << c.in;
+        EXPECT_EQ(LYiVertex_ClampComponent(c.in), c.clampComponent) << c.in;
+    }
 }
 
 TEST(LyrelFastMath, PowAndInvSqrtStayWithinTheirTenBitsOfTheLibrary) {

@@ -51,9 +51,12 @@ struct TLYIndexClipper {
         const int64_t n = iAppend(state.lyrelData, work.kyvexTriangleArray, 20);
         if (n < 0) return 0;
         const TLYVertexRemap *vertexRemaps = LYiWork<TLYVertexRemap>(work.remap_VertexArray);
-        LYmAssert(LYiRemap_ArrayIndex(vertexRemaps[pVIndex0]) == LYcWork_VArray_InBounds);
-        LYmAssert(LYiRemap_ArrayIndex(vertexRemaps[pVIndex1]) == LYcWork_VArray_InBounds);
-        LYmAssert(LYiRemap_ArrayIndex(vertexRemaps[pVIndex2]) == LYcWork_VArray_InBounds);
+        LYmAssertText(LYiRemap_ArrayIndex(vertexRemaps[pVIndex0]) == LYcWork_VArray_InBounds,
+                      "vertexRemaps[pVIndex0].arrayIndex == LYcWork_VArray_InBounds");
+        LYmAssertText(LYiRemap_ArrayIndex(vertexRemaps[pVIndex1]) == LYcWork_VArray_InBounds,
+                      "vertexRemaps[pVIndex1].arrayIndex == LYcWork_VArray_InBounds");
+        LYmAssertText(LYiRemap_ArrayIndex(vertexRemaps[pVIndex2]) == LYcWork_VArray_InBounds,
+                      "vertexRemaps[pVIndex2].arrayIndex == LYcWork_VArray_InBounds");
         TKyIndexedTriangle &t = LYiWork<TKyIndexedTriangle>(work.kyvexTriangleArray)[n];
         t.triangleFlags = state.triangleFlags;
         t.vertices[0] = LYiRemap_Index(vertexRemaps[pVIndex0]);
@@ -76,18 +79,22 @@ struct TLYIndexClipper {
         remaps[n] = LYiRemap_Make(arrayIndex, (uint32_t)element);
         const T &va = *iEngineVertex<T>(d, remaps[a]), &vb = *iEngineVertex<T>(d, remaps[b]);
         T &v = *iEngineVertex<T>(d, remaps[n]);
-        v.r = iMix(va.r, vb.r, t);
-        v.g = iMix(va.g, vb.g, t);
-        v.b = iMix(va.b, vb.b, t);
+        /* The ends' colours are clamped before they are mixed, as every other
+         * clipper mixes them: a point outside the volume is shaded but not
+         * yet clamped, and a colour beyond 1 would tint the piece. */
+        auto mix = [t](float x, float y) { return iMix(LYiVertex_ClampComponent(x), LYiVertex_ClampComponent(y), t); };
+        v.r = mix(va.r, vb.r);
+        v.g = mix(va.g, vb.g);
+        v.b = mix(va.b, vb.b);
         v.a = iMix(va.a, vb.a, t);
         TLYClipCoord *coords = LYiWork<TLYClipCoord>(work.clipCoord_VertexArray);
         if constexpr (textured) {
-            v.kdR = iMix(va.kdR, vb.kdR, t);
-            v.kdG = iMix(va.kdG, vb.kdG, t);
-            v.kdB = iMix(va.kdB, vb.kdB, t);
-            v.ksR = iMix(va.ksR, vb.ksR, t);
-            v.ksG = iMix(va.ksG, vb.ksG, t);
-            v.ksB = iMix(va.ksB, vb.ksB, t);
+            v.kdR = mix(va.kdR, vb.kdR);
+            v.kdG = mix(va.kdG, vb.kdG);
+            v.kdB = mix(va.kdB, vb.kdB);
+            v.ksR = mix(va.ksR, vb.ksR);
+            v.ksG = mix(va.ksG, vb.ksG);
+            v.ksB = mix(va.ksB, vb.ksB);
             coords[n].u = iMix(coords[a].u, coords[b].u, t);
             coords[n].v = iMix(coords[a].v, coords[b].v, t);
         }
@@ -187,6 +194,8 @@ int LYiTMClip_DrawFace(TLYRendererPrivate *lyrelData, uint32_t i0, uint32_t i1, 
         v.a = LYiVertex_ClampComponent(g.a);
         if (textured) {
             const TKyVertexTexture &s = *static_cast<const TKyVertexTexture *>(vertices[k]);
+            o.u = coords[i].u;
+            o.v = coords[i].v;
             v.uOverW = s.uOverW;
             v.vOverW = s.vOverW;
             v.kdR = LYiVertex_ClampComponent(s.kdR);

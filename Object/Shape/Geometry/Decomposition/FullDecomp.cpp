@@ -12,6 +12,7 @@
 #include "Object/AttributeSet.h"
 #include "Object/Object.h"
 #include "Object/Renderer/BoundingRenderer.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/IndexedTriangle.h"
 #include "System/Assertion.h"
@@ -23,8 +24,14 @@ TVgXObjectClass ZgFullDecompClass;
 
 namespace {
 
+TVgXFunctionPointer iMethods(TVgXMethodType methodType);
+
+/* A decomposition never reaches a scene file: no file methods. */
+const TVgGeometryKindClass kKind = {
+    .objectClass = &ZgFullDecompClass, .type = kVgGeometryTypeFullDecomp, .name = "fullDecomp", .methods = iMethods};
+
 TVgFullDecompPrivate *iPrivate(TVgObject fullDecomp) {
-    return (TVgFullDecompPrivate *)((char *)fullDecomp + ZgFullDecompClass->instanceOffset);
+    return (TVgFullDecompPrivate *)ZiGeometryKind_GetPrivate(kKind, fullDecomp);
 }
 
 void iDelete(TVgObject fullDecomp, void *) {
@@ -53,11 +60,7 @@ bool iArray_New(uint32_t count, T **array) {
     return count == 0 || (*array = (T *)ZiGeometry_NewArray(count, sizeof(T), kVgTrue)) != NULL;
 }
 
-}  // namespace
-
-extern "C" {
-
-TVgXFunctionPointer ZiFullDecomp_MetaHandler(TVgXMethodType methodType) {
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
         case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeekData;
@@ -66,25 +69,19 @@ TVgXFunctionPointer ZiFullDecomp_MetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iSubmitBoundingPoints;
         case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiFullDecomp_PickWindowPoint;
         case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiFullDecomp_PickWindowRect;
-        /* A decomposition never reaches a scene file. */
-        case kVgXMethodTypeObjectRead:
-        case kVgXMethodTypeObjectTraverse:
-        case kVgXMethodTypeObjectWrite:
         default: return NULL;
     }
 }
 
-TVgStatus ZiFullDecomp_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypeFullDecomp, "fullDecomp", ZiFullDecomp_MetaHandler);
-    ZgFullDecompClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgFullDecompClass ? kVgSuccess : kVgFailure;
-}
+}  // namespace
+
+extern "C" {
+
+TVgStatus ZiFullDecomp_RegisterClass(void) { return TVgGeometryClassFrame<kKind>::Register(); }
 
 TVgObject ZiFullDecomp_New(uint32_t nTriangles, uint32_t nVertices, uint32_t nPoints, uint32_t nEdges, uint32_t nPlanes,
                            uint32_t nPointAttributeSets) {
-    TVgObject object =
-        ZiObjectHierarchy_NewObjectOfSize(ZgFullDecompClass, sizeof(TVgFullDecompPrivate), NULL, __FILE__, __LINE__);
+    TVgObject object = ZiGeometryKind_NewObject(kKind, sizeof(TVgFullDecompPrivate));
     if (object == NULL) return NULL;
     TVgFullDecompPrivate *p = iPrivate(object);
     memset(p, 0, sizeof *p);

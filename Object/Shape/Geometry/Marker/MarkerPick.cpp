@@ -1,7 +1,7 @@
 /*
  * Picking markers and pixmap markers by the pixels of their images: the
  * anchor is carried to the window (never hit when it lies outside the depth
- * range), the image's rectangle starts at the truncated offset position,
+ * range, is not a number or lands far off the pane), the image's rectangle starts at the truncated offset position,
  * and a window point hits a drawn pixel within the vertex tolerance inside
  * that rectangle, a window rectangle any drawn pixel it covers (its edges
  * included). Pixels past the window never count. The two kinds differ only
@@ -18,6 +18,7 @@
 #include "System/Assertion.h"
 
 #include <algorithm>
+#include <math.h>
 #include <string.h>
 
 namespace {
@@ -68,21 +69,23 @@ struct iPlace {
     }
 };
 
-/* False when the anchor is outside the depth range. */
+/* Farther off the pane than this no image reaches it; nearer, every sum
+ * of a position, an image extent and a pixel stays well inside 64 bits. */
+const double ZcMarkerFarthest = 4503599627370496.0; /* 2^52 */
+
+/* False when the anchor is outside the depth range, is not a number or
+ * lands farther off the pane than any image reaches. */
 template <typename TRecord>
 bool iPlaceImage(const TRecord *d, uint32_t width, uint32_t height, const TVgMatrix4x4 &localToFrustum,
                  const TVgMatrix4x4 &localToWindow, TVgObject view, iPlace *place) {
     if (ZiPick_IsPointClipped(&d->location, &localToFrustum)) return false;
     TVgPoint3D window;
     ZiPoint3D_Transform(&d->location, &localToWindow, &window);
+    const double x = (double)d->xOffset + window.x, y = (double)d->yOffset + window.y;
+    if (!(fabs(x) < ZcMarkerFarthest) || !(fabs(y) < ZcMarkerFarthest)) return false;
     TVgPoint2D origin, size;
     ZiPick_GetPaneBounds(view, &origin, &size);
-    *place = {ZiMath_FloatToInt64((double)d->xOffset + window.x),
-              ZiMath_FloatToInt64((double)d->yOffset + window.y),
-              width,
-              height,
-              size.x,
-              size.y};
+    *place = {ZiMath_FloatToInt64(x), ZiMath_FloatToInt64(y), width, height, size.x, size.y};
     return true;
 }
 

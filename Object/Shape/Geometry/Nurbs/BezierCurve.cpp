@@ -37,6 +37,8 @@ TVgObject ZiBezierCurve_ToPolyLine(const TVgBezierCurveData *curveData, uint32_t
                                    TVgBoolean makeObject, TVgObject view, TVgStatus *status) {
     if (status) *status = kVgFailure;
     if (!ZmAssert(nEvaluationPoints >= 2 && nEvaluationPoints < 2048)) return NULL;
+    /* A curve of fewer than two points has no degree to evaluate. */
+    if (!ZmAssert(curveData->numPoints >= 2 && curveData->controlPoints != NULL)) return NULL;
     TVgPolyLineData line;
     memset(&line, 0, sizeof line);
     line.vertices = (TVgVertex3D *)ZiGeometry_NewArray(nEvaluationPoints, sizeof(TVgVertex3D), kVgTrue);

@@ -19,9 +19,10 @@ typedef struct TVgBezierCurveData {
     TVgObject curveAttributeSet;
 } TVgBezierCurveData;
 
-/* nEvaluationPoints in 2 .. 2047. With makeObject a new polyline object,
- * else the polyline is submitted to the view and NULL answered; NULL also
- * on failure. */
+/* nEvaluationPoints in 2 .. 2047, and at least two control points. With
+ * makeObject a new polyline object, else the polyline is submitted to the
+ * view and NULL answered; NULL also on failure (an assertion for a count
+ * out of range or missing points). */
 TVgObject ZiBezierCurve_ToPolyLine(const TVgBezierCurveData *curveData, uint32_t nEvaluationPoints,
                                    TVgBoolean makeObject, TVgObject view, TVgStatus *status);
 /* Rational de Casteljau at t in the work array of numPoints points; the

@@ -40,13 +40,14 @@ void iWarn(const char *text) { ZmWarning_Post(kVgWarningInternal, ZiError_Format
 void iClamp(TVgSubdivisionStyleData *style) {
     switch (style->method) {
         case kVgSubdivisionMethodConstant: {
-            /* Compared as an unsigned whole number: a negative value wraps
-             * above the upper limit. */
-            const uint32_t whole = (uint32_t)ZiMath_FloatToInt64((double)style->c1);
+            /* The whole part in 64 bits, so that no value wraps below the
+             * upper limit; a negative one is taken above it, as an unsigned
+             * whole number would be. */
+            const int64_t whole = ZiMath_FloatToInt64((double)style->c1);
             if (whole == 0) {
                 iWarn("%s: Subdivision value must be at least 1. Using 1");
                 style->c1 = 1.0f;
-            } else if (whole > 1000) {
+            } else if (whole < 0 || whole > 1000) {
                 iWarn("%s: Subdivision value must be at most 1000. Using 1000");
                 style->c1 = 1000.0f;
             }
@@ -236,7 +237,12 @@ TVgStatus ZiNURBCurve_Tesselate(TVgNURBCurvePrivate *curve, const TVgNURBCurveDa
         *slot = NULL;
     }
     if (iBuildPolyLine(curveData, style, objectMode, slot, view) != kVgSuccess) return kVgFailure;
-    return objectMode ? iUpdateCache(curve, style, view) : (TVgStatus)kVgSuccess;
+    if (!objectMode || iUpdateCache(curve, style, view) == kVgSuccess) return kVgSuccess;
+    /* A polyline without its key would be taken for valid next time. */
+    if (*slot) ZiObject_Dispose(*slot);
+    *slot = NULL;
+    ZiNURBCurve_ResetCache(curve);
+    return kVgFailure;
 }
 
 }  // extern "C"

@@ -12,6 +12,8 @@
 
 #include "VgStyle.h"
 
+#include "Object/Shape/Geometry/Nurbs/TrimPolyline.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -37,14 +39,6 @@ typedef struct TVgNURBPatchTessData {
     const TVgTrimCurveNode *trimCurves; /* NULL: the whole patch */
 } TVgNURBPatchTessData;
 
-/* A point of a region's boundary or of a column: its parameters and the
- * indices of its evaluated position and normal in the tessellation's store
- * (-1 until evaluated). */
-typedef struct TVgTrimPoint {
-    float u, v;
-    int32_t positionIndex, normalIndex, spareIndex;
-} TVgTrimPoint;
-
 /* The crossing of the segment from s to e with the line v = line
  * (horizontal) or u = line (vertical): a segment whose start lies on the
  * line crosses it there, one whose end lies on it does not. */
@@ -52,7 +46,10 @@ TVgBoolean ZiNURBPatchTess_CrossHorizontal(const TVgTrimPoint *s, const TVgTrimP
 TVgBoolean ZiNURBPatchTess_CrossVertical(const TVgTrimPoint *s, const TVgTrimPoint *e, float line, float *v);
 
 /* True once every triangle was submitted (wantResult false) or appended to
- * the bundle (true). The style's values are already clamped. */
+ * the bundle (true). The style's values are already clamped. Trim curves
+ * of an order outside 2 .. 11, with fewer points than their order, without
+ * a span, with a weight that is not positive or a value that is not finite
+ * are refused: false, and nothing emitted. */
 TVgBoolean ZiNURBPatchTess_Tesselate(TVgObject patch, const TVgNURBPatchTessData *data, TVgObject attributeSet,
                                      const TVgSubdivisionStyleData *subdivision, TVgBoolean wantResult,
                                      TVgObject resultBundle, TVgObject view);

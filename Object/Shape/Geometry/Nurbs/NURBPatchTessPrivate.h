@@ -1,7 +1,8 @@
 /*
- * What the stages of the patch tessellator share: growable runs of trim
- * points in the memory layer, the grid of cells, and the working context of
- * one tessellation.
+ * What the stages of the patch tessellator share: the grid of cells over
+ * the distinct knot values, the trim pieces that cross a cell, the closed
+ * regions each cell is filled from, and the working context of one
+ * tessellation. Every polyline point lives in the context's pool.
  */
 #ifndef ZI_NURB_PATCH_TESS_PRIVATE_H
 #define ZI_NURB_PATCH_TESS_PRIVATE_H
@@ -9,33 +10,48 @@
 #include "Object/Shape/Geometry/Nurbs/MeshStorage.h"
 #include "Object/Shape/Geometry/Nurbs/NURBEvaluation.h"
 #include "Object/Shape/Geometry/Nurbs/NURBPatchTess.h"
+#include "Object/Shape/Geometry/Nurbs/TrimPolyline.h"
 
-/* A run of points that grows in the memory layer; Push answers false when
- * it cannot grow. */
-struct TVgTrimPointRun {
-    TVgTrimPoint *points = nullptr;
-    uint32_t count = 0, capacity = 0;
-    bool Push(const TVgTrimPoint &point);
-    void Free();
-    TVgTrimPoint &operator[](uint32_t i) { return points[i]; }
+/* Sides in counterclockwise order of traversal: top runs right to left,
+ * left top to bottom, bottom left to right, right bottom to top. */
+enum { ZcSideTop = 0, ZcSideBottom = 1, ZcSideLeft = 2, ZcSideRight = 3 };
+/* The order of a node's corner slots. */
+enum { ZcCornerTopLeft = 0, ZcCornerBottomLeft = 1, ZcCornerTopRight = 2, ZcCornerBottomRight = 3 };
+/* A cell left unknown at the end lies outside the trimmed surface; border
+ * nodes (row and column 0, the last row and column) never give output. */
+enum { ZcCellUnknown = 0, ZcCellInside = 1, ZcCellBorder = 2, ZcCellBuilt = 3 };
+
+/* A polyline's most points: a polyline past it is refused before anything
+ * is emitted. */
+enum { ZcTrimPolylineMaxPoints = 1 << 20 };
+
+struct TVgUVGridNode;
+
+/* A piece of a trim polyline inside one cell, its ends on the cell's sides,
+ * linked to the pieces before and after it along its curve. */
+struct TVgTrimPiece {
+    TVgTrimPolyline *polyline;
+    TVgUVGridNode *cell;
+    TVgTrimPiece *previous, *next;
+    TVgTrimPiece *link; /* the next piece of the cell */
 };
 
-enum { ZcSideTop = 0, ZcSideBottom = 1, ZcSideLeft = 2, ZcSideRight = 3 };
-enum { ZcCornerTopLeft = 0, ZcCornerBottomLeft = 1, ZcCornerTopRight = 2, ZcCornerBottomRight = 3 };
-
-/* A region of a cell: a closed counterclockwise loop, first point after
- * last. */
+/* A closed counterclockwise loop of a cell (or, among a cell's loops, a
+ * clockwise hole). */
 struct TVgCellRegion {
-    TVgTrimPointRun loop;
+    TVgTrimPolyline *loop;
     TVgCellRegion *next;
 };
 
+/* Node (i, j) of the grid is also the cell from (u_i, v_j) to
+ * (u_i+1, v_j+1). */
 struct TVgUVGridNode {
     TVgUVGridNode *up, *right, *down, *left;
-    TVgTrimPointRun *sides[4]; /* by ZcSide: from the side's start corner (exclusive) to its end corner */
+    TVgTrimPolyline *sides[4]; /* by ZcSide: from the start corner (exclusive) to the end corner, built once */
     int32_t uClass, vClass; /* continuity across the node's u and v lines: 0, 1 or 2 */
     int32_t corners[4][3]; /* by ZcCorner: position and normal indices, -1 until computed */
-    int32_t state; /* 0 unknown, 1 inside, 2 border, 3 regions built */
+    int32_t state;
+    TVgTrimPiece *pieces;
     TVgCellRegion *regions;
     float u, v;
     float du, dv; /* the cell's subdivision steps */
@@ -51,16 +67,68 @@ struct TVgNURBPatchTessInfo {
     TVgObject attributeSet;
     TVgSubdivisionStyleData subdivision;
     TVgMeshStorage storage;
+    TVgTrimPointPool pool;
     TVgUVGridNode *nodes;
     uint32_t columns, rows; /* of nodes */
+    float uFirst, uLast, vFirst, vLast; /* the domain: the first and last distinct knot values */
 };
 
+/* The grid and the cells ------------------------------------------------------------ */
+
+TVgUVGridNode *ZiNURBPatchTess_Node(TVgNURBPatchTessInfo *info, uint32_t i, uint32_t j);
+/* Calls back for every cell, column by column from the left and each from
+ * the bottom, with the span set to the cell; false at the first false. */
+bool ZiNURBPatchTess_ForEachCell(TVgNURBPatchTessInfo *info, bool (*callback)(TVgUVGridNode *, TVgNURBPatchTessInfo *));
+/* The node whose cell holds (u, v); a point on a grid line belongs to the
+ * cell below or to the left of it. */
+TVgUVGridNode *ZiNURBPatchTess_FindCell(TVgNURBPatchTessInfo *info, float u, float v);
 /* Points the span's windows at the cell. */
 void ZiNURBPatchTess_SetSpan(TVgNURBPatchTessInfo *info, const TVgUVGridNode *cell);
 /* Evaluates what the point lacks on the current span and stores it. */
 bool ZiNURBPatchTess_EvaluatePoint(TVgTrimPoint *point, TVgNURBPatchTessInfo *info);
 /* The same for points evenly spaced in v, in runs of up to 32 samples. */
 bool ZiNURBPatchTess_EvaluateColumn(TVgTrimPoint *points, uint32_t count, TVgNURBPatchTessInfo *info);
+/* Every point of an open or closed polyline, one by one. */
+bool ZiNURBPatchTess_EvaluatePolyline(TVgTrimPolyline *polyline, TVgNURBPatchTessInfo *info);
+
+/* Trim curves (NURBPatchTrim.cpp) --------------------------------------------------- */
+
+/* The curve's polyline in the (u, v) plane with its ends tidied, or NULL
+ * when it cannot be made (memory, or more points than a polyline holds). */
+TVgTrimPolyline *ZiNURBPatchTess_TessellateTrimCurve(const TVgTrimCurveNode *curve, TVgNURBPatchTessInfo *info);
+/* Cuts the polyline at every grid line it crosses and attaches the pieces
+ * to their cells, or makes it a loop of the one cell it stays in; consumes
+ * the polyline. */
+bool ZiNURBPatchTess_InsertTrimPolyline(TVgTrimPolyline *polyline, TVgNURBPatchTessInfo *info);
+/* Whether the segment from s to e leaves the cell, where, and into which
+ * neighbour (the same cell when it does not). */
+bool ZiNURBPatchTess_NextCrossing(const TVgTrimPoint *s, const TVgTrimPoint *e, TVgUVGridNode *cell, TVgTrimPoint *x,
+                                  TVgUVGridNode **next);
+/* Unlinks the piece from its neighbours along the curve and frees the
+ * record (not its polyline). */
+void ZiNURBPatchTess_FreePiece(TVgTrimPiece *piece);
+/* Takes the piece out of its cell's list. */
+void ZiNURBPatchTess_RemovePiece(TVgTrimPiece *piece);
+
+/* Regions and shared boundary points (NURBPatchRegions.cpp) ------------------------- */
+
+/* The regions of one cell from its pieces, or its inside or outside when
+ * only closed loops lie in it. */
+bool ZiNURBPatchTess_BuildCellRegions(TVgUVGridNode *cell, TVgNURBPatchTessInfo *info);
+/* The cell's whole boundary as a region, state built; fresh sides flood
+ * their untouched neighbours inside. */
+bool ZiNURBPatchTess_AddCellBoundary(TVgUVGridNode *cell, TVgNURBPatchTessInfo *info);
+/* Points of the cell's regions that lie on its corners take the corners'
+ * shared indices. */
+bool ZiNURBPatchTess_TakeCornerIndices(TVgUVGridNode *cell, TVgNURBPatchTessInfo *info);
+bool ZiNURBPatchTess_AddRegion(TVgUVGridNode *cell, TVgTrimPolyline *loop);
+
+/* Cuts at reflex extreme vertices (NURBPatchCut.cpp) -------------------------------- */
+
+bool ZiNURBPatchTess_CutCellRegions(TVgUVGridNode *cell, TVgNURBPatchTessInfo *info);
+
+/* Triangulation and output (NURBPatchTriangulate.cpp) ------------------------------- */
+
 /* Fills the cell's regions and releases them; false on failure. */
 bool ZiNURBPatchTess_TriangulateCell(TVgUVGridNode *cell, TVgNURBPatchTessInfo *info);
 bool ZiNURBPatchTess_EmitTriangle(const TVgTrimPoint *a, const TVgTrimPoint *b, const TVgTrimPoint *c,

@@ -20,6 +20,32 @@
 
 namespace {
 
+/* A run of points that grows in the memory layer; Push answers false when
+ * it cannot grow. */
+struct TVgTrimPointRun {
+    TVgTrimPoint *points = nullptr;
+    uint32_t count = 0, capacity = 0;
+    bool Push(const TVgTrimPoint &point) {
+        if (count == capacity) {
+            const uint32_t grown = capacity ? capacity * 2 : 16;
+            TVgTrimPoint *more = (TVgTrimPoint *)ZiGeometry_ResizeArray(points, grown, sizeof(TVgTrimPoint));
+            if (more == NULL) return false;
+            points = more;
+            capacity = grown;
+        }
+        points[count++] = point;
+        return true;
+    }
+    void Free() {
+        ZiMemory_Free(points);
+        *this = TVgTrimPointRun();
+    }
+    TVgTrimPoint &operator[](uint32_t i) { return points[i]; }
+};
+
+/* Columns and their points past these come only of steps no cell has. */
+enum { ZcTessMaxColumns = 64, ZcTessMaxColumnPoints = 64 };
+
 struct TVgTessColumn {
     TVgTrimPointRun points; /* bottom to top */
     uint32_t bottomLeft, topLeft; /* loop points just left of the column on the lower and upper chains */
@@ -174,34 +200,52 @@ bool iAddLoop(TVgPolygon *polygon, const TVgTrimPointRun &loop, uint32_t first, 
     return true;
 }
 
-/* The columns of the region at the cell's steps; false on failure. */
+/* The columns of the region at the cell's steps: at most 64, the step
+ * widened to fit, each column's points at most 64 and each past the one
+ * before it, none through a boundary point. A boundary chain that never
+ * crosses a column line (a region
+ * not monotone in u) laps its loop: *skip is set and the region is left
+ * alone. False on failure. */
 bool iColumns(TVgTrimPointRun &loop, const TVgUVGridNode *cell, TVgTessColumn **columns, uint32_t *numColumns,
-              TVgNURBPatchTessInfo *info) {
+              bool *skip, TVgNURBPatchTessInfo *info) {
     uint32_t lo = 0, hi = 0;
     for (uint32_t q = 1; q < loop.count; ++q) {
         if (loop[q].u < loop[lo].u) lo = q;
         if (loop[q].u > loop[hi].u) hi = q;
     }
     const float uMin = loop[lo].u, uMax = loop[hi].u;
-    const float n = ceilf((uMax - uMin) / cell->du);
+    const float n = fminf(ceilf((uMax - uMin) / cell->du), (float)(ZcTessMaxColumns + 1));
     if (!(n > 1.0f)) return true;
     /* The factor keeps rounding from putting a column on the far end. */
     const float stepU = (uMax - uMin) / n * 1.0001f;
     uint32_t upper = lo, lower = lo;
-    for (float x = uMin + stepU; x < uMax; x += stepU) {
+    float x = uMin;
+    for (uint32_t k = 1; k + 1 <= (uint32_t)n; ++k) {
+        const float previous = x;
+        x += stepU;
+        if (!(x < uMax)) break;
+        if (!(x > previous)) continue;
         float yTop = 0, yBottom = 0;
         bool top = false, bottom = false;
-        for (uint32_t q = upper, k = 0; k < loop.count && !top; q = iPrevious(loop, q), ++k)
+        for (uint32_t q = upper, r = 0; r < loop.count && !top; q = iPrevious(loop, q), ++r)
             if (ZiNURBPatchTess_CrossVertical(&loop[iPrevious(loop, q)], &loop[q], x, &yTop)) {
                 upper = q;
                 top = true;
             }
-        for (uint32_t q = lower, k = 0; k < loop.count && !bottom; q = iNext(loop, q), ++k)
+        for (uint32_t q = lower, r = 0; r < loop.count && !bottom; q = iNext(loop, q), ++r)
             if (ZiNURBPatchTess_CrossVertical(&loop[q], &loop[iNext(loop, q)], x, &yBottom)) {
                 lower = q;
                 bottom = true;
             }
-        if (!top || !bottom) break;
+        if (!top || !bottom) {
+            *skip = true;
+            return true;
+        }
+        /* Far from 0 a column can land on a boundary point, which the
+         * strips assume never happens: that column is left out. */
+        if (loop[upper].u == x || loop[iPrevious(loop, upper)].u == x || loop[lower].u == x ||
+            loop[iNext(loop, lower)].u == x)
+            continue;
         TVgTessColumn *more = (TVgTessColumn *)ZiGeometry_ResizeArray(*columns, *numColumns + 1, sizeof(TVgTessColumn));
         if (more == NULL) return false;
         *columns = more;
@@ -209,27 +253,44 @@ bool iColumns(TVgTrimPointRun &loop, const TVgUVGridNode *cell, TVgTessColumn **
         c.points = TVgTrimPointRun();
         c.bottomLeft = lower;
         c.topLeft = upper;
-        const float m = ceilf((yTop - yBottom) / cell->dv);
+        const float m = fminf(ceilf((yTop - yBottom) / cell->dv), (float)(ZcTessMaxColumnPoints + 1));
+        bool even = true;
         if (m > 1.0f) {
             const float stepV = (yTop - yBottom) / m * 1.0001f;
-            for (float y = yBottom + stepV; y < yTop; y += stepV)
+            float y = yBottom;
+            for (uint32_t j = 1; j + 1 <= (uint32_t)m; ++j) {
+                const float below = y;
+                y += stepV;
+                if (!(y < yTop)) break;
+                if (!(y > below)) {
+                    even = false;
+                    continue;
+                }
                 if (!c.points.Push(TVgTrimPoint{x, y, -1, -1, -1})) return false;
+            }
         }
         if (c.points.count == 0 && !c.points.Push(TVgTrimPoint{x, (yTop + yBottom) / 2.0f, -1, -1, -1})) return false;
-        if (!ZiNURBPatchTess_EvaluateColumn(c.points.points, c.points.count, info)) return false;
+        if (!(even ? ZiNURBPatchTess_EvaluateColumn(c.points.points, c.points.count, info)
+                   : [&] {
+                         for (uint32_t j = 0; j < c.points.count; ++j)
+                             if (!ZiNURBPatchTess_EvaluatePoint(&c.points[j], info)) return false;
+                         return true;
+                     }()))
+            return false;
     }
     return true;
 }
 
 bool iTriangulateRegion(TVgTrimPointRun &loop, const TVgUVGridNode *cell, TVgNURBPatchTessInfo *info) {
-    for (uint32_t q = 0; q < loop.count; ++q)
-        if (!ZiNURBPatchTess_EvaluatePoint(&loop[q], info)) return false;
     TVgTessColumn *columns = NULL;
     uint32_t count = 0;
-    bool done = iColumns(loop, cell, &columns, &count, info);
+    bool skip = false;
+    bool done = iColumns(loop, cell, &columns, &count, &skip, info);
+    if (skip) count = 0;
     auto bottomOf = [&](uint32_t k) { return &columns[k].points[0]; };
     auto topOf = [&](uint32_t k) { return &columns[k].points[columns[k].points.count - 1]; };
-    if (done && count == 0) {
+    if (done && skip) {
+    } else if (done && count == 0) {
         TVgPolygon whole(info);
         done = iAddLoop(&whole, loop, 0, loop.count - 1) && whole.Triangulate();
     } else if (done) {
@@ -311,12 +372,35 @@ bool ZiNURBPatchTess_EmitTriangle(const TVgTrimPoint *a, const TVgTrimPoint *b, 
     return made;
 }
 
+namespace {
+
+/* The loop's points, evaluated through the loop (so points it shares are
+ * evaluated once), as an array without repeated neighbours. */
+bool iLoopPoints(TVgTrimPolyline *loop, TVgTrimPointRun *run, TVgNURBPatchTessInfo *info) {
+    if (!ZiNURBPatchTess_EvaluatePolyline(loop, info)) return false;
+    const uint32_t n = ZiTrimPolyline_CountPoints(loop);
+    TVgTrimPolylineIterator it = ZiTrimPolyline_Begin(loop);
+    for (uint32_t q = 0; q < n; ++q, it = ZiTrimPolylineIterator_Next(it)) {
+        const TVgTrimPoint &p = *ZiTrimPolylineIterator_Point(it);
+        if (run->count && ZiTrimPoint_Equal(&(*run)[run->count - 1], &p)) continue;
+        if (!run->Push(p)) return false;
+    }
+    while (run->count > 1 && ZiTrimPoint_Equal(&(*run)[run->count - 1], &(*run)[0])) --run->count;
+    return true;
+}
+
+}  // namespace
+
 bool ZiNURBPatchTess_TriangulateCell(TVgUVGridNode *cell, TVgNURBPatchTessInfo *info) {
     while (cell->regions) {
         TVgCellRegion *region = cell->regions;
-        const bool done = iTriangulateRegion(region->loop, cell, info);
+        TVgTrimPointRun loop;
+        /* A loop of fewer than three distinct points covers nothing. */
+        bool done = iLoopPoints(region->loop, &loop, info);
+        if (done && loop.count >= 3) done = iTriangulateRegion(loop, cell, info);
+        loop.Free();
         cell->regions = region->next;
-        region->loop.Free();
+        ZiTrimPolyline_Dispose(region->loop);
         ZiMemory_Free(region);
         if (!done) return false;
     }

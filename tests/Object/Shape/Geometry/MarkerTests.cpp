@@ -463,13 +463,22 @@ TEST_F(MarkerPickTest, PixmapPixelsAreDrawnByTheirAlphaWhereTheTypeHasOne) {
     }
 }
 
-TEST_F(MarkerPickTest, AnAnchorOutsideTheDepthRangeIsNeverHit) {
+TEST_F(MarkerPickTest, AnAnchorOutsideTheDepthRangeNotANumberOrFarOffThePaneIsNeverHit) {
     uint8_t full[2] = {0xff, 0xff};
     std::vector<uint32_t> opaque(4, 0xffffffffu);
     TVgObject storage = Own(ZiMemoryStorage_New((const unsigned char *)opaque.data(), 16));
-    for (const float z : {6.0f, -200.0f}) { /* behind the eye, past the far plane */
+    const TVgPoint3D anchors[] = {
+        {0, 0, 6.0f},             /* behind the eye */
+        {0, 0, -200.0f},          /* past the far plane */
+        {NAN, 0, 0},              /* not a number */
+        {0, INFINITY, 0},         /* infinitely far */
+        {1e20f, 0, 0},            /* a window position past 64 bits */
+        {3e13f, 3e13f, 0},        /* far off the pane, within 64 bits */
+    };
+    for (const TVgPoint3D &anchor : anchors) {
+        const float z = anchor.z;
         TVgMarkerData d = {};
-        d.location = {0, 0, z};
+        d.location = anchor;
         d.bitmap = {full, 8, 2, 1, kVgEndianBig};
         TVgPixmapMarkerData pd = {};
         pd.location = d.location;
@@ -481,7 +490,7 @@ TEST_F(MarkerPickTest, AnAnchorOutsideTheDepthRangeIsNeverHit) {
                 EXPECT_EQ(VgMarker_Submit(&d, view), kVgSuccess);
                 EXPECT_EQ(VgPixmapMarker_Submit(&pd, view), kVgSuccess);
             });
-            EXPECT_EQ(Hits(pick), 0u) << "at z " << z;
+            EXPECT_EQ(Hits(pick), 0u) << "at " << anchor.x << ", " << anchor.y << ", " << z;
         }
     }
 }

@@ -424,6 +424,9 @@ TEST_F(QuadricTest, EllipsePolylinesFollowTheCurveAndItsArcs) {
         {"arc through 1", 0.75f, 0.25f, {kVgSubdivisionMethodWorldSpace, world, 0}, 11, 0.75, 0.05, false},
         {"whole from 0.3", 0.3f, 0.3f, {kVgSubdivisionMethodWorldSpace, world, 0}, 21, 0.3, 0.05, true},
         {"reversed limits", 1, 0, Constant(8, 1), 2, 1, 0, true},
+        {"a turn and a half backwards, world space", 3, 0.5f, {kVgSubdivisionMethodWorldSpace, world, 0}, 31, 3, -0.05,
+         false},
+        {"a turn and a half backwards, constant", 3, 0.5f, Constant(8, 1), 9, 3, -1.5 / 8, false},
     };
     for (const Case &c : cases) {
         TVgEllipseData data = {o, major, minor, c.uMin, c.uMax, set};
@@ -443,6 +446,21 @@ TEST_F(QuadricTest, EllipsePolylinesFollowTheCurveAndItsArcs) {
         else
             EXPECT_LT((last - P(c.uMax)).norm(), 2e-5) << c.what;
     }
+    /* limits that are not numbers, or an arc of more points than a
+     * polyline is made of, fail the decomposition and post nothing */
+    for (const auto &[uMin, uMax] : {std::pair<float, float>{INFINITY, 0.5f}, {0, NAN}, {0, 1e6f}}) {
+        TVgEllipseData data = {o, major, minor, uMin, uMax, nullptr};
+        log->Clear();
+        gLines.clear();
+        Loop(view, 'tqpl', PolyLineMeta, [&] {
+            const TVgSubdivisionStyleData style = {kVgSubdivisionMethodWorldSpace, world, 0};
+            ASSERT_EQ(VgSubdivisionStyle_Submit(&style, view), kVgSuccess);
+            EXPECT_EQ(ZiEllipse_Submit(&data, view), kVgFailure) << uMin << " to " << uMax;
+        });
+        EXPECT_TRUE(gLines.empty());
+        EXPECT_TRUE(log->errors.empty()) << uMin << " to " << uMax;
+    }
+
     /* the arc through 1 passes through origin + majorRadius */
     TVgEllipseData through = {o, major, minor, 0.75f, 0.25f, nullptr};
     const auto &lines =
@@ -586,6 +604,54 @@ TEST_F(QuadricTest, ADecompositionThatFailsPartwayLeavesNoHalfCache) {
         EXPECT_EQ(meshes.size(), 3u) << "after failing allocation " << n;
     }
     EXPECT_TRUE(reachedTheEnd);
+}
+
+/* A cached cylinder or cone whose pieces cannot all take their renewed
+ * sets keeps none of them, and the next draw builds them anew. */
+TEST_F(QuadricTest, AFailedRenewalOfCachedPiecesDropsThemAll) {
+    TVgObject face = NewSet(kVgAttributeTypeDiffuseColor, TVgColorRGB{1, 0, 0});
+    TVgObject bottom = NewSet(kVgAttributeTypeDiffuseColor, TVgColorRGB{0, 1, 0});
+    TVgObject whole = NewSet(kVgAttributeTypeDiffuseColor, TVgColorRGB{0, 0, 1});
+    TVgCylinderData cylinderData = {{0, 0, 0}, {0, 0, 2}, {1, 0, 0}, {0, 1, 0}, 0,     1, 0, 1,
+                                    kVgEndCapMaskTop | kVgEndCapMaskBottom,     nullptr, nullptr, face, bottom, whole};
+    TVgConeData coneData = {{0, 0, 0}, {0, 0, 2}, {1, 0, 0}, {0, 1, 0}, 0, 1, 0, 1, kVgEndCapMaskBottom,
+                            nullptr,   face,      bottom,    whole};
+    TVgObject cylinder = Own(VgCylinder_New(&cylinderData)), cone = Own(VgCone_New(&coneData));
+    ASSERT_NE(cylinder, nullptr);
+    ASSERT_NE(cone, nullptr);
+    const TVgCylinderPrivate *cp = ZiCylinder_GetPrivate(cylinder);
+    const TVgConePrivate *kp = ZiCone_GetPrivate(cone);
+    auto cached = [&](bool cylinderKind) {
+        return cylinderKind ? cp->face && cp->topCap && cp->bottomCap && cp->uCount
+                            : kp->faceTriMesh && kp->bottomTriMesh && kp->uCount;
+    };
+    auto empty = [&](bool cylinderKind) {
+        return cylinderKind ? !cp->face && !cp->topCap && !cp->bottomCap && cp->uCount == 0 && cp->vCount == 0
+                            : !kp->faceTriMesh && !kp->bottomTriMesh && kp->uCount == 0 && kp->vCount == 0;
+    };
+    for (bool cylinderKind : {true, false}) {
+        TVgObject object = cylinderKind ? cylinder : cone;
+        const size_t pieces = cylinderKind ? 3 : 2;
+        EXPECT_EQ(Meshes(Constant(6, 1), [&] { return VgObject_Submit(object, view); }).size(), pieces);
+        ASSERT_TRUE(cached(cylinderKind));
+        /* the second renewal fails, after the first has been renewed */
+        for (uint32_t n : {1u, 2u, 3u}) {
+            bool failed = false;
+            Render(Draws::TriMeshes, [&] {
+                const TVgSubdivisionStyleData style = Constant(6, 1);
+                ASSERT_EQ(VgSubdivisionStyle_Submit(&style, view), kVgSuccess);
+                ZiMemory_FailAllocationAfter(n);
+                failed = VgObject_Submit(object, view) == kVgFailure;
+                ZiMemory_FailAllocationAfter(0);
+            });
+            if (failed) {
+                EXPECT_TRUE(empty(cylinderKind)) << "allocation " << n;
+            }
+            log->Clear();
+            EXPECT_EQ(Meshes(Constant(6, 1), [&] { return VgObject_Submit(object, view); }).size(), pieces);
+            EXPECT_TRUE(cached(cylinderKind)) << "allocation " << n;
+        }
+    }
 }
 
 /* Picks reach the kinds through their decompositions: a point on the

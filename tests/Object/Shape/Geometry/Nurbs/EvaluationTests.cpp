@@ -325,12 +325,20 @@ TEST_F(BezierCurveTest, SamplesLieOnTheBernsteinCurve) {
     }
 }
 
-TEST_F(BezierCurveTest, ACountOutsideTheRangeMakesNothing) {
+TEST_F(BezierCurveTest, ACountOrAPointCountOutsideTheRangeMakesNothing) {
     const TVgRationalPoint4D points[2] = {{0, 0, 0, 1}, {1, 0, 0, 1}};
     TVgBezierCurveData data = {2, const_cast<TVgRationalPoint4D *>(points), nullptr};
     for (uint32_t count : {0u, 1u, 2048u}) {
         TVgStatus status = kVgSuccess;
         EXPECT_EQ(ZiBezierCurve_ToPolyLine(&data, count, kVgTrue, nullptr, &status), nullptr) << count;
+        EXPECT_EQ(status, kVgFailure);
+    }
+    /* Fewer than two points, or none: nothing, after an assertion. */
+    for (const TVgBezierCurveData &bad : {TVgBezierCurveData{0, const_cast<TVgRationalPoint4D *>(points), nullptr},
+                                          TVgBezierCurveData{1, const_cast<TVgRationalPoint4D *>(points), nullptr},
+                                          TVgBezierCurveData{2, nullptr, nullptr}}) {
+        TVgStatus status = kVgSuccess;
+        EXPECT_EQ(ZiBezierCurve_ToPolyLine(&bad, 5, kVgTrue, nullptr, &status), nullptr) << bad.numPoints;
         EXPECT_EQ(status, kVgFailure);
     }
     TVgStatus status = kVgFailure;

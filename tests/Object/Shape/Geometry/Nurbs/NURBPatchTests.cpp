@@ -9,6 +9,7 @@
  */
 #include "Object/Shape/Geometry/Nurbs/MeshStorage.h"
 #include "Object/Shape/Geometry/Nurbs/NURBPatch.h"
+#include "Object/Shape/Geometry/Nurbs/NURBPatchTess.h"
 
 #include "NurbsFixture.h"
 
@@ -64,37 +65,6 @@ Patch Wavy() {
     return p;
 }
 
-struct Tri {
-    Eigen::Vector3d p[3], n[3];
-    Eigen::Vector2d uv[3], shading[3];
-};
-
-std::vector<Tri> Triangles(const std::vector<Drawn> &drawn) {
-    std::vector<Tri> out;
-    for (const Drawn &d : drawn) {
-        EXPECT_EQ(d.type, kVgGeometryTypeTriangle);
-        Tri t;
-        for (int i = 0; i < 3; ++i) {
-            TVgVector3D n = {};
-            TVgParam2D uv = {}, shading = {};
-            EXPECT_EQ(ZiAttributeSet_Get(d.vertexSets[i], kVgAttributeTypeNormal, &n), kVgSuccess);
-            EXPECT_EQ(ZiAttributeSet_Get(d.vertexSets[i], kVgAttributeTypeSurfaceUV, &uv), kVgSuccess);
-            EXPECT_EQ(ZiAttributeSet_Get(d.vertexSets[i], kVgAttributeTypeShadingUV, &shading), kVgSuccess);
-            t.p[i] = ToVec(d.points[i]);
-            t.n[i] = ToVec(n);
-            t.uv[i] = Eigen::Vector2d(uv.u, uv.v);
-            t.shading[i] = Eigen::Vector2d(shading.u, shading.v);
-        }
-        out.push_back(t);
-    }
-    return out;
-}
-
-double UvArea(const Tri &t) {
-    const Eigen::Vector2d a = t.uv[1] - t.uv[0], b = t.uv[2] - t.uv[0];
-    return 0.5 * (a.x() * b.y() - a.y() * b.x());
-}
-
 /* The triangles tile the domain [u0, u1] x [v0, v1]: each counterclockwise
  * in (u, v), their areas summing to the domain's, every edge shared by two
  * triangles but those on the domain's boundary (exact positions, so a
@@ -137,6 +107,34 @@ void ExpectTiling(const std::vector<Tri> &tris, double u0, double u1, double v0,
     }
     EXPECT_EQ((size_t)open, boundaryVertices) << what;
     EXPECT_EQ(tris.size(), 2 * vertices.size() - boundaryVertices - 2) << what << ": Euler's count";
+}
+
+/* The same in uv alone, for patches whose positions need not be finite:
+ * edges are keyed by their surface uvs, and every one inside the domain is
+ * used by two triangles in opposite directions. */
+void ExpectUvTiling(const std::vector<Tri> &tris, double u0, double u1, double v0, double v1, const char *what) {
+    std::map<std::pair<std::pair<double, double>, std::pair<double, double>>, int> directed;
+    double area = 0;
+    for (const Tri &t : tris) {
+        EXPECT_GT(UvArea(t), 0.0) << what << ": a triangle turned clockwise or flat";
+        area += UvArea(t);
+        for (int i = 0; i < 3; ++i) {
+            const Eigen::Vector2d a = t.uv[i], b = t.uv[(i + 1) % 3];
+            directed[{{a.x(), a.y()}, {b.x(), b.y()}}] += 1;
+        }
+    }
+    EXPECT_NEAR(area, (u1 - u0) * (v1 - v0), 1e-5 * (u1 - u0) * (v1 - v0)) << what;
+    int cracks = 0;
+    for (const auto &[edge, uses] : directed) {
+        const auto back = directed.find({edge.second, edge.first});
+        const int backward = back == directed.end() ? 0 : back->second;
+        const auto [a, b] = edge;
+        const bool boundary = (a.first == b.first && (a.first == u0 || a.first == u1)) ||
+                              (a.second == b.second && (a.second == v0 || a.second == v1));
+        if ((uses == 1 && backward == 1) || (uses == 1 && backward == 0 && boundary)) continue;
+        ++cracks;
+    }
+    EXPECT_EQ(cracks, 0) << what;
 }
 
 }  // namespace
@@ -456,4 +454,63 @@ TEST(MeshStorage, PagesAreMadeAsTheyFillAndOverflowPagesAreWalked) {
     TVgMeshStorage empty;
     ZiMeshStorage_Init(&empty);
     ZiMeshStorage_Free(&empty);
+}
+
+TEST_F(NURBPatchTest, PatchesAtTheEdgeOfSinglePrecisionEndWithACrackFreeTiling) {
+    /* Knots near 10^7, where a step of a quarter does not move a value; a
+     * control point at 10^30; a weight of 10^-30. */
+    const float k0 = 1e7f;
+    Patch nearTen7{2, 2, 3, 3, {}, {k0, k0, k0 + 4, k0 + 8, k0 + 8}, {k0, k0, k0 + 4, k0 + 8, k0 + 8}};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) nearTen7.points.push_back({(float)i, (float)j, 0.1f * (float)(i * j), 1});
+    Patch far = Wavy(), light = Wavy();
+    far.points[7].x = 1e30f * far.points[7].w;
+    light.points[7].w = 1e-30f;
+    struct {
+        const char *what;
+        Patch *patch;
+        double u0, u1, v0, v1;
+    } cases[] = {
+        {"knots near 10^7", &nearTen7, k0, k0 + 8, k0, k0 + 8},
+        {"a control point at 10^30", &far, 0, 3, 0, 2},
+        {"a weight of 10^-30", &light, 0, 3, 0, 2},
+    };
+    const TVgSubdivisionStyleData styles[] = {{kVgSubdivisionMethodConstant, 16, 16},
+                                              {kVgSubdivisionMethodWorldSpace, 0.5f, 0}};
+    for (auto &c : cases)
+        for (const TVgSubdivisionStyleData &style : styles) {
+            const TVgNURBPatchData d = c.patch->Data();
+            /* Past a finite length world space takes the most steps. */
+            if (c.patch == &far && style.method == kVgSubdivisionMethodWorldSpace) continue;
+            const std::vector<Tri> tris =
+                Draw(style, [&] { EXPECT_EQ(VgNURBPatch_Submit(&d, view), kVgSuccess) << c.what; });
+            EXPECT_FALSE(tris.empty()) << c.what;
+            ExpectUvTiling(tris, c.u0, c.u1, c.v0, c.v1, c.what);
+        }
+}
+
+TEST_F(NURBPatchTest, TheBundleHoldsTheTrianglesThatWouldBeSubmitted) {
+    Patch p = Wavy();
+    const TVgNURBPatchTessData d = {(int32_t)p.uOrder, (int32_t)p.vOrder, p.columns, p.rows,
+                                    p.uKnots.data(),   p.vKnots.data(),   p.points.data(), nullptr};
+    const TVgSubdivisionStyleData style = {kVgSubdivisionMethodConstant, 3, 2};
+    TVgObject set = NewSet();
+    const std::vector<Tri> submitted = Draw(style, [&] {
+        EXPECT_TRUE(ZiNURBPatchTess_Tesselate(nullptr, &d, set, &style, kVgFalse, nullptr, view));
+    });
+    TVgObject bundle = Own(ZiGeometryBundle_New());
+    DrawUnder(style, [&] { EXPECT_TRUE(ZiNURBPatchTess_Tesselate(nullptr, &d, set, &style, kVgTrue, bundle, view)); });
+    const TVgGeometryBundleData *parts = ZiGeometryBundle_GetData(bundle);
+    ASSERT_EQ((size_t)parts->numGeometries, submitted.size());
+    for (int32_t k = 0; k < parts->numGeometries; ++k) {
+        ASSERT_EQ(ZiGeometry_GetType(parts->geometries[k]), kVgGeometryTypeTriangle);
+        const TVgTriangleData *t = (const TVgTriangleData *)ZiObject_PeekData(parts->geometries[k]);
+        EXPECT_EQ(t->triangleAttributeSet, set);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(ToVec(t->vertices[i].point), submitted[k].p[i]) << "triangle " << k;
+            TVgParam2D uv = {};
+            EXPECT_EQ(ZiAttributeSet_Get(t->vertices[i].attributeSet, kVgAttributeTypeSurfaceUV, &uv), kVgSuccess);
+            EXPECT_EQ(Eigen::Vector2d(uv.u, uv.v), submitted[k].uv[i]) << "triangle " << k;
+        }
+    }
 }

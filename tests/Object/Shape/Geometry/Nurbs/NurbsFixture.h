@@ -45,6 +45,38 @@ struct Curve {
     }
 };
 
+/* A drawn triangle with its vertices' normals and both uvs. */
+struct Tri {
+    Eigen::Vector3d p[3], n[3];
+    Eigen::Vector2d uv[3], shading[3];
+};
+
+inline std::vector<Tri> Triangles(const std::vector<Drawn> &drawn) {
+    std::vector<Tri> out;
+    for (const Drawn &d : drawn) {
+        EXPECT_EQ(d.type, kVgGeometryTypeTriangle);
+        Tri t;
+        for (int i = 0; i < 3; ++i) {
+            TVgVector3D n = {};
+            TVgParam2D uv = {}, shading = {};
+            EXPECT_EQ(ZiAttributeSet_Get(d.vertexSets[i], kVgAttributeTypeNormal, &n), kVgSuccess);
+            EXPECT_EQ(ZiAttributeSet_Get(d.vertexSets[i], kVgAttributeTypeSurfaceUV, &uv), kVgSuccess);
+            EXPECT_EQ(ZiAttributeSet_Get(d.vertexSets[i], kVgAttributeTypeShadingUV, &shading), kVgSuccess);
+            t.p[i] = ToVec(d.points[i]);
+            t.n[i] = ToVec(n);
+            t.uv[i] = Eigen::Vector2d(uv.u, uv.v);
+            t.shading[i] = Eigen::Vector2d(shading.u, shading.v);
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+inline double UvArea(const Tri &t) {
+    const Eigen::Vector2d a = t.uv[1] - t.uv[0], b = t.uv[2] - t.uv[0];
+    return 0.5 * (a.x() * b.y() - a.y() * b.x());
+}
+
 class NurbsTest : public SimpleGeometryTest {
 protected:
     /* What a renderer drawing polylines and triangles receives of what

@@ -1,0 +1,385 @@
+/*
+ * Trimmed patches through the tessellator's own entry (no exported call
+ * hands it trim curves): order-2 polygons and rational circles as outlines,
+ * holes, notches, loops inside one cell, curves through grid corners in
+ * all four diagonals and open curves that end past the domain. Checked
+ * against independent facts: sample points kept by even-odd (or on the
+ * left of an open curve) lie in exactly one uv triangle and the others in
+ * none, polygon trims give the shoelace area, and every edge off the
+ * domain boundary, the trims and the discontinuous grid line is shared by
+ * two triangles in opposite directions at bit-identical positions.
+ */
+#include "Object/Shape/Geometry/Nurbs/NURBPatchTess.h"
+
+#include "NurbsFixture.h"
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <tuple>
+#include <algorithm>
+
+namespace {
+
+using Vec2 = Eigen::Vector2d;
+
+/* A trim curve and the exact shape it stands for. */
+struct Trim {
+    uint32_t order = 2;
+    std::vector<TVgRationalPoint3D> points;
+    std::vector<float> knots;
+    std::vector<Vec2> polygon; /* the vertices of an order-2 curve, the last repeating the first when closed */
+    bool circle = false;
+    Vec2 center;
+    double radius = 0;
+
+    double Distance(const Vec2 &p) const {
+        if (circle) return std::abs((p - center).norm() - radius);
+        double best = 1e9;
+        for (size_t k = 0; k + 1 < polygon.size(); ++k) {
+            const Vec2 a = polygon[k], d = polygon[k + 1] - a;
+            const double t = std::clamp((p - a).dot(d) / d.squaredNorm(), 0.0, 1.0);
+            best = std::min(best, (a + t * d - p).norm());
+        }
+        return best;
+    }
+    /* Whether p lies inside the closed curve. */
+    bool Contains(const Vec2 &p) const {
+        if (circle) return (p - center).norm() < radius;
+        bool in = false;
+        for (size_t k = 0; k + 1 < polygon.size(); ++k) {
+            const Vec2 a = polygon[k], b = polygon[k + 1];
+            if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < a.x() + (p.y() - a.y()) / (b.y() - a.y()) * (b.x() - a.x()))
+                in = !in;
+        }
+        return in;
+    }
+    double Shoelace() const {
+        double s = 0;
+        for (size_t k = 0; k + 1 < polygon.size(); ++k)
+            s += polygon[k].x() * polygon[k + 1].y() - polygon[k + 1].x() * polygon[k].y();
+        return s / 2;
+    }
+};
+
+Trim Polyline(std::vector<Vec2> vertices, bool closed) {
+    Trim t;
+    if (closed) vertices.push_back(vertices.front());
+    t.polygon = vertices;
+    for (const Vec2 &v : vertices) t.points.push_back({(float)v.x(), (float)v.y(), 1});
+    const int n = (int)vertices.size();
+    t.knots = {0, 0};
+    for (int k = 1; k <= n - 2; ++k) t.knots.push_back((float)k);
+    t.knots.push_back((float)(n - 1));
+    t.knots.push_back((float)(n - 1));
+    return t;
+}
+
+/* The rational quadratic circle of nine points, counterclockwise or not. */
+Trim Circle(Vec2 c, double r, bool counterclockwise) {
+    Trim t;
+    t.order = 3;
+    t.circle = true;
+    t.center = c;
+    t.radius = r;
+    for (int k = 0; k < 9; ++k) {
+        const double a = M_PI / 4 * k, w = k % 2 ? std::sqrt(0.5) : 1.0, s = k % 2 ? std::sqrt(2.0) : 1.0;
+        const Vec2 p = c + r * s * Vec2(std::cos(a), std::sin(a));
+        t.points.push_back({(float)(p.x() * w), (float)(p.y() * w), (float)w});
+    }
+    if (!counterclockwise) std::reverse(t.points.begin(), t.points.end());
+    t.knots = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
+    return t;
+}
+
+/* 4 x 4 cells over [0, 4]^2: quadratic in u with a doubled knot at u = 3
+ * (positions meet there, normals need not), linear in v with a doubled
+ * knot at v = 2, where the surface steps apart. */
+struct Surface {
+    std::vector<float> uKnots = {0, 0, 0, 1, 2, 3, 3, 4, 4, 4}, vKnots = {0, 0, 1, 2, 2, 3, 4, 4};
+    std::vector<TVgRationalPoint4D> points;
+    std::vector<TVgTrimCurveNode> nodes;
+    Surface() {
+        const float rows[6] = {0, 1, 2, 2, 3, 4};
+        for (int j = 0; j < 6; ++j)
+            for (int i = 0; i < 7; ++i) {
+                const float w = 1.0f + 0.2f * (float)((i + j) % 3);
+                const float z = 0.3f * std::sin(1.1f * i + 0.6f * j) + (j >= 3 ? 0.05f : 0.0f);
+                points.push_back({0.7f * i * w, rows[j] * w, z * w, w});
+            }
+    }
+    TVgNURBPatchTessData Data(std::vector<Trim> &trims) {
+        nodes.assign(trims.size(), TVgTrimCurveNode{});
+        for (size_t k = 0; k < trims.size(); ++k)
+            nodes[k] = {(uint32_t)trims[k].points.size(), trims[k].order, trims[k].knots.data(),
+                        trims[k].points.data(), k + 1 < trims.size() ? &nodes[k + 1] : nullptr};
+        return {3, 2, 7, 6, uKnots.data(), vKnots.data(), points.data(), trims.empty() ? nullptr : nodes.data()};
+    }
+};
+
+/* The uv triangles, bucketed on a grid over the domain so that a sample
+ * looks only at those whose box holds it. */
+class UvIndex {
+public:
+    explicit UvIndex(const std::vector<Tri> &tris) {
+        for (const Tri &t : tris) {
+            Flat f;
+            for (int i = 0; i < 3; ++i) {
+                f.u[i] = t.uv[i].x();
+                f.v[i] = t.uv[i].y();
+            }
+            const int id = (int)flat.size();
+            flat.push_back(f);
+            const auto [u0, u1] = std::minmax({f.u[0], f.u[1], f.u[2]});
+            const auto [v0, v1] = std::minmax({f.v[0], f.v[1], f.v[2]});
+            for (int i = Cell(u0); i <= Cell(u1); ++i)
+                for (int j = Cell(v0); j <= Cell(v1); ++j) buckets[i][j].push_back(id);
+        }
+    }
+    /* How many triangles hold p strictly inside. */
+    int Count(double u, double v) const {
+        int n = 0;
+        for (int id : buckets[Cell(u)][Cell(v)]) {
+            const Flat &f = flat[id];
+            bool in = true;
+            for (int i = 0; i < 3 && in; ++i) {
+                const int k = (i + 1) % 3;
+                in = (f.u[k] - f.u[i]) * (v - f.v[i]) - (f.v[k] - f.v[i]) * (u - f.u[i]) > 0;
+            }
+            n += in;
+        }
+        return n;
+    }
+
+private:
+    static constexpr int N = 32;
+    struct Flat {
+        double u[3], v[3];
+    };
+    static int Cell(double x) { return std::clamp((int)(x / 4.0 * N), 0, N - 1); }
+    std::vector<Flat> flat;
+    std::vector<int> buckets[N][N];
+};
+
+class TrimmedPatchTest : public NurbsTest {
+protected:
+    std::vector<Tri> Tessellate(std::vector<Trim> trims, TVgSubdivisionStyleData style, TVgBoolean *answer) {
+        const TVgNURBPatchTessData d = surface.Data(trims);
+        return Triangles(DrawUnder(style, [&] {
+            *answer = ZiNURBPatchTess_Tesselate(nullptr, &d, nullptr, &style, kVgFalse, nullptr, view);
+        }));
+    }
+    /* Points kept lie in one triangle, the others in none; points nearer a
+     * trim than its flattening may lie either way. */
+    void ExpectCoverage(const std::vector<Tri> &tris, const std::function<bool(const Vec2 &)> &kept,
+                        const std::vector<Trim> &trims, const std::string &what) {
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<double> at(0.0, 4.0);
+        const UvIndex index(tris);
+        int wrong = 0, checked = 0;
+        for (int k = 0; k < 1500; ++k) {
+            const Vec2 p(at(rng), at(rng));
+            double distance = 1e9;
+            for (const Trim &t : trims) distance = std::min(distance, t.Distance(p));
+            if (distance < 0.06) continue;
+            const int count = index.Count(p.x(), p.y());
+            const int want = kept(p) ? 1 : 0;
+            if (count != want && ++wrong <= 5) ADD_FAILURE() << what << ": " << p.transpose() << " lies in " << count;
+            ++checked;
+        }
+        EXPECT_EQ(wrong, 0) << what << " of " << checked;
+    }
+    /* Every edge is used by two triangles in opposite directions, at the
+     * same positions bit for bit, but those on the domain's boundary, on
+     * the trims and on the line v = 2 where the surface steps apart; and a
+     * vertex off the creases (u = 3, v = 1, 2, 3) and the grid corners has
+     * one normal, whichever cell's triangle it is in. */
+    void ExpectCrackFree(const std::vector<Tri> &tris, const std::vector<Trim> &trims, const std::string &what) {
+        using Key = std::tuple<double, double, double>;
+        auto key = [](const Eigen::Vector3d &p) { return Key(p.x(), p.y(), p.z()); };
+        std::map<std::pair<Key, Key>, int> directed;
+        std::map<Key, Vec2> uv;
+        std::map<Key, Eigen::Vector3d> normal;
+        int creases = 0;
+        for (const Tri &t : tris)
+            for (int i = 0; i < 3; ++i) {
+                directed[{key(t.p[i]), key(t.p[(i + 1) % 3])}] += 1;
+                uv[key(t.p[i])] = t.uv[i];
+                const double u = t.uv[i].x(), v = t.uv[i].y();
+                const bool crease = u == 3 || v == 1 || v == 2 || v == 3 ||
+                                    ((u == 1 || u == 2) && (v == 0 || v == 4));
+                const auto [at, fresh] = normal.emplace(key(t.p[i]), t.n[i]);
+                if (!crease && !fresh && at->second != t.n[i] && ++creases <= 3)
+                    ADD_FAILURE() << what << ": two normals at " << t.uv[i].transpose();
+            }
+        EXPECT_EQ(creases, 0) << what;
+        auto onTrim = [&](const Vec2 &a, const Vec2 &b) {
+            for (const Trim &t : trims) {
+                const double e = t.circle ? 0.02 : 1e-4;
+                if (t.Distance(a) < e && t.Distance(b) < e && t.Distance((a + b) / 2) < 1.5 * e) return true;
+            }
+            return false;
+        };
+        int cracks = 0;
+        for (const auto &[edge, forward] : directed) {
+            if (edge.first > edge.second && directed.count({edge.second, edge.first})) continue;
+            const auto back = directed.find({edge.second, edge.first});
+            const int backward = back == directed.end() ? 0 : back->second;
+            const Vec2 a = uv[edge.first], b = uv[edge.second];
+            if (forward == 1 && backward == 1) continue;
+            const bool boundary = (a.x() == b.x() && (a.x() == 0 || a.x() == 4)) ||
+                                  (a.y() == b.y() && (a.y() == 0 || a.y() == 4));
+            const bool stepLine = a.y() == 2 && b.y() == 2;
+            if (forward + backward == 1 && (boundary || stepLine || onTrim(a, b))) continue;
+            if (++cracks <= 5)
+                ADD_FAILURE() << what << ": edge " << a.transpose() << " - " << b.transpose() << " used " << forward
+                              << " and " << backward << " times";
+        }
+        EXPECT_EQ(cracks, 0) << what;
+    }
+    Surface surface;
+};
+
+const TVgSubdivisionStyleData kStyles[] = {{kVgSubdivisionMethodConstant, 6, 5}, {kVgSubdivisionMethodConstant, 2.5f, 9}};
+
+/* The even-odd rule over closed trims. */
+std::function<bool(const Vec2 &)> EvenOdd(const std::vector<Trim> &trims) {
+    return [trims](const Vec2 &p) {
+        bool in = false;
+        for (const Trim &t : trims) in ^= t.Contains(p);
+        return in;
+    };
+}
+
+/* A counterclockwise outline with a notch from its left side across the
+ * grid line u = 1 into a later cell, and a clockwise diamond whose edges
+ * pass through four grid corners, one in each diagonal direction. */
+std::vector<Trim> OutlineAndDiamond() {
+    return {Polyline({{0.2, 0.2}, {3.8, 0.2}, {3.8, 3.8}, {0.2, 3.8}, {0.2, 2.7}, {1.4, 2.5}, {0.2, 2.3}}, true),
+            Polyline({{2.5, 0.5}, {1.5, 1.5}, {2.5, 2.5}, {3.5, 1.5}}, true)};
+}
+
+TEST_F(TrimmedPatchTest, PolygonTrimsCoverTheirEvenOddInsideAndItsShoelaceArea) {
+    const std::vector<Trim> trims = OutlineAndDiamond();
+    const double area = trims[0].Shoelace() + trims[1].Shoelace();
+    ASSERT_GT(trims[0].Shoelace(), 0) << "the outline runs counterclockwise";
+    ASSERT_LT(trims[1].Shoelace(), 0) << "the hole clockwise";
+    for (const TVgSubdivisionStyleData &style : kStyles) {
+        const std::string what = "style " + std::to_string(style.c1);
+        TVgBoolean answer = kVgFalse;
+        const std::vector<Tri> tris = Tessellate(trims, style, &answer);
+        EXPECT_TRUE(answer) << what;
+        double sum = 0;
+        for (const Tri &t : tris) {
+            EXPECT_GE(UvArea(t), 0.0) << what << ": a clockwise triangle";
+            sum += UvArea(t);
+        }
+        EXPECT_NEAR(sum, area, 1e-5 * area) << what;
+        ExpectCoverage(tris, EvenOdd(trims), trims, what);
+        ExpectCrackFree(tris, trims, what);
+    }
+}
+
+TEST_F(TrimmedPatchTest, CirclesAsHolesInACrossedCellAndAcrossGridLines) {
+    std::vector<Trim> trims = OutlineAndDiamond();
+    /* One inside the first cell, which the outline crosses; one round the
+     * grid point (3, 3). */
+    trims.push_back(Circle({0.6, 0.6}, 0.2, false));
+    trims.push_back(Circle({3.0, 3.0}, 0.5, false));
+    for (const TVgSubdivisionStyleData &style : kStyles) {
+        const std::string what = "style " + std::to_string(style.c1);
+        TVgBoolean answer = kVgFalse;
+        const std::vector<Tri> tris = Tessellate(trims, style, &answer);
+        EXPECT_TRUE(answer) << what;
+        ExpectCoverage(tris, EvenOdd(trims), trims, what);
+        ExpectCrackFree(tris, trims, what);
+    }
+}
+
+TEST_F(TrimmedPatchTest, LoopsInsideOneCellDecideItByTheirDirection) {
+    struct {
+        const char *what;
+        std::vector<Trim> trims;
+        bool keptOutside; /* whether the surface beyond the loops is kept */
+    } cases[] = {
+        {"a clockwise circle alone removes only its inside", {Circle({1.5, 1.5}, 0.3, false)}, true},
+        {"a counterclockwise circle alone keeps only its inside", {Circle({1.5, 1.5}, 0.3, true)}, false},
+        {"an island with a hole", {Polyline({{1.1, 2.1}, {1.9, 2.1}, {1.9, 2.9}, {1.1, 2.9}}, true),
+                                   Circle({1.5, 2.5}, 0.2, false)},
+         false},
+        {"a clockwise square alone", {Polyline({{2.2, 0.2}, {2.2, 0.8}, {2.8, 0.8}, {2.8, 0.2}}, true)}, true},
+    };
+    for (auto &c : cases) {
+        TVgBoolean answer = kVgFalse;
+        const std::vector<Tri> tris = Tessellate(c.trims, kStyles[0], &answer);
+        EXPECT_TRUE(answer) << c.what;
+        const std::vector<Trim> trims = c.trims;
+        const bool keptOutside = c.keptOutside;
+        ExpectCoverage(
+            tris, [&](const Vec2 &p) { return EvenOdd(trims)(p) != keptOutside; }, c.trims, c.what);
+        ExpectCrackFree(tris, c.trims, c.what);
+    }
+}
+
+TEST_F(TrimmedPatchTest, AnOpenCurveAcrossTheDomainKeepsItsLeft) {
+    struct {
+        const char *what;
+        Vec2 from, to;
+    } cases[] = {
+        {"left to right, past uLast", {-0.5, 1.2}, {4.5, 2.6}},
+        {"up and to the left, from past uLast to past vLast", {4.5, 1.0}, {1.0, 4.5}},
+        {"down through three grid corners, past uLast and vFirst", {-0.5, 4.5}, {4.5, -0.5}},
+    };
+    for (auto &c : cases) {
+        const std::vector<Trim> trims = {Polyline({c.from, c.to}, false)};
+        for (const TVgSubdivisionStyleData &style : kStyles) {
+            TVgBoolean answer = kVgFalse;
+            const std::vector<Tri> tris = Tessellate(trims, style, &answer);
+            EXPECT_TRUE(answer) << c.what;
+            const Vec2 a = c.from, d = c.to - c.from;
+            ExpectCoverage(
+                tris, [&](const Vec2 &p) { return d.x() * (p.y() - a.y()) - d.y() * (p.x() - a.x()) > 0; }, trims,
+                c.what);
+            ExpectCrackFree(tris, trims, c.what);
+        }
+    }
+}
+
+TEST_F(TrimmedPatchTest, TrimCurvesTheTessellatorCannotWorkAreRefusedWithNothingEmitted) {
+    Trim good = Polyline({{1, 1}, {2, 1}, {2, 2}}, true);
+    std::vector<std::pair<const char *, Trim>> cases;
+    auto add = [&](const char *what, const std::function<void(Trim &)> &spoil) {
+        Trim t = good;
+        spoil(t);
+        cases.push_back({what, t});
+    };
+    add("order 1", [](Trim &t) {
+        t.order = 1;
+        t.knots.pop_back();
+    });
+    add("order 12", [](Trim &t) {
+        t.order = 12;
+        t.points.resize(12, t.points[0]);
+        t.knots.assign(24, 0.0f);
+        for (int k = 12; k < 24; ++k) t.knots[k] = 1;
+    });
+    add("fewer points than the order", [](Trim &t) {
+        t.order = 3;
+        t.points.resize(2);
+        t.knots = {0, 0, 0, 1, 1};
+    });
+    add("a knot that is not a number", [](Trim &t) { t.knots[2] = NAN; });
+    add("decreasing knots", [](Trim &t) { t.knots[2] = 5; });
+    add("a weight of 0", [](Trim &t) { t.points[1].w = 0; });
+    add("an infinite point", [](Trim &t) { t.points[1].x = INFINITY; });
+    add("no span", [](Trim &t) { t.knots.assign(t.knots.size(), 2.0f); });
+    for (auto &[what, trim] : cases) {
+        TVgBoolean answer = kVgTrue;
+        const std::vector<Tri> tris = Tessellate({Polyline({{0.5, 0.5}, {3.5, 0.5}, {3.5, 3.5}}, true), trim},
+                                                 kStyles[0], &answer);
+        EXPECT_FALSE(answer) << what;
+        EXPECT_TRUE(tris.empty()) << what;
+    }
+}
+
+}  // namespace
