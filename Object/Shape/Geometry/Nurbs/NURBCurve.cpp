@@ -9,6 +9,7 @@
 #include "VgErrors.h"
 
 #include "Math/Matrix.h"
+#include "IO/ObjectIO.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
 #include "Object/Shape/Geometry/GeometryRecord.h"
@@ -110,7 +111,7 @@ TVgXFunctionPointer ZiNURBCurve_MetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iAddBoundingPoints;
         case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
         case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
-        default: return NULL;
+        default: return ZiNURBIO_MetaHandler(kVgGeometryTypeNURBCurve, methodType);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "VgStyle.h"
 
 #include "Math/Scalar.h"
+#include "IO/ObjectIO.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
 #include "Object/Shape/Geometry/GeometryRecord.h"
@@ -219,7 +220,7 @@ TVgXFunctionPointer ZiNURBPatch_MetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iBound;
         case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
         case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
-        default: return NULL;
+        default: return ZiNURBIO_MetaHandler(kVgGeometryTypeNURBPatch, methodType);
     }
 }
 
