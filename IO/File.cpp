@@ -331,8 +331,11 @@ TVgBoolean ZiFile_IsEndOfFile(TVgObject file) {
             }
         }
         if (ZiReadState_HasNextObject(file, kVgTrue)) return kVgFalse;
-        if (ZiError_PeekLast() == kVgErrorStorageReadWriteFailed) ZiError_Clear();
-        return kVgTrue;
+        const TVgError last = ZiError_PeekLast();
+        if (last == kVgErrorStorageReadWriteFailed) ZiError_Clear();
+        if (last == 0 || last == kVgErrorStorageReadWriteFailed) return kVgTrue;
+        /* A damaged record lies ahead (one cut short, say): that is not the
+         * end of the file; the next read reports it and moves past it. */
     }
     TVgBoolean atEnd = kVgTrue;
     if (ZiStorage_IsEndOfFile(p->storage, &atEnd) != kVgSuccess) return kVgTrue;
@@ -397,9 +400,15 @@ TVgViewStatus VgFile_EndWrite(TVgObject file) {
     }
     ZiFile_BeginCall(file);
     TVgStatus flushed = ZiFile_FlushWriteQueue(file);
+    /* The pass's bytes go to the storage now, so that a device that cannot
+     * take them ends this pass in error, not only the close. */
+    if (!p->cancelled && ZiStorage_Flush(p->storage) != kVgSuccess) flushed = kVgFailure;
     p->writing = 0;
     ZiFile_EndCall(file);
     if (p->cancelled) return kVgViewStatusCancelled;
+    /* A write of the file that failed, in this pass or before, stays with
+     * it: what follows it in the storage is not the scene submitted. */
+    if (ZiStorage_HasWriteFailed(p->storage)) flushed = kVgFailure;
     return flushed == kVgSuccess ? kVgViewStatusDone : kVgViewStatusError;
 }
 

@@ -119,7 +119,7 @@ const TVgRecordField kSpotAfterWrite[] = {
 const TVgRecordField kSpotAfterRead[] = {
     {ZcRecordField_Float32, offsetof(TVgSpotLightData, hotAngle), "hotAngle", 0},
     {ZcRecordField_Float32, offsetof(TVgSpotLightData, outerAngle), "outerAngle", 0},
-    {ZcRecordField_Label, offsetof(TVgSpotLightData, fallOff), "fallOff", kFallOffLabels}};
+    {ZcRecordField_LabelOrNumber, offsetof(TVgSpotLightData, fallOff), "fallOff", kFallOffLabels}};
 
 const TLightRecord kDirectional = {kDirectionalFields, 2, -1, NULL, NULL, 0, sizeof(TVgDirectionalLightData), 16};
 const TLightRecord kPoint = {kPointBefore,

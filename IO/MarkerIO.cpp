@@ -69,39 +69,38 @@ TVgObject iMarker_Read(TVgObject file) {
 
 /* Pixmap markers -------------------------------------------------------------------------------- */
 
+/* The image bytes of the record, or NULL when the storage holds fewer than
+ * the fields describe. */
+const unsigned char *iPixmapBytes(const TVgStoragePixmap &p) {
+    unsigned char *buffer = NULL;
+    uint32_t valid = 0;
+    if (!ZmAssert(p.image != NULL) || ZiMemoryStorage_PeekBuffer(p.image, &buffer, &valid, NULL) != kVgSuccess)
+        return NULL;
+    if ((uint64_t)p.height * p.rowBytes > valid) {
+        ZmError_Post(kVgErrorObjectWriteFailed, "Texture image isn't big enough.");
+        return NULL;
+    }
+    return buffer;
+}
+
+/* A marker whose image cannot be written is refused before anything of it
+ * is declared. */
 TVgStatus iPixmapMarker_Traverse(TVgObject, const void *data, TVgObject view) {
     const TVgPixmapMarkerData *d = (const TVgPixmapMarkerData *)data;
-    if (!ZmAssert(d->pixmap.image != NULL)) return kVgFailure;
+    if (iPixmapBytes(d->pixmap) == NULL) return kVgFailure;
     return iDeclare(48, (uint64_t)d->pixmap.height * d->pixmap.rowBytes, d, d->pixmapMarkerAttributeSet, view);
 }
 
 TVgStatus iPixmapMarker_Write(const void *data, TVgObject file) {
     const TVgPixmapMarkerData *d = (const TVgPixmapMarkerData *)data;
     const TVgStoragePixmap &p = d->pixmap;
-    unsigned char *buffer = NULL;
-    uint32_t valid = 0;
-    if (!ZmAssert(p.image != NULL) || ZiMemoryStorage_PeekBuffer(p.image, &buffer, &valid, NULL) != kVgSuccess)
-        return kVgFailure;
+    const unsigned char *buffer = iPixmapBytes(p);
+    if (buffer == NULL) return kVgFailure;
     uint64_t size = (uint64_t)p.height * p.rowBytes;
-    if (size > valid) {
-        ZmError_Post(kVgErrorObjectWriteFailed, "Texture image isn't big enough.");
-        return kVgFailure;
-    }
     if (iAnchor_Write(d->location, d->xOffset, d->yOffset, file) != kVgSuccess ||
         ZiStoragePixmapFields_Write(&p, file) != kVgSuccess)
         return kVgFailure;
     return ZiRawData_Write(buffer, (uint32_t)size, file);
-}
-
-/* Rows that cannot hold their pixels would be read past by every copy of
- * the image. */
-bool iRowsHoldPixels(const TVgStoragePixmap &p) {
-    if (p.width == 0 || p.height == 0 || (p.pixelSize != 16 && p.pixelSize != 32) ||
-        (uint64_t)p.width * p.pixelSize > (uint64_t)p.rowBytes * 8) {
-        ZmError_Post(kVgErrorInconsistentFileData, "Pixmap marker rows cannot hold their pixels");
-        return false;
-    }
-    return true;
 }
 
 TVgObject iPixmapMarker_Read(TVgObject file) {
@@ -111,7 +110,9 @@ TVgObject iPixmapMarker_Read(TVgObject file) {
         ZiStoragePixmapFields_Read(&p, file) != kVgSuccess)
         return NULL;
     uint64_t size = (uint64_t)p.height * p.rowBytes;
-    if (!iRowsHoldPixels(p) || !ZiRecord_CanHold(file, size, size)) return NULL;
+    /* rows that cannot hold their pixels would be read past by every copy
+     * of the image */
+    if (!ZiStoragePixmapFields_Check(&p) || !ZiRecord_CanHold(file, size, size)) return NULL;
     uint8_t *image = (uint8_t *)ZiMemory_Allocate((uint32_t)size);
     if (image == NULL) return NULL;
     if (ZiRawData_Read(image, (uint32_t)size, file) != kVgSuccess) {

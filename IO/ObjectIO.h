@@ -66,6 +66,9 @@ TVgStatus ZiCapsIO_SubmitTorus(const TVgTorusData *torusData, TVgObject view);
  * markers). */
 TVgStatus ZiStoragePixmapFields_Write(const TVgStoragePixmap *pixmap, TVgObject file);
 TVgStatus ZiStoragePixmapFields_Read(TVgStoragePixmap *pixmap, TVgObject file);
+/* Whether the fields read make a pixmap an image can be read into: its
+ * size, rows, pixel type and pixel size; -28452 with the rule when not. */
+TVgBoolean ZiStoragePixmapFields_Check(const TVgStoragePixmap *pixmap);
 
 /* Vertex lists: the points of count vertices; reading leaves each vertex
  * without attribute set. */

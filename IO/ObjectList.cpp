@@ -156,7 +156,15 @@ TVgStatus ZiObjectList_ReadObjects(const TVgObjectList *list, TVgObjectType obje
         }
         if (remaining == 0) break;
         TVgObject object = NULL;
-        if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &object) != kVgSuccess) return kVgFailure;
+        if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &object) != kVgSuccess) {
+            /* a failed list keeps none of the objects it had read */
+            for (uint32_t i = 0; i < slot; ++i) {
+                TVgObject *read = iSlot(array, stepSize, i);
+                if (*read) ZiObject_Dispose(*read);
+                *read = NULL;
+            }
+            return kVgFailure;
+        }
         --remaining;
         if (object && !ZiObject_IsType(object, objectType)) {
             ZmWarning_Post(kVgWarningReadFailed, "Reading object list");

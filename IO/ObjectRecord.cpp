@@ -159,7 +159,9 @@ TVgStatus ZiObjectData_BeginRead(uint32_t *size, TVgObject file) {
         ZiStack_Pop(f->sizeStack);
         return kVgFailure;
     }
-    if (objectSize > f->bytesLeft) {
+    /* A size past the enclosing budget, or past what the storage still
+     * holds (the root's budget is unlimited), is a damaged record. */
+    if (objectSize > ZiFilePrimitives_ReadableBytes(f)) {
         ZmError_Post(kVgErrorReadFailed, NULL);
         ZiStack_Pop(f->sizeStack);
         return kVgFailure;
@@ -236,6 +238,18 @@ uint32_t ZiObjectData_TakeBytesLeft(TVgObject file) {
     uint32_t bytesLeft = f->bytesLeft;
     f->bytesLeft = ZcFileBytesUnlimited;
     return bytesLeft;
+}
+
+uint64_t ZiObjectData_BytesAfter(TVgObject file) {
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    if (f == NULL) return 0;
+    uint32_t *top = iTop(f);
+    uint64_t after = top ? *top : ZcFileBytesUnlimited, remaining = 0;
+    if (ZiStorage_GetRemaining(f->storage, &remaining)) {
+        remaining = remaining > f->bytesLeft ? remaining - f->bytesLeft : 0;
+        if (remaining < after) after = remaining;
+    }
+    return after;
 }
 
 void ZiObjectData_SetBytesLeft(uint32_t bytesLeft, TVgObject file) {

@@ -53,6 +53,9 @@ TVgStatus ZiObjectData_SkipRest(TVgObject file);
 void ZiObjectData_PopRead(TVgObject file);
 TVgBoolean ZiObjectData_IsMoreData(TVgObject file);
 uint32_t ZiObjectData_TakeBytesLeft(TVgObject file);
+/* Binary: the bytes that can still follow the object being read, in its
+ * container (or, at the root, in the storage). */
+uint64_t ZiObjectData_BytesAfter(TVgObject file);
 void ZiObjectData_SetBytesLeft(uint32_t bytesLeft, TVgObject file);
 TVgStatus ZiObjectData_BeginWrite(uint32_t size, TVgObject file);
 TVgStatus ZiObjectData_EndWrite(TVgObject file);

@@ -63,6 +63,29 @@ TVgStatus iPolyhedron_Write(const void *data, TVgObject file) {
     return kVgSuccess;
 }
 
+/* Indices outside the record refuse it with the polyhedron's own texts, as
+ * damage of the file. */
+bool iIndices_Fit(const TVgPolyhedronData &d) {
+    const char *fault = NULL;
+    for (uint32_t i = 0; i < d.numTriangles && fault == NULL; ++i)
+        for (uint32_t index : d.triangles[i].vertexIndices)
+            if (index >= d.numVertices) fault = "pointIndex in triangle out of range";
+    for (uint32_t i = 0; i < d.numEdges && fault == NULL; ++i) {
+        const TVgPolyhedronEdgeData &e = d.edges[i];
+        for (int k = 0; k < 2 && fault == NULL; ++k) {
+            if (e.vertexIndices[k] >= d.numVertices)
+                fault = "pointIndex in edge out of range";
+            else if (e.triangleIndices[k] != kVgPolyhedronNoTriangle && e.triangleIndices[k] >= d.numTriangles)
+                fault = "triangleIndex in edge out of range";
+        }
+        if (fault == NULL && e.triangleIndices[0] == kVgPolyhedronNoTriangle &&
+            e.triangleIndices[1] == kVgPolyhedronNoTriangle)
+            fault = "edge must have at least one triangle";
+    }
+    if (fault) ZmError_Post(kVgErrorInconsistentFileData, fault);
+    return fault == NULL;
+}
+
 TVgStatus iRecord_Read(TVgPolyhedronData *d, TVgObject file) {
     if (ZiVertices_Read(d->numVertices, d->vertices, file) != kVgSuccess) return kVgFailure;
     for (uint32_t i = 0; i < d->numEdges; ++i) {
@@ -79,6 +102,7 @@ TVgStatus iRecord_Read(TVgPolyhedronData *d, TVgObject file) {
             if (ZiUns32_Read(&index, file) != kVgSuccess) return kVgFailure;
         if (ZiEnum_Read(kEdgeFlagLabels, &t.edgeFlag, file) != kVgSuccess) return kVgFailure;
     }
+    if (!iIndices_Fit(*d)) return kVgFailure;
     return ZiPolyhedronData_Validate(d) ? kVgSuccess : kVgFailure;
 }
 
@@ -95,6 +119,7 @@ TVgObject iPolyhedron_Read(TVgObject file) {
     uint64_t values = 3 * (uint64_t)numVertices + 4 * (uint64_t)numEdges + 4 * (uint64_t)numTriangles;
     if (!ZiRecord_CanHold(file, bytes, values)) return NULL;
     TVgPolyhedronData *d = (TVgPolyhedronData *)ZiMemory_Allocate(sizeof(TVgPolyhedronData));
+    /* the allocation frees the record when it fails */
     if (d == NULL || ZiPolyhedronData_Allocate(numVertices, numEdges, numTriangles, d) != kVgSuccess) return NULL;
     TVgObject polyhedron = iRecord_Read(d, file) == kVgSuccess ? ZiPolyhedron_NewFromData(d, kVgFalse) : NULL;
     if (polyhedron == NULL) {

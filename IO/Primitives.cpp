@@ -365,6 +365,40 @@ TVgStatus ZiEnum_Write(uint32_t labelType, uint32_t value, TVgObject file) {
     return iScalar_Write(file, value, 4, [&](TVgFilePrivate *) { return ZiEnum_WriteText(labelType, value, file); });
 }
 
+TVgStatus ZiPad_Write(uint32_t fieldBytes, TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    uint32_t pad = ZiSize_Pad(fieldBytes) - fieldBytes;
+    if (f == NULL || ZiFilePrimitives_ChargeWrite(f, pad) != kVgSuccess) return kVgFailure;
+    return iBinary(f) ? ZiFilePrimitives_WriteBytes(f, kZeros, pad) : (TVgStatus)kVgSuccess;
+}
+
+TVgStatus ZiPad_Read(TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    if (f == NULL) return kVgFailure;
+    if (!iBinary(f) || f->bytesLeft == 0 || f->bytesLeft > 3) return kVgSuccess;
+    uint8_t pad[3] = {0, 0, 0};
+    uint32_t count = f->bytesLeft;
+    if (ZiFilePrimitives_ReadableBytes(f) < count) return kVgSuccess;
+    if (ZiFilePrimitives_ReadBytes(f, pad, count) != kVgSuccess) return kVgFailure;
+    f->bytesLeft = 0;
+    /* bytes that are not padding are left to the record's end, which passes
+     * over them with a warning */
+    if (pad[0] | pad[1] | pad[2]) {
+        ZmWarning_Post(kVgWarningObjectSkipped, "Skipping for safety!");
+    }
+    return kVgSuccess;
+}
+
+TVgStatus ZiEnum_ReadOrNumber(uint32_t labelType, uint32_t *value, TVgObject file) {
+    return iScalar_Read(file, value, 4,
+                        [&](TVgFilePrivate *) { return ZiEnum_ReadTextOrNumber(labelType, value, file); });
+}
+
+TVgStatus ZiEnum_WriteOrNumber(uint32_t labelType, uint32_t value, TVgObject file) {
+    return iScalar_Write(file, value, 4,
+                         [&](TVgFilePrivate *) { return ZiEnum_WriteTextOrNumber(labelType, value, file); });
+}
+
 /* Strings ------------------------------------------------------------------------------------- */
 
 TVgStatus ZiString_Read(char *data, uint32_t *length, TVgObject file) {
@@ -378,14 +412,18 @@ TVgStatus ZiString_Read(char *data, uint32_t *length, TVgObject file) {
     uint32_t kept = 0;
     bool warned = false;
     for (;;) {
+        /* What a failed string consumed is charged, so that the skip that
+         * follows lands where the object's data ends. */
         if (count >= f->bytesLeft) {
             data[kept < kVgStringMaximumLength ? kept : kVgStringMaximumLength - 1] = '\0';
+            f->bytesLeft -= (uint32_t)count;
             ZmError_Post(kVgErrorReadFailed, "String not terminated correctly.");
             return kVgFailure;
         }
         uint8_t byte = 0;
         if (iString_ReadByte(f, &byte) != kVgSuccess) {
             data[kept < kVgStringMaximumLength ? kept : kVgStringMaximumLength - 1] = '\0';
+            f->bytesLeft -= (uint32_t)count;
             return kVgFailure;
         }
         if (byte == 0) break;

@@ -59,6 +59,17 @@ TVgStatus ZiFloat64_Read(TVgFloat64 *value, TVgObject file);
 TVgStatus ZiFloat64_Write(TVgFloat64 value, TVgObject file);
 TVgStatus ZiEnum_Read(uint32_t labelType, uint32_t *value, TVgObject file);
 TVgStatus ZiEnum_Write(uint32_t labelType, uint32_t value, TVgObject file);
+/* Enumerated values whose field holds more than its labels (a mask of
+ * single-bit labels, a value from a later version): text files write the
+ * number where no label fits and read a label or any number. */
+/* The zero bytes that pad a record's fields to its declared size, a
+ * multiple of 4: written in binary, only charged in text. */
+TVgStatus ZiPad_Write(uint32_t fieldBytes, TVgObject file);
+/* Takes the 1 to 3 zero bytes that pad a record whose fields are read, when
+ * the record has them; a record written without them reads the same. */
+TVgStatus ZiPad_Read(TVgObject file);
+TVgStatus ZiEnum_ReadOrNumber(uint32_t labelType, uint32_t *value, TVgObject file);
+TVgStatus ZiEnum_WriteOrNumber(uint32_t labelType, uint32_t value, TVgObject file);
 
 /* `data` has room for 1024 bytes; `length` may be NULL. */
 TVgStatus ZiString_Read(char *data, uint32_t *length, TVgObject file);

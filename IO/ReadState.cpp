@@ -61,13 +61,18 @@ void iPopState(TVgObject file) {
 TVgStatus iPushObjectState(TVgObject file, TVgObjectReadState **out);
 TVgBoolean iStateIsEndOfContainer(TVgObject file, TVgObjectReadState *st, TVgObject object);
 
-/* A failure the reader may pass over with warning -28290: none posted,
- * text scanning and misplaced data, data exhausted, groups left open. */
+/* Whether the latest failure may be passed over: none posted, text
+ * scanning and misplaced data, data exhausted, groups left open. */
+bool iIsSafeToPassOver(void) {
+    TVgError last = ZiError_PeekLast();
+    return last == 0 || (last >= kVgErrorTextSyntax && last <= kVgErrorUnresolvedFilePointer) ||
+           last == kVgErrorEndOfContainerNotTested || last == kVgErrorReadFailed || last == kVgErrorGroupsRemain;
+}
+
+/* Passes over a failure with warning -28290 when it may be. */
 bool iSkipForSafety(void) {
     TVgError last = ZiError_PeekLast();
-    bool safe = last == 0 || (last >= kVgErrorTextSyntax && last <= kVgErrorUnresolvedFilePointer) ||
-                last == kVgErrorEndOfContainerNotTested || last == kVgErrorReadFailed || last == kVgErrorGroupsRemain;
-    if (!safe) return false;
+    if (!iIsSafeToPassOver()) return false;
     if (last != 0) ZiError_Clear();
     ZmWarning_Post(kVgWarningReadFailed, "Skipped for safety");
     return true;
@@ -277,10 +282,22 @@ TVgStatus iReadObjectData(TVgObject file, TVgObjectReadState *st) {
         status = ZiUnknownData_Read(&object, &st->header, st->size, file);
     }
     iUnwindTo(file, st);
+    if (object && st->failed) {
+        /* its reader passed over a sub-object that failed for good */
+        ZiObject_Dispose(object);
+        object = NULL;
+        status = kVgFailure;
+    }
     if (object) {
         TVgObject held = st->object;
         st->object = object;
         if (held) ZiObject_Dispose(held);
+    } else if (!c->isDataClass || st->header.isUnknown) {
+        /* A reader that rejects its object after its container was entered
+         * has left the object with the state: it goes too, so no rejected
+         * object reaches the caller or the enclosing object. */
+        if (st->object) ZiObject_Dispose(st->object);
+        st->object = NULL;
     }
     return status;
 }
@@ -335,7 +352,8 @@ TVgStatus iFinishObject(TVgObject file, TVgObject *out) {
         }
         iUnwindTo(file, st);
         if (iCloseOwnGroups(file, st) != kVgSuccess) status = kVgFailure;
-        if (st->object) {
+        if (st->failed) status = kVgFailure;
+        if (st->object && status == kVgSuccess) {
             if (ZiTOC_RecordReadObject(file, &st->header.fp, st->object) != kVgSuccess) status = kVgFailure;
             if (ZiShared_IsShared(st->object)) {
                 *out = ZiShared_GetReference(st->object);
@@ -353,10 +371,34 @@ TVgStatus iFinishObject(TVgObject file, TVgObject *out) {
     return status;
 }
 
-/* The failure path of a read at the root: every state is unwound and
- * every group open there abandoned, so the storage stands where the
- * outermost record began. */
-TVgStatus iReadRoot_Fail(TVgObject file, bool atRoot, TVgObject *result) {
+TVgObjectReadState *iEnclosing(TVgObject file) {
+    TVgObjectReadState *top = ZiFile_GetObjectState(file);
+    if (top && top->readStateMode == ZcReadStateMode_ReadHeader) return top->parentState;
+    return top;
+}
+
+/* After a failed read at the root the file moves past the record that
+ * failed (a group being assembled with all of it), so the next read takes
+ * the record after it; a record that cannot even be skipped reaches to
+ * the end of the file. */
+void iPassOverFailedRecord(TVgObject file) {
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    uint32_t position = 0;
+    if (ZiStorage_Tell(f->storage, &position) != kVgSuccess) return;
+    if (ZiReadState_SkipObject(file, ZcReadRoot_SkipTOC) == kVgSuccess) {
+        uint32_t after = 0;
+        if (ZiStorage_Tell(f->storage, &after) == kVgSuccess && after > position) return;
+    }
+    while (ZiFile_GetObjectState(file)) iUnwindObjectState(file);
+    uint32_t size = 0;
+    if (ZiStorage_GetSize(f->storage, &size) == kVgSuccess) ZiStorage_SeekTo(f->storage, size);
+}
+
+/* The failure path of a read: at the root every state is unwound, every
+ * group open there abandoned and the failed record passed over; inside
+ * an object, a failure that may not be passed over fails that object. */
+TVgStatus iReadRoot_Fail(TVgObject file, TVgObjectReadState *enclosing, TVgObject *result) {
+    const bool atRoot = enclosing == NULL;
     if (*result) ZiObject_Dispose(*result);
     *result = NULL;
     if (ZiFile_IsCancelled(file)) {
@@ -368,14 +410,11 @@ TVgStatus iReadRoot_Fail(TVgObject file, bool atRoot, TVgObject *result) {
         while (ZiFile_GetObjectState(file)) iUnwindObjectState(file);
         TVgFileReadState *rs = ZiFile_GetPrivate(file)->readState;
         while (ZiStack_Top(rs->groupStack)) ZiGroupStack_Abandon(file, rs->groupStack);
+        iPassOverFailedRecord(file);
+    } else if (!iIsSafeToPassOver()) {
+        enclosing->failed = 1;
     }
     return kVgFailure;
-}
-
-TVgObjectReadState *iEnclosing(TVgObject file) {
-    TVgObjectReadState *top = ZiFile_GetObjectState(file);
-    if (top && top->readStateMode == ZcReadStateMode_ReadHeader) return top->parentState;
-    return top;
 }
 
 }  // namespace
@@ -521,11 +560,12 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
     TVgFileReadState *rs = ZiFile_GetReadState(file);
     if (rs == NULL) return kVgFailure;
     TVgObjectReadState *enclosing = iEnclosing(file);
-    bool atRoot = enclosing == NULL, oneObject = (flags & ZcReadRoot_OneObject) != 0;
+    TVgObjectReadState *const parent = enclosing; /* NULL at the root */
+    bool oneObject = (flags & ZcReadRoot_OneObject) != 0;
     TVgObject result = NULL;
     for (;;) {
         TVgObjectReadState *st = NULL;
-        if (iPeekNextObjectState(file, flags, &st) != kVgSuccess) return iReadRoot_Fail(file, atRoot, &result);
+        if (iPeekNextObjectState(file, flags, &st) != kVgSuccess) return iReadRoot_Fail(file, parent, &result);
         uint32_t position = st->position;
         bool endGroup = !st->header.isUnknown && iStateType(st) == kEndGroupType;
         bool groupStart = false;
@@ -533,32 +573,32 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
         if (iStateType(st) == kJunkType || ZiTOC_FindReadObject(file, &st->header, &known)) {
             result = known;
             if (ZiReadState_SkipObject(file, flags) != kVgSuccess && !iSkipForSafety())
-                return iReadRoot_Fail(file, atRoot, &result);
+                return iReadRoot_Fail(file, parent, &result);
             endGroup = false;
         } else {
             if (iReadObjectData(file, st) != kVgSuccess && (ZiFile_IsCancelled(file) || !iSkipForSafety()))
-                return iReadRoot_Fail(file, atRoot, &result);
+                return iReadRoot_Fail(file, parent, &result);
             groupStart = st->beginGroup != 0;
             if (iFinishObject(file, &result) != kVgSuccess && (ZiFile_IsCancelled(file) || !iSkipForSafety()))
-                return iReadRoot_Fail(file, atRoot, &result);
+                return iReadRoot_Fail(file, parent, &result);
             if (result && !endGroup && ZiShared_IsShared(result)) {
                 TVgSharedEditTracking *tracking = NULL;
                 if (ZiShared_GetEditTracking(result, &tracking) != kVgSuccess)
-                    return iReadRoot_Fail(file, atRoot, &result);
+                    return iReadRoot_Fail(file, parent, &result);
                 tracking->editIndex = (int32_t)ZiShared_GetEditIndex(result);
             }
         }
-        if (ZiFile_IsCancelled(file)) return iReadRoot_Fail(file, atRoot, &result);
+        if (ZiFile_IsCancelled(file)) return iReadRoot_Fail(file, parent, &result);
         /* A group record its class could not read (an unknown object now)
          * starts no group. */
         if (groupStart && !ZiGroup_IsGroup(result)) groupStart = false;
         enclosing = iEnclosing(file);
         if (groupStart && result) {
             if (flags & ZcReadRoot_GroupShells) {
-                if (ZiFile_PushGroup(file, NULL, position) != kVgSuccess) return iReadRoot_Fail(file, atRoot, &result);
+                if (ZiFile_PushGroup(file, NULL, position) != kVgSuccess) return iReadRoot_Fail(file, parent, &result);
             } else {
                 if (ZiFile_PushGroup(file, result, position) != kVgSuccess)
-                    return iReadRoot_Fail(file, atRoot, &result);
+                    return iReadRoot_Fail(file, parent, &result);
                 if (rs->activeReadInGroup == kVgFileReadWholeGroup) {
                     ZiObject_Dispose(result);
                     result = NULL;
@@ -567,7 +607,7 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
             }
         } else if (endGroup) {
             if (ZiFile_EndGroup(file, &result) != kVgSuccess && !iSkipForSafety())
-                return iReadRoot_Fail(file, atRoot, &result);
+                return iReadRoot_Fail(file, parent, &result);
         } else if (result && result->header.objectClass == ZiTOC_GetClass()) {
             /* A table of contents is never a member nor a sub-object. */
             if (flags & ZcReadRoot_SkipTOC) {
@@ -584,7 +624,7 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
                     if (ZiFile_PutInGroupSet(file, result) == kVgSuccess) attached = kVgTrue;
                     ZmWarning_Post(kVgWarningAddedToSet, "Could not add to group; put in set");
                 } else if (added != kVgSuccess) {
-                    return iReadRoot_Fail(file, atRoot, &result);
+                    return iReadRoot_Fail(file, parent, &result);
                 }
                 if (!attached && enclosing) ZiFile_AttachToParent(file, enclosing, result, kVgTrue, &attached);
                 ZiObject_Dispose(result);
@@ -594,7 +634,7 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
             if (enclosing) {
                 TVgBoolean attached = kVgFalse;
                 if (ZiFile_AttachToParent(file, enclosing, result, kVgFalse, &attached) != kVgSuccess)
-                    return iReadRoot_Fail(file, atRoot, &result);
+                    return iReadRoot_Fail(file, parent, &result);
                 if (attached) {
                     ZiObject_Dispose(result);
                     result = NULL;
@@ -757,14 +797,14 @@ TVgXObjectClass ZiFile_GetReadObjectClass(TVgObject file) {
 
 TVgStatus ZiFile_AttachAttributeSet(TVgObject attributeSet, TVgObject file) {
     if (ZiFile_GetReadState(file) == NULL) return kVgFailure;
-    bool atRoot = iEnclosing(file) == NULL;
+    TVgObjectReadState *const parent = iEnclosing(file);
     TVgObject result = NULL;
     for (;;) {
         TVgObjectReadState *st = NULL;
         if (iPeekNextObjectState(file, ZcReadRoot_OneObject | ZcReadRoot_SkipTOC, &st) != kVgSuccess)
-            return iReadRoot_Fail(file, atRoot, &result);
+            return iReadRoot_Fail(file, parent, &result);
         if (iStateType(st) == kJunkType) {
-            if (iSkipObjectState(file) != kVgSuccess) return iReadRoot_Fail(file, atRoot, &result);
+            if (iSkipObjectState(file) != kVgSuccess) return iReadRoot_Fail(file, parent, &result);
             continue;
         }
         st->readStateMode = ZcReadStateMode_InObjectData;
@@ -772,9 +812,9 @@ TVgStatus ZiFile_AttachAttributeSet(TVgObject attributeSet, TVgObject file) {
         TVgStatus status = kVgSuccess;
         if (!st->header.isUnknown && c->isDataClass && ZiIO_CanRead(c, file))
             status = ZiIO_ReadData(c, attributeSet, file);
-        if (status != kVgSuccess && !iSkipForSafety()) return iReadRoot_Fail(file, atRoot, &result);
+        if (status != kVgSuccess && !iSkipForSafety()) return iReadRoot_Fail(file, parent, &result);
         if (iFinishObject(file, &result) != kVgSuccess && !iSkipForSafety())
-            return iReadRoot_Fail(file, atRoot, &result);
+            return iReadRoot_Fail(file, parent, &result);
         if (result) ZiObject_Dispose(result);
         return kVgSuccess;
     }

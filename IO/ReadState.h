@@ -43,6 +43,9 @@ typedef struct TVgObjectReadState {
     TVgObject object; /* one reference held, or NULL */
     TVgStack *groupStack; /* of TVgGroupReadState, made when first needed */
     uint32_t beginGroup;
+    /* A sub-object failed with an error that may not be passed over: the
+     * object is not handed out half read, whatever its reader answers. */
+    uint32_t failed;
 } TVgObjectReadState;
 
 typedef struct TVgFileReadState {

@@ -5,6 +5,7 @@
 #include "IO/RecordFields.h"
 
 #include "IO/ObjectIO.h"
+#include "IO/ObjectRecord.h"
 #include "IO/Primitives.h"
 #include "IO/Text.h"
 #include "System/ErrorManager.h"
@@ -15,7 +16,8 @@ uint32_t iFieldSize(uint32_t kind) {
     switch (kind) {
         case ZcRecordField_Float32:
         case ZcRecordField_Uns32:
-        case ZcRecordField_Label: return 4;
+        case ZcRecordField_Label:
+        case ZcRecordField_LabelOrNumber: return 4;
         case ZcRecordField_Point2D: return 8;
         case ZcRecordField_Point3D:
         case ZcRecordField_Vector3D:
@@ -33,6 +35,7 @@ TVgStatus iField_Write(const TVgRecordField &field, const char *at, TVgObject fi
         case ZcRecordField_Float32: return ZiFloat32_Write(*(const float *)at, file);
         case ZcRecordField_Uns32: return ZiUns32_Write(*(const uint32_t *)at, file);
         case ZcRecordField_Label: return ZiEnum_Write(field.labelType, *(const uint32_t *)at, file);
+        case ZcRecordField_LabelOrNumber: return ZiEnum_WriteOrNumber(field.labelType, *(const uint32_t *)at, file);
         case ZcRecordField_Point2D: return ZiPoint2D_Write((const TVgPoint2D *)at, file);
         case ZcRecordField_Point3D: return ZiPoint3D_Write((const TVgPoint3D *)at, file);
         case ZcRecordField_Vector3D: return ZiVector3D_Write((const TVgVector3D *)at, file);
@@ -50,6 +53,7 @@ TVgStatus iField_Read(const TVgRecordField &field, char *at, TVgObject file) {
         case ZcRecordField_Float32: return ZiFloat32_Read((float *)at, file);
         case ZcRecordField_Uns32: return ZiUns32_Read((uint32_t *)at, file);
         case ZcRecordField_Label: return ZiEnum_Read(field.labelType, (uint32_t *)at, file);
+        case ZcRecordField_LabelOrNumber: return ZiEnum_ReadOrNumber(field.labelType, (uint32_t *)at, file);
         case ZcRecordField_Point2D: return ZiPoint2D_Read((TVgPoint2D *)at, file);
         case ZcRecordField_Point3D: return ZiPoint3D_Read((TVgPoint3D *)at, file);
         case ZcRecordField_Vector3D: return ZiVector3D_Read((TVgVector3D *)at, file);
@@ -90,18 +94,33 @@ TVgXFunctionPointer ZiObjectIO_Methods(TVgXMethodType methodType, TVgXObjectRead
     }
 }
 
+namespace {
+
+/* Text: every value takes two characters at least. */
+bool iTextCanHold(TVgFilePrivate *f, uint64_t values) {
+    uint64_t remaining = 0;
+    return !ZiStorage_GetRemaining(f->storage, &remaining) || values <= remaining / 2;
+}
+
+TVgBoolean iRecord_Fits(bool fits) {
+    if (!fits) ZmError_Post(kVgErrorReadFailed, "Record too short for its counts");
+    return fits ? kVgTrue : kVgFalse;
+}
+
+}  // namespace
+
 TVgBoolean ZiRecord_CanHold(TVgObject file, uint64_t binaryBytes, uint64_t values) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     if (f == NULL) return kVgFalse;
-    bool fits = binaryBytes <= f->bytesLeft;
-    if (fits && f->primType == ZcFilePrimitivesType_7Bit_Text) {
-        uint64_t remaining = 0;
-        if (ZiStorage_GetRemaining(f->storage, &remaining)) fits = values <= remaining;
-    } else if (fits) {
-        fits = binaryBytes <= ZiFilePrimitives_ReadableBytes(f);
-    }
-    if (!fits) ZmError_Post(kVgErrorReadFailed, "Record too short for its counts");
-    return fits ? kVgTrue : kVgFalse;
+    if (f->primType == ZcFilePrimitivesType_7Bit_Text) return iRecord_Fits(iTextCanHold(f, values));
+    return iRecord_Fits(binaryBytes <= ZiFilePrimitives_ReadableBytes(f));
+}
+
+TVgBoolean ZiRecord_CanBeFollowedBy(TVgObject file, uint64_t binaryBytes, uint64_t values) {
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    if (f == NULL) return kVgFalse;
+    if (f->primType == ZcFilePrimitivesType_7Bit_Text) return iRecord_Fits(iTextCanHold(f, values));
+    return iRecord_Fits(binaryBytes <= ZiObjectData_BytesAfter(file));
 }
 
 TVgStatus ZiRecordFields_Read(const TVgRecordField *fields, uint32_t count, void *record, TVgObject file) {

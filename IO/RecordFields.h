@@ -18,6 +18,7 @@ enum {
     ZcRecordField_Float32 = 1, /* 4 bytes */
     ZcRecordField_Uns32, /* 4 */
     ZcRecordField_Label, /* 4, a label of labelType */
+    ZcRecordField_LabelOrNumber, /* 4, a label of labelType or any number */
     ZcRecordField_Point2D, /* 8 */
     ZcRecordField_Point3D, /* 12 */
     ZcRecordField_Vector3D, /* 12 */
@@ -44,8 +45,13 @@ TVgStatus ZiRecordFields_Read(const TVgRecordField *fields, uint32_t count, void
 /* Whether the rest of the record being read can hold `values` values of
  * `binaryBytes` bytes in all, checked before anything is allocated for
  * them: in binary against the record's bytes, in text against the
- * storage's characters (a value takes one at least). Posts -28428 when not. */
+ * storage's characters (a number takes two at least: its digit and what
+ * ends it). Posts -28428 when not. */
 TVgBoolean ZiRecord_CanHold(TVgObject file, uint64_t binaryBytes, uint64_t values);
+/* The same for what the record promises to follow it in its container
+ * (sub-objects of at least `binaryBytes` bytes, or `values` values, in
+ * all). */
+TVgBoolean ZiRecord_CanBeFollowedBy(TVgObject file, uint64_t binaryBytes, uint64_t values);
 
 #ifdef __cplusplus
 }

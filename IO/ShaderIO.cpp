@@ -172,16 +172,21 @@ TVgObject iIllumination_Read(TVgObject file) {
 
 /* The texture shader ------------------------------------------------------------------------------ */
 
+/* A texture shader is read only with its texture: one without is not
+ * written, and declares nothing. */
 TVgStatus iTextureShader_Traverse(TVgObject object, const void *data, TVgObject view) {
-    if (ZiView_SubmitWriteData(view, 0, NULL, NULL) != kVgSuccess) return kVgFailure;
     TVgObject texture = NULL;
     if (object) {
         if (ZiTextureShader_GetTexture(object, &texture) != kVgSuccess) return kVgFailure;
     } else if (data) {
         texture = ZiShared_GetReferenceOrNull(*(const TVgObject *)data);
     }
-    if (texture == NULL) return kVgSuccess;
-    TVgStatus status = ZiView_SubmitWriteObject(view, texture);
+    if (texture == NULL) {
+        ZmError_Post(kVgErrorInconsistentFileData, "No texture in texture shader");
+        return kVgFailure;
+    }
+    TVgStatus status = ZiView_SubmitWriteData(view, 0, NULL, NULL);
+    if (status == kVgSuccess) status = ZiView_SubmitWriteObject(view, texture);
     ZiObject_Dispose(texture);
     return status;
 }

@@ -61,6 +61,8 @@ TVgStatus iValue_Traverse(TVgObject, const void *data, TVgObject view) {
 template <TVgObjectType Kind>
 TVgStatus iValue_Write(const void *data, TVgObject file) {
     if (Kind == kVgStyleTypePickID) return ZiUns32_Write(iWordOf(data), file);
+    /* a mask of several parts has no label of its own */
+    if (Kind == kVgStyleTypePickParts) return ZiEnum_WriteOrNumber(kPickPartsLabels, iWordOf(data), file);
     return ZiEnum_Write(iLabelType(Kind), iWordOf(data), file);
 }
 
@@ -71,6 +73,8 @@ TVgObject iValue_Read(TVgObject file) {
         int32_t id = 0;
         if (ZiInt32_Read(&id, file) != kVgSuccess) return NULL;
         value = (uint32_t)id;
+    } else if (Kind == kVgStyleTypePickParts) {
+        if (ZiEnum_ReadOrNumber(kPickPartsLabels, &value, file) != kVgSuccess) return NULL;
     } else if (ZiEnum_Read(iLabelType(Kind), &value, file) != kVgSuccess) {
         return NULL;
     }

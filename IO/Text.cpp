@@ -484,7 +484,7 @@ TVgStatus ZiRawData_ReadHex(unsigned char *data, uint32_t size, TVgObject file) 
     return kVgFailure;
 }
 
-TVgStatus ZiEnum_ReadText(uint32_t labelType, uint32_t *value, TVgObject file) {
+static TVgStatus iEnum_ReadText(uint32_t labelType, uint32_t *value, bool anyNumber, TVgObject file) {
     TVgFilePrivate *f = iFile(file);
     if (f == NULL) return kVgFailure;
     uint8_t c = iSkipWhiteSpace(f);
@@ -493,7 +493,7 @@ TVgStatus ZiEnum_ReadText(uint32_t labelType, uint32_t *value, TVgObject file) {
     if (iIsDigit(c)) {
         int32_t number = 0;
         if (ZiText_ScanToken(file, "%ld", &number) != kVgSuccess) return kVgFailure;
-        if (!ZiLabel_IsValue(labelType, (uint32_t)number)) {
+        if (!anyNumber && !ZiLabel_IsValue(labelType, (uint32_t)number)) {
             iPostLabel(labelType, "number");
             return kVgFailure;
         }
@@ -522,6 +522,14 @@ TVgStatus ZiEnum_ReadText(uint32_t labelType, uint32_t *value, TVgObject file) {
     }
     *value = combined;
     return kVgSuccess;
+}
+
+TVgStatus ZiEnum_ReadText(uint32_t labelType, uint32_t *value, TVgObject file) {
+    return iEnum_ReadText(labelType, value, false, file);
+}
+
+TVgStatus ZiEnum_ReadTextOrNumber(uint32_t labelType, uint32_t *value, TVgObject file) {
+    return iEnum_ReadText(labelType, value, true, file);
 }
 
 /* Writer ------------------------------------------------------------------------------------ */
@@ -615,11 +623,12 @@ TVgStatus ZiText_WriteSigned(TVgFilePrivate *f, int32_t value) {
     return iWriteToken(f, buffer, std::to_chars(buffer, buffer + sizeof buffer - 1, value).ptr);
 }
 
-/* "%.7g" of the value as a double, in the C locale. */
+/* "%.9g" of the value as a double, in the C locale: nine digits tell every
+ * float32 apart, so a value read back is the value written. */
 TVgStatus ZiText_WriteFloat32(TVgFilePrivate *f, float value) {
     char buffer[40];
     return iWriteToken(
-        f, buffer, std::to_chars(buffer, buffer + sizeof buffer - 1, (double)value, std::chars_format::general, 7).ptr);
+        f, buffer, std::to_chars(buffer, buffer + sizeof buffer - 1, (double)value, std::chars_format::general, 9).ptr);
 }
 
 /* "%.17lg". */
@@ -701,7 +710,12 @@ TVgStatus ZiEnum_WriteText(uint32_t labelType, uint32_t value, TVgObject file) {
     if (f == NULL) return kVgFailure;
     const char *text = NULL;
     if (value == 0 || !(labelType & ZcLabelType_BitMask)) {
-        if (!ZiLabel_GetText(labelType, value, &text)) return kVgFailure;
+        if (!ZiLabel_GetText(labelType, value, &text)) {
+            ZmError_Post(kVgErrorInvalidParameter,
+                         ZiError_FormatString("No label for %lu in label type %lu", (unsigned long)value,
+                                              (unsigned long)labelType));
+            return kVgFailure;
+        }
         return iWriteLabel(f, "", text);
     }
     bool first = true;
@@ -717,6 +731,14 @@ TVgStatus ZiEnum_WriteText(uint32_t labelType, uint32_t value, TVgObject file) {
         first = false;
     }
     return ZiNewLine_Write(file);
+}
+
+TVgStatus ZiEnum_WriteTextOrNumber(uint32_t labelType, uint32_t value, TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    if (f == NULL) return kVgFailure;
+    const char *text = NULL;
+    if (ZiLabel_GetText(labelType, value, &text)) return iWriteLabel(f, "", text);
+    return ZiText_WriteUnsigned(f, value);
 }
 
 }  // extern "C"

@@ -38,6 +38,8 @@ TVgStatus ZiString_ReadText(char *data, uint32_t *length, TVgObject file);
 TVgStatus ZiText_ReadUnknownBody(TVgObject file, char *destination, uint64_t capacity, uint64_t *count);
 TVgStatus ZiRawData_ReadHex(unsigned char *data, uint32_t size, TVgObject file);
 TVgStatus ZiEnum_ReadText(uint32_t labelType, uint32_t *value, TVgObject file);
+/* A label of the type, or any number. */
+TVgStatus ZiEnum_ReadTextOrNumber(uint32_t labelType, uint32_t *value, TVgObject file);
 
 /* Writer ------------------------------------------------------------------------------------ */
 
@@ -63,6 +65,8 @@ TVgStatus ZiString_WriteText(const char *data, TVgBoolean quoted, TVgObject file
 TVgStatus ZiString_WriteTextUnbounded(const char *data, TVgBoolean quoted, TVgObject file);
 TVgStatus ZiRawData_WriteHex(const unsigned char *data, uint32_t size, TVgObject file);
 TVgStatus ZiEnum_WriteText(uint32_t labelType, uint32_t value, TVgObject file);
+/* The value's label, or its number when the type has none for it. */
+TVgStatus ZiEnum_WriteTextOrNumber(uint32_t labelType, uint32_t value, TVgObject file);
 
 /* The escape of a byte in a quoted string, 0 for one written as itself. */
 uint8_t ZiText_Escape(uint8_t byte);

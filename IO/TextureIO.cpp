@@ -98,7 +98,8 @@ TVgStatus iPixmap_Traverse(TVgObject object, const void *, TVgObject view) {
     TVgStoragePixmap *p = object ? (TVgStoragePixmap *)ZiObject_PeekData(object) : NULL;
     if (p == NULL) return kVgFailure;
     uint64_t image = (uint64_t)p->height * p->rowBytes;
-    if (image > 0xFFFFFFFFu - 28 - 3) return kVgFailure;
+    const unsigned char *bytes = NULL;
+    if (image > 0xFFFFFFFFu - 28 - 3 || iImage_Write(p->image, image, NULL, &bytes) != kVgSuccess) return kVgFailure;
     return ZiView_SubmitWriteData(view, 28 + ZiSize_Pad((uint32_t)image), p, NULL);
 }
 
@@ -113,7 +114,7 @@ TVgStatus iPixmap_Write(const void *data, TVgObject file) {
 
 TVgObject iPixmap_Read(TVgObject file) {
     TVgStoragePixmap p = {};
-    if (ZiStoragePixmapFields_Read(&p, file) != kVgSuccess) return NULL;
+    if (ZiStoragePixmapFields_Read(&p, file) != kVgSuccess || !ZiStoragePixmapFields_Check(&p)) return NULL;
     uint64_t size = (uint64_t)p.height * p.rowBytes;
     uint8_t *image = iImage_Read(size, file);
     if (image == NULL) return NULL;
@@ -133,9 +134,32 @@ TVgObject iPixmap_Read(TVgObject file) {
 
 /* Mipmap textures ------------------------------------------------------------------------------- */
 
+/* What the reader would refuse is not written: levels that do not halve,
+ * or an image its storage does not hold. */
+bool iMipmap_Writable(const TVgMipmap &m) {
+    uint32_t width = m.mipmaps[0].width > 1 ? m.mipmaps[0].width / 2 : 1;
+    uint32_t height = m.mipmaps[0].height > 1 ? m.mipmaps[0].height / 2 : 1;
+    for (uint32_t i = 1, n = iLevelCount(m); i < n; ++i) {
+        if (m.mipmaps[i].width != width || m.mipmaps[i].height != height) {
+            ZmError_Post(kVgErrorObjectWriteFailed, "Mipmap levels do not match.");
+            return false;
+        }
+        if (width > 1) width /= 2;
+        if (height > 1) height /= 2;
+    }
+    unsigned char *buffer = NULL;
+    uint32_t valid = 0;
+    if (m.image == NULL || ZiMemoryStorage_PeekBuffer(m.image, &buffer, &valid, NULL) != kVgSuccess) return false;
+    if (iImageSize(m) > valid) {
+        ZmError_Post(kVgErrorObjectWriteFailed, "Texture image isn't big enough.");
+        return false;
+    }
+    return true;
+}
+
 TVgStatus iMipmap_Traverse(TVgObject object, const void *, TVgObject view) {
     TVgMipmap *m = object ? (TVgMipmap *)ZiObject_PeekData(object) : NULL;
-    if (m == NULL) return kVgFailure;
+    if (m == NULL || !iMipmap_Writable(*m)) return kVgFailure;
     uint64_t size = 16 + 16 * (uint64_t)iLevelCount(*m) + ZiSize_Pad64(iImageSize(*m));
     if (size > 0xFFFFFFFFu) return kVgFailure;
     return ZiView_SubmitWriteData(view, (uint32_t)size, m, NULL);
@@ -158,6 +182,32 @@ TVgStatus iMipmap_Write(const void *data, TVgObject file) {
             return kVgFailure;
     }
     return ZiRawData_Write(bytes, (uint32_t)size, file);
+}
+
+bool iRefuse(const char *text) {
+    ZmError_Post(kVgErrorInconsistentFileData, text);
+    return false;
+}
+
+/* Rows of 0 bytes, or rows narrower than their pixels, are refused before
+ * any row is touched. */
+bool iRows_Fit(uint32_t width, uint32_t height, uint32_t rowBytes, uint32_t pixelSize) {
+    if ((rowBytes == 0 && height > 0) || ((uint64_t)width * pixelSize) / 8 > rowBytes)
+        return iRefuse("pixmap rowBytes too small.");
+    return true;
+}
+
+/* Every level's rows, and every level inside the image its record holds. */
+bool iLevels_Fit(const TVgMipmap &m, uint32_t count, uint64_t imageSize) {
+    if (m.pixelType > kVgPixelTypeARGB16) return iRefuse("pixelType must be kVgPixelTypeRGB32 or kVgPixelTypeRGB16");
+    const uint32_t pixelSize = m.pixelType <= kVgPixelTypeARGB32 ? 32 : 16;
+    for (uint32_t i = 0; i < count; ++i) {
+        const TVgMipmapImage &level = m.mipmaps[i];
+        if (!iRows_Fit(level.width, level.height, level.rowBytes, pixelSize)) return false;
+        if ((uint64_t)level.offset + (uint64_t)level.height * level.rowBytes > imageSize)
+            return iRefuse("Mipmap level outside image.");
+    }
+    return true;
 }
 
 TVgStatus iLevel_Read(TVgMipmapImage *level, TVgObject file) {
@@ -190,6 +240,7 @@ TVgObject iMipmap_Read(TVgObject file) {
         if (height > 1) height /= 2;
     }
     uint64_t size = iImageSize(m);
+    if (!iLevels_Fit(m, count, size)) return NULL;
     uint8_t *image = iImage_Read(size, file);
     if (image == NULL) return NULL;
     if (m.byteOrder == kVgEndianBig) {
@@ -241,6 +292,18 @@ TVgStatus ZiStoragePixmapFields_Read(TVgStoragePixmap *p, TVgObject file) {
     p->bitOrder = (TVgEndian)bitOrder;
     p->byteOrder = (TVgEndian)byteOrder;
     return kVgSuccess;
+}
+
+TVgBoolean ZiStoragePixmapFields_Check(const TVgStoragePixmap *p) {
+    const bool wide = p->pixelType == kVgPixelTypeRGB32 || p->pixelType == kVgPixelTypeARGB32;
+    const bool narrow = p->pixelType == kVgPixelTypeRGB16 || p->pixelType == kVgPixelTypeARGB16;
+    bool fits = p->width == 0 || p->height == 0 ? iRefuse("pixmap must be at least 1x1.")
+                : !iRows_Fit(p->width, p->height, p->rowBytes, p->pixelSize) ? false
+                : wide && p->pixelSize != 32                                   ? iRefuse("pixelSize must be 32.")
+                : narrow && p->pixelSize != 16                                 ? iRefuse("pixelSize must be 16.")
+                : !wide && !narrow ? iRefuse("pixelType must be kVgPixelTypeRGB32 or kVgPixelTypeRGB16")
+                                   : true;
+    return fits ? kVgTrue : kVgFalse;
 }
 
 TVgXFunctionPointer ZiTextureIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType) {

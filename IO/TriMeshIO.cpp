@@ -7,6 +7,7 @@
  */
 #include "IO/ObjectIO.h"
 
+#include "IO/ElementIO.h"
 #include "IO/Label.h"
 #include "IO/Primitives.h"
 #include "IO/ReadState.h"
@@ -99,31 +100,41 @@ TVgStatus iTriMesh_Write(const void *data, TVgObject file) {
         if (ZiPoint3D_Write(&d.points[i], file) != kVgSuccess) return kVgFailure;
         if ((i % 3 == 2 || i + 1 == d.numPoints) && ZiNewLine_Write(file) != kVgSuccess) return kVgFailure;
     }
-    if (ZiPoint3D_Write(&d.bBox.min, file) != kVgSuccess || ZiPoint3D_Write(&d.bBox.max, file) != kVgSuccess)
+    if (ZiPoint3D_Write(&d.bBox.min, file) != kVgSuccess || ZiPoint3D_Write(&d.bBox.max, file) != kVgSuccess ||
+        ZiEnum_Write(kBooleanLabels, d.bBox.isEmpty ? kVgTrue : kVgFalse, file) != kVgSuccess)
         return kVgFailure;
-    return ZiEnum_Write(kBooleanLabels, d.bBox.isEmpty ? kVgTrue : kVgFalse, file);
+    return ZiPad_Write((uint32_t)iDataSize(d), file);
 }
 
 struct TAttributeArrayData {
     const TVgTriMeshData *triMeshData;
     uint32_t arrayKind;
     uint32_t arrayIndex;
+    /* Set by the traverse once the record is declared: from then on the
+     * record being written owns this one and frees it. */
+    bool *declared;
 };
 
 TVgStatus iArrays_Submit(const TVgTriMeshData &d, uint32_t kind, uint32_t count, TVgObject view) {
     for (uint32_t i = 0; i < count; ++i) {
         TAttributeArrayData *a = (TAttributeArrayData *)ZiMemory_Allocate(sizeof(TAttributeArrayData));
         if (a == NULL) return kVgFailure;
-        *a = {&d, kind, i};
-        if (ZiView_SubmitWriteClassData(view, gAttributeArrayClass, a) != kVgSuccess) return kVgFailure;
+        bool declared = false;
+        *a = {&d, kind, i, &declared};
+        TVgStatus status = ZiView_SubmitWriteClassData(view, gAttributeArrayClass, a);
+        if (!declared) ZiMemory_Free(a);
+        if (status != kVgSuccess) return kVgFailure;
     }
     return kVgSuccess;
 }
 
 TVgStatus iTriMesh_Traverse(TVgObject, const void *data, TVgObject view) {
     const TVgTriMeshData &d = *(const TVgTriMeshData *)data;
+    /* the indices' widths leave any size: the record is padded, so the
+     * records after it start 4-aligned */
     uint64_t size = iDataSize(d);
-    if (size > 0xFFFFFFF0u || ZiView_SubmitWriteData(view, (uint32_t)size, (void *)data, NULL) != kVgSuccess)
+    if (size > 0xFFFFFFF0u ||
+        ZiView_SubmitWriteData(view, ZiSize_Pad((uint32_t)size), (void *)data, NULL) != kVgSuccess)
         return kVgFailure;
     if (iArrays_Submit(d, kTriangleArrays, d.numTriangleAttributeTypes, view) != kVgSuccess ||
         iArrays_Submit(d, kEdgeArrays, d.numEdgeAttributeTypes, view) != kVgSuccess ||
@@ -139,19 +150,29 @@ bool iArray_New(uint32_t count, T **array) {
     return *array != NULL;
 }
 
-/* Indices that point outside the trimesh never reach it. */
+/* Indices that point outside the trimesh never reach it: the record is
+ * refused with the text the trimesh's own checks give. */
 bool iIndices_Fit(const TVgTriMeshData &d) {
-    for (uint32_t i = 0; i < d.numTriangles; ++i)
+    const char *fault = NULL;
+    for (uint32_t i = 0; i < d.numTriangles && fault == NULL; ++i)
         for (uint32_t index : d.triangles[i].pointIndices)
-            if (index >= d.numPoints) return false;
-    for (uint32_t i = 0; i < d.numEdges; ++i) {
+            if (index >= d.numPoints) fault = "pointIndex in triangle out of range";
+    for (uint32_t i = 0; i < d.numEdges && fault == NULL; ++i) {
         const TVgTriMeshEdgeData &e = d.edges[i];
-        if (e.pointIndices[0] >= d.numPoints || e.pointIndices[1] >= d.numPoints) return false;
-        for (uint32_t t : e.triangleIndices)
-            if (t != 0xFFFFFFFFu && t >= d.numTriangles) return false;
+        if (e.pointIndices[0] >= d.numPoints || e.pointIndices[1] >= d.numPoints)
+            fault = "pointIndex in edge out of range";
+        else if ((e.triangleIndices[0] != kVgTriMeshNoTriangle && e.triangleIndices[0] >= d.numTriangles) ||
+                 (e.triangleIndices[1] != kVgTriMeshNoTriangle && e.triangleIndices[1] >= d.numTriangles))
+            fault = "triangleIndex in edge out of range";
+        else if (e.triangleIndices[0] == kVgTriMeshNoTriangle && e.triangleIndices[1] == kVgTriMeshNoTriangle)
+            fault = "at least one triangleIndex must be present for each edge";
     }
-    return true;
+    if (fault) ZmError_Post(kVgErrorInconsistentFileData, fault);
+    return fault == NULL;
 }
+
+/* The smallest AttributeArray record: its header and five words. */
+enum : uint32_t { kArrayRecordBytes = 8 + 20, kArrayRecordValues = 5 };
 
 TVgStatus iRecord_Read(TVgTriMeshData &d, TVgObject file) {
     uint32_t counts[6];
@@ -163,11 +184,13 @@ TVgStatus iRecord_Read(TVgTriMeshData &d, TVgObject file) {
     }
     const uint32_t p = iWidth(counts[4]), t = iWidth(counts[0]);
     uint64_t need = (uint64_t)counts[0] * 3 * p + (uint64_t)counts[2] * 2 * (p + t) + 12 * (uint64_t)counts[4] + 28;
-    /* counts of attribute arrays the record cannot be followed by are as bad */
     uint64_t values = (uint64_t)counts[0] * 3 + (uint64_t)counts[2] * 4 + (uint64_t)counts[4] * 3 + 7;
-    /* every attribute array is a record of at least five values */
+    /* as bad are counts of attribute arrays the container cannot hold:
+     * each follows the record as a record of its own */
     uint64_t arrays = (uint64_t)counts[1] + counts[3] + counts[5];
-    if (!ZiRecord_CanHold(file, need, values) || !ZiRecord_CanHold(file, 0, arrays * 5)) return kVgFailure;
+    if (!ZiRecord_CanHold(file, need, values) ||
+        !ZiRecord_CanBeFollowedBy(file, arrays * kArrayRecordBytes, arrays * kArrayRecordValues))
+        return kVgFailure;
     if (!iArray_New(counts[0], &d.triangles)) return kVgFailure;
     d.numTriangles = counts[0];
     if (!iArray_New(counts[2], &d.edges)) return kVgFailure;
@@ -192,10 +215,7 @@ TVgStatus iRecord_Read(TVgTriMeshData &d, TVgObject file) {
         ZiEnum_Read(kBooleanLabels, &isEmpty, file) != kVgSuccess)
         return kVgFailure;
     d.bBox.isEmpty = isEmpty ? kVgTrue : kVgFalse;
-    if (!iIndices_Fit(d)) {
-        ZmError_Post(kVgErrorInconsistentFileData, "TriMesh index out of range");
-        return kVgFailure;
-    }
+    if (ZiPad_Read(file) != kVgSuccess || !iIndices_Fit(d)) return kVgFailure;
     /* entries the AttributeArray records fill; none is left undefined */
     if (!iArray_New(counts[1], &d.triangleAttributeTypes)) return kVgFailure;
     d.numTriangleAttributeTypes = counts[1];
@@ -303,19 +323,23 @@ TVgStatus iValue_Read(TVgAttributeType type, void *v, TVgObject file) {
     }
 }
 
+/* The bytes of an array record's fields; a use array leaves any size, so
+ * the record is padded to a multiple of 4. */
+uint64_t iArrayBytes(const TVgTriMeshAttributeData &e, uint32_t n) {
+    return 20 + (e.attributeUseArray ? n : 0) + (uint64_t)n * iValueSize(e.attributeType);
+}
+
 TVgStatus iArray_Traverse(TVgObject, const void *data, TVgObject view) {
-    const TAttributeArrayData *a = (const TAttributeArrayData *)data;
+    TAttributeArrayData *a = (TAttributeArrayData *)data;
     uint32_t n = 0, size = 0;
     const TVgTriMeshAttributeData *e = iEntry(*a->triMeshData, a->arrayKind, a->arrayIndex, &n);
-    if (e == NULL || ZiElementType_GetElementSize(e->attributeType, &size) != kVgSuccess) {
-        ZiMemory_Free((void *)a);
+    if (e == NULL || ZiElementType_GetElementSize(e->attributeType, &size) != kVgSuccess) return kVgFailure;
+    uint64_t bytes = iArrayBytes(*e, n);
+    if (bytes > 0xFFFFFFF0u ||
+        ZiView_SubmitWriteData(view, ZiSize_Pad((uint32_t)bytes), (void *)a, ZiMemory_Free) != kVgSuccess)
         return kVgFailure;
-    }
-    uint64_t bytes = 20 + (e->attributeUseArray ? n : 0) + (uint64_t)n * iValueSize(e->attributeType);
-    if (bytes > 0xFFFFFFF0u || ZiView_SubmitWriteData(view, (uint32_t)bytes, (void *)a, ZiMemory_Free) != kVgSuccess) {
-        ZiMemory_Free((void *)a);
-        return kVgFailure;
-    }
+    *a->declared = true;
+    a->declared = NULL;
     if (iIsValueType(e->attributeType)) return kVgSuccess;
     TVgXObjectClass c =
         e->attributeType == kVgAttributeTypeSurfaceShader ? NULL : ZiElementType_GetClass(e->attributeType);
@@ -341,12 +365,11 @@ TVgStatus iArray_Write(const void *data, TVgObject file) {
     for (uint32_t i = 0; e->attributeUseArray && i < n; ++i)
         if (ZiUns8_Write((TVgUns8)e->attributeUseArray[i], file) != kVgSuccess || ZiNewLine_Write(file) != kVgSuccess)
             return kVgFailure;
-    if (!iIsValueType(e->attributeType)) return kVgSuccess;
-    for (uint32_t i = 0; i < n; ++i)
+    for (uint32_t i = 0; iIsValueType(e->attributeType) && i < n; ++i)
         if (iValue_Write(e->attributeType, (const char *)e->data + (size_t)i * size, file) != kVgSuccess ||
             ZiNewLine_Write(file) != kVgSuccess)
             return kVgFailure;
-    return kVgSuccess;
+    return ZiPad_Write((uint32_t)iArrayBytes(*e, n), file);
 }
 
 void iEntry_Release(TVgTriMeshAttributeData *e, uint32_t n) {
@@ -382,7 +405,15 @@ TVgStatus iObjects_Read(TVgTriMeshAttributeData *e, uint32_t n, uint32_t size, T
         char *value = (char *)e->data + (size_t)stored * size;
         if (shaders) {
             TVgObject shader = ZiFile_ReadObject(file);
-            if (shader == NULL) status = kVgFailure;
+            if (shader == NULL) {
+                status = kVgFailure;
+            } else if (!ZiElementIO_IsSurfaceShader(shader)) {
+                ZiObject_Dispose(shader);
+                ZmError_Post(kVgErrorInvalidObject, "Not a surface shader");
+                iEntry_Release(e, n);
+                if (scratch) ZiObject_Dispose(scratch);
+                return kVgFailure;
+            }
             *(TVgObject *)value = shader;
         } else if (ZiFile_AttachAttributeSet(scratch, file) != kVgSuccess ||
                    ZiAttributeSet_Get(scratch, e->attributeType, value) != kVgSuccess) {
@@ -395,6 +426,17 @@ TVgStatus iObjects_Read(TVgTriMeshAttributeData *e, uint32_t n, uint32_t size, T
     return kVgSuccess;
 }
 
+/* The element type of a plug-in's array: the numbers of types registered at
+ * run time differ from process to process, so the class of the first value
+ * record tells it; the number in the record serves when none tells more. */
+TVgAttributeType iPlugInType(TVgAttributeType type, TVgObject file) {
+    if (ZiFile_IsEndOfContainer(file, NULL)) return type;
+    TVgXObjectClass c = ZiObjectHierarchy_FindClassByType(ZiFile_GetNextObjectType(file));
+    TVgElementType found = c ? ZiElementClass_GetType(c) : kVgElementTypeNone;
+    return found != kVgElementTypeNone && !iIsValueType(found) && found != kVgAttributeTypeSurfaceShader ? found
+                                                                                                          : type;
+}
+
 TVgStatus iArray_ReadData(TVgObject geometry, TVgObject file) {
     if (!ZiGeometry_IsGeometry(geometry) || ZiGeometry_GetType(geometry) != kVgGeometryTypeTriMesh) return kVgFailure;
     const TVgTriMeshData &d = *(const TVgTriMeshData *)ZiObject_PeekData(geometry);
@@ -405,27 +447,37 @@ TVgStatus iArray_ReadData(TVgObject geometry, TVgObject file) {
         ZiUns32_Read(&useArray, file) != kVgSuccess)
         return kVgFailure;
     TVgTriMeshAttributeData *e = iEntry(d, kind, index, &n);
-    if (e == NULL || type == 0 || ZiElementType_GetElementSize(type, &size) != kVgSuccess || size == 0) {
+    if (e == NULL || type == 0) {
         ZmError_Post(kVgErrorInconsistentFileData, "AttributeArray names no array of the trimesh");
         return kVgFailure;
     }
     /* a second record for the same entry replaces the first */
     iEntry_Release(e, n);
-    e->attributeType = type;
     uint64_t uses = useArray ? (uint64_t)n : 0;
     if (!ZiRecord_CanHold(file, uses + (uint64_t)n * iValueSize(type), uses + (uint64_t)n * iValueSize(type) / 4))
         return kVgFailure;
-    e->data = ZiGeometry_NewArray(n, size, kVgTrue);
-    if (e->data == NULL) return kVgFailure;
     if (useArray) {
         e->attributeUseArray = (char *)ZiGeometry_NewArray(n, 1, kVgTrue);
-        if (e->attributeUseArray == NULL) return iArray_Fail(e, n, NULL);
+        if (e->attributeUseArray == NULL) return kVgFailure;
         for (uint32_t i = 0; i < n; ++i)
             if (ZiUns8_Read((TVgUns8 *)&e->attributeUseArray[i], file) != kVgSuccess) return iArray_Fail(e, n, NULL);
     }
-    if (!iIsValueType(type)) return iObjects_Read(e, n, size, file);
+    const bool values = iIsValueType(type);
+    if (!values) {
+        if (ZiPad_Read(file) != kVgSuccess) return iArray_Fail(e, n, NULL);
+        if (type != kVgAttributeTypeSurfaceShader) type = iPlugInType(type, file);
+    }
+    if (ZiElementType_GetElementSize(type, &size) != kVgSuccess || size == 0) {
+        ZmError_Post(kVgErrorInconsistentFileData, "AttributeArray names no array of the trimesh");
+        return iArray_Fail(e, n, NULL);
+    }
+    e->attributeType = type;
+    e->data = ZiGeometry_NewArray(n, size, kVgTrue);
+    if (e->data == NULL) return iArray_Fail(e, n, NULL);
+    if (!values) return iObjects_Read(e, n, size, file);
     for (uint32_t i = 0; i < n; ++i)
         if (iValue_Read(type, (char *)e->data + (size_t)i * size, file) != kVgSuccess) return iArray_Fail(e, n, NULL);
+    if (ZiPad_Read(file) != kVgSuccess) return iArray_Fail(e, n, NULL);
     if (!ZiFile_IsEndOfContainer(file, NULL)) return iArray_Fail(e, n, "Subobjects remain");
     return kVgSuccess;
 }

@@ -61,11 +61,17 @@ TVgStatus iDimensions_ReadData(TVgObject object, TVgObject file) {
     return kVgSuccess;
 }
 
-uint32_t iMask_Size(const TVgBitmap *mask) { return 16 + ZiSize_Pad(mask->height * mask->rowBytes); }
+/* In 64 bits: rows of a mask can hold more than a record can. */
+uint64_t iMask_Size(const TVgBitmap *mask) { return 16 + ZiSize_Pad64((uint64_t)mask->height * mask->rowBytes); }
 
 TVgStatus iMask_Traverse(TVgObject, const void *data, TVgObject view) {
     const TVgBitmap *mask = (const TVgBitmap *)data;
-    return ZiView_SubmitWriteData(view, iMask_Size(mask), (void *)mask, NULL);
+    uint64_t size = iMask_Size(mask);
+    if (size > 0xFFFFFFF0u) {
+        ZmError_Post(kVgErrorWriteFailed, "ImageMask");
+        return kVgFailure;
+    }
+    return ZiView_SubmitWriteData(view, (uint32_t)size, (void *)mask, NULL);
 }
 TVgStatus iMask_Write(const void *data, TVgObject file) { return ZiBitmap_Write((const TVgBitmap *)data, file); }
 

@@ -312,11 +312,12 @@ TVgStatus ZiWriteState_WriteQueue(TVgObject file) {
         TVgStatus status = ZiStorage_Tell(f->storage, &position);
         if (status == kVgSuccess) status = ZiWriteState_WriteFirst(file);
         if (status == kVgSuccess) continue;
-        /* The record and everything after it are abandoned: the storage
-         * goes back to where the record began, and what was recorded of the
-         * objects in it is forgotten. */
+        /* The record and everything after it are abandoned: what was
+         * written of them is cut back, the storage goes back to where the
+         * record began, and what was recorded of the objects in it is
+         * forgotten. */
         ZiWriteNode_Free(file, iQueue_DetachFirst(&state->queue), true);
-        ZiStorage_SeekTo(f->storage, position);
+        ZiStorage_CutBack(f->storage, position);
         ZiTOC_ForgetFrom(file, position);
         iQueue_Free(file, &state->queue, true);
         f->bytesLeft = bytesLeft;

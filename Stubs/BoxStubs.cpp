@@ -4,21 +4,12 @@
  * attribute sets. A record whose attribute sets are not all attribute sets
  * is refused before the library is entered.
  */
-#include "VgGeometry.h"
-
-#include "VgErrors.h"
-
-#include "Object/AttributeSet.h"
-#include "Object/Object.h"
-#include "Object/Shape/Geometry/GeometryRecordCheck.h"
+#include "Object/Shape/Geometry/GeometryKindExports.h"
 #include "Object/Shape/Geometry/Linear/Box.h"
-#include "Object/View/ViewRenderer.h"
-#include "System/ErrorManager.h"
-#include "System/Stub.h"
 
 namespace {
 
-#define ZmCheck_Box(box) ZmStub_CheckObjectIs((box), ZiBox_IsBox, "box")
+ZmGeometryExport_DefineFieldFrames(Box, "box");
 
 bool iCheckSets(const TVgBoxData *boxData) {
     return ZiGeometry_CheckRecordSets(boxData->faceAttributeSet, 6, "boxData->faceAttributeSet") &&
@@ -31,50 +22,24 @@ bool iCheckFaceIndex(uint32_t faceIndex) {
     return false;
 }
 
-/* The getter and setter of one vector field, checked in the same order. */
-template <typename T>
-TVgStatus iGet(TVgObject box, T *value, const char *name, TVgStatus (*get)(TVgObject, T *)) {
-    if (!ZmCheck_Box(box) || !ZmStub_CheckPointer(value, name)) return kVgFailure;
-    return ZiStub_Run([&] { return get(box, value); });
-}
-template <typename T>
-TVgStatus iSet(TVgObject box, const T *value, const char *name, TVgStatus (*set)(TVgObject, const T *)) {
-    if (!ZmCheck_Box(box) || !ZmStub_CheckPointer(value, name)) return kVgFailure;
-    return ZiStub_Run([&] { return set(box, value); });
-}
-
 }  // namespace
 
 extern "C" {
 
-TVgObject VgBox_New(const TVgBoxData *boxData) {
-    if (!ZmStub_CheckPointer(boxData, "boxData") || !iCheckSets(boxData)) return NULL;
-    if (!ZiStub_Enter()) return NULL;
-    TVgObject box = ZiBox_New(boxData);
-    ZiStub_Leave();
-    return box;
-}
+ZmGeometryExport_New(Box, TVgBoxData, boxData, iCheckSets(boxData));
+ZmGeometryExport_Submit(Box, TVgBoxData, boxData, true, iCheckSets(boxData));
+ZmGeometryExport_EmptyData(Box, TVgBoxData, boxData, true);
 
-TVgStatus VgBox_Submit(const TVgBoxData *boxData, TVgObject view) {
-    if (!ZmStub_CheckPointer(boxData, "boxData") || !ZmStub_CheckObjectIs(view, ZiView_IsView, "view") ||
-        !iCheckSets(boxData))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiBox_Submit(boxData, view); });
-}
-
+/* The record is checked before the box. */
 TVgStatus VgBox_SetData(TVgObject box, const TVgBoxData *boxData) {
-    if (!ZmStub_CheckPointer(boxData, "boxData") || !ZmCheck_Box(box) || !iCheckSets(boxData)) return kVgFailure;
+    if (!ZmStub_CheckPointer(boxData, "boxData") || !ZmGeometryExport_CheckObject(Box, box) || !iCheckSets(boxData))
+        return kVgFailure;
     return ZiStub_Run([&] { return ZiBox_SetData(box, boxData); });
 }
 
 TVgStatus VgBox_GetData(TVgObject box, TVgBoxData *boxData) {
-    if (!ZmStub_CheckPointer(boxData, "boxData") || !ZmCheck_Box(box)) return kVgFailure;
+    if (!ZmStub_CheckPointer(boxData, "boxData") || !ZmGeometryExport_CheckObject(Box, box)) return kVgFailure;
     return ZiStub_Run([&] { return ZiBox_GetData(box, boxData); });
-}
-
-TVgStatus VgBox_EmptyData(TVgBoxData *boxData) {
-    if (!ZmStub_CheckPointer(boxData, "boxData")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiBoxData_Empty(boxData); });
 }
 
 TVgStatus VgBox_SetOrigin(TVgObject box, const TVgPoint3D *origin) {
@@ -101,16 +66,15 @@ TVgStatus VgBox_GetMinorAxis(TVgObject box, TVgVector3D *minorAxis) {
 }
 
 TVgStatus VgBox_GetFaceAttributeSet(TVgObject box, uint32_t faceIndex, TVgObject *attributeSet) {
-    if (!ZmCheck_Box(box) || !ZmStub_CheckPointer(attributeSet, "attributeSet") || !iCheckFaceIndex(faceIndex))
+    if (!ZmGeometryExport_CheckObject(Box, box) || !ZmStub_CheckPointer(attributeSet, "attributeSet") ||
+        !iCheckFaceIndex(faceIndex))
         return kVgFailure;
     return ZiStub_Run([&] { return ZiBox_GetFaceAttributeSet(box, faceIndex, attributeSet); });
 }
 
 TVgStatus VgBox_SetFaceAttributeSet(TVgObject box, uint32_t faceIndex, TVgObject attributeSet) {
-    if (!ZmCheck_Box(box)) return kVgFailure;
-    if (attributeSet && !ZmStub_CheckObjectIs(attributeSet, ZiAttributeSet_IsAttributeSet, "attributeSet"))
-        return kVgFailure;
-    if (!iCheckFaceIndex(faceIndex)) return kVgFailure;
+    if (!ZmGeometryExport_CheckObject(Box, box)) return kVgFailure;
+    if (!ZmGeometryExport_CheckSet(attributeSet) || !iCheckFaceIndex(faceIndex)) return kVgFailure;
     return ZiStub_Run([&] { return ZiBox_SetFaceAttributeSet(box, faceIndex, attributeSet); });
 }
 

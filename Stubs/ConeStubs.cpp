@@ -12,11 +12,9 @@
 
 namespace {
 
-#define ZmCheck_Cone(object) ZmStub_CheckObjectIs((object), ZiCone_IsCone, "cone")
+ZmGeometryExport_DefineFieldFrames(Cone, "cone");
 
-ZmConic_DefineStubFrames(ZmCheck_Cone)
-
-    bool iCheckSets(const TVgConeData *d) {
+bool iCheckSets(const TVgConeData *d) {
     return ZiGeometry_CheckRecordSet(d->interiorAttributeSet, "coneData->interiorAttributeSet") &&
            ZiGeometry_CheckRecordSet(d->faceAttributeSet, "coneData->faceAttributeSet") &&
            ZiGeometry_CheckRecordSet(d->bottomAttributeSet, "coneData->bottomAttributeSet") &&
@@ -38,26 +36,7 @@ bool iCheckData(const TVgConeData *d) {
 
 extern "C" {
 
-TVgObject VgCone_New(const TVgConeData *coneData) {
-    if (!iCheckData(coneData) || !ZiStub_Enter()) return NULL;
-    TVgObject cone = ZiCone_New(coneData);
-    ZiStub_Leave();
-    return cone;
-}
-
-TVgStatus VgCone_Submit(const TVgConeData *coneData, TVgObject view) {
-    if (!iCheckData(coneData) || !ZmStub_CheckObjectIs(view, ZiView_IsView, "view")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiCone_Submit(coneData, view); });
-}
-
-TVgStatus VgCone_SetData(TVgObject cone, const TVgConeData *coneData) {
-    if (!ZmCheck_Cone(cone) || !iCheckData(coneData)) return kVgFailure;
-    return ZiStub_Run([&] { return ZiCone_SetData(cone, coneData); });
-}
-
-TVgStatus VgCone_GetData(TVgObject cone, TVgConeData *coneData) {
-    return iGet(cone, coneData, "coneData", ZiCone_GetData);
-}
+ZmConicExports_Define(Cone, TVgConeData, cone, coneData, iCheckData, iCheckData);
 
 TVgStatus VgCone_SetOrigin(TVgObject cone, const TVgPoint3D *origin) {
     return iSet(cone, origin, "origin", ZiCone_SetOrigin);
@@ -88,7 +67,7 @@ TVgStatus VgCone_GetMinorRadius(TVgObject cone, TVgVector3D *minorRadius) {
 }
 
 TVgStatus VgCone_SetCaps(TVgObject cone, TVgEndCapMasks caps) {
-    if (!ZmCheck_Cone(cone) ||
+    if (!ZmGeometryExport_CheckObject(Cone, cone) ||
         !ZmConic_CheckUnsupported(caps & kVgEndCapMaskInterior, "kVgEndCapMaskInterior must not be set."))
         return kVgFailure;
     return ZiStub_Run([&] { return ZiCone_SetCaps(cone, caps); });
@@ -106,11 +85,6 @@ TVgStatus VgCone_SetFaceAttributeSet(TVgObject cone, TVgObject faceAttributeSet)
 }
 TVgStatus VgCone_GetFaceAttributeSet(TVgObject cone, TVgObject *faceAttributeSet) {
     return iGet(cone, faceAttributeSet, "faceAttributeSet", ZiCone_GetFaceAttributeSet);
-}
-
-TVgStatus VgCone_EmptyData(TVgConeData *coneData) {
-    if (!ZmStub_CheckPointer(coneData, "coneData")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiCone_EmptyData(coneData); });
 }
 
 }  // extern "C"

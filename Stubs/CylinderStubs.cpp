@@ -12,11 +12,9 @@
 
 namespace {
 
-#define ZmCheck_Cylinder(cylinder) ZmStub_CheckObjectIs((cylinder), ZiCylinder_IsCylinder, "cylinder")
+ZmGeometryExport_DefineFieldFrames(Cylinder, "cylinder");
 
-ZmConic_DefineStubFrames(ZmCheck_Cylinder)
-
-    bool iCheckSets(const TVgCylinderData *d) {
+bool iCheckSets(const TVgCylinderData *d) {
     return ZiGeometry_CheckRecordSet(d->interiorAttributeSet, "cylinderData->interiorAttributeSet") &&
            ZiGeometry_CheckRecordSet(d->topAttributeSet, "cylinderData->topAttributeSet") &&
            ZiGeometry_CheckRecordSet(d->faceAttributeSet, "cylinderData->faceAttributeSet") &&
@@ -39,27 +37,7 @@ bool iCheckData(const TVgCylinderData *d) {
 
 extern "C" {
 
-TVgObject VgCylinder_New(const TVgCylinderData *cylinderData) {
-    if (!iCheckData(cylinderData) || !ZiStub_Enter()) return NULL;
-    TVgObject cylinder = ZiCylinder_New(cylinderData);
-    ZiStub_Leave();
-    return cylinder;
-}
-
-TVgStatus VgCylinder_Submit(const TVgCylinderData *cylinderData, TVgObject view) {
-    if (!iCheckData(cylinderData) || !ZmStub_CheckObjectIs(view, ZiView_IsView, "view")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiCylinder_Submit(cylinderData, view); });
-}
-
-TVgStatus VgCylinder_SetData(TVgObject cylinder, const TVgCylinderData *cylinderData) {
-    if (!ZmCheck_Cylinder(cylinder) || !ZmStub_CheckPointer(cylinderData, "cylinderData") || !iCheckSets(cylinderData))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiCylinder_SetData(cylinder, cylinderData); });
-}
-
-TVgStatus VgCylinder_GetData(TVgObject cylinder, TVgCylinderData *cylinderData) {
-    return iGet(cylinder, cylinderData, "cylinderData", ZiCylinder_GetData);
-}
+ZmConicExports_Define(Cylinder, TVgCylinderData, cylinder, cylinderData, iCheckData, iCheckSets);
 
 TVgStatus VgCylinder_SetOrigin(TVgObject cylinder, const TVgPoint3D *origin) {
     return iSet(cylinder, origin, "origin", ZiCylinder_SetOrigin);
@@ -87,7 +65,7 @@ TVgStatus VgCylinder_GetMinorRadius(TVgObject cylinder, TVgVector3D *minorRadius
 }
 
 TVgStatus VgCylinder_SetCaps(TVgObject cylinder, TVgEndCapMasks caps) {
-    if (!ZmCheck_Cylinder(cylinder) ||
+    if (!ZmGeometryExport_CheckObject(Cylinder, cylinder) ||
         !ZmConic_CheckUnsupported(caps & kVgEndCapMaskInterior, "kVgEndCapMaskInterior must not be set."))
         return kVgFailure;
     return ZiStub_Run([&] { return ZiCylinder_SetCaps(cylinder, caps); });
@@ -113,11 +91,6 @@ TVgStatus VgCylinder_GetFaceAttributeSet(TVgObject cylinder, TVgObject *faceAttr
 }
 TVgStatus VgCylinder_GetBottomAttributeSet(TVgObject cylinder, TVgObject *bottomAttributeSet) {
     return iGet(cylinder, bottomAttributeSet, "bottomAttributeSet", ZiCylinder_GetBottomAttributeSet);
-}
-
-TVgStatus VgCylinder_EmptyData(TVgCylinderData *cylinderData) {
-    if (!ZmStub_CheckPointer(cylinderData, "cylinderData")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiCylinderData_Empty(cylinderData); });
 }
 
 }  // extern "C"

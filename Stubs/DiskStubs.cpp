@@ -11,11 +11,9 @@
 
 namespace {
 
-#define ZmCheck_Disk(object) ZmStub_CheckObjectIs((object), ZiDisk_IsDisk, "disk")
+ZmGeometryExport_DefineFieldFrames(Disk, "disk");
 
-ZmConic_DefineStubFrames(ZmCheck_Disk)
-
-    bool iCheckSets(const TVgDiskData *d) {
+bool iCheckSets(const TVgDiskData *d) {
     return ZiGeometry_CheckRecordSet(d->diskAttributeSet, "diskData->diskAttributeSet");
 }
 
@@ -31,29 +29,7 @@ bool iCheckData(const TVgDiskData *d) {
 
 extern "C" {
 
-TVgObject VgDisk_New(const TVgDiskData *diskData) {
-    if (!iCheckData(diskData) || !ZiStub_Enter()) return NULL;
-    TVgObject disk = ZiDisk_New(diskData);
-    ZiStub_Leave();
-    return disk;
-}
-
-TVgStatus VgDisk_Submit(const TVgDiskData *diskData, TVgObject view) {
-    if (!ZmStub_CheckPointer(diskData, "diskData") || !ZmStub_CheckObjectIs(view, ZiView_IsView, "view") ||
-        !iCheckData(diskData))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiDisk_Submit(diskData, view); });
-}
-
-/* Any values are taken here, as a record read from a file may hold them. */
-TVgStatus VgDisk_SetData(TVgObject disk, const TVgDiskData *diskData) {
-    if (!ZmCheck_Disk(disk) || !ZmStub_CheckPointer(diskData, "diskData") || !iCheckSets(diskData)) return kVgFailure;
-    return ZiStub_Run([&] { return ZiDisk_SetData(disk, diskData); });
-}
-
-TVgStatus VgDisk_GetData(TVgObject disk, TVgDiskData *diskData) {
-    return iGet(disk, diskData, "diskData", ZiDisk_GetData);
-}
+ZmGeometryExports_Define(Disk, TVgDiskData, disk, diskData, iCheckData, iCheckSets);
 
 TVgStatus VgDisk_SetOrigin(TVgObject disk, const TVgPoint3D *origin) {
     return iSet(disk, origin, "origin", ZiDisk_SetOrigin);
@@ -74,11 +50,6 @@ TVgStatus VgDisk_SetMinorRadius(TVgObject disk, const TVgVector3D *minorRadius) 
 }
 TVgStatus VgDisk_GetMinorRadius(TVgObject disk, TVgVector3D *minorRadius) {
     return iGet(disk, minorRadius, "minorRadius", ZiDisk_GetMinorRadius);
-}
-
-TVgStatus VgDisk_EmptyData(TVgDiskData *diskData) {
-    if (!ZmStub_CheckPointer(diskData, "diskData")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiDisk_EmptyData(diskData); });
 }
 
 }  // extern "C"

@@ -11,11 +11,9 @@
 
 namespace {
 
-#define ZmCheck_Ellipse(object) ZmStub_CheckObjectIs((object), ZiEllipse_IsEllipse, "ellipse")
+ZmGeometryExport_DefineFieldFrames(Ellipse, "ellipse");
 
-ZmConic_DefineStubFrames(ZmCheck_Ellipse)
-
-    bool iCheckSets(const TVgEllipseData *d) {
+bool iCheckSets(const TVgEllipseData *d) {
     return ZiGeometry_CheckRecordSet(d->ellipseAttributeSet, "ellipseData->ellipseAttributeSet");
 }
 
@@ -29,28 +27,7 @@ bool iCheckData(const TVgEllipseData *d) {
 
 extern "C" {
 
-TVgObject VgEllipse_New(const TVgEllipseData *ellipseData) {
-    if (!iCheckData(ellipseData) || !ZiStub_Enter()) return NULL;
-    TVgObject ellipse = ZiEllipse_New(ellipseData);
-    ZiStub_Leave();
-    return ellipse;
-}
-
-TVgStatus VgEllipse_Submit(const TVgEllipseData *ellipseData, TVgObject view) {
-    if (!iCheckData(ellipseData) || !ZmStub_CheckObjectIs(view, ZiView_IsView, "view")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiEllipse_Submit(ellipseData, view); });
-}
-
-/* Any values are taken here, as a record read from a file may hold them. */
-TVgStatus VgEllipse_SetData(TVgObject ellipse, const TVgEllipseData *ellipseData) {
-    if (!ZmCheck_Ellipse(ellipse) || !ZmStub_CheckPointer(ellipseData, "ellipseData") || !iCheckSets(ellipseData))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiEllipse_SetData(ellipse, ellipseData); });
-}
-
-TVgStatus VgEllipse_GetData(TVgObject ellipse, TVgEllipseData *ellipseData) {
-    return iGet(ellipse, ellipseData, "ellipseData", ZiEllipse_GetData);
-}
+ZmConicExports_Define(Ellipse, TVgEllipseData, ellipse, ellipseData, iCheckData, iCheckSets);
 
 TVgStatus VgEllipse_SetOrigin(TVgObject ellipse, const TVgPoint3D *origin) {
     return iSet(ellipse, origin, "origin", ZiEllipse_SetOrigin);
@@ -71,11 +48,6 @@ TVgStatus VgEllipse_SetMinorRadius(TVgObject ellipse, const TVgVector3D *minorRa
 }
 TVgStatus VgEllipse_GetMinorRadius(TVgObject ellipse, TVgVector3D *minorRadius) {
     return iGet(ellipse, minorRadius, "minorRadius", ZiEllipse_GetMinorRadius);
-}
-
-TVgStatus VgEllipse_EmptyData(TVgEllipseData *ellipseData) {
-    if (!ZmStub_CheckPointer(ellipseData, "ellipseData")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiEllipse_EmptyData(ellipseData); });
 }
 
 }  // extern "C"

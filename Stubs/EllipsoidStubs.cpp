@@ -12,11 +12,9 @@
 
 namespace {
 
-#define ZmCheck_Ellipsoid(object) ZmStub_CheckObjectIs((object), ZiEllipsoid_IsEllipsoid, "ellipsoid")
+ZmGeometryExport_DefineFieldFrames(Ellipsoid, "ellipsoid");
 
-ZmConic_DefineStubFrames(ZmCheck_Ellipsoid)
-
-    bool iCheckSets(const TVgEllipsoidData *d) {
+bool iCheckSets(const TVgEllipsoidData *d) {
     return ZiGeometry_CheckRecordSet(d->interiorAttributeSet, "ellipsoidData->interiorAttributeSet") &&
            ZiGeometry_CheckRecordSet(d->ellipsoidAttributeSet, "ellipsoidData->ellipsoidAttributeSet");
 }
@@ -36,29 +34,7 @@ bool iCheckData(const TVgEllipsoidData *d) {
 
 extern "C" {
 
-TVgObject VgEllipsoid_New(const TVgEllipsoidData *ellipsoidData) {
-    if (!iCheckData(ellipsoidData) || !ZiStub_Enter()) return NULL;
-    TVgObject ellipsoid = ZiEllipsoid_New(ellipsoidData);
-    ZiStub_Leave();
-    return ellipsoid;
-}
-
-TVgStatus VgEllipsoid_Submit(const TVgEllipsoidData *ellipsoidData, TVgObject view) {
-    if (!iCheckData(ellipsoidData) || !ZmStub_CheckObjectIs(view, ZiView_IsView, "view")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiEllipsoid_Submit(ellipsoidData, view); });
-}
-
-/* Any values are taken here, as a record read from a file may hold them. */
-TVgStatus VgEllipsoid_SetData(TVgObject ellipsoid, const TVgEllipsoidData *ellipsoidData) {
-    if (!ZmCheck_Ellipsoid(ellipsoid) || !ZmStub_CheckPointer(ellipsoidData, "ellipsoidData") ||
-        !iCheckSets(ellipsoidData))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiEllipsoid_SetData(ellipsoid, ellipsoidData); });
-}
-
-TVgStatus VgEllipsoid_GetData(TVgObject ellipsoid, TVgEllipsoidData *ellipsoidData) {
-    return iGet(ellipsoid, ellipsoidData, "ellipsoidData", ZiEllipsoid_GetData);
-}
+ZmConicExports_Define(Ellipsoid, TVgEllipsoidData, ellipsoid, ellipsoidData, iCheckData, iCheckSets);
 
 TVgStatus VgEllipsoid_SetOrigin(TVgObject ellipsoid, const TVgPoint3D *origin) {
     return iSet(ellipsoid, origin, "origin", ZiEllipsoid_SetOrigin);
@@ -86,11 +62,6 @@ TVgStatus VgEllipsoid_SetMinorRadius(TVgObject ellipsoid, const TVgVector3D *min
 }
 TVgStatus VgEllipsoid_GetMinorRadius(TVgObject ellipsoid, TVgVector3D *minorRadius) {
     return iGet(ellipsoid, minorRadius, "minorRadius", ZiEllipsoid_GetMinorRadius);
-}
-
-TVgStatus VgEllipsoid_EmptyData(TVgEllipsoidData *ellipsoidData) {
-    if (!ZmStub_CheckPointer(ellipsoidData, "ellipsoidData")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiEllipsoid_EmptyData(ellipsoidData); });
 }
 
 }  // extern "C"

@@ -4,23 +4,12 @@
  * attribute sets by contour, and its shape hint. A record is checked whole
  * before the library is entered, so a refused record changes nothing.
  */
-#include "VgGeometry.h"
-
-#include "VgErrors.h"
-
-#include "Object/AttributeSet.h"
-#include "Object/Object.h"
-#include "Object/Shape/Geometry/GeometryRecordCheck.h"
+#include "Object/Shape/Geometry/GeometryKindExports.h"
 #include "Object/Shape/Geometry/Linear/GeneralPolygon.h"
-#include "Object/View/ViewRenderer.h"
-#include "System/ErrorManager.h"
-#include "System/Stub.h"
 
 #include <stdio.h>
 
 namespace {
-
-#define ZmCheck_GeneralPolygon(object) ZmStub_CheckObjectIs((object), ZiGeneralPolygon_IsGeneralPolygon, "polygon")
 
 bool iCheckShapeHint(TVgGeneralPolygonShapeHint shapeHint) {
     const int32_t hint = (int32_t)shapeHint;
@@ -75,85 +64,52 @@ bool iCheckIndices(TVgObject generalPolygon, uint32_t contourIndex, uint32_t poi
 
 extern "C" {
 
-TVgObject VgGeneralPolygon_New(const TVgGeneralPolygonData *generalPolygonData) {
-    if (!ZmStub_CheckPointer(generalPolygonData, "generalPolygonData") || !iCheckRecord(generalPolygonData))
-        return NULL;
-    if (!ZiStub_Enter()) return NULL;
-    TVgObject generalPolygon = ZiGeneralPolygon_New(generalPolygonData);
-    ZiStub_Leave();
-    return generalPolygon;
-}
+ZmGeometryExports_Define(GeneralPolygon, TVgGeneralPolygonData, polygon, generalPolygonData, iCheckRecord,
+                         iCheckRecord);
 
-TVgStatus VgGeneralPolygon_Submit(const TVgGeneralPolygonData *generalPolygonData, TVgObject view) {
-    if (!ZmStub_CheckPointer(generalPolygonData, "generalPolygonData") ||
-        !ZmStub_CheckObjectIs(view, ZiView_IsView, "view") || !iCheckRecord(generalPolygonData))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiGeneralPolygon_Submit(generalPolygonData, view); });
-}
-
-TVgStatus VgGeneralPolygon_SetData(TVgObject generalPolygon, const TVgGeneralPolygonData *generalPolygonData) {
-    if (!ZmCheck_GeneralPolygon(generalPolygon) || !ZmStub_CheckPointer(generalPolygonData, "generalPolygonData") ||
-        !iCheckRecord(generalPolygonData))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiGeneralPolygon_SetData(generalPolygon, generalPolygonData); });
-}
-
-TVgStatus VgGeneralPolygon_GetData(TVgObject generalPolygon, TVgGeneralPolygonData *generalPolygonData) {
-    if (!ZmCheck_GeneralPolygon(generalPolygon) || !ZmStub_CheckPointer(generalPolygonData, "generalPolygonData"))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiGeneralPolygon_GetData(generalPolygon, generalPolygonData); });
-}
-
-TVgStatus VgGeneralPolygon_EmptyData(TVgGeneralPolygonData *generalPolygonData) {
-    if (!ZmStub_CheckPointer(generalPolygonData, "generalPolygonData")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiGeneralPolygonData_Empty(generalPolygonData); });
-}
-
-TVgStatus VgGeneralPolygon_GetVertexPosition(TVgObject generalPolygon, uint32_t contourIndex, uint32_t pointIndex,
+TVgStatus VgGeneralPolygon_GetVertexPosition(TVgObject polygon, uint32_t contourIndex, uint32_t pointIndex,
                                              TVgPoint3D *position) {
-    if (!ZmCheck_GeneralPolygon(generalPolygon) || !ZmStub_CheckPointer(position, "position") ||
-        !iCheckIndices(generalPolygon, contourIndex, pointIndex))
+    if (!ZmGeometryExport_CheckObject(GeneralPolygon, polygon) || !ZmStub_CheckPointer(position, "position") ||
+        !iCheckIndices(polygon, contourIndex, pointIndex))
         return kVgFailure;
-    return ZiStub_Run(
-        [&] { return ZiGeneralPolygon_GetVertexPosition(generalPolygon, contourIndex, pointIndex, position); });
+    return ZiStub_Run([&] { return ZiGeneralPolygon_GetVertexPosition(polygon, contourIndex, pointIndex, position); });
 }
 
-TVgStatus VgGeneralPolygon_SetVertexPosition(TVgObject generalPolygon, uint32_t contourIndex, uint32_t pointIndex,
+TVgStatus VgGeneralPolygon_SetVertexPosition(TVgObject polygon, uint32_t contourIndex, uint32_t pointIndex,
                                              const TVgPoint3D *position) {
-    if (!ZmCheck_GeneralPolygon(generalPolygon) || !ZmStub_CheckPointer(position, "position") ||
-        !iCheckIndices(generalPolygon, contourIndex, pointIndex))
+    if (!ZmGeometryExport_CheckObject(GeneralPolygon, polygon) || !ZmStub_CheckPointer(position, "position") ||
+        !iCheckIndices(polygon, contourIndex, pointIndex))
         return kVgFailure;
-    return ZiStub_Run(
-        [&] { return ZiGeneralPolygon_SetVertexPosition(generalPolygon, contourIndex, pointIndex, position); });
+    return ZiStub_Run([&] { return ZiGeneralPolygon_SetVertexPosition(polygon, contourIndex, pointIndex, position); });
 }
 
-TVgStatus VgGeneralPolygon_GetVertexAttributeSet(TVgObject generalPolygon, uint32_t contourIndex, uint32_t pointIndex,
+TVgStatus VgGeneralPolygon_GetVertexAttributeSet(TVgObject polygon, uint32_t contourIndex, uint32_t pointIndex,
                                                  TVgObject *attributeSet) {
-    if (!ZmCheck_GeneralPolygon(generalPolygon) || !ZmStub_CheckPointer(attributeSet, "attributeSet") ||
-        !iCheckIndices(generalPolygon, contourIndex, pointIndex))
+    if (!ZmGeometryExport_CheckObject(GeneralPolygon, polygon) || !ZmStub_CheckPointer(attributeSet, "attributeSet") ||
+        !iCheckIndices(polygon, contourIndex, pointIndex))
         return kVgFailure;
     return ZiStub_Run(
-        [&] { return ZiGeneralPolygon_GetVertexAttributeSet(generalPolygon, contourIndex, pointIndex, attributeSet); });
+        [&] { return ZiGeneralPolygon_GetVertexAttributeSet(polygon, contourIndex, pointIndex, attributeSet); });
 }
 
-TVgStatus VgGeneralPolygon_SetVertexAttributeSet(TVgObject generalPolygon, uint32_t contourIndex, uint32_t pointIndex,
+TVgStatus VgGeneralPolygon_SetVertexAttributeSet(TVgObject polygon, uint32_t contourIndex, uint32_t pointIndex,
                                                  TVgObject attributeSet) {
-    if (!ZmCheck_GeneralPolygon(generalPolygon)) return kVgFailure;
-    if (attributeSet && !ZmStub_CheckObjectIs(attributeSet, ZiAttributeSet_IsAttributeSet, "attributeSet"))
+    if (!ZmGeometryExport_CheckObject(GeneralPolygon, polygon) || !ZmGeometryExport_CheckSet(attributeSet) ||
+        !iCheckIndices(polygon, contourIndex, pointIndex))
         return kVgFailure;
-    if (!iCheckIndices(generalPolygon, contourIndex, pointIndex)) return kVgFailure;
     return ZiStub_Run(
-        [&] { return ZiGeneralPolygon_SetVertexAttributeSet(generalPolygon, contourIndex, pointIndex, attributeSet); });
+        [&] { return ZiGeneralPolygon_SetVertexAttributeSet(polygon, contourIndex, pointIndex, attributeSet); });
 }
 
-TVgStatus VgGeneralPolygon_SetShapeHint(TVgObject generalPolygon, TVgGeneralPolygonShapeHint shapeHint) {
-    if (!ZmCheck_GeneralPolygon(generalPolygon) || !iCheckShapeHint(shapeHint)) return kVgFailure;
-    return ZiStub_Run([&] { return ZiGeneralPolygon_SetShapeHint(generalPolygon, shapeHint); });
+TVgStatus VgGeneralPolygon_SetShapeHint(TVgObject polygon, TVgGeneralPolygonShapeHint shapeHint) {
+    if (!ZmGeometryExport_CheckObject(GeneralPolygon, polygon) || !iCheckShapeHint(shapeHint)) return kVgFailure;
+    return ZiStub_Run([&] { return ZiGeneralPolygon_SetShapeHint(polygon, shapeHint); });
 }
 
-TVgStatus VgGeneralPolygon_GetShapeHint(TVgObject generalPolygon, TVgGeneralPolygonShapeHint *shapeHint) {
-    if (!ZmCheck_GeneralPolygon(generalPolygon) || !ZmStub_CheckPointer(shapeHint, "shapeHint")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiGeneralPolygon_GetShapeHint(generalPolygon, shapeHint); });
+TVgStatus VgGeneralPolygon_GetShapeHint(TVgObject polygon, TVgGeneralPolygonShapeHint *shapeHint) {
+    if (!ZmGeometryExport_CheckObject(GeneralPolygon, polygon) || !ZmStub_CheckPointer(shapeHint, "shapeHint"))
+        return kVgFailure;
+    return ZiStub_Run([&] { return ZiGeneralPolygon_GetShapeHint(polygon, shapeHint); });
 }
 
 }  // extern "C"

@@ -4,19 +4,10 @@
  * record is checked whole before the library is entered, so a refused
  * record changes nothing.
  */
-#include "VgNURB.h"
-
-#include "VgErrors.h"
-
-#include "Object/Object.h"
+#include "Object/Shape/Geometry/GeometryKindExports.h"
 #include "Object/Shape/Geometry/Nurbs/NURBCurve.h"
-#include "Object/View/ViewRenderer.h"
-#include "System/ErrorManager.h"
-#include "System/Stub.h"
 
 namespace {
-
-#define ZmCheck_Curve(curve) ZmStub_CheckObjectIs((curve), ZiNURBCurve_IsNURBCurve, "curve")
 
 bool iOutOfRange(const char *name) {
     ZmError_Post(kVgErrorParameterOutOfRange, name);
@@ -42,57 +33,30 @@ bool iCheckKnotIndex(TVgObject curve, uint32_t index) {
 
 extern "C" {
 
-TVgObject VgNURBCurve_New(const TVgNURBCurveData *curveData) {
-    if (!ZmStub_CheckPointer(curveData, "curveData") || !iCheckRecord(curveData)) return NULL;
-    if (!ZiStub_Enter()) return NULL;
-    TVgObject curve = ZiNURBCurve_New(curveData);
-    ZiStub_Leave();
-    return curve;
-}
-
-TVgStatus VgNURBCurve_Submit(const TVgNURBCurveData *curveData, TVgObject view) {
-    if (!ZmStub_CheckPointer(curveData, "curveData") || !ZmStub_CheckObjectIs(view, ZiView_IsView, "view") ||
-        !iCheckRecord(curveData))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiNURBCurve_Submit(curveData, view); });
-}
-
-TVgStatus VgNURBCurve_SetData(TVgObject curve, const TVgNURBCurveData *curveData) {
-    if (!ZmCheck_Curve(curve) || !ZmStub_CheckPointer(curveData, "curveData") || !iCheckRecord(curveData))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiNURBCurve_SetData(curve, curveData); });
-}
-
-TVgStatus VgNURBCurve_GetData(TVgObject curve, TVgNURBCurveData *curveData) {
-    if (!ZmCheck_Curve(curve) || !ZmStub_CheckPointer(curveData, "curveData")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiNURBCurve_GetData(curve, curveData); });
-}
-
-TVgStatus VgNURBCurve_EmptyData(TVgNURBCurveData *curveData) {
-    if (!ZmStub_CheckPointer(curveData, "curveData")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiNURBCurve_EmptyData(curveData); });
-}
+ZmGeometryExports_Define(NURBCurve, TVgNURBCurveData, curve, curveData, iCheckRecord, iCheckRecord);
 
 TVgStatus VgNURBCurve_SetControlPoint(TVgObject curve, uint32_t pointIndex, const TVgRationalPoint4D *point4D) {
-    if (!ZmCheck_Curve(curve) || !ZmStub_CheckPointer(point4D, "point4D") || !iCheckPointIndex(curve, pointIndex) ||
-        !(point4D->w > 0.0f || iOutOfRange("point4D")))
+    if (!ZmGeometryExport_CheckObject(NURBCurve, curve) || !ZmStub_CheckPointer(point4D, "point4D") ||
+        !iCheckPointIndex(curve, pointIndex) || !(point4D->w > 0.0f || iOutOfRange("point4D")))
         return kVgFailure;
     return ZiStub_Run([&] { return ZiNURBCurve_SetControlPoint(curve, pointIndex, point4D); });
 }
 
 TVgStatus VgNURBCurve_GetControlPoint(TVgObject curve, uint32_t pointIndex, TVgRationalPoint4D *point4D) {
-    if (!ZmCheck_Curve(curve) || !ZmStub_CheckPointer(point4D, "point4D") || !iCheckPointIndex(curve, pointIndex))
+    if (!ZmGeometryExport_CheckObject(NURBCurve, curve) || !ZmStub_CheckPointer(point4D, "point4D") ||
+        !iCheckPointIndex(curve, pointIndex))
         return kVgFailure;
     return ZiStub_Run([&] { return ZiNURBCurve_GetControlPoint(curve, pointIndex, point4D); });
 }
 
 TVgStatus VgNURBCurve_SetKnot(TVgObject curve, uint32_t knotIndex, float knotValue) {
-    if (!ZmCheck_Curve(curve) || !iCheckKnotIndex(curve, knotIndex)) return kVgFailure;
+    if (!ZmGeometryExport_CheckObject(NURBCurve, curve) || !iCheckKnotIndex(curve, knotIndex)) return kVgFailure;
     return ZiStub_Run([&] { return ZiNURBCurve_SetKnot(curve, knotIndex, knotValue); });
 }
 
 TVgStatus VgNURBCurve_GetKnot(TVgObject curve, uint32_t knotIndex, float *knotValue) {
-    if (!ZmCheck_Curve(curve) || !ZmStub_CheckPointer(knotValue, "knotValue") || !iCheckKnotIndex(curve, knotIndex))
+    if (!ZmGeometryExport_CheckObject(NURBCurve, curve) || !ZmStub_CheckPointer(knotValue, "knotValue") ||
+        !iCheckKnotIndex(curve, knotIndex))
         return kVgFailure;
     return ZiStub_Run([&] { return ZiNURBCurve_GetKnot(curve, knotIndex, knotValue); });
 }

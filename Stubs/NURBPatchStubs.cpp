@@ -4,19 +4,10 @@
  * record is checked whole before the library is entered, so a refused
  * record changes nothing; trim loops are never taken in.
  */
-#include "VgNURB.h"
-
-#include "VgErrors.h"
-
-#include "Object/Object.h"
+#include "Object/Shape/Geometry/GeometryKindExports.h"
 #include "Object/Shape/Geometry/Nurbs/NURBPatch.h"
-#include "Object/View/ViewRenderer.h"
-#include "System/ErrorManager.h"
-#include "System/Stub.h"
 
 namespace {
-
-#define ZmCheck_Patch(patch) ZmStub_CheckObjectIs((patch), ZiNURBPatch_IsNURBPatch, "patch")
 
 bool iOutOfRange(const char *name) {
     ZmError_Post(kVgErrorParameterOutOfRange, name);
@@ -56,39 +47,21 @@ bool iCheckVKnot(TVgObject patch, uint32_t index) {
 
 extern "C" {
 
-TVgObject VgNURBPatch_New(const TVgNURBPatchData *patchData) {
-    if (!ZmStub_CheckPointer(patchData, "patchData") || !iCheckRecord(patchData) ||
-        !iNoTrimLoops(patchData->trimLoops || patchData->numTrimLoops, "VgNURBPatch_New"))
-        return NULL;
-    if (!ZiStub_Enter()) return NULL;
-    TVgObject patch = ZiNURBPatch_New(patchData);
-    ZiStub_Leave();
-    return patch;
-}
-
-TVgStatus VgNURBPatch_Submit(const TVgNURBPatchData *patchData, TVgObject view) {
-    if (!ZmStub_CheckPointer(patchData, "patchData") || !ZmStub_CheckObjectIs(view, ZiView_IsView, "view") ||
-        !iCheckRecord(patchData) ||
-        !iNoTrimLoops(patchData->trimLoops || patchData->numTrimLoops, "VgNURBPatch_Submit"))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiNURBPatch_Submit(patchData, view); });
-}
-
-TVgStatus VgNURBPatch_SetData(TVgObject patch, const TVgNURBPatchData *patchData) {
-    if (!ZmCheck_Patch(patch) || !ZmStub_CheckPointer(patchData, "patchData") || !iCheckRecord(patchData) ||
-        !iNoTrimLoops(patchData->trimLoops != NULL, "VgNURBPatch_SetData"))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiNURBPatch_SetData(patch, patchData); });
-}
-
-TVgStatus VgNURBPatch_GetData(TVgObject patch, TVgNURBPatchData *patchData) {
-    if (!ZmCheck_Patch(patch) || !ZmStub_CheckPointer(patchData, "patchData")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiNURBPatch_GetData(patch, patchData); });
-}
+ZmGeometryExport_New(NURBPatch, TVgNURBPatchData, patchData,
+                     iCheckRecord(patchData) &&
+                         iNoTrimLoops(patchData->trimLoops || patchData->numTrimLoops, "VgNURBPatch_New"));
+ZmGeometryExport_Submit(NURBPatch, TVgNURBPatchData, patchData, true,
+                        iCheckRecord(patchData) &&
+                            iNoTrimLoops(patchData->trimLoops || patchData->numTrimLoops, "VgNURBPatch_Submit"));
+ZmGeometryExport_SetData(NURBPatch, TVgNURBPatchData, patch, patchData,
+                         iCheckRecord(patchData) && iNoTrimLoops(patchData->trimLoops != NULL, "VgNURBPatch_SetData"));
+ZmGeometryExport_GetData(NURBPatch, TVgNURBPatchData, patch, patchData);
+ZmGeometryExport_EmptyData(NURBPatch, TVgNURBPatchData, patchData,
+                           iNoTrimLoops(patchData->trimLoops != NULL, "VgNURBPatch_EmptyData"));
 
 TVgStatus VgNURBPatch_SetControlPoint(TVgObject patch, uint32_t rowIndex, uint32_t columnIndex,
                                       const TVgRationalPoint4D *point4D) {
-    if (!ZmCheck_Patch(patch) || !ZmStub_CheckPointer(point4D, "point4D") ||
+    if (!ZmGeometryExport_CheckObject(NURBPatch, patch) || !ZmStub_CheckPointer(point4D, "point4D") ||
         !iCheckCell(patch, rowIndex, columnIndex) || !(point4D->w > 0.0f || iOutOfRange("point4D")))
         return kVgFailure;
     return ZiStub_Run([&] { return ZiNURBPatch_SetControlPoint(patch, rowIndex, columnIndex, point4D); });
@@ -96,38 +69,34 @@ TVgStatus VgNURBPatch_SetControlPoint(TVgObject patch, uint32_t rowIndex, uint32
 
 TVgStatus VgNURBPatch_GetControlPoint(TVgObject patch, uint32_t rowIndex, uint32_t columnIndex,
                                       TVgRationalPoint4D *point4D) {
-    if (!ZmCheck_Patch(patch) || !ZmStub_CheckPointer(point4D, "point4D") || !iCheckCell(patch, rowIndex, columnIndex))
+    if (!ZmGeometryExport_CheckObject(NURBPatch, patch) || !ZmStub_CheckPointer(point4D, "point4D") ||
+        !iCheckCell(patch, rowIndex, columnIndex))
         return kVgFailure;
     return ZiStub_Run([&] { return ZiNURBPatch_GetControlPoint(patch, rowIndex, columnIndex, point4D); });
 }
 
 TVgStatus VgNURBPatch_SetUKnot(TVgObject patch, uint32_t knotIndex, float knotValue) {
-    if (!ZmCheck_Patch(patch) || !iCheckUKnot(patch, knotIndex)) return kVgFailure;
+    if (!ZmGeometryExport_CheckObject(NURBPatch, patch) || !iCheckUKnot(patch, knotIndex)) return kVgFailure;
     return ZiStub_Run([&] { return ZiNURBPatch_SetUKnot(patch, knotIndex, knotValue); });
 }
 
 TVgStatus VgNURBPatch_SetVKnot(TVgObject patch, uint32_t knotIndex, float knotValue) {
-    if (!ZmCheck_Patch(patch) || !iCheckVKnot(patch, knotIndex)) return kVgFailure;
+    if (!ZmGeometryExport_CheckObject(NURBPatch, patch) || !iCheckVKnot(patch, knotIndex)) return kVgFailure;
     return ZiStub_Run([&] { return ZiNURBPatch_SetVKnot(patch, knotIndex, knotValue); });
 }
 
 TVgStatus VgNURBPatch_GetUKnot(TVgObject patch, uint32_t knotIndex, float *knotValue) {
-    if (!ZmCheck_Patch(patch) || !ZmStub_CheckPointer(knotValue, "knotValue") || !iCheckUKnot(patch, knotIndex))
+    if (!ZmGeometryExport_CheckObject(NURBPatch, patch) || !ZmStub_CheckPointer(knotValue, "knotValue") ||
+        !iCheckUKnot(patch, knotIndex))
         return kVgFailure;
     return ZiStub_Run([&] { return ZiNURBPatch_GetUKnot(patch, knotIndex, knotValue); });
 }
 
 TVgStatus VgNURBPatch_GetVKnot(TVgObject patch, uint32_t knotIndex, float *knotValue) {
-    if (!ZmCheck_Patch(patch) || !ZmStub_CheckPointer(knotValue, "knotValue") || !iCheckVKnot(patch, knotIndex))
+    if (!ZmGeometryExport_CheckObject(NURBPatch, patch) || !ZmStub_CheckPointer(knotValue, "knotValue") ||
+        !iCheckVKnot(patch, knotIndex))
         return kVgFailure;
     return ZiStub_Run([&] { return ZiNURBPatch_GetVKnot(patch, knotIndex, knotValue); });
-}
-
-TVgStatus VgNURBPatch_EmptyData(TVgNURBPatchData *patchData) {
-    if (!ZmStub_CheckPointer(patchData, "patchData") ||
-        !iNoTrimLoops(patchData->trimLoops != NULL, "VgNURBPatch_EmptyData"))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiNURBPatch_EmptyData(patchData); });
 }
 
 }  // extern "C"

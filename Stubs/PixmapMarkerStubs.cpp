@@ -4,22 +4,16 @@
  * rows long enough for its width, 32 bits a pixel for the 32-bit types and
  * 16 for the 16-bit ones, and little-endian bytes.
  */
-#include "VgMarker.h"
-
-#include "VgErrors.h"
 #include "VgStorage.h"
 
-#include "Object/Object.h"
-#include "Object/Shape/Geometry/GeometryRecordCheck.h"
+#include "Object/Shape/Geometry/GeometryKindExports.h"
 #include "Object/Shape/Geometry/Marker.h"
 #include "Object/Storage/MemoryStorage.h"
-#include "Object/View/ViewRenderer.h"
-#include "System/ErrorManager.h"
-#include "System/Stub.h"
 
 namespace {
 
-#define ZmCheck_PixmapMarker(marker) ZmStub_CheckObjectIs((marker), ZiPixmapMarker_IsPixmapMarker, "pixmapMarker")
+ZmGeometryExport_DefineFieldFrames(PixmapMarker, "pixmapMarker");
+
 #define ZmCheck_Pixmap(condition, code, text) ((condition) ? true : (ZmError_Post((code), (text)), false))
 
 bool iIsMemoryStorage(TVgObject image) {
@@ -58,73 +52,31 @@ bool iCheckRecord(const TVgPixmapMarkerData *d) {
            ZiGeometry_CheckRecordSet(d->pixmapMarkerAttributeSet, "pixmapMarkerData->pixmapMarkerAttributeSet");
 }
 
-template <typename T>
-TVgStatus iGet(TVgObject marker, T *value, const char *name, TVgStatus (*get)(TVgObject, T *)) {
-    if (!ZmCheck_PixmapMarker(marker) || !ZmStub_CheckPointer(value, name)) return kVgFailure;
-    return ZiStub_Run([&] { return get(marker, value); });
-}
-
-TVgStatus iSetOffset(TVgObject marker, int32_t offset, TVgStatus (*set)(TVgObject, int32_t)) {
-    if (!ZmCheck_PixmapMarker(marker)) return kVgFailure;
-    return ZiStub_Run([&] { return set(marker, offset); });
-}
-
 }  // namespace
 
 extern "C" {
 
-TVgObject VgPixmapMarker_New(const TVgPixmapMarkerData *pixmapMarkerData) {
-    if (!ZmStub_CheckPointer(pixmapMarkerData, "pixmapMarkerData") || !iCheckRecord(pixmapMarkerData) ||
-        !ZiStub_Enter())
-        return NULL;
-    TVgObject marker = ZiPixmapMarker_New(pixmapMarkerData);
-    ZiStub_Leave();
-    return marker;
-}
-
-TVgStatus VgPixmapMarker_Submit(const TVgPixmapMarkerData *pixmapMarkerData, TVgObject view) {
-    if (!ZmStub_CheckPointer(pixmapMarkerData, "pixmapMarkerData") ||
-        !ZmStub_CheckObjectIs(view, ZiView_IsView, "view") || !iCheckRecord(pixmapMarkerData))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiPixmapMarker_Submit(pixmapMarkerData, view); });
-}
-
-TVgStatus VgPixmapMarker_SetData(TVgObject pixmapMarker, const TVgPixmapMarkerData *pixmapMarkerData) {
-    if (!ZmCheck_PixmapMarker(pixmapMarker) || !ZmStub_CheckPointer(pixmapMarkerData, "pixmapMarkerData") ||
-        !iCheckRecord(pixmapMarkerData))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiPixmapMarker_SetData(pixmapMarker, pixmapMarkerData); });
-}
-
-TVgStatus VgPixmapMarker_GetData(TVgObject pixmapMarker, TVgPixmapMarkerData *pixmapMarkerData) {
-    return iGet(pixmapMarker, pixmapMarkerData, "pixmapMarkerData", ZiPixmapMarker_GetData);
-}
-
-TVgStatus VgPixmapMarker_EmptyData(TVgPixmapMarkerData *pixmapMarkerData) {
-    if (!ZmStub_CheckPointer(pixmapMarkerData, "pixmapMarkerData")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiPixmapMarker_EmptyData(pixmapMarkerData); });
-}
+ZmGeometryExports_Define(PixmapMarker, TVgPixmapMarkerData, pixmapMarker, pixmapMarkerData, iCheckRecord, iCheckRecord);
 
 TVgStatus VgPixmapMarker_GetPosition(TVgObject pixmapMarker, TVgPoint3D *location) {
     return iGet(pixmapMarker, location, "location", ZiPixmapMarker_GetPosition);
 }
 
 TVgStatus VgPixmapMarker_SetPosition(TVgObject pixmapMarker, const TVgPoint3D *location) {
-    if (!ZmCheck_PixmapMarker(pixmapMarker) || !ZmStub_CheckPointer(location, "location")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiPixmapMarker_SetPosition(pixmapMarker, location); });
+    return iSet(pixmapMarker, location, "location", ZiPixmapMarker_SetPosition);
 }
 
 TVgStatus VgPixmapMarker_GetXOffset(TVgObject pixmapMarker, int32_t *xOffset) {
     return iGet(pixmapMarker, xOffset, "xOffset", ZiPixmapMarker_GetXOffset);
 }
 TVgStatus VgPixmapMarker_SetXOffset(TVgObject pixmapMarker, int32_t xOffset) {
-    return iSetOffset(pixmapMarker, xOffset, ZiPixmapMarker_SetXOffset);
+    return iSetValue(pixmapMarker, xOffset, ZiPixmapMarker_SetXOffset);
 }
 TVgStatus VgPixmapMarker_GetYOffset(TVgObject pixmapMarker, int32_t *yOffset) {
     return iGet(pixmapMarker, yOffset, "yOffset", ZiPixmapMarker_GetYOffset);
 }
 TVgStatus VgPixmapMarker_SetYOffset(TVgObject pixmapMarker, int32_t yOffset) {
-    return iSetOffset(pixmapMarker, yOffset, ZiPixmapMarker_SetYOffset);
+    return iSetValue(pixmapMarker, yOffset, ZiPixmapMarker_SetYOffset);
 }
 
 TVgStatus VgPixmapMarker_GetPixmap(TVgObject pixmapMarker, TVgStoragePixmap *pixmap) {
@@ -132,7 +84,8 @@ TVgStatus VgPixmapMarker_GetPixmap(TVgObject pixmapMarker, TVgStoragePixmap *pix
 }
 
 TVgStatus VgPixmapMarker_SetPixmap(TVgObject pixmapMarker, const TVgStoragePixmap *pixmap) {
-    if (!ZmCheck_PixmapMarker(pixmapMarker) || !ZmStub_CheckPointer(pixmap, "pixmap") || !iCheckPixmap(pixmap))
+    if (!ZmGeometryExport_CheckObject(PixmapMarker, pixmapMarker) || !ZmStub_CheckPointer(pixmap, "pixmap") ||
+        !iCheckPixmap(pixmap))
         return kVgFailure;
     return ZiStub_Run([&] { return ZiPixmapMarker_SetPixmap(pixmapMarker, pixmap); });
 }

@@ -12,11 +12,9 @@
 
 namespace {
 
-#define ZmCheck_Torus(object) ZmStub_CheckObjectIs((object), ZiTorus_IsTorus, "torus")
+ZmGeometryExport_DefineFieldFrames(Torus, "torus");
 
-ZmConic_DefineStubFrames(ZmCheck_Torus)
-
-    bool iCheckSets(const TVgTorusData *d) {
+bool iCheckSets(const TVgTorusData *d) {
     return ZiGeometry_CheckRecordSet(d->interiorAttributeSet, "torusData->interiorAttributeSet") &&
            ZiGeometry_CheckRecordSet(d->torusAttributeSet, "torusData->torusAttributeSet");
 }
@@ -35,28 +33,7 @@ bool iCheckData(const TVgTorusData *d) {
 
 extern "C" {
 
-TVgObject VgTorus_New(const TVgTorusData *torusData) {
-    if (!iCheckData(torusData) || !ZiStub_Enter()) return NULL;
-    TVgObject torus = ZiTorus_New(torusData);
-    ZiStub_Leave();
-    return torus;
-}
-
-TVgStatus VgTorus_Submit(const TVgTorusData *torusData, TVgObject view) {
-    if (!iCheckData(torusData) || !ZmStub_CheckObjectIs(view, ZiView_IsView, "view")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiTorus_Submit(torusData, view); });
-}
-
-/* Any values are taken here, as a record read from a file may hold them. */
-TVgStatus VgTorus_SetData(TVgObject torus, const TVgTorusData *torusData) {
-    if (!ZmCheck_Torus(torus) || !ZmStub_CheckPointer(torusData, "torusData") || !iCheckSets(torusData))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiTorus_SetData(torus, torusData); });
-}
-
-TVgStatus VgTorus_GetData(TVgObject torus, TVgTorusData *torusData) {
-    return iGet(torus, torusData, "torusData", ZiTorus_GetData);
-}
+ZmConicExports_Define(Torus, TVgTorusData, torus, torusData, iCheckData, iCheckSets);
 
 TVgStatus VgTorus_SetOrigin(TVgObject torus, const TVgPoint3D *origin) {
     return iSet(torus, origin, "origin", ZiTorus_SetOrigin);
@@ -87,14 +64,9 @@ TVgStatus VgTorus_GetMinorRadius(TVgObject torus, TVgVector3D *minorRadius) {
 }
 
 TVgStatus VgTorus_SetRatio(TVgObject torus, float ratio) {
-    if (!ZmCheck_Torus(torus)) return kVgFailure;
+    if (!ZmGeometryExport_CheckObject(Torus, torus)) return kVgFailure;
     return ZiStub_Run([&] { return ZiTorus_SetRatio(torus, ratio); });
 }
 TVgStatus VgTorus_GetRatio(TVgObject torus, float *ratio) { return iGet(torus, ratio, "ratio", ZiTorus_GetRatio); }
-
-TVgStatus VgTorus_EmptyData(TVgTorusData *torusData) {
-    if (!ZmStub_CheckPointer(torusData, "torusData")) return kVgFailure;
-    return ZiStub_Run([&] { return ZiTorus_EmptyData(torusData); });
-}
 
 }  // extern "C"

@@ -98,6 +98,7 @@ LRESULT pvControlStrip_WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     HWND parent = GetParent(window);
     TVgWinViewer *viewer = parent ? (TVgWinViewer *)GetWindowLongPtrA(parent, GWL_USERDATA) : NULL;
     if (!viewer || !viewer->stripProcedure) return 0;
+    TVgViewerHold hold(viewer);
     if (message == WM_COMMAND) {
         UINT command = LOWORD(wParam);
         uint32_t cameras = viewer->scene ? viewer->scene->cameraCount : 0;
@@ -114,6 +115,7 @@ LRESULT pvControlStrip_WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     if ((viewer->flags & kVgViewerFlagActive) && iStrip_ItemRect(window, kVgViewerCmdCamera, &rect) &&
         PtInRect(&rect, press)) {
         pvControlStrip_CameraMenu(viewer, TVgViewerPoint{rect.top + 1, rect.right + 1});
+        if (viewer->destroyed) return 0; /* the strip went with the viewer */
         SendMessageA(window, TB_PRESSBUTTON, kVgViewerCmdCamera, MAKELPARAM(FALSE, 0));
         UpdateWindow(window);
     }
@@ -193,8 +195,9 @@ bool pvControlStrip_CameraCommand(TVgWinViewer *viewer, uint32_t command) {
     if (!scene || !scene->view) return false;
     TVgViewAngleAspectCameraData saved;
     if (pvViewer_GetViewCameraData(viewer, &saved)) {
-        pvViewer_MarkUndoable(viewer);
         viewer->undoCamera = saved;
+        pvViewer_MarkUndoable(viewer);
+        if (viewer->destroyed) return false; /* the parent destroyed the viewer */
     }
     TVgObject camera = NULL;
     uint32_t viewNumber = 0, cameraNumber = 0;

@@ -226,6 +226,7 @@ bool pvDraw_RotationCircle(TVgObject view, const TVgPoint3D &centre, const TVgVe
 
 TVgStatus VgWinViewerSetCameraView(TVgWinViewer *viewer, uint32_t viewNumber) {
     if (!viewer) return kVgFailure;
+    TVgViewerHold hold(viewer);
     return pvViewer_SetStandardView(viewer, viewNumber) ? kVgSuccess : kVgFailure;
 }
 

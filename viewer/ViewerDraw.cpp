@@ -28,12 +28,16 @@ bool iFrame_Submit(TVgWinViewer *viewer, TVgViewerScene *scene, uint32_t drawFla
     return true;
 }
 
-/* Finer subdivision after a fast picture, the coarsest after a slow one;
- * true when the data changed and the picture is to be made again. */
-bool iSubdivision_Adapt(TVgObject style, uint32_t elapsed) {
+enum TAdaptation { kAdaptNone, kAdaptFiner, kAdaptCoarser };
+
+/* Finer subdivision after a fast picture (when `mayRefine`), the coarsest
+ * after a slow one; what changed, when the data changed and the picture is
+ * to be made again. */
+TAdaptation iSubdivision_Adapt(TVgObject style, uint32_t elapsed, bool mayRefine) {
     TVgSubdivisionStyleData data;
-    if (elapsed > kFastPicture && elapsed <= kSlowPicture) return false;
-    if (VgSubdivisionStyle_GetData(style, &data) != kVgSuccess) return false;
+    if (elapsed > kFastPicture && elapsed <= kSlowPicture) return kAdaptNone;
+    if (elapsed <= kFastPicture && !mayRefine) return kAdaptNone;
+    if (VgSubdivisionStyle_GetData(style, &data) != kVgSuccess) return kAdaptNone;
     bool constant = data.method == kVgSubdivisionMethodConstant;
     bool changed = false;
     if (elapsed <= kFastPicture) {
@@ -54,7 +58,8 @@ bool iSubdivision_Adapt(TVgObject style, uint32_t elapsed) {
             changed = true;
         }
     }
-    return changed && VgSubdivisionStyle_SetData(style, &data) == kVgSuccess;
+    if (!changed || VgSubdivisionStyle_SetData(style, &data) != kVgSuccess) return kAdaptNone;
+    return elapsed <= kFastPicture ? kAdaptFiner : kAdaptCoarser;
 }
 
 }  // namespace
@@ -75,11 +80,15 @@ bool pvDraw_RendererIsInteractive(TVgObject view) {
     return interactive;
 }
 
+/* A picture is made again while its subdivision adapts. After the first
+ * coarsening it is refined at most once more, so pictures whose time
+ * swings between fast and slow still end the draw. A frame that ends in an
+ * error or is cancelled is no picture. */
 bool pvDraw_Frame(TVgWinViewer *viewer, uint32_t drawFlags) {
     TVgViewerScene *scene = viewer->scene;
     if (!scene || !scene->view) return false;
+    bool coarsened = false, refinedSince = false;
     for (;;) {
-        bool redo = false;
         DWORD start = GetTickCount();
         if (VgView_StartRendering(scene->view) != kVgSuccess) return false;
         TVgViewStatus status;
@@ -91,9 +100,13 @@ bool pvDraw_Frame(TVgWinViewer *viewer, uint32_t drawFlags) {
             }
             status = VgView_EndRendering(scene->view);
         } while (status == kVgViewStatusRetraverse);
-        if (scene->subdivision && pvDraw_RendererIsInteractive(scene->view))
-            redo = iSubdivision_Adapt(scene->subdivision, (uint32_t)(GetTickCount() - start));
-        if (!redo) return true;
+        if (status != kVgViewStatusDone) return false;
+        if (!scene->subdivision || !pvDraw_RendererIsInteractive(scene->view)) return true;
+        TAdaptation adapted = iSubdivision_Adapt(scene->subdivision, (uint32_t)(GetTickCount() - start),
+                                                 !(coarsened && refinedSince));
+        if (adapted == kAdaptNone) return true;
+        if (adapted == kAdaptCoarser) coarsened = true;
+        if (adapted == kAdaptFiner && coarsened) refinedSince = true;
     }
 }
 
@@ -193,6 +206,8 @@ bool pvDraw_OrbitCircle(TVgWinViewer *viewer, TVgObject view) {
     VgPoint3D_Subtract(&viewer->orbitCentre, &eye, &v);
     float length = VgVector3D_Length(&v);
     if (length == 0.0f) return false;
+    /* From inside the orbit sphere its outline cannot be seen. */
+    if (viewer->orbitRadius >= length) return true;
     float r2 = viewer->orbitRadius * viewer->orbitRadius;
     float s = sqrtf(r2 - (r2 / length) * (r2 / length));
     TVgVector3D toCentre;
@@ -283,11 +298,13 @@ TVgStatus VgWinViewerDraw(TVgWinViewer *viewer) {
 
 TVgStatus VgWinViewerDrawContent(TVgWinViewer *viewer) {
     if (!viewer) return kVgFailure;
+    TVgViewerHold hold(viewer);
     return pvDraw_Content(viewer) ? kVgSuccess : kVgFailure;
 }
 
 TVgStatus VgWinViewerDrawControlStrip(TVgWinViewer *viewer) {
     if (!viewer) return kVgFailure;
+    TVgViewerHold hold(viewer);
     return pvDraw_ControlStrip(viewer) ? kVgSuccess : kVgFailure;
 }
 

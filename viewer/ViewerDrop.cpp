@@ -9,9 +9,12 @@
 #include <ctype.h>
 #include <string.h>
 
+/* A name that does not fit the path buffer is refused whole: cut short it
+ * could name another file. */
 void pvDrop_Files(TVgWinViewer *viewer, HDROP drop) {
     char path[MAX_PATH];
-    if (DragQueryFileA(drop, 0, path, sizeof path) &&
+    UINT length = DragQueryFileA(drop, 0, NULL, 0);
+    if (length > 0 && length < MAX_PATH && DragQueryFileA(drop, 0, path, sizeof path) == length &&
         (!pvFile_IsShortcut(path) || pvFile_ResolveShortcut(viewer->window, path))) {
         HANDLE file =
             CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
@@ -47,10 +50,12 @@ bool pvFile_ResolveShortcut(HWND window, char *path) {
         SUCCEEDED(persist->lpVtbl->Load(persist, wide, STGM_READ)) &&
         SUCCEEDED(link->lpVtbl->Resolve(link, window, SLR_ANY_MATCH))) {
         /* The target goes into a buffer of its own, so that a failure keeps
-         * the shortcut's path. */
-        char target[MAX_PATH];
-        if (SUCCEEDED(link->lpVtbl->GetPath(link, target, MAX_PATH, NULL, SLGP_SHORTPATH))) {
-            memcpy(path, target, MAX_PATH);
+         * the shortcut's path; it has room for one character more than a
+         * path may hold, so a target cut to fit is seen and refused. */
+        char target[MAX_PATH + 1];
+        if (SUCCEEDED(link->lpVtbl->GetPath(link, target, (int)sizeof target, NULL, SLGP_SHORTPATH)) &&
+            strlen(target) < MAX_PATH) {
+            memcpy(path, target, strlen(target) + 1);
             resolved = true;
         }
     }

@@ -36,7 +36,14 @@ bool pvUndo_GetString(TVgWinViewer *viewer, char *buffer, uint32_t size, uint32_
     int characters = LoadStringA(pvLibrary_Module(), kUndoStrings[viewer->undoKind], text, sizeof text);
     *length = (uint32_t)characters + 1;
     if (!buffer) return true;
-    memcpy(buffer, text, *length < size ? *length : size);
+    /* A short buffer gets what fits and always ends in a NUL, so a caller
+     * never reads past it. */
+    if (size >= *length) {
+        memcpy(buffer, text, *length);
+    } else if (size > 0) {
+        memcpy(buffer, text, size - 1);
+        buffer[size - 1] = '\0';
+    }
     return size == *length;
 }
 
@@ -120,15 +127,27 @@ bool pvClipboard_Copy(TVgWinViewer *viewer) { return pvClipboard_WriteModel(view
 
 /* ---- Exported edit operations ---- */
 
-TVgStatus VgWinViewerCut(TVgWinViewer *viewer) { return viewer && pvViewer_Cut(viewer) ? kVgSuccess : kVgFailure; }
+TVgStatus VgWinViewerCut(TVgWinViewer *viewer) {
+    TVgViewerHold hold(viewer);
+    return viewer && pvViewer_Cut(viewer) ? kVgSuccess : kVgFailure;
+}
 
 TVgStatus VgWinViewerCopy(TVgWinViewer *viewer) { return viewer && pvViewer_Copy(viewer) ? kVgSuccess : kVgFailure; }
 
-TVgStatus VgWinViewerPaste(TVgWinViewer *viewer) { return viewer && pvViewer_Paste(viewer) ? kVgSuccess : kVgFailure; }
+TVgStatus VgWinViewerPaste(TVgWinViewer *viewer) {
+    TVgViewerHold hold(viewer);
+    return viewer && pvViewer_Paste(viewer) ? kVgSuccess : kVgFailure;
+}
 
-TVgStatus VgWinViewerClear(TVgWinViewer *viewer) { return viewer && pvViewer_Clear(viewer) ? kVgSuccess : kVgFailure; }
+TVgStatus VgWinViewerClear(TVgWinViewer *viewer) {
+    TVgViewerHold hold(viewer);
+    return viewer && pvViewer_Clear(viewer) ? kVgSuccess : kVgFailure;
+}
 
-TVgStatus VgWinViewerUndo(TVgWinViewer *viewer) { return viewer && pvViewer_Undo(viewer) ? kVgSuccess : kVgFailure; }
+TVgStatus VgWinViewerUndo(TVgWinViewer *viewer) {
+    TVgViewerHold hold(viewer);
+    return viewer && pvViewer_Undo(viewer) ? kVgSuccess : kVgFailure;
+}
 
 TVgStatus VgWinViewerGetUndoString(TVgWinViewer *viewer, char *buffer, uint32_t bufferSize, uint32_t *textSize) {
     if (!viewer || !textSize) return kVgFailure;

@@ -9,68 +9,170 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <utility>
+
 namespace {
 
-enum { kCameraStep = 3 };
+enum { kCameraStep = 3, kCameraLimit = 255 };
 
 void iCursor_Show(LPCSTR cursor) { SetCursor(LoadCursorA(NULL, cursor)); }
 
-/* Grows the model camera list by a step (to 255 at most); false when there
- * is no memory. */
-bool pvMemory_Grow(TVgViewerScene *scene) {
-    uint32_t capacity = (uint32_t)scene->cameraCapacity + kCameraStep;
-    if (capacity > 255) capacity = 255;
+/* Grows the gathered camera list by a step (to 255 at most); false when
+ * there is no memory. */
+bool pvMemory_Grow(TVgViewerRead *read) {
+    uint32_t capacity = read->cameraCapacity + kCameraStep;
+    if (capacity > kCameraLimit) capacity = kCameraLimit;
     TVgObject *cameras = static_cast<TVgObject *>(calloc(capacity, sizeof(TVgObject)));
     if (!cameras) return false;
-    if (scene->cameraCount) memcpy(cameras, scene->cameras, scene->cameraCount * sizeof(TVgObject));
-    free(scene->cameras);
-    scene->cameras = cameras;
-    scene->cameraCapacity = (uint8_t)capacity;
+    if (read->cameraCount) memcpy(cameras, read->cameras, read->cameraCount * sizeof(TVgObject));
+    free(read->cameras);
+    read->cameras = cameras;
+    read->cameraCapacity = capacity;
     return true;
 }
 
-/* The view's own light group takes the lights of the hints' group. */
-void iHints_TakeLights(TVgViewerScene *scene, TVgObject hints) {
-    TVgObject fileLights = NULL, viewLights = NULL;
-    if (VgViewHints_GetLightGroup(hints, &fileLights) != kVgSuccess || !fileLights) return;
-    scene->hintFlags |= kVgViewerHintsLights;
-    if (VgView_GetLightGroup(scene->view, &viewLights) == kVgSuccess && viewLights) {
-        VgGroup_EmptyObjects(viewLights);
-        TVgGroupPosition position = NULL;
-        for (VgGroup_GetFirstPosition(fileLights, &position); position;
-             VgGroup_GetNextPosition(fileLights, &position)) {
-            TVgObject light = NULL;
-            if (VgGroup_GetPositionObject(fileLights, position, &light) == kVgSuccess && light) {
-                VgGroup_AddObject(viewLights, light);
-                VgObject_Dispose(light);
-            }
-        }
-        VgView_SetLightGroup(scene->view, viewLights);
-        VgObject_Dispose(viewLights);
-    }
-    VgObject_Dispose(fileLights);
+/* A read starts from what the scene holds where the hints may say nothing. */
+void iRead_Init(TVgViewerRead *read, const TVgViewerScene *scene) {
+    *read = TVgViewerRead{};
+    read->widthHint = scene->widthHint;
+    read->heightHint = scene->heightHint;
+    read->rendererType = scene->rendererType;
+    read->clearColor = scene->clearColor;
 }
 
-bool iHints_TakeCamera(TVgViewerScene *scene, TVgObject hints) {
+void iRead_Release(TVgViewerRead *read) {
+    pvObject_Release(&read->model);
+    pvObject_Release(&read->lights);
+    for (uint32_t i = 0; i < read->cameraCount; ++i) pvObject_Release(&read->cameras[i]);
+    free(read->cameras);
+    *read = TVgViewerRead{};
+}
+
+/* The lights of the last hints that carry a light group. */
+void iHints_TakeLights(TVgViewerRead *read, TVgObject hints) {
+    TVgObject fileLights = NULL;
+    if (VgViewHints_GetLightGroup(hints, &fileLights) != kVgSuccess || !fileLights) return;
+    read->hintFlags |= kVgViewerHintsLights;
+    pvObject_Release(&read->lights);
+    read->lights = fileLights;
+}
+
+bool iHints_TakeCamera(TVgViewerRead *read, TVgObject hints) {
     TVgObject camera = NULL;
     if (VgViewHints_GetCamera(hints, &camera) != kVgSuccess || !camera) return true;
     if (VgCamera_GetType(camera) != kVgCameraTypeViewAngleAspect) {
         VgObject_Dispose(camera);
         return true;
     }
-    /* The count is a byte: cameras past the 255th are not kept, and the
-     * model is read on. */
-    if (scene->cameraCount == 255) {
+    /* The scene counts its cameras in a byte: cameras past the 255th are
+     * not kept, and the model is read on. */
+    if (read->cameraCount == kCameraLimit) {
         VgObject_Dispose(camera);
         return true;
     }
-    if (scene->cameraCount >= scene->cameraCapacity && !pvMemory_Grow(scene)) {
+    if (read->cameraCount >= read->cameraCapacity && !pvMemory_Grow(read)) {
         VgObject_Dispose(camera);
         return false;
     }
-    scene->hintFlags |= kVgViewerHintsCamera;
-    scene->cameras[scene->cameraCount++] = camera;
+    read->hintFlags |= kVgViewerHintsCamera;
+    read->cameras[read->cameraCount++] = camera;
     return true;
+}
+
+/* Takes `count` objects off one end of a group. */
+void iGroup_Remove(TVgObject group, uint32_t count, bool fromFront) {
+    for (; count > 0; --count) {
+        TVgGroupPosition position = NULL;
+        if (fromFront)
+            VgGroup_GetFirstPosition(group, &position);
+        else
+            VgGroup_GetLastPosition(group, &position);
+        if (!position) return;
+        TVgObject removed = VgGroup_RemovePosition(group, position);
+        if (removed) VgObject_Dispose(removed);
+    }
+}
+
+/* Appends every object of `source` to `group` and counts what it held
+ * before; on a failure the objects appended are taken out again, so the
+ * group is as it was. */
+bool iGroup_Append(TVgObject group, TVgObject source, uint32_t *held) {
+    if (VgGroup_CountObjects(group, held) != kVgSuccess) return false;
+    uint32_t added = 0;
+    TVgGroupPosition position = NULL;
+    for (VgGroup_GetFirstPosition(source, &position); position; VgGroup_GetNextPosition(source, &position)) {
+        TVgObject object = NULL;
+        if (VgGroup_GetPositionObject(source, position, &object) != kVgSuccess || !object) break;
+        bool appended = VgGroup_AddObject(group, object) != NULL;
+        VgObject_Dispose(object);
+        if (!appended) break;
+        ++added;
+    }
+    if (!position) return true;
+    iGroup_Remove(group, added, false);
+    return false;
+}
+
+/* The scene takes what a whole read gathered. The model group and the
+ * view's light group are kept as objects (a caller may hold them) and get
+ * the new contents: everything that can fail is done first, and undone
+ * when it fails, so the scene is then as it was. */
+bool iRead_Apply(TVgViewerScene *scene, TVgViewerRead *read) {
+    uint32_t oldModel = 0, oldLights = 0;
+    if (scene->model && !iGroup_Append(scene->model, read->model, &oldModel)) return false;
+    TVgObject viewLights = NULL;
+    if (read->lights && VgView_GetLightGroup(scene->view, &viewLights) == kVgSuccess && viewLights &&
+        !iGroup_Append(viewLights, read->lights, &oldLights)) {
+        VgObject_Dispose(viewLights);
+        if (scene->model) {
+            uint32_t held = 0;
+            VgGroup_CountObjects(scene->model, &held);
+            iGroup_Remove(scene->model, held - oldModel, false);
+        }
+        return false;
+    }
+    if (scene->model)
+        iGroup_Remove(scene->model, oldModel, true);
+    else
+        std::swap(scene->model, read->model);
+    if (viewLights) {
+        iGroup_Remove(viewLights, oldLights, true);
+        VgView_SetLightGroup(scene->view, viewLights);
+        VgObject_Dispose(viewLights);
+    }
+    pvScene_ReleaseCameras(scene);
+    if (read->cameras) {
+        free(scene->cameras);
+        scene->cameras = read->cameras;
+        scene->cameraCapacity = (uint8_t)read->cameraCapacity;
+        scene->cameraCount = (uint8_t)read->cameraCount;
+        read->cameras = NULL;
+        read->cameraCapacity = read->cameraCount = 0;
+    }
+    scene->hintFlags = read->hintFlags;
+    scene->widthHint = read->widthHint;
+    scene->heightHint = read->heightHint;
+    scene->rendererType = read->rendererType;
+    scene->clearColor = read->clearColor;
+    return true;
+}
+
+/* Reads the root objects of an open file into `read`: the drawable ones
+ * into its model, view hints into its hints. True when the whole file was
+ * read. */
+bool iRead_Objects(TVgObject file, TVgViewerRead *read) {
+    for (;;) {
+        TVgObject object = VgFile_ReadObject(file);
+        if (!object) return false;
+        bool kept = true;
+        if (VgObject_IsType(object, kVgSharedTypeViewHints) == kVgTrue)
+            kept = pvFile_ReadViewHints(read, object);
+        else if (VgObject_IsDrawable(object) == kVgTrue)
+            kept = VgGroup_AddObject(read->model, object) != NULL;
+        VgObject_Dispose(object);
+        if (!kept) return false;
+        if (VgFile_IsEndOfFile(file) == kVgTrue) return true;
+    }
 }
 
 /* One pass of the writing loop: the model's objects, then the view hints. */
@@ -99,8 +201,10 @@ void iWrite_Pass(TVgViewerScene *scene) {
 
 }  // namespace
 
+/* The model, its cameras and the hints are gathered aside and given to the
+ * scene only when the whole file was read: a failed, cut or damaged file
+ * leaves the scene as it was. */
 TVgViewerScene *pvFile_Read(TVgObject storage, TVgViewerScene *scene) {
-    pvScene_ReleaseCameras(scene);
     TVgObject file = VgFile_New();
     if (!file) return NULL;
     if (VgFile_SetStorage(file, storage) != kVgSuccess) {
@@ -108,44 +212,19 @@ TVgViewerScene *pvFile_Read(TVgObject storage, TVgViewerScene *scene) {
         return NULL;
     }
     iCursor_Show(IDC_WAIT);
-    bool failed = true;
+    TVgViewerRead read;
+    iRead_Init(&read, scene);
+    bool done = false;
     if (VgFile_OpenRead(file, NULL) == kVgSuccess) {
-        if (scene->model)
-            VgGroup_EmptyObjects(scene->model);
-        else
-            scene->model = VgDisplayGroup_New();
-        scene->hintFlags = 0;
-        if (!scene->model) {
-            VgFile_Close(file);
-            VgObject_Dispose(file);
-            iCursor_Show(IDC_ARROW);
-            return scene;
-        }
-        for (;;) {
-            TVgObject object = VgFile_ReadObject(file);
-            if (!object) break;
-            bool kept = true;
-            if (VgObject_IsType(object, kVgSharedTypeViewHints) == kVgTrue)
-                kept = pvFile_ReadViewHints(scene, object);
-            else if (VgObject_IsDrawable(object) == kVgTrue)
-                VgGroup_AddObject(scene->model, object);
-            VgObject_Dispose(object);
-            if (!kept) break;
-            if (VgFile_IsEndOfFile(file) == kVgTrue) {
-                failed = false;
-                break;
-            }
-        }
+        read.model = VgDisplayGroup_New();
+        done = read.model && iRead_Objects(file, &read);
+        VgFile_Close(file);
     }
-    if (failed) {
-        pvObject_Release(&scene->model);
-        VgObject_Dispose(file);
-        return NULL;
-    }
-    VgFile_Close(file);
     VgObject_Dispose(file);
+    done = done && iRead_Apply(scene, &read);
+    iRead_Release(&read);
     iCursor_Show(IDC_ARROW);
-    return scene;
+    return done ? scene : NULL;
 }
 
 TVgViewerScene *pvFile_ReadStorage(TVgObject storage, TVgViewerScene *scene) { return pvFile_Read(storage, scene); }
@@ -158,25 +237,25 @@ TVgViewerScene *pvFile_ReadFromData(const void *data, uint32_t size, TVgViewerSc
     return read;
 }
 
-bool pvFile_ReadViewHints(TVgViewerScene *scene, TVgObject hints) {
-    scene->widthHint = scene->heightHint = 0;
-    scene->hintFlags |= kVgViewerHintsSeen;
-    iHints_TakeLights(scene, hints);
-    if (!iHints_TakeCamera(scene, hints)) return false;
+bool pvFile_ReadViewHints(TVgViewerRead *read, TVgObject hints) {
+    read->widthHint = read->heightHint = 0;
+    read->hintFlags |= kVgViewerHintsSeen;
+    iHints_TakeLights(read, hints);
+    if (!iHints_TakeCamera(read, hints)) return false;
     TVgBoolean dimensions = kVgFalse;
     uint32_t width = 0, height = 0;
     if (VgViewHints_GetDimensionsState(hints, &dimensions) == kVgSuccess && dimensions == kVgTrue &&
         VgViewHints_GetDimensions(hints, &width, &height) == kVgSuccess) {
-        scene->widthHint = (int32_t)width;
-        scene->heightHint = (int32_t)height;
+        read->widthHint = (int32_t)width;
+        read->heightHint = (int32_t)height;
     }
     TVgObject renderer = NULL;
     if (VgViewHints_GetRenderer(hints, &renderer) == kVgSuccess && renderer) {
-        scene->rendererType = VgRenderer_GetType(renderer);
+        read->rendererType = VgRenderer_GetType(renderer);
         VgObject_Dispose(renderer);
     }
     TVgColorARGB clear;
-    if (VgViewHints_GetClearImageColor(hints, &clear) == kVgSuccess) scene->clearColor = clear;
+    if (VgViewHints_GetClearImageColor(hints, &clear) == kVgSuccess) read->clearColor = clear;
     return true;
 }
 
@@ -198,10 +277,11 @@ bool pvFile_Write(TVgViewerScene *scene, TVgObject storage, uint32_t fileMode) {
         iWrite_Pass(scene);
         status = VgView_EndWriting(scene->view);
     } while (status == kVgViewStatusRetraverse);
-    VgFile_Close(file);
+    /* A storage that failed a write fails its close. */
+    bool closed = VgFile_Close(file) == kVgSuccess;
     VgObject_Dispose(file);
     iCursor_Show(IDC_ARROW);
-    return status == kVgViewStatusDone;
+    return status == kVgViewStatusDone && closed;
 }
 
 TVgObject pvFile_WriteToMemory(TVgViewerScene *scene, uint32_t fileMode) {
@@ -234,21 +314,22 @@ bool pvViewer_ReadData(TVgWinViewer *viewer, const void *data, uint32_t size) {
     return read && pvViewer_SetContent(viewer, read);
 }
 
+/* The scene is written whole into memory first: a caller's buffer takes it
+ * only when it fits, so a buffer too small never holds a cut scene that
+ * reads as a shorter one (and then nothing counts as written). */
 bool pvViewer_WriteData(TVgWinViewer *viewer, void *buffer, uint32_t bufferSize, uint32_t *size, uint32_t fileMode) {
     if (!viewer->scene) return false;
-    TVgObject storage;
-    if (!buffer) {
-        if (!(storage = pvFile_WriteToMemory(viewer->scene, fileMode))) return false;
-    } else {
-        if (!(storage = VgMemoryStorage_NewBuffer(static_cast<unsigned char *>(buffer), 0, bufferSize))) return false;
-        if (!pvFile_Write(viewer->scene, storage, fileMode)) {
-            VgObject_Dispose(storage);
-            return false;
-        }
-    }
-    bool sized = VgStorage_GetSize(storage, size) == kVgSuccess;
+    TVgObject storage = pvFile_WriteToMemory(viewer->scene, fileMode);
+    if (!storage) return false;
+    uint32_t needed = 0, copied = 0;
+    bool done = VgStorage_GetSize(storage, &needed) == kVgSuccess;
+    if (done && buffer && needed > 0)
+        done = needed <= bufferSize &&
+               VgStorage_GetData(storage, 0, needed, static_cast<unsigned char *>(buffer), &copied) == kVgSuccess &&
+               copied == needed;
     VgObject_Dispose(storage);
-    return sized;
+    *size = done ? needed : 0;
+    return done;
 }
 
 uint32_t pvViewer_FileMode(const TVgWinViewer *viewer) {

@@ -123,6 +123,20 @@ typedef struct TVgViewerScene {
     TVgColorARGB clearColor;
 } TVgViewerScene;
 
+/* What one read gathers before the scene takes it: the model, the cameras
+ * and lights of its view hints, and the hints themselves. */
+typedef struct TVgViewerRead {
+    TVgObject model;
+    TVgObject lights;
+    TVgObject *cameras;
+    uint32_t cameraCapacity;
+    uint32_t cameraCount;
+    uint32_t hintFlags;
+    int32_t widthHint, heightHint;
+    TVgObjectType rendererType;
+    TVgColorARGB clearColor;
+} TVgViewerRead;
+
 typedef struct TVgViewerMouseTrack {
     TVgObject camera;
     TVgViewAngleAspectCameraData data;
@@ -138,6 +152,7 @@ typedef struct TVgViewerTrackData {
     TVgMatrix4x4 fromOrigin; /* translation by the orbit centre */
     TVgVector3D startDirection;
     uint32_t redrawFlags;
+    uint32_t grabbed; /* 0 when a rotation found no point to grab */
 } TVgViewerTrackData;
 
 struct TVgWinViewer {
@@ -165,6 +180,10 @@ struct TVgWinViewer {
     uint8_t trackingState;
     TVgViewerTrackData *track;
     TVgViewerMouseTrack *mouseTrack;
+    /* Calls under way that hold the record (TVgViewerHold), and whether its
+     * window has been destroyed meanwhile. */
+    uint32_t holds;
+    bool destroyed;
 };
 
 /* ---- Library (entry and resources) ---- */
@@ -189,6 +208,27 @@ void pvViewer_ApplyFlagChange(TVgWinViewer *viewer, uint32_t oldFlags, uint32_t 
 TVgWinViewer *pvViewer_New(const TVgViewerRect *rect, uint32_t flags);
 TVgWinViewer *pvViewer_Create(HWND window, const TVgViewerRect *rect, uint32_t flags);
 void pvViewer_Dispose(TVgWinViewer *viewer);
+void pvViewer_Release(TVgWinViewer *viewer);
+
+/* Holds a viewer record across a call that may notify the parent. A parent
+ * may destroy the viewer window while it handles a notification: the
+ * record then lets go of its scene and window at once (every operation
+ * that needs them fails from there on), and is freed when the outermost
+ * holder returns. */
+class TVgViewerHold {
+public:
+    explicit TVgViewerHold(TVgWinViewer *viewer) : viewer_(viewer) {
+        if (viewer_) ++viewer_->holds;
+    }
+    ~TVgViewerHold() {
+        if (viewer_) pvViewer_Release(viewer_);
+    }
+    TVgViewerHold(const TVgViewerHold &) = delete;
+    TVgViewerHold &operator=(const TVgViewerHold &) = delete;
+
+private:
+    TVgWinViewer *viewer_;
+};
 bool pvViewer_SetFlags(TVgWinViewer *viewer, uint32_t flags);
 bool pvViewer_SetBounds(TVgWinViewer *viewer, const TVgViewerRect &rect);
 void pvViewer_UpdateContentRect(TVgWinViewer *viewer);
@@ -246,7 +286,7 @@ bool pvDraw_RendererIsInteractive(TVgObject view);
 TVgViewerScene *pvFile_Read(TVgObject storage, TVgViewerScene *scene);
 TVgViewerScene *pvFile_ReadStorage(TVgObject storage, TVgViewerScene *scene);
 TVgViewerScene *pvFile_ReadFromData(const void *data, uint32_t size, TVgViewerScene *scene);
-bool pvFile_ReadViewHints(TVgViewerScene *scene, TVgObject hints);
+bool pvFile_ReadViewHints(TVgViewerRead *read, TVgObject hints);
 bool pvFile_Write(TVgViewerScene *scene, TVgObject storage, uint32_t fileMode);
 TVgObject pvFile_WriteToMemory(TVgViewerScene *scene, uint32_t fileMode);
 bool pvFile_WriteViewer(TVgWinViewer *viewer, TVgObject storage, uint32_t fileMode);

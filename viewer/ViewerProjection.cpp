@@ -20,8 +20,10 @@ TVgPoint3D iRay_At(const TVgViewerRay &ray, float t) {
 
 }  // namespace
 
+/* An empty content has no projection: no pixel of it maps into the scene. */
 bool pvProjection_Init(TVgWinViewer *viewer, TVgViewerProjection *projection) {
     TVgObject camera = NULL;
+    if (pvViewer_GetContentWidth(viewer) <= 0 || pvViewer_GetContentHeight(viewer) <= 0) return false;
     if (!viewer->scene || VgView_GetCamera(viewer->scene->view, &camera) != kVgSuccess || !camera) return false;
     VgCamera_GetWorldToFrustum(camera, &projection->worldToFrustum);
     VgMatrix4x4_Invert(&projection->worldToFrustum, &projection->frustumToWorld);
@@ -53,12 +55,15 @@ void pvProjection_WindowRay(const TVgViewerProjection *projection, const TVgPoin
 bool pvProjection_RayPlane(TVgWinViewer *viewer, const TVgPoint3D &planePoint, const TVgVector3D &planeNormal,
                            const TVgPoint2D &windowPoint, TVgPoint3D *result) {
     TVgViewerProjection projection;
-    pvProjection_Init(viewer, &projection);
+    if (!pvProjection_Init(viewer, &projection)) return false;
     TVgViewerRay ray;
     pvProjection_WindowRay(&projection, windowPoint, &ray);
+    /* A ray along the plane never meets it. */
+    float along = VgVector3D_Dot(&ray.direction, &planeNormal);
+    if (along == 0.0f) return false;
     TVgVector3D toPlane;
     VgPoint3D_Subtract(&planePoint, &ray.origin, &toPlane);
-    float t = VgVector3D_Dot(&toPlane, &planeNormal) / VgVector3D_Dot(&ray.direction, &planeNormal);
+    float t = VgVector3D_Dot(&toPlane, &planeNormal) / along;
     *result = iRay_At(ray, t);
     return true;
 }
@@ -66,7 +71,10 @@ bool pvProjection_RayPlane(TVgWinViewer *viewer, const TVgPoint3D &planePoint, c
 bool pvProjection_RaySphere(TVgWinViewer *viewer, const TVgPoint3D &centre, float radius, uint32_t *selector,
                             const TVgPoint3D *reference, const TVgPoint2D &windowPoint, TVgPoint3D *result) {
     TVgViewerProjection projection;
-    pvProjection_Init(viewer, &projection);
+    if (!pvProjection_Init(viewer, &projection)) {
+        *selector = 0;
+        return false;
+    }
     TVgViewerRay ray;
     pvProjection_WindowRay(&projection, windowPoint, &ray);
     TVgVector3D w;

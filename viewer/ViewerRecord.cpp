@@ -91,16 +91,35 @@ TVgWinViewer *pvViewer_Create(HWND window, const TVgViewerRect *rect, uint32_t f
     return viewer;
 }
 
+namespace {
+
+void iViewer_Free(TVgWinViewer *viewer) {
+    free(viewer->track);
+    free(viewer->mouseTrack);
+    free(viewer);
+}
+
+}  // namespace
+
+/* Lets go of everything the viewer holds at once; the record itself stays
+ * while a call under way still holds it. */
 void pvViewer_Dispose(TVgWinViewer *viewer) {
     if (!viewer) return;
     pvScene_Dispose(viewer->scene);
+    viewer->scene = NULL;
     pvObject_Release(&viewer->pick);
     pvObject_Release(&viewer->drawContext);
     pvObject_Release(&viewer->boundsView);
-    free(viewer->track);
     if (viewer->mouseTrack) pvObject_Release(&viewer->mouseTrack->camera);
-    free(viewer->mouseTrack);
-    free(viewer);
+    viewer->window = NULL;
+    viewer->strip = NULL;
+    viewer->state &= ~(uint32_t)(kVgViewerStateHasModel | kVgViewerStateCanUndo);
+    viewer->destroyed = true;
+    if (viewer->holds == 0) iViewer_Free(viewer);
+}
+
+void pvViewer_Release(TVgWinViewer *viewer) {
+    if (--viewer->holds == 0 && viewer->destroyed) iViewer_Free(viewer);
 }
 
 /* ---- Geometry ---- */
@@ -185,16 +204,19 @@ bool pvViewer_GetViewCameraData(TVgWinViewer *viewer, TVgViewAngleAspectCameraDa
     return read;
 }
 
+/* Only the model's own cameras are chosen by number: the front view made
+ * for a model without cameras is not one of them. */
 TVgObject pvViewer_NewModelCamera(TVgWinViewer *viewer, uint32_t cameraNumber) {
     TVgViewerScene *scene = viewer->scene;
-    if (!scene || !scene->view || cameraNumber < 1 || cameraNumber > scene->cameraCount ||
-        !scene->cameras[cameraNumber - 1])
+    uint32_t own = (viewer->state & kVgViewerStateModelCameras) && scene ? scene->cameraCount : 0;
+    if (!scene || !scene->view || cameraNumber < 1 || cameraNumber > own || !scene->cameras[cameraNumber - 1])
         return NULL;
     TVgViewAngleAspectCameraData saved;
     if (pvViewer_GetViewCameraData(viewer, &saved)) {
-        pvViewer_MarkUndoable(viewer);
         viewer->undoCamera = saved;
         viewer->undoKind = kVgViewerUndoModelCamera;
+        pvViewer_MarkUndoable(viewer);
+        if (viewer->destroyed) return NULL; /* the parent destroyed the viewer */
     }
     TVgObject camera = VgObject_Duplicate(scene->cameras[cameraNumber - 1]);
     if (camera) pvCamera_UpdateAspectRatio(viewer, camera);
@@ -321,12 +343,15 @@ bool pvViewer_Cut(TVgWinViewer *viewer) {
     return true;
 }
 
+/* The step is disarmed whatever happens; undoing a cut answers whether the
+ * model came back from the clipboard. */
 bool pvViewer_Undo(TVgWinViewer *viewer) {
     if (!(viewer->state & kVgViewerStateCanUndo)) return false;
+    bool undone = true;
     if (viewer->undoKind == kVgViewerUndoCut || viewer->undoKind == kVgViewerUndoClear)
-        pvViewer_Paste(viewer);
+        undone = pvViewer_Paste(viewer);
     else
         pvViewer_RestoreUndoCamera(viewer);
     viewer->state &= ~(uint32_t)kVgViewerStateCanUndo;
-    return true;
+    return undone;
 }

@@ -65,6 +65,7 @@ TVgStatus VgWinViewerGetCameraCount(TVgWinViewer *viewer, uint32_t *count) {
 
 TVgStatus VgWinViewerSetCameraNumber(TVgWinViewer *viewer, uint32_t cameraNumber) {
     if (!viewer || !viewer->scene) return kVgFailure;
+    TVgViewerHold hold(viewer);
     TVgObject camera = pvViewer_NewModelCamera(viewer, cameraNumber);
     if (!camera) return kVgFailure;
     TVgStatus set = VgView_SetCamera(viewer->scene->view, camera);

@@ -122,7 +122,7 @@ bool iRotate_Grab(TVgWinViewer *viewer, TVgPoint3D *point) {
 void pvTracking_Rotate(TVgWinViewer *viewer, TVgObject camera, TVgViewAngleAspectCameraData *data) {
     TVgViewerTrackData *track = viewer->track;
     TVgPoint3D grabbed;
-    if (!iRotate_Grab(viewer, &grabbed)) return;
+    if (!track->grabbed || !iRotate_Grab(viewer, &grabbed)) return;
     TVgVector3D v;
     VgPoint3D_Subtract(&grabbed, &viewer->orbitCentre, &v);
     VgVector3D_Normalize(&v, &v);
@@ -176,25 +176,34 @@ bool pvTracking_RotateBegin(TVgWinViewer *viewer, TVgViewAngleAspectCameraData *
     track->rootSelector = 0;
     pvDraw_WithCameraFit(viewer, kVgViewerDrawCircle);
     TVgPoint3D grabbed;
+    track->grabbed = 1;
     if (pvProjection_RaySphere(viewer, viewer->orbitCentre, viewer->orbitRadius, &track->rootSelector, NULL,
                                iPoint_Window(viewer->lastPoint), &grabbed)) {
         pvCursor_Set(kVgViewerCursorGrab);
     } else {
         pvCursor_Set(kVgViewerCursorRotate);
         VgPoint3D_Subtract(&viewer->modelCentre, &data->cameraData.placement.cameraLocation, &track->planeNormal);
-        pvProjection_RayPlane(viewer, viewer->modelCentre, track->planeNormal, iPoint_Window(viewer->lastPoint),
-                              &grabbed);
         track->planeFlag = 1;
+        /* A ray along the plane, or an empty content, grabs nothing: the
+         * drag then turns nothing. */
+        if (!pvProjection_RayPlane(viewer, viewer->modelCentre, track->planeNormal, iPoint_Window(viewer->lastPoint),
+                                   &grabbed)) {
+            track->grabbed = 0;
+        }
     }
-    VgPoint3D_Subtract(&grabbed, &viewer->orbitCentre, &track->startDirection);
-    VgVector3D_Normalize(&track->startDirection, &track->startDirection);
+    if (track->grabbed) {
+        VgPoint3D_Subtract(&grabbed, &viewer->orbitCentre, &track->startDirection);
+        VgVector3D_Normalize(&track->startDirection, &track->startDirection);
+    }
     const TVgPoint3D &c = viewer->orbitCentre;
     VgMatrix4x4_SetTranslate(&track->toOrigin, -c.x, -c.y, -c.z);
     VgMatrix4x4_SetTranslate(&track->fromOrigin, c.x, c.y, c.z);
     return true;
 }
 
+/* Nothing is tracked over an empty content: no pixel of it shows the scene. */
 bool pvTracking_Begin(TVgWinViewer *viewer, TVgObject, TVgViewAngleAspectCameraData *data) {
+    if (pvViewer_GetContentWidth(viewer) <= 0 || pvViewer_GetContentHeight(viewer) <= 0) return false;
     if (!viewer->track && !(viewer->track = static_cast<TVgViewerTrackData *>(calloc(1, sizeof(TVgViewerTrackData)))))
         return false;
     viewer->undoCamera = *data;
@@ -208,6 +217,9 @@ bool pvTracking_Begin(TVgWinViewer *viewer, TVgObject, TVgViewAngleAspectCameraD
 
 bool pvTracking_Continue(TVgWinViewer *viewer, TVgObject camera, TVgViewAngleAspectCameraData *data,
                          TVgViewerPoint delta) {
+    /* A track that could not begin moves nothing. */
+    if (!viewer->track || pvViewer_GetContentWidth(viewer) <= 0 || pvViewer_GetContentHeight(viewer) <= 0)
+        return false;
     if (!(viewer->state & kVgViewerStateKeyTracking)) {
         if (pvKeyboard_ShiftDown())
             viewer->state |= kVgViewerStateConstrained;
@@ -392,14 +404,17 @@ bool pvTracking_ArrowKey(TVgWinViewer *viewer, uint32_t code, int32_t step) {
 /* ---- Exported tracking ---- */
 
 TVgStatus VgWinViewerMouseDown(TVgWinViewer *viewer, int32_t x, int32_t y) {
+    TVgViewerHold hold(viewer);
     return viewer && pvMouse_Down(viewer, x, y) ? kVgSuccess : kVgFailure;
 }
 
 TVgStatus VgWinViewerContinueTracking(TVgWinViewer *viewer, int32_t x, int32_t y) {
+    TVgViewerHold hold(viewer);
     return viewer && pvMouse_Move(viewer, x, y) ? kVgSuccess : kVgFailure;
 }
 
 TVgStatus VgWinViewerMouseUp(TVgWinViewer *viewer, int32_t x, int32_t y) {
+    TVgViewerHold hold(viewer);
     return viewer && pvMouse_Up(viewer, x, y) ? kVgSuccess : kVgFailure;
 }
 

@@ -152,6 +152,7 @@ LRESULT pvViewer_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (message == WM_CREATE) return iWindow_Create(window, (const CREATESTRUCTA *)lParam);
     TVgWinViewer *viewer = iViewer_Of(window);
     if (!viewer) return DefWindowProcA(window, message, wParam, lParam);
+    TVgViewerHold hold(viewer);
     switch (message) {
         case WM_DESTROY:
             pvControlStrip_SetVisible(viewer, viewer->flags, false);
@@ -238,7 +239,8 @@ TVgWinViewer *VgWinViewerNew(HWND parent, const RECT *rect, uint32_t flags) {
 }
 
 TVgStatus VgWinViewerDispose(TVgWinViewer *viewer) {
-    if (!viewer) return kVgFailure;
+    if (!viewer || !viewer->window) return kVgFailure;
+    TVgViewerHold hold(viewer);
     return DestroyWindow(viewer->window) ? kVgSuccess : kVgFailure;
 }
 

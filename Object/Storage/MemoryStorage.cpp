@@ -267,6 +267,13 @@ TVgStatus ZiMemoryStorage_GetBuffer(TVgObject storage, unsigned char **buffer, u
     return ZiMemoryStorage_PeekBuffer(storage, buffer, validSize, bufferSize);
 }
 
+void ZiMemoryStorage_CutBack(TVgObject storage, uint32_t size) {
+    TVgMemoryStoragePrivate *p = iPrivate(storage);
+    if (p == NULL || size >= p->dataSize) return;
+    p->dataSize = size;
+    if (p->offset > size) p->offset = size;
+}
+
 TVgObjectType ZiMemoryStorage_GetType(TVgObject storage) {
     return ZiStorage_GetTypeBelow(storage, kMemoryDepth, kVgStorageTypeMemory);
 }

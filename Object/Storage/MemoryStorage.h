@@ -57,6 +57,8 @@ TVgStatus ZiMemoryStorage_GetBuffer(TVgObject storage, unsigned char **buffer, u
 /* The same answer without the open test; the buffer size may be NULL. */
 TVgStatus ZiMemoryStorage_PeekBuffer(TVgObject storage, unsigned char **buffer, uint32_t *validSize,
                                      uint32_t *bufferSize);
+/* Forgets the bytes from the size on (no more are kept than were valid). */
+void ZiMemoryStorage_CutBack(TVgObject storage, uint32_t size);
 /* The class type one level below 'mems', kVgObjectTypeInvalid for a plain
  * memory storage. */
 TVgObjectType ZiMemoryStorage_GetType(TVgObject storage);

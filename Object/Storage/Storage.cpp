@@ -98,10 +98,12 @@ TVgStatus iFlush(TVgObject storage, TVgStoragePrivate *p) {
     uint32_t count = iMethods(storage)->write(storage, n, p->b_start);
     if (count > n) count = n;
     p->position += count;
+    if (p->position > p->streamEnd) p->streamEnd = p->position;
     p->b_cur = p->b_end = p->b_start;
     p->b_offset = p->position;
     if (count < n) {
         ZmError_Post(kVgErrorStorageReadWriteFailed, "While writing");
+        p->writeFailed = 1;
         p->size = p->position;
         p->sizeKnown = 1;
         return kVgFailure;
@@ -118,6 +120,8 @@ void iStartBuffer(TVgStoragePrivate *p, uint32_t mode) {
     p->sizeKnown = 0;
     p->isOpen = 1;
     p->eof = 0;
+    p->writeFailed = 0;
+    p->streamEnd = 0;
     p->storageMode = mode;
 }
 
@@ -313,6 +317,7 @@ TVgStatus ZiStorage_Close(TVgObject storage) {
         iRaiseEnd(p);
         if (p->b_start < p->b_end && iFlush(storage, p) != kVgSuccess) status = kVgFailure;
     }
+    if (p->writeFailed) status = kVgFailure;
     ZiMemory_Free(p->b_start);
     iClear(p);
     TVgStorageClassMethods *m = iMethods(storage);
@@ -494,13 +499,58 @@ TVgStatus ZiStorage_Write(TVgObject storage, uint32_t count, const void *data) {
     uint32_t done = iMethods(storage)->write(storage, n, from);
     if (done > n) done = n;
     p->position += done;
+    if (p->position > p->streamEnd) p->streamEnd = p->position;
     p->b_offset = p->position;
     p->b_cur = p->b_end = p->b_start;
     if (done >= n) return kVgSuccess;
     ZmError_Post(kVgErrorStorageReadWriteFailed, "While writing");
+    p->writeFailed = 1;
     p->size = p->position;
     p->sizeKnown = 1;
     return kVgFailure;
+}
+
+TVgStatus ZiStorage_Flush(TVgObject storage) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    if (!p->isOpen || p->b_start == NULL) {
+        ZmError_Post(kVgErrorStorageNotOpen, NULL);
+        return kVgFailure;
+    }
+    if ((p->storageMode & ZcStorageMode_Writing) == 0) return kVgSuccess;
+    /* The buffer is handed over from its start: a position inside it that
+     * is not its end is kept by seeking back after the flush. */
+    iRaiseEnd(p);
+    uint64_t at = iPosition(p);
+    if (p->b_start == p->b_end) return kVgSuccess;
+    bool atEnd = p->b_cur == p->b_end;
+    if (iFlush(storage, p) != kVgSuccess) return kVgFailure;
+    return atEnd ? (TVgStatus)kVgSuccess : ZiStorage_SeekTo(storage, at);
+}
+
+TVgStatus ZiStorage_CutBack(TVgObject storage, uint32_t position) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    if (iCheckOpen(p, ZcStorageMode_Writing, "Storage is not open for writing") != kVgSuccess) return kVgFailure;
+    iRaiseEnd(p);
+    const uint64_t first = p->b_offset, last = first + (uint64_t)(p->b_end - p->b_start);
+    if (first <= position && position <= last) {
+        p->b_cur = p->b_end = p->b_start + (position - first);
+    } else if (ZiStorage_SeekTo(storage, position) != kVgSuccess) {
+        return kVgFailure;
+    }
+    /* bytes the class stream already holds past the position; a storage
+     * open in place keeps what lies beyond what was written */
+    if (p->streamEnd > position && !(p->storageMode & ZcStorageMode_Update)) {
+        if (ZiMemoryStorage_IsMemoryStorage(storage)) ZiMemoryStorage_CutBack(storage, position);
+        p->streamEnd = position;
+    }
+    return kVgSuccess;
+}
+
+TVgBoolean ZiStorage_HasWriteFailed(TVgObject storage) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    return p && p->writeFailed ? kVgTrue : kVgFalse;
 }
 
 uint8_t ZiStorage_GetChar(TVgObject storage) {

@@ -46,6 +46,13 @@ typedef struct TVgStoragePrivate {
     uint8_t sizeKnown;
     uint8_t isOpen;
     uint8_t eof;
+    /* A write of this opening came up short (a full device, a block that
+     * cannot grow): what follows it is not what was written, so the close
+     * fails too. */
+    uint8_t writeFailed;
+    /* The end of what the class stream was given since the storage was
+     * opened for writing. */
+    uint32_t streamEnd;
 } TVgStoragePrivate;
 
 typedef TVgStatus (*TVgStorageOpenMethod)(TVgObject storage, uint32_t mode);
@@ -106,6 +113,15 @@ TVgStatus ZiStorage_SeekTo(TVgObject storage, uint64_t target);
 TVgStatus ZiStorage_Tell(TVgObject storage, uint32_t *position);
 TVgStatus ZiStorage_Read(TVgObject storage, uint32_t count, void *buffer);
 TVgStatus ZiStorage_Write(TVgObject storage, uint32_t count, const void *data);
+/* Hands what the buffer holds to the class stream now (a storage open for
+ * writing; one open for reading answers success). */
+TVgStatus ZiStorage_Flush(TVgObject storage);
+/* Takes back what was written from the position on (a record that failed
+ * half written) and goes there: the buffer drops it, and a memory storage
+ * that was already given some of it forgets them. */
+TVgStatus ZiStorage_CutBack(TVgObject storage, uint32_t position);
+/* True once a write since the storage was opened came up short. */
+TVgBoolean ZiStorage_HasWriteFailed(TVgObject storage);
 /* The next byte, or 0 when none could be read. */
 uint8_t ZiStorage_GetChar(TVgObject storage);
 TVgStatus ZiStorage_UngetChar(TVgObject storage);

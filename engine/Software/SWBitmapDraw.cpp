@@ -91,7 +91,8 @@ void iBitmap_Draw(const TKyDrawPrivate *p, const TKyImage &image, const BitmapCu
 
 void KySWDrawBitmap(TKyDrawContext *drawContext, const TKyVertexGouraud *vertex, const TKyBitmap *bitmap) {
     const TKyDrawPrivate *p = KySWPrivate(drawContext);
-    if (!p->baseAddr || !vertex || !bitmap || vertex->x != vertex->x || vertex->y != vertex->y) return;
+    if (!p->baseAddr || !vertex || !KySWBitmapIsLive(bitmap) || vertex->x != vertex->x || vertex->y != vertex->y)
+        return;
     const TKyImage &image = bitmap->image;
     BitmapCut cut;
     if (!image.pixmap || !iBitmap_Cut(p, ZiMath_FloatToInt64(vertex->x), ZiMath_FloatToInt64(vertex->y), image, &cut))

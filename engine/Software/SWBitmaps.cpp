@@ -57,8 +57,10 @@ TKyStatus KySWBitmapNew(uint32_t, TKyPixelType pixelType, const TKyImage *image,
 /* Copies the caller's image (an indexed bitmap's indices, also after a
  * colour table made it 32-bit). 1-bit rows are padded to 32 bits with
  * zeros; the others keep their pixels' bytes. */
+bool KySWBitmapIsLive(const TKyBitmap *bitmap) { return bitmap && iBitmap_Known(bitmap); }
+
 TKyStatus KySWBitmapDetach(TKyBitmap *bitmap) {
-    if (!bitmap) return kKyStatusBadParameter;
+    if (!KySWBitmapIsLive(bitmap)) return kKyStatusBadParameter;
     if (bitmap->owned) return kKyStatusOK;
     const TKyPixelType type = bitmap->createdType;
     if (type > kKyPixelIndexed8) return kKyStatusBadParameter;
@@ -85,7 +87,7 @@ void KySWBitmapDelete(TKyBitmap *bitmap) {
 }
 
 TKyStatus KySWBitmapBindColorTable(TKyBitmap *bitmap, TKyColorTable *colorTable) {
-    if (!bitmap || !colorTable || !KySWPixelTypeIndexed(bitmap->createdType) ||
+    if (!KySWBitmapIsLive(bitmap) || !KySWColorTableIsLive(colorTable) || !KySWPixelTypeIndexed(bitmap->createdType) ||
         !KySWColorTableFits(colorTable, bitmap->createdType))
         return kKyStatusBadParameter;
     TKyImage from = bitmap->indexedImage;

@@ -90,6 +90,12 @@ TKyStatus KySWColorTableNew(uint32_t tableType, const uint32_t *pixelData, uint3
     return kKyStatusOK;
 }
 
+bool KySWColorTableIsLive(const TKyColorTable *colorTable) {
+    for (const TKyColorTable *t = gColorTables; t; t = t->next)
+        if (t == colorTable) return colorTable != nullptr;
+    return false;
+}
+
 void KySWColorTableDelete(TKyColorTable *colorTable) {
     for (TKyColorTable **t = &gColorTables; *t; t = &(*t)->next) {
         if (*t != colorTable) continue;

@@ -110,6 +110,14 @@ inline KySWZTest KySWZTestOf(const TKyDrawPrivate *p, KySWZTest less) {
     return zFunction == kKyZFunctionAlways ? kKySWZAlways : less;
 }
 
+/* The test of a triangle routine with z: the chooser installed it for a
+ * non-zero z function, so any stored value but 7 (a 0 set through the float
+ * setter among them) tests less-than; none without a z buffer. */
+inline KySWZTest KySWTriangleZTestOf(const TKyDrawPrivate *p) {
+    if (!p->zBuffer) return kKySWZNone;
+    return (uint32_t)p->state[kKyTagZFunction] == kKyZFunctionAlways ? kKySWZAlways : kKySWZLess;
+}
+
 /* Calls f with the depth type of the context's z element size for the test;
  * without a z buffer, or for kKySWZNone, with KySWNoDepth. */
 template <typename F>

@@ -246,6 +246,11 @@ void iPrivate_SetDefaults(TKyDrawContext *drawContext, uint32_t flags) {
 
 }  // namespace
 
+void KySWForgetTexture(const TKyTexture *texture) {
+    for (TKyDrawPrivate *p = gLivePrivates; p; p = p->nextLive)
+        if (p->state[kKyTagTexture] == reinterpret_cast<uintptr_t>(texture)) p->state[kKyTagTexture] = 0;
+}
+
 bool KySWIsLivePrivate(const TKyDrawPrivate *drawPrivate) {
     for (const TKyDrawPrivate *p = gLivePrivates; p; p = p->nextLive)
         if (p == drawPrivate) return true;

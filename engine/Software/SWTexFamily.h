@@ -13,10 +13,10 @@
 
 /* What every family's pixel stage shares, around the colour it gives: the
  * cursor, the level and the order of the steps. A passing pixel fetches its
- * texel; the per-pixel walk writes the depth at once, the four-pixel walk
- * only with the colour. The colour is written where the family draws the
- * texel (Derived::Draws). Derived::Advance moves the family's own terms,
- * for every position. */
+ * texel; its depth is written with its colour, where the family draws the
+ * texel (Derived::Draws), so a transparent texel hides nothing behind it;
+ * only the always test writes the depth of every position it passes.
+ * Derived::Advance moves the family's own terms, for every position. */
 template <typename Derived, typename Layout, typename Texel, typename Depth, bool Four>
 struct KySWTexPixel {
     KySWTexCursor<Layout, Depth> c;
@@ -32,9 +32,10 @@ struct KySWTexPixel {
             const uint32_t z = c.Z();
             if (Depth::Passes(c.depth, z)) {
                 const uint32_t t = KySWTexelAt<Texel>(level, column, row);
-                if constexpr (!Four) Depth::Store(c.depth, z);
+                constexpr bool kEveryDepth = Depth::kTest == kKySWZAlways;
+                if constexpr (kEveryDepth) Depth::Store(c.depth, z);
                 if (self.Draws(t)) {
-                    if constexpr (Four) Depth::Store(c.depth, z);
+                    if constexpr (!kEveryDepth) Depth::Store(c.depth, z);
                     Layout::Write(c.pixel, self.Colour(t));
                 }
             }
@@ -72,7 +73,7 @@ void KySWTexTriangle(TKyDrawContext *drawContext, const TKyVertexTexture *v0, co
                      const TKyVertexTexture *v2, bool withZ, uint32_t triangleFlags) {
     const TKyDrawPrivate *p = KySWPrivate(drawContext);
     if (Layout::kBytes == 1 && !p->paletteMap) return;
-    const KySWZTest test = withZ ? KySWZTestOf(p, kKySWZLess) : kKySWZNone;
+    const KySWZTest test = withZ ? KySWTriangleZTestOf(p) : kKySWZNone;
     KySWTexSetup setup;
     if (!KySWTexSetupMake(p, v0, v1, v2, {test != kKySWZNone, triangleFlags, Terms}, &setup)) return;
     const TKyTexture *texture = reinterpret_cast<const TKyTexture *>(p->state[kKyTagTexture]);

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double kEdgeOne = 262144.0; /* one pixel in 14.18 */
 constexpr int64_t kLeftRaise = 0x10000; /* a quarter pixel */
 constexpr int64_t kRightLower = 0x30000; /* three quarters */
 
@@ -81,14 +80,6 @@ Values iValues(const TKyVertexTexture *t, bool shrink, const KySWTexSetupOptions
     return out;
 }
 
-/* An edge from P to Q at the centre of its first row, `prestep` below P:
- * 1 / dy, the slope in 14.18 per row, the x there and the step. */
-KySWEdge iEdge(float xP, double dx, double dy, float prestep) {
-    const float r = F(1.0 / dy);
-    const float slope = F((double)r * dx * kEdgeOne);
-    return KySWEdge{iFixed((double)xP * kEdgeOne + (double)slope * prestep), iFixed(slope)};
-}
-
 }  // namespace
 
 bool KySWTexSetupMake(const TKyDrawPrivate *p, const TKyVertexTexture *v0, const TKyVertexTexture *v1,
@@ -142,16 +133,15 @@ bool KySWTexSetupMake(const TKyDrawPrivate *p, const TKyVertexTexture *v0, const
     s->rowFirst = ZiMath_FloatToInt64((double)T.y + 0.5);
     const float prestepT = F((double)s->rowFirst + 0.5 - T.y);
     s->rowMid = ZiMath_FloatToInt64((double)M.y + 0.5);
-    const float prestepM = F((double)s->rowMid + 0.5 - M.y);
     if ((double)B.y - 0.5 < 0.0) return false;
     s->rowLast = ZiMath_FloatToInt64((double)B.y - 0.5);
     if (s->rowLast < s->rowFirst || s->rowFirst >= p->height) return false;
 
     /* When dyTM is 0 the upper edge is never used: the first row is rowMid.
      * When yB equals yM the lower edge is never used. */
-    const KySWEdge upper = iEdge(T.x, dxTM, dyTM, prestepT);
-    const KySWEdge longEdge = iEdge(T.x, dxTB, dyTB, prestepT);
-    KySWEdge lower = iEdge(M.x, (double)B.x - M.x, (double)B.y - M.y, prestepM);
+    const KySWEdge upper = KySWEdgeMake(T.x, T.y, M.x, M.y, s->rowFirst);
+    const KySWEdge longEdge = KySWEdgeMake(T.x, T.y, B.x, B.y, s->rowFirst);
+    KySWEdge lower = KySWEdgeMake(M.x, M.y, B.x, B.y, s->rowMid);
 
     /* the long edge's values, with the same 1 / dyTB as its x */
     const float r = F(1.0 / dyTB);

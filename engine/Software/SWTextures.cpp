@@ -33,14 +33,17 @@ int64_t iCrop(int32_t log2, int32_t k) {
     return size > 0 ? size : 1;
 }
 
-/* A level holds `height` rows of `rowBytes` bytes, each with at least its
- * row of pixels; level 0 has pixels. */
-bool iLevels_Valid(const TKyImage *images, int32_t count, TKyPixelType pixelType) {
+/* Every level holds at least its place in the chain, the power-of-two
+ * size of level k (each side at least 1), as `height` rows of `rowBytes`
+ * bytes, each with at least its row of pixels: the triangles read level k
+ * at that size, so an empty or smaller level could not be drawn. */
+bool iLevels_Valid(const TKyImage *images, int32_t count, TKyPixelType pixelType, int32_t log2Width,
+                   int32_t log2Height) {
     if (images[0].width <= 0 || images[0].height <= 0) return false;
     for (int32_t k = 0; k < count; ++k) {
         const TKyImage &level = images[k];
-        if (level.width < 0 || level.height < 0 || level.rowBytes < 0) return false;
-        if (level.width == 0 || level.height == 0) continue;
+        if (level.width < iCrop(log2Width, k) || level.height < iCrop(log2Height, k) || level.rowBytes < 0)
+            return false;
         if (!level.pixmap || (uint64_t)level.rowBytes < KySWRowBytes(pixelType, level.width)) return false;
     }
     return true;
@@ -129,7 +132,7 @@ TKyStatus KySWTextureNew(uint32_t flags, TKyPixelType pixelType, const TKyImage 
     if (!images || pixelType < kKyPixelRGB16 || pixelType > kKyPixelIndexed8) return kKyStatusBadParameter;
     const int32_t log2Width = iLog2(images[0].width), log2Height = iLog2(images[0].height);
     const int32_t levelCount = (flags & kKyTextureMipmap) ? (log2Width > log2Height ? log2Width : log2Height) + 1 : 1;
-    if (!iLevels_Valid(images, levelCount, pixelType)) return kKyStatusBadParameter;
+    if (!iLevels_Valid(images, levelCount, pixelType, log2Width, log2Height)) return kKyStatusBadParameter;
 
     TKyTexture *texture = static_cast<TKyTexture *>(KyMgrAllocate(sizeof(TKyTexture)));
     if (!texture) return kKyStatusOutOfMemory;
@@ -165,8 +168,10 @@ TKyStatus KySWTextureNew(uint32_t flags, TKyPixelType pixelType, const TKyImage 
 
 /* Detach copies the caller's images: of an indexed texture those it was
  * made with, also after a colour table made it 32-bit. */
+bool KySWTextureIsLive(const TKyTexture *texture) { return texture && iTexture_Known(texture); }
+
 TKyStatus KySWTextureDetach(TKyTexture *texture) {
-    if (!texture) return kKyStatusBadParameter;
+    if (!KySWTextureIsLive(texture)) return kKyStatusBadParameter;
     if (texture->owned) return kKyStatusOK;
     TKyImage *levels = iTexture_Source(texture);
     const TKyStatus status = texture->createdType == kKyPixelIndexed4 ? iTexture_DetachWhole(texture, levels)
@@ -178,6 +183,7 @@ TKyStatus KySWTextureDetach(TKyTexture *texture) {
 void KySWTextureDelete(TKyTexture *texture) {
     if (!texture || !iTexture_Known(texture)) return;
     iTexture_Unlink(texture);
+    KySWForgetTexture(texture);
     KySWTextureFree(texture);
 }
 
@@ -186,7 +192,7 @@ void KySWTextureDelete(TKyTexture *texture) {
  * not fit the indices, or a texture not made indexed, gives 5 and changes
  * nothing. */
 TKyStatus KySWTextureBindColorTable(TKyTexture *texture, TKyColorTable *colorTable) {
-    if (!texture || !colorTable || !KySWPixelTypeIndexed(texture->createdType) ||
+    if (!KySWTextureIsLive(texture) || !KySWColorTableIsLive(colorTable) || !KySWPixelTypeIndexed(texture->createdType) ||
         !KySWColorTableFits(colorTable, texture->createdType))
         return kKyStatusBadParameter;
     const TKyImage *indexed = texture->indexedLevels;

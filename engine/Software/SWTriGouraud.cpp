@@ -24,7 +24,7 @@ template <typename Layout, bool Dither>
 void iTriangleZ(TKyDrawContext *drawContext, const TKyVertexGouraud *v0, const TKyVertexGouraud *v1,
                 const TKyVertexGouraud *v2, uint32_t triangleFlags) {
     const TKyDrawPrivate *p = KySWPrivate(drawContext);
-    const KySWZTest test = KySWZTestOf(p, kKySWZLess);
+    const KySWZTest test = KySWTriangleZTestOf(p);
     KySWTriangleSetup setup;
     const bool withDepth = test != kKySWZNone;
     if (!KySWTriangleSetupMake(p, v0, v1, v2, withDepth, KySWTriangleDepthBias(p->zElementSize, triangleFlags), &setup))

@@ -34,14 +34,6 @@ struct Vertex {
     double q[kKySWQuantities];
 };
 
-/* An edge from its top vertex P to Q, at the centre of row r0: one
- * expression for every edge, so two triangles that share an edge walk it
- * alike. */
-KySWEdge iEdge(const Vertex &p, const Vertex &q, int64_t r0) {
-    const double slope = kEdgeOne * (q.x - p.x) / (q.y - p.y);
-    return KySWEdge{iFixed(kEdgeOne * p.x + slope * ((double)r0 + 0.5 - p.y)), iFixed(slope)};
-}
-
 bool iCoordinate_Usable(float c) { return c > -kKySWCoordinateLimit && c < kKySWCoordinateLimit; }
 
 Vertex iVertex(const TKyVertexGouraud *v, float depthBias) {
@@ -57,6 +49,13 @@ Vertex iVertex(const TKyVertexGouraud *v, float depthBias) {
 }
 
 }  // namespace
+
+KySWEdge KySWEdgeMake(float xP, float yP, float xQ, float yQ, int64_t r0) {
+    const float r = (float)(1.0 / ((double)yQ - yP));
+    const float slope = (float)(((double)xQ - xP) * r * kEdgeOne);
+    const float prestep = (float)((double)r0 + 0.5 - yP);
+    return KySWEdge{iFixed((double)xP * kEdgeOne + (double)slope * prestep), iFixed(slope)};
+}
 
 float KySWTriangleDepthBias(int32_t zElementSize, uint32_t triangleFlags) {
     if (!(triangleFlags & kKyTriangleFlagBackFacing)) return kKySWDepthBias;
@@ -103,9 +102,9 @@ bool KySWTriangleSetupMake(const TKyDrawPrivate *p, const TKyVertexGouraud *v0, 
         s->rowStep[i] = iFixed(perRow);
     }
 
-    s->ac = iEdge(A, C, s->rowFirst);
-    s->ab = iEdge(A, B, s->rowFirst);
-    s->bc = iEdge(B, C, s->rowMid);
+    s->ac = KySWEdgeMake(a->x, a->y, c->x, c->y, s->rowFirst);
+    s->ab = KySWEdgeMake(a->x, a->y, b->x, b->y, s->rowFirst);
+    s->bc = KySWEdgeMake(b->x, b->y, c->x, c->y, s->rowMid);
     if (s->direction > 0) {
         s->ac.x += kLeftRaise;
         s->ab.x -= kRightLower;

@@ -45,6 +45,16 @@ bool KySWTriangleSetupMake(const TKyDrawPrivate *p, const TKyVertexGouraud *v0, 
 /* The bias of a triangle with these flags on a z buffer of this element size. */
 float KySWTriangleDepthBias(int32_t zElementSize, uint32_t triangleFlags);
 
+/* The edge from its top vertex P to Q at the centre of row r0: x there in
+ * 14.18 and its change per row. Every triangle routine, Gouraud and
+ * textured alike, takes its edges from this one expression, so triangles
+ * that share an edge walk it alike and each sample along it is drawn once.
+ * r = 1 / (yQ - yP) and the slope r (xQ - xP) 262144 are rounded to single
+ * precision; x is truncated from the double value of xP 262144 plus the
+ * slope times the single-precision prestep. A zero height gives values no
+ * row takes. */
+KySWEdge KySWEdgeMake(float xP, float yP, float xQ, float yQ, int64_t r0);
+
 /* The largest coordinate magnitude the walk holds: 14.18 values stay in 32 bits. */
 constexpr float kKySWCoordinateLimit = 8191.0f;
 

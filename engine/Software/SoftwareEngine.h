@@ -64,6 +64,10 @@ TKyStatus KySWDrawPrivateNew(TKyDrawContext *drawContext, const TKyDevice *devic
 void KySWDrawPrivateDelete(TKyDrawPrivate *drawPrivate);
 /* Whether the record is a live context of this engine. */
 bool KySWIsLivePrivate(const TKyDrawPrivate *drawPrivate);
+/* Clears a texture being deleted from the texture tag of every live
+ * context, so that a later triangle draws without it instead of reading
+ * freed memory. */
+void KySWForgetTexture(const TKyTexture *texture);
 
 /* The 16-bit layout of a window device: pixel type 2, 7, or 1 when neither. */
 enum { kKySWProbeWidth = 256, kKySWProbeRows = 5, kKySWProbeBytes = 2560 };
@@ -212,5 +216,10 @@ TKyStatus KySWColorTableNew(uint32_t tableType, const uint32_t *pixelData, uint3
 void KySWColorTableDelete(TKyColorTable *colorTable);
 TKyStatus KySWTextureBindColorTable(TKyTexture *texture, TKyColorTable *colorTable);
 TKyStatus KySWBitmapBindColorTable(TKyBitmap *bitmap, TKyColorTable *colorTable);
+/* Whether a handle names a live object of the engine: objects already
+ * deleted (or never made) are refused instead of read. */
+bool KySWTextureIsLive(const TKyTexture *texture);
+bool KySWBitmapIsLive(const TKyBitmap *bitmap);
+bool KySWColorTableIsLive(const TKyColorTable *colorTable);
 
 #endif

@@ -35,7 +35,9 @@ typedef struct _SECURITY_ATTRIBUTES *LPSECURITY_ATTRIBUTES;
 typedef struct _OVERLAPPED *LPOVERLAPPED;
 
 /* Opens or creates a file; INVALID_HANDLE_VALUE on failure. The share mode,
- * security attributes, flags and template are accepted and not used. */
+ * security attributes and flags are accepted and not used. A file that the
+ * call makes new takes the permissions of the template file's handle, when
+ * one is given. */
 ZP_API HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                           DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 /* Reads up to `count` bytes; success with fewer at the end of the file. A
@@ -49,6 +51,21 @@ ZP_API DWORD SetFilePointer(HANDLE file, LONG distance, LONG *distanceHigh, DWOR
 ZP_API DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh);
 ZP_API BOOL SetEndOfFile(HANDLE file);
 ZP_API BOOL CloseHandle(HANDLE object);
+/* Writes what the file holds through to the disk. */
+ZP_API BOOL FlushFileBuffers(HANDLE file);
+/* The path of the file the handle is open on, every symbolic link
+ * resolved; answers its length, or when it does not fit the size needed
+ * (the terminating zero included) and writes nothing. */
+ZP_API DWORD GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD flags);
+/* Renames a file in one step; with MOVEFILE_REPLACE_EXISTING over a file
+ * that is there (a symbolic link is replaced, not followed), without it
+ * only to a name that is free (ERROR_ALREADY_EXISTS). */
+enum { MOVEFILE_REPLACE_EXISTING = 0x1, MOVEFILE_WRITE_THROUGH = 0x8 };
+enum { ERROR_ALREADY_EXISTS = 183 };
+ZP_API BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags);
+/* Removes a file (never a directory). */
+ZP_API BOOL DeleteFileA(LPCSTR fileName);
+
 /* An anonymous pipe: bytes written to the second handle are read from the
  * first. */
 ZP_API BOOL CreatePipe(HANDLE *readPipe, HANDLE *writePipe, LPSECURITY_ATTRIBUTES security, DWORD size);
@@ -60,6 +77,11 @@ ZP_API BOOL CreatePipe(HANDLE *readPipe, HANDLE *writePipe, LPSECURITY_ATTRIBUTE
 enum { ZP_FILE_FAULT_FAIL = 1, ZP_FILE_FAULT_SHORT = 2 };
 ZP_API void ZpFile_SetTransferFault(DWORD nth, DWORD kind);
 ZP_API DWORD ZpFile_GetTransferCount(void);
+/* Test hooks: the disk takes only `bytes` more bytes (a write past them
+ * writes what fits and fails with ERROR_DISK_FULL; 0xFFFFFFFF: no limit);
+ * the Nth MoveFileExA from now fails with ERROR_ACCESS_DENIED (0: none). */
+ZP_API void ZpFile_SetWriteSpace(DWORD bytes);
+ZP_API void ZpFile_SetMoveFault(DWORD nth);
 
 #ifdef __cplusplus
 }

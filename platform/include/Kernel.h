@@ -70,6 +70,34 @@ typedef DWORD (*TZpTickSource)(void *context);
 ZP_API DWORD GetTickCount(void);
 ZP_API void ZpTime_SetTickSource(TZpTickSource source, void *context);
 
+/* ---- The process heap ---- */
+
+ZP_API HANDLE GetProcessHeap(void);
+/* A block of the process heap (NULL when memory runs out); HEAP_ZERO_MEMORY
+ * clears it. */
+enum { HEAP_ZERO_MEMORY = 0x8 };
+ZP_API LPVOID HeapAlloc(HANDLE heap, DWORD flags, size_t bytes);
+ZP_API BOOL HeapFree(HANDLE heap, DWORD flags, LPVOID block);
+/* Test hook: the Nth HeapAlloc from now answers NULL (0: none). */
+ZP_API void ZpHeap_SetFault(DWORD nth);
+
+/* ---- Processes ---- */
+
+enum { ERROR_BAD_FORMAT = 11 };
+ZP_API DWORD GetCurrentProcessId(void);
+/* Starts the program file that the whole command line names (no shell, no
+ * splitting into arguments: it is the file name and the one argument the
+ * program gets as its name) and does not wait for it. Answers a value above
+ * 31 once the program runs, else ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
+ * ERROR_ACCESS_DENIED or ERROR_BAD_FORMAT, or 0 when memory runs out. */
+ZP_API UINT WinExec(LPCSTR commandLine, UINT show);
+/* Test hooks: a launcher that stands in for starting programs and answers
+ * as WinExec would (NULL starts them again); the program's own file name as
+ * GetModuleFileNameA(NULL) answers it (NULL: the real one). */
+typedef UINT (*TZpLauncher)(LPCSTR commandLine, UINT show, void *context);
+ZP_API void ZpProcess_SetLauncher(TZpLauncher launcher, void *context);
+ZP_API void ZpProcess_SetProgramPath(LPCSTR path);
+
 #ifdef __cplusplus
 }
 #endif

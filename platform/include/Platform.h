@@ -1,6 +1,7 @@
 /*
  * The whole platform layer in one include: kernel, file, graphics, window,
- * DirectDraw, registry and memory-status services.
+ * DirectDraw, registry, memory-status, shell, dialog, version and display
+ * services.
  */
 #ifndef ZP_PLATFORM_H
 #define ZP_PLATFORM_H
@@ -16,5 +17,8 @@
 #include "StringTable.h"
 #include "CommCtrl.h"
 #include "Shell.h"
+#include "CommDlg.h"
+#include "Version.h"
+#include "Display.h"
 
 #endif

@@ -57,6 +57,7 @@ typedef const GUID *REFCLSID;
 #define E_FAIL ((HRESULT)0x80004005)
 #define E_OUTOFMEMORY ((HRESULT)0x8007000E)
 #define E_INVALIDARG ((HRESULT)0x80070057)
+#define E_NOT_SUFFICIENT_BUFFER ((HRESULT)0x8007007A)
 #define REGDB_E_CLASSNOTREG ((HRESULT)0x80040154)
 #define CO_E_NOTINITIALIZED ((HRESULT)0x800401F0)
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
@@ -75,6 +76,8 @@ ZP_API extern const IID IID_IPersistFile;
 typedef struct IShellLinkA IShellLinkA;
 typedef struct IPersistFile IPersistFile;
 
+/* GetPath answers E_NOT_SUFFICIENT_BUFFER, and an empty name, for a target
+ * that does not fit the buffer. */
 typedef struct IShellLinkAVtbl {
     HRESULT (*QueryInterface)(IShellLinkA *self, REFIID iid, void **object);
     ULONG (*AddRef)(IShellLinkA *self);

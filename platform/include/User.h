@@ -16,7 +16,7 @@
 extern "C" {
 #endif
 
-enum { CS_OWNDC = 0x20 };
+enum { CS_VREDRAW = 0x1, CS_HREDRAW = 0x2, CS_OWNDC = 0x20 };
 enum { GCL_STYLE = -26 };
 
 /* With CS_OWNDC every call answers the window's own DC, which ReleaseDC
@@ -38,6 +38,12 @@ ZP_API BOOL ZpWindow_Resize(HWND window, LONG width, LONG height);
 ZP_API BOOL ZpWindow_Destroy(HWND window);
 /* The framebuffer, top row first; valid until the next resize or destroy. */
 ZP_API BOOL ZpWindow_GetPixels(HWND window, TZpPixels *pixels);
+/* The window as a screen shows it: its client area with every visible child
+ * (WS_CHILD | WS_VISIBLE) drawn over it where it lies, later children above
+ * earlier ones, each clipped to its parent. Fills width x height pixels of
+ * 0x00RRGGBB from the client's top-left corner, rows `pitch` bytes apart;
+ * what lies outside the client area is black. */
+ZP_API BOOL ZpWindow_Composite(HWND window, void *bits, LONG pitch, LONG width, LONG height);
 
 /* ---- Window classes, windows and messages ---- */
 
@@ -128,6 +134,8 @@ enum {
     WM_SETFOCUS = 0x0007,
     WM_KILLFOCUS = 0x0008,
     WM_PAINT = 0x000F,
+    WM_CLOSE = 0x0010,
+    WM_QUIT = 0x0012,
     WM_ERASEBKGND = 0x0014,
     WM_SYSCOLORCHANGE = 0x0015,
     WM_WINDOWPOSCHANGED = 0x0047,
@@ -136,7 +144,14 @@ enum {
     WM_STYLECHANGING = 0x007C,
     WM_STYLECHANGED = 0x007D,
     WM_KEYDOWN = 0x0100,
+    WM_KEYUP = 0x0101,
+    WM_CHAR = 0x0102,
+    WM_SYSKEYDOWN = 0x0104,
+    WM_SYSKEYUP = 0x0105,
+    WM_SYSCHAR = 0x0106,
+    WM_INITDIALOG = 0x0110,
     WM_COMMAND = 0x0111,
+    WM_INITMENU = 0x0116,
     WM_MOUSEMOVE = 0x0200,
     WM_LBUTTONDOWN = 0x0201,
     WM_LBUTTONUP = 0x0202,
@@ -148,6 +163,7 @@ enum {
     WM_USER = 0x0400
 };
 
+enum { SIZE_RESTORED = 0 };
 enum { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8 };
 
 #define WS_POPUP 0x80000000u
@@ -155,12 +171,21 @@ enum { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8 };
 #define WS_VISIBLE 0x10000000u
 #define WS_CLIPSIBLINGS 0x04000000u
 #define WS_CLIPCHILDREN 0x02000000u
+#define WS_CAPTION 0x00C00000u
+#define WS_SYSMENU 0x00080000u
+#define WS_GROUP 0x00020000u
+#define WS_TABSTOP 0x00010000u
 #define WS_OVERLAPPEDWINDOW 0x00CF0000u
-enum { WS_EX_NOPARENTNOTIFY = 0x4, WS_EX_ACCEPTFILES = 0x10 };
+enum { WS_EX_DLGMODALFRAME = 0x1, WS_EX_NOPARENTNOTIFY = 0x4, WS_EX_ACCEPTFILES = 0x10, WS_EX_WINDOWEDGE = 0x100,
+       WS_EX_CLIENTEDGE = 0x200 };
+#define WS_EX_OVERLAPPEDWINDOW (WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE)
+/* A top-level window's position or size left to the system. */
+#define CW_USEDEFAULT ((int)0x80000000)
 
 enum { GWL_WNDPROC = -4, GWL_ID = -12, GWL_STYLE = -16, GWL_EXSTYLE = -20, GWL_USERDATA = -21 };
 enum { SWP_NOSIZE = 0x1, SWP_NOMOVE = 0x2, SWP_NOZORDER = 0x4 };
-enum { COLOR_WINDOW = 5, COLOR_BTNFACE = 15 };
+enum { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5, SW_SHOWDEFAULT = 10 };
+enum { COLOR_WINDOW = 5, COLOR_BTNFACE = 15, COLOR_BTNSHADOW = 16, COLOR_GRAYTEXT = 17, COLOR_BTNHIGHLIGHT = 20 };
 enum {
     ERROR_CLASS_ALREADY_EXISTS = 1410,
     ERROR_CLASS_DOES_NOT_EXIST = 1411,
@@ -188,7 +213,10 @@ ZP_API BOOL IsWindow(HWND window);
 ZP_API LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 ZP_API LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 /* WM_ERASEBKGND fills the area to paint with the class brush, WM_PAINT
- * validates it; everything else answers 0. */
+ * validates it, WM_CLOSE destroys the window; WM_RBUTTONUP sends
+ * WM_CONTEXTMENU (wParam the window, lParam the screen point), which a child
+ * hands on to its parent; WM_WINDOWPOSCHANGED with a new size sends WM_SIZE
+ * (SIZE_RESTORED, client width and height). Everything else answers 0. */
 ZP_API LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 /* Setting GWL_STYLE sends WM_STYLECHANGING and WM_STYLECHANGED with the old
@@ -199,16 +227,27 @@ ZP_API LONG SetWindowLongA(HWND window, int index, LONG value);
 ZP_API LONG_PTR GetWindowLongPtrA(HWND window, int index);
 ZP_API LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 ZP_API int GetWindowTextA(HWND window, LPSTR text, int textMax);
+/* Texts of up to 1023 characters are kept whole. */
+ZP_API BOOL SetWindowTextA(HWND window, LPCSTR text);
+/* Shows or hides the window (WS_VISIBLE); answers whether it was visible. */
+ZP_API BOOL ShowWindow(HWND window, int command);
 
 ZP_API HWND GetParent(HWND window);
 /* Answers the previous parent (the desktop window for a top-level one). */
 ZP_API HWND SetParent(HWND window, HWND parent);
 ZP_API HWND GetDesktopWindow(void);
+/* GW_CHILD: the window's first child, in the order they were made;
+ * GW_HWNDNEXT: the next child of the same parent. */
+enum { GW_HWNDNEXT = 2, GW_CHILD = 5 };
+ZP_API HWND GetWindow(HWND window, UINT command);
 /* The window's rectangle on the screen. */
 ZP_API BOOL GetWindowRect(HWND window, LPRECT rect);
 /* Sends WM_WINDOWPOSCHANGED (SWP_NOSIZE when the size stays); a new size
  * makes the framebuffer black again. */
 ZP_API BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+/* MoveWindow with SWP_NOMOVE and SWP_NOSIZE keeping what they name; the
+ * order of windows is not kept, so the window after is not used. */
+ZP_API BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, UINT flags);
 ZP_API BOOL ClientToScreen(HWND window, LPPOINT point);
 ZP_API BOOL ScreenToClient(HWND window, LPPOINT point);
 ZP_API BOOL PtInRect(const RECT *rect, POINT point);
@@ -232,8 +271,27 @@ ZP_API HWND GetFocus(void);
 ZP_API HWND SetFocus(HWND window);
 
 /* The key state: tests press and release keys. */
-enum { VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28 };
+enum {
+    VK_BACK = 0x08,
+    VK_TAB = 0x09,
+    VK_RETURN = 0x0D,
+    VK_SHIFT = 0x10,
+    VK_CONTROL = 0x11,
+    VK_MENU = 0x12, /* Alt */
+    VK_ESCAPE = 0x1B,
+    VK_SPACE = 0x20,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+    VK_DELETE = 0x2E,
+    VK_F1 = 0x70,
+    VK_F10 = 0x79,
+    VK_F12 = 0x7B,
+    VK_OEM_2 = 0xBF /* the / ? key */
+};
 ZP_API SHORT GetAsyncKeyState(int virtualKey);
+ZP_API SHORT GetKeyState(int virtualKey);
 ZP_API void ZpKeyboard_SetKey(int virtualKey, BOOL down);
 
 /* System colours start as the usual desktop ones (the window colour white);
@@ -271,19 +329,70 @@ ZP_API HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name);
 ZP_API HCURSOR SetCursor(HCURSOR cursor);
 ZP_API HCURSOR GetCursor(void);
 
-/* ---- Popup menus ---- */
+/* ---- Menus: popup menus, menu bars and menu resources ---- */
 
-enum { MF_STRING = 0x0, MF_GRAYED = 0x1, MF_SEPARATOR = 0x800, MF_BYCOMMAND = 0x0, MF_BYPOSITION = 0x400 };
+enum {
+    MF_STRING = 0x0,
+    MF_ENABLED = 0x0,
+    MF_UNCHECKED = 0x0,
+    MF_BYCOMMAND = 0x0,
+    MF_GRAYED = 0x1,
+    MF_DISABLED = 0x2,
+    MF_CHECKED = 0x8,
+    MF_POPUP = 0x10,
+    MF_END = 0x80, /* in a menu resource: the last item of its level */
+    MF_BYPOSITION = 0x400,
+    MF_SEPARATOR = 0x800,
+    MF_RIGHTJUSTIFY = 0x4000
+};
 enum { TPM_RIGHTBUTTON = 0x2, TPM_RETURNCMD = 0x100 };
 
 ZP_API HMENU CreatePopupMenu(void);
+/* A menu bar: its items are popups (MF_POPUP, the id a submenu). */
+ZP_API HMENU CreateMenu(void);
+/* With MF_POPUP the id is the submenu, which the menu then owns. */
 ZP_API BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
+/* Destroys the submenus too. */
 ZP_API BOOL DestroyMenu(HMENU menu);
 ZP_API int GetMenuItemCount(HMENU menu);
+/* 0xFFFFFFFF for a separator or a popup. */
 ZP_API UINT GetMenuItemID(HMENU menu, int position);
-/* The item's flags (MF_GRAYED, MF_SEPARATOR); 0xFFFFFFFF when there is none. */
+ZP_API HMENU GetSubMenu(HMENU menu, int position);
+/* The item's flags (MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP,
+ * MF_SEPARATOR, MF_RIGHTJUSTIFY); 0xFFFFFFFF when there is none. By command,
+ * the submenus are searched too. */
 ZP_API UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 ZP_API int GetMenuStringA(HMENU menu, UINT item, LPSTR text, int textMax, UINT flags);
+/* Both answer the item's previous check (MF_CHECKED or MF_UNCHECKED) or
+ * enabling (MF_ENABLED, MF_GRAYED, MF_DISABLED), or 0xFFFFFFFF. */
+ZP_API DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
+ZP_API UINT EnableMenuItem(HMENU menu, UINT item, UINT enable);
+/* Replaces the item by one of the flags, id and text given. */
+ZP_API BOOL ModifyMenuA(HMENU menu, UINT item, UINT flags, UINT_PTR id, LPCSTR text);
+/* The menu bar of a top-level window: its class's menu, loaded as the
+ * window is made, and destroyed with it. */
+ZP_API HMENU GetMenu(HWND window);
+
+/* Menu resources: a library or program hands its module record its menus.
+ * The items follow one another as in a resource file: MF_POPUP starts a
+ * submenu whose items follow it, and MF_END marks the last item of a level. */
+typedef struct ZpMenuTemplateItem {
+    UINT flags;
+    UINT id;
+    LPCSTR text;
+} ZpMenuTemplateItem;
+typedef struct ZpMenuResource {
+    UINT id;
+    const ZpMenuTemplateItem *items;
+    UINT count;
+} ZpMenuResource;
+ZP_API BOOL ZpModule_SetMenuTable(HMODULE module, const ZpMenuResource *table, UINT count);
+/* A menu bar made from the resource; the caller destroys it. */
+ZP_API HMENU LoadMenuA(HINSTANCE module, LPCSTR name);
+/* Test hook: the user opens the window's menu bar (the window hears
+ * WM_INITMENU first) and chooses the item, whose WM_COMMAND is posted when
+ * it is enabled; 0 only opens it. Answers whether a command was posted. */
+ZP_API BOOL ZpMenuBar_Choose(HWND window, UINT id);
 /* No one is there to choose: the chooser a test installs answers the item
  * id (0 dismisses the menu). A chosen item is sent to the owner as
  * WM_COMMAND, or answered with TPM_RETURNCMD. Without a chooser the menu is
@@ -293,6 +402,122 @@ ZP_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, H
 ZP_API void ZpMenu_SetChooser(TZpMenuChooser chooser, void *context);
 /* Menus alive, so that tests see what was left behind. */
 ZP_API DWORD ZpMenu_Count(void);
+
+/* ---- Accelerators ---- */
+
+typedef struct tagACCEL {
+    BYTE fVirt;
+    WORD key;
+    WORD cmd;
+} ACCEL;
+enum { FVIRTKEY = 0x1, FSHIFT = 0x4, FCONTROL = 0x8, FALT = 0x10 };
+typedef struct ZpAccelerators *HACCEL;
+typedef struct ZpAcceleratorResource {
+    UINT id;
+    const ACCEL *entries;
+    UINT count;
+} ZpAcceleratorResource;
+ZP_API BOOL ZpModule_SetAcceleratorTable(HMODULE module, const ZpAcceleratorResource *table, UINT count);
+/* The same table answers the same handle; it lives as long as the process. */
+ZP_API HACCEL LoadAcceleratorsA(HINSTANCE module, LPCSTR name);
+
+/* ---- The message queue ---- */
+
+typedef struct tagMSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+    DWORD lPrivate; /* the character a key gave, for TranslateMessage; 0: from the key */
+} MSG, *LPMSG;
+
+/* A NULL window posts to the thread. */
+ZP_API BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+/* The next posted message (of the window, and between the two messages,
+ * when given); when none is posted, WM_QUIT after PostQuitMessage, then
+ * WM_PAINT for a window with an area to paint; then it waits: on a display
+ * for its next event, in memory for the idle hook. Answers 0 for WM_QUIT,
+ * -1 when in memory nothing is left to come (ERROR_NO_MORE_ITEMS). */
+ZP_API BOOL GetMessageA(LPMSG message, HWND window, UINT first, UINT last);
+/* WM_KEYDOWN and WM_SYSKEYDOWN of a key with a character post WM_CHAR or
+ * WM_SYSCHAR; answers whether it did. */
+ZP_API BOOL TranslateMessage(const MSG *message);
+ZP_API LRESULT DispatchMessageA(const MSG *message);
+ZP_API void PostQuitMessage(int exitCode);
+/* The command of an accelerator that matches a key message (virtual keys
+ * with their Shift, Ctrl and Alt state; characters, Alt told by
+ * WM_SYSCHAR) is sent to the window as WM_COMMAND (high word 1). A command
+ * of the window's menu is announced with WM_INITMENU first, and none is sent
+ * when the item is then grayed or disabled. Answers whether a key matched. */
+ZP_API int TranslateAcceleratorA(HWND window, HACCEL accelerators, LPMSG message);
+/* Test hook: called whenever the queue is empty in memory; what it posts is
+ * what GetMessageA answers next. */
+typedef void (*TZpIdleHook)(void *context);
+ZP_API void ZpMessage_SetIdleHook(TZpIdleHook hook, void *context);
+enum { ERROR_NO_MORE_ITEMS = 259, ERROR_CONTROL_ID_NOT_FOUND = 1421 };
+
+/* ---- Message boxes and dialog boxes ---- */
+
+enum {
+    MB_OK = 0x0,
+    MB_OKCANCEL = 0x1,
+    MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4,
+    MB_ICONHAND = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONEXCLAMATION = 0x30,
+    MB_ICONASTERISK = 0x40,
+    MB_DEFBUTTON2 = 0x100,
+    MB_SETFOREGROUND = 0x10000
+};
+enum { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+ZP_API int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+typedef INT_PTR (*DLGPROC)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+enum { SS_LEFT = 0x0, SS_RIGHT = 0x2, SS_ICON = 0x3, SS_BLACKFRAME = 0x7, BS_PUSHBUTTON = 0x0, BS_DEFPUSHBUTTON = 0x1 };
+enum { DS_MODALFRAME = 0x80 };
+/* Dialog templates: a library or program hands its module record its
+ * dialogs. Positions and sizes are in dialog units, a quarter of the font's
+ * average character width across and an eighth of its height down (here 6
+ * and 13 pixels). A control's class is "BUTTON" or "STATIC"; an icon's text
+ * is its icon resource (MAKEINTRESOURCEA). */
+typedef struct ZpDialogItemTemplate {
+    LPCSTR className;
+    LPCSTR text;
+    UINT id;
+    DWORD style;
+    short x, y, cx, cy;
+} ZpDialogItemTemplate;
+typedef struct ZpDialogResource {
+    UINT id;
+    LPCSTR caption;
+    LPCSTR font;
+    WORD pointSize;
+    DWORD style;
+    short cx, cy;
+    const ZpDialogItemTemplate *items;
+    UINT count;
+} ZpDialogResource;
+ZP_API BOOL ZpModule_SetDialogTable(HMODULE module, const ZpDialogResource *table, UINT count);
+/* Makes the dialog window with its controls, sends WM_INITDIALOG, and runs
+ * it until the dialog procedure calls EndDialog, whose result it answers;
+ * -1 when it cannot run. In memory the dialog responder stands in for the
+ * user (CommDlg.h); without one, or when the dialog is still up after its
+ * answer, the dialog gets IDCANCEL. */
+ZP_API INT_PTR DialogBoxParamA(HINSTANCE module, LPCSTR name, HWND owner, DLGPROC procedure, LPARAM param);
+ZP_API INT_PTR DialogBoxA(HINSTANCE module, LPCSTR name, HWND owner, DLGPROC procedure);
+ZP_API BOOL EndDialog(HWND dialog, INT_PTR result);
+ZP_API HWND GetDlgItem(HWND dialog, int id);
+ZP_API BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
+ZP_API UINT GetDlgItemTextA(HWND dialog, int id, LPSTR text, int textMax);
+
+/* ---- The screen ---- */
+
+enum { HORZRES = 8, VERTRES = 10 }; /* GetDeviceCaps of any window DC */
+/* Test hook: the screen's size in memory (1024 x 768 at first). */
+ZP_API void ZpScreen_SetSize(LONG width, LONG height);
 
 /* ---- Global memory and the clipboard ---- */
 

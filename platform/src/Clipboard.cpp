@@ -2,6 +2,8 @@
  * Global memory blocks and the clipboard: registered formats, the one set
  * of data the clipboard holds, and who has it open.
  */
+#include "DisplayBackend.h"
+#include "GdiObjects.h"
 #include "Kernel.h"
 #include "User.h"
 
@@ -199,3 +201,25 @@ BOOL IsClipboardFormatAvailable(UINT format) {
 }
 
 }  // extern "C"
+
+BOOL ZpiClipboard_Data(UINT format, const void **bytes, size_t *size) {
+    for (int i = 0; i < gEntryCount; ++i) {
+        if (gEntries[i].format != format) continue;
+        ZpGlobal *g = iGlobal_Find((HGLOBAL)gEntries[i].data);
+        if (!g) return FALSE;
+        *bytes = g->bytes;
+        *size = g->size;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void ZpiClipboard_Lost(void) {
+    for (int i = 0; i < gEntryCount; ++i) iClipboard_Free(gEntries[i]);
+    gEntryCount = 0;
+}
+
+LPCSTR ZpiClipboard_FormatName(UINT format) {
+    if (format < 0xC000 || format >= 0xC000 + gFormatCount) return nullptr;
+    return gFormats[format - 0xC000].name;
+}

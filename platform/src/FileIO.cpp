@@ -14,6 +14,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <limits.h>
+#include <stdio.h>
+#include <string.h>
+
 #include <new>
 #include <unordered_set>
 
@@ -35,6 +39,8 @@ std::unordered_set<const void *> &iLiveHandles() {
 DWORD gFaultNth;
 DWORD gFaultKind;
 DWORD gTransferCount;
+DWORD gWriteSpace = 0xFFFFFFFFu;
+DWORD gMoveFaultNth;
 
 DWORD iError_FromErrno(int error) {
     switch (error) {
@@ -111,7 +117,7 @@ ssize_t iWrite_NoSignal(int fd, const void *data, size_t count) {
 extern "C" {
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES, DWORD creationDisposition, DWORD,
-                   HANDLE) {
+                   HANDLE templateFile) {
     if (fileName == NULL) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
@@ -127,11 +133,18 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRI
         case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
         default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
     }
+    struct stat before;
+    bool existed = (flags & O_CREAT) && !(flags & O_EXCL) && lstat(fileName, &before) == 0;
     int fd = open(fileName, flags, 0666);
     if (fd < 0) {
         SetLastError(iError_FromErrno(errno));
         return INVALID_HANDLE_VALUE;
     }
+    /* A new file takes the template's permissions, umask or not. */
+    struct stat model;
+    ZpFileHandle *source = iHandle(templateFile);
+    if ((flags & O_CREAT) && !existed && source && fstat(source->fd, &model) == 0)
+        fchmod(fd, model.st_mode & 07777);
     HANDLE h = iHandle_New(fd);
     if (h == NULL) {
         close(fd);
@@ -199,6 +212,8 @@ BOOL WriteFile(HANDLE file, LPCVOID data, DWORD count, LPDWORD written, LPOVERLA
     DWORD fault = iTransfer_Fault();
     if (fault == ZP_FILE_FAULT_FAIL) return iFail(ERROR_WRITE_FAULT);
     if (fault == ZP_FILE_FAULT_SHORT) count /= 2;
+    bool full = h->regular && gWriteSpace != 0xFFFFFFFFu && count > gWriteSpace;
+    if (full) count = gWriteSpace;
     DWORD done = 0;
     while (done < count) {
         ssize_t n = h->regular ? ::write(h->fd, (const char *)data + done, count - done)
@@ -211,6 +226,8 @@ BOOL WriteFile(HANDLE file, LPCVOID data, DWORD count, LPDWORD written, LPOVERLA
         done += (DWORD)n;
     }
     if (written) *written = done;
+    if (h->regular && gWriteSpace != 0xFFFFFFFFu) gWriteSpace -= done;
+    if (full) return iFail(ERROR_DISK_FULL);
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
@@ -289,6 +306,63 @@ BOOL CloseHandle(HANDLE object) {
     delete h;
     return result == 0 ? TRUE : iFail(iError_FromErrno(errno));
 }
+
+BOOL FlushFileBuffers(HANDLE file) {
+    ZpFileHandle *h = iHandle(file);
+    if (h == NULL) return iFail(ERROR_INVALID_HANDLE);
+    if (fsync(h->fd) != 0 && errno != EINVAL) return iFail(iError_FromErrno(errno));
+    return TRUE;
+}
+
+DWORD GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD) {
+    ZpFileHandle *h = iHandle(file);
+    if (h == NULL) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    char link[64], target[PATH_MAX];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", h->fd);
+    ssize_t n = readlink(link, target, sizeof target - 1);
+    if (n <= 0 || target[0] != '/') {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return 0;
+    }
+    if ((DWORD)n + 1 > size || !path) return (DWORD)n + 1;
+    memcpy(path, target, (size_t)n);
+    path[n] = '\0';
+    return (DWORD)n;
+}
+
+BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
+    if (existing == NULL || newName == NULL) return iFail(ERROR_INVALID_PARAMETER);
+    if (gMoveFaultNth && --gMoveFaultNth == 0) return iFail(ERROR_ACCESS_DENIED);
+    struct stat source, target;
+    if (lstat(existing, &source) != 0) return iFail(iError_FromErrno(errno));
+    if (flags & MOVEFILE_REPLACE_EXISTING) {
+        /* A directory in the way is never replaced. */
+        if (lstat(newName, &target) == 0 && S_ISDIR(target.st_mode)) return iFail(ERROR_ACCESS_DENIED);
+        if (rename(existing, newName) != 0) return iFail(iError_FromErrno(errno));
+    } else {
+        /* The name is taken only when it is free: a hard link fails when it
+         * is not, and the old name goes after. */
+        if (link(existing, newName) != 0) return iFail(errno == EEXIST ? (DWORD)ERROR_ALREADY_EXISTS : iError_FromErrno(errno));
+        unlink(existing);
+    }
+    if (flags & MOVEFILE_WRITE_THROUGH) sync();
+    return TRUE;
+}
+
+BOOL DeleteFileA(LPCSTR fileName) {
+    if (fileName == NULL) return iFail(ERROR_INVALID_PARAMETER);
+    struct stat info;
+    if (lstat(fileName, &info) == 0 && S_ISDIR(info.st_mode)) return iFail(ERROR_ACCESS_DENIED);
+    if (unlink(fileName) != 0) return iFail(iError_FromErrno(errno));
+    return TRUE;
+}
+
+void ZpFile_SetWriteSpace(DWORD bytes) { gWriteSpace = bytes; }
+
+void ZpFile_SetMoveFault(DWORD nth) { gMoveFaultNth = nth; }
 
 void ZpFile_SetTransferFault(DWORD nth, DWORD kind) {
     gFaultNth = nth;

@@ -109,6 +109,12 @@ int GetDeviceCaps(HDC hdc, int index) {
     switch (index) {
         case BITSPIXEL: return (int)dc->device.bitCount;
         case PLANES: return 1;
+        case HORZRES:
+        case VERTRES: {
+            LONG width, height;
+            ZpiScreen_Size(&width, &height);
+            return (int)(index == HORZRES ? width : height);
+        }
         default: return 0;
     }
 }
@@ -170,6 +176,7 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
         }
     } else if (w > 0 && h > 0)
         ZpiPixels_Copy(to, (int32_t)toX, (int32_t)toY, from, (int32_t)fromX, (int32_t)fromY, (int32_t)w, (int32_t)h);
+    if (w > 0 && h > 0 && toDC->kind == ZpDCKind_Window) ZpiDisplay_Damage(toDC->window);
     return TRUE;
 }
 
@@ -194,6 +201,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     if (!ZpiPixels_Contains(pixels, x, y)) return CLR_INVALID;
     uint32_t value = ZpiFormat_Encode(pixels.format, color);
     ZpiPixels_Write(pixels, x, y, value);
+    if (dc->kind == ZpDCKind_Window) ZpiDisplay_Damage(dc->window);
     return ZpiFormat_Decode(pixels.format, value);
 }
 

@@ -50,7 +50,9 @@ struct ZpWindow {
     LONG_PTR userData;
     ZpWindow *parent; /* the owner of a window without WS_CHILD */
     LONG x, y; /* in the parent's client area, or on the screen */
-    char title[256];
+    char title[1024];
+    HMENU menu; /* a top-level window's menu bar */
+    struct ZpDialog *dialog; /* of a dialog window */
     uint8_t *extra; /* the class's window extra bytes */
     int extraSize;
     bool invalid; /* an area is to be painted */
@@ -95,5 +97,28 @@ DWORD ZpiDC_CountMemory(void);
 DWORD ZpiBitmap_Count(void);
 /* Whether this call of the function is to fail (failure injection). */
 bool ZpiGdi_Fails(TZpGdiCall call);
+
+/* ---- The display backend (DisplayBackend.h), when one is open ---- */
+
+const struct ZpDisplayBackend *ZpiDisplay(void);
+/* The top-level window a window lies in (itself for a top-level one). */
+ZpWindow *ZpiWindow_TopLevel(ZpWindow *window);
+/* The window's pixels changed: its top-level window is shown again. */
+void ZpiDisplay_Damage(ZpWindow *window);
+void ZpiScreen_Size(LONG *width, LONG *height);
+/* The responder's answer to a request, when a test installed one. */
+void ZpiDialog_Respond(const struct ZpDialogRequest &request, struct ZpDialogAnswer &answer);
+/* Frees a dialog window's record (DialogBox.cpp). */
+void ZpiDialog_Free(ZpWindow *window);
+/* Queues a message as GetMessageA will answer it. */
+bool ZpiMessage_Post(const MSG &message);
+/* The deepest visible child under a client point of `top` (or `top`), with
+ * the point made the child's. */
+HWND ZpiWindow_At(HWND top, POINT *point);
+/* The clipboard's own data of a format, for the display to hand on; the
+ * clipboard taken by another program; a registered format's name. */
+BOOL ZpiClipboard_Data(UINT format, const void **bytes, size_t *size);
+void ZpiClipboard_Lost(void);
+LPCSTR ZpiClipboard_FormatName(UINT format);
 
 #endif

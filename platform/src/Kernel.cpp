@@ -3,6 +3,7 @@
  * case-insensitive wildcards, path splitting and debugger output.
  */
 #include "Kernel.h"
+#include "Wildcard.h"
 
 #include <algorithm>
 #include <ctype.h>
@@ -25,19 +26,6 @@ struct ZpSearch {
     size_t next = 0;
 };
 
-bool iWildcard_Match(const char *pattern, const char *name) {
-    if (*pattern == '\0') return *name == '\0';
-    if (*pattern == '*') {
-        for (const char *n = name;; ++n) {
-            if (iWildcard_Match(pattern + 1, n)) return true;
-            if (*n == '\0') return false;
-        }
-    }
-    if (*name == '\0') return false;
-    if (*pattern != '?' && tolower((unsigned char)*pattern) != tolower((unsigned char)*name)) return false;
-    return iWildcard_Match(pattern + 1, name + 1);
-}
-
 void iSearch_Fill(const ZpSearch &search, const std::string &name, LPWIN32_FIND_DATAA data) {
     memset(data, 0, sizeof *data);
     snprintf(data->cFileName, sizeof data->cFileName, "%s", name.c_str());
@@ -51,6 +39,19 @@ void iSearch_Fill(const ZpSearch &search, const std::string &name, LPWIN32_FIND_
 }
 
 }  // namespace
+
+bool ZpiWildcard_Match(const char *pattern, const char *name) {
+    if (*pattern == '\0') return *name == '\0';
+    if (*pattern == '*') {
+        for (const char *n = name;; ++n) {
+            if (ZpiWildcard_Match(pattern + 1, n)) return true;
+            if (*n == '\0') return false;
+        }
+    }
+    if (*name == '\0') return false;
+    if (*pattern != '?' && tolower((unsigned char)*pattern) != tolower((unsigned char)*name)) return false;
+    return ZpiWildcard_Match(pattern + 1, name + 1);
+}
 
 extern "C" {
 
@@ -73,7 +74,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA findData) {
         return INVALID_HANDLE_VALUE;
     }
     while (struct dirent *entry = readdir(dir)) {
-        if (iWildcard_Match(namePattern, entry->d_name)) search->names.push_back(entry->d_name);
+        if (ZpiWildcard_Match(namePattern, entry->d_name)) search->names.push_back(entry->d_name);
     }
     closedir(dir);
     if (search->names.empty()) {

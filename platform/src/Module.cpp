@@ -170,6 +170,8 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
     const char *path;
     if (module) {
         path = module->path;
+    } else if (const char *given = ZpiProcess_ProgramPath()) {
+        path = given;
     } else {
         ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
         if (n < 0) {

@@ -23,6 +23,12 @@ struct ZpModule {
     UINT stringCount;
     const ZpPictureResource *pictures; /* cursors, icons, bitmaps */
     UINT pictureCount;
+    const ZpMenuResource *menus;
+    UINT menuCount;
+    const ZpAcceleratorResource *accelerators;
+    UINT acceleratorCount;
+    const ZpDialogResource *dialogs;
+    UINT dialogCount;
     ZpModule *next;
 };
 
@@ -30,5 +36,7 @@ struct ZpModule {
 bool ZpiModule_IsLoaded(HMODULE module);
 /* The program's own record, made on first use; NULL when memory runs out. */
 HMODULE ZpiModule_Program(void);
+/* The program path a test gave, or NULL. */
+const char *ZpiProcess_ProgramPath(void);
 
 #endif

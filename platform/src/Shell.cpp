@@ -124,10 +124,13 @@ ULONG iShellLink_Release(IShellLinkA *self) { return iLink_Release(iLink_From(se
 HRESULT iShellLink_GetPath(IShellLinkA *self, LPSTR file, int fileMax, void *, DWORD) {
     ZpShellLink *link = iLink_From(self);
     if (!file || fileMax <= 0) return E_INVALIDARG;
+    /* A target cut to the buffer would name another file: it is refused. */
     size_t length = strlen(link->target);
-    if (length >= (size_t)fileMax) length = (size_t)fileMax - 1;
-    memcpy(file, link->target, length);
-    file[length] = '\0';
+    if (length >= (size_t)fileMax) {
+        file[0] = '\0';
+        return E_NOT_SUFFICIENT_BUFFER;
+    }
+    memcpy(file, link->target, length + 1);
     return link->target[0] ? S_OK : S_FALSE;
 }
 

@@ -1,9 +1,11 @@
 /*
  * The toolbar common control: a child window of its own class whose buttons
  * are laid out in a row, checked, enabled, hidden and pressed by message,
- * and clicked with the mouse, which sends their commands to the parent.
+ * painted from the images of its bitmap, and clicked with the mouse, which
+ * sends their commands to the parent.
  */
 #include "CommCtrl.h"
+#include "GdiObjects.h"
 #include "Kernel.h"
 
 #include <new>
@@ -21,6 +23,9 @@ struct ZpToolbar {
     int buttonHeight;
     DWORD style;
     int pressed; /* index of the button under a held mouse button, or -1 */
+    HBITMAP images; /* the button images side by side, kept for painting */
+    int imageWidth;
+    int imageHeight;
 };
 
 DWORD gFailNext;
@@ -81,13 +86,16 @@ void iToolbar_Check(ZpToolbar *toolbar, int index, bool check) {
         button.fsState &= (BYTE)~TBSTATE_CHECKED;
 }
 
-LRESULT iToolbar_SetState(ZpToolbar *toolbar, WPARAM command, BYTE bit, bool on) {
+LRESULT iToolbar_SetState(HWND window, ZpToolbar *toolbar, WPARAM command, BYTE bit, bool on) {
     int index = iToolbar_Index(toolbar, command);
     if (index < 0) return FALSE;
+    BYTE before = toolbar->buttons[index].fsState;
     if (on)
         toolbar->buttons[index].fsState |= bit;
     else
         toolbar->buttons[index].fsState &= (BYTE)~bit;
+    /* Hiding a button moves the ones after it. */
+    if (toolbar->buttons[index].fsState != before) InvalidateRect(window, nullptr, TRUE);
     return TRUE;
 }
 
@@ -104,18 +112,95 @@ void iToolbar_AutoSize(HWND window, ZpToolbar *toolbar) {
     MoveWindow(window, 0, top, client.right, toolbar->buttonHeight, TRUE);
 }
 
+/* ---- Painting ---- */
+
+struct Canvas {
+    const ZpPixelBuffer *pixels;
+    void Put(LONG x, LONG y, COLORREF color) const {
+        if (ZpiPixels_Contains(*pixels, x, y)) ZpiPixels_Write(*pixels, x, y, ZpiFormat_Encode(pixels->format, color));
+    }
+    void Fill(RECT rect, COLORREF color) const {
+        for (LONG y = rect.top; y < rect.bottom; ++y)
+            for (LONG x = rect.left; x < rect.right; ++x) Put(x, y, color);
+    }
+};
+
+/* A raised button has its light edge at the top and left; a pushed or
+ * checked one is sunk, its dark edge there instead. */
+void iButton_Edge(const Canvas &canvas, RECT rect, bool sunk) {
+    COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), dark = GetSysColor(COLOR_BTNSHADOW);
+    COLORREF topLeft = sunk ? dark : light, bottomRight = sunk ? light : dark;
+    for (LONG x = rect.left; x < rect.right; ++x) {
+        canvas.Put(x, rect.top, topLeft);
+        canvas.Put(x, rect.bottom - 1, bottomRight);
+    }
+    for (LONG y = rect.top; y < rect.bottom; ++y) {
+        canvas.Put(rect.left, y, topLeft);
+        canvas.Put(rect.right - 1, y, bottomRight);
+    }
+}
+
+/* The button's image, centred; a disabled button shows only the image's
+ * dark pixels, in the grey of disabled text. */
+void iButton_Image(const Canvas &canvas, const ZpToolbar *toolbar, const TBBUTTON &button, RECT rect, LONG shift) {
+    const ZpBitmap *bitmap = ZpiBitmap_Find(toolbar->images);
+    if (!bitmap) return;
+    const ZpPixelBuffer &images = bitmap->pixels;
+    LONG left = (LONG)button.iBitmap * toolbar->imageWidth;
+    if (button.iBitmap < 0 || left + toolbar->imageWidth > images.width) return;
+    LONG x0 = rect.left + (rect.right - rect.left - toolbar->imageWidth) / 2 + shift;
+    LONG y0 = rect.top + (rect.bottom - rect.top - toolbar->imageHeight) / 2 + shift;
+    bool enabled = (button.fsState & TBSTATE_ENABLED) != 0;
+    COLORREF grey = GetSysColor(COLOR_GRAYTEXT), face = GetSysColor(COLOR_BTNFACE);
+    for (LONG y = 0; y < toolbar->imageHeight && y < images.height; ++y) {
+        for (LONG x = 0; x < toolbar->imageWidth; ++x) {
+            COLORREF color = ZpiFormat_Decode(images.format, ZpiPixels_Read(images, left + x, y));
+            if (!enabled) {
+                DWORD sum = (color & 0xFF) + ((color >> 8) & 0xFF) + ((color >> 16) & 0xFF);
+                color = sum < 3 * 0x80 ? grey : face;
+            }
+            canvas.Put(x0 + x, y0 + y, color);
+        }
+    }
+}
+
+void iToolbar_Paint(HWND window, const ZpToolbar *toolbar) {
+    PAINTSTRUCT paint;
+    HDC hdc = BeginPaint(window, &paint);
+    ZpDC *dc = ZpiDC_Find(hdc);
+    if (!dc) return;
+    Canvas canvas{ZpiDC_Pixels(dc)};
+    canvas.Fill(RECT{0, 0, canvas.pixels->width, canvas.pixels->height}, GetSysColor(COLOR_BTNFACE));
+    for (int i = 0; i < toolbar->count; ++i) {
+        const TBBUTTON &button = toolbar->buttons[i];
+        RECT rect;
+        if ((button.fsStyle & TBSTYLE_SEP) || !iToolbar_ItemRect(toolbar, i, &rect)) continue;
+        bool sunk = (button.fsState & (TBSTATE_PRESSED | TBSTATE_CHECKED)) != 0;
+        if (button.fsState & TBSTATE_CHECKED) {
+            /* A checked button's face is a light checkerboard. */
+            COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), face = GetSysColor(COLOR_BTNFACE);
+            for (LONG y = rect.top + 1; y < rect.bottom - 1; ++y)
+                for (LONG x = rect.left + 1; x < rect.right - 1; ++x) canvas.Put(x, y, ((x + y) & 1) ? light : face);
+        }
+        iButton_Edge(canvas, rect, sunk);
+        iButton_Image(canvas, toolbar, button, rect, sunk ? 1 : 0);
+    }
+    EndPaint(window, &paint);
+}
+
 LRESULT iToolbar_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     ZpToolbar *toolbar = iToolbar_Of(window);
     if (!toolbar) return DefWindowProcA(window, message, wParam, lParam);
     bool on = LOWORD(lParam) != 0;
     switch (message) {
-        case TB_ENABLEBUTTON: return iToolbar_SetState(toolbar, wParam, TBSTATE_ENABLED, on);
-        case TB_PRESSBUTTON: return iToolbar_SetState(toolbar, wParam, TBSTATE_PRESSED, on);
-        case TB_HIDEBUTTON: return iToolbar_SetState(toolbar, wParam, TBSTATE_HIDDEN, on);
+        case TB_ENABLEBUTTON: return iToolbar_SetState(window, toolbar, wParam, TBSTATE_ENABLED, on);
+        case TB_PRESSBUTTON: return iToolbar_SetState(window, toolbar, wParam, TBSTATE_PRESSED, on);
+        case TB_HIDEBUTTON: return iToolbar_SetState(window, toolbar, wParam, TBSTATE_HIDDEN, on);
         case TB_CHECKBUTTON: {
             int index = iToolbar_Index(toolbar, wParam);
             if (index < 0) return FALSE;
             iToolbar_Check(toolbar, index, on);
+            InvalidateRect(window, nullptr, TRUE);
             return TRUE;
         }
         case TB_ISBUTTONENABLED: return iToolbar_HasState(toolbar, wParam, TBSTATE_ENABLED);
@@ -138,6 +223,7 @@ LRESULT iToolbar_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             if (index >= 0 && (toolbar->buttons[index].fsState & TBSTATE_ENABLED)) {
                 toolbar->pressed = index;
                 toolbar->buttons[index].fsState |= TBSTATE_PRESSED;
+                InvalidateRect(window, nullptr, TRUE);
             }
             return 0;
         }
@@ -147,6 +233,7 @@ LRESULT iToolbar_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             if (index < 0) return 0;
             TBBUTTON &button = toolbar->buttons[index];
             button.fsState &= (BYTE)~TBSTATE_PRESSED;
+            InvalidateRect(window, nullptr, TRUE);
             if (iToolbar_HitTest(toolbar, lParam) != index || !(button.fsState & TBSTATE_ENABLED)) return 0;
             if (button.fsStyle & TBSTYLE_CHECK)
                 iToolbar_Check(toolbar, index, (button.fsStyle & TBSTYLE_GROUP) || !(button.fsState & TBSTATE_CHECKED));
@@ -154,9 +241,12 @@ LRESULT iToolbar_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                 SendMessageA(parent, WM_COMMAND, (WPARAM)(WORD)button.idCommand, (LPARAM)window);
             return 0;
         }
+        case WM_PAINT: iToolbar_Paint(window, toolbar); return 0;
+        case WM_SYSCOLORCHANGE: InvalidateRect(window, nullptr, TRUE); return 0;
         case WM_DESTROY: {
             LONG_PTR none = 0;
             SetWindowLongPtrA(window, 0, none);
+            DeleteObject(toolbar->images);
             delete[] toolbar->buttons;
             delete toolbar;
             return 0;
@@ -198,16 +288,24 @@ HWND CreateToolbarEx(HWND parent, DWORD style, UINT id, int bitmapCount, HINSTAN
     /* The images must be there, as the control loads them at once. */
     HBITMAP images = LoadBitmapA(bitmapModule, MAKEINTRESOURCEA(bitmapId));
     if (!images) return nullptr;
-    DeleteObject(images);
-    if (!iToolbar_RegisterClass()) return nullptr;
+    if (!iToolbar_RegisterClass()) {
+        DeleteObject(images);
+        return nullptr;
+    }
     ZpToolbar *toolbar = new (std::nothrow) ZpToolbar{};
     TBBUTTON *copies = new (std::nothrow) TBBUTTON[buttonCount > 0 ? buttonCount : 1];
     if (!toolbar || !copies) {
         delete toolbar;
         delete[] copies;
+        DeleteObject(images);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
+    toolbar->images = images;
+    BITMAP size{};
+    GetObjectA(images, sizeof size, &size);
+    toolbar->imageWidth = bitmapWidth > 0 ? bitmapWidth : 16;
+    toolbar->imageHeight = bitmapHeight > 0 ? bitmapHeight : size.bmHeight;
     if (buttonCount) memcpy(copies, buttons, sizeof(TBBUTTON) * (size_t)buttonCount);
     toolbar->buttons = copies;
     toolbar->count = buttonCount;
@@ -220,6 +318,7 @@ HWND CreateToolbarEx(HWND parent, DWORD style, UINT id, int bitmapCount, HINSTAN
     HWND window = CreateWindowExA(0, kToolbarClass, "", style | WS_CHILD, 0, 0, client.right, toolbar->buttonHeight,
                                   parent, nullptr, nullptr, nullptr);
     if (!window) {
+        DeleteObject(images);
         delete[] copies;
         delete toolbar;
         return nullptr;

@@ -56,6 +56,7 @@ bool ZpiWindow_SetSize(ZpWindow *window, LONG width, LONG height) {
     free(window->storage);
     window->storage = storage;
     window->pixels = pixels;
+    ZpiDisplay_Damage(window);
     return true;
 }
 

@@ -4,6 +4,7 @@
  * positions, painting, the mouse capture and focus, the key state and the
  * system colours.
  */
+#include "DisplayBackend.h"
 #include "GdiObjects.h"
 #include "Kernel.h"
 #include "User.h"
@@ -18,6 +19,7 @@
 struct ZpWindowClass {
     WNDCLASSEXA data;
     char name[256];
+    char menuName[256]; /* a menu named by text */
     ZpWindowClass *next;
 };
 
@@ -132,6 +134,8 @@ LONG_PTR iWindow_Long(HWND handle, int index, LONG_PTR value, bool write, size_t
     return value;
 }
 
+bool iWindow_IsTopLevel(const ZpWindow *window) { return window->windowClass && !iWindow_IsChild(window); }
+
 void iWindow_Destroy(ZpWindow *window) {
     if (window->destroying) return;
     window->destroying = true;
@@ -151,6 +155,14 @@ void iWindow_Destroy(ZpWindow *window) {
         if (w->parent == window) w->parent = nullptr;
     if (gCapture == window) gCapture = nullptr;
     if (gFocus == window) gFocus = nullptr;
+    if (const ZpDisplayBackend *display = ZpiDisplay()) {
+        if (iWindow_IsTopLevel(window))
+            display->WindowDestroyed(window);
+        else
+            ZpiDisplay_Damage(window->parent);
+    }
+    if (window->menu) DestroyMenu(window->menu);
+    ZpiDialog_Free(window);
     ZpiWindow_Free(window);
 }
 
@@ -177,7 +189,10 @@ ATOM RegisterClassExA(const WNDCLASSEXA *windowClass) {
     c->data = *windowClass;
     strcpy(c->name, windowClass->lpszClassName);
     c->data.lpszClassName = c->name;
-    c->data.lpszMenuName = nullptr;
+    if (windowClass->lpszMenuName && !IS_INTRESOURCE(windowClass->lpszMenuName)) {
+        snprintf(c->menuName, sizeof c->menuName, "%s", windowClass->lpszMenuName);
+        c->data.lpszMenuName = c->menuName;
+    }
     c->next = gClasses;
     gClasses = c;
     return gNextAtom++;
@@ -216,7 +231,7 @@ int GetClassNameA(HWND handle, LPSTR name, int nameMax) {
 }
 
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                     int height, HWND parentHandle, HMENU, HINSTANCE instance, LPVOID param) {
+                     int height, HWND parentHandle, HMENU menu, HINSTANCE instance, LPVOID param) {
     ZpWindowClass *c = iClass_FindAny(className, instance);
     if (!c) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
@@ -227,6 +242,16 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     if ((style & WS_CHILD) && !parent) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
+    }
+    /* A top-level window left to the system goes to the screen's corner, and
+     * one without a size gets half the screen. */
+    bool child = (style & WS_CHILD) != 0;
+    if (x == CW_USEDEFAULT) x = y = 0;
+    if (width == CW_USEDEFAULT) {
+        LONG screenWidth, screenHeight;
+        ZpiScreen_Size(&screenWidth, &screenHeight);
+        width = child ? 0 : screenWidth / 2;
+        height = child ? 0 : screenHeight / 2;
     }
     HWND handle = ZpiWindow_New(c->data.style, std::max(width, 0), std::max(height, 0), ZpPixelFormat_RGB32);
     if (!handle) return nullptr;
@@ -244,7 +269,15 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     window->parent = parent;
     window->x = x;
     window->y = y;
+    /* A child's menu argument is its id; a top-level window without a menu
+     * of its own gets its class's. */
+    if (child)
+        window->id = (LONG_PTR)(UINT_PTR)menu;
+    else
+        window->menu = menu ? menu : (c->data.lpszMenuName ? LoadMenuA(c->data.hInstance, c->data.lpszMenuName) : nullptr);
     snprintf(window->title, sizeof window->title, "%s", windowName ? windowName : "");
+    const ZpDisplayBackend *display = ZpiDisplay();
+    if (display && !child) display->WindowCreated(window);
     CREATESTRUCTA create{param, instance, nullptr,     parentHandle,  height,  width,
                          y,     x,        (LONG)style, window->title, c->name, exStyle};
     if (iWindow_Send(window, WM_CREATE, 0, (LPARAM)&create) == -1) {
@@ -252,8 +285,12 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    if (ZpiWindow_Find(handle) && (window->style & WS_VISIBLE)) InvalidateRect(handle, nullptr, TRUE);
-    return ZpiWindow_Find(handle) ? handle : nullptr;
+    if (!ZpiWindow_Find(handle)) return nullptr;
+    if (window->style & WS_VISIBLE) {
+        InvalidateRect(handle, nullptr, TRUE);
+        if (display && !child) display->WindowShown(window, TRUE);
+    }
+    return handle;
 }
 
 BOOL DestroyWindow(HWND handle) {
@@ -275,10 +312,30 @@ LRESULT CallWindowProcA(WNDPROC procedure, HWND handle, UINT message, WPARAM wPa
     return procedure(handle, message, wParam, lParam);
 }
 
-LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM) {
+LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     ZpWindow *window = ZpiWindow_Find(handle);
     if (!window) return 0;
     switch (message) {
+        case WM_CLOSE: DestroyWindow(handle); return 0;
+        /* A right release asks for the context menu at the release point on
+         * the screen; a child that does not answer it hands it to its parent. */
+        case WM_RBUTTONUP: {
+            POINT point{(int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam)};
+            ClientToScreen(handle, &point);
+            SendMessageA(handle, WM_CONTEXTMENU, (WPARAM)handle, MAKELPARAM(point.x, point.y));
+            return 0;
+        }
+        case WM_CONTEXTMENU:
+            if (iWindow_IsChild(window) && window->parent) return iWindow_Send(window->parent, message, wParam, lParam);
+            return 0;
+        /* A new size reaches the window as WM_SIZE with its client size. */
+        case WM_WINDOWPOSCHANGED: {
+            const WINDOWPOS *position = reinterpret_cast<const WINDOWPOS *>(lParam);
+            if (position && !(position->flags & SWP_NOSIZE))
+                iWindow_Send(window, WM_SIZE, SIZE_RESTORED,
+                             MAKELPARAM(window->pixels.width, window->pixels.height));
+            return 0;
+        }
         case WM_ERASEBKGND: {
             UINT_PTR brush = window->windowClass ? (UINT_PTR)window->windowClass->data.hbrBackground : 0;
             ZpDC *dc = ZpiDC_Find((HDC)wParam);
@@ -290,8 +347,10 @@ LRESULT DefWindowProcA(HWND handle, UINT message, WPARAM wParam, LPARAM) {
             area.top = std::max(area.top, (LONG)0);
             area.right = std::min(area.right, (LONG)pixels.width);
             area.bottom = std::min(area.bottom, (LONG)pixels.height);
-            if (area.left < area.right && area.top < area.bottom)
+            if (area.left < area.right && area.top < area.bottom) {
                 ZpiPixels_Fill(pixels, area, ZpiFormat_Encode(pixels.format, color));
+                ZpiDisplay_Damage(window);
+            }
             return 1;
         }
         case WM_PAINT: {
@@ -324,6 +383,40 @@ int GetWindowTextA(HWND handle, LPSTR text, int textMax) {
     return (int)length;
 }
 
+BOOL SetWindowTextA(HWND handle, LPCSTR text) {
+    ZpWindow *window = iWindow_Get(handle);
+    if (!window) return FALSE;
+    snprintf(window->title, sizeof window->title, "%s", text ? text : "");
+    if (const ZpDisplayBackend *display = ZpiDisplay())
+        if (iWindow_IsTopLevel(window)) display->WindowTitled(window);
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND handle, int command) {
+    ZpWindow *window = iWindow_Get(handle);
+    if (!window) return FALSE;
+    bool was = (window->style & WS_VISIBLE) != 0, show = command != SW_HIDE;
+    if (show)
+        window->style |= WS_VISIBLE;
+    else
+        window->style &= ~(DWORD)WS_VISIBLE;
+    if (show && !was) InvalidateRect(handle, nullptr, TRUE);
+    if (show != was) {
+        if (const ZpDisplayBackend *display = ZpiDisplay()) {
+            if (iWindow_IsTopLevel(window))
+                display->WindowShown(window, show ? TRUE : FALSE);
+            else
+                ZpiDisplay_Damage(window);
+        }
+    }
+    return was ? TRUE : FALSE;
+}
+
+HMENU GetMenu(HWND handle) {
+    ZpWindow *window = iWindow_Get(handle);
+    return window && !iWindow_IsChild(window) ? window->menu : nullptr;
+}
+
 HWND GetParent(HWND handle) {
     ZpWindow *window = iWindow_Get(handle);
     if (!window) return nullptr;
@@ -338,6 +431,25 @@ HWND GetDesktopWindow(void) {
         if (gDesktop) gDesktop->destroying = true; /* never destroyed */
     }
     return gDesktop;
+}
+
+HWND GetWindow(HWND handle, UINT command) {
+    ZpWindow *window = iWindow_Get(handle);
+    if (!window) return nullptr;
+    /* The list holds the newest first: the next child in the order they
+     * were made is the nearest one before in the list. */
+    ZpWindow *parent = command == GW_CHILD ? window : window->parent;
+    if (command != GW_CHILD && command != GW_HWNDNEXT) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (!parent) return nullptr;
+    ZpWindow *found = nullptr;
+    for (ZpWindow *w = ZpiWindow_First(); w; w = w->next) {
+        if (command == GW_HWNDNEXT && w == window) break;
+        if (w->parent == parent && iWindow_IsChild(w)) found = w;
+    }
+    return found;
 }
 
 HWND SetParent(HWND handle, HWND parentHandle) {
@@ -378,10 +490,30 @@ BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaint) 
     if (x == window->x && y == window->y) flags |= SWP_NOMOVE;
     window->x = x;
     window->y = y;
+    if (const ZpDisplayBackend *display = ZpiDisplay()) {
+        if (iWindow_IsTopLevel(window))
+            display->WindowPlaced(window);
+        else
+            ZpiDisplay_Damage(window);
+    }
     WINDOWPOS position{handle, nullptr, x, y, width, height, flags};
     iWindow_Send(window, WM_WINDOWPOSCHANGED, 0, (LPARAM)&position);
     if (repaint && ZpiWindow_Find(handle)) InvalidateRect(handle, nullptr, TRUE);
     return TRUE;
+}
+
+BOOL SetWindowPos(HWND handle, HWND, int x, int y, int width, int height, UINT flags) {
+    ZpWindow *window = iWindow_Get(handle);
+    if (!window) return FALSE;
+    if (flags & SWP_NOMOVE) {
+        x = window->x;
+        y = window->y;
+    }
+    if (flags & SWP_NOSIZE) {
+        width = window->pixels.width;
+        height = window->pixels.height;
+    }
+    return MoveWindow(handle, x, y, width, height, TRUE);
 }
 
 /* Client and screen points differ by the client area's screen position. */
@@ -454,6 +586,7 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT *paint) {
 
 BOOL EndPaint(HWND handle, const PAINTSTRUCT *paint) {
     if (!paint) return FALSE;
+    ZpiDisplay_Damage(ZpiWindow_Find(handle));
     if (ZpiWindow_Find(handle)) ReleaseDC(handle, paint->hdc);
     return TRUE;
 }
@@ -461,11 +594,16 @@ BOOL EndPaint(HWND handle, const PAINTSTRUCT *paint) {
 HWND SetCapture(HWND handle) {
     HWND previous = gCapture;
     gCapture = ZpiWindow_Find(handle) ? handle : nullptr;
+    if (const ZpDisplayBackend *display = ZpiDisplay())
+        if (gCapture != previous) display->CaptureChanged(gCapture);
     return previous;
 }
 
 BOOL ReleaseCapture(void) {
+    HWND previous = gCapture;
     gCapture = nullptr;
+    if (const ZpDisplayBackend *display = ZpiDisplay())
+        if (previous) display->CaptureChanged(nullptr);
     return TRUE;
 }
 
@@ -488,6 +626,8 @@ SHORT GetAsyncKeyState(int virtualKey) {
     if (virtualKey < 0 || virtualKey > 255) return 0;
     return gKeys[virtualKey] ? (SHORT)0x8000 : (SHORT)0;
 }
+
+SHORT GetKeyState(int virtualKey) { return GetAsyncKeyState(virtualKey); }
 
 void ZpKeyboard_SetKey(int virtualKey, BOOL down) {
     if (virtualKey >= 0 && virtualKey <= 255) gKeys[virtualKey] = down != FALSE;

@@ -372,4 +372,74 @@ TEST_F(FileTest, AFailedAllocationWhileOpeningOrClosingLeavesNothingBehind) {
     }
 }
 
+
+/* Storage write failures ------------------------------------------------------------------------ */
+
+/* A polyline of the given number of vertices: 4 + 12 bytes a vertex. */
+TVgObject NewPolyLine(uint32_t vertices) {
+    std::vector<TVgVertex3D> v(vertices);
+    for (uint32_t i = 0; i < vertices; ++i) v[i].point = {(float)i, (float)(i * i), 1.0f};
+    TVgPolyLineData data = {vertices, v.data(), nullptr, nullptr};
+    return VgPolyLine_New(&data);
+}
+
+/* A storage that cannot take what is written: a caller's block of 256
+ * bytes that a record does not fit in, and the always-full device. Every
+ * case writes one small and one large polyline in one pass. */
+TEST_F(FileTest, AStorageWriteFailureEndsThePassInErrorAndFailsTheClose) {
+    unsigned char block[256];
+    struct Case {
+        const char *what;
+        std::function<TVgObject()> storage;
+        TVgFileMode mode;
+    };
+    const Case cases[] = {
+        {"256-byte block, normal", [&] { return VgMemoryStorage_NewBuffer(block, 0, sizeof block); }, kVgFileModeNormal},
+        {"256-byte block, stream", [&] { return VgMemoryStorage_NewBuffer(block, 0, sizeof block); }, kVgFileModeStream},
+        {"256-byte block, text", [&] { return VgMemoryStorage_NewBuffer(block, 0, sizeof block); }, kVgFileModeText},
+        {"/dev/full, normal", [] { return VgUnixPathStorage_New("/dev/full"); }, kVgFileModeNormal},
+        {"/dev/full, text", [] { return VgUnixPathStorage_New("/dev/full"); }, kVgFileModeText},
+    };
+    TVgObject small = NewPolyLine(2), large = NewPolyLine(400);
+    TVgObject view = VgView_New();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TVgObject out = c.storage();
+        TVgObject writer = VgFile_New();
+        ASSERT_TRUE(out && writer);
+        ASSERT_EQ(VgFile_SetStorage(writer, out), kVgSuccess);
+        ASSERT_EQ(VgFile_OpenWrite(writer, c.mode), kVgSuccess);
+        ASSERT_EQ(VgView_StartWriting(view, writer), kVgSuccess);
+        VgObject_Submit(small, view);
+        VgObject_Submit(large, view);
+        EXPECT_EQ(VgView_EndWriting(view), kVgViewStatusError);
+        /* the failure stays with the file: a later pass that fits fails too */
+        ASSERT_EQ(VgView_StartWriting(view, writer), kVgSuccess);
+        VgObject_Submit(small, view);
+        EXPECT_EQ(VgView_EndWriting(view), kVgViewStatusError);
+        EXPECT_EQ(VgFile_Close(writer), kVgFailure);
+        EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "While writing"));
+        VgObject_Dispose(writer);
+        VgObject_Dispose(out);
+    }
+    /* What fits the block is written and read back. */
+    TVgObject out = VgMemoryStorage_NewBuffer(block, 0, sizeof block), writer = VgFile_New();
+    ASSERT_EQ(VgFile_SetStorage(writer, out), kVgSuccess);
+    ASSERT_EQ(VgFile_OpenWrite(writer, kVgFileModeNormal), kVgSuccess);
+    ASSERT_EQ(VgView_StartWriting(view, writer), kVgSuccess);
+    EXPECT_EQ(VgObject_Submit(small, view), kVgSuccess);
+    EXPECT_EQ(VgView_EndWriting(view), kVgViewStatusDone);
+    EXPECT_EQ(VgFile_Close(writer), kVgSuccess);
+    ASSERT_EQ(VgFile_OpenRead(writer, nullptr), kVgSuccess);
+    TVgObject back = VgFile_ReadObject(writer);
+    EXPECT_EQ(VgObject_GetLeafType(back), kVgGeometryTypePolyLine);
+    if (back) VgObject_Dispose(back);
+    EXPECT_EQ(VgFile_Close(writer), kVgSuccess);
+    VgObject_Dispose(writer);
+    VgObject_Dispose(out);
+    VgObject_Dispose(view);
+    VgObject_Dispose(large);
+    VgObject_Dispose(small);
+}
+
 }  // namespace

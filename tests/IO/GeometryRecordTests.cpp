@@ -7,7 +7,12 @@
 #include "ObjectRecordTest.h"
 #include "TriMeshRecordCheck.h"
 
+#include "IO/Primitives.h"
+#include "IO/ReadState.h"
 #include "Object/AttributeSet.h"
+#include "Object/Element.h"
+#include "Object/Set.h"
+#include "Object/View/ViewWriteFile.h"
 #include "Object/Shape/Geometry/ConicsNQuadrics/Cone.h"
 #include "Object/Shape/Geometry/ConicsNQuadrics/Cylinder.h"
 #include "Object/Shape/Geometry/ConicsNQuadrics/Disk.h"
@@ -30,6 +35,7 @@
 #include "Object/Shape/Shader/Shader.h"
 #include "Object/Shape/Texture/Texture.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -246,7 +252,7 @@ TEST_F(GeometryRecordTest, RecordsThatCannotMakeTheirGeometryPostAndMakeNothing)
         {"TriGrid ( 1 2 0 0 0 1 0 0 )", "Degenerate TriGrid"},
         {"TriMesh ( 1 0 0 0 2 0 0 0 0 0 1 1 1 0 0 0 0 0 0 False )", "Degenerate Trimesh"},
         {"TriMesh ( 0 0 0 0 3 0 0 0 0 1 0 0 0 1 0 0 0 0 1 1 0 False )", "Degenerate Trimesh"},
-        {"TriMesh ( 1 0 0 0 3 0 0 1 3 0 0 0 1 0 0 0 1 0 0 0 0 1 1 0 False )", "TriMesh index out of range"},
+        {"TriMesh ( 1 0 0 0 3 0 0 1 3 0 0 0 1 0 0 0 1 0 0 0 0 1 1 0 False )", "pointIndex in triangle out of range"},
         {"Polygon ( 4000000000 0 0 0 )", "Record too short for its counts"},
         {"TriGrid ( 65536 65536 0 0 0 )", "Record too short for its counts"},
     };
@@ -286,7 +292,9 @@ TEST_F(GeometryRecordTest, TrimeshIndicesTakeTheNarrowestWidthTheirCountsAllow) 
         ASSERT_NE(triMesh, nullptr);
         uint32_t size =
             24 + c.triangles * 3 * c.pointWidth + c.edges * 2 * (c.pointWidth + c.triangleWidth) + 12 * c.points + 28;
-        EXPECT_EQ(Layout(Write({triMesh}, kHost)), "tmsh:" + std::to_string(size)) << c.points << " " << c.triangles;
+        /* the data, padded to a multiple of 4 (3,190 bytes become 3,192) */
+        EXPECT_EQ(Layout(Write({triMesh}, kHost)), "tmsh:" + std::to_string((size + 3) / 4 * 4))
+            << c.points << " " << c.triangles;
         for (Form form : {kHost, kSwapped}) {
             TVgObject read = RoundTrip(triMesh, form);
             ASSERT_NE(read, nullptr) << c.points;
@@ -320,7 +328,7 @@ TEST_F(GeometryRecordTest, TrimeshAttributeArraysTravelBesideTheirTrimesh) {
     TVgObject triMesh = Own(ZiTriMesh_New(&data));
     ASSERT_NE(triMesh, nullptr);
     EXPECT_EQ(Layout(Write({triMesh}, kHost)),
-              "{tmsh:113 {atar:20 {txsu:0 txpm:32} {txsu:0 txpm:32} {txsu:0 txpm:32}} atar:56 atar:24 atar:68 "
+              "{tmsh:116 {atar:20 {txsu:0 txpm:32} {txsu:0 txpm:32} {txsu:0 txpm:32}} atar:56 atar:24 atar:68 "
               "{attr:0 kdif:12}}");
     for (Form form : kForms) {
         TVgObject read = RoundTrip(triMesh, form);
@@ -333,6 +341,70 @@ TEST_F(GeometryRecordTest, TrimeshAttributeArraysTravelBesideTheirTrimesh) {
                         "numVertexAttributeTypes"),
               std::string::npos)
         << text;
+}
+
+/* A plug-in's element of one uns32, with file methods of its own. */
+TVgStatus CountRead(TVgObject object, TVgObject file) {
+    uint32_t value = 0;
+    if (ZiUns32_Read(&value, file) != kVgSuccess) return kVgFailure;
+    return ZiSet_Add(object, ZiElementClass_GetType(ZiFile_GetReadObjectClass(file)), &value);
+}
+TVgStatus CountTraverse(TVgObject, const void *data, TVgObject view) {
+    return ZiView_SubmitWriteData(view, 4, (void *)data, nullptr);
+}
+TVgStatus CountWrite(const void *data, TVgObject file) { return ZiUns32_Write(*(const uint32_t *)data, file); }
+TVgXFunctionPointer CountMeta(TVgXMethodType m) {
+    switch (m) {
+        case kVgXMethodTypeObjectReadData: return (TVgXFunctionPointer)CountRead;
+        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)CountTraverse;
+        case kVgXMethodTypeObjectWrite: return (TVgXFunctionPointer)CountWrite;
+        default: return nullptr;
+    }
+}
+
+TEST_F(GeometryRecordTest, APlugInArrayKeepsItsValuesWhateverNumberItsTypeHasInTheReader) {
+    TVgElementType count = 0;
+    ASSERT_NE(ZiElementClass_RegisterDynamic(&count, "TestCount", 4, CountMeta), nullptr);
+    MeshRecord m = Mesh(3, 1);
+    std::vector<uint32_t> values = {7, 8, 9};
+    char uses[3] = {1, 0, 1};
+    m.vertexArrays.push_back({count, values.data(), uses});
+    TVgTriMeshData data = m.Data();
+    TVgObject triMesh = Own(ZiTriMesh_New(&data));
+    ASSERT_NE(triMesh, nullptr);
+    /* five words and three use bytes, padded: every record starts 4-aligned */
+    EXPECT_NE(Layout(Write({triMesh}, kHost)).find("{tmsh:92 {atar:24 "), std::string::npos);
+    /* a reader whose process numbered the plug-in's type otherwise */
+    const uint32_t other = 4711;
+    for (Form form : kForms) {
+        Bytes bytes = Write({triMesh}, form);
+        if (form == kText) {
+            std::string text = Text(bytes), number = std::to_string(count) + " ";
+            size_t at = text.find_first_not_of("\n\t ", text.find("AttributeArray (") + 16);
+            ASSERT_EQ(text.compare(at, number.size(), number), 0) << text;
+            text.replace(at, number.size(), std::to_string(other) + " ");
+            bytes = ToBytes(text);
+        } else {
+            const uint32_t word = form == kSwapped ? __builtin_bswap32((uint32_t)count) : (uint32_t)count;
+            const Bytes header = {(uint8_t)'a', 't', 'a', 'r'};
+            auto at = std::search(bytes.begin(), bytes.end(), header.begin(), header.end());
+            if (form == kHost) at = std::search(bytes.begin(), bytes.end(), header.rbegin(), header.rend());
+            ASSERT_NE(at, bytes.end());
+            uint32_t found;
+            std::memcpy(&found, &*(at + 8), 4);
+            ASSERT_EQ(found, word) << FormName(form);
+            const uint32_t patched = form == kSwapped ? __builtin_bswap32(other) : other;
+            std::memcpy(&*(at + 8), &patched, 4);
+        }
+        std::vector<TVgObject> read = Read(bytes);
+        ASSERT_EQ(read.size(), 1u) << FormName(form);
+        const TVgTriMeshData *got = ZiTriMesh_GetPrivate(read[0])->data;
+        ASSERT_EQ(got->numVertexAttributeTypes, 1u) << FormName(form);
+        const TVgTriMeshAttributeData &a = got->vertexAttributeTypes[0];
+        EXPECT_EQ(a.attributeType, count) << FormName(form);
+        EXPECT_EQ(std::vector<uint32_t>((uint32_t *)a.data, (uint32_t *)a.data + 3), values) << FormName(form);
+        EXPECT_EQ(std::string(a.attributeUseArray, 3), std::string(uses, 3)) << FormName(form);
+    }
 }
 
 TEST_F(GeometryRecordTest, AttributeArraysThatDoNotFitTheirTrimeshAreDropped) {
@@ -485,8 +557,8 @@ TEST_F(MarkerRecordTest, MarkerRecordsThatCannotHoldTheirImagesAreRefused) {
         const char *body, *text;
     } cases[] = {
         {"Marker ( 0 0 0 0 0 8 0 1 BigEndian )", "bitmap is of zero size"},
-        {"PixmapMarker ( 0 0 0 0 0 4 1 8 32 RGB32 BigEndian LittleEndian 0 )",
-         "Pixmap marker rows cannot hold their pixels"},
+        {"PixmapMarker ( 0 0 0 0 0 4 1 8 32 RGB32 BigEndian LittleEndian 0 )", "pixmap rowBytes too small."},
+        {"PixmapMarker ( 0 0 0 0 0 1 1 4 16 RGB32 BigEndian LittleEndian 0 )", "pixelSize must be 32."},
         {"PixmapMarker ( 0 0 0 0 0 1 100000 4 32 RGB32 BigEndian LittleEndian 0 )", "Record too short for its counts"},
     };
     for (const Case &c : cases) {

@@ -92,12 +92,6 @@ inline const std::vector<LabelSet> &LabelSets() {
 }
 
 /* What the text form gives back for a float: its "%.7g" scanned again. */
-inline float TextFloat32(float v) {
-    char buffer[64];
-    snprintf(buffer, sizeof buffer, "%.7g", (double)v);
-    return strtof(buffer, nullptr);
-}
-
 inline bool SameFloat(float a, float b) {
     if (isnan(a) || isnan(b)) return isnan(a) && isnan(b);
     return memcmp(&a, &b, sizeof a) == 0;
@@ -313,7 +307,7 @@ inline bool ReadStep(const Step &s, uint32_t form, TVgObject file, Step &read, b
             float v = 0;
             if (ZiFloat32_Read(&v, file) != kVgSuccess) return fail();
             read.f32 = v;
-            return SameFloat(v, text ? TextFloat32(s.f32) : s.f32);
+            return SameFloat(v, s.f32); /* every form keeps a float exactly */
         }
         case Step::F64: {
             double v = 0;
@@ -349,7 +343,7 @@ inline bool ReadStep(const Step &s, uint32_t form, TVgObject file, Step &read, b
             if (Compounds()[s.compound].read(v.data(), file) != kVgSuccess) return fail();
             read.floats = v;
             for (size_t i = 0; i < v.size(); ++i)
-                if (!SameFloat(v[i], text ? TextFloat32(s.floats[i]) : s.floats[i])) return false;
+                if (!SameFloat(v[i], s.floats[i])) return false;
             return true;
         }
         case Step::Bitmap: {

@@ -180,7 +180,7 @@ TEST_F(PrimitiveTest, TextFormsLayOutTheTokensAsWorkedByHand) {
         {"a mask of no bits", [](TVgObject f) { return ZiEnum_Write(0x10001, 0, f); }, "Normal "},
         {"int8 -1 and uns8 255", [](TVgObject f) { return ZiInt8_Write(-1, f) && ZiUns8_Write(255, f); }, "-1 255 "},
         {"floats", [](TVgObject f) { return ZiFloat32_Write(0.1f, f) && ZiFloat64_Write(0.1, f); },
-         "0.1 0.10000000000000001 "},
+         "0.100000001 0.10000000000000001 "},
         {"64-bit values",
          [](TVgObject f) {
              return ZiInt64_Write(TVgInt64{5, -1}, f);

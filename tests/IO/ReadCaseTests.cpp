@@ -168,7 +168,7 @@ TEST_F(ReadCaseTest, AGroupLeftOpenInAContainerIsClosedAtItsEndAndKeptByTheObjec
     EXPECT_EQ(ZiFile_Close(file), kVgSuccess);
 }
 
-TEST_F(ReadCaseTest, AFailureThatCannotBePassedOverLeavesTheStorageAtTheOutermostRecord) {
+TEST_F(ReadCaseTest, AFailureThatCannotBePassedOverMovesTheFilePastTheGroupItBrokeOff) {
     ASSERT_NE(ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeShape, 'tbad', "TestBad", BadMeta, nullptr, 0, 0),
               nullptr);
     log->Clear();
@@ -179,9 +179,10 @@ TEST_F(ReadCaseTest, AFailureThatCannotBePassedOverLeavesTheStorageAtTheOutermos
     uint32_t setting = 9;
     ASSERT_EQ(VgFile_GetReadInGroup(file, &setting), kVgSuccess);
     EXPECT_EQ(setting, 0u) << "the group was abandoned";
-    EXPECT_EQ(VgFile_GetNextObjectType(file), (TVgObjectType)kVgShapeTypeGroup) << "back at the group's start";
-    EXPECT_EQ(VgFile_SkipObject(file), kVgSuccess) << "the driver skips the whole group";
+    /* a loop reading to the end of the file gets past the broken group */
+    EXPECT_EQ(VgFile_GetNextObjectType(file), (TVgObjectType)'tlef') << "past the whole group";
     EXPECT_EQ(Describe({Next()}), "L#0(3,c)\n");
+    EXPECT_TRUE(VgFile_IsEndOfFile(file));
     EXPECT_EQ(ZiFile_Close(file), kVgSuccess);
 }
 

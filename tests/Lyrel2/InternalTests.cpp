@@ -228,6 +228,14 @@ TEST(LyrelFastMath, TheTablesAndTheNamedValues) {
     } pows[] = {{0.5f, 2, 0.25f}, {0.5f, 4, 0.0625f}, {0.25f, 0.5f, 0.5f}, {0.9f, 4, 0.6552734375f},
                 {1.0f, 7, 1.0f},  {3.0f, 0.1f, 1.0f}, {0.0f, 1, 0.0f},     {-0.5f, 2, 0.25f}};
     for (const PowCase &c : pows) EXPECT_EQ(LYiFastMath_Pow(nullptr, c.x, c.e), c.expected) << c.x << "^" << c.e;
+    /* small bases and large exponents underflow to 0; NaN gives 0; a huge power stays finite */
+    const PowCase underflows[] = {
+        {1e-4f, 200, 0}, {0.01f, 500, 0}, {0.5f, 1e7f, 0}, {0.5f, NAN, 0}, {NAN, 2, 0}, {1e-30f, 1e30f, 0}};
+    for (const PowCase &c : underflows) EXPECT_EQ(LYiFastMath_Pow(nullptr, c.x, c.e), 0.0f) << c.x << "^" << c.e;
+    for (float e : {-200.0f, -1e7f, -INFINITY}) {
+        const float huge = LYiFastMath_Pow(nullptr, 1e-4f, e);
+        EXPECT_TRUE(isfinite(huge) && huge > 1e38f) << "1e-4^" << e << " = " << huge;
+    }
     struct InvSqrtCase {
         float x, expected;
     } roots[] = {{4, 0.5f}, {1, 1.0f}, {2, 0.70703125f}, {100, 0.10003662109375f}};

@@ -132,6 +132,27 @@ TEST_F(LyrelTest, EngineDrawContextsAreMadeOnceAndRebuiltWhenASettingChanges) {
         << "the same preference again still rebuilds";
 }
 
+/* Moving the pane moves the region: the next frame rebuilds the engine
+ * draw context at the new place, and the region's index still names it. */
+TEST_F(LyrelTest, APaneChangeRebuildsTheContextAtTheNewPlace) {
+    MakeView(16, 12, true);
+    ASSERT_EQ(Frame(), kVgViewStatusDone);
+    RecordingEngine::Events().clear();
+    const TVgArea pane = {{4, 2}, {12, 10}};
+    ASSERT_EQ(VgDrawContext_SetPane(drawContext, &pane), kVgSuccess);
+    ASSERT_EQ(VgDrawContext_SetPaneState(drawContext, kVgTrue), kVgSuccess);
+    ASSERT_EQ(Frame(), kVgViewStatusDone);
+    const std::vector<RecordingEngine::Event> made = Of("new");
+    ASSERT_EQ(made.size(), 1u) << Sequence();
+    EXPECT_EQ(made[0].rect.left, 4);
+    EXPECT_EQ(made[0].rect.top, 2);
+    EXPECT_EQ(made[0].rect.right, 12);
+    EXPECT_EQ(made[0].rect.bottom, 10);
+    RecordingEngine::Events().clear();
+    ASSERT_EQ(Frame(), kVgViewStatusDone);
+    EXPECT_EQ(Sequence(), "renderStart renderEnd sync") << "and the frame after draws there without a rebuild";
+}
+
 TEST_F(LyrelTest, APassStartsWithTheClearColourAndEndsTheRegion) {
     MakeView(4, 4, true);
     TVgColorARGB colour = {0.5f, 0.25f, 0.75f, 1.0f};

@@ -5,6 +5,7 @@
  * coordinates divided by w, a clamped texture cut at its limits, an engine
  * out of texture memory, and maps dropped when their shader goes.
  */
+#include "DebugCapture.h"
 #include "LyrelScene.h"
 
 #include <math.h>
@@ -156,6 +157,114 @@ TEST_F(LyrelTextureTest, AnEngineOutOfTextureMemoryDrawsUntextured) {
     ASSERT_EQ(Frame([&] { SubmitTextured(shader, kUV); }), kVgViewStatusDone);
     EXPECT_EQ(Of("textureNew").size(), 1u) << "the map kept in the cache is loaded at its next use";
     EXPECT_EQ(Of("triTexture").size(), 1u);
+}
+
+/* A mipmap texture of the given level sizes over one storage, rows packed;
+ * where the storage keeps its bytes. */
+const uint8_t *storageBytes = nullptr;
+uint32_t storageSize = 0;
+TVgObject iMipmapShader(const std::vector<std::pair<uint32_t, uint32_t>> &levels,
+                        bool useMipmapping, uint32_t badRowBytes = 0) {
+    TVgMipmap m = {};
+    m.useMipmapping = useMipmapping ? kVgTrue : kVgFalse;
+    m.pixelType = kVgPixelTypeRGB32;
+    m.bitOrder = m.byteOrder = kVgEndianLittle;
+    uint32_t offset = 0;
+    for (size_t j = 0; j < levels.size(); ++j) {
+        m.mipmaps[j] = {levels[j].first, levels[j].second, badRowBytes ? badRowBytes : levels[j].first * 4, offset};
+        offset += levels[j].first * levels[j].second * 4;
+    }
+    std::vector<uint8_t> source(offset, 0x5A);
+    m.image = VgMemoryStorage_New(source.data(), offset);
+    /* the storage's own bytes, which levels used in place point into */
+    unsigned char *buffer = nullptr;
+    uint32_t valid = 0;
+    if (m.image) (void)VgMemoryStorage_GetBuffer(m.image, &buffer, &valid, nullptr);
+    storageBytes = buffer, storageSize = valid;
+    TVgObject texture = VgMipmapTexture_New(&m);
+    VgObject_Dispose(m.image);
+    if (texture == nullptr) return nullptr;
+    TVgObject shader = VgTextureShader_New(texture);
+    VgObject_Dispose(texture);
+    return shader;
+}
+
+/* The application's levels go to the engine as they are only as the exact
+ * power-of-two chain; a width or height that is no power of two makes the
+ * chain rescaled, into the renderer's own memory. */
+TEST_F(LyrelTextureTest, MipmapLevelsAreUsedInPlaceOnlyAsTheExactPowerOfTwoChain) {
+    struct Case {
+        const char *what;
+        std::vector<std::pair<uint32_t, uint32_t>> levels;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"8 x 4", {{8, 4}, {4, 2}, {2, 1}, {1, 1}}, true},
+        {"8 x 6: the height no power of two", {{8, 6}, {4, 3}, {2, 1}, {1, 1}}, false},
+        {"6 x 4: the width", {{6, 4}, {3, 2}, {1, 1}}, false},
+    };
+    for (const Case &c : cases) {
+        MakeView(32, 32, true);
+        TVgObject shader = Own(iMipmapShader(c.levels, true));
+        ASSERT_NE(shader, nullptr) << c.what;
+        RecordingEngine::Events().clear();
+        ASSERT_EQ(Frame([&] { SubmitTextured(shader, kUV); }), kVgViewStatusDone);
+        std::vector<RecordingEngine::Event> made = Of("textureNew");
+        ASSERT_EQ(made.size(), 1u) << c.what;
+        const uint8_t *pixels = static_cast<const uint8_t *>(made[0].image.pixmap);
+        const bool inPlace = pixels >= storageBytes && pixels < storageBytes + storageSize;
+        EXPECT_EQ(inPlace, c.inPlace) << c.what;
+        EXPECT_EQ(made[0].image.width & (made[0].image.width - 1), 0) << c.what << ": a power-of-two level 0";
+        EXPECT_EQ(made[0].image.height & (made[0].image.height - 1), 0) << c.what;
+    }
+}
+
+TEST_F(LyrelTextureTest, AMipmapWhoseLevelsCannotBeReadIsRefusedAndDrawnUntextured) {
+    MakeView(32, 32, true);
+    /* rows shorter than their pixels */
+    TVgObject shader = Own(iMipmapShader({{8, 8}, {4, 4}, {2, 2}, {1, 1}}, true, 8));
+    if (shader == nullptr) GTEST_SKIP() << "the core refuses such a mipmap itself";
+    DebugCapture debug;
+    RecordingEngine::Events().clear();
+    ASSERT_EQ(Frame([&] { SubmitTextured(shader, kUV); }), kVgViewStatusDone);
+    EXPECT_TRUE(Of("textureNew").empty());
+    EXPECT_EQ(Of("tri").size(), 1u) << "drawn untextured";
+    EXPECT_EQ(debug.Count("LYiTexture_Map_Add(): Could not get mipmap"), 1u);
+}
+
+/* Texturing is decided over the three vertices first: with one vertex
+ * without texture coordinates the triangle is untextured, and every vertex
+ * is shaded as on an untextured triangle. */
+TEST_F(LyrelTextureTest, ATriangleWithAVertexWithoutUVsIsShadedUntexturedAtEveryVertex) {
+    MakeView(32, 32, true);
+    AddDirectional({0.2f, -0.3f, -1}, 1.0f, {1, 1, 1});
+    TVgObject lambert = Own(VgLambertIllumination_New());
+    TVgObject shader = Own(Pixmap(4, 4, kVgPixelTypeRGB32, 4));
+    auto submit = [&](bool textured) {
+        TVgTriangleData t = {};
+        const TVgPoint3D points[3] = {{-2, -1, 0}, {2, -1, 0.5f}, {0, 2, -0.5f}};
+        for (int k = 0; k < 3; ++k) {
+            t.vertices[k].point = points[k];
+            t.vertices[k].attributeSet = VgAttributeSet_New();
+            if (k != 2) VgAttributeSet_Add(t.vertices[k].attributeSet, kVgAttributeTypeSurfaceUV, &kUV[k]);
+        }
+        VgShader_Submit(lambert, view);
+        VgInterpolationStyle_Submit(kVgInterpolationStyleNone, view);
+        if (textured) VgShader_Submit(shader, view);
+        VgTriangle_Submit(&t, view);
+        for (int k = 0; k < 3; ++k) VgObject_Dispose(t.vertices[k].attributeSet);
+    };
+    ASSERT_EQ(Frame([&] { submit(true); }), kVgViewStatusDone);
+    std::vector<RecordingEngine::Event> withShader = Of("tri");
+    RecordingEngine::Events().clear();
+    ASSERT_EQ(Frame([&] { submit(false); }), kVgViewStatusDone);
+    std::vector<RecordingEngine::Event> plain = Of("tri");
+    ASSERT_EQ(withShader.size(), 1u);
+    ASSERT_EQ(plain.size(), 1u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_FLOAT_EQ(withShader[0].vertices[k].r, plain[0].vertices[k].r) << "vertex " << k;
+        EXPECT_FLOAT_EQ(withShader[0].vertices[k].g, plain[0].vertices[k].g) << "vertex " << k;
+    }
 }
 
 }  // namespace

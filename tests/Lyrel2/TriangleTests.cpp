@@ -131,6 +131,87 @@ TEST_F(LyrelTriangleTest, APhongTriangleIsLitPerVertexWithTheVertexNormals) {
     EXPECT_GT(fabs(tris[0].vertices[0].r - tris[0].vertices[1].r), 0.01f) << "each vertex has its own colour";
 }
 
+/* A vertex lit by one point or spot light, each attenuation kind (and for
+ * spots each side of the cone's ramp), against the formulas in double:
+ * n = N.L, times 1/d or 1/d^2, a spot's L scaled by c (c - cos outer) /
+ * (cos hot - cos outer) inside the ramp and nothing outside its cone. */
+TEST_F(LyrelTriangleTest, AttenuatedPointAndSpotLightsFollowTheirFormulas) {
+    struct Case {
+        bool spot;
+        TVgAttenuationType attenuation;
+        TVgFallOffType fallOff;
+    };
+    const Case cases[] = {{false, 0, 0}, {false, 1, 0}, {false, 2, 0}, {true, 0, 0}, {true, 1, 0},
+                          {true, 2, 0},  {true, 0, 1},  {true, 2, 3},  {true, 1, 2}};
+    const TVgPoint3D at = {0.5f, 0.3f, 3.0f};
+    const TVgVector3D axis = {-0.1f, 0.05f, -1};
+    const float hot = 0.35f, outer = 0.6f;
+    TVgObject lambert = Own(VgLambertIllumination_New());
+    for (const Case &c : cases) {
+        TearDown();
+        lightGroup = nullptr;
+        SetUp();
+        MakeView(64, 48, true);
+        lambert = Own(VgLambertIllumination_New());
+        if (c.spot) {
+            TVgSpotLightData d = {};
+            d.lightData = {kVgTrue, 1.0f, {1, 1, 1}};
+            d.attenuation = c.attenuation;
+            d.location = at;
+            d.direction = axis;
+            d.hotAngle = hot, d.outerAngle = outer, d.fallOff = c.fallOff;
+            AddLight(VgSpotLight_New(&d));
+        } else {
+            TVgPointLightData d = {};
+            d.lightData = {kVgTrue, 1.0f, {1, 1, 1}};
+            d.attenuation = c.attenuation;
+            d.location = at;
+            AddLight(VgPointLight_New(&d));
+        }
+        /* corners at different distances and angles, inside the ramp, on the hot side and outside the cone */
+        TVgTriangleData t = iTriangle({-1.2f, -1.0f, 0.2f}, {1.4f, -0.5f, 0}, {0.3f, 1.5f, -0.4f});
+        const TVgVector3D normals[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+        for (int k = 0; k < 3; ++k) {
+            t.vertices[k].attributeSet = Own(VgAttributeSet_New());
+            VgAttributeSet_Add(t.vertices[k].attributeSet, kVgAttributeTypeNormal, &normals[k]);
+        }
+        ASSERT_EQ(Frame([&] {
+                      VgShader_Submit(lambert, view);
+                      VgInterpolationStyle_Submit(kVgInterpolationStyleVertex, view);
+                      VgTriangle_Submit(&t, view);
+                  }),
+                  kVgViewStatusDone);
+        std::vector<RecordingEngine::Event> tris = Triangles();
+        ASSERT_EQ(tris.size(), 1u);
+        int lit = 0;
+        for (int k = 0; k < 3; ++k) {
+            const V3 n = iUnit(V3{normals[k].x, normals[k].y, normals[k].z});
+            const V3 toLight = iSub(iV(at), iV(t.vertices[k].point));
+            const double distance = sqrt(iDot(toLight, toLight));
+            V3 l = iUnit(toLight);
+            double scale = 1;
+            if (c.spot) {
+                const double cosine = -iDot(iUnit(iV(TVgPoint3D{axis.x, axis.y, axis.z})), l);
+                const double cosHot = cos((double)hot), cosOuter = cos((double)outer);
+                if (cosine < cosOuter)
+                    scale = 0;
+                else if (cosine < cosHot && c.fallOff != 0)
+                    scale = cosine * (cosine - cosOuter) / (cosHot - cosOuter);
+            }
+            double term = std::max(0.0, iDot(n, l)) * scale;
+            if (c.attenuation == 1) term /= distance;
+            if (c.attenuation == 2) term /= distance * distance;
+            /* the default diffuse grey 0.5; the fast reciprocal square root is good to 10 bits */
+            const double expected = iClamp(0.5 * term);
+            EXPECT_NEAR(tris[0].vertices[k].r, expected, expected * 0.006 + 1e-4)
+                << (c.spot ? "spot" : "point") << ", attenuation " << c.attenuation << ", fall-off " << c.fallOff
+                << ", vertex " << k;
+            lit += expected > 0.01;
+        }
+        EXPECT_GT(lit, c.spot ? 0 : 2);
+    }
+}
+
 TEST_F(LyrelTriangleTest, AnEngineThatBlendsGetsTheTransparencyAsAlpha) {
     MakeView(16, 16, true);
     RecordingEngine::Answer().optionalFeatures = 0x10;

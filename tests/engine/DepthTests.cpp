@@ -185,6 +185,24 @@ TEST_F(TriangleDepth, TheNearerOfTwoIntersectingTrianglesShowsWhereTheirDepthsDi
     EXPECT_GT(decided, 8000L);
 }
 
+/* The float setter stores the word without choosing again: the routine
+ * with z stays and tests less-than for every value but 7, 0 among them. */
+TEST_F(TriangleDepth, AFunctionStoredThroughTheFloatSetterStillTestsLessThan) {
+    for (uint32_t flags : {0u, (uint32_t)kKyContextDeepZ}) {
+        Canvas canvas(engine_, kKyPixelARGB32, 8, 6, flags);
+        canvas.Start();
+        const TKyVertexGouraud a = V(-1, -1, 0.2f), b = V(20, -1, 0.2f), c = V(-1, 20, 0.2f);
+        canvas.Triangle(Coloured(a, 0x336699), Coloured(b, 0x336699), Coloured(c, 0x336699));
+        for (float zFunction : {0.0f, 2.0f}) {
+            SetFloat(canvas.Context(), kKyTagZFunction, zFunction);
+            TKyVertexGouraud behind[3] = {Coloured(a, 0x996633), Coloured(b, 0x996633), Coloured(c, 0x996633)};
+            for (TKyVertexGouraud &v : behind) v.z = 0.8f;
+            canvas.Triangle(behind[0], behind[1], behind[2]);
+            EXPECT_EQ(canvas.Pixel(2, 2), 0xFF336699u) << "z flags " << flags << ", function bits of " << zFunction;
+        }
+    }
+}
+
 TEST_F(TriangleDepth, AContextWithoutAZBufferDrawsWithoutDepthWhateverItsFunction) {
     Canvas canvas(engine_, kKyPixelARGB32, 8, 6, kKyContextNoZBuffer);
     SetInt(canvas.Context(), kKyTagZFunction, kKyZFunctionLess);

@@ -360,6 +360,9 @@ TEST_F(Bitmaps, TheirNamedCases) {
     canvas.Bitmap(V(3, 3), bitmap);
     EXPECT_EQ(canvas.Pixel(3, 3), Nearest(canvas.Colors().data(), 8, 4, 12)) << "0xFF8040C0 in cube cell (8, 4, 12)";
     KyBitmapDelete(engine_, bitmap);
+    const uint32_t before = canvas.Pixel(5, 5);
+    canvas.Bitmap(V(5, 5), bitmap);
+    EXPECT_EQ(canvas.Pixel(5, 5), before) << "a deleted bitmap draws nothing and is not read";
     canvas.End();
 
     Canvas argb(engine_, kKyPixelARGB32, 8, 8);

@@ -240,6 +240,25 @@ TEST_F(TextureStore, RefusedTexturesAndBindingsChangeNothing) {
         EXPECT_EQ(KyTextureNew(engine_, 0, c.type, &c.image, &texture), c.status) << c.what;
         EXPECT_EQ(texture, nullptr) << c.what;
     }
+    /* mipmaps of 8 x 8 whose levels do not hold their place in the chain (4 x 4, 2 x 2, 1 x 1) */
+    struct Chain {
+        const char *what;
+        int level, width, height;
+    };
+    const Chain chains[] = {
+        {"an empty level 1", 1, 0, 0},          {"level 1 of 2 x 2", 1, 2, 2}, {"level 2 of 2 x 1", 2, 2, 1},
+        {"level 3 of width 0", 3, 0, 1},        {"level 1 of 4 x 3", 1, 4, 3},
+    };
+    for (TKyPixelType type : {kKyPixelRGB16, kKyPixelARGB32, kKyPixelIndexed8}) {
+        for (const Chain &c : chains) {
+            std::vector<TKyImage> levels;
+            for (int k = 0; k < 4; ++k) levels.push_back(TKyImage{8 >> k, 8 >> k, 32, small.bytes.data()});
+            levels[c.level].width = c.width, levels[c.level].height = c.height;
+            EXPECT_EQ(KyTextureNew(engine_, kKyTextureMipmap, type, levels.data(), &texture), kKyStatusBadParameter)
+                << c.what << ", pixel type " << type;
+            EXPECT_EQ(texture, nullptr) << c.what;
+        }
+    }
     EXPECT_EQ(Leaked(), 0);
 
     std::vector<uint32_t> words;
@@ -271,8 +290,14 @@ TEST_F(TextureStore, RefusedTexturesAndBindingsChangeNothing) {
         EXPECT_EQ(memcmp(&before, b.texture, sizeof before), 0) << b.what << ": the texture is unchanged";
     }
     EXPECT_EQ(direct->levels[0].pixmap, small.bytes.data()) << "the caller's pixels are the caller's still";
-    for (TKyTexture *t : {indexed, direct, huge}) KyTextureDelete(engine_, t);
-    for (TKyColorTable *t : {table16, table256, other}) KyColorTableDelete(engine_, t);
+    for (TKyTexture *t : {direct, huge}) KyTextureDelete(engine_, t);
+    for (TKyColorTable *t : {table16, other}) KyColorTableDelete(engine_, t);
+    /* deleted objects are refused, not read */
+    EXPECT_EQ(KyTextureBindColorTable(engine_, indexed, table16), kKyStatusBadParameter) << "a deleted table";
+    EXPECT_EQ(KyTextureBindColorTable(engine_, direct, table256), kKyStatusBadParameter) << "a deleted texture";
+    EXPECT_EQ(KyTextureDetach(engine_, huge), kKyStatusBadParameter) << "a deleted texture";
+    KyTextureDelete(engine_, indexed);
+    KyColorTableDelete(engine_, table256);
     KyTextureDelete(engine_, indexed); /* a second delete is ignored */
     EXPECT_EQ(Leaked(), 0);
 }
@@ -373,8 +398,12 @@ TEST_F(BitmapStore, BindingExpandsTheIndicesAndRefusesWhatDoesNotFit) {
     TKyBitmap *refused = nullptr;
     EXPECT_EQ(KyBitmapNew(engine_, 0, kKyPixelARGB32, &rows.image, &refused), kKyStatusBadParameter)
         << "rows shorter than their pixels";
-    for (TKyBitmap *b : {bitmap, indexed8, argb}) KyBitmapDelete(engine_, b);
+    for (TKyBitmap *b : {bitmap, argb}) KyBitmapDelete(engine_, b);
     KyColorTableDelete(engine_, table);
+    /* deleted objects are refused, not read */
+    EXPECT_EQ(KyBitmapBindColorTable(engine_, indexed8, table), kKyStatusBadParameter) << "a deleted table";
+    EXPECT_EQ(KyBitmapDetach(engine_, argb), kKyStatusBadParameter) << "a deleted bitmap";
+    KyBitmapDelete(engine_, indexed8);
     EXPECT_EQ(Leaked(), 0);
 }
 

@@ -223,12 +223,17 @@ inline void Draw(Frame &f, const Texture &tex, const TKyVertexTexture *v0, const
     f.lastLevel = level;
 
     const double one = 262144.0;
-    float r = F(1.0 / dyTM);
-    float slope = F((double)r * dxTM * one);
-    int64_t upperX = Trunc((double)top->x * one + (double)slope * prestepT), upperStep = Trunc(slope);
-    r = F(1.0 / dyTB);
-    slope = F((double)r * dxTB * one);
-    const int64_t longX = Trunc((double)top->x * one + (double)slope * prestepT), longStep = Trunc(slope);
+    /* every edge from its top vertex by one expression */
+    auto edge = [&](const TKyVertexTexture *p, const TKyVertexTexture *q, float prestep, int64_t *x, int64_t *step) {
+        const float re = F(1.0 / ((double)q->y - p->y));
+        const float slope = F(((double)q->x - p->x) * re * one);
+        *x = Trunc((double)p->x * one + (double)slope * prestep);
+        *step = Trunc(slope);
+    };
+    int64_t upperX, upperStep, longX, longStep;
+    edge(top, mid, prestepT, &upperX, &upperStep);
+    edge(top, bot, prestepT, &longX, &longStep);
+    const float r = F(1.0 / dyTB);
     const float dZdy = F(((double)Z[2] - Z[0]) * r);
     int64_t edgeZ = Trunc((double)Z[0] + (double)dZdy * prestepT);
     const int64_t rowZ = Trunc(dZdy);
@@ -249,10 +254,8 @@ inline void Draw(Frame &f, const Texture &tex, const TKyVertexTexture *v0, const
     dUdx *= su;
     dVdx *= sv;
     const float dU4 = dUdx * 4, dV4 = dVdx * 4, dW4 = dWdx * 4;
-    const float r3 = F(1.0 / ((double)bot->y - mid->y));
-    slope = F(((double)bot->x - mid->x) * r3 * one);
-    int64_t lowerX = Trunc((double)mid->x * one + (double)prestepM * slope);
-    const int64_t lowerStep = Trunc(slope);
+    int64_t lowerX, lowerStep;
+    edge(mid, bot, prestepM, &lowerX, &lowerStep);
     int64_t leftX, leftStep, rightX, rightStep;
     if (dir > 0) {
         leftX = longX + 0x10000, leftStep = longStep, rightX = upperX - 0x30000, rightStep = upperStep;
@@ -352,10 +355,12 @@ inline void Draw(Frame &f, const Texture &tex, const TKyVertexTexture *v0, const
                     }
                     continue;
                 }
+                /* the always test writes every depth; less-than only that of a texel drawn */
+                const bool everyDepth = z && f.zFunction == 7;
                 if (family == kLit) {
-                    if (!four && z) f.depth[at] = zStored;
+                    if (everyDepth) f.depth[at] = zStored;
                     if (!t.opaque) continue;
-                    if (four && z) f.depth[at] = zStored;
+                    if (z) f.depth[at] = zStored;
                     const bool sixteen = f.pixelType == kKyPixelARGB16 || f.pixelType == kKyPixelRGB16 ||
                                          f.pixelType == kKyPixelRGB16_565;
                     const uint32_t d = !four || f.pixelType == kKyPixelIndexed8 || (sixteen && !f.noDither) ? o : 0;
@@ -380,7 +385,7 @@ inline void Draw(Frame &f, const Texture &tex, const TKyVertexTexture *v0, const
                     else
                         f.colour[at] = Pack8(f, t.r, t.g, t.b);
                 } else {
-                    if (z) f.depth[at] = zStored;
+                    if (everyDepth || (z && t.opaque)) f.depth[at] = zStored;
                     if (t.opaque) f.colour[at] = Pack8(f, t.r, t.g, t.b);
                 }
             }

@@ -9,6 +9,8 @@
 #include "FillRule.h"
 #include "TexturedScene.h"
 
+#include <pixman.h>
+
 #include <algorithm>
 #include <array>
 #include <math.h>
@@ -210,31 +212,46 @@ TEST_F(TexturedTriangles, TheFillRulesEdgeCases) {
 
 /* u and v where the triangle's perspective puts them at (x, y): u / w, v / w
  * and 1 / w are linear in the screen. */
+/* The perspective-correct texture coordinates of a triangle in exact
+ * rationals: u / w, v / w and 1 / w are planes through the vertices'
+ * single-precision values, and u, v their quotients. */
 struct Perspective {
-    double cu[3], cv[3], cw[3]; /* a + b x + c y of u / w, v / w and 1 / w */
+    using Q = fill_rule::Rational;
+    Q cu[3], cv[3], cw[3]; /* a + b x + c y of u / w, v / w and 1 / w */
     explicit Perspective(const TKyVertexTexture *v) {
-        const double det =
-            (double)(v[1].x - v[0].x) * (v[2].y - v[0].y) - (double)(v[2].x - v[0].x) * (v[1].y - v[0].y);
-        auto plane = [&](double q0, double q1, double q2, double *c) {
-            c[1] = ((q1 - q0) * (v[2].y - v[0].y) - (q2 - q0) * (v[1].y - v[0].y)) / det;
-            c[2] = ((q2 - q0) * (v[1].x - v[0].x) - (q1 - q0) * (v[2].x - v[0].x)) / det;
-            c[0] = q0 - c[1] * v[0].x - c[2] * v[0].y;
+        using fill_rule::Exact;
+        const Q x0 = Exact(v[0].x), y0 = Exact(v[0].y), x1 = Exact(v[1].x), y1 = Exact(v[1].y), x2 = Exact(v[2].x),
+                y2 = Exact(v[2].y);
+        const Q det = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
+        auto plane = [&](float f0, float f1, float f2, Q *c) {
+            const Q q0 = Exact(f0), q1 = Exact(f1), q2 = Exact(f2);
+            c[1] = ((q1 - q0) * (y2 - y0) - (q2 - q0) * (y1 - y0)) / det;
+            c[2] = ((q2 - q0) * (x1 - x0) - (q1 - q0) * (x2 - x0)) / det;
+            c[0] = q0 - c[1] * x0 - c[2] * y0;
         };
         plane(v[0].uOverW, v[1].uOverW, v[2].uOverW, cu);
         plane(v[0].vOverW, v[1].vOverW, v[2].vOverW, cv);
         plane(v[0].invW, v[1].invW, v[2].invW, cw);
     }
-    static double At(const double *c, double x, double y) { return c[0] + c[1] * x + c[2] * y; }
-    double U(double x, double y) const { return At(cu, x, y) / At(cw, x, y); }
-    double V(double x, double y) const { return At(cv, x, y) / At(cw, x, y); }
+    static Q At(const Q *c, const Q &x, const Q &y) { return c[0] + c[1] * x + c[2] * y; }
+    Q U(const Q &x, const Q &y) const { return At(cu, x, y) / At(cw, x, y); }
+    Q V(const Q &x, const Q &y) const { return At(cv, x, y) / At(cw, x, y); }
+    double U(double x, double y) const { return U(Q(x), Q(y)).get_d(); }
+    double V(double x, double y) const { return V(Q(x), Q(y)).get_d(); }
 };
+
+/* The floor of an exact value and its distance from the nearest whole number. */
+int64_t FloorOf(const fill_rule::Rational &q) { return fill_rule::Floor(q).get_si(); }
+double FromWhole(const fill_rule::Rational &q) {
+    const fill_rule::Rational f = q - fill_rule::Rational(fill_rule::Floor(q));
+    return (f < fill_rule::Rational(1, 2) ? f : 1 - f).get_d();
+}
 
 /* A texel's column and row, read back from the 32-bit pixel it was drawn as. */
 int ColumnOf(uint32_t pixel, bool wide) { return wide ? (int)(pixel >> 8 & 255) : (int)(pixel >> 16 & 255) >> 3; }
 int RowOf(uint32_t pixel, bool wide) { return wide ? (int)(pixel & 255) : (int)(pixel & 255) >> 3; }
 
 /* How far t lies from the nearest whole number. */
-double FromWhole(double t) { return fabs(t - floor(t + 0.5)); }
 int Wrap(int64_t value, int size) { return (int)(((value % size) + size) % size); }
 
 TEST_F(TexturedTriangles, TexelsAreThoseOfThePerspectiveCorrectCoordinatesAtEachSamplePoint) {
@@ -270,7 +287,9 @@ TEST_F(TexturedTriangles, TexelsAreThoseOfThePerspectiveCorrectCoordinatesAtEach
                 if (first < 0) continue;
                 for (int x = first; x <= last; ++x) {
                     const double sx = x + 0.75, sy = y + 0.5;
-                    const double u = p.U(sx, sy) * kSize, vv = -p.V(sx, sy) * kSize;
+                    const fill_rule::Rational uq = p.U(fill_rule::Rational(sx), fill_rule::Rational(sy)) * kSize,
+                                              vq = -p.V(fill_rule::Rational(sx), fill_rule::Rational(sy)) * kSize;
+                    const double u = uq.get_d(), vv = vq.get_d();
                     /* the start is placed to 1/64 pixel: allow for that much of the gradient */
                     const double du = fabs(p.U(sx + 0.01, sy) * kSize - u) * 100,
                                  dv = fabs(p.V(sx + 0.01, sy) * kSize + vv) * 100;
@@ -279,28 +298,28 @@ TEST_F(TexturedTriangles, TexelsAreThoseOfThePerspectiveCorrectCoordinatesAtEach
                     const uint32_t pixel = scene.GetCanvas().Pixel(x, y);
                     const int column = ColumnOf(pixel, wide), row = RowOf(pixel, wide);
                     if (wide) {
-                        if (FromWhole(u) < marginU || FromWhole(vv) < marginV) continue;
-                        ASSERT_EQ(column, Wrap((int64_t)floor(u), kSize))
+                        if (FromWhole(uq) < marginU || FromWhole(vq) < marginV) continue;
+                        ASSERT_EQ(column, Wrap(FloorOf(uq), kSize))
                             << "pixel " << x << ", " << y << " u " << u << " du " << du << " v0 " << v[0].x << ","
                             << v[0].y << " w " << v[0].invW << " u " << v[0].uOverW << " v1 " << v[1].x << "," << v[1].y
                             << " w " << v[1].invW << " u " << v[1].uOverW << " v2 " << v[2].x << "," << v[2].y << " w "
                             << v[2].invW << " u " << v[2].uOverW << " first " << first << " last " << last << " at27 "
                             << ColumnOf(scene.GetCanvas().Pixel(27, y), wide) << " u27 " << p.U(27.75, sy) * kSize
                             << " wide " << wide;
-                        ASSERT_EQ(row, Wrap((int64_t)floor(vv), kSize)) << "pixel " << x << ", " << y;
+                        ASSERT_EQ(row, Wrap(FloorOf(vq), kSize)) << "pixel " << x << ", " << y;
                         ++exact;
                     } else {
                         const int position = area2 > 0 ? x - first : last - x;
                         if (position % 4 == 0) {
-                            if (FromWhole(u) < marginU || FromWhole(vv) < marginV) continue;
-                            ASSERT_EQ(column, Wrap((int64_t)floor(u), kSize))
+                            if (FromWhole(uq) < marginU || FromWhole(vq) < marginV) continue;
+                            ASSERT_EQ(column, Wrap(FloorOf(uq), kSize))
                                 << "pixel " << x << ", " << y << " u " << u << " du " << du << " v0 " << v[0].x << ","
                                 << v[0].y << " w " << v[0].invW << " u " << v[0].uOverW << " v1 " << v[1].x << ","
                                 << v[1].y << " w " << v[1].invW << " u " << v[1].uOverW << " v2 " << v[2].x << ","
                                 << v[2].y << " w " << v[2].invW << " u " << v[2].uOverW << " first " << first
                                 << " last " << last << " at27 " << ColumnOf(scene.GetCanvas().Pixel(27, y), wide)
                                 << " u27 " << p.U(27.75, sy) * kSize << " wide " << wide;
-                            ASSERT_EQ(row, Wrap((int64_t)floor(vv), kSize)) << "pixel " << x << ", " << y;
+                            ASSERT_EQ(row, Wrap(FloorOf(vq), kSize)) << "pixel " << x << ", " << y;
                             ++exact;
                             continue;
                         }
@@ -327,6 +346,54 @@ TEST_F(TexturedTriangles, TexelsAreThoseOfThePerspectiveCorrectCoordinatesAtEach
         if (!wide) {
             EXPECT_GT(between, 3000L);
         }
+    }
+}
+
+/* Every 16-bit texel word, one a pixel of a 256 x 256 square drawn with a
+ * texel per pixel, against pixman's widening of the x-5-5-5 and 1-5-5-5
+ * formats to 8-8-8-8: each channel c << 3 | c >> 2, a clear alpha bit not
+ * drawn. Both walks: the four-pixel walk without z, the per-pixel walk
+ * under the always test. */
+TEST_F(TexturedTriangles, EverySixteenBitTexelWidensAsPixmanDoes) {
+    std::vector<uint16_t> words(65536);
+    for (uint32_t i = 0; i < 65536; ++i) words[i] = (uint16_t)i;
+    for (TKyPixelType type : {kKyPixelRGB16, kKyPixelARGB16}) {
+        std::vector<uint32_t> widened(65536);
+        pixman_image_t *from = pixman_image_create_bits(type == kKyPixelRGB16 ? PIXMAN_x1r5g5b5 : PIXMAN_a1r5g5b5,
+                                                        256, 256, reinterpret_cast<uint32_t *>(words.data()), 512);
+        pixman_image_t *to = pixman_image_create_bits(PIXMAN_a8r8g8b8, 256, 256, widened.data(), 1024);
+        pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, 256, 256);
+        pixman_image_unref(from);
+        pixman_image_unref(to);
+        const TKyImage image{256, 256, 512, words.data()};
+        TKyTexture *texture = nullptr;
+        ASSERT_EQ(KyTextureNew(engine_, 0, type, &image, &texture), kKyStatusOK);
+        for (uint32_t zFunction : {0u, (uint32_t)kKyZFunctionAlways}) {
+            Canvas canvas(engine_, kKyPixelARGB32, 256, 256, zFunction ? 0 : kKyContextNoZBuffer);
+            SetInt(canvas.Context(), kKyTagZFunction, zFunction);
+            SetPtr(canvas.Context(), kKyTagTexture, texture);
+            canvas.Start();
+            /* u = x / 256, v = 1 - y / 256: pixel (x, y) samples texel (x, y) */
+            const TKyVertexTexture a = TV(0, 0, 0.5f, 1, 0, 1), b = TV(256, 0, 0.5f, 1, 1, 1),
+                                   c = TV(256, 256, 0.5f, 1, 1, 0), d = TV(0, 256, 0.5f, 1, 0, 0);
+            canvas.Textured(a, b, c);
+            canvas.Textured(a, c, d);
+            int wrong = 0, opaque = 0;
+            for (int y = 0; y < 256; ++y)
+                for (int x = 0; x < 256; ++x) {
+                    const uint32_t want = widened[(size_t)y * 256 + x], got = canvas.Pixel(x, y);
+                    const bool drawn = type == kKyPixelRGB16 || (want >> 24) != 0;
+                    opaque += drawn;
+                    if (drawn ? (got & 0xFFFFFF) != (want & 0xFFFFFF) : got != 0) {
+                        if (++wrong <= 3)
+                            ADD_FAILURE() << "type " << type << ", z function " << zFunction << ", texel 0x" << std::hex
+                                          << words[(size_t)y * 256 + x] << ": 0x" << got << ", pixman 0x" << want;
+                    }
+                }
+            EXPECT_EQ(wrong, 0) << "type " << type << ", z function " << zFunction;
+            EXPECT_EQ(opaque, type == kKyPixelRGB16 ? 65536 : 32768);
+        }
+        KyTextureDelete(engine_, texture);
     }
 }
 
@@ -588,6 +655,28 @@ TEST_F(TexturedTriangles, DepthIsTestedLessThanOrAlwaysAndWrittenByEachLoopsRule
         EXPECT_EQ(decal.Pixels(0xFFFFFFFF), 64) << zName << ": and hides what lies behind";
     }
 
+    /* under less-than a transparent texel writes no depth in either walk, so what lies behind still shows:
+     * 32-bit texels on a 16-bit z buffer take the per-pixel walk, plain and lit alike */
+    for (uint32_t op : {0u, (uint32_t)kKyTextureOpModulate}) {
+        DepthCanvas perPixel(engine_, 0, kKyZFunctionLess, op);
+        perPixel.Draw(clear32, 0.25f);
+        EXPECT_EQ(perPixel.Depths(0xFFFF), 64) << "op " << op << ": a transparent texel keeps the depth";
+        perPixel.Draw(green, 0.75f);
+        int drawnBehind = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) drawnBehind += perPixel.canvas.Drawn(x, y);
+        EXPECT_EQ(drawnBehind, 64) << "op " << op << ": the triangle behind is drawn";
+    }
+
+    /* a 0 stored through the float setter keeps the routine with z, which still tests less-than */
+    for (uint32_t op : {0u, (uint32_t)kKyTextureOpDecal, (uint32_t)kKyTextureOpModulate}) {
+        DepthCanvas floatZero(engine_, 0, kKyZFunctionLess, op);
+        floatZero.Draw(green, 0.25f);
+        SetFloat(floatZero.canvas.Context(), kKyTagZFunction, 0.0f);
+        floatZero.Draw(red, 0.75f);
+        EXPECT_EQ(floatZero.Pixels(kRed), 0) << "op " << op << ": the triangle behind is hidden";
+    }
+
     /* with a 16-bit z buffer only the top 16 bits are compared */
     DepthCanvas shallow(engine_, 0, kKyZFunctionLess, 0), deep(engine_, kKyContextDeepZ, kKyZFunctionLess, 0);
     const float nearer = 0.5f - 30000.0f / 4294900736.0f;
@@ -713,25 +802,26 @@ TEST_F(TexturedTriangles, WhatCannotBeSampledSafelyDrawsNothing) {
         EXPECT_EQ(canvas.CanariesLost(), 0);
     }
 
-    /* a level holding fewer texels than its power-of-two image: level 1 of 8 x 8 given as 2 x 2 */
-    std::vector<uint16_t> level0(64, 0x7C00), level1(4, 0x03E0), level2(4, 0x001F), level3(1, 0x7FFF);
-    const TKyImage levels[4] = {
-        {8, 8, 16, level0.data()}, {2, 2, 4, level1.data()}, {2, 2, 4, level2.data()}, {1, 1, 2, level3.data()}};
-    TKyTexture *short1 = nullptr;
-    ASSERT_EQ(KyTextureNew(engine_, kKyTextureMipmap, kKyPixelRGB16, levels, &short1), kKyStatusOK);
-    Canvas canvas(engine_, kKyPixelARGB32, 8, 8, kKyContextNoZBuffer);
-    SetPtr(canvas.Context(), kKyTagTexture, short1);
-    canvas.Start();
-    canvas.Textured(a, b, c); /* one texel a pixel: level 0 */
-    EXPECT_GT(drawn(canvas), 20);
-    canvas.Start();
-    const TKyVertexTexture b2 = TV(8, 0, 0.5f, 1, 2, 0), c2 = TV(0, 8, 0.5f, 1, 0, 2); /* two a pixel: level 1 */
-    canvas.Textured(a, b2, c2);
-    EXPECT_EQ(drawn(canvas), 0) << "level 1 would be read past its end";
-    const TKyVertexTexture b3 = TV(8, 0, 0.5f, 1, 4, 0), c3 = TV(0, 8, 0.5f, 1, 0, 4); /* four: level 2 */
-    canvas.Textured(a, b3, c3);
-    EXPECT_GT(drawn(canvas), 20) << "level 2 holds its 2 x 2";
-    KyTextureDelete(engine_, short1);
+    /* a texture deleted while a context still holds it: the context forgets it and draws nothing */
+    for (uint32_t op : {0u, (uint32_t)kKyTextureOpDecal, (uint32_t)kKyTextureOpModulate}) {
+        std::vector<uint16_t> texels(64, 0x7FFF);
+        const TKyImage image{8, 8, 16, texels.data()};
+        TKyTexture *doomed = nullptr;
+        ASSERT_EQ(KyTextureNew(engine_, 0, kKyPixelRGB16, &image, &doomed), kKyStatusOK);
+        Canvas first(engine_, kKyPixelARGB32, 8, 8), second(engine_, kKyPixelRGB16_565, 8, 8);
+        for (Canvas *canvas : {&first, &second}) {
+            SetInt(canvas->Context(), kKyTagTextureOp, op);
+            SetPtr(canvas->Context(), kKyTagTexture, doomed);
+            canvas->Start();
+        }
+        KyTextureDelete(engine_, doomed);
+        for (Canvas *canvas : {&first, &second}) {
+            EXPECT_EQ(GetPtr(canvas->Context(), kKyTagTexture), nullptr) << "op " << op;
+            canvas->Textured(a, b, c);
+            EXPECT_EQ(drawn(*canvas), 0) << "op " << op;
+        }
+        EXPECT_EQ(KyTextureDetach(engine_, doomed), kKyStatusBadParameter);
+    }
 
     /* 1 / w of 0 or NaN, and NaN texture coordinates, draw defined texels */
     TestTexture texture(engine_, kKyPixelRGB32, 2, 2, true, [](int, int, int) { return 0x123456u; });

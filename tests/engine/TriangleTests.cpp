@@ -7,8 +7,10 @@
  */
 #include "FillRule.h"
 #include "RasterTestSupport.h"
+#include "TexturedScene.h"
 
 #include <algorithm>
+#include <array>
 #include <math.h>
 #include <random>
 
@@ -101,87 +103,212 @@ double SegmentDistance2(Point2 a, Point2 b, Point2 p) {
     return ex * ex + ey * ey;
 }
 
-TEST_F(Triangles, FansAndStripsDrawEveryPixelInsideExactlyOnce) {
-    const int kWidth = 48, kHeight = 40;
-    Canvas canvas(engine_, kKyPixelARGB32, kWidth, kHeight);
-    std::mt19937 random(21);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    long inside = 0;
-    for (int mesh = 0; mesh < 200; ++mesh) {
-        std::vector<TKyVertexGouraud> v;
-        std::vector<std::array<int, 3>> triangles;
-        if (mesh % 2 == 0) {
-            /* a fan around a centre, gaps below a half turn, closed or open */
-            v.push_back(Snapped(8 + unit(random) * 32, 8 + unit(random) * 24, random));
-            const bool closed = mesh % 4 == 0;
-            double angle = unit(random) * 6.283;
-            const double end = angle + (closed ? 6.283 : 3.0 + unit(random) * 2.5);
-            const int first = 1;
-            for (; angle < end - 0.5; angle += 0.55 + unit(random) * 0.9) {
-                const double radius = 3 + unit(random) * 26;
-                v.push_back(
-                    Snapped((float)(v[0].x + radius * cos(angle)), (float)(v[0].y + radius * sin(angle)), random));
-            }
-            for (int i = first; i + 1 < (int)v.size(); ++i) triangles.push_back({0, i, i + 1});
-            if (closed && v.size() > 3) triangles.push_back({0, (int)v.size() - 1, first});
-        } else {
-            /* a strip between two monotone chains */
-            const float top = -6 + unit(random) * 30, height = 6 + unit(random) * 20, step = 3 + unit(random) * 8;
-            float x = -8 + unit(random) * 10;
-            for (int i = 0; x < kWidth + 8; ++i, x += step / 2) {
-                const float y = (i % 2 ? top + height : top) + (unit(random) - 0.5f) * 3;
-                v.push_back(Snapped(x + (unit(random) - 0.5f), y, random));
-            }
-            for (int i = 0; i + 2 < (int)v.size(); ++i) triangles.push_back({i, i + 1, i + 2});
-        }
-        /* the outline: edges of one triangle only */
-        std::vector<std::pair<int, int>> edges, outline;
-        for (const auto &t : triangles)
-            for (int k = 0; k < 3; ++k) edges.push_back(std::minmax(t[k], t[(k + 1) % 3]));
-        for (const auto &e : edges)
-            if (std::count(edges.begin(), edges.end(), e) == 1) outline.push_back(e);
+/* A fan around a centre (gaps below a half turn, closed or open) or a
+ * strip between two monotone chains, its vertices placed by `place`. */
+struct Mesh {
+    std::vector<Point2> v;
+    std::vector<std::array<int, 3>> triangles;
+};
 
-        /* each triangle alone: counted over its bounding box, which is then black again */
-        std::vector<int> count((size_t)kWidth * kHeight, 0);
-        canvas.Start();
-        for (const auto &t : triangles) {
-            canvas.Triangle(v[t[0]], v[t[1]], v[t[2]]);
-            float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-            for (int k : t)
-                x0 = fminf(x0, v[k].x), x1 = fmaxf(x1, v[k].x), y0 = fminf(y0, v[k].y), y1 = fmaxf(y1, v[k].y);
-            for (int y = std::max(0, (int)y0 - 1); y < std::min(kHeight, (int)y1 + 2); ++y)
-                for (int x = std::max(0, (int)x0 - 1); x < std::min(kWidth, (int)x1 + 2); ++x)
-                    if (canvas.Drawn(x, y)) {
-                        ++count[(size_t)y * kWidth + x];
-                        canvas.SetPixel(x, y, 0);
-                    }
+template <typename Place>
+Mesh MakeFanOrStrip(int mesh, std::mt19937 &random, Place place) {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    Mesh m;
+    if (mesh % 2 == 0) {
+        m.v.push_back(place(8 + unit(random) * 32, 8 + unit(random) * 24));
+        const bool closed = mesh % 4 == 0;
+        double angle = unit(random) * 6.283;
+        const double end = angle + (closed ? 6.283 : 3.0 + unit(random) * 2.5);
+        for (; angle < end - 0.5; angle += 0.55 + unit(random) * 0.9) {
+            const double radius = 3 + unit(random) * 26;
+            m.v.push_back(place((float)(m.v[0].x + radius * cos(angle)), (float)(m.v[0].y + radius * sin(angle))));
         }
-        int stray = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) stray += canvas.Drawn(x, y);
-        ASSERT_EQ(stray, 0) << "mesh " << mesh << ": pixels outside the triangles' boxes";
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const Point2 sample{x + 0.75, y + 0.5};
-                double distance2 = 1e9;
-                for (const auto &e : outline)
-                    distance2 = std::min(distance2, SegmentDistance2(Point2{v[e.first].x, v[e.first].y},
-                                                                     Point2{v[e.second].x, v[e.second].y}, sample));
-                bool within = false;
-                for (const auto &t : triangles) {
-                    const Point2 corners[3] = {{v[t[0]].x, v[t[0]].y}, {v[t[1]].x, v[t[1]].y}, {v[t[2]].x, v[t[2]].y}};
-                    within = within || InsideClosed(corners, sample);
+        for (int i = 1; i + 1 < (int)m.v.size(); ++i) m.triangles.push_back({0, i, i + 1});
+        if (closed && m.v.size() > 3) m.triangles.push_back({0, (int)m.v.size() - 1, 1});
+    } else {
+        const float top = -6 + unit(random) * 30, height = 6 + unit(random) * 20, step = 3 + unit(random) * 8;
+        float x = -8 + unit(random) * 10;
+        for (int i = 0; x < 48 + 8; ++i, x += step / 2) {
+            const float y = (i % 2 ? top + height : top) + (unit(random) - 0.5f) * 3;
+            m.v.push_back(place(x + (unit(random) - 0.5f), y));
+        }
+        for (int i = 0; i + 2 < (int)m.v.size(); ++i) m.triangles.push_back({i, i + 1, i + 2});
+    }
+    return m;
+}
+
+/* Draws each triangle of the mesh alone through `draw` (triangle index),
+ * counting the pixels it changes, and checks that no pixel is drawn twice
+ * and that every sample farther than `margin` pixels from the mesh's outline
+ * (1/256 unless edges are long enough for the walk's rounding to add up) is
+ * drawn exactly when it lies inside the mesh. Answers the samples inside. */
+template <typename Draw>
+long CheckDrawnOnce(Canvas &canvas, const Mesh &m, int meshNumber, Draw draw, double margin = 1.0 / 256) {
+    const int width = canvas.Width(), height = canvas.Height();
+    std::vector<std::pair<int, int>> edges, outline;
+    for (const auto &t : m.triangles)
+        for (int k = 0; k < 3; ++k) edges.push_back(std::minmax(t[k], t[(k + 1) % 3]));
+    for (const auto &e : edges)
+        if (std::count(edges.begin(), edges.end(), e) == 1) outline.push_back(e);
+
+    /* each triangle alone: counted over its bounding box, which is then black again */
+    std::vector<int> count((size_t)width * height, 0);
+    canvas.Start();
+    for (size_t i = 0; i < m.triangles.size(); ++i) {
+        draw(i);
+        double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+        for (int k : m.triangles[i])
+            x0 = std::min(x0, m.v[k].x), x1 = std::max(x1, m.v[k].x), y0 = std::min(y0, m.v[k].y),
+            y1 = std::max(y1, m.v[k].y);
+        for (int y = std::max(0, (int)y0 - 1); y < std::min(height, (int)y1 + 2); ++y)
+            for (int x = std::max(0, (int)x0 - 1); x < std::min(width, (int)x1 + 2); ++x)
+                if (canvas.Drawn(x, y)) {
+                    ++count[(size_t)y * width + x];
+                    canvas.SetPixel(x, y, 0);
                 }
-                const int drawn = count[(size_t)y * kWidth + x];
-                ASSERT_LE(drawn, 1) << "mesh " << mesh << ": pixel (" << x << ", " << y << ") drawn twice";
-                if (distance2 > 1.0 / (256.0 * 256.0)) {
-                    ASSERT_EQ(drawn, within ? 1 : 0) << "mesh " << mesh << ": pixel (" << x << ", " << y << ")";
-                    inside += within;
+    }
+    int stray = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) stray += canvas.Drawn(x, y);
+    EXPECT_EQ(stray, 0) << "mesh " << meshNumber << ": pixels outside the triangles' boxes";
+    long inside = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Point2 sample{x + 0.75, y + 0.5};
+            double distance2 = 1e9;
+            for (const auto &e : outline)
+                distance2 = std::min(distance2, SegmentDistance2(m.v[e.first], m.v[e.second], sample));
+            bool within = false;
+            for (const auto &t : m.triangles) {
+                const Point2 corners[3] = {m.v[t[0]], m.v[t[1]], m.v[t[2]]};
+                within = within || InsideClosed(corners, sample);
+            }
+            const int drawn = count[(size_t)y * width + x];
+            if (drawn > 1) {
+                ADD_FAILURE() << "mesh " << meshNumber << ": pixel (" << x << ", " << y << ") drawn " << drawn
+                              << " times";
+                return inside;
+            }
+            if (distance2 > margin * margin) {
+                if (drawn != (within ? 1 : 0)) {
+                    ADD_FAILURE() << "mesh " << meshNumber << ": pixel (" << x << ", " << y << ") drawn " << drawn
+                                  << " times, inside " << within;
+                    return inside;
                 }
+                inside += within;
             }
         }
     }
+    return inside;
+}
+
+TEST_F(Triangles, FansAndStripsDrawEveryPixelInsideExactlyOnce) {
+    Canvas canvas(engine_, kKyPixelARGB32, 48, 40);
+    std::mt19937 random(21);
+    long inside = 0;
+    for (int mesh = 0; mesh < 200; ++mesh) {
+        const Mesh m = MakeFanOrStrip(mesh, random, [&](float x, float y) {
+            const TKyVertexGouraud v = Snapped(x, y, random);
+            return Point2{v.x, v.y};
+        });
+        inside += CheckDrawnOnce(canvas, m, mesh, [&](size_t i) {
+            const auto &t = m.triangles[i];
+            canvas.Triangle(V((float)m.v[t[0]].x, (float)m.v[t[0]].y), V((float)m.v[t[1]].x, (float)m.v[t[1]].y),
+                            V((float)m.v[t[2]].x, (float)m.v[t[2]].y));
+        });
+        if (HasFailure()) return;
+    }
     EXPECT_GT(inside, 25000L);
+}
+
+/* Gouraud, plain, decal and lit triangles side by side, with vertices on a
+ * 1/64 grid (so edges pass exactly through many sample points) given in
+ * any of the six orders: each family walks a shared edge alike, so every
+ * sample is still drawn once. */
+TEST_F(Triangles, MixedFamiliesOnASixtyFourthGridDrawEverySampleOnce) {
+    TestTexture white(engine_, kKyPixelRGB16, 1, 1, false, [](int, int, int) { return 0x7FFFu; });
+    ASSERT_EQ(white.Status(), kKyStatusOK);
+    const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    const uint32_t ops[] = {0, kKyTextureOpDecal, kKyTextureOpModulate}; /* plain, decal, lit */
+    std::mt19937 random(26);
+    long inside = 0;
+    for (uint32_t contextFlags : {(uint32_t)kKyContextNoZBuffer, (uint32_t)kKyContextDeepZ}) {
+        Canvas canvas(engine_, kKyPixelARGB32, 48, 40, contextFlags);
+        SetPtr(canvas.Context(), kKyTagTexture, white.Get());
+        SetInt(canvas.Context(), kKyTagZFunction, contextFlags == kKyContextDeepZ ? kKyZFunctionAlways : 0);
+        for (int mesh = 0; mesh < 120; ++mesh) {
+            const Mesh m = MakeFanOrStrip(mesh, random, [&](float x, float y) {
+                Point2 p{floor(x * 64) / 64, floor(y * 64) / 64};
+                /* never on a sample point, where triangles meeting only at a vertex may each claim it */
+                if (p.x - floor(p.x) == 0.75 && p.y - floor(p.y) == 0.5) p.y += 1.0 / 64;
+                return p;
+            });
+            inside += CheckDrawnOnce(canvas, m, mesh, [&](size_t i) {
+                const int *order = orders[random() % 6];
+                const auto &t = m.triangles[i];
+                const Point2 &a = m.v[t[order[0]]], &b = m.v[t[order[1]]], &c = m.v[t[order[2]]];
+                const int family = (int)(random() % 4);
+                if (family == 3) {
+                    canvas.Triangle(V((float)a.x, (float)a.y), V((float)b.x, (float)b.y), V((float)c.x, (float)c.y));
+                } else {
+                    SetInt(canvas.Context(), kKyTagTextureOp, ops[family]);
+                    canvas.Textured(TV((float)a.x, (float)a.y), TV((float)b.x, (float)b.y),
+                                    TV((float)c.x, (float)c.y));
+                }
+            });
+            if (HasFailure()) return;
+        }
+    }
+    EXPECT_GT(inside, 25000L);
+}
+
+/* Pairs of triangles sharing an edge, at random single-precision places,
+ * each of a family of its own: the samples along the edge go to one. */
+TEST_F(Triangles, PairsOfFamiliesSharingAnEdgeDrawItOnce) {
+    TestTexture white(engine_, kKyPixelRGB16, 1, 1, false, [](int, int, int) { return 0x7FFFu; });
+    Canvas canvas(engine_, kKyPixelARGB32, 48, 40, kKyContextNoZBuffer);
+    SetPtr(canvas.Context(), kKyTagTexture, white.Get());
+    const uint32_t ops[] = {0, kKyTextureOpDecal, kKyTextureOpModulate};
+    std::mt19937 random(27);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    long inside = 0;
+    for (int pair = 0; pair < 1500; ++pair) {
+        Mesh m;
+        /* near the rectangle, or a shared edge from far above it to far below, whose rounding has many rows
+         * to add up in */
+        const bool far = pair % 2;
+        auto near = [&] {
+            const double grid = pair % 4 == 0 ? 4 : 64; /* quarter pixels: on sample points and pixel boundaries */
+            return Point2{floor((-8 + unit(random) * 64) * grid) / grid, floor((-8 + unit(random) * 56) * grid) / grid};
+        };
+        if (far) {
+            const float x = unit(random) * 48, slope = (unit(random) - 0.5f) * 4;
+            const float above = 500 + unit(random) * 3000, below = 500 + unit(random) * 3000;
+            m.v.push_back(Point2{x - slope * above, 20.0 - above});
+            m.v.push_back(Point2{x + slope * below, 20.0 + below});
+        } else {
+            m.v.push_back(near());
+            m.v.push_back(near());
+        }
+        m.v.push_back(near());
+        m.v.push_back(near());
+        for (Point2 &p : m.v) p = Point2{(float)p.x, (float)p.y};
+        if (Cross(m.v[0], m.v[1], m.v[2]) * Cross(m.v[0], m.v[1], m.v[3]) >= 0) continue; /* 2 and 3 on either side */
+        m.triangles = {{0, 1, 2}, {1, 0, 3}};
+        const int families[2] = {3, (int)(random() % 3)};
+        inside += CheckDrawnOnce(canvas, m, pair, [&](size_t i) {
+            const auto &t = m.triangles[i];
+            const Point2 &a = m.v[t[0]], &b = m.v[t[1]], &c = m.v[t[2]];
+            if (families[i] == 3) {
+                canvas.Triangle(V((float)a.x, (float)a.y), V((float)b.x, (float)b.y), V((float)c.x, (float)c.y));
+            } else {
+                SetInt(canvas.Context(), kKyTagTextureOp, ops[families[i]]);
+                canvas.Textured(TV((float)a.x, (float)a.y), TV((float)b.x, (float)b.y), TV((float)c.x, (float)c.y));
+            }
+        }, far ? 1.0 / 16 : 1.0 / 256);
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(inside, 100000L);
 }
 
 TEST_F(Triangles, TheSixVertexOrdersDrawAlike) {

@@ -70,7 +70,7 @@ TEST_F(ViewerEdit, UndoTextAnswersItsLengthAndOnlyAnExactBufferSucceeds) {
     EXPECT_EQ(buffer, text);
     memset(buffer, '#', sizeof buffer);
     EXPECT_EQ(VgWinViewerGetUndoString(viewer, buffer, 4, &length), kVgFailure);
-    EXPECT_EQ(std::string(buffer, 5), "Undo#") << "a short buffer is cut, without a zero";
+    EXPECT_EQ(std::string(buffer, 5), std::string("Und\0#", 5)) << "a short buffer gets what fits and a NUL";
     EXPECT_EQ(VgWinViewerGetUndoString(viewer, buffer, 4, nullptr), kVgFailure);
     VgWinViewerDispose(viewer);
 }
@@ -128,6 +128,43 @@ TEST_F(ViewerEdit, EditMenuGraysWhatCannotBeDone) {
     VgWinViewerDispose(viewer);
 }
 
+struct MenuAt {
+    int calls = 0, x = 0, y = 0;
+    HWND owner = nullptr;
+};
+UINT ChooseClear(HMENU, int x, int y, HWND owner, void *context) {
+    MenuAt *at = static_cast<MenuAt *>(context);
+    *at = MenuAt{at->calls + 1, x, y, owner};
+    return 10010;
+}
+
+/* A right release reaches the edit menu through the default window
+ * procedure, at the screen point of the release, on the strip as well. */
+TEST_F(ViewerEdit, RightReleaseOpensTheEditMenuWhereItHappened) {
+    MoveWindow(parent, 30, 40, 400, 400, FALSE);
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive | kVgViewerFlagControlStrip | 0x1F8);
+    HWND window = VgWinViewerGetWindow(viewer);
+    VgWinViewerUseGroup(viewer, UnitBoxModel());
+    MenuAt at;
+    ZpMenu_SetChooser(ChooseClear, &at);
+    notes.clear();
+    SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(50, 60));
+    SendMessageA(window, WM_RBUTTONUP, 0, MAKELPARAM(50, 60));
+    ASSERT_EQ(at.calls, 1);
+    POINT screen{50, 60};
+    ClientToScreen(window, &screen);
+    EXPECT_EQ(at.x, screen.x);
+    EXPECT_EQ(at.y, screen.y);
+    EXPECT_EQ(at.owner, window);
+    EXPECT_EQ(VgWinViewerGetState(viewer), 0u) << "the chosen Clear ran";
+    EXPECT_EQ(Codes().front(), NM_RCLICK);
+    SendMessageA(VgWinViewerGetControlStrip(viewer), WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(at.calls, 2) << "the strip hands the release to the viewer";
+    ZpMenu_SetChooser(nullptr, nullptr);
+    EXPECT_EQ(ZpMenu_Count(), 0u);
+    VgWinViewerDispose(viewer);
+}
+
 TEST_F(ViewerEdit, CutPutsTheModelOnTheClipboardAndUndoPastesItBack) {
     TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
     VgWinViewerUseGroup(viewer, UnitBoxModel());
@@ -158,7 +195,7 @@ TEST_F(ViewerEdit, CutPutsTheModelOnTheClipboardAndUndoPastesItBack) {
     EXPECT_EQ(ModelSize(viewer), 1u) << "the box came back from the clipboard";
     ASSERT_EQ(VgWinViewerCut(viewer), kVgSuccess);
     EmptyTheClipboard();
-    EXPECT_EQ(VgWinViewerUndo(viewer), kVgSuccess) << "undone although the clipboard lost the scene";
+    EXPECT_EQ(VgWinViewerUndo(viewer), kVgFailure) << "the clipboard lost the scene: nothing came back";
     EXPECT_EQ(VgWinViewerGetState(viewer), 0u);
     VgWinViewerDispose(viewer);
 }
@@ -235,6 +272,26 @@ TEST_F(ViewerDrop, ShortcutsAreReadThroughTheirTargetWhateverTheCase) {
     std::string notShortcut = WriteFile("scene.lnk.vgsc", GroupsScene(4));
     Drop(viewer, {notShortcut});
     EXPECT_EQ(ModelSize(viewer), 4u) << ".lnk inside the name is no shortcut";
+    VgWinViewerDispose(viewer);
+}
+
+/* A name that would be cut to fit 260 bytes names another file here: the
+ * first 259 characters of the long name are those of a scene of three
+ * groups. The long name is refused, dropped or behind a shortcut. */
+TEST_F(ViewerDrop, NamesAndTargetsTooLongForAPathAreRefusedNotCut) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
+    VgWinViewerUseGroup(viewer, UnitBoxModel());
+    ASSERT_LT(directory.size(), 200u);
+    std::string fits(MAX_PATH - 1 - directory.size(), 'n');
+    std::string cut = WriteFile(fits, GroupsScene(3));
+    ASSERT_EQ(cut.size(), (size_t)MAX_PATH - 1);
+    std::string whole = WriteFile(fits + "-long.vgsc", GroupsScene(2));
+    Drop(viewer, {whole});
+    EXPECT_EQ(ModelSize(viewer), 1u) << "a dropped name of " << whole.size() << " characters is refused";
+    Drop(viewer, {Shortcut("long.lnk", whole)});
+    EXPECT_EQ(ModelSize(viewer), 1u) << "and so is a shortcut to it";
+    Drop(viewer, {cut});
+    EXPECT_EQ(ModelSize(viewer), 3u) << "a name of 259 characters fits";
     VgWinViewerDispose(viewer);
 }
 

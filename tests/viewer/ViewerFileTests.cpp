@@ -8,6 +8,8 @@
 
 #include <stdio.h>
 #include <string.h>
+
+#include <random>
 #include <string>
 
 namespace {
@@ -19,26 +21,6 @@ bool CoreWrites(TVgObject object) { return WriteScene({object}).size() > WriteSc
 
 #define SKIP_UNLESS_WRITTEN(object) \
     if (!CoreWrites(object)) GTEST_SKIP() << "the core has no file methods for " #object " yet"
-
-TVgObject NewCamera(TVgPoint3D location) {
-    TVgViewAngleAspectCameraData data{};
-    data.cameraData.placement = TVgCameraPlacement{location, {0, 0, 0}, {0, 1, 0}};
-    data.cameraData.range = TVgCameraRange{1, 100};
-    data.cameraData.viewPort = TVgCameraViewPort{{-1, 1}, 2, 2};
-    data.fov = 0.5f;
-    data.aspectRatioXToY = 1;
-    return VgViewAngleAspectCamera_New(&data);
-}
-
-/* View hints carrying a camera (none for NULL) and perhaps a clear colour. */
-TVgObject NewHints(TVgObject camera, const TVgColorARGB *clear = nullptr) {
-    TVgObject view = VgView_New();
-    TVgObject hints = VgViewHints_New(view);
-    VgObject_Dispose(view);
-    if (camera) VgViewHints_SetCamera(hints, camera);
-    if (clear) VgViewHints_SetClearImageColor(hints, clear);
-    return hints;
-}
 
 std::vector<unsigned char> WriteViewer(TVgWinViewer *viewer) {
     uint32_t size = 0;
@@ -99,6 +81,14 @@ TEST_F(ViewerFile, DrawableObjectsOfAFileFillTheModelAndTheOthersAreDropped) {
     uint32_t count = 9;
     VgWinViewerGetCameraCount(viewer, &count);
     EXPECT_EQ(count, 0u) << "the front view made for the model is not a model camera";
+    EXPECT_EQ(VgWinViewerSetCameraNumber(viewer, 1), kVgFailure) << "nor can it be chosen by number";
+    EXPECT_EQ(VgWinViewerGetState(viewer), (uint32_t)kVgViewerStateHasModel) << "and no undo step was armed";
+    std::vector<unsigned char> written = WriteViewer(viewer);
+    TVgWinViewer *reader = NewViewer(kVgViewerFlagActive);
+    ASSERT_EQ(VgWinViewerUseData(reader, written.data(), (uint32_t)written.size()), kVgSuccess);
+    VgWinViewerGetCameraCount(reader, &count);
+    EXPECT_EQ(count, 1u) << "yet it is written as the view hints' camera";
+    VgWinViewerDispose(reader);
     TVgObject again = VgWinViewerGetGroup(viewer);
     ASSERT_EQ(VgWinViewerUseData(viewer, scene.data(), (uint32_t)scene.size()), kVgSuccess);
     EXPECT_EQ(GroupCount(group), 2u) << "the model group is emptied and filled again, not grown";
@@ -122,18 +112,196 @@ TEST_F(ViewerFile, HintsWithoutADrawableObjectGiveAnEmptyModel) {
     VgWinViewerDispose(viewer);
 }
 
-TEST_F(ViewerFile, FileEndingAfterItsHeaderFailsAndLeavesNoModel) {
+/* What a viewer shows and holds, as far as the exports tell: the scene it
+ * writes (model, view camera, lights, clear colour), its model cameras,
+ * state bits, undo text, background and the pixels of its window. */
+struct ViewerSnapshot {
+    std::vector<unsigned char> written;
+    uint32_t cameras = 0, state = 0;
+    std::string undo;
+    TVgColorARGB background{};
+    std::vector<uint32_t> pixels;
+
+    bool operator==(const ViewerSnapshot &other) const {
+        return written == other.written && cameras == other.cameras && state == other.state && undo == other.undo &&
+               memcmp(&background, &other.background, sizeof background) == 0 && pixels == other.pixels;
+    }
+};
+
+uint32_t PixelAt(const TZpPixels &pixels, LONG x, LONG y) {
+    const uint8_t *row = static_cast<const uint8_t *>(pixels.bits) + (ptrdiff_t)y * pixels.pitch;
+    return reinterpret_cast<const uint32_t *>(row)[x] & 0xFFFFFF;
+}
+
+ViewerSnapshot Snapshot(TVgWinViewer *viewer, bool withPixels = true) {
+    ViewerSnapshot shot;
+    shot.written = WriteViewer(viewer);
+    VgWinViewerGetCameraCount(viewer, &shot.cameras);
+    shot.state = VgWinViewerGetState(viewer);
+    char text[64] = {};
+    uint32_t length = 0;
+    if (VgWinViewerGetUndoString(viewer, nullptr, 0, &length) == kVgSuccess && length <= sizeof text)
+        VgWinViewerGetUndoString(viewer, text, length, &length);
+    shot.undo = text;
+    VgWinViewerGetBackgroundColor(viewer, &shot.background);
+    if (withPixels && VgWinViewerDrawContent(viewer) == kVgSuccess) {
+        TZpPixels pixels{};
+        if (ZpWindow_GetPixels(VgWinViewerGetWindow(viewer), &pixels))
+            for (LONG y = 0; y < pixels.height; ++y)
+                for (LONG x = 0; x < pixels.width; ++x) shot.pixels.push_back(PixelAt(pixels, x, y));
+    }
+    return shot;
+}
+
+TEST_F(ViewerFile, FileEndingAfterItsHeaderFailsAndKeepsTheModel) {
     std::vector<unsigned char> empty = WriteScene({});
     ASSERT_FALSE(empty.empty()) << "a header is written";
     TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
-    VgWinViewerUseGroup(viewer, UnitBoxModel());
+    TVgObject model = UnitBoxModel();
+    VgWinViewerUseGroup(viewer, model);
+    VgWinViewerSetCameraView(viewer, 3);
+    ViewerSnapshot before = Snapshot(viewer);
     EXPECT_EQ(VgWinViewerUseData(viewer, empty.data(), (uint32_t)empty.size()), kVgFailure);
-    TVgObject group = VgWinViewerGetGroup(viewer);
-    EXPECT_EQ(group, nullptr) << "the old model went at the failure";
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW)) << "the wait cursor goes with the failed read";
     const char junk[] = "not a scene file at all";
     EXPECT_EQ(VgWinViewerUseData(viewer, junk, sizeof junk), kVgFailure);
     EXPECT_EQ(VgWinViewerUseData(viewer, nullptr, 4), kVgFailure);
+    TVgObject group = VgWinViewerGetGroup(viewer);
+    EXPECT_EQ(group, model) << "the model group stays";
+    EXPECT_EQ(GroupCount(group), 1u) << "and keeps its box";
+    if (group) VgObject_Dispose(group);
+    EXPECT_TRUE(Snapshot(viewer) == before) << "model, cameras, state, undo and picture are as they were";
+    EXPECT_EQ(VgWinViewerUndo(viewer), kVgSuccess) << "the undo step survives a failed read";
     VgWinViewerDispose(viewer);
+}
+
+/* A viewer holding a model of its own, its camera changed (undo armed) and
+ * its lights brightened, against scenes from another viewer that are cut
+ * at every length or flipped at random bits. */
+class ViewerDamagedFile : public ViewerTest {
+protected:
+    void SetUp() override {
+        ViewerTest::SetUp();
+        TVgObject box = Own(NewBox({0, 0, 0}, 1, 1, 1));
+        SKIP_UNLESS_WRITTEN(box);
+        SKIP_UNLESS_WRITTEN(Own(NewHints(Own(NewCamera({0, 0, 5})))));
+        TVgWinViewer *writer = NewViewer(kVgViewerFlagActive);
+        TVgObject model = Own(VgDisplayGroup_New());
+        TVgObject far = NewBox({3, 0, 0}, 2, 1, 1);
+        VgGroup_AddObject(model, far);
+        VgObject_Dispose(far);
+        VgWinViewerUseGroup(writer, model);
+        VgWinViewerSetCameraView(writer, 6);
+        TVgColorARGB grey{1, 0.5f, 0.5f, 0.5f};
+        VgWinViewerSetBackgroundColor(writer, &grey);
+        scene = WriteViewer(writer);
+        VgWinViewerDispose(writer);
+        ASSERT_FALSE(scene.empty());
+    }
+
+    /* The holder: two cameras from its own file, the second one in view. */
+    TVgWinViewer *NewHolder() {
+        TVgColorARGB blue{1, 0, 0, 1};
+        std::vector<unsigned char> own = WriteScene({Own(NewHints(Own(NewCamera({0, 0, 10})), &blue)),
+                                                     Own(NewHints(Own(NewCamera({10, 0, 0})))),
+                                                     Own(NewBox({0, 0, 0}, 1, 1, 1))});
+        TVgWinViewer *holder = NewViewer(kVgViewerFlagActive);
+        EXPECT_EQ(VgWinViewerUseData(holder, own.data(), (uint32_t)own.size()), kVgSuccess);
+        ZpKeyboard_SetKey(VK_CONTROL, TRUE);
+        SendMessageA(VgWinViewerGetWindow(holder), WM_KEYDOWN, 'B', 0);
+        ZpKeyboard_SetKey(VK_CONTROL, FALSE);
+        VgWinViewerSetCameraNumber(holder, 2);
+        return holder;
+    }
+
+    std::vector<unsigned char> scene;
+};
+
+TEST_F(ViewerDamagedFile, EveryCutLeavesTheHeldModelAsItWas) {
+    TVgWinViewer *holder = NewHolder();
+    const ViewerSnapshot before = Snapshot(holder);
+    ASSERT_EQ(before.cameras, 2u);
+    ASSERT_EQ(before.state, (uint32_t)(kVgViewerStateHasModel | kVgViewerStateCanUndo));
+    uint32_t refused = 0;
+    for (size_t cut = 0; cut < scene.size(); ++cut) {
+        if (VgWinViewerUseData(holder, scene.data(), (uint32_t)cut) == kVgSuccess) {
+            /* The file may end where an object ends: then it is a shorter
+             * scene, and the holder is made afresh. */
+            VgWinViewerDispose(holder);
+            holder = NewHolder();
+            continue;
+        }
+        ++refused;
+        ViewerSnapshot after = Snapshot(holder, cut % 16 == 0);
+        if (cut % 16 != 0) after.pixels = before.pixels;
+        ASSERT_TRUE(after == before) << "a read cut at " << cut << " of " << scene.size()
+                                     << " bytes changed the viewer";
+    }
+    EXPECT_GT(refused, scene.size() / 2) << "most cuts end inside an object";
+    EXPECT_TRUE(Snapshot(holder) == before);
+    ASSERT_EQ(VgWinViewerUseData(holder, scene.data(), (uint32_t)scene.size()), kVgSuccess) << "the whole file reads";
+    EXPECT_EQ(VgWinViewerGetState(holder), (uint32_t)kVgViewerStateHasModel);
+    VgWinViewerDispose(holder);
+}
+
+TEST_F(ViewerDamagedFile, FailedReadsOfFlippedFilesLeaveTheHeldModelAsItWas) {
+    TVgWinViewer *holder = NewHolder();
+    const ViewerSnapshot before = Snapshot(holder);
+    std::mt19937 random(20240531);
+    uint32_t refused = 0;
+    for (int flip = 0; flip < 300; ++flip) {
+        std::vector<unsigned char> damaged = scene;
+        size_t at = random() % damaged.size();
+        damaged[at] ^= (unsigned char)(1u << (random() % 8));
+        if (VgWinViewerUseData(holder, damaged.data(), (uint32_t)damaged.size()) == kVgSuccess) {
+            VgWinViewerDispose(holder);
+            holder = NewHolder();
+            continue;
+        }
+        ++refused;
+        ViewerSnapshot after = Snapshot(holder, flip % 10 == 0);
+        if (flip % 10 != 0) after.pixels = before.pixels;
+        ASSERT_TRUE(after == before) << "a failed read of a file flipped at byte " << at << " changed the viewer";
+    }
+    EXPECT_GT(refused, 0u);
+    VgWinViewerDispose(holder);
+}
+
+TEST_F(ViewerDamagedFile, CutPasteKeepsTheModelAndUndoOfACutAnswersThePaste) {
+    TVgWinViewer *holder = NewHolder();
+    const ViewerSnapshot before = Snapshot(holder);
+    UINT format = RegisterClipboardFormatA("Velograph 3D Metafile");
+    std::vector<unsigned char> cut(scene.begin(), scene.begin() + (std::ptrdiff_t)scene.size() / 2);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, cut.size());
+    memcpy(GlobalLock(memory), cut.data(), cut.size());
+    GlobalUnlock(memory);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(format, memory);
+    CloseClipboard();
+    EXPECT_EQ(VgWinViewerPaste(holder), kVgFailure);
+    EXPECT_TRUE(Snapshot(holder) == before) << "a failed paste leaves the viewer as it was";
+
+    ASSERT_EQ(VgWinViewerCut(holder), kVgSuccess);
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    CloseClipboard();
+    EXPECT_EQ(VgWinViewerUndo(holder), kVgFailure) << "nothing came back from an empty clipboard";
+    EXPECT_EQ(VgWinViewerGetState(holder), 0u) << "the undo step is spent all the same";
+    VgWinViewerDispose(holder);
+}
+
+TEST_F(ViewerDamagedFile, CopyInOneViewerAndPasteInAnotherWriteTheSameBytes) {
+    TVgWinViewer *source = NewHolder();
+    ASSERT_EQ(VgWinViewerDraw(source), kVgSuccess) << "the range fit writes the camera";
+    ASSERT_EQ(VgWinViewerCopy(source), kVgSuccess);
+    TVgWinViewer *target = NewViewer(kVgViewerFlagActive);
+    ASSERT_EQ(VgWinViewerPaste(target), kVgSuccess);
+    std::vector<unsigned char> pasted = WriteViewer(target);
+    EXPECT_FALSE(pasted.empty());
+    EXPECT_EQ(pasted, WriteViewer(source));
+    VgWinViewerDispose(target);
+    VgWinViewerDispose(source);
 }
 
 TEST_F(ViewerFile, ModelWrittenToMemoryReadsBackWithItsCamera) {
@@ -159,9 +327,10 @@ TEST_F(ViewerFile, ModelWrittenToMemoryReadsBackWithItsCamera) {
     EXPECT_FLOAT_EQ(read.z, written.z);
     std::vector<unsigned char> small(scene.size() / 2);
     uint32_t size = 0;
-    /* The answer is the writing loop's; the storage keeps to the caller's buffer. */
-    VgWinViewerWriteData(writer, small.data(), (uint32_t)small.size(), &size);
-    EXPECT_LE(size, small.size()) << "a buffer too small for the scene is not written past its end";
+    size = 12345;
+    EXPECT_EQ(VgWinViewerWriteData(writer, small.data(), (uint32_t)small.size(), &size), kVgFailure)
+        << "a buffer too small for the scene takes no partial scene";
+    EXPECT_EQ(size, 0u) << "nothing counts as written";
     EXPECT_EQ(VgWinViewerWriteData(writer, nullptr, 0, nullptr), kVgFailure);
     VgWinViewerDispose(reader);
     VgWinViewerDispose(writer);

@@ -38,6 +38,26 @@ inline std::vector<unsigned char> WriteScene(const std::vector<TVgObject> &objec
     return bytes;
 }
 
+inline TVgObject NewCamera(TVgPoint3D location) {
+    TVgViewAngleAspectCameraData data{};
+    data.cameraData.placement = TVgCameraPlacement{location, {0, 0, 0}, {0, 1, 0}};
+    data.cameraData.range = TVgCameraRange{1, 100};
+    data.cameraData.viewPort = TVgCameraViewPort{{-1, 1}, 2, 2};
+    data.fov = 0.5f;
+    data.aspectRatioXToY = 1;
+    return VgViewAngleAspectCamera_New(&data);
+}
+
+/* View hints carrying a camera (none for NULL) and perhaps a clear colour. */
+inline TVgObject NewHints(TVgObject camera, const TVgColorARGB *clear = nullptr) {
+    TVgObject view = VgView_New();
+    TVgObject hints = VgViewHints_New(view);
+    VgObject_Dispose(view);
+    if (camera) VgViewHints_SetCamera(hints, camera);
+    if (clear) VgViewHints_SetClearImageColor(hints, clear);
+    return hints;
+}
+
 struct ViewerNote {
     int32_t code;
     uintptr_t value;
@@ -47,11 +67,14 @@ struct ViewerNote {
 class ViewerTest : public ::testing::Test {
 protected:
     static std::vector<ViewerNote> notes;
+    /* A notification code the parent answers by destroying the viewer. */
+    static int32_t destroyOn;
 
     static LRESULT ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_NOTIFY) {
             const TVgViewerNotification *n = reinterpret_cast<const TVgViewerNotification *>(lParam);
             notes.push_back(ViewerNote{(int32_t)n->header.code, n->value, (UINT_PTR)wParam});
+            if (destroyOn != 0 && (int32_t)n->header.code == destroyOn) DestroyWindow(n->header.hwndFrom);
             return 0;
         }
         return DefWindowProcA(window, message, wParam, lParam);
@@ -72,6 +95,7 @@ protected:
                                  GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(parent, nullptr);
         notes.clear();
+        destroyOn = 0;
     }
 
     void TearDown() override {
@@ -158,5 +182,6 @@ protected:
 };
 
 inline std::vector<ViewerNote> ViewerTest::notes;
+inline int32_t ViewerTest::destroyOn;
 
 #endif

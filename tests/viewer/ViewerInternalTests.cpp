@@ -10,6 +10,7 @@
 #include <math.h>
 #include <string.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,6 +68,82 @@ TEST_F(ViewerInternal, RayAndSphereRootsAndTheNearestPointOfAMiss) {
     EXPECT_EQ(selector, 0u);
     EXPECT_NEAR(sqrt(hit.x * hit.x + hit.y * hit.y + hit.z * hit.z), 0.5, 1e-4) << "a point of the sphere";
     EXPECT_LT(hit.x, -0.4f) << "on the side of the ray";
+}
+
+/* The plane routine meets a plane only across it: a plane whose normal the
+ * ray cannot cross (the zero normal of a camera standing at the model
+ * centre) gives no point, and neither does an empty content. */
+TEST_F(ViewerInternal, RayAlongThePlaneOrOverAnEmptyContentMeetsNothing) {
+    TVgPoint3D hit{7, 7, 7};
+    ASSERT_TRUE(pvProjection_RayPlane(viewer, TVgPoint3D{0, 0, 0}, TVgVector3D{0, 0, 1}, TVgPoint2D{100, 50}, &hit));
+    EXPECT_NEAR(hit.z, 0.0f, 1e-4) << "the plane z = 0 under the centre";
+    hit = TVgPoint3D{7, 7, 7};
+    EXPECT_FALSE(pvProjection_RayPlane(viewer, TVgPoint3D{0, 0, 0}, TVgVector3D{0, 0, 0}, TVgPoint2D{100, 50}, &hit));
+    EXPECT_EQ(hit.x, 7.0f) << "the result is left alone";
+    TVgViewerRect content = viewer->content;
+    viewer->content.bottom = viewer->content.top;
+    uint32_t selector = 1;
+    EXPECT_FALSE(pvProjection_RayPlane(viewer, TVgPoint3D{0, 0, 0}, TVgVector3D{0, 0, 1}, TVgPoint2D{100, 0}, &hit));
+    EXPECT_FALSE(pvProjection_RaySphere(viewer, TVgPoint3D{0, 0, 0}, 2.0f, &selector, NULL, TVgPoint2D{100, 0}, &hit));
+    EXPECT_EQ(selector, 0u);
+    EXPECT_EQ(hit.x, 7.0f);
+    viewer->content = content;
+}
+
+/* The strip shows each button's own picture from the library's strip
+ * bitmap: six different images of 31 x 24, each found whole inside its
+ * button in the viewer window as a screen shows it. */
+TEST_F(ViewerInternal, StripShowsEachButtonsImageFromTheStripBitmap) {
+    RECT rect{0, 0, 300, 120};
+    TVgWinViewer *strip = VgWinViewerNew(NULL, &rect, kVgViewerFlagActive | kVgViewerFlagControlStrip | 0x1F8);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(strip->strip, nullptr);
+    UpdateWindow(strip->strip);
+    RECT client{};
+    GetClientRect(strip->window, &client);
+    std::vector<uint32_t> screen((size_t)client.right * client.bottom);
+    ASSERT_TRUE(ZpWindow_Composite(strip->window, screen.data(), client.right * 4, client.right, client.bottom));
+    RECT stripRect{};
+    GetWindowRect(strip->strip, &stripRect);
+    POINT origin{stripRect.left, stripRect.top};
+    ScreenToClient(strip->window, &origin);
+    EXPECT_EQ(origin.y, client.bottom - kVgViewerStripHeight) << "along the bottom, 28 pixels high";
+
+    HDC memory = CreateCompatibleDC(GetDC(strip->window));
+    HBITMAP images = LoadBitmapA(pvLibrary_Module(), MAKEINTRESOURCEA(kVgViewerBitmapStrip));
+    ASSERT_NE(images, nullptr);
+    HGDIOBJ old = SelectObject(memory, images);
+    auto image = [&](int index, int x, int y) {
+        COLORREF c = GetPixel(memory, index * 31 + x, y); /* 0x00BBGGRR */
+        return (uint32_t)((c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF));
+    };
+    const uint32_t flags[6] = {0x8, 0x10, 0x20, 0x40, 0x80, 0x100};
+    for (int index = 0; index < 6; ++index) {
+        RECT button{};
+        ASSERT_TRUE(pvControlStrip_GetButtonRect(strip, flags[index], &button)) << index;
+        bool found = false;
+        for (LONG y0 = button.top; y0 + 24 <= button.bottom && !found; ++y0) {
+            for (LONG x0 = button.left; x0 + 31 <= button.right && !found; ++x0) {
+                bool same = true;
+                for (int y = 0; y < 24 && same; ++y)
+                    for (int x = 0; x < 31 && same; ++x)
+                        same = screen[(size_t)(origin.y + y0 + y) * client.right + origin.x + x0 + x] ==
+                               image(index, x, y);
+                found = same;
+            }
+        }
+        EXPECT_TRUE(found) << "image " << index << " inside its button";
+        if (index > 0) {
+            bool differs = false;
+            for (int y = 0; y < 24 && !differs; ++y)
+                for (int x = 0; x < 31 && !differs; ++x) differs = image(index, x, y) != image(index - 1, x, y);
+            EXPECT_TRUE(differs) << "image " << index << " is a picture of its own";
+        }
+    }
+    SelectObject(memory, old);
+    DeleteObject(images);
+    DeleteDC(memory);
+    VgWinViewerDispose(strip);
 }
 
 TEST_F(ViewerInternal, PointBoxesAndFlatAxesAreWidened) {

@@ -192,6 +192,33 @@ TEST_F(ViewerMenu, CameraMenuListsTheViewsAndPutsTheChosenOneIn) {
     VgWinViewerDispose(viewer);
 }
 
+/* The model's own cameras follow the fixed items, each under the name its
+ * name element gives, or as "Camera #%d" without one. */
+TEST_F(ViewerMenu, ModelCamerasAreListedByNameOrNumber) {
+    TVgObject named = Own(NewCamera({0, 0, 7}));
+    TVgObject set = Own(VgSet_New());
+    TVgObject name = Own(VgCString_New("Over the shoulder"));
+    ASSERT_EQ(VgSet_Add(set, 'name', &name), kVgSuccess) << "the viewer registers its name element";
+    ASSERT_EQ(VgShape_SetSet(named, set), kVgSuccess);
+    std::vector<unsigned char> scene = WriteScene({Own(NewHints(Own(NewCamera({0, 0, 9})))), Own(NewHints(named)),
+                                                   Own(NewHints(Own(NewCamera({9, 0, 0})))),
+                                                   Own(NewBox({0, 0, 0}, 1, 1, 1))});
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive | kVgViewerFlagControlStrip | kAllButtons);
+    ASSERT_EQ(VgWinViewerUseData(viewer, scene.data(), (uint32_t)scene.size()), kVgSuccess);
+    menu.choose = 10008;
+    notes.clear();
+    PressCameraButton(viewer);
+    ASSERT_EQ(menu.items.size(), 11u) << "seven views, a separator and three cameras";
+    EXPECT_EQ(std::vector<std::string>(menu.items.begin() + 8, menu.items.end()),
+              (std::vector<std::string>{"Camera #1", "Over the shoulder", "Camera #3"}));
+    EXPECT_EQ(std::vector<UINT>(menu.ids.begin() + 8, menu.ids.end()), (std::vector<UINT>{10007, 10008, 10009}));
+    EXPECT_EQ(ViewCamera(viewer).cameraData.placement.cameraLocation.z, 7.0f) << "the named camera is put in";
+    bool told = false;
+    for (const ViewerNote &n : notes) told = told || (n.code == kVgViewerNotifyModelCamera && n.value == 2);
+    EXPECT_TRUE(told) << "the parent hears the camera number";
+    VgWinViewerDispose(viewer);
+}
+
 TEST_F(ViewerMenu, FitToViewLooksFromTheOldDirectionAtEightSeventhsOfTheDiagonal) {
     TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive | kVgViewerFlagControlStrip | kAllButtons, 200, 128);
     VgWinViewerUseGroup(viewer, UnitBoxModel());

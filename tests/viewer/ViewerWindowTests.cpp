@@ -388,6 +388,56 @@ TEST_F(ViewerWindow, PicturesAreRedrawnWhileTheSubdivisionAdaptsToTheirTime) {
     VgWinViewerDispose(viewer);
 }
 
+/* Pictures whose times swing between fast and slow: the first is refined,
+ * the second coarsened, the third refined once more, the fourth coarsened
+ * again, and the fifth ends the draw at the level it reached. */
+TEST_F(ViewerWindow, PicturesSwingingBetweenFastAndSlowStillEndTheDraw) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
+    VgWinViewerUseGroup(viewer, UnitBoxModel());
+    struct Swing {
+        DWORD now = 1000;
+        int readings = 0;
+    } swing;
+    ZpTime_SetTickSource(
+        [](void *context) -> DWORD {
+            Swing *s = static_cast<Swing *>(context);
+            /* Start and end readings in turn; every other picture is slow. */
+            int reading = s->readings++;
+            if (reading % 2 == 1) s->now += (reading / 2) % 2 == 0 ? 10 : 2000;
+            return s->now;
+        },
+        &swing);
+    EXPECT_EQ(VgWinViewerDrawContent(viewer), kVgSuccess);
+    ZpTime_SetTickSource(nullptr, nullptr);
+    EXPECT_EQ(swing.readings, 2 * 5) << "five pictures, then the draw is done";
+    VgWinViewerDispose(viewer);
+}
+
+TVgStatus RefuseIdle(TVgObject, const void *) { return kVgFailure; }
+
+/* The interactive renderer asks the idle method now and then; a refusal
+ * cancels the frame, and a cancelled frame is no picture. */
+TEST_F(ViewerWindow, CancelledFrameAnswersFailure) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
+    TVgObject group = Own(VgDisplayGroup_New());
+    TVgTriangleData triangle{};
+    triangle.vertices[1].point = {1, 0, 0};
+    triangle.vertices[2].point = {0, 1, 0};
+    for (int i = 0; i < 1001; ++i) {
+        TVgObject made = VgTriangle_New(&triangle);
+        VgGroup_AddObject(group, made);
+        VgObject_Dispose(made);
+    }
+    VgWinViewerUseGroup(viewer, group);
+    VgView_SetIdleMethod(VgWinViewerGetView(viewer), RefuseIdle, nullptr);
+    notes.clear();
+    EXPECT_EQ(VgWinViewerDrawContent(viewer), kVgFailure);
+    EXPECT_EQ(VgWinViewerDraw(viewer), kVgFailure);
+    EXPECT_EQ(VgWinViewerGetBitmap(viewer), nullptr);
+    EXPECT_TRUE(notes.empty()) << "no picture, no drawn notification";
+    VgWinViewerDispose(viewer);
+}
+
 TEST_F(ViewerWindow, ViewerWithoutItsStripWhenTheToolbarCannotBeMade) {
     ZpToolbar_FailNext(1);
     TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive | kVgViewerFlagControlStrip | 0x1F8);

@@ -59,22 +59,28 @@ int32_t LYiFastMath_Log2(uint32_t bits) {
     return (exponent - 127) * 1024 + iTables().log2[m & 0x3FFu];
 }
 
+/* The exponent field is kept at most 254, so a power too large for a float
+ * gives the largest finite one rather than an infinity or a wrapped value. */
 float LYiFastMath_Exp2(int32_t a) {
-    const int64_t t = (int64_t)a + 130048;
+    int64_t t = (int64_t)a + 130048;
     if (t < 0) return 0.0f;
+    if (t > 254 * 1024 + 1023) t = 254 * 1024 + 1023;
     const uint32_t bits = ((uint32_t)((t >> 10) & 0xFF) << 23) | ((uint32_t)iTables().exp2[t & 0x3FF] << 13);
     float result;
     memcpy(&result, &bits, sizeof result);
     return result;
 }
 
+/* The product of the two fixed-point values is formed in 64 bits, so a
+ * small base with a large exponent underflows to 0 instead of wrapping; a
+ * NaN base or exponent gives 0. */
 float LYiFastMath_Pow(TLYRendererPrivate *, float x, float e) {
+    if (x != x || e != e) return 0.0f;
     if (x >= 1.0f) return 1.0f;
-    const int32_t b = LYiFastMath_Log2(iBits(x));
-    const int32_t c = iFixed(e);
-    /* a 32-bit product: it wraps where the mathematical value is 0 anyway */
-    const int32_t product = (int32_t)(uint32_t)((int64_t)b * (int64_t)c);
-    return LYiFastMath_Exp2(product >> 10);
+    const int64_t b = LYiFastMath_Log2(iBits(x));
+    const int64_t c = iFixed(e);
+    const int64_t p = (b * c) >> 10;
+    return LYiFastMath_Exp2(p < INT32_MIN ? INT32_MIN : p > INT32_MAX ? INT32_MAX : (int32_t)p);
 }
 
 float LYiFastMath_InvSqrt(TLYRendererPrivate *, float x) {

@@ -91,7 +91,9 @@ static inline TVgVector3D LYiNormalize(TLYRendererPrivate *lyrelData, const TVgV
 }
 /* Luminance of a transparency colour: the vertex alpha. */
 static inline float LYiLuminance(const TVgColorRGB &c) { return 0.33f * c.r + 0.33f * c.g + 0.34f * c.b; }
-static inline float LYiClamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
+/* v kept to 0 to 1, NaN giving 0; and kept to at most 1, NaN giving 0. */
+static inline float LYiClamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+static inline float LYiAtMostOne(float v) { return v < 1.0f ? v : v != v ? 0.0f : 1.0f; }
 /* Whether the engine of the current region blends with the vertex alpha. */
 static inline bool LYiDraw_Blends(const TLYDrawContext *context) { return (context->optionalFeatures & 0x30u) != 0; }
 
@@ -104,6 +106,9 @@ static inline TVgColorRGB LYiColor_Plus(const TVgColorRGB &a, const TVgColorRGB 
 }
 static inline TVgColorRGB LYiColor_Clamped(const TVgColorRGB &c) {
     return TVgColorRGB{LYiClamp01(c.r), LYiClamp01(c.g), LYiClamp01(c.b)};
+}
+static inline TVgColorRGB LYiColor_AtMostOne(const TVgColorRGB &c) {
+    return TVgColorRGB{LYiAtMostOne(c.r), LYiAtMostOne(c.g), LYiAtMostOne(c.b)};
 }
 
 /* The engine's drawing methods of a context, with engine vertices in the

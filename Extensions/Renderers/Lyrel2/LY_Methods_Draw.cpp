@@ -12,18 +12,21 @@
 
 namespace {
 
-/* Validation flags that make the contexts be rebuilt: double buffer,
- * device, size, and the two bits a new or invalidated draw context has. */
-constexpr uint32_t kRebuildFlags = 0xE81u;
-/* A region's renderer-private value: engine index << 16 | context index. */
+/* Validation flags that make the contexts be rebuilt: double buffer, the
+ * pane's place and size (0x2, 0x20), device, size, and the two bits a new
+ * or invalidated draw context has. */
+constexpr uint32_t kRebuildFlags = 0xEA3u;
+/* A region's renderer-private value: its region index (engine index << 16 |
+ * context index) plus one, so that 0 names no context. */
 constexpr uint32_t kNoRegionIndex = 0xFFFFFFFFu;
 
 uint32_t iRegionIndex(uint32_t engineIndex, uint32_t contextIndex) { return (engineIndex << 16) | contextIndex; }
 
+/* The region index a region holds, or kNoRegionIndex. */
 uint32_t iRegion_GetIndex(TVgXDrawRegion region) {
     void *value = NULL;
-    if (VgXDrawRegion_GetRendererPrivate(region, &value) != kVgSuccess) return 0;
-    return (uint32_t)(uintptr_t)value;
+    if (VgXDrawRegion_GetRendererPrivate(region, &value) != kVgSuccess || value == NULL) return kNoRegionIndex;
+    return (uint32_t)(uintptr_t)value - 1;
 }
 
 void LYiDraw_RegionPrivateDelete(void *) {}
@@ -54,12 +57,26 @@ TVgXDrawRegion iRegion_First(TVgObject drawContext) {
     return first;
 }
 
+/* A region made current gets the engine settings that are not submitted
+ * with the scene again: the texture filter and the CSG equation. */
 void iMakeCurrent(TLYRendererPrivate *lyrelData, TVgXDrawRegion region) {
     TLYDrawData &draw = lyrelData->drawData;
     const uint32_t index = iRegion_GetIndex(region);
     draw.curDrawRegion = region;
-    draw.curLYDrawContext = LYiDraw_GetContext(lyrelData, index);
+    draw.curLYDrawContext = index == kNoRegionIndex ? NULL : LYiDraw_GetContext(lyrelData, index);
     draw.curLYDrawEngine = draw.curLYDrawContext ? LYiDraw_GetEngine(lyrelData, index >> 16) : NULL;
+    TLYStateData &state = lyrelData->renderData.stateData;
+    state.dirtyFlags |= LYcStateDirty_TextureFilter;
+    if (state.csgEquationSet == 1) state.dirtyFlags |= LYcStateDirty_CSGEquation;
+}
+
+/* Whether an active region has lost its context (or never had one): the
+ * contexts are then rebuilt. (Read before the region is started, so its
+ * clip state is not asked; the draw contexts of this system never hide a
+ * region.) */
+bool iRegion_LacksContext(TLYRendererPrivate *lyrelData, TVgXDrawRegion region) {
+    const uint32_t index = iRegion_GetIndex(region);
+    return index == kNoRegionIndex || LYiDraw_GetContext(lyrelData, index) == NULL;
 }
 
 /* The first region from `region` on that the renderer draws into, made current. */
@@ -230,18 +247,22 @@ int LYiDraw_ValidateContexts(TLYRendererPrivate *lyrelData, TVgObject drawContex
     TLYDrawData &draw = lyrelData->drawData;
     uint32_t flags = 0;
     (void)VgXDrawContext_GetValidationFlags(drawContext, &flags);
-    if (draw.rebuildDrawContexts == 1 || (flags & kRebuildFlags)) {
+    bool rebuild = draw.rebuildDrawContexts == 1 || (flags & kRebuildFlags);
+    for (TVgXDrawRegion region = iRegion_First(drawContext); region && !rebuild; region = iRegion_Next(region))
+        rebuild = iRegion_IsActive(region) && iRegion_LacksContext(lyrelData, region);
+    if (rebuild) {
         (void)LYiDraw_SyncAll(lyrelData, drawContext);
         LYiTexture_DeleteAll(lyrelData);
         LYiDraw_ResetCurrent(lyrelData);
         iDeleteContexts(lyrelData);
         for (TVgXDrawRegion region = iRegion_First(drawContext); region; region = iRegion_Next(region)) {
-            uint32_t index = 0;
-            if (iRegion_IsActive(region)) {
-                if (!LYiDraw_ContextNew(lyrelData, drawContext, region, &index)) return 0;
-                if (index == kNoRegionIndex) index = 0;
+            uint32_t index = kNoRegionIndex;
+            if (iRegion_IsActive(region) && !LYiDraw_ContextNew(lyrelData, drawContext, region, &index)) {
+                (void)VgXDrawRegion_SetRendererPrivate(region, NULL, LYiDraw_RegionPrivateDelete);
+                return 0;
             }
-            (void)VgXDrawRegion_SetRendererPrivate(region, (void *)(uintptr_t)index, LYiDraw_RegionPrivateDelete);
+            void *value = index == kNoRegionIndex ? NULL : (void *)(uintptr_t)(index + 1);
+            (void)VgXDrawRegion_SetRendererPrivate(region, value, LYiDraw_RegionPrivateDelete);
         }
     } else {
         for (TVgXDrawRegion region = iRegion_First(drawContext); region; region = iRegion_Next(region)) {
@@ -450,7 +471,8 @@ int LYiDraw_SyncAll(TLYRendererPrivate *lyrelData, TVgObject drawContext) {
     if (lyrelData->drawData.drawEngineList.numElemsUsed == 0) return 1;
     for (TVgXDrawRegion region = iRegion_First(drawContext); region; region = iRegion_Next(region)) {
         if (!iRegion_IsActive(region)) continue;
-        const TLYDrawContext *record = LYiDraw_GetContext(lyrelData, iRegion_GetIndex(region));
+        const uint32_t index = iRegion_GetIndex(region);
+        const TLYDrawContext *record = index == kNoRegionIndex ? NULL : LYiDraw_GetContext(lyrelData, index);
         if (record == NULL) continue;
         TKyDrawContext *context = record->kyvexDrawContext;
         (void)LYiDraw_Method<TKyDrawFrameMethod>(context, kKyDrawMethodSync)(context);

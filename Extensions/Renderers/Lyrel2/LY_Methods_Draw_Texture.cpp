@@ -228,16 +228,26 @@ int iMap_MakeLevels(TLYRendererPrivate *d, TLYTextureMap *map, const TLYSource &
     const uint32_t W2 = iPowerOfTwoBelow(W), H2 = iPowerOfTwoBelow(H);
     uint32_t widths[LYcTexture_MaxLevels], heights[LYcTexture_MaxLevels];
     const uint32_t chain = iChain(W2, H2, widths, heights);
-    const bool fits = W == W2 || H == H2;
     uint64_t total = 0;
     for (uint32_t j = 0; j < chain; ++j) total += (uint64_t)widths[j] * heights[j] * b;
 
     if (s.mipmap) {
         map->useMipmapping = s.mip.useMipmapping ? 1 : 0;
         const uint32_t levels = map->useMipmapping ? chain : 1;
+        /* The application's levels are used in place only when they are the
+         * chain the engines read: both sides powers of two and level j of
+         * max(W >> j, 1) x max(H >> j, 1); any other chain is rescaled level
+         * by level. A level without pixels, or lying outside the storage,
+         * cannot be read at all. */
+        bool fits = W == W2 && H == H2;
         for (uint32_t j = 0; j < levels; ++j) {
             const TVgMipmapImage &l = s.mip.mipmaps[j];
-            if (l.width == 0 || l.height == 0 || !iFits(s, l.offset, (uint64_t)l.height * l.rowBytes)) return 0;
+            if (l.width == 0 || l.height == 0 || (uint64_t)l.width * b > l.rowBytes ||
+                !iFits(s, l.offset, (uint64_t)l.height * l.rowBytes)) {
+                iSay("LYiTexture_Map_Add(): Could not get mipmap");
+                return 0;
+            }
+            fits = fits && l.width == widths[j] && l.height == heights[j];
         }
         if (fits) {
             map->imageOwned = 0;
@@ -269,7 +279,10 @@ int iMap_MakeLevels(TLYRendererPrivate *d, TLYTextureMap *map, const TLYSource &
     }
 
     const TVgStoragePixmap &p = s.pixmap;
-    if (!iFits(s, 0, (uint64_t)p.height * p.rowBytes) || (uint64_t)p.width * b > p.rowBytes) return 0;
+    if (!iFits(s, 0, (uint64_t)p.height * p.rowBytes) || (uint64_t)p.width * b > p.rowBytes) {
+        iSay("LYiTexture_Map_Add(): Could not get pixmap");
+        return 0;
+    }
     if (total > 0xFFFFFFF0ull) return 0;
     map->imageMemory = LYmAlloc(d, (uint32_t)total);
     if (map->imageMemory == NULL) return 0;

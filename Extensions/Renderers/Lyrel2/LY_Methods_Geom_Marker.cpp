@@ -76,12 +76,14 @@ TVgObject iRecolour(TLYRendererPrivate *d, const TVgStoragePixmap &pixmap, const
         VgXError_Post(kVgErrorInternal);
         return NULL;
     }
-    const uint32_t size = pixmap.height * pixmap.rowBytes;
+    /* rows that run past the storage are the caller's bad pixmap, not an
+     * internal fault */
+    const uint64_t size = (uint64_t)pixmap.height * pixmap.rowBytes;
     if (valid < size) {
-        VgXError_Post(kVgErrorInternal);
+        VgXError_Post(kVgErrorInvalidObjectType);
         return NULL;
     }
-    unsigned char *work = static_cast<unsigned char *>(LYmAlloc(d, size));
+    unsigned char *work = static_cast<unsigned char *>(LYmAlloc(d, (uint32_t)size));
     if (work == NULL) {
         VgXError_Post(kVgErrorOutOfMemory);
         return NULL;
@@ -124,7 +126,7 @@ TVgObject iRecolour(TLYRendererPrivate *d, const TVgStoragePixmap &pixmap, const
             LYmFree(d, work);
             return NULL;
     }
-    TVgObject storage = VgMemoryStorage_New(work, size);
+    TVgObject storage = VgMemoryStorage_New(work, (uint32_t)size);
     LYmFree(d, work);
     if (storage == NULL) VgXError_Post(kVgErrorOutOfMemory);
     return storage;
@@ -194,9 +196,12 @@ TVgStatus LYrPixmapMarker_Submit(TVgObject pView, void *lyrelData, TVgObject, co
     TKyPixelType pixelType = kKyPixelBit1;
     if (v == NULL) {
         /* beyond the near or far plane: not drawn */
-    } else if (storage == NULL || VgMemoryStorage_GetBuffer(storage, &pixels, &valid, NULL) != kVgSuccess ||
-               valid < pixmap.height * pixmap.rowBytes) {
+    } else if (storage == NULL || VgMemoryStorage_GetBuffer(storage, &pixels, &valid, NULL) != kVgSuccess) {
         VgXError_Post(kVgErrorInternal);
+        status = kVgFailure;
+    } else if (valid < (uint64_t)pixmap.height * pixmap.rowBytes) {
+        /* rows that run past the storage: the pixmap is refused, not read */
+        VgXError_Post(kVgErrorInvalidObjectType);
         status = kVgFailure;
     } else if (!iEnginePixelType(pixmap.pixelType, &pixelType)) {
         VgXError_Post(kVgErrorInternal);

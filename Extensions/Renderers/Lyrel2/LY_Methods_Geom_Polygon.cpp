@@ -17,9 +17,7 @@ const T *iAttribute(TVgObject set, TVgAttributeType type) {
 }
 
 TVgColorRGB iScaled(const TVgColorRGB &a, float s) { return TVgColorRGB{a.r * s, a.g * s, a.b * s}; }
-TVgColorRGB iAtMostOne(const TVgColorRGB &c) {
-    return TVgColorRGB{c.r > 1.0f ? 1.0f : c.r, c.g > 1.0f ? 1.0f : c.g, c.b > 1.0f ? 1.0f : c.b};
-}
+TVgColorRGB iAtMostOne(const TVgColorRGB &c) { return LYiColor_AtMostOne(c); }
 
 void iSetColor(TKyVertexTexture &k, const TVgColorRGB &c, float alpha) {
     k.r = c.r;
@@ -209,9 +207,15 @@ int LYrPolygon_Render(TLYRendererPrivate *d, uint32_t count, const TVgVertex3D *
     const uint32_t triangleFlags = back ? kKyTriangleFlagBackFacing : 0;
 
     /* Texture coordinates and shading, vertex by vertex. */
+    /* Texturing is decided over all vertices before any is shaded: one
+     * vertex without texture coordinates makes the whole polygon untextured,
+     * so every vertex is shaded alike. */
     const TLYTextureMap *map = d->drawData.textureData.activeLYTextureMap;
     bool textured = map != NULL && state.attributeData.highlightSwitch != kVgOn;
-    const bool startedTextured = textured;
+    for (uint32_t i = 0; textured && i < count; ++i) {
+        TVgParam2D uv;
+        textured = iVertexUV(vertices[i].attributeSet, &uv);
+    }
     const bool blend = LYiDraw_Blends(context);
     const TLYMaterial material = iMaterial(state.attributeData);
     const TLYTextureData &textureData = d->drawData.textureData;
@@ -233,17 +237,14 @@ int LYrPolygon_Render(TLYRendererPrivate *d, uint32_t count, const TVgVertex3D *
         TKyVertexTexture &k = v.kyvexVertex;
         if (textured) {
             TVgParam2D uv;
-            if (!iVertexUV(vertices[i].attributeSet, &uv)) {
-                textured = false;
-            } else {
-                float u = uv.u, w = uv.v;
-                if (textureData.uvTransformUsed) {
-                    const TVgMatrix3x3 &m = textureData.uvTransform;
-                    u = uv.u * m.value[0][0] + uv.v * m.value[1][0] + m.value[2][0];
-                    w = uv.u * m.value[0][1] + uv.v * m.value[1][1] + m.value[2][1];
-                }
-                LYrPolygon_Render_AssignUV(&v, map, u, w);
+            (void)iVertexUV(vertices[i].attributeSet, &uv);
+            float u = uv.u, w = uv.v;
+            if (textureData.uvTransformUsed) {
+                const TVgMatrix3x3 &m = textureData.uvTransform;
+                u = uv.u * m.value[0][0] + uv.v * m.value[1][0] + m.value[2][0];
+                w = uv.u * m.value[0][1] + uv.v * m.value[1][1] + m.value[2][1];
             }
+            LYrPolygon_Render_AssignUV(&v, map, u, w);
         }
         if (!lit) {
             TVgColorRGB c = material.diffuse;
@@ -259,11 +260,6 @@ int LYrPolygon_Render(TLYRendererPrivate *d, uint32_t count, const TVgVertex3D *
             if (textured) {
                 iSetKd(k, flatKd, flatKs);
                 iSetColor(k, iAtMostOne(LYiColor_Plus(LYiColor_Times(material.diffuse, flatKd), flatKs)), alpha);
-            } else if (startedTextured) {
-                iSetColor(k,
-                          LYiColor_Clamped(LYiColor_Plus(LYiColor_Times(material.diffuse, flatKd),
-                                                         LYiColor_Times(material.specular, flatKs))),
-                          alpha);
             } else {
                 iSetColor(k,
                           LYiColor_Clamped(LYiColor_Plus(LYiColor_Times(material.diffuse, flat.sums.diffuse),

@@ -51,33 +51,52 @@ void iBoxFlags(const TVgTriMeshData *data, const TVgMatrix4x4 &m, uint32_t *clip
     }
 }
 
+int iRunCase(TLYRendererPrivate *d, const TVgTriMeshData *data, TLYTMCase c) {
+    LYgTM_LastCase = c;
+    switch (c) {
+        case LYcTMCase_Share1_Clip1_Both: return LYrTM_Share1_Clip1_Both(d, data);
+        case LYcTMCase_Share1_Clip1_Culled: return LYrTM_Share1_Clip1_Culled(d, data);
+        case LYcTMCase_Share0_Clip1: return LYrTM_Share0_Clip1(d, data);
+        case LYcTMCase_Share1_Clip0_Both: return LYrTM_Share1_Clip0_Both(d, data);
+        case LYcTMCase_Share1_Clip0_Culled: return LYrTM_Share1_Clip0_Culled(d, data);
+        case LYcTMCase_Share0_Clip0_Culled: return LYrTM_Share0_Clip0_Culled(d, data);
+        case LYcTMCase_Share0_Clip0_Both: return LYrTM_Share0_Clip0_Both(d, data);
+        default: return LYrTM_All_Case(d, data);
+    }
+}
+
 int iChooseCase(TLYRendererPrivate *d, const TVgTriMeshData *data, uint32_t clipOr) {
     const TLYStateData &state = d->renderData.stateData;
     const TLYGeomData &geom = d->renderData.geomData;
     const bool shareable =
         geom.hasVertexNormals && state.interpolationStyle == kVgInterpolationStyleVertex && !geom.hasFaceColors;
-    const int style = state.backfacingStyle;
-    if (shareable && style == kVgBackfacingStyleFlipped) return LYrTM_All_Case(d, data);
-    int result;
-    if (clipOr) {
-        if (!shareable)
-            result = LYrTM_Share0_Clip1(d, data);
-        else
-            result = style == kVgBackfacingStyleCulled ? LYrTM_Share1_Clip1_Culled(d, data)
-                                                       : LYrTM_Share1_Clip1_Both(d, data);
-    } else {
-        if (!shareable)
-            result = LYrTM_Share0_Clip0(d, data);
-        else
-            result = style == kVgBackfacingStyleCulled ? LYrTM_Share1_Clip0_Culled(d, data)
-                                                       : LYrTM_Share1_Clip0_Both(d, data);
+    TLYTMCase c = LYiTM_ChooseCase(clipOr, shareable, state.backfacingStyle, data->numPoints);
+    if (c == LYcTMCase_General) return iRunCase(d, data, c);
+    int result = iRunCase(d, data, c);
+    if (result == LYcTM_TakeClipped) {
+        /* the box missed a point: the clipped case of the same kind */
+        c = LYiTM_ChooseCase(0xFFFF, shareable, state.backfacingStyle, data->numPoints);
+        result = iRunCase(d, data, c);
     }
-    if (result == 0) return LYrTM_All_Case(d, data);
+    if (result == 0) return iRunCase(d, data, LYcTMCase_General);
     LYiMemory_ValidateAll(d);
     return result;
 }
 
 }  // namespace
+
+TLYTMCase LYgTM_LastCase = LYcTMCase_General;
+
+TLYTMCase LYiTM_ChooseCase(uint32_t clipOr, bool shareable, uint32_t style, uint32_t numPoints) {
+    if (numPoints > LYcRemap_MaxIndex + 1u) return LYcTMCase_General;
+    if (shareable && style == kVgBackfacingStyleFlipped) return LYcTMCase_General;
+    if (clipOr) {
+        if (!shareable) return LYcTMCase_Share0_Clip1;
+        return style == kVgBackfacingStyleCulled ? LYcTMCase_Share1_Clip1_Culled : LYcTMCase_Share1_Clip1_Both;
+    }
+    if (!shareable) return style == kVgBackfacingStyleCulled ? LYcTMCase_Share0_Clip0_Culled : LYcTMCase_Share0_Clip0_Both;
+    return style == kVgBackfacingStyleCulled ? LYcTMCase_Share1_Clip0_Culled : LYcTMCase_Share1_Clip0_Both;
+}
 
 const TVgTriMeshAttributeData *LYiTM_FindVertexAttribute(const TVgTriMeshData *data, TVgAttributeType type) {
     return iFind(data->vertexAttributeTypes, data->numVertexAttributeTypes, type);
@@ -110,6 +129,8 @@ TVgStatus LYrTM_Submit(TVgObject view, void *lyrelData, TVgObject, const void *m
     const TLYStateData &state = d->renderData.stateData;
     geom.textured = 0;
     geom.needsGeneralCase = 0;
+    geom.pointsOutside = 0;
+    LYgTM_LastCase = LYcTMCase_General;
     geom.uvAttribute = NULL;
     if (state.attributeData.highlightSwitch == 0 || state.highlightShaderApplied == 1) {
         geom.uvAttribute = LYiTM_FindVertexAttribute(data, kVgAttributeTypeShadingUV);

@@ -78,11 +78,15 @@ struct TLYFrustumClipper {
         iInterpolateColors(a, b, t, state->textured != 0, &slot);
         TKyVertexTexture &k = slot.kyvexVertex;
         if (state->textured) {
+            /* u and v rebuilt at each end as uOverW times w; an end whose w
+             * is 0 has no uOverW to rebuild them from and gives its raw u, v */
+            const float ua = a.clipCoord.w != 0.0f ? a.kyvexVertex.uOverW * a.clipCoord.w : a.u;
+            const float va = a.clipCoord.w != 0.0f ? a.kyvexVertex.vOverW * a.clipCoord.w : a.v;
+            const float ub = b.clipCoord.w != 0.0f ? b.kyvexVertex.uOverW * b.clipCoord.w : b.u;
+            const float vb = b.clipCoord.w != 0.0f ? b.kyvexVertex.vOverW * b.clipCoord.w : b.v;
             k.invW = 1.0f / c.w;
-            k.uOverW =
-                k.invW * ((1.0f - t) * a.kyvexVertex.uOverW * a.clipCoord.w + t * b.kyvexVertex.uOverW * b.clipCoord.w);
-            k.vOverW =
-                k.invW * ((1.0f - t) * a.kyvexVertex.vOverW * a.clipCoord.w + t * b.kyvexVertex.vOverW * b.clipCoord.w);
+            k.uOverW = k.invW * ((1.0f - t) * ua + t * ub);
+            k.vOverW = k.invW * ((1.0f - t) * va + t * vb);
         }
         if (slot.clipFlags == 0)
             LYiDevice_Transform(c, slot.equalFlags, state->lyDrawContext->deviceScaleX,

@@ -142,8 +142,7 @@ void iShade(TLYRendererPrivate *d, const TLYAllAttributes &a, uint32_t point, ui
             if (specularOn) {
                 ks = LYiColor_Clamped(LYiColor_Times(specular, sums.specular));
                 colour = LYiColor_Plus(colour, ks);
-                colour =
-                    TVgColorRGB{colour.r > 1 ? 1 : colour.r, colour.g > 1 ? 1 : colour.g, colour.b > 1 ? 1 : colour.b};
+                colour = LYiColor_AtMostOne(colour);
             }
         }
     }
@@ -408,8 +407,10 @@ int LYrTM_All_ByTriangle(TLYRendererPrivate *d, const TVgTriMeshData *pTriMeshDa
             if (a.faceShaders == NULL) {
                 map = entryMap;
             } else if (a.faceShaders[t] != NULL || entryShader != NULL) {
-                if (LYiTexture_Map_SetActive(d, a.faceShaders[t] ? a.faceShaders[t] : entryShader) != 1) return 0;
-                map = d->drawData.textureData.activeLYTextureMap;
+                /* a face whose map cannot be made is drawn untextured, and the
+                 * faces after it are drawn still */
+                if (LYiTexture_Map_SetActive(d, a.faceShaders[t] ? a.faceShaders[t] : entryShader) == 1)
+                    map = d->drawData.textureData.activeLYTextureMap;
             }
         }
         if (map) {

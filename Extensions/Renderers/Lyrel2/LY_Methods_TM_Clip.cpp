@@ -76,18 +76,22 @@ struct TLYIndexClipper {
         remaps[n] = LYiRemap_Make(arrayIndex, (uint32_t)element);
         const T &va = *iEngineVertex<T>(d, remaps[a]), &vb = *iEngineVertex<T>(d, remaps[b]);
         T &v = *iEngineVertex<T>(d, remaps[n]);
-        v.r = iMix(va.r, vb.r, t);
-        v.g = iMix(va.g, vb.g, t);
-        v.b = iMix(va.b, vb.b, t);
+        /* The ends' colours are clamped before they are mixed, as every other
+         * clipper mixes them: a point outside the volume is shaded but not
+         * yet clamped, and a colour beyond 1 would tint the piece. */
+        auto mix = [t](float x, float y) { return iMix(LYiVertex_ClampComponent(x), LYiVertex_ClampComponent(y), t); };
+        v.r = mix(va.r, vb.r);
+        v.g = mix(va.g, vb.g);
+        v.b = mix(va.b, vb.b);
         v.a = iMix(va.a, vb.a, t);
         TLYClipCoord *coords = LYiWork<TLYClipCoord>(work.clipCoord_VertexArray);
         if constexpr (textured) {
-            v.kdR = iMix(va.kdR, vb.kdR, t);
-            v.kdG = iMix(va.kdG, vb.kdG, t);
-            v.kdB = iMix(va.kdB, vb.kdB, t);
-            v.ksR = iMix(va.ksR, vb.ksR, t);
-            v.ksG = iMix(va.ksG, vb.ksG, t);
-            v.ksB = iMix(va.ksB, vb.ksB, t);
+            v.kdR = mix(va.kdR, vb.kdR);
+            v.kdG = mix(va.kdG, vb.kdG);
+            v.kdB = mix(va.kdB, vb.kdB);
+            v.ksR = mix(va.ksR, vb.ksR);
+            v.ksG = mix(va.ksG, vb.ksG);
+            v.ksB = mix(va.ksB, vb.ksB);
             coords[n].u = iMix(coords[a].u, coords[b].u, t);
             coords[n].v = iMix(coords[a].v, coords[b].v, t);
         }
@@ -187,6 +191,8 @@ int LYiTMClip_DrawFace(TLYRendererPrivate *lyrelData, uint32_t i0, uint32_t i1, 
         v.a = LYiVertex_ClampComponent(g.a);
         if (textured) {
             const TKyVertexTexture &s = *static_cast<const TKyVertexTexture *>(vertices[k]);
+            o.u = coords[i].u;
+            o.v = coords[i].v;
             v.uOverW = s.uOverW;
             v.vOverW = s.vOverW;
             v.kdR = LYiVertex_ClampComponent(s.kdR);

@@ -12,9 +12,22 @@
 
 namespace {
 
-enum TLYFaceKind { LYcFlatNone, LYcFlatOneLight, LYcFlatLit, LYcPerVertexNone, LYcPerVertexLambert, LYcPerVertexPhong };
+/* Flat Phong adds the specular term as every other flat path does (a
+ * polygon, the general case), so an unshared mesh lights as they do. */
+enum TLYFaceKind {
+    LYcFlatNone,
+    LYcFlatOneLight,
+    LYcFlatLit,
+    LYcFlatPhong,
+    LYcPerVertexNone,
+    LYcPerVertexLambert,
+    LYcPerVertexPhong
+};
 
-constexpr bool iIsFlat(TLYFaceKind k) { return k == LYcFlatNone || k == LYcFlatOneLight || k == LYcFlatLit; }
+constexpr bool iIsFlat(TLYFaceKind k) {
+    return k == LYcFlatNone || k == LYcFlatOneLight || k == LYcFlatLit || k == LYcFlatPhong;
+}
+constexpr bool iIsPhong(TLYFaceKind k) { return k == LYcPerVertexPhong || k == LYcFlatPhong; }
 constexpr bool iIsNone(TLYFaceKind k) { return k == LYcFlatNone || k == LYcPerVertexNone; }
 
 /* Where one material value of a shading point comes from. */
@@ -152,7 +165,7 @@ void iTriShade(TLYRendererPrivate *d, const TVgTriMeshData *data) {
             }
         } else {
             const float control = m.control.At(point, t);
-            const bool phong = K == LYcPerVertexPhong && control != 0.0f;
+            const bool phong = iIsPhong(K) && control != 0.0f;
             TVgVector3D r;
             if (phong)
                 r = LYiLight_Reflect(d, normal,
@@ -160,7 +173,7 @@ void iTriShade(TLYRendererPrivate *d, const TVgTriMeshData *data) {
             LYiLight_Sum(d, position, normal, phong ? &r : NULL, ka, control, &sums);
         }
         if (blend) sums.diffuse = TVgColorRGB{sums.diffuse.r * alpha, sums.diffuse.g * alpha, sums.diffuse.b * alpha};
-        iSetColor<T, K == LYcPerVertexPhong>(v, sums.diffuse, sums.specular, diffuse, m.specular.At(point, t), true);
+        iSetColor<T, iIsPhong(K)>(v, sums.diffuse, sums.specular, diffuse, m.specular.At(point, t), true);
     };
 
     uint32_t k = 0;
@@ -225,6 +238,7 @@ void iTriShadeDispatch(TLYRendererPrivate *d, const TVgTriMeshData *data) {
         return iTriShade<T, Flip, LYcPerVertexLambert>(d, data);
     }
     if (illumination == LYcIllumination_None) return iTriShade<T, Flip, LYcFlatNone>(d, data);
+    if (illumination == LYcIllumination_Phong) return iTriShade<T, Flip, LYcFlatPhong>(d, data);
     if (d->renderData.lightData.singleDirectional == 1) return iTriShade<T, Flip, LYcFlatOneLight>(d, data);
     iTriShade<T, Flip, LYcFlatLit>(d, data);
 }

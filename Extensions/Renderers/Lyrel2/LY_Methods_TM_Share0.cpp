@@ -115,6 +115,7 @@ int LYrTM_Share0_Clip0_Culled(TLYRendererPrivate *d, const TVgTriMeshData *data)
     LYiTM_RunStage(d, LYcTask_Share0_WorldVertices, data->numPoints);
     LYiTM_RunStage(d, LYcTask_Share0_Clip0_Faces, data->numTriangles);
     LYiTM_RunStage(d, LYcTask_Share0_Clip0_Culled_Coords, data->numPoints);
+    if (d->renderData.geomData.pointsOutside) return LYcTM_TakeClipped;
     LYrTM_Share0_ShadeFaces(d, data);
     LYiTM_DrawMesh(d, d->renderData.geomData.inBoundsVertices, d->renderData.geomData.numNoClipTriangles);
     return 1;
@@ -123,6 +124,7 @@ int LYrTM_Share0_Clip0_Culled(TLYRendererPrivate *d, const TVgTriMeshData *data)
 int LYrTM_Share0_Clip0_Both(TLYRendererPrivate *d, const TVgTriMeshData *data) {
     if (!iGrow(d, data, false)) return 0;
     LYiTM_RunStage(d, LYcTask_Share0_Clip0_Vertices, data->numPoints);
+    if (d->renderData.geomData.pointsOutside) return LYcTM_TakeClipped;
     LYiTM_RunStage(d, LYcTask_Share0_Clip0_Faces, data->numTriangles);
     LYrTM_Share0_ShadeFaces(d, data);
     LYiTM_DrawMesh(d, d->renderData.geomData.inBoundsVertices, d->renderData.geomData.numNoClipTriangles);
@@ -162,8 +164,14 @@ void LYrTM_Share0_Clip1_ClassifyVertices(TLYRendererPrivate *d, uint32_t first, 
     d->renderData.geomData.inBoundsVertices = inside;
 }
 
+/* The texture coordinates over w for the engine, and the raw ones (after
+ * the UV transform) beside the clip coordinates, which the face clipper
+ * takes where a point's w is 0. */
 void LYrTM_Share0_Clip1_UV(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
-    LYiTM_Batches(first, count, [&](uint32_t f, uint32_t n) { LYiVertex_ComputeUVCoord(d, f, n); });
+    LYiTM_Batches(first, count, [&](uint32_t f, uint32_t n) {
+        LYiVertex_ComputeUVCoord(d, f, n);
+        LYiVertex_RawUV(d, f, n);
+    });
 }
 
 void LYrTM_Share0_Clip1_Faces(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {

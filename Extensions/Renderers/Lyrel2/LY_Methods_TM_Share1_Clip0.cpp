@@ -125,6 +125,7 @@ int LYrTM_Share1_Clip0_Both(TLYRendererPrivate *d, const TVgTriMeshData *data) {
         !LYmArrayGrow(d, &iTarget0(d), data->numPoints))
         return 0;
     LYiTM_RunStage(d, LYcTask_Share1_Clip0_Vertices, data->numPoints);
+    if (d->renderData.geomData.pointsOutside) return LYcTM_TakeClipped;
     LYiTM_RunStage(d, LYcTask_Share1_Clip0_Triangles, data->numTriangles);
     LYiTM_DrawMesh(d, data->numPoints, data->numTriangles);
     return 1;
@@ -141,6 +142,7 @@ int LYrTM_Share1_Clip0_Culled(TLYRendererPrivate *d, const TVgTriMeshData *data)
     LYiTM_RunStage(d, LYcTask_Share1_Clip0_Culled_Backface, data->numTriangles);
     iCulled_Remap(d, 0, data->numPoints);
     LYiTM_RunStage(d, LYcTask_Share1_Clip0_Culled_Vertices, data->numPoints);
+    if (d->renderData.geomData.pointsOutside) return LYcTM_TakeClipped;
     iCulled_Triangles(d, 0);
     const uint32_t used = d->renderData.geomData.inBoundsVertices;
     if (d->renderData.geomData.textured == 1)

@@ -118,14 +118,17 @@ bool iReserve(TLYRendererPrivate *d, const TVgTriMeshData *data) {
     return true;
 }
 
-void iClipTriangles(TLYRendererPrivate *d, const TVgTriMeshData *data) {
+/* False when the clipper could not grow an array: nothing has been drawn
+ * yet, so the case answers 0 and the general case draws the whole mesh. */
+bool iClipTriangles(TLYRendererPrivate *d, const TVgTriMeshData *data) {
     const uint8_t *flags = LYiWork<uint8_t>(d->renderData.workData.flag_TriangleArray);
     for (uint32_t t = 0; t < data->numTriangles; ++t) {
         if (!(flags[t] & LYcTriangleFlag_ClipVisible)) continue;
         const uint32_t *p = data->triangles[t].pointIndices;
         const uint32_t triangleFlags = (flags[t] & LYcTriangleFlag_Backfacing) ? kKyTriangleFlagBackFacing : 0;
-        if (!LYiTMClip_Triangle(d, p[0], p[1], p[2], triangleFlags)) return;
+        if (!LYiTMClip_Triangle(d, p[0], p[1], p[2], triangleFlags)) return false;
     }
+    return true;
 }
 
 /* A NoClip triangle as the next engine triangle. */
@@ -239,7 +242,7 @@ int LYrTM_Share1_Clip1_Both(TLYRendererPrivate *d, const TVgTriMeshData *data) {
         if (!iReserve(d, data)) return 0;
         LYiTM_RunStage(d, LYcTask_Share1_Clip1_Vertices, data->numPoints);
         LYrTM_Share1_Clip1_Backface(d, 0, data->numTriangles, 0);
-        iClipTriangles(d, data);
+        if (!iClipTriangles(d, data)) return 0;
     } else {
         if (!LYmArrayGrow(d, &work.kyvexTriangleArray, data->numTriangles) ||
             !LYmArrayGrow(d, &iVertices(d, 0), data->numPoints))
@@ -270,7 +273,7 @@ int LYrTM_Share1_Clip1_Culled(TLYRendererPrivate *d, const TVgTriMeshData *data)
     LYiTM_RunStage(d, LYcTask_Share1_Clip1_Culled_Vertices, data->numPoints);
     LYrTM_Share1_Clip1_Culled_Triangles(d, 0, data->numTriangles, 0);
     if (!iReserve(d, data)) return 0;
-    iClipTriangles(d, data);
+    if (!iClipTriangles(d, data)) return 0;
     iFinish(d);
     return 1;
 }

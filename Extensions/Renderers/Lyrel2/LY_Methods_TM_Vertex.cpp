@@ -62,12 +62,12 @@ void iPointToDevice(TLYRendererPrivate *d, uint32_t first, uint32_t count) {
         if (target == NULL) continue;
         const TLYClipPoint c = LYiClip_Transform(mesh->points[i], m);
         const float hX = c.x, hY = c.y, hZ = c.z, hW = c.w, minusHW = -hW;
-        LYmAssert(hX >= minusHW);
-        LYmAssert(hX <= hW);
-        LYmAssert(hY >= minusHW);
-        LYmAssert(hY <= hW);
-        LYmAssert(hZ >= minusHW);
-        LYmAssert(hZ <= 0.0f);
+        /* only the unclipped paths come here, trusting the bounding box; a
+         * point outside (or NaN) sends the mesh to the clipped path */
+        if (!(hX >= minusHW && hX <= hW && hY >= minusHW && hY <= hW && hZ >= minusHW && hZ <= 0.0f)) {
+            d->renderData.geomData.pointsOutside = 1;
+            continue;
+        }
         const float invW = 1.0f / hW;
         target->x = (hX * invW + 1.0f) * sx;
         target->y = (hY * invW - 1.0f) * sy;
@@ -138,7 +138,9 @@ void iNormalToWorld(TLYRendererPrivate *d, uint32_t first, uint32_t count) {
     if (a == NULL) return;
     const TVgVector3D *normals = static_cast<const TVgVector3D *>(a->data);
     TLYWorldVertex *world = LYiWork<TLYWorldVertex>(d->renderData.workData.world_VertexArray);
-    const TVgMatrix4x4 m = d->renderData.localToWorld;
+    /* through the normal matrix, as every other path: under a non-uniform
+     * scale the upper 3x3 of local-to-world would tilt the normals */
+    const TVgMatrix4x4 m = d->renderData.normalMatrix;
     const TLYVertexRemap *remaps = A == LYcMasked ? iRemaps(d) : NULL;
     for (uint32_t i = first; i < first + count; ++i) {
         if (A == LYcMasked && LYiRemap_ArrayIndex(remaps[i]) == LYcWork_VArray_Unused) continue;
@@ -190,16 +192,10 @@ void iShadePoint(TLYRendererPrivate *d, T *target, const TLYWorldVertex &world, 
     const TLYLightData &lights = d->renderData.lightData;
     const float alpha = LYiLuminance(transparency);
     const TVgColorRGB none = {0, 0, 0};
-    if (lights.lightArray.numElemsUsed == 0) {
-        target->a = alpha;
-        const TVgColorRGB c = LYiColor_Times(diffuse, lights.ambientColor);
-        if constexpr (textured)
-            iWriteKd(target, c, none);
-        else
-            iWriteColor(target, c);
-        return;
-    }
-    /* an engine that does not blend gets a defined alpha of 0 */
+    /* Without lights a point is lit as with them, by the ambient term alone
+     * (the ambient coefficient included), so a shared mesh looks as the same
+     * mesh drawn by any other path. An engine that does not blend gets a
+     * defined alpha of 0. */
     target->a = blend ? alpha : 0.0f;
     if (K == LYcShadeNone) {
         if constexpr (textured)
@@ -213,7 +209,7 @@ void iShadePoint(TLYRendererPrivate *d, T *target, const TLYWorldVertex &world, 
     LYmAssertText(iBits(world.worldPoint.x) != LYcMemoryBlock_Garbage,
                   "*(unsigned long *)&curWorldVertex->worldPoint.x != LYcMemoryBlock_Garbage");
     TLYLightSums sums;
-    if (K == LYcShadeLambertOneLight) {
+    if (K == LYcShadeLambertOneLight && lights.lightArray.numElemsUsed > 0) {
         LYmAssertText(lights.lightArray.numElemsUsed == 1, "LYmShade_Param_NumLights == 1");
         const TLYLight &light = *LYiArray_At<TLYLight>(lights.lightArray, 0);
         sums.diffuse = TVgColorRGB{ka * lights.ambientColor.r, ka * lights.ambientColor.g, ka * lights.ambientColor.b};
@@ -360,6 +356,18 @@ void LYiVertex_ComputeUVCoord(TLYRendererPrivate *d, uint32_t first, uint32_t co
         iComputeUV<TLYDeviceCoord, LYcDirect, false>(d, first, count);
 }
 
+void LYiVertex_RawUV(TLYRendererPrivate *d, uint32_t first, uint32_t count) {
+    const TVgParam2D *uv = iUVSource(iMesh(d));
+    if (uv == NULL) return;
+    TLYClipCoord *coords = LYiWork<TLYClipCoord>(d->renderData.workData.clipCoord_VertexArray);
+    const bool transform = d->drawData.textureData.uvTransformUsed == 1;
+    const TVgMatrix3x3 t = d->drawData.textureData.uvTransform;
+    for (uint32_t i = first; i < first + count; ++i) {
+        coords[i].u = transform ? uv[i].u * t.value[0][0] + uv[i].v * t.value[1][0] + t.value[2][0] : uv[i].u;
+        coords[i].v = transform ? uv[i].u * t.value[0][1] + uv[i].v * t.value[1][1] + t.value[2][1] : uv[i].v;
+    }
+}
+
 void LYiTM_Vertex_PointsToWorld(TLYRendererPrivate *d, uint32_t first, uint32_t count) {
     iToWorld<false, false>(d, first, count, d->renderData.normalMatrix);
 }
@@ -372,11 +380,14 @@ void LYiTM_Vertex_ToWorldRemap(TLYRendererPrivate *d, uint32_t first, uint32_t c
     iToWorld<true, true>(d, first, count, d->renderData.normalMatrix);
 }
 
+/* Decided on the bit pattern: below 0 (and -0) gives 0, 1 or more
+ * 0.99999; a NaN, whatever its sign bit, gives 0. */
 float LYiVertex_ClampComponent(float c) {
     uint32_t b;
     memcpy(&b, &c, sizeof b);
     if ((b >> 23) <= 126u) return c;
-    const uint32_t limit = (b & 0x80000000u) ? 0u : 0x3F7FFF58u;
+    const bool nan = (b & 0x7FFFFFFFu) > 0x7F800000u;
+    const uint32_t limit = (b & 0x80000000u) || nan ? 0u : 0x3F7FFF58u;
     float r;
     memcpy(&r, &limit, sizeof r);
     return r;

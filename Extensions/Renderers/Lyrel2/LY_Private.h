@@ -283,6 +283,10 @@ typedef struct TLYGeomData {
     uint32_t numClipTriangles;
     uint32_t inBoundsVertices;
     uint32_t outOfBoundsVertices;
+    /* Set by the device transform of an unclipped path for a point outside
+     * the view volume (a bounding box that misses its points): the mesh is
+     * then drawn by the clipped path instead. */
+    uint32_t pointsOutside;
 } TLYGeomData;
 
 /* The instance record ---------------------------------------------------------------------- */

@@ -11,6 +11,7 @@
 #include "LY_Geometry.h"
 
 /* Remap entries: arrayIndex in bits 0-7, index in bits 8-31. */
+enum { LYcRemap_MaxIndex = 0xFFFFFF };
 static inline uint32_t LYiRemap_ArrayIndex(TLYVertexRemap r) { return r & 0xFFu; }
 static inline uint32_t LYiRemap_Index(TLYVertexRemap r) { return r >> 8; }
 static inline TLYVertexRemap LYiRemap_Make(uint32_t arrayIndex, uint32_t index) { return (index << 8) | arrayIndex; }
@@ -49,6 +50,8 @@ void LYiVertex_NormalToWorldRemap(TLYRendererPrivate *lyrelData, uint32_t first,
 void LYiVertex_ComputeUV(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
 void LYiVertex_ComputeUVRemap(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
 void LYiVertex_ComputeUVCoord(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
+/* The u, v of each point after the UV transform, into its clip coordinates. */
+void LYiVertex_RawUV(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
 void LYiTM_Vertex_PointsToWorld(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
 void LYiTM_Vertex_ToWorld(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
 void LYiTM_Vertex_ToWorldRemap(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
@@ -66,6 +69,27 @@ void LYiTM_S0_C0_TriShade_Texture(TLYRendererPrivate *lyrelData, const TVgTriMes
 void LYiTM_S0_C0_TriShade_TextureFlip(TLYRendererPrivate *lyrelData, const TVgTriMeshData *data);
 void LYiTM_S0_C0_TriShade_Gouraud(TLYRendererPrivate *lyrelData, const TVgTriMeshData *data);
 void LYiTM_S0_C0_TriShade_GouraudFlip(TLYRendererPrivate *lyrelData, const TVgTriMeshData *data);
+
+/* The cases, as the chooser names them. */
+enum TLYTMCase {
+    LYcTMCase_General,
+    LYcTMCase_Share1_Clip1_Both,
+    LYcTMCase_Share1_Clip1_Culled,
+    LYcTMCase_Share0_Clip1,
+    LYcTMCase_Share1_Clip0_Both,
+    LYcTMCase_Share1_Clip0_Culled,
+    LYcTMCase_Share0_Clip0_Culled,
+    LYcTMCase_Share0_Clip0_Both
+};
+/* The case of a mesh by the OR of its box's clip flags, whether its
+ * vertices can be shared, the backfacing style and its point count: remap
+ * entries hold 24-bit indices, so larger meshes take the general case. */
+TLYTMCase LYiTM_ChooseCase(uint32_t clipOr, bool shareable, uint32_t backfacingStyle, uint32_t numPoints);
+/* What an unclipped case answers when a point lies outside the view
+ * volume after all: the mesh goes to the clipped case of its kind. */
+enum { LYcTM_TakeClipped = -1 };
+/* The case the last trimesh took (a test's view of the choice). */
+extern TLYTMCase LYgTM_LastCase;
 
 /* The cases. */
 int LYrTM_Share1_Clip0_Both(TLYRendererPrivate *lyrelData, const TVgTriMeshData *data);

@@ -120,6 +120,7 @@ TVgStatus ZiGeometryClass_Register(TVgXObjectClass objectClass, void *classPriva
     g->convertMethodTable = NULL;
     g->getAttributeSet = iMethod<TVgXGeometryGetAttributeSetMethod>(c, kVgXMethodTypeGeometryGetAttributeSet);
     g->setAttributeSet = iMethod<TVgXGeometrySetAttributeSetMethod>(c, kVgXMethodTypeGeometrySetAttributeSet);
+    g->global = NULL;
 
     /* A class read from scene files takes the attribute set that follows
      * one of its objects. */
@@ -141,7 +142,16 @@ void ZiGeometryClass_Unregister(TVgXObjectClass objectClass, void *classPrivate)
     iPickTable_Delete(g);
     if (g->convertMethodTable) ZiMethodTable_Delete(g->convertMethodTable);
     g->convertMethodTable = NULL;
+    /* What a kind still makes or submits after this finds no class rather
+     * than the freed record. */
+    if (g->global && *g->global == objectClass) *g->global = NULL;
+    g->global = NULL;
     if (objectClass == ZgGeometryClass) ZgGeometryClass = NULL;
+}
+
+void ZiGeometryClass_SetGlobal(TVgXObjectClass objectClass, TVgXObjectClass *global) {
+    TVgGeometryClassPrivate *g = ZiGeometryClass_GetPrivate(objectClass);
+    if (ZmAssert(g != NULL)) g->global = global;
 }
 
 /* Metahandlers ------------------------------------------------------------------ */

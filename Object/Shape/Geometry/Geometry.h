@@ -28,6 +28,7 @@ typedef struct TVgGeometryClassPrivate {
     TVgMethodTable *convertMethodTable;
     TVgXGeometryGetAttributeSetMethod getAttributeSet;
     TVgXGeometrySetAttributeSetMethod setAttributeSet;
+    TVgXObjectClass *global; /* the built-in kind's class global, cleared when the class goes; else NULL */
 } TVgGeometryClassPrivate;
 
 extern TVgXObjectClass ZgGeometryClass;
@@ -39,6 +40,9 @@ TVgStatus ZiGeometryClass_Register(TVgXObjectClass objectClass, void *classPriva
 void ZiGeometryClass_Unregister(TVgXObjectClass objectClass, void *classPrivate);
 TVgStatus ZiGeometryClass_AddPickMethod(TVgXObjectClass geometryClass, TVgXObjectClass pickClass);
 void ZiGeometryClass_RemovePickMethod(TVgXObjectClass geometryClass, TVgXObjectClass pickClass);
+/* Names the global that holds the class; unregistering the class clears
+ * it. */
+void ZiGeometryClass_SetGlobal(TVgXObjectClass objectClass, TVgXObjectClass *global);
 
 /* The geometry-level record of a class at or below 'gmtr', else NULL. */
 TVgGeometryClassPrivate *ZiGeometryClass_GetPrivate(TVgXObjectClass objectClass);

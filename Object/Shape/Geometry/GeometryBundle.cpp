@@ -13,6 +13,7 @@
 #include "Object/Renderer/PickRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/Linear/Triangle.h"
 #include "Object/View/ViewRenderer.h"
 #include "System/Assertion.h"
@@ -99,10 +100,8 @@ TVgXFunctionPointer ZiGeometryBundle_MetaHandler(TVgXMethodType methodType) {
 }
 
 TVgStatus ZiGeometryBundle_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypeGeometryBundle, "GeometryBundle", ZiGeometryBundle_MetaHandler);
-    ZgGeometryBundleClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgGeometryBundleClass ? kVgSuccess : kVgFailure;
+    return ZiGeometryKind_Register(&ZgGeometryBundleClass, kVgGeometryTypeGeometryBundle, "GeometryBundle",
+                                   ZiGeometryBundle_MetaHandler);
 }
 
 TVgBoolean ZiGeometryBundle_IsGeometryBundle(TVgObject object) {
@@ -112,8 +111,9 @@ TVgBoolean ZiGeometryBundle_IsGeometryBundle(TVgObject object) {
 /* Objects --------------------------------------------------------------------------------- */
 
 TVgObject ZiGeometryBundle_New(void) {
-    TVgObject bundle = ZiObjectHierarchy_NewObjectOfSize(ZgGeometryBundleClass, sizeof(TVgGeometryBundlePrivate), NULL,
-                                                         __FILE__, __LINE__);
+    TVgXObjectClass c = ZiGeometryKind_GetClass(ZgGeometryBundleClass, "GeometryBundle");
+    if (c == NULL) return NULL;
+    TVgObject bundle = ZiObjectHierarchy_NewObjectOfSize(c, sizeof(TVgGeometryBundlePrivate), NULL, __FILE__, __LINE__);
     if (bundle == NULL) return NULL;
     *iPrivate(bundle) = TVgGeometryBundlePrivate{{0, NULL}, 0};
     return bundle;

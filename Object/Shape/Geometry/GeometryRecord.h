@@ -11,6 +11,7 @@
 
 #include "Object/Object.h"
 #include "Object/SharedObject.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "System/Memory.h"
 
 #include <string.h>
@@ -23,6 +24,7 @@ struct TVgRecordKind {
     TVgStatus (*duplicate)(const TRecord *src, TRecord *dst);
     TVgStatus (*empty)(TRecord *record);
     void (*clear)(TRecord *record); /* a fresh record's state before it is filled */
+    const char *name; /* the class's, for the post when it is not registered */
 };
 
 template <typename TRecord>
@@ -54,7 +56,9 @@ void ZiGeometryRecord_Free(const TVgRecordKind<TRecord> &kind, TRecord *record) 
  * data is cleared. */
 template <typename TRecord>
 TVgObject ZiGeometryRecord_NewObject(const TVgRecordKind<TRecord> &kind, TRecord *record, TVgBoolean copy) {
-    TVgObject object = ZiObjectHierarchy_NewObjectOfSize(*kind.objectClass, kind.privateSize, NULL, __FILE__, __LINE__);
+    TVgXObjectClass objectClass = ZiGeometryKind_GetClass(*kind.objectClass, kind.name);
+    if (objectClass == NULL) return NULL;
+    TVgObject object = ZiObjectHierarchy_NewObjectOfSize(objectClass, kind.privateSize, NULL, __FILE__, __LINE__);
     if (object == NULL) return NULL;
     memset(ZiGeometryRecord_Slot(kind, object), 0, kind.privateSize);
     if (copy) {

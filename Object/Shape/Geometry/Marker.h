@@ -20,14 +20,15 @@ extern TVgXObjectClass ZgPixmapMarkerClass;
 
 TVgStatus ZiMarker_RegisterClass(void);
 TVgStatus ZiPixmapMarker_RegisterClass(void);
-TVgXFunctionPointer ZiMarker_MetaHandler(TVgXMethodType methodType);
-TVgXFunctionPointer ZiPixmapMarker_MetaHandler(TVgXMethodType methodType);
 TVgBoolean ZiMarker_IsMarker(TVgObject object);
 TVgBoolean ZiPixmapMarker_IsPixmapMarker(TVgObject object);
 
 /* Markers ------------------------------------------------------------------------------ */
 
 TVgObject ZiMarker_New(const TVgMarkerData *markerData);
+/* With copy false the object adopts the record, which must come from the
+ * memory layer. */
+TVgObject ZiMarker_NewFromData(TVgMarkerData *markerData, TVgBoolean copy);
 TVgStatus ZiMarker_Submit(const TVgMarkerData *markerData, TVgObject view);
 /* A new compact image and a new reference, released by ZiMarker_EmptyData. */
 TVgStatus ZiMarker_GetData(TVgObject marker, TVgMarkerData *markerData);
@@ -59,6 +60,7 @@ TVgStatus ZiMarker_PickUnused3(TVgObject marker, const void *markerData, TVgObje
 /* Pixmap markers ------------------------------------------------------------------------ */
 
 TVgObject ZiPixmapMarker_New(const TVgPixmapMarkerData *pixmapMarkerData);
+TVgObject ZiPixmapMarker_NewFromData(TVgPixmapMarkerData *pixmapMarkerData, TVgBoolean copy);
 TVgStatus ZiPixmapMarker_Submit(const TVgPixmapMarkerData *pixmapMarkerData, TVgObject view);
 TVgStatus ZiPixmapMarker_GetData(TVgObject pixmapMarker, TVgPixmapMarkerData *pixmapMarkerData);
 TVgStatus ZiPixmapMarker_SetData(TVgObject pixmapMarker, const TVgPixmapMarkerData *pixmapMarkerData);

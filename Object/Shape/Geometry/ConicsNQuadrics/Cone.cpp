@@ -22,18 +22,31 @@ namespace {
 
 TVgConicTables gTables;
 
-void iClear(TVgConeData *record) { memset(record, 0, sizeof *record); }
+/* The tables of the last counts are the class's. */
+void iFreeTables(void) { ZiConicTables_Free(&gTables); }
 
-const TVgRecordKind<TVgConeData> kRecord = {&ZgConeClass,         sizeof(TVgConePrivate), ZiConeData_Copy,
-                                            ZiConeData_Duplicate, ZiConeData_Empty,       iClear};
-const TVgConicKind<TVgConeData> kKind = {kRecord, ZiCone_DeleteDecomposition};
-using Methods = TVgConicMethods<TVgConeData, kKind, &TVgConeData::coneAttributeSet>;
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
+    return methodType == kVgXMethodTypeGeometryGetDecomposition ? (TVgXFunctionPointer)ZiCone_GetDecomposition : NULL;
+}
+
+const TVgGeometryKind<TVgConeData> kKind = {
+    .kindClass = {.objectClass = &ZgConeClass,
+                  .type = kVgGeometryTypeCone,
+                  .name = "Cone",
+                  .methods = iMethods,
+                  .fileMethods = ZiQuadricIO_MetaHandler,
+                  .unregister = iFreeTables},
+    .privateSize = sizeof(TVgConePrivate),
+    .copy = ZiConeData_Copy,
+    .duplicate = ZiConeData_Duplicate,
+    .empty = ZiConeData_Empty,
+    .attributeSet = &TVgConeData::coneAttributeSet,
+    .deleteDecomposition = ZiCone_DeleteDecomposition,
+};
 
 /* In the order the copies take them. */
 TVgObject TVgConeData::*const kSets[] = {&TVgConeData::interiorAttributeSet, &TVgConeData::faceAttributeSet,
                                          &TVgConeData::bottomAttributeSet, &TVgConeData::coneAttributeSet};
-
-TVgConeData *iData(TVgObject cone) { return ZiGeometryRecord_Get(kRecord, cone); }
 
 /* The side's vertex (i, j): from the base ring towards the apex, its normal
  * the cross product of the u derivative with the slant line, the same all
@@ -93,48 +106,15 @@ TVgStatus iTessellate(TVgObject cone, const TVgConeData *d, TVgObject view) {
     return status;
 }
 
-void iUnregister(TVgXObjectClass objectClass, void *) {
-    if (!ZmAssert(objectClass == ZgConeClass)) return;
-    ZiConicTables_Free(&gTables);
-    ZgConeClass = NULL;
-}
-
 }  // namespace
+
+ZmGeometryKind_DefineRecordFunctions(Cone, TVgConeData, kKind);
 
 extern "C" {
 
-/* The class ----------------------------------------------------------------------------- */
+TVgBoolean ZiCone_IsCone(TVgObject object) { return ZiGeometryKind_IsWithoutPost(kKind.kindClass, object); }
 
-TVgXFunctionPointer ZiCone_MetaHandler(TVgXMethodType methodType) {
-    if (TVgXFunctionPointer m =
-            Methods::Method(methodType, (TVgXFunctionPointer)ZiCone_GetDecomposition, (TVgXFunctionPointer)iUnregister))
-        return m;
-    return ZiQuadricIO_MetaHandler(kVgGeometryTypeCone, methodType);
-}
-
-TVgStatus ZiCone_RegisterClass(void) {
-    return ZiConic_RegisterClass(&ZgConeClass, kVgGeometryTypeCone, "Cone", ZiCone_MetaHandler);
-}
-
-TVgBoolean ZiCone_IsCone(TVgObject object) { return ZiConic_Is(object, kVgGeometryTypeCone); }
-
-TVgConePrivate *ZiCone_GetPrivate(TVgObject cone) { return (TVgConePrivate *)ZiGeometryRecord_Slot(kRecord, cone); }
-
-/* Objects and records -------------------------------------------------------------------- */
-
-TVgObject ZiCone_New(const TVgConeData *coneData) { return ZiCone_NewFromData((TVgConeData *)coneData, kVgTrue); }
-
-TVgObject ZiCone_NewFromData(TVgConeData *coneData, TVgBoolean copy) {
-    return ZiGeometryRecord_NewObject(kRecord, coneData, copy);
-}
-
-TVgStatus ZiCone_Submit(const TVgConeData *coneData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgConeClass, NULL, coneData);
-}
-
-TVgStatus ZiCone_GetData(TVgObject cone, TVgConeData *coneData) { return ZiConeData_Copy(iData(cone), coneData); }
-
-TVgStatus ZiCone_SetData(TVgObject cone, const TVgConeData *coneData) { return ZiConic_SetData(kKind, cone, coneData); }
+TVgConePrivate *ZiCone_GetPrivate(TVgObject cone) { return (TVgConePrivate *)ZiGeometryRecord_Slot(kKind, cone); }
 
 TVgStatus ZiCone_EmptyData(TVgConeData *coneData) { return ZiConeData_Empty(coneData); }
 
@@ -153,53 +133,53 @@ TVgStatus ZiConeData_Empty(TVgConeData *coneData) { return ZiConic_EmptyRecord(c
 /* Fields ----------------------------------------------------------------------------------- */
 
 TVgStatus ZiCone_SetOrigin(TVgObject cone, const TVgPoint3D *origin) {
-    return ZiConic_SetField(kKind, cone, &TVgConeData::origin, *origin);
+    return ZiGeometryKind_SetField(kKind, cone, &TVgConeData::origin, *origin);
 }
 TVgStatus ZiCone_SetOrientation(TVgObject cone, const TVgVector3D *orientation) {
-    return ZiConic_SetField(kKind, cone, &TVgConeData::orientation, *orientation);
+    return ZiGeometryKind_SetField(kKind, cone, &TVgConeData::orientation, *orientation);
 }
 TVgStatus ZiCone_SetMajorRadius(TVgObject cone, const TVgVector3D *majorRadius) {
-    return ZiConic_SetField(kKind, cone, &TVgConeData::majorRadius, *majorRadius);
+    return ZiGeometryKind_SetField(kKind, cone, &TVgConeData::majorRadius, *majorRadius);
 }
 TVgStatus ZiCone_SetMinorRadius(TVgObject cone, const TVgVector3D *minorRadius) {
-    return ZiConic_SetField(kKind, cone, &TVgConeData::minorRadius, *minorRadius);
+    return ZiGeometryKind_SetField(kKind, cone, &TVgConeData::minorRadius, *minorRadius);
 }
 TVgStatus ZiCone_SetCaps(TVgObject cone, TVgEndCapMasks caps) {
-    return ZiConic_SetField(kKind, cone, &TVgConeData::caps, caps);
+    return ZiGeometryKind_SetField(kKind, cone, &TVgConeData::caps, caps);
 }
 TVgStatus ZiCone_GetOrigin(TVgObject cone, TVgPoint3D *origin) {
-    return ZiConic_GetField(kKind, cone, &TVgConeData::origin, origin);
+    return ZiGeometryKind_GetField(kKind, cone, &TVgConeData::origin, origin);
 }
 TVgStatus ZiCone_GetOrientation(TVgObject cone, TVgVector3D *orientation) {
-    return ZiConic_GetField(kKind, cone, &TVgConeData::orientation, orientation);
+    return ZiGeometryKind_GetField(kKind, cone, &TVgConeData::orientation, orientation);
 }
 TVgStatus ZiCone_GetMajorRadius(TVgObject cone, TVgVector3D *majorRadius) {
-    return ZiConic_GetField(kKind, cone, &TVgConeData::majorRadius, majorRadius);
+    return ZiGeometryKind_GetField(kKind, cone, &TVgConeData::majorRadius, majorRadius);
 }
 TVgStatus ZiCone_GetMinorRadius(TVgObject cone, TVgVector3D *minorRadius) {
-    return ZiConic_GetField(kKind, cone, &TVgConeData::minorRadius, minorRadius);
+    return ZiGeometryKind_GetField(kKind, cone, &TVgConeData::minorRadius, minorRadius);
 }
 TVgStatus ZiCone_GetCaps(TVgObject cone, TVgEndCapMasks *caps) {
-    return ZiConic_GetField(kKind, cone, &TVgConeData::caps, caps);
+    return ZiGeometryKind_GetField(kKind, cone, &TVgConeData::caps, caps);
 }
 
 TVgStatus ZiCone_SetFaceAttributeSet(TVgObject cone, TVgObject attributeSet) {
-    return ZiConic_SetAttributeSet(kKind, cone, &TVgConeData::faceAttributeSet, attributeSet);
+    return ZiGeometryKind_SetSet(kKind, cone, &TVgConeData::faceAttributeSet, attributeSet);
 }
 TVgStatus ZiCone_SetBottomAttributeSet(TVgObject cone, TVgObject attributeSet) {
-    return ZiConic_SetAttributeSet(kKind, cone, &TVgConeData::bottomAttributeSet, attributeSet);
+    return ZiGeometryKind_SetSet(kKind, cone, &TVgConeData::bottomAttributeSet, attributeSet);
 }
 TVgStatus ZiCone_SetInteriorAttributeSet(TVgObject cone, TVgObject attributeSet) {
-    return ZiConic_SetAttributeSet(kKind, cone, &TVgConeData::interiorAttributeSet, attributeSet);
+    return ZiGeometryKind_SetSet(kKind, cone, &TVgConeData::interiorAttributeSet, attributeSet);
 }
 TVgStatus ZiCone_GetFaceAttributeSet(TVgObject cone, TVgObject *attributeSet) {
-    return ZiConic_GetAttributeSet(kKind, cone, &TVgConeData::faceAttributeSet, attributeSet);
+    return ZiGeometryKind_GetSet(kKind, cone, &TVgConeData::faceAttributeSet, attributeSet);
 }
 TVgStatus ZiCone_GetBottomAttributeSet(TVgObject cone, TVgObject *attributeSet) {
-    return ZiConic_GetAttributeSet(kKind, cone, &TVgConeData::bottomAttributeSet, attributeSet);
+    return ZiGeometryKind_GetSet(kKind, cone, &TVgConeData::bottomAttributeSet, attributeSet);
 }
 TVgStatus ZiCone_GetInteriorAttributeSet(TVgObject cone, TVgObject *attributeSet) {
-    return ZiConic_GetAttributeSet(kKind, cone, &TVgConeData::interiorAttributeSet, attributeSet);
+    return ZiGeometryKind_GetSet(kKind, cone, &TVgConeData::interiorAttributeSet, attributeSet);
 }
 
 /* Decomposition ---------------------------------------------------------------------------- */

@@ -21,7 +21,6 @@ typedef struct TVgConePrivate {
 extern TVgXObjectClass ZgConeClass;
 
 TVgStatus ZiCone_RegisterClass(void);
-TVgXFunctionPointer ZiCone_MetaHandler(TVgXMethodType methodType);
 TVgBoolean ZiCone_IsCone(TVgObject object);
 TVgConePrivate *ZiCone_GetPrivate(TVgObject cone);
 

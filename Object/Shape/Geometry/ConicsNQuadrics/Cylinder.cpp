@@ -11,6 +11,7 @@
 #include "Object/Shape/Geometry/ConicsNQuadrics/ConicObject.h"
 #include "Object/Shape/Geometry/ConicsNQuadrics/ConicTessellation.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/View/ViewRenderer.h"
 #include "System/Assertion.h"
 
@@ -23,20 +24,33 @@ namespace {
 
 TVgConicTables gTables;
 
-void iClear(TVgCylinderData *record) { memset(record, 0, sizeof *record); }
+/* The tables of the last counts are the class's. */
+void iFreeTables(void) { ZiConicTables_Free(&gTables); }
 
-const TVgRecordKind<TVgCylinderData> kRecord = {&ZgCylinderClass,     sizeof(TVgCylinderPrivate),
-                                                ZiCylinderData_Copy,  ZiCylinderData_Duplicate,
-                                                ZiCylinderData_Empty, iClear};
-const TVgConicKind<TVgCylinderData> kKind = {kRecord, ZiCylinder_DeleteDecomposition};
-using Methods = TVgConicMethods<TVgCylinderData, kKind, &TVgCylinderData::cylinderAttributeSet>;
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
+    return methodType == kVgXMethodTypeGeometryGetDecomposition ? (TVgXFunctionPointer)ZiCylinder_GetDecomposition
+                                                                : NULL;
+}
+
+const TVgGeometryKind<TVgCylinderData> kKind = {
+    .kindClass = {.objectClass = &ZgCylinderClass,
+                  .type = kVgGeometryTypeCylinder,
+                  .name = "Cylinder",
+                  .methods = iMethods,
+                  .fileMethods = ZiQuadricIO_MetaHandler,
+                  .unregister = iFreeTables},
+    .privateSize = sizeof(TVgCylinderPrivate),
+    .copy = ZiCylinderData_Copy,
+    .duplicate = ZiCylinderData_Duplicate,
+    .empty = ZiCylinderData_Empty,
+    .attributeSet = &TVgCylinderData::cylinderAttributeSet,
+    .deleteDecomposition = ZiCylinder_DeleteDecomposition,
+};
 
 /* In the order the copies take them. */
 TVgObject TVgCylinderData::*const kSets[] = {&TVgCylinderData::interiorAttributeSet, &TVgCylinderData::topAttributeSet,
                                              &TVgCylinderData::faceAttributeSet, &TVgCylinderData::bottomAttributeSet,
                                              &TVgCylinderData::cylinderAttributeSet};
-
-TVgCylinderData *iData(TVgObject cylinder) { return ZiGeometryRecord_Get(kRecord, cylinder); }
 
 /* The side's vertex (i, j): on the ellipse at height v, its normal the
  * cross product of the u derivative with the axis. */
@@ -101,55 +115,16 @@ TVgStatus iBuildDecomposition(TVgObject cylinder, const TVgCylinderData *d, TVgO
     return status;
 }
 
-void iUnregister(TVgXObjectClass objectClass, void *) {
-    if (!ZmAssert(objectClass == ZgCylinderClass)) return;
-    ZiConicTables_Free(&gTables);
-    ZgCylinderClass = NULL;
-}
-
 }  // namespace
+
+ZmGeometryKind_DefineRecordFunctions(Cylinder, TVgCylinderData, kKind);
 
 extern "C" {
 
-/* The class ----------------------------------------------------------------------------- */
-
-TVgXFunctionPointer ZiCylinder_MetaHandler(TVgXMethodType methodType) {
-    if (TVgXFunctionPointer m = Methods::Method(methodType, (TVgXFunctionPointer)ZiCylinder_GetDecomposition,
-                                                (TVgXFunctionPointer)iUnregister))
-        return m;
-    return ZiQuadricIO_MetaHandler(kVgGeometryTypeCylinder, methodType);
-}
-
-TVgStatus ZiCylinder_RegisterClass(void) {
-    return ZiConic_RegisterClass(&ZgCylinderClass, kVgGeometryTypeCylinder, "Cylinder", ZiCylinder_MetaHandler);
-}
-
-TVgBoolean ZiCylinder_IsCylinder(TVgObject object) { return ZiConic_Is(object, kVgGeometryTypeCylinder); }
+TVgBoolean ZiCylinder_IsCylinder(TVgObject object) { return ZiGeometryKind_IsWithoutPost(kKind.kindClass, object); }
 
 TVgCylinderPrivate *ZiCylinder_GetPrivate(TVgObject cylinder) {
-    return (TVgCylinderPrivate *)ZiGeometryRecord_Slot(kRecord, cylinder);
-}
-
-/* Objects and records -------------------------------------------------------------------- */
-
-TVgObject ZiCylinder_New(const TVgCylinderData *cylinderData) {
-    return ZiCylinder_NewFromData((TVgCylinderData *)cylinderData, kVgTrue);
-}
-
-TVgObject ZiCylinder_NewFromData(TVgCylinderData *cylinderData, TVgBoolean copy) {
-    return ZiGeometryRecord_NewObject(kRecord, cylinderData, copy);
-}
-
-TVgStatus ZiCylinder_Submit(const TVgCylinderData *cylinderData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgCylinderClass, NULL, cylinderData);
-}
-
-TVgStatus ZiCylinder_GetData(TVgObject cylinder, TVgCylinderData *cylinderData) {
-    return ZiCylinderData_Copy(iData(cylinder), cylinderData);
-}
-
-TVgStatus ZiCylinder_SetData(TVgObject cylinder, const TVgCylinderData *cylinderData) {
-    return ZiConic_SetData(kKind, cylinder, cylinderData);
+    return (TVgCylinderPrivate *)ZiGeometryRecord_Slot(kKind, cylinder);
 }
 
 TVgStatus ZiCylinderData_Copy(const TVgCylinderData *src, TVgCylinderData *dst) {
@@ -167,65 +142,65 @@ TVgStatus ZiCylinderData_Empty(TVgCylinderData *cylinderData) { return ZiConic_E
 /* Fields ----------------------------------------------------------------------------------- */
 
 TVgStatus ZiCylinder_SetOrigin(TVgObject cylinder, const TVgPoint3D *origin) {
-    return ZiConic_SetField(kKind, cylinder, &TVgCylinderData::origin, *origin);
+    return ZiGeometryKind_SetField(kKind, cylinder, &TVgCylinderData::origin, *origin);
 }
 TVgStatus ZiCylinder_SetOrientation(TVgObject cylinder, const TVgVector3D *orientation) {
-    return ZiConic_SetField(kKind, cylinder, &TVgCylinderData::orientation, *orientation);
+    return ZiGeometryKind_SetField(kKind, cylinder, &TVgCylinderData::orientation, *orientation);
 }
 TVgStatus ZiCylinder_SetMajorRadius(TVgObject cylinder, const TVgVector3D *majorRadius) {
-    return ZiConic_SetField(kKind, cylinder, &TVgCylinderData::majorRadius, *majorRadius);
+    return ZiGeometryKind_SetField(kKind, cylinder, &TVgCylinderData::majorRadius, *majorRadius);
 }
 TVgStatus ZiCylinder_SetMinorRadius(TVgObject cylinder, const TVgVector3D *minorRadius) {
-    return ZiConic_SetField(kKind, cylinder, &TVgCylinderData::minorRadius, *minorRadius);
+    return ZiGeometryKind_SetField(kKind, cylinder, &TVgCylinderData::minorRadius, *minorRadius);
 }
 TVgStatus ZiCylinder_SetCaps(TVgObject cylinder, TVgEndCapMasks caps) {
-    return ZiConic_SetField(kKind, cylinder, &TVgCylinderData::caps, caps);
+    return ZiGeometryKind_SetField(kKind, cylinder, &TVgCylinderData::caps, caps);
 }
 TVgStatus ZiCylinder_SetLimits(TVgObject cylinder, float uMin, float uMax, float vMin, float vMax) {
     return ZiConic_SetLimits(kKind, cylinder, uMin, uMax, vMin, vMax);
 }
 TVgStatus ZiCylinder_GetOrigin(TVgObject cylinder, TVgPoint3D *origin) {
-    return ZiConic_GetField(kKind, cylinder, &TVgCylinderData::origin, origin);
+    return ZiGeometryKind_GetField(kKind, cylinder, &TVgCylinderData::origin, origin);
 }
 TVgStatus ZiCylinder_GetOrientation(TVgObject cylinder, TVgVector3D *orientation) {
-    return ZiConic_GetField(kKind, cylinder, &TVgCylinderData::orientation, orientation);
+    return ZiGeometryKind_GetField(kKind, cylinder, &TVgCylinderData::orientation, orientation);
 }
 TVgStatus ZiCylinder_GetMajorRadius(TVgObject cylinder, TVgVector3D *majorRadius) {
-    return ZiConic_GetField(kKind, cylinder, &TVgCylinderData::majorRadius, majorRadius);
+    return ZiGeometryKind_GetField(kKind, cylinder, &TVgCylinderData::majorRadius, majorRadius);
 }
 TVgStatus ZiCylinder_GetMinorRadius(TVgObject cylinder, TVgVector3D *minorRadius) {
-    return ZiConic_GetField(kKind, cylinder, &TVgCylinderData::minorRadius, minorRadius);
+    return ZiGeometryKind_GetField(kKind, cylinder, &TVgCylinderData::minorRadius, minorRadius);
 }
 TVgStatus ZiCylinder_GetCaps(TVgObject cylinder, TVgEndCapMasks *caps) {
-    return ZiConic_GetField(kKind, cylinder, &TVgCylinderData::caps, caps);
+    return ZiGeometryKind_GetField(kKind, cylinder, &TVgCylinderData::caps, caps);
 }
 TVgStatus ZiCylinder_GetLimits(TVgObject cylinder, float *uMin, float *uMax, float *vMin, float *vMax) {
     return ZiConic_GetLimits(kKind, cylinder, uMin, uMax, vMin, vMax);
 }
 
 TVgStatus ZiCylinder_SetTopAttributeSet(TVgObject cylinder, TVgObject attributeSet) {
-    return ZiConic_SetAttributeSet(kKind, cylinder, &TVgCylinderData::topAttributeSet, attributeSet);
+    return ZiGeometryKind_SetSet(kKind, cylinder, &TVgCylinderData::topAttributeSet, attributeSet);
 }
 TVgStatus ZiCylinder_SetFaceAttributeSet(TVgObject cylinder, TVgObject attributeSet) {
-    return ZiConic_SetAttributeSet(kKind, cylinder, &TVgCylinderData::faceAttributeSet, attributeSet);
+    return ZiGeometryKind_SetSet(kKind, cylinder, &TVgCylinderData::faceAttributeSet, attributeSet);
 }
 TVgStatus ZiCylinder_SetBottomAttributeSet(TVgObject cylinder, TVgObject attributeSet) {
-    return ZiConic_SetAttributeSet(kKind, cylinder, &TVgCylinderData::bottomAttributeSet, attributeSet);
+    return ZiGeometryKind_SetSet(kKind, cylinder, &TVgCylinderData::bottomAttributeSet, attributeSet);
 }
 TVgStatus ZiCylinder_SetInteriorAttributeSet(TVgObject cylinder, TVgObject attributeSet) {
-    return ZiConic_SetAttributeSet(kKind, cylinder, &TVgCylinderData::interiorAttributeSet, attributeSet);
+    return ZiGeometryKind_SetSet(kKind, cylinder, &TVgCylinderData::interiorAttributeSet, attributeSet);
 }
 TVgStatus ZiCylinder_GetTopAttributeSet(TVgObject cylinder, TVgObject *attributeSet) {
-    return ZiConic_GetAttributeSet(kKind, cylinder, &TVgCylinderData::topAttributeSet, attributeSet);
+    return ZiGeometryKind_GetSet(kKind, cylinder, &TVgCylinderData::topAttributeSet, attributeSet);
 }
 TVgStatus ZiCylinder_GetFaceAttributeSet(TVgObject cylinder, TVgObject *attributeSet) {
-    return ZiConic_GetAttributeSet(kKind, cylinder, &TVgCylinderData::faceAttributeSet, attributeSet);
+    return ZiGeometryKind_GetSet(kKind, cylinder, &TVgCylinderData::faceAttributeSet, attributeSet);
 }
 TVgStatus ZiCylinder_GetBottomAttributeSet(TVgObject cylinder, TVgObject *attributeSet) {
-    return ZiConic_GetAttributeSet(kKind, cylinder, &TVgCylinderData::bottomAttributeSet, attributeSet);
+    return ZiGeometryKind_GetSet(kKind, cylinder, &TVgCylinderData::bottomAttributeSet, attributeSet);
 }
 TVgStatus ZiCylinder_GetInteriorAttributeSet(TVgObject cylinder, TVgObject *attributeSet) {
-    return ZiConic_GetAttributeSet(kKind, cylinder, &TVgCylinderData::interiorAttributeSet, attributeSet);
+    return ZiGeometryKind_GetSet(kKind, cylinder, &TVgCylinderData::interiorAttributeSet, attributeSet);
 }
 
 /* Decomposition ---------------------------------------------------------------------------- */

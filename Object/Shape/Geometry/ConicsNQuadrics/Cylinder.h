@@ -22,7 +22,6 @@ typedef struct TVgCylinderPrivate {
 extern TVgXObjectClass ZgCylinderClass;
 
 TVgStatus ZiCylinder_RegisterClass(void);
-TVgXFunctionPointer ZiCylinder_MetaHandler(TVgXMethodType methodType);
 TVgBoolean ZiCylinder_IsCylinder(TVgObject object);
 TVgCylinderPrivate *ZiCylinder_GetPrivate(TVgObject cylinder);
 

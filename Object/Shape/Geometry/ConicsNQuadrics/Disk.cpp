@@ -20,17 +20,30 @@ namespace {
 
 TVgConicTables gTables;
 
-void iClear(TVgDiskData *record) { memset(record, 0, sizeof *record); }
+/* The tables of the last counts are the class's. */
+void iFreeTables(void) { ZiConicTables_Free(&gTables); }
 
-const TVgRecordKind<TVgDiskData> kRecord = {&ZgDiskClass,         sizeof(TVgDiskPrivate), ZiDiskData_Copy,
-                                            ZiDiskData_Duplicate, ZiDiskData_Empty,       iClear};
-const TVgConicKind<TVgDiskData> kKind = {kRecord, ZiDisk_DeleteDecomposition};
-using Methods = TVgConicMethods<TVgDiskData, kKind, &TVgDiskData::diskAttributeSet>;
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
+    return methodType == kVgXMethodTypeGeometryGetDecomposition ? (TVgXFunctionPointer)ZiDisk_GetDecomposition : NULL;
+}
+
+const TVgGeometryKind<TVgDiskData> kKind = {
+    .kindClass = {.objectClass = &ZgDiskClass,
+                  .type = kVgGeometryTypeDisk,
+                  .name = "Disk",
+                  .methods = iMethods,
+                  .fileMethods = ZiQuadricIO_MetaHandler,
+                  .unregister = iFreeTables},
+    .privateSize = sizeof(TVgDiskPrivate),
+    .copy = ZiDiskData_Copy,
+    .duplicate = ZiDiskData_Duplicate,
+    .empty = ZiDiskData_Empty,
+    .attributeSet = &TVgDiskData::diskAttributeSet,
+    .deleteDecomposition = ZiDisk_DeleteDecomposition,
+};
 
 /* In the order the copies take them. */
 TVgObject TVgDiskData::*const kSets[] = {&TVgDiskData::diskAttributeSet};
-
-TVgDiskData *iData(TVgObject disk) { return ZiGeometryRecord_Get(kRecord, disk); }
 
 TVgTriMeshData *iBuild(const void *data, const TVgConicTables *tables) {
     const TVgDiskData *d = (const TVgDiskData *)data;
@@ -38,48 +51,15 @@ TVgTriMeshData *iBuild(const void *data, const TVgConicTables *tables) {
     return ZiConicFan_New(tables, &d->origin, &d->majorRadius, &d->minorRadius, &normal, kVgFalse);
 }
 
-void iUnregister(TVgXObjectClass objectClass, void *) {
-    if (!ZmAssert(objectClass == ZgDiskClass)) return;
-    ZiConicTables_Free(&gTables);
-    ZgDiskClass = NULL;
-}
-
 }  // namespace
+
+ZmGeometryKind_DefineRecordFunctions(Disk, TVgDiskData, kKind);
 
 extern "C" {
 
-/* The class ----------------------------------------------------------------------------- */
+TVgBoolean ZiDisk_IsDisk(TVgObject object) { return ZiGeometryKind_IsWithoutPost(kKind.kindClass, object); }
 
-TVgXFunctionPointer ZiDisk_MetaHandler(TVgXMethodType methodType) {
-    if (TVgXFunctionPointer m =
-            Methods::Method(methodType, (TVgXFunctionPointer)ZiDisk_GetDecomposition, (TVgXFunctionPointer)iUnregister))
-        return m;
-    return ZiQuadricIO_MetaHandler(kVgGeometryTypeDisk, methodType);
-}
-
-TVgStatus ZiDisk_RegisterClass(void) {
-    return ZiConic_RegisterClass(&ZgDiskClass, kVgGeometryTypeDisk, "Disk", ZiDisk_MetaHandler);
-}
-
-TVgBoolean ZiDisk_IsDisk(TVgObject object) { return ZiConic_Is(object, kVgGeometryTypeDisk); }
-
-TVgDiskPrivate *ZiDisk_GetPrivate(TVgObject disk) { return (TVgDiskPrivate *)ZiGeometryRecord_Slot(kRecord, disk); }
-
-/* Objects and records -------------------------------------------------------------------- */
-
-TVgObject ZiDisk_New(const TVgDiskData *diskData) { return ZiDisk_NewFromData((TVgDiskData *)diskData, kVgTrue); }
-
-TVgObject ZiDisk_NewFromData(TVgDiskData *diskData, TVgBoolean copy) {
-    return ZiGeometryRecord_NewObject(kRecord, diskData, copy);
-}
-
-TVgStatus ZiDisk_Submit(const TVgDiskData *diskData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgDiskClass, NULL, diskData);
-}
-
-TVgStatus ZiDisk_GetData(TVgObject disk, TVgDiskData *diskData) { return ZiDiskData_Copy(iData(disk), diskData); }
-
-TVgStatus ZiDisk_SetData(TVgObject disk, const TVgDiskData *diskData) { return ZiConic_SetData(kKind, disk, diskData); }
+TVgDiskPrivate *ZiDisk_GetPrivate(TVgObject disk) { return (TVgDiskPrivate *)ZiGeometryRecord_Slot(kKind, disk); }
 
 TVgStatus ZiDisk_EmptyData(TVgDiskData *diskData) { return ZiDiskData_Empty(diskData); }
 
@@ -98,22 +78,22 @@ TVgStatus ZiDiskData_Empty(TVgDiskData *diskData) { return ZiConic_EmptyRecord(d
 /* Fields ----------------------------------------------------------------------------------- */
 
 TVgStatus ZiDisk_SetOrigin(TVgObject disk, const TVgPoint3D *origin) {
-    return ZiConic_SetField(kKind, disk, &TVgDiskData::origin, *origin);
+    return ZiGeometryKind_SetField(kKind, disk, &TVgDiskData::origin, *origin);
 }
 TVgStatus ZiDisk_SetMajorRadius(TVgObject disk, const TVgVector3D *majorRadius) {
-    return ZiConic_SetField(kKind, disk, &TVgDiskData::majorRadius, *majorRadius);
+    return ZiGeometryKind_SetField(kKind, disk, &TVgDiskData::majorRadius, *majorRadius);
 }
 TVgStatus ZiDisk_SetMinorRadius(TVgObject disk, const TVgVector3D *minorRadius) {
-    return ZiConic_SetField(kKind, disk, &TVgDiskData::minorRadius, *minorRadius);
+    return ZiGeometryKind_SetField(kKind, disk, &TVgDiskData::minorRadius, *minorRadius);
 }
 TVgStatus ZiDisk_GetOrigin(TVgObject disk, TVgPoint3D *origin) {
-    return ZiConic_GetField(kKind, disk, &TVgDiskData::origin, origin);
+    return ZiGeometryKind_GetField(kKind, disk, &TVgDiskData::origin, origin);
 }
 TVgStatus ZiDisk_GetMajorRadius(TVgObject disk, TVgVector3D *majorRadius) {
-    return ZiConic_GetField(kKind, disk, &TVgDiskData::majorRadius, majorRadius);
+    return ZiGeometryKind_GetField(kKind, disk, &TVgDiskData::majorRadius, majorRadius);
 }
 TVgStatus ZiDisk_GetMinorRadius(TVgObject disk, TVgVector3D *minorRadius) {
-    return ZiConic_GetField(kKind, disk, &TVgDiskData::minorRadius, minorRadius);
+    return ZiGeometryKind_GetField(kKind, disk, &TVgDiskData::minorRadius, minorRadius);
 }
 TVgStatus ZiDisk_SetLimits(TVgObject disk, float uMin, float uMax, float vMin, float vMax) {
     return ZiConic_SetLimits(kKind, disk, uMin, uMax, vMin, vMax);

@@ -21,7 +21,6 @@ typedef struct TVgDiskPrivate {
 extern TVgXObjectClass ZgDiskClass;
 
 TVgStatus ZiDisk_RegisterClass(void);
-TVgXFunctionPointer ZiDisk_MetaHandler(TVgXMethodType methodType);
 TVgBoolean ZiDisk_IsDisk(TVgObject object);
 TVgDiskPrivate *ZiDisk_GetPrivate(TVgObject disk);
 

@@ -22,17 +22,29 @@ TVgXObjectClass ZgEllipseClass;
 
 namespace {
 
-void iClear(TVgEllipseData *record) { memset(record, 0, sizeof *record); }
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
+    return methodType == kVgXMethodTypeGeometryGetDecomposition ? (TVgXFunctionPointer)ZiEllipse_GetDecomposition
+                                                                : NULL;
+}
 
 /* A duplicate shares the set, as a copy does. */
-const TVgRecordKind<TVgEllipseData> kRecord = {&ZgEllipseClass,    sizeof(TVgEllipsePrivate), ZiEllipseData_Copy,
-                                               ZiEllipseData_Copy, ZiEllipseData_Empty,       iClear};
-const TVgConicKind<TVgEllipseData> kKind = {kRecord, ZiEllipse_DeleteDecomposition};
-using Methods = TVgConicMethods<TVgEllipseData, kKind, &TVgEllipseData::ellipseAttributeSet>;
+const TVgGeometryKind<TVgEllipseData> kKind = {
+    .kindClass = {.objectClass = &ZgEllipseClass,
+                  .type = kVgGeometryTypeEllipse,
+                  .name = "Ellipse",
+                  .methods = iMethods,
+                  .fileMethods = ZiQuadricIO_MetaHandler},
+    .privateSize = sizeof(TVgEllipsePrivate),
+    .copy = ZiEllipseData_Copy,
+    .duplicate = ZiEllipseData_Copy,
+    .empty = ZiEllipseData_Empty,
+    .attributeSet = &TVgEllipseData::ellipseAttributeSet,
+    .deleteDecomposition = ZiEllipse_DeleteDecomposition,
+};
 
 TVgObject TVgEllipseData::*const kSets[] = {&TVgEllipseData::ellipseAttributeSet};
 
-TVgEllipseData *iData(TVgObject ellipse) { return ZiGeometryRecord_Get(kRecord, ellipse); }
+TVgEllipseData *iData(TVgObject ellipse) { return ZiGeometryRecord_Get(kKind, ellipse); }
 
 TVgPoint3D iPoint(const TVgEllipseData *d, double t) {
     const float a = (float)t * kVgConicTwoPi;
@@ -88,49 +100,16 @@ TVgStatus iBuildPolyLine(const TVgEllipseData *d, uint32_t uCount, TVgObject *ou
 
 }  // namespace
 
+ZmGeometryKind_DefineRecordFunctions(Ellipse, TVgEllipseData, kKind);
+
 extern "C" {
-
-/* The class ----------------------------------------------------------------------------- */
-
-/* Unregistering leaves nothing to free: the class keeps no tables. */
-TVgXFunctionPointer ZiEllipse_MetaHandler(TVgXMethodType methodType) {
-    if (TVgXFunctionPointer m = Methods::Method(methodType, (TVgXFunctionPointer)ZiEllipse_GetDecomposition, NULL))
-        return m;
-    return ZiQuadricIO_MetaHandler(kVgGeometryTypeEllipse, methodType);
-}
-
-TVgStatus ZiEllipse_RegisterClass(void) {
-    return ZiConic_RegisterClass(&ZgEllipseClass, kVgGeometryTypeEllipse, "Ellipse", ZiEllipse_MetaHandler);
-}
 
 void ZiEllipse_ForgetClass(void) { ZgEllipseClass = NULL; }
 
-TVgBoolean ZiEllipse_IsEllipse(TVgObject object) { return ZiConic_Is(object, kVgGeometryTypeEllipse); }
+TVgBoolean ZiEllipse_IsEllipse(TVgObject object) { return ZiGeometryKind_IsWithoutPost(kKind.kindClass, object); }
 
 TVgEllipsePrivate *ZiEllipse_GetPrivate(TVgObject ellipse) {
-    return (TVgEllipsePrivate *)ZiGeometryRecord_Slot(kRecord, ellipse);
-}
-
-/* Objects and records -------------------------------------------------------------------- */
-
-TVgObject ZiEllipse_New(const TVgEllipseData *ellipseData) {
-    return ZiEllipse_NewFromData((TVgEllipseData *)ellipseData, kVgTrue);
-}
-
-TVgObject ZiEllipse_NewFromData(TVgEllipseData *ellipseData, TVgBoolean copy) {
-    return ZiGeometryRecord_NewObject(kRecord, ellipseData, copy);
-}
-
-TVgStatus ZiEllipse_Submit(const TVgEllipseData *ellipseData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgEllipseClass, NULL, ellipseData);
-}
-
-TVgStatus ZiEllipse_GetData(TVgObject ellipse, TVgEllipseData *ellipseData) {
-    return ZiEllipseData_Copy(iData(ellipse), ellipseData);
-}
-
-TVgStatus ZiEllipse_SetData(TVgObject ellipse, const TVgEllipseData *ellipseData) {
-    return ZiConic_SetData(kKind, ellipse, ellipseData);
+    return (TVgEllipsePrivate *)ZiGeometryRecord_Slot(kKind, ellipse);
 }
 
 TVgStatus ZiEllipse_EmptyData(TVgEllipseData *ellipseData) { return ZiEllipseData_Empty(ellipseData); }
@@ -145,28 +124,28 @@ TVgStatus ZiEllipseData_Empty(TVgEllipseData *ellipseData) { return ZiConic_Empt
 /* Fields ----------------------------------------------------------------------------------- */
 
 TVgStatus ZiEllipse_SetOrigin(TVgObject ellipse, const TVgPoint3D *origin) {
-    return ZiConic_SetField(kKind, ellipse, &TVgEllipseData::origin, *origin);
+    return ZiGeometryKind_SetField(kKind, ellipse, &TVgEllipseData::origin, *origin);
 }
 TVgStatus ZiEllipse_SetMajorRadius(TVgObject ellipse, const TVgVector3D *majorRadius) {
-    return ZiConic_SetField(kKind, ellipse, &TVgEllipseData::majorRadius, *majorRadius);
+    return ZiGeometryKind_SetField(kKind, ellipse, &TVgEllipseData::majorRadius, *majorRadius);
 }
 TVgStatus ZiEllipse_SetMinorRadius(TVgObject ellipse, const TVgVector3D *minorRadius) {
-    return ZiConic_SetField(kKind, ellipse, &TVgEllipseData::minorRadius, *minorRadius);
+    return ZiGeometryKind_SetField(kKind, ellipse, &TVgEllipseData::minorRadius, *minorRadius);
 }
 TVgStatus ZiEllipse_SetLimits(TVgObject ellipse, float uMin, float uMax) {
     TVgEllipseData *d = iData(ellipse);
     d->uMin = uMin;
     d->uMax = uMax;
-    return ZiConic_Edited(kKind, ellipse);
+    return ZiGeometryKind_Edited(kKind, ellipse);
 }
 TVgStatus ZiEllipse_GetOrigin(TVgObject ellipse, TVgPoint3D *origin) {
-    return ZiConic_GetField(kKind, ellipse, &TVgEllipseData::origin, origin);
+    return ZiGeometryKind_GetField(kKind, ellipse, &TVgEllipseData::origin, origin);
 }
 TVgStatus ZiEllipse_GetMajorRadius(TVgObject ellipse, TVgVector3D *majorRadius) {
-    return ZiConic_GetField(kKind, ellipse, &TVgEllipseData::majorRadius, majorRadius);
+    return ZiGeometryKind_GetField(kKind, ellipse, &TVgEllipseData::majorRadius, majorRadius);
 }
 TVgStatus ZiEllipse_GetMinorRadius(TVgObject ellipse, TVgVector3D *minorRadius) {
-    return ZiConic_GetField(kKind, ellipse, &TVgEllipseData::minorRadius, minorRadius);
+    return ZiGeometryKind_GetField(kKind, ellipse, &TVgEllipseData::minorRadius, minorRadius);
 }
 TVgStatus ZiEllipse_GetLimits(TVgObject ellipse, float *uMin, float *uMax) {
     const TVgEllipseData *d = iData(ellipse);

@@ -22,7 +22,6 @@ extern TVgXObjectClass ZgEllipseClass;
 
 TVgStatus ZiEllipse_RegisterClass(void);
 void ZiEllipse_ForgetClass(void);
-TVgXFunctionPointer ZiEllipse_MetaHandler(TVgXMethodType methodType);
 TVgBoolean ZiEllipse_IsEllipse(TVgObject object);
 TVgEllipsePrivate *ZiEllipse_GetPrivate(TVgObject ellipse);
 

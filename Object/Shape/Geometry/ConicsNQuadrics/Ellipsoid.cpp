@@ -22,19 +22,32 @@ namespace {
 
 TVgConicTables gTables;
 
-void iClear(TVgEllipsoidData *record) { memset(record, 0, sizeof *record); }
+/* The tables of the last counts are the class's. */
+void iFreeTables(void) { ZiConicTables_Free(&gTables); }
 
-const TVgRecordKind<TVgEllipsoidData> kRecord = {&ZgEllipsoidClass,     sizeof(TVgEllipsoidPrivate),
-                                                 ZiEllipsoidData_Copy,  ZiEllipsoidData_Duplicate,
-                                                 ZiEllipsoidData_Empty, iClear};
-const TVgConicKind<TVgEllipsoidData> kKind = {kRecord, ZiEllipsoid_DeleteDecomposition};
-using Methods = TVgConicMethods<TVgEllipsoidData, kKind, &TVgEllipsoidData::ellipsoidAttributeSet>;
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
+    return methodType == kVgXMethodTypeGeometryGetDecomposition ? (TVgXFunctionPointer)ZiEllipsoid_GetDecomposition
+                                                                : NULL;
+}
+
+const TVgGeometryKind<TVgEllipsoidData> kKind = {
+    .kindClass = {.objectClass = &ZgEllipsoidClass,
+                  .type = kVgGeometryTypeEllipsoid,
+                  .name = "Ellipsoid",
+                  .methods = iMethods,
+                  .fileMethods = ZiQuadricIO_MetaHandler,
+                  .unregister = iFreeTables},
+    .privateSize = sizeof(TVgEllipsoidPrivate),
+    .copy = ZiEllipsoidData_Copy,
+    .duplicate = ZiEllipsoidData_Duplicate,
+    .empty = ZiEllipsoidData_Empty,
+    .attributeSet = &TVgEllipsoidData::ellipsoidAttributeSet,
+    .deleteDecomposition = ZiEllipsoid_DeleteDecomposition,
+};
 
 /* In the order the copies take them. */
 TVgObject TVgEllipsoidData::*const kSets[] = {&TVgEllipsoidData::interiorAttributeSet,
                                               &TVgEllipsoidData::ellipsoidAttributeSet};
-
-TVgEllipsoidData *iData(TVgObject ellipsoid) { return ZiGeometryRecord_Get(kRecord, ellipsoid); }
 
 /* Vertex (i, j): at the poles the normal is along the axis; elsewhere it is
  * the cross product of the u and v derivatives. */
@@ -62,55 +75,16 @@ TVgTriMeshData *iBuild(const void *data, const TVgConicTables *tables) {
     return ZiConicGrid_New(data, tables, iVertex, kVgFalse);
 }
 
-void iUnregister(TVgXObjectClass objectClass, void *) {
-    if (!ZmAssert(objectClass == ZgEllipsoidClass)) return;
-    ZiConicTables_Free(&gTables);
-    ZgEllipsoidClass = NULL;
-}
-
 }  // namespace
+
+ZmGeometryKind_DefineRecordFunctions(Ellipsoid, TVgEllipsoidData, kKind);
 
 extern "C" {
 
-/* The class ----------------------------------------------------------------------------- */
-
-TVgXFunctionPointer ZiEllipsoid_MetaHandler(TVgXMethodType methodType) {
-    if (TVgXFunctionPointer m = Methods::Method(methodType, (TVgXFunctionPointer)ZiEllipsoid_GetDecomposition,
-                                                (TVgXFunctionPointer)iUnregister))
-        return m;
-    return ZiQuadricIO_MetaHandler(kVgGeometryTypeEllipsoid, methodType);
-}
-
-TVgStatus ZiEllipsoid_RegisterClass(void) {
-    return ZiConic_RegisterClass(&ZgEllipsoidClass, kVgGeometryTypeEllipsoid, "Ellipsoid", ZiEllipsoid_MetaHandler);
-}
-
-TVgBoolean ZiEllipsoid_IsEllipsoid(TVgObject object) { return ZiConic_Is(object, kVgGeometryTypeEllipsoid); }
+TVgBoolean ZiEllipsoid_IsEllipsoid(TVgObject object) { return ZiGeometryKind_IsWithoutPost(kKind.kindClass, object); }
 
 TVgEllipsoidPrivate *ZiEllipsoid_GetPrivate(TVgObject ellipsoid) {
-    return (TVgEllipsoidPrivate *)ZiGeometryRecord_Slot(kRecord, ellipsoid);
-}
-
-/* Objects and records -------------------------------------------------------------------- */
-
-TVgObject ZiEllipsoid_New(const TVgEllipsoidData *ellipsoidData) {
-    return ZiEllipsoid_NewFromData((TVgEllipsoidData *)ellipsoidData, kVgTrue);
-}
-
-TVgObject ZiEllipsoid_NewFromData(TVgEllipsoidData *ellipsoidData, TVgBoolean copy) {
-    return ZiGeometryRecord_NewObject(kRecord, ellipsoidData, copy);
-}
-
-TVgStatus ZiEllipsoid_Submit(const TVgEllipsoidData *ellipsoidData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgEllipsoidClass, NULL, ellipsoidData);
-}
-
-TVgStatus ZiEllipsoid_GetData(TVgObject ellipsoid, TVgEllipsoidData *ellipsoidData) {
-    return ZiEllipsoidData_Copy(iData(ellipsoid), ellipsoidData);
-}
-
-TVgStatus ZiEllipsoid_SetData(TVgObject ellipsoid, const TVgEllipsoidData *ellipsoidData) {
-    return ZiConic_SetData(kKind, ellipsoid, ellipsoidData);
+    return (TVgEllipsoidPrivate *)ZiGeometryRecord_Slot(kKind, ellipsoid);
 }
 
 TVgStatus ZiEllipsoid_EmptyData(TVgEllipsoidData *ellipsoidData) { return ZiEllipsoidData_Empty(ellipsoidData); }
@@ -130,28 +104,28 @@ TVgStatus ZiEllipsoidData_Empty(TVgEllipsoidData *ellipsoidData) { return ZiConi
 /* Fields ----------------------------------------------------------------------------------- */
 
 TVgStatus ZiEllipsoid_SetOrigin(TVgObject ellipsoid, const TVgPoint3D *origin) {
-    return ZiConic_SetField(kKind, ellipsoid, &TVgEllipsoidData::origin, *origin);
+    return ZiGeometryKind_SetField(kKind, ellipsoid, &TVgEllipsoidData::origin, *origin);
 }
 TVgStatus ZiEllipsoid_SetOrientation(TVgObject ellipsoid, const TVgVector3D *orientation) {
-    return ZiConic_SetField(kKind, ellipsoid, &TVgEllipsoidData::orientation, *orientation);
+    return ZiGeometryKind_SetField(kKind, ellipsoid, &TVgEllipsoidData::orientation, *orientation);
 }
 TVgStatus ZiEllipsoid_SetMajorRadius(TVgObject ellipsoid, const TVgVector3D *majorRadius) {
-    return ZiConic_SetField(kKind, ellipsoid, &TVgEllipsoidData::majorRadius, *majorRadius);
+    return ZiGeometryKind_SetField(kKind, ellipsoid, &TVgEllipsoidData::majorRadius, *majorRadius);
 }
 TVgStatus ZiEllipsoid_SetMinorRadius(TVgObject ellipsoid, const TVgVector3D *minorRadius) {
-    return ZiConic_SetField(kKind, ellipsoid, &TVgEllipsoidData::minorRadius, *minorRadius);
+    return ZiGeometryKind_SetField(kKind, ellipsoid, &TVgEllipsoidData::minorRadius, *minorRadius);
 }
 TVgStatus ZiEllipsoid_GetOrigin(TVgObject ellipsoid, TVgPoint3D *origin) {
-    return ZiConic_GetField(kKind, ellipsoid, &TVgEllipsoidData::origin, origin);
+    return ZiGeometryKind_GetField(kKind, ellipsoid, &TVgEllipsoidData::origin, origin);
 }
 TVgStatus ZiEllipsoid_GetOrientation(TVgObject ellipsoid, TVgVector3D *orientation) {
-    return ZiConic_GetField(kKind, ellipsoid, &TVgEllipsoidData::orientation, orientation);
+    return ZiGeometryKind_GetField(kKind, ellipsoid, &TVgEllipsoidData::orientation, orientation);
 }
 TVgStatus ZiEllipsoid_GetMajorRadius(TVgObject ellipsoid, TVgVector3D *majorRadius) {
-    return ZiConic_GetField(kKind, ellipsoid, &TVgEllipsoidData::majorRadius, majorRadius);
+    return ZiGeometryKind_GetField(kKind, ellipsoid, &TVgEllipsoidData::majorRadius, majorRadius);
 }
 TVgStatus ZiEllipsoid_GetMinorRadius(TVgObject ellipsoid, TVgVector3D *minorRadius) {
-    return ZiConic_GetField(kKind, ellipsoid, &TVgEllipsoidData::minorRadius, minorRadius);
+    return ZiGeometryKind_GetField(kKind, ellipsoid, &TVgEllipsoidData::minorRadius, minorRadius);
 }
 TVgStatus ZiEllipsoid_SetLimits(TVgObject ellipsoid, float uMin, float uMax, float vMin, float vMax) {
     return ZiConic_SetLimits(kKind, ellipsoid, uMin, uMax, vMin, vMax);
@@ -160,16 +134,16 @@ TVgStatus ZiEllipsoid_GetLimits(TVgObject ellipsoid, float *uMin, float *uMax, f
     return ZiConic_GetLimits(kKind, ellipsoid, uMin, uMax, vMin, vMax);
 }
 TVgStatus ZiEllipsoid_SetCaps(TVgObject ellipsoid, TVgEndCapMasks caps) {
-    return ZiConic_SetField(kKind, ellipsoid, &TVgEllipsoidData::caps, caps);
+    return ZiGeometryKind_SetField(kKind, ellipsoid, &TVgEllipsoidData::caps, caps);
 }
 TVgStatus ZiEllipsoid_GetCaps(TVgObject ellipsoid, TVgEndCapMasks *caps) {
-    return ZiConic_GetField(kKind, ellipsoid, &TVgEllipsoidData::caps, caps);
+    return ZiGeometryKind_GetField(kKind, ellipsoid, &TVgEllipsoidData::caps, caps);
 }
 TVgStatus ZiEllipsoid_SetInteriorAttributeSet(TVgObject ellipsoid, TVgObject attributeSet) {
-    return ZiConic_SetAttributeSet(kKind, ellipsoid, &TVgEllipsoidData::interiorAttributeSet, attributeSet);
+    return ZiGeometryKind_SetSet(kKind, ellipsoid, &TVgEllipsoidData::interiorAttributeSet, attributeSet);
 }
 TVgStatus ZiEllipsoid_GetInteriorAttributeSet(TVgObject ellipsoid, TVgObject *attributeSet) {
-    return ZiConic_GetAttributeSet(kKind, ellipsoid, &TVgEllipsoidData::interiorAttributeSet, attributeSet);
+    return ZiGeometryKind_GetSet(kKind, ellipsoid, &TVgEllipsoidData::interiorAttributeSet, attributeSet);
 }
 
 /* Decomposition ---------------------------------------------------------------------------- */

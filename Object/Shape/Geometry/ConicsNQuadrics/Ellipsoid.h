@@ -21,7 +21,6 @@ typedef struct TVgEllipsoidPrivate {
 extern TVgXObjectClass ZgEllipsoidClass;
 
 TVgStatus ZiEllipsoid_RegisterClass(void);
-TVgXFunctionPointer ZiEllipsoid_MetaHandler(TVgXMethodType methodType);
 TVgBoolean ZiEllipsoid_IsEllipsoid(TVgObject object);
 TVgEllipsoidPrivate *ZiEllipsoid_GetPrivate(TVgObject ellipsoid);
 

@@ -21,17 +21,30 @@ namespace {
 
 TVgConicTables gTables;
 
-void iClear(TVgTorusData *record) { memset(record, 0, sizeof *record); }
+/* The tables of the last counts are the class's. */
+void iFreeTables(void) { ZiConicTables_Free(&gTables); }
 
-const TVgRecordKind<TVgTorusData> kRecord = {&ZgTorusClass,         sizeof(TVgTorusPrivate), ZiTorusData_Copy,
-                                             ZiTorusData_Duplicate, ZiTorusData_Empty,       iClear};
-const TVgConicKind<TVgTorusData> kKind = {kRecord, ZiTorus_DeleteDecomposition};
-using Methods = TVgConicMethods<TVgTorusData, kKind, &TVgTorusData::torusAttributeSet>;
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
+    return methodType == kVgXMethodTypeGeometryGetDecomposition ? (TVgXFunctionPointer)ZiTorus_GetDecomposition : NULL;
+}
+
+const TVgGeometryKind<TVgTorusData> kKind = {
+    .kindClass = {.objectClass = &ZgTorusClass,
+                  .type = kVgGeometryTypeTorus,
+                  .name = "Torus",
+                  .methods = iMethods,
+                  .fileMethods = ZiQuadricIO_MetaHandler,
+                  .unregister = iFreeTables},
+    .privateSize = sizeof(TVgTorusPrivate),
+    .copy = ZiTorusData_Copy,
+    .duplicate = ZiTorusData_Duplicate,
+    .empty = ZiTorusData_Empty,
+    .attributeSet = &TVgTorusData::torusAttributeSet,
+    .deleteDecomposition = ZiTorus_DeleteDecomposition,
+};
 
 /* In the order the copies take them. */
 TVgObject TVgTorusData::*const kSets[] = {&TVgTorusData::interiorAttributeSet, &TVgTorusData::torusAttributeSet};
-
-TVgTorusData *iData(TVgObject torus) { return ZiGeometryRecord_Get(kRecord, torus); }
 
 /* Vertex (i, j): on the tube round R(u), its normal from the tube's
  * derivatives. */
@@ -56,54 +69,15 @@ TVgTriMeshData *iBuild(const void *data, const TVgConicTables *tables) {
     return ZiConicGrid_New(data, tables, iVertex, kVgTrue);
 }
 
-void iUnregister(TVgXObjectClass objectClass, void *) {
-    if (!ZmAssert(objectClass == ZgTorusClass)) return;
-    ZiConicTables_Free(&gTables);
-    ZgTorusClass = NULL;
-}
-
 }  // namespace
+
+ZmGeometryKind_DefineRecordFunctions(Torus, TVgTorusData, kKind);
 
 extern "C" {
 
-/* The class ----------------------------------------------------------------------------- */
+TVgBoolean ZiTorus_IsTorus(TVgObject object) { return ZiGeometryKind_IsWithoutPost(kKind.kindClass, object); }
 
-TVgXFunctionPointer ZiTorus_MetaHandler(TVgXMethodType methodType) {
-    if (TVgXFunctionPointer m = Methods::Method(methodType, (TVgXFunctionPointer)ZiTorus_GetDecomposition,
-                                                (TVgXFunctionPointer)iUnregister))
-        return m;
-    return ZiQuadricIO_MetaHandler(kVgGeometryTypeTorus, methodType);
-}
-
-TVgStatus ZiTorus_RegisterClass(void) {
-    return ZiConic_RegisterClass(&ZgTorusClass, kVgGeometryTypeTorus, "Torus", ZiTorus_MetaHandler);
-}
-
-TVgBoolean ZiTorus_IsTorus(TVgObject object) { return ZiConic_Is(object, kVgGeometryTypeTorus); }
-
-TVgTorusPrivate *ZiTorus_GetPrivate(TVgObject torus) {
-    return (TVgTorusPrivate *)ZiGeometryRecord_Slot(kRecord, torus);
-}
-
-/* Objects and records -------------------------------------------------------------------- */
-
-TVgObject ZiTorus_New(const TVgTorusData *torusData) { return ZiTorus_NewFromData((TVgTorusData *)torusData, kVgTrue); }
-
-TVgObject ZiTorus_NewFromData(TVgTorusData *torusData, TVgBoolean copy) {
-    return ZiGeometryRecord_NewObject(kRecord, torusData, copy);
-}
-
-TVgStatus ZiTorus_Submit(const TVgTorusData *torusData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgTorusClass, NULL, torusData);
-}
-
-TVgStatus ZiTorus_GetData(TVgObject torus, TVgTorusData *torusData) {
-    return ZiTorusData_Copy(iData(torus), torusData);
-}
-
-TVgStatus ZiTorus_SetData(TVgObject torus, const TVgTorusData *torusData) {
-    return ZiConic_SetData(kKind, torus, torusData);
-}
+TVgTorusPrivate *ZiTorus_GetPrivate(TVgObject torus) { return (TVgTorusPrivate *)ZiGeometryRecord_Slot(kKind, torus); }
 
 TVgStatus ZiTorus_EmptyData(TVgTorusData *torusData) { return ZiTorusData_Empty(torusData); }
 
@@ -122,34 +96,34 @@ TVgStatus ZiTorusData_Empty(TVgTorusData *torusData) { return ZiConic_EmptyRecor
 /* Fields ----------------------------------------------------------------------------------- */
 
 TVgStatus ZiTorus_SetOrigin(TVgObject torus, const TVgPoint3D *origin) {
-    return ZiConic_SetField(kKind, torus, &TVgTorusData::origin, *origin);
+    return ZiGeometryKind_SetField(kKind, torus, &TVgTorusData::origin, *origin);
 }
 TVgStatus ZiTorus_SetOrientation(TVgObject torus, const TVgVector3D *orientation) {
-    return ZiConic_SetField(kKind, torus, &TVgTorusData::orientation, *orientation);
+    return ZiGeometryKind_SetField(kKind, torus, &TVgTorusData::orientation, *orientation);
 }
 TVgStatus ZiTorus_SetMajorRadius(TVgObject torus, const TVgVector3D *majorRadius) {
-    return ZiConic_SetField(kKind, torus, &TVgTorusData::majorRadius, *majorRadius);
+    return ZiGeometryKind_SetField(kKind, torus, &TVgTorusData::majorRadius, *majorRadius);
 }
 TVgStatus ZiTorus_SetMinorRadius(TVgObject torus, const TVgVector3D *minorRadius) {
-    return ZiConic_SetField(kKind, torus, &TVgTorusData::minorRadius, *minorRadius);
+    return ZiGeometryKind_SetField(kKind, torus, &TVgTorusData::minorRadius, *minorRadius);
 }
 TVgStatus ZiTorus_GetOrigin(TVgObject torus, TVgPoint3D *origin) {
-    return ZiConic_GetField(kKind, torus, &TVgTorusData::origin, origin);
+    return ZiGeometryKind_GetField(kKind, torus, &TVgTorusData::origin, origin);
 }
 TVgStatus ZiTorus_GetOrientation(TVgObject torus, TVgVector3D *orientation) {
-    return ZiConic_GetField(kKind, torus, &TVgTorusData::orientation, orientation);
+    return ZiGeometryKind_GetField(kKind, torus, &TVgTorusData::orientation, orientation);
 }
 TVgStatus ZiTorus_GetMajorRadius(TVgObject torus, TVgVector3D *majorRadius) {
-    return ZiConic_GetField(kKind, torus, &TVgTorusData::majorRadius, majorRadius);
+    return ZiGeometryKind_GetField(kKind, torus, &TVgTorusData::majorRadius, majorRadius);
 }
 TVgStatus ZiTorus_GetMinorRadius(TVgObject torus, TVgVector3D *minorRadius) {
-    return ZiConic_GetField(kKind, torus, &TVgTorusData::minorRadius, minorRadius);
+    return ZiGeometryKind_GetField(kKind, torus, &TVgTorusData::minorRadius, minorRadius);
 }
 TVgStatus ZiTorus_SetRatio(TVgObject torus, float ratio) {
-    return ZiConic_SetField(kKind, torus, &TVgTorusData::ratio, ratio);
+    return ZiGeometryKind_SetField(kKind, torus, &TVgTorusData::ratio, ratio);
 }
 TVgStatus ZiTorus_GetRatio(TVgObject torus, float *ratio) {
-    return ZiConic_GetField(kKind, torus, &TVgTorusData::ratio, ratio);
+    return ZiGeometryKind_GetField(kKind, torus, &TVgTorusData::ratio, ratio);
 }
 TVgStatus ZiTorus_SetLimits(TVgObject torus, float uMin, float uMax, float vMin, float vMax) {
     return ZiConic_SetLimits(kKind, torus, uMin, uMax, vMin, vMax);
@@ -158,16 +132,16 @@ TVgStatus ZiTorus_GetLimits(TVgObject torus, float *uMin, float *uMax, float *vM
     return ZiConic_GetLimits(kKind, torus, uMin, uMax, vMin, vMax);
 }
 TVgStatus ZiTorus_SetCaps(TVgObject torus, TVgEndCapMasks caps) {
-    return ZiConic_SetField(kKind, torus, &TVgTorusData::caps, caps);
+    return ZiGeometryKind_SetField(kKind, torus, &TVgTorusData::caps, caps);
 }
 TVgStatus ZiTorus_GetCaps(TVgObject torus, TVgEndCapMasks *caps) {
-    return ZiConic_GetField(kKind, torus, &TVgTorusData::caps, caps);
+    return ZiGeometryKind_GetField(kKind, torus, &TVgTorusData::caps, caps);
 }
 TVgStatus ZiTorus_SetInteriorAttributeSet(TVgObject torus, TVgObject attributeSet) {
-    return ZiConic_SetAttributeSet(kKind, torus, &TVgTorusData::interiorAttributeSet, attributeSet);
+    return ZiGeometryKind_SetSet(kKind, torus, &TVgTorusData::interiorAttributeSet, attributeSet);
 }
 TVgStatus ZiTorus_GetInteriorAttributeSet(TVgObject torus, TVgObject *attributeSet) {
-    return ZiConic_GetAttributeSet(kKind, torus, &TVgTorusData::interiorAttributeSet, attributeSet);
+    return ZiGeometryKind_GetSet(kKind, torus, &TVgTorusData::interiorAttributeSet, attributeSet);
 }
 
 /* Decomposition ---------------------------------------------------------------------------- */

@@ -21,7 +21,6 @@ typedef struct TVgTorusPrivate {
 extern TVgXObjectClass ZgTorusClass;
 
 TVgStatus ZiTorus_RegisterClass(void);
-TVgXFunctionPointer ZiTorus_MetaHandler(TVgXMethodType methodType);
 TVgBoolean ZiTorus_IsTorus(TVgObject object);
 TVgTorusPrivate *ZiTorus_GetPrivate(TVgObject torus);
 

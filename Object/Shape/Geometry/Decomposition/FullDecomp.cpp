@@ -12,6 +12,7 @@
 #include "Object/AttributeSet.h"
 #include "Object/Object.h"
 #include "Object/Renderer/BoundingRenderer.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/IndexedTriangle.h"
 #include "System/Assertion.h"
@@ -75,16 +76,15 @@ TVgXFunctionPointer ZiFullDecomp_MetaHandler(TVgXMethodType methodType) {
 }
 
 TVgStatus ZiFullDecomp_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypeFullDecomp, "fullDecomp", ZiFullDecomp_MetaHandler);
-    ZgFullDecompClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgFullDecompClass ? kVgSuccess : kVgFailure;
+    return ZiGeometryKind_Register(&ZgFullDecompClass, kVgGeometryTypeFullDecomp, "fullDecomp",
+                                   ZiFullDecomp_MetaHandler);
 }
 
 TVgObject ZiFullDecomp_New(uint32_t nTriangles, uint32_t nVertices, uint32_t nPoints, uint32_t nEdges, uint32_t nPlanes,
                            uint32_t nPointAttributeSets) {
-    TVgObject object =
-        ZiObjectHierarchy_NewObjectOfSize(ZgFullDecompClass, sizeof(TVgFullDecompPrivate), NULL, __FILE__, __LINE__);
+    TVgXObjectClass c = ZiGeometryKind_GetClass(ZgFullDecompClass, "fullDecomp");
+    if (c == NULL) return NULL;
+    TVgObject object = ZiObjectHierarchy_NewObjectOfSize(c, sizeof(TVgFullDecompPrivate), NULL, __FILE__, __LINE__);
     if (object == NULL) return NULL;
     TVgFullDecompPrivate *p = iPrivate(object);
     memset(p, 0, sizeof *p);

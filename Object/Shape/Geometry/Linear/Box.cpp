@@ -11,7 +11,7 @@
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
-#include "Object/Shape/Geometry/GeometryRecord.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/Polygon.h"
 #include "Object/View/ViewRenderer.h"
@@ -29,24 +29,42 @@ namespace {
 
 const uint32_t kNumFaces = 6;
 
-void iClear(TVgBoxData *record) { memset(record, 0, sizeof *record); }
-
-const TVgRecordKind<TVgBoxData> kKind = {&ZgBoxClass,         sizeof(TVgBoxPrivate), ZiBoxData_Copy,
-                                         ZiBoxData_Duplicate, ZiBoxData_Empty,       iClear};
-using Methods = TVgRecordMethods<TVgBoxData, kKind>;
-
-TVgBoxPrivate *iPrivate(TVgObject box) { return (TVgBoxPrivate *)((char *)box + ZgBoxClass->instanceOffset); }
-TVgBoxData *iData(TVgObject box) { return iPrivate(box)->data; }
-
-TVgStatus iEdited(TVgObject box) {
-    ZiBox_DeleteDecomposition(box);
-    ZiShared_Edited(box);
-    return kVgSuccess;
+TVgStatus iBound(TVgObject, const void *data, TVgObject view) {
+    TVgPoint3D corners[8];
+    ZiBox_GetCorners((const TVgBoxData *)data, corners);
+    return ZiView_AddBoundingPoints(view, 8, corners, sizeof(TVgPoint3D));
 }
+
+/* Picked through its faces. */
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiBox_SubmitFaces;
+        case kVgXMethodTypeGeometryBoundingBox:
+        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iBound;
+        default: return NULL;
+    }
+}
+
+const TVgGeometryKind<TVgBoxData> kKind = {
+    .kindClass = {.objectClass = &ZgBoxClass,
+                  .type = kVgGeometryTypeBox,
+                  .name = "Box",
+                  .methods = iMethods,
+                  .fileMethods = ZiGeometryIO_MetaHandler},
+    .privateSize = sizeof(TVgBoxPrivate),
+    .copy = ZiBoxData_Copy,
+    .duplicate = ZiBoxData_Duplicate,
+    .empty = ZiBoxData_Empty,
+    .attributeSet = &TVgBoxData::boxAttributeSet,
+    .deleteDecomposition = ZiBox_DeleteDecomposition,
+};
+
+TVgBoxPrivate *iPrivate(TVgObject box) { return (TVgBoxPrivate *)ZiGeometryRecord_Slot(kKind, box); }
+TVgBoxData *iData(TVgObject box) { return iPrivate(box)->data; }
 
 /* Copy and duplicate differ only in how the sets are made. */
 TVgStatus iRecord_Make(const TVgBoxData *src, TVgBoxData *dst, const TVgGeometryRecordMaker &make) {
-    iClear(dst);
+    memset(dst, 0, sizeof *dst);
     dst->origin = src->origin;
     dst->orientation = src->orientation;
     dst->majorAxis = src->majorAxis;
@@ -58,36 +76,6 @@ TVgStatus iRecord_Make(const TVgBoxData *src, TVgBoxData *dst, const TVgGeometry
     }
     return kVgSuccess;
 }
-
-template <typename T>
-TVgStatus iSetField(TVgObject box, T TVgBoxData::*field, const T *value) {
-    iData(box)->*field = *value;
-    return iEdited(box);
-}
-
-/* Methods of the class -------------------------------------------------------------- */
-
-void iDelete(TVgObject box, void *) {
-    ZiGeometryRecord_Delete(kKind, box);
-    ZiBox_DeleteDecomposition(box);
-}
-
-TVgStatus iBound(TVgObject, const void *data, TVgObject view) {
-    TVgPoint3D corners[8];
-    ZiBox_GetCorners((const TVgBoxData *)data, corners);
-    return ZiView_AddBoundingPoints(view, 8, corners, sizeof(TVgPoint3D));
-}
-
-TVgStatus iGetAttributeSet(TVgObject box, TVgObject *attributeSet) {
-    return ZiGeometry_CopySharedReference(iData(box)->boxAttributeSet, attributeSet);
-}
-
-TVgStatus iSetAttributeSet(TVgObject box, TVgObject attributeSet) {
-    if (ZiGeometry_ReplaceAttributeSet(&iData(box)->boxAttributeSet, attributeSet) != kVgSuccess) return kVgFailure;
-    return iEdited(box);
-}
-
-TVgStatus iDeleteDecomposition(TVgObject box) { return ZiBox_DeleteDecomposition(box); }
 
 TVgPoint3D iAdd(const TVgPoint3D &p, const TVgVector3D &v) { return TVgPoint3D{p.x + v.x, p.y + v.y, p.z + v.z}; }
 
@@ -111,56 +99,11 @@ struct iUVSets {
 
 }  // namespace
 
+ZmGeometryKind_DefineRecordFunctions(Box, TVgBoxData, kKind);
+
 extern "C" {
 
-/* The class ----------------------------------------------------------------------------- */
-
-TVgXFunctionPointer ZiBox_MetaHandler(TVgXMethodType methodType) {
-    switch (methodType) {
-        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)Methods::Duplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)Methods::Peek;
-        case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
-        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiBox_SubmitFaces;
-        case kVgXMethodTypeGeometryDeleteDecomposition: return (TVgXFunctionPointer)iDeleteDecomposition;
-        case kVgXMethodTypeGeometryBoundingBox:
-        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iBound;
-        case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
-        case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
-        default: return ZiGeometryIO_MetaHandler(kVgGeometryTypeBox, methodType); /* picked through its faces */
-    }
-}
-
-TVgStatus ZiBox_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypeBox, "Box", ZiBox_MetaHandler);
-    ZgBoxClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgBoxClass ? kVgSuccess : kVgFailure;
-}
-
-TVgBoolean ZiBox_IsBox(TVgObject object) {
-    return ZiGeometry_GetType(object) == kVgGeometryTypeBox ? kVgTrue : kVgFalse;
-}
-
-/* Objects and records ---------------------------------------------------------------------- */
-
-TVgObject ZiBox_New(const TVgBoxData *boxData) { return ZiBox_NewFromData((TVgBoxData *)boxData, kVgTrue); }
-
-TVgObject ZiBox_NewFromData(TVgBoxData *boxData, TVgBoolean copy) {
-    return ZiGeometryRecord_NewObject(kKind, boxData, copy);
-}
-
-TVgStatus ZiBox_Submit(const TVgBoxData *boxData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgBoxClass, NULL, boxData);
-}
-
-TVgStatus ZiBox_GetData(TVgObject box, TVgBoxData *boxData) { return ZiBoxData_Copy(iData(box), boxData); }
-
-TVgStatus ZiBox_SetData(TVgObject box, const TVgBoxData *boxData) {
-    if (ZiGeometryRecord_Set(kKind, box, boxData) != kVgSuccess) return kVgFailure;
-    ZiBox_DeleteDecomposition(box);
-    return kVgSuccess;
-}
+TVgBoolean ZiBox_IsBox(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
 
 TVgStatus ZiBoxData_Copy(const TVgBoxData *src, TVgBoxData *dst) {
     return iRecord_Make(src, dst, ZcGeometryRecordCopy);
@@ -180,51 +123,36 @@ TVgStatus ZiBoxData_Empty(TVgBoxData *boxData) {
 /* Fields ------------------------------------------------------------------------------------- */
 
 TVgStatus ZiBox_GetOrigin(TVgObject box, TVgPoint3D *origin) {
-    *origin = iData(box)->origin;
-    return kVgSuccess;
+    return ZiGeometryKind_GetField(kKind, box, &TVgBoxData::origin, origin);
 }
 TVgStatus ZiBox_SetOrigin(TVgObject box, const TVgPoint3D *origin) {
-    return iSetField(box, &TVgBoxData::origin, origin);
+    return ZiGeometryKind_SetField(kKind, box, &TVgBoxData::origin, *origin);
 }
 TVgStatus ZiBox_GetOrientation(TVgObject box, TVgVector3D *orientation) {
-    *orientation = iData(box)->orientation;
-    return kVgSuccess;
+    return ZiGeometryKind_GetField(kKind, box, &TVgBoxData::orientation, orientation);
 }
 TVgStatus ZiBox_SetOrientation(TVgObject box, const TVgVector3D *orientation) {
-    return iSetField(box, &TVgBoxData::orientation, orientation);
+    return ZiGeometryKind_SetField(kKind, box, &TVgBoxData::orientation, *orientation);
 }
 TVgStatus ZiBox_GetMajorAxis(TVgObject box, TVgVector3D *majorAxis) {
-    *majorAxis = iData(box)->majorAxis;
-    return kVgSuccess;
+    return ZiGeometryKind_GetField(kKind, box, &TVgBoxData::majorAxis, majorAxis);
 }
 TVgStatus ZiBox_SetMajorAxis(TVgObject box, const TVgVector3D *majorAxis) {
-    return iSetField(box, &TVgBoxData::majorAxis, majorAxis);
+    return ZiGeometryKind_SetField(kKind, box, &TVgBoxData::majorAxis, *majorAxis);
 }
 TVgStatus ZiBox_GetMinorAxis(TVgObject box, TVgVector3D *minorAxis) {
-    *minorAxis = iData(box)->minorAxis;
-    return kVgSuccess;
+    return ZiGeometryKind_GetField(kKind, box, &TVgBoxData::minorAxis, minorAxis);
 }
 TVgStatus ZiBox_SetMinorAxis(TVgObject box, const TVgVector3D *minorAxis) {
-    return iSetField(box, &TVgBoxData::minorAxis, minorAxis);
+    return ZiGeometryKind_SetField(kKind, box, &TVgBoxData::minorAxis, *minorAxis);
 }
 
 TVgStatus ZiBox_GetFaceAttributeSet(TVgObject box, uint32_t faceIndex, TVgObject *attributeSet) {
-    const TVgBoxData *d = iData(box);
-    return ZiGeometry_CopySharedReference(d->faceAttributeSet ? d->faceAttributeSet[faceIndex] : NULL, attributeSet);
+    return ZiGeometrySets_Get(iData(box)->faceAttributeSet, faceIndex, attributeSet);
 }
 
 TVgStatus ZiBox_SetFaceAttributeSet(TVgObject box, uint32_t faceIndex, TVgObject attributeSet) {
-    TVgBoxData *d = iData(box);
-    const bool made = d->faceAttributeSet == NULL;
-    if (made) {
-        d->faceAttributeSet = (TVgObject *)ZiGeometry_NewArray(kNumFaces, sizeof(TVgObject), kVgTrue);
-        if (d->faceAttributeSet == NULL) return kVgFailure;
-    }
-    if (ZiGeometry_ReplaceAttributeSet(&d->faceAttributeSet[faceIndex], attributeSet) != kVgSuccess) {
-        if (made) ZiGeometry_FreeAttributeSetArray(&d->faceAttributeSet, kNumFaces);
-        return kVgFailure;
-    }
-    return iEdited(box);
+    return ZiGeometryKind_SetArraySet(kKind, box, &iData(box)->faceAttributeSet, kNumFaces, faceIndex, attributeSet);
 }
 
 /* Corners and faces -------------------------------------------------------------------------- */

@@ -22,7 +22,6 @@ typedef struct TVgBoxPrivate {
 extern TVgXObjectClass ZgBoxClass;
 
 TVgStatus ZiBox_RegisterClass(void);
-TVgXFunctionPointer ZiBox_MetaHandler(TVgXMethodType methodType);
 
 /* Live, and a geometry of type 'box '. */
 TVgBoolean ZiBox_IsBox(TVgObject object);

@@ -12,8 +12,8 @@
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryBundle.h"
-#include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/GeneralPolygonTriangulator.h"
 #include "Object/Shape/Geometry/Linear/Triangle.h"
@@ -27,27 +27,75 @@ TVgXObjectClass ZgGeneralPolygonClass;
 
 namespace {
 
-void iClear(TVgGeneralPolygonData *record) { memset(record, 0, sizeof *record); }
+TVgObject iDuplicate(TVgObject generalPolygon);
 
-const TVgRecordKind<TVgGeneralPolygonData> kKind = {&ZgGeneralPolygonClass,     sizeof(TVgGeneralPolygonPrivate),
-                                                    ZiGeneralPolygonData_Copy,  ZiGeneralPolygonData_Duplicate,
-                                                    ZiGeneralPolygonData_Empty, iClear};
+TVgStatus iBound(TVgObject, const void *data, TVgObject view) {
+    const TVgGeneralPolygonData *record = (const TVgGeneralPolygonData *)data;
+    for (uint32_t i = 0; i < record->numContours; ++i) {
+        const TVgGeneralPolygonContourData &contour = record->contours[i];
+        if (contour.numVertices == 0 || contour.vertices == NULL) continue;
+        if (ZiView_AddBoundingPoints(view, contour.numVertices, &contour.vertices[0].point, sizeof(TVgVertex3D)) !=
+            kVgSuccess)
+            return kVgFailure;
+    }
+    return kVgSuccess;
+}
+
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iDuplicate;
+        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiGeneralPolygon_GetDecomposition;
+        case kVgXMethodTypeGeometryBoundingBox:
+        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iBound;
+        default: return NULL;
+    }
+}
+
+/* Every edit may move the plane: the cached one is computed again. */
+void iPlaneMoved(TVgObject generalPolygon);
+
+/* The triangulator's buffers are the class's. */
+void iFreeBuffers(void) { ZiGeneralPolygon_FreeTriangulationBuffers(); }
+
+const TVgGeometryKind<TVgGeneralPolygonData> kKind = {
+    .kindClass = {.objectClass = &ZgGeneralPolygonClass,
+                  .type = kVgGeometryTypeGeneralPolygon,
+                  .name = "GeneralPolygon",
+                  .methods = iMethods,
+                  .fileMethods = ZiGeometryIO_MetaHandler,
+                  .unregister = iFreeBuffers},
+    .privateSize = sizeof(TVgGeneralPolygonPrivate),
+    .copy = ZiGeneralPolygonData_Copy,
+    .duplicate = ZiGeneralPolygonData_Duplicate,
+    .empty = ZiGeneralPolygonData_Empty,
+    .attributeSet = &TVgGeneralPolygonData::generalPolygonAttributeSet,
+    .deleteDecomposition = ZiGeneralPolygon_DeleteDecomposition,
+    .edited = iPlaneMoved,
+    .made = iPlaneMoved,
+};
 
 TVgGeneralPolygonPrivate *iPrivate(TVgObject generalPolygon) {
-    return (TVgGeneralPolygonPrivate *)((char *)generalPolygon + ZgGeneralPolygonClass->instanceOffset);
+    return (TVgGeneralPolygonPrivate *)ZiGeometryRecord_Slot(kKind, generalPolygon);
 }
 TVgGeneralPolygonData *iData(TVgObject generalPolygon) { return iPrivate(generalPolygon)->data; }
 TVgVertex3D *iVertex(TVgObject generalPolygon, uint32_t contourIndex, uint32_t pointIndex) {
     return &iData(generalPolygon)->contours[contourIndex].vertices[pointIndex];
 }
 
-/* An edit: the cached triangles no longer stand for the polygon, and (when
- * the plane may have moved) the cached plane must be computed again. */
-TVgStatus iEdited(TVgObject generalPolygon, bool planeMoves) {
-    ZiGeneralPolygon_DeleteDecomposition(generalPolygon);
-    if (planeMoves) iPrivate(generalPolygon)->planeEquationDirty = 1;
-    ZiShared_Edited(generalPolygon);
-    return kVgSuccess;
+void iPlaneMoved(TVgObject generalPolygon) { iPrivate(generalPolygon)->planeEquationDirty = 1; }
+
+/* The copy keeps the source's cached plane. */
+TVgObject iDuplicate(TVgObject generalPolygon) {
+    TVgObject copy = ZiGeometryRecord_Duplicate(kKind, generalPolygon);
+    if (copy == NULL) return NULL;
+    const TVgGeneralPolygonPrivate *from = iPrivate(generalPolygon);
+    TVgGeneralPolygonPrivate *to = iPrivate(copy);
+    to->planeEquationDirty = from->planeEquationDirty;
+    to->planeEquation = from->planeEquation;
+    to->planeSetEditIndex = from->planeSetEditIndex;
+    /* the copy's set is a new object: its edit index says nothing of the source's */
+    to->planeEquationDirty |= to->data->generalPolygonAttributeSet ? 1 : 0;
+    return copy;
 }
 
 /* Copy and duplicate differ only in how the parts are made. */
@@ -64,7 +112,7 @@ TVgStatus iContour_Make(const TVgGeneralPolygonContourData *src, TVgGeneralPolyg
 
 TVgStatus iRecord_Make(const TVgGeneralPolygonData *src, TVgGeneralPolygonData *dst,
                        const TVgGeometryRecordMaker &make) {
-    iClear(dst);
+    memset(dst, 0, sizeof *dst);
     dst->shapeHint = src->shapeHint;
     if (src->numContours) {
         dst->contours = (TVgGeneralPolygonContourData *)ZiGeometry_NewArray(
@@ -85,118 +133,15 @@ TVgStatus iRecord_Make(const TVgGeneralPolygonData *src, TVgGeneralPolygonData *
     return kVgSuccess;
 }
 
-/* Methods of the class -------------------------------------------------------------- */
-
-void iDelete(TVgObject generalPolygon, void *) {
-    ZiGeometryRecord_Delete(kKind, generalPolygon);
-    ZiGeneralPolygon_DeleteDecomposition(generalPolygon);
-}
-
-TVgObject iDuplicate(TVgObject generalPolygon) {
-    TVgObject copy = ZiGeometryRecord_Duplicate(kKind, generalPolygon);
-    if (copy == NULL) return NULL;
-    const TVgGeneralPolygonPrivate *from = iPrivate(generalPolygon);
-    TVgGeneralPolygonPrivate *to = iPrivate(copy);
-    to->planeEquationDirty = from->planeEquationDirty;
-    to->planeEquation = from->planeEquation;
-    to->planeSetEditIndex = from->planeSetEditIndex;
-    /* the copy's set is a new object: its edit index says nothing of the source's */
-    to->planeEquationDirty |= to->data->generalPolygonAttributeSet ? 1 : 0;
-    return copy;
-}
-
-const void *iPeek(TVgObject generalPolygon) { return iData(generalPolygon); }
-
-TVgStatus iBound(TVgObject, const void *data, TVgObject view) {
-    const TVgGeneralPolygonData *record = (const TVgGeneralPolygonData *)data;
-    for (uint32_t i = 0; i < record->numContours; ++i) {
-        const TVgGeneralPolygonContourData &contour = record->contours[i];
-        if (contour.numVertices == 0 || contour.vertices == NULL) continue;
-        if (ZiView_AddBoundingPoints(view, contour.numVertices, &contour.vertices[0].point, sizeof(TVgVertex3D)) !=
-            kVgSuccess)
-            return kVgFailure;
-    }
-    return kVgSuccess;
-}
-
-TVgStatus iGetAttributeSet(TVgObject generalPolygon, TVgObject *attributeSet) {
-    return ZiGeometry_CopySharedReference(iData(generalPolygon)->generalPolygonAttributeSet, attributeSet);
-}
-
-TVgStatus iSetAttributeSet(TVgObject generalPolygon, TVgObject attributeSet) {
-    if (ZiGeometry_ReplaceAttributeSet(&iData(generalPolygon)->generalPolygonAttributeSet, attributeSet) != kVgSuccess)
-        return kVgFailure;
-    return iEdited(generalPolygon, true);
-}
-
-void iUnregister(TVgXObjectClass objectClass, void *) {
-    if (objectClass != ZgGeneralPolygonClass) return;
-    ZiGeneralPolygon_FreeTriangulationBuffers();
-    ZgGeneralPolygonClass = NULL;
-}
-
 uint32_t iEditIndex(TVgObject set) { return set ? ZiShared_GetEditIndex(set) : 0; }
 
 }  // namespace
 
+ZmGeometryKind_DefineRecordFunctions(GeneralPolygon, TVgGeneralPolygonData, kKind);
+
 extern "C" {
 
-/* The class ----------------------------------------------------------------------------- */
-
-TVgXFunctionPointer ZiGeneralPolygon_MetaHandler(TVgXMethodType methodType) {
-    switch (methodType) {
-        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iDuplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeek;
-        case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
-        case kVgXMethodTypeObjectClassUnregister: return (TVgXFunctionPointer)iUnregister;
-        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiGeneralPolygon_GetDecomposition;
-        case kVgXMethodTypeGeometryDeleteDecomposition:
-            return (TVgXFunctionPointer)ZiGeneralPolygon_DeleteDecomposition;
-        case kVgXMethodTypeGeometryBoundingBox:
-        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iBound;
-        case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
-        case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
-        default: return ZiGeometryIO_MetaHandler(kVgGeometryTypeGeneralPolygon, methodType);
-    }
-}
-
-TVgStatus ZiGeneralPolygon_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_Init(&data, kVgGeometryTypeGeneralPolygon, "GeneralPolygon", ZiGeneralPolygon_MetaHandler, NULL,
-                           0);
-    ZgGeneralPolygonClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgGeneralPolygonClass ? kVgSuccess : kVgFailure;
-}
-
-TVgBoolean ZiGeneralPolygon_IsGeneralPolygon(TVgObject object) {
-    return ZiGeometry_GetType(object) == kVgGeometryTypeGeneralPolygon ? kVgTrue : kVgFalse;
-}
-
-/* Objects and records ---------------------------------------------------------------------- */
-
-TVgObject ZiGeneralPolygon_New(const TVgGeneralPolygonData *data) {
-    return ZiGeneralPolygon_NewFromData((TVgGeneralPolygonData *)data, kVgTrue);
-}
-
-TVgObject ZiGeneralPolygon_NewFromData(TVgGeneralPolygonData *data, TVgBoolean copy) {
-    TVgObject object = ZiGeometryRecord_NewObject(kKind, data, copy);
-    if (object) iPrivate(object)->planeEquationDirty = 1;
-    return object;
-}
-
-TVgStatus ZiGeneralPolygon_Submit(const TVgGeneralPolygonData *data, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgGeneralPolygonClass, NULL, data);
-}
-
-TVgStatus ZiGeneralPolygon_GetData(TVgObject generalPolygon, TVgGeneralPolygonData *data) {
-    return ZiGeneralPolygonData_Copy(iData(generalPolygon), data);
-}
-
-TVgStatus ZiGeneralPolygon_SetData(TVgObject generalPolygon, const TVgGeneralPolygonData *data) {
-    if (ZiGeometryRecord_Replace(kKind, generalPolygon, data) != kVgSuccess) return kVgFailure;
-    return iEdited(generalPolygon, true);
-}
+TVgBoolean ZiGeneralPolygon_IsGeneralPolygon(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
 
 TVgStatus ZiGeneralPolygonData_Copy(const TVgGeneralPolygonData *src, TVgGeneralPolygonData *dst) {
     return iRecord_Make(src, dst, ZcGeometryRecordCopy);
@@ -237,38 +182,32 @@ TVgStatus ZiGeneralPolygonData_Empty(TVgGeneralPolygonData *data) {
 
 TVgStatus ZiGeneralPolygon_GetVertexPosition(TVgObject generalPolygon, uint32_t contourIndex, uint32_t pointIndex,
                                              TVgPoint3D *position) {
-    *position = iVertex(generalPolygon, contourIndex, pointIndex)->point;
-    return kVgSuccess;
+    return ZiGeometryVertex_GetPosition(iVertex(generalPolygon, contourIndex, pointIndex), position);
 }
 
 TVgStatus ZiGeneralPolygon_SetVertexPosition(TVgObject generalPolygon, uint32_t contourIndex, uint32_t pointIndex,
                                              const TVgPoint3D *position) {
-    iVertex(generalPolygon, contourIndex, pointIndex)->point = *position;
-    return iEdited(generalPolygon, true);
+    return ZiGeometryKind_SetVertexPosition(kKind, generalPolygon, iVertex(generalPolygon, contourIndex, pointIndex),
+                                            position);
 }
 
 TVgStatus ZiGeneralPolygon_GetVertexAttributeSet(TVgObject generalPolygon, uint32_t contourIndex, uint32_t pointIndex,
                                                  TVgObject *attributeSet) {
-    return ZiGeometry_CopySharedReference(iVertex(generalPolygon, contourIndex, pointIndex)->attributeSet,
-                                          attributeSet);
+    return ZiGeometryVertex_GetAttributeSet(iVertex(generalPolygon, contourIndex, pointIndex), attributeSet);
 }
 
 TVgStatus ZiGeneralPolygon_SetVertexAttributeSet(TVgObject generalPolygon, uint32_t contourIndex, uint32_t pointIndex,
                                                  TVgObject attributeSet) {
-    if (ZiGeometry_ReplaceAttributeSet(&iVertex(generalPolygon, contourIndex, pointIndex)->attributeSet,
-                                       attributeSet) != kVgSuccess)
-        return kVgFailure;
-    return iEdited(generalPolygon, false);
+    return ZiGeometryKind_SetVertexAttributeSet(kKind, generalPolygon,
+                                                iVertex(generalPolygon, contourIndex, pointIndex), attributeSet);
 }
 
 TVgStatus ZiGeneralPolygon_SetShapeHint(TVgObject generalPolygon, TVgGeneralPolygonShapeHint shapeHint) {
-    iData(generalPolygon)->shapeHint = shapeHint;
-    return iEdited(generalPolygon, false);
+    return ZiGeometryKind_SetField(kKind, generalPolygon, &TVgGeneralPolygonData::shapeHint, shapeHint);
 }
 
 TVgStatus ZiGeneralPolygon_GetShapeHint(TVgObject generalPolygon, TVgGeneralPolygonShapeHint *shapeHint) {
-    *shapeHint = iData(generalPolygon)->shapeHint;
-    return kVgSuccess;
+    return ZiGeometryKind_GetField(kKind, generalPolygon, &TVgGeneralPolygonData::shapeHint, shapeHint);
 }
 
 /* Plane ------------------------------------------------------------------------------------- */

@@ -28,8 +28,6 @@ typedef struct TVgGeneralPolygonPrivate {
 
 extern TVgXObjectClass ZgGeneralPolygonClass;
 
-TVgXFunctionPointer ZiGeneralPolygon_MetaHandler(TVgXMethodType methodType);
-
 /* Live, and a geometry of type 'gpgn'. */
 TVgBoolean ZiGeneralPolygon_IsGeneralPolygon(TVgObject object);
 

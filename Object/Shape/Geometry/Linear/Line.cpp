@@ -11,40 +11,41 @@
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
-#include "Object/Shape/Geometry/GeometryRecord.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/View/ViewRenderer.h"
-
-#include <string.h>
 
 TVgXObjectClass ZgLineClass;
 
 namespace {
-
-void iClear(TVgLineData *record) { memset(record, 0, sizeof *record); }
-
-const TVgRecordKind<TVgLineData> kKind = {&ZgLineClass,         sizeof(TVgLinePrivate), ZiLineData_Copy,
-                                          ZiLineData_Duplicate, ZiLineData_Empty,       iClear};
-using Methods = TVgRecordMethods<TVgLineData, kKind>;
-
-TVgLineData *iData(TVgObject line) { return ZiGeometryRecord_Get(kKind, line); }
-
-/* Methods of the class -------------------------------------------------------------- */
 
 TVgStatus iSubmitBoundingPoints(TVgObject, const void *data, TVgObject view) {
     const TVgLineData *record = (const TVgLineData *)data;
     return ZiView_AddBoundingPoints(view, 2, &record->vertices[0].point, sizeof(TVgVertex3D));
 }
 
-TVgStatus iGetAttributeSet(TVgObject line, TVgObject *attributeSet) {
-    return ZiGeometry_CopySharedReference(iData(line)->lineAttributeSet, attributeSet);
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeGeometryBoundingBox:
+        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iSubmitBoundingPoints;
+        case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiLine_PickWindowPoint;
+        case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiLine_PickWindowRect;
+        default: return NULL;
+    }
 }
 
-TVgStatus iSetAttributeSet(TVgObject line, TVgObject attributeSet) {
-    if (ZiGeometry_ReplaceAttributeSet(&iData(line)->lineAttributeSet, attributeSet) != kVgSuccess) return kVgFailure;
-    ZiShared_Edited(line);
-    return kVgSuccess;
-}
+const TVgGeometryKind<TVgLineData> kKind = {
+    .kindClass = {.objectClass = &ZgLineClass,
+                  .type = kVgGeometryTypeLine,
+                  .name = "Line",
+                  .methods = iMethods,
+                  .fileMethods = ZiGeometryIO_MetaHandler},
+    .privateSize = sizeof(TVgLinePrivate),
+    .copy = ZiLineData_Copy,
+    .duplicate = ZiLineData_Duplicate,
+    .empty = ZiLineData_Empty,
+    .attributeSet = &TVgLineData::lineAttributeSet,
+};
 
 /* Copy and duplicate differ only in how the sets are made. */
 TVgStatus iRecord_Make(const TVgLineData *src, TVgLineData *dst, const TVgGeometryRecordMaker &make) {
@@ -59,54 +60,10 @@ TVgStatus iRecord_Make(const TVgLineData *src, TVgLineData *dst, const TVgGeomet
 
 }  // namespace
 
+ZmGeometryKind_DefineRecordFunctions(Line, TVgLineData, kKind);
+
 extern "C" {
-
-/* The class ----------------------------------------------------------------------------- */
-
-TVgXFunctionPointer ZiLine_MetaHandler(TVgXMethodType methodType) {
-    switch (methodType) {
-        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)Methods::Delete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)Methods::Duplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)Methods::Peek;
-        case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
-        case kVgXMethodTypeGeometryBoundingBox:
-        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iSubmitBoundingPoints;
-        case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
-        case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
-        case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiLine_PickWindowPoint;
-        case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiLine_PickWindowRect;
-        default: return ZiGeometryIO_MetaHandler(kVgGeometryTypeLine, methodType);
-    }
-}
-
-TVgStatus ZiLine_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypeLine, "Line", ZiLine_MetaHandler);
-    ZgLineClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgLineClass ? kVgSuccess : kVgFailure;
-}
-
-TVgBoolean ZiLine_IsLine(TVgObject object) {
-    return ZiGeometry_GetType(object) == kVgGeometryTypeLine ? kVgTrue : kVgFalse;
-}
-
-/* Objects and records ---------------------------------------------------------------------- */
-
-TVgObject ZiLine_New(const TVgLineData *lineData) { return ZiLine_NewFromData((TVgLineData *)lineData, kVgTrue); }
-
-TVgObject ZiLine_NewFromData(TVgLineData *lineData, TVgBoolean copy) {
-    return ZiGeometryRecord_NewObject(kKind, lineData, copy);
-}
-
-TVgStatus ZiLine_Submit(const TVgLineData *lineData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgLineClass, NULL, lineData);
-}
-
-TVgStatus ZiLine_GetData(TVgObject line, TVgLineData *lineData) { return ZiLineData_Copy(iData(line), lineData); }
-
-TVgStatus ZiLine_SetData(TVgObject line, const TVgLineData *lineData) {
-    return ZiGeometryRecord_Set(kKind, line, lineData);
-}
+TVgBoolean ZiLine_IsLine(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
 
 TVgStatus ZiLineData_Copy(const TVgLineData *src, TVgLineData *dst) {
     return iRecord_Make(src, dst, ZcGeometryRecordCopy);
@@ -123,28 +80,6 @@ TVgStatus ZiLineData_Empty(TVgLineData *lineData) {
     return kVgSuccess;
 }
 
-/* Vertex fields ------------------------------------------------------------------------------ */
-
-TVgStatus ZiLine_GetVertexPosition(TVgObject line, uint32_t index, TVgPoint3D *position) {
-    *position = iData(line)->vertices[index].point;
-    return kVgSuccess;
-}
-
-TVgStatus ZiLine_SetVertexPosition(TVgObject line, uint32_t index, const TVgPoint3D *position) {
-    iData(line)->vertices[index].point = *position;
-    ZiShared_Edited(line);
-    return kVgSuccess;
-}
-
-TVgStatus ZiLine_GetVertexAttributeSet(TVgObject line, uint32_t index, TVgObject *attributeSet) {
-    return ZiGeometry_CopySharedReference(iData(line)->vertices[index].attributeSet, attributeSet);
-}
-
-TVgStatus ZiLine_SetVertexAttributeSet(TVgObject line, uint32_t index, TVgObject attributeSet) {
-    if (ZiGeometry_ReplaceAttributeSet(&iData(line)->vertices[index].attributeSet, attributeSet) != kVgSuccess)
-        return kVgFailure;
-    ZiShared_Edited(line);
-    return kVgSuccess;
-}
-
 }  // extern "C"
+
+ZmGeometryKind_DefineVertexFunctions(Line, kKind, vertices);

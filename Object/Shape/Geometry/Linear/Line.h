@@ -22,7 +22,6 @@ typedef struct TVgLinePrivate {
 extern TVgXObjectClass ZgLineClass;
 
 TVgStatus ZiLine_RegisterClass(void);
-TVgXFunctionPointer ZiLine_MetaHandler(TVgXMethodType methodType);
 
 /* Live, and a geometry of type 'line'. */
 TVgBoolean ZiLine_IsLine(TVgObject object);

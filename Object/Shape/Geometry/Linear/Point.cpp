@@ -11,92 +11,49 @@
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
-#include "Object/Shape/Geometry/GeometryRecord.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/View/ViewRenderer.h"
-
-#include <string.h>
 
 TVgXObjectClass ZgPointClass;
 
 namespace {
 
-void iClear(TVgPointData *record) { memset(record, 0, sizeof *record); }
-
-const TVgRecordKind<TVgPointData> kKind = {&ZgPointClass,         sizeof(TVgPointPrivate), ZiPointData_Copy,
-                                           ZiPointData_Duplicate, ZiPointData_Empty,       iClear};
-using Methods = TVgRecordMethods<TVgPointData, kKind>;
-
-TVgPointData *iData(TVgObject point) { return ZiGeometryRecord_Get(kKind, point); }
-
-/* Methods of the class -------------------------------------------------------------- */
-
 TVgStatus iSubmitBoundingPoints(TVgObject, const void *data, TVgObject view) {
     return ZiView_AddBoundingPoints(view, 1, &((const TVgPointData *)data)->point, sizeof(TVgPoint3D));
 }
 
-TVgStatus iGetAttributeSet(TVgObject point, TVgObject *attributeSet) {
-    return ZiGeometry_CopySharedReference(iData(point)->pointAttributeSet, attributeSet);
-}
-
-TVgStatus iSetAttributeSet(TVgObject point, TVgObject attributeSet) {
-    if (ZiGeometry_ReplaceAttributeSet(&iData(point)->pointAttributeSet, attributeSet) != kVgSuccess) return kVgFailure;
-    ZiShared_Edited(point);
-    return kVgSuccess;
-}
-
-}  // namespace
-
-extern "C" {
-
-/* The class ----------------------------------------------------------------------------- */
-
-TVgXFunctionPointer ZiPoint_MetaHandler(TVgXMethodType methodType) {
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
     switch (methodType) {
-        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)Methods::Delete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)Methods::Duplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)Methods::Peek;
-        case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
         case kVgXMethodTypeGeometryBoundingBox:
         case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iSubmitBoundingPoints;
-        case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
-        case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
         case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiPoint_PickWindowPoint;
         case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiPoint_PickWindowRect;
-        default: return ZiGeometryIO_MetaHandler(kVgGeometryTypePoint, methodType);
+        default: return NULL;
     }
 }
 
-TVgStatus ZiPoint_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypePoint, "Point", ZiPoint_MetaHandler);
-    ZgPointClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgPointClass ? kVgSuccess : kVgFailure;
-}
+const TVgGeometryKind<TVgPointData> kKind = {
+    .kindClass = {.objectClass = &ZgPointClass,
+                  .type = kVgGeometryTypePoint,
+                  .name = "Point",
+                  .methods = iMethods,
+                  .fileMethods = ZiGeometryIO_MetaHandler},
+    .privateSize = sizeof(TVgPointPrivate),
+    .copy = ZiPointData_Copy,
+    .duplicate = ZiPointData_Duplicate,
+    .empty = ZiPointData_Empty,
+    .attributeSet = &TVgPointData::pointAttributeSet,
+};
 
-TVgBoolean ZiPoint_IsPoint(TVgObject object) {
-    return ZiGeometry_GetType(object) == kVgGeometryTypePoint ? kVgTrue : kVgFalse;
-}
+TVgPointData *iData(TVgObject point) { return ZiGeometryRecord_Get(kKind, point); }
 
-/* Objects and records ---------------------------------------------------------------------- */
+}  // namespace
 
-TVgObject ZiPoint_New(const TVgPointData *pointData) { return ZiPoint_NewFromData((TVgPointData *)pointData, kVgTrue); }
+ZmGeometryKind_DefineRecordFunctions(Point, TVgPointData, kKind);
 
-TVgObject ZiPoint_NewFromData(TVgPointData *pointData, TVgBoolean copy) {
-    return ZiGeometryRecord_NewObject(kKind, pointData, copy);
-}
-
-TVgStatus ZiPoint_Submit(const TVgPointData *pointData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgPointClass, NULL, pointData);
-}
-
-TVgStatus ZiPoint_GetData(TVgObject point, TVgPointData *pointData) {
-    return ZiPointData_Copy(iData(point), pointData);
-}
-
-TVgStatus ZiPoint_SetData(TVgObject point, const TVgPointData *pointData) {
-    return ZiGeometryRecord_Set(kKind, point, pointData);
-}
+extern "C" {
+TVgBoolean ZiPoint_IsPoint(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
 
 TVgStatus ZiPoint_GetPosition(TVgObject point, TVgPoint3D *position) {
     *position = iData(point)->point;
@@ -105,8 +62,7 @@ TVgStatus ZiPoint_GetPosition(TVgObject point, TVgPoint3D *position) {
 
 TVgStatus ZiPoint_SetPosition(TVgObject point, const TVgPoint3D *position) {
     iData(point)->point = *position;
-    ZiShared_Edited(point);
-    return kVgSuccess;
+    return ZiGeometryKind_Edited(kKind, point);
 }
 
 TVgStatus ZiPointData_Copy(const TVgPointData *src, TVgPointData *dst) {

@@ -19,7 +19,6 @@ typedef struct TVgPointPrivate {
 extern TVgXObjectClass ZgPointClass;
 
 TVgStatus ZiPoint_RegisterClass(void);
-TVgXFunctionPointer ZiPoint_MetaHandler(TVgXMethodType methodType);
 
 /* Live, and a geometry of type 'pnt '. */
 TVgBoolean ZiPoint_IsPoint(TVgObject object);

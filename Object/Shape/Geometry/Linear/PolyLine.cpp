@@ -12,8 +12,8 @@
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryBundle.h"
-#include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/Line.h"
 #include "Object/View/ViewRenderer.h"
@@ -26,29 +26,46 @@ TVgXObjectClass ZgPolyLineClass;
 
 namespace {
 
-void iClear(TVgPolyLineData *record) { memset(record, 0, sizeof *record); }
+uint32_t iNumSegments(const TVgPolyLineData *d) { return d->numVertices > 1 ? d->numVertices - 1 : 0; }
 
-const TVgRecordKind<TVgPolyLineData> kKind = {&ZgPolyLineClass,         sizeof(TVgPolyLinePrivate), ZiPolyLineData_Copy,
-                                              ZiPolyLineData_Duplicate, ZiPolyLineData_Empty,       iClear};
-using Methods = TVgRecordMethods<TVgPolyLineData, kKind>;
+TVgStatus iSubmitBoundingPoints(TVgObject, const void *data, TVgObject view) {
+    const TVgPolyLineData *record = (const TVgPolyLineData *)data;
+    return ZiView_AddBoundingPoints(view, record->numVertices, &record->vertices[0].point, sizeof(TVgVertex3D));
+}
+
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiPolyLine_GetDecomposition;
+        case kVgXMethodTypeGeometryBoundingBox:
+        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iSubmitBoundingPoints;
+        case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiPolyLine_PickWindowPoint;
+        case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiPolyLine_PickWindowRect;
+        default: return NULL;
+    }
+}
+
+const TVgGeometryKind<TVgPolyLineData> kKind = {
+    .kindClass = {.objectClass = &ZgPolyLineClass,
+                  .type = kVgGeometryTypePolyLine,
+                  .name = "PolyLine",
+                  .methods = iMethods,
+                  .fileMethods = ZiGeometryIO_MetaHandler},
+    .privateSize = sizeof(TVgPolyLinePrivate),
+    .copy = ZiPolyLineData_Copy,
+    .duplicate = ZiPolyLineData_Duplicate,
+    .empty = ZiPolyLineData_Empty,
+    .attributeSet = &TVgPolyLineData::polyLineAttributeSet,
+    .deleteDecomposition = ZiPolyLine_DeleteDecomposition,
+};
 
 TVgPolyLinePrivate *iPrivate(TVgObject polyLine) {
-    return (TVgPolyLinePrivate *)((char *)polyLine + ZgPolyLineClass->instanceOffset);
+    return (TVgPolyLinePrivate *)ZiGeometryRecord_Slot(kKind, polyLine);
 }
 TVgPolyLineData *iData(TVgObject polyLine) { return iPrivate(polyLine)->data; }
 
-uint32_t iNumSegments(const TVgPolyLineData *d) { return d->numVertices > 1 ? d->numVertices - 1 : 0; }
-
-/* An edit: the cached lines no longer stand for the polyline. */
-TVgStatus iEdited(TVgObject polyLine) {
-    ZiPolyLine_DeleteDecomposition(polyLine);
-    ZiShared_Edited(polyLine);
-    return kVgSuccess;
-}
-
 /* Copy and duplicate differ only in how the parts are made. */
 TVgStatus iRecord_Make(const TVgPolyLineData *src, TVgPolyLineData *dst, const TVgGeometryRecordMaker &make) {
-    iClear(dst);
+    memset(dst, 0, sizeof *dst);
     dst->numVertices = src->numVertices;
     if (make.vertexArray(src->vertices, src->numVertices, &dst->vertices) != kVgSuccess ||
         make.attributeSetArray(src->segmentAttributeSet, iNumSegments(src), &dst->segmentAttributeSet) != kVgSuccess ||
@@ -57,28 +74,6 @@ TVgStatus iRecord_Make(const TVgPolyLineData *src, TVgPolyLineData *dst, const T
         return kVgFailure;
     }
     return kVgSuccess;
-}
-
-/* Methods of the class -------------------------------------------------------------- */
-
-void iDelete(TVgObject polyLine, void *) {
-    ZiGeometryRecord_Delete(kKind, polyLine);
-    ZiPolyLine_DeleteDecomposition(polyLine);
-}
-
-TVgStatus iSubmitBoundingPoints(TVgObject, const void *data, TVgObject view) {
-    const TVgPolyLineData *record = (const TVgPolyLineData *)data;
-    return ZiView_AddBoundingPoints(view, record->numVertices, &record->vertices[0].point, sizeof(TVgVertex3D));
-}
-
-TVgStatus iGetAttributeSet(TVgObject polyLine, TVgObject *attributeSet) {
-    return ZiGeometry_CopySharedReference(iData(polyLine)->polyLineAttributeSet, attributeSet);
-}
-
-TVgStatus iSetAttributeSet(TVgObject polyLine, TVgObject attributeSet) {
-    if (ZiGeometry_ReplaceAttributeSet(&iData(polyLine)->polyLineAttributeSet, attributeSet) != kVgSuccess)
-        return kVgFailure;
-    return iEdited(polyLine);
 }
 
 /* The line of segment i, holding its own references. */
@@ -104,62 +99,12 @@ TVgStatus iLine_Add(TVgObject bundle, const TVgLineData *line) {
 
 }  // namespace
 
+ZmGeometryKind_DefineRecordFunctions(PolyLine, TVgPolyLineData, kKind);
+ZmGeometryKind_DefineVertexFunctions(PolyLine, kKind, vertices);
+
 extern "C" {
 
-/* The class ----------------------------------------------------------------------------- */
-
-TVgXFunctionPointer ZiPolyLine_MetaHandler(TVgXMethodType methodType) {
-    switch (methodType) {
-        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)Methods::Duplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)Methods::Peek;
-        case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
-        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiPolyLine_GetDecomposition;
-        case kVgXMethodTypeGeometryDeleteDecomposition: return (TVgXFunctionPointer)ZiPolyLine_DeleteDecomposition;
-        case kVgXMethodTypeGeometryBoundingBox:
-        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iSubmitBoundingPoints;
-        case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
-        case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
-        case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiPolyLine_PickWindowPoint;
-        case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiPolyLine_PickWindowRect;
-        default: return ZiGeometryIO_MetaHandler(kVgGeometryTypePolyLine, methodType);
-    }
-}
-
-TVgStatus ZiPolyLine_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypePolyLine, "PolyLine", ZiPolyLine_MetaHandler);
-    ZgPolyLineClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgPolyLineClass ? kVgSuccess : kVgFailure;
-}
-
-TVgBoolean ZiPolyLine_IsPolyLine(TVgObject object) {
-    return ZiGeometry_GetType(object) == kVgGeometryTypePolyLine ? kVgTrue : kVgFalse;
-}
-
-/* Objects and records ---------------------------------------------------------------------- */
-
-TVgObject ZiPolyLine_New(const TVgPolyLineData *polyLineData) {
-    return ZiPolyLine_NewFromData((TVgPolyLineData *)polyLineData, kVgTrue);
-}
-
-TVgObject ZiPolyLine_NewFromData(TVgPolyLineData *polyLineData, TVgBoolean copy) {
-    return ZiGeometryRecord_NewObject(kKind, polyLineData, copy);
-}
-
-TVgStatus ZiPolyLine_Submit(const TVgPolyLineData *polyLineData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgPolyLineClass, NULL, polyLineData);
-}
-
-TVgStatus ZiPolyLine_GetData(TVgObject polyLine, TVgPolyLineData *polyLineData) {
-    return ZiPolyLineData_Copy(iData(polyLine), polyLineData);
-}
-
-TVgStatus ZiPolyLine_SetData(TVgObject polyLine, const TVgPolyLineData *polyLineData) {
-    if (ZiGeometryRecord_Set(kKind, polyLine, polyLineData) != kVgSuccess) return kVgFailure;
-    ZiPolyLine_DeleteDecomposition(polyLine);
-    return kVgSuccess;
-}
+TVgBoolean ZiPolyLine_IsPolyLine(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
 
 TVgStatus ZiPolyLine_EmptyData(TVgPolyLineData *polyLineData) { return ZiPolyLineData_Empty(polyLineData); }
 
@@ -180,45 +125,15 @@ TVgStatus ZiPolyLineData_Empty(TVgPolyLineData *polyLineData) {
     return kVgSuccess;
 }
 
-/* Vertex and segment fields ----------------------------------------------------------------- */
-
-TVgStatus ZiPolyLine_GetVertexPosition(TVgObject polyLine, uint32_t index, TVgPoint3D *position) {
-    *position = iData(polyLine)->vertices[index].point;
-    return kVgSuccess;
-}
-
-TVgStatus ZiPolyLine_SetVertexPosition(TVgObject polyLine, uint32_t index, const TVgPoint3D *position) {
-    iData(polyLine)->vertices[index].point = *position;
-    return iEdited(polyLine);
-}
-
-TVgStatus ZiPolyLine_GetVertexAttributeSet(TVgObject polyLine, uint32_t index, TVgObject *attributeSet) {
-    return ZiGeometry_CopySharedReference(iData(polyLine)->vertices[index].attributeSet, attributeSet);
-}
-
-TVgStatus ZiPolyLine_SetVertexAttributeSet(TVgObject polyLine, uint32_t index, TVgObject attributeSet) {
-    if (ZiGeometry_ReplaceAttributeSet(&iData(polyLine)->vertices[index].attributeSet, attributeSet) != kVgSuccess)
-        return kVgFailure;
-    return iEdited(polyLine);
-}
+/* Segment fields ------------------------------------------------------------------------------ */
 
 TVgStatus ZiPolyLine_GetSegmentAttributeSet(TVgObject polyLine, uint32_t index, TVgObject *attributeSet) {
-    const TVgPolyLineData *d = iData(polyLine);
-    return ZiGeometry_CopySharedReference(d->segmentAttributeSet ? d->segmentAttributeSet[index] : NULL, attributeSet);
+    return ZiGeometrySets_Get(iData(polyLine)->segmentAttributeSet, index, attributeSet);
 }
 
 TVgStatus ZiPolyLine_SetSegmentAttributeSet(TVgObject polyLine, uint32_t index, TVgObject attributeSet) {
     TVgPolyLineData *d = iData(polyLine);
-    const bool made = d->segmentAttributeSet == NULL;
-    if (made) {
-        d->segmentAttributeSet = (TVgObject *)ZiGeometry_NewArray(iNumSegments(d), sizeof(TVgObject), kVgTrue);
-        if (d->segmentAttributeSet == NULL) return kVgFailure;
-    }
-    if (ZiGeometry_ReplaceAttributeSet(&d->segmentAttributeSet[index], attributeSet) != kVgSuccess) {
-        if (made) ZiGeometry_FreeAttributeSetArray(&d->segmentAttributeSet, iNumSegments(d));
-        return kVgFailure;
-    }
-    return iEdited(polyLine);
+    return ZiGeometryKind_SetArraySet(kKind, polyLine, &d->segmentAttributeSet, iNumSegments(d), index, attributeSet);
 }
 
 /* Decomposition ------------------------------------------------------------------------------ */

@@ -22,7 +22,6 @@ typedef struct TVgPolyLinePrivate {
 extern TVgXObjectClass ZgPolyLineClass;
 
 TVgStatus ZiPolyLine_RegisterClass(void);
-TVgXFunctionPointer ZiPolyLine_MetaHandler(TVgXMethodType methodType);
 
 /* Live, and a geometry of type 'plyl'. */
 TVgBoolean ZiPolyLine_IsPolyLine(TVgObject object);

@@ -16,8 +16,8 @@
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryBundle.h"
-#include "Object/Shape/Geometry/GeometryRecord.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/Triangle.h"
 #include "Object/View/ViewRenderer.h"
@@ -31,27 +31,41 @@ TVgXObjectClass ZgPolygonClass;
 
 namespace {
 
-void iClear(TVgPolygonData *record) { memset(record, 0, sizeof *record); }
-
-const TVgRecordKind<TVgPolygonData> kKind = {&ZgPolygonClass,         sizeof(TVgPolygonPrivate), ZiPolygonData_Copy,
-                                             ZiPolygonData_Duplicate, ZiPolygonData_Empty,       iClear};
-using Methods = TVgRecordMethods<TVgPolygonData, kKind>;
-
-TVgPolygonPrivate *iPrivate(TVgObject polygon) {
-    return (TVgPolygonPrivate *)((char *)polygon + ZgPolygonClass->instanceOffset);
+TVgStatus iBound(TVgObject, const void *data, TVgObject view) {
+    const TVgPolygonData *record = (const TVgPolygonData *)data;
+    return ZiView_AddBoundingPoints(view, record->numVertices, &record->vertices[0].point, sizeof(TVgVertex3D));
 }
-TVgPolygonData *iData(TVgObject polygon) { return iPrivate(polygon)->data; }
 
-/* An edit: the cached triangles no longer stand for the polygon. */
-TVgStatus iEdited(TVgObject polygon) {
-    ZiPolygon_DeleteDecomposition(polygon);
-    ZiShared_Edited(polygon);
-    return kVgSuccess;
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiPolygon_GetDecomposition;
+        case kVgXMethodTypeGeometryBoundingBox:
+        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iBound;
+        case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiPolygon_PickWindowPoint;
+        case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiPolygon_PickWindowRect;
+        default: return NULL;
+    }
 }
+
+const TVgGeometryKind<TVgPolygonData> kKind = {
+    .kindClass = {.objectClass = &ZgPolygonClass,
+                  .type = kVgGeometryTypePolygon,
+                  .name = "Polygon",
+                  .methods = iMethods,
+                  .fileMethods = ZiGeometryIO_MetaHandler},
+    .privateSize = sizeof(TVgPolygonPrivate),
+    .copy = ZiPolygonData_Copy,
+    .duplicate = ZiPolygonData_Duplicate,
+    .empty = ZiPolygonData_Empty,
+    .attributeSet = &TVgPolygonData::polygonAttributeSet,
+    .deleteDecomposition = ZiPolygon_DeleteDecomposition,
+};
+
+TVgPolygonPrivate *iPrivate(TVgObject polygon) { return (TVgPolygonPrivate *)ZiGeometryRecord_Slot(kKind, polygon); }
 
 /* Copy and duplicate differ only in how the parts are made. */
 TVgStatus iRecord_Make(const TVgPolygonData *src, TVgPolygonData *dst, const TVgGeometryRecordMaker &make) {
-    iClear(dst);
+    memset(dst, 0, sizeof *dst);
     dst->numVertices = src->numVertices;
     if (make.vertexArray(src->vertices, src->numVertices, &dst->vertices) != kVgSuccess ||
         make.attributeSet(src->polygonAttributeSet, &dst->polygonAttributeSet) != kVgSuccess) {
@@ -59,28 +73,6 @@ TVgStatus iRecord_Make(const TVgPolygonData *src, TVgPolygonData *dst, const TVg
         return kVgFailure;
     }
     return kVgSuccess;
-}
-
-/* Methods of the class -------------------------------------------------------------- */
-
-void iDelete(TVgObject polygon, void *) {
-    ZiGeometryRecord_Delete(kKind, polygon);
-    ZiPolygon_DeleteDecomposition(polygon);
-}
-
-TVgStatus iBound(TVgObject, const void *data, TVgObject view) {
-    const TVgPolygonData *record = (const TVgPolygonData *)data;
-    return ZiView_AddBoundingPoints(view, record->numVertices, &record->vertices[0].point, sizeof(TVgVertex3D));
-}
-
-TVgStatus iGetAttributeSet(TVgObject polygon, TVgObject *attributeSet) {
-    return ZiGeometry_CopySharedReference(iData(polygon)->polygonAttributeSet, attributeSet);
-}
-
-TVgStatus iSetAttributeSet(TVgObject polygon, TVgObject attributeSet) {
-    if (ZiGeometry_ReplaceAttributeSet(&iData(polygon)->polygonAttributeSet, attributeSet) != kVgSuccess)
-        return kVgFailure;
-    return iEdited(polygon);
 }
 
 /* The fan proper, into a triangle record that holds the polygon's set and
@@ -101,62 +93,12 @@ TVgStatus iFan(const TVgPolygonData *d, TVgObject bundle, TVgObject view, TVgTri
 
 }  // namespace
 
+ZmGeometryKind_DefineRecordFunctions(Polygon, TVgPolygonData, kKind);
+ZmGeometryKind_DefineVertexFunctions(Polygon, kKind, vertices);
+
 extern "C" {
 
-/* The class ----------------------------------------------------------------------------- */
-
-TVgXFunctionPointer ZiPolygon_MetaHandler(TVgXMethodType methodType) {
-    switch (methodType) {
-        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)Methods::Duplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)Methods::Peek;
-        case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
-        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiPolygon_GetDecomposition;
-        case kVgXMethodTypeGeometryDeleteDecomposition: return (TVgXFunctionPointer)ZiPolygon_DeleteDecomposition;
-        case kVgXMethodTypeGeometryBoundingBox:
-        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iBound;
-        case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
-        case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
-        case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiPolygon_PickWindowPoint;
-        case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiPolygon_PickWindowRect;
-        default: return ZiGeometryIO_MetaHandler(kVgGeometryTypePolygon, methodType);
-    }
-}
-
-TVgStatus ZiPolygon_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_Init(&data, kVgGeometryTypePolygon, "Polygon", ZiPolygon_MetaHandler, NULL, 0);
-    ZgPolygonClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgPolygonClass ? kVgSuccess : kVgFailure;
-}
-
-TVgBoolean ZiPolygon_IsPolygon(TVgObject object) {
-    return ZiGeometry_GetType(object) == kVgGeometryTypePolygon ? kVgTrue : kVgFalse;
-}
-
-/* Objects and records ---------------------------------------------------------------------- */
-
-TVgObject ZiPolygon_New(const TVgPolygonData *polygonData) {
-    return ZiPolygon_NewFromData((TVgPolygonData *)polygonData, kVgTrue);
-}
-
-TVgObject ZiPolygon_NewFromData(TVgPolygonData *polygonData, TVgBoolean copy) {
-    return ZiGeometryRecord_NewObject(kKind, polygonData, copy);
-}
-
-TVgStatus ZiPolygon_Submit(const TVgPolygonData *polygonData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgPolygonClass, NULL, polygonData);
-}
-
-TVgStatus ZiPolygon_GetData(TVgObject polygon, TVgPolygonData *polygonData) {
-    return ZiPolygonData_Copy(iData(polygon), polygonData);
-}
-
-TVgStatus ZiPolygon_SetData(TVgObject polygon, const TVgPolygonData *polygonData) {
-    if (ZiGeometryRecord_Set(kKind, polygon, polygonData) != kVgSuccess) return kVgFailure;
-    ZiPolygon_DeleteDecomposition(polygon);
-    return kVgSuccess;
-}
+TVgBoolean ZiPolygon_IsPolygon(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
 
 TVgStatus ZiPolygonData_Copy(const TVgPolygonData *src, TVgPolygonData *dst) {
     return iRecord_Make(src, dst, ZcGeometryRecordCopy);
@@ -172,28 +114,6 @@ TVgStatus ZiPolygonData_Empty(TVgPolygonData *polygonData) {
     polygonData->polygonAttributeSet = NULL;
     polygonData->numVertices = 0;
     return kVgSuccess;
-}
-
-/* Vertex fields ------------------------------------------------------------------------------ */
-
-TVgStatus ZiPolygon_GetVertexPosition(TVgObject polygon, uint32_t index, TVgPoint3D *position) {
-    *position = iData(polygon)->vertices[index].point;
-    return kVgSuccess;
-}
-
-TVgStatus ZiPolygon_SetVertexPosition(TVgObject polygon, uint32_t index, const TVgPoint3D *position) {
-    iData(polygon)->vertices[index].point = *position;
-    return iEdited(polygon);
-}
-
-TVgStatus ZiPolygon_GetVertexAttributeSet(TVgObject polygon, uint32_t index, TVgObject *attributeSet) {
-    return ZiGeometry_CopySharedReference(iData(polygon)->vertices[index].attributeSet, attributeSet);
-}
-
-TVgStatus ZiPolygon_SetVertexAttributeSet(TVgObject polygon, uint32_t index, TVgObject attributeSet) {
-    if (ZiGeometry_ReplaceAttributeSet(&iData(polygon)->vertices[index].attributeSet, attributeSet) != kVgSuccess)
-        return kVgFailure;
-    return iEdited(polygon);
 }
 
 /* Plane ------------------------------------------------------------------------------------- */

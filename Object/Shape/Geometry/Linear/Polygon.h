@@ -25,7 +25,6 @@ typedef struct TVgPolygonPrivate {
 extern TVgXObjectClass ZgPolygonClass;
 
 TVgStatus ZiPolygon_RegisterClass(void);
-TVgXFunctionPointer ZiPolygon_MetaHandler(TVgXMethodType methodType);
 
 /* Live, and a geometry of type 'plyg'. */
 TVgBoolean ZiPolygon_IsPolygon(TVgObject object);

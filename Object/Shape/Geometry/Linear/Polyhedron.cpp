@@ -12,7 +12,7 @@
 #include "IO/ObjectIO.h"
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/Shape/Geometry/Geometry.h"
-#include "Object/Shape/Geometry/GeometryRecord.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/IndexedTriangle.h"
 #include "Object/View/ViewRenderer.h"
@@ -23,35 +23,7 @@ TVgXObjectClass ZgPolyhedronClass;
 
 namespace {
 
-void iClear(TVgPolyhedronData *record) { memset(record, 0, sizeof *record); }
-
-const TVgRecordKind<TVgPolyhedronData> kKind = {&ZgPolyhedronClass,     sizeof(TVgPolyhedronPrivate),
-                                                ZiPolyhedronData_Copy,  ZiPolyhedronData_Duplicate,
-                                                ZiPolyhedronData_Empty, iClear};
-
-TVgPolyhedronData *iData(TVgObject polyhedron) { return ZiGeometryRecord_Get(kKind, polyhedron); }
-
-TVgPolyhedronPrivate *iPrivate(TVgObject polyhedron) {
-    return (TVgPolyhedronPrivate *)((char *)polyhedron + ZgPolyhedronClass->instanceOffset);
-}
-
-/* Methods of the class ---------------------------------------------------------------------- */
-
-TVgStatus iDeleteDecomposition(TVgObject polyhedron) {
-    TVgPolyhedronPrivate *p = iPrivate(polyhedron);
-    if (p->decomposition) ZiObject_Dispose(p->decomposition);
-    p->decomposition = NULL;
-    return kVgSuccess;
-}
-
-void iDelete(TVgObject polyhedron, void *) {
-    ZiGeometryRecord_Delete(kKind, polyhedron);
-    iDeleteDecomposition(polyhedron);
-}
-
-TVgObject iDuplicate(TVgObject polyhedron) { return ZiGeometryRecord_Duplicate(kKind, polyhedron); }
-
-const void *iPeekData(TVgObject polyhedron) { return iData(polyhedron); }
+TVgStatus iDeleteDecomposition(TVgObject polyhedron);
 
 /* Every vertex counts, also one that no triangle uses. */
 TVgStatus iSubmitBoundingPoints(TVgObject, const void *data, TVgObject view) {
@@ -59,64 +31,51 @@ TVgStatus iSubmitBoundingPoints(TVgObject, const void *data, TVgObject view) {
     return ZiView_AddBoundingPoints(view, d->numVertices, &d->vertices[0].point, sizeof(TVgVertex3D));
 }
 
-TVgStatus iGetAttributeSet(TVgObject polyhedron, TVgObject *attributeSet) {
-    return ZiGeometry_CopySharedReference(iData(polyhedron)->polyhedronAttributeSet, attributeSet);
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiPolyhedron_SubmitAsTriangles;
+        case kVgXMethodTypeGeometryBoundingBox:
+        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iSubmitBoundingPoints;
+        case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiPolyhedron_PickWindowPoint;
+        case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiPolyhedron_PickWindowRect;
+        default: return NULL;
+    }
 }
 
-TVgStatus iSetAttributeSet(TVgObject polyhedron, TVgObject attributeSet) {
-    return ZiGeometry_ReplaceAttributeSet(&iData(polyhedron)->polyhedronAttributeSet, attributeSet);
+const TVgGeometryKind<TVgPolyhedronData> kKind = {
+    .kindClass = {.objectClass = &ZgPolyhedronClass,
+                  .type = kVgGeometryTypePolyhedron,
+                  .name = "Polyhedron",
+                  .methods = iMethods,
+                  .fileMethods = ZiGeometryIO_MetaHandler},
+    .privateSize = sizeof(TVgPolyhedronPrivate),
+    .copy = ZiPolyhedronData_Copy,
+    .duplicate = ZiPolyhedronData_Duplicate,
+    .empty = ZiPolyhedronData_Empty,
+    .attributeSet = &TVgPolyhedronData::polyhedronAttributeSet,
+    .deleteDecomposition = iDeleteDecomposition,
+    .keepsEditIndex = true,
+};
+
+TVgPolyhedronData *iData(TVgObject polyhedron) { return ZiGeometryRecord_Get(kKind, polyhedron); }
+
+TVgStatus iDeleteDecomposition(TVgObject polyhedron) {
+    TVgPolyhedronPrivate *p = (TVgPolyhedronPrivate *)ZiGeometryRecord_Slot(kKind, polyhedron);
+    if (p->decomposition) ZiObject_Dispose(p->decomposition);
+    p->decomposition = NULL;
+    return kVgSuccess;
 }
 
 }  // namespace
 
+ZmGeometryKind_DefineRecordFunctions(Polyhedron, TVgPolyhedronData, kKind);
+ZmGeometryKind_DefineVertexFunctions(Polyhedron, kKind, vertices);
+
 extern "C" {
 
-/* The class ---------------------------------------------------------------------------------- */
+TVgBoolean ZiPolyhedron_IsPolyhedron(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
 
-TVgXFunctionPointer ZiPolyhedron_MetaHandler(TVgXMethodType methodType) {
-    switch (methodType) {
-        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iDuplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeekData;
-        case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
-        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiPolyhedron_SubmitAsTriangles;
-        case kVgXMethodTypeGeometryDeleteDecomposition: return (TVgXFunctionPointer)iDeleteDecomposition;
-        case kVgXMethodTypeGeometryBoundingBox:
-        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iSubmitBoundingPoints;
-        case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
-        case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
-        case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiPolyhedron_PickWindowPoint;
-        case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiPolyhedron_PickWindowRect;
-        default: return ZiGeometryIO_MetaHandler(kVgGeometryTypePolyhedron, methodType);
-    }
-}
-
-TVgStatus ZiPolyhedron_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypePolyhedron, "Polyhedron", ZiPolyhedron_MetaHandler);
-    ZgPolyhedronClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgPolyhedronClass ? kVgSuccess : kVgFailure;
-}
-
-TVgBoolean ZiPolyhedron_IsPolyhedron(TVgObject object) {
-    return ZiGeometry_GetType(object) == kVgGeometryTypePolyhedron ? kVgTrue : kVgFalse;
-}
-
-TVgPolyhedronData *ZiPolyhedron_GetData(TVgObject polyhedron) { return iData(polyhedron); }
-
-/* Objects and records ---------------------------------------------------------------------- */
-
-TVgObject ZiPolyhedron_NewFromData(TVgPolyhedronData *polyhedronData, TVgBoolean copy) {
-    return ZiGeometryRecord_NewObject(kKind, polyhedronData, copy);
-}
-
-TVgStatus ZiPolyhedron_Submit(const TVgPolyhedronData *polyhedronData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgPolyhedronClass, NULL, polyhedronData);
-}
-
-TVgStatus ZiPolyhedron_SetData(TVgObject polyhedron, const TVgPolyhedronData *polyhedronData) {
-    return ZiGeometryRecord_Replace(kKind, polyhedron, polyhedronData);
-}
+TVgPolyhedronData *ZiPolyhedron_Peek(TVgObject polyhedron) { return iData(polyhedron); }
 
 TVgStatus ZiPolyhedron_SubmitAsTriangles(TVgObject, const void *polyhedronData, TVgObject view) {
     const TVgPolyhedronData *d = (const TVgPolyhedronData *)polyhedronData;
@@ -137,25 +96,7 @@ TVgStatus ZiPolyhedron_SubmitAsTriangles(TVgObject, const void *polyhedronData, 
     return kVgSuccess;
 }
 
-/* One vertex, triangle or edge ------------------------------------------------------------------ */
-
-TVgStatus ZiPolyhedron_GetVertexPosition(TVgObject polyhedron, uint32_t index, TVgPoint3D *point) {
-    *point = iData(polyhedron)->vertices[index].point;
-    return kVgSuccess;
-}
-
-TVgStatus ZiPolyhedron_SetVertexPosition(TVgObject polyhedron, uint32_t index, const TVgPoint3D *point) {
-    iData(polyhedron)->vertices[index].point = *point;
-    return kVgSuccess;
-}
-
-TVgStatus ZiPolyhedron_GetVertexAttributeSet(TVgObject polyhedron, uint32_t index, TVgObject *attributeSet) {
-    return ZiGeometry_CopySharedReference(iData(polyhedron)->vertices[index].attributeSet, attributeSet);
-}
-
-TVgStatus ZiPolyhedron_SetVertexAttributeSet(TVgObject polyhedron, uint32_t index, TVgObject attributeSet) {
-    return ZiGeometry_ReplaceAttributeSet(&iData(polyhedron)->vertices[index].attributeSet, attributeSet);
-}
+/* One triangle or edge ------------------------------------------------------------------ */
 
 TVgStatus ZiPolyhedron_GetTriangleData(TVgObject polyhedron, uint32_t index, TVgPolyhedronTriangleData *triangle) {
     const TVgPolyhedronTriangleData &own = iData(polyhedron)->triangles[index];

@@ -22,16 +22,18 @@ typedef struct TVgPolyhedronPrivate {
 extern TVgXObjectClass ZgPolyhedronClass;
 
 TVgStatus ZiPolyhedron_RegisterClass(void);
-TVgXFunctionPointer ZiPolyhedron_MetaHandler(TVgXMethodType methodType);
 
 /* Live, and a geometry of type 'plhd'. */
 TVgBoolean ZiPolyhedron_IsPolyhedron(TVgObject object);
-TVgPolyhedronData *ZiPolyhedron_GetData(TVgObject polyhedron);
+/* The object's own record. */
+TVgPolyhedronData *ZiPolyhedron_Peek(TVgObject polyhedron);
 
+TVgObject ZiPolyhedron_New(const TVgPolyhedronData *polyhedronData);
 /* With copy false the object adopts the record (from the memory layer),
  * which is not validated. */
 TVgObject ZiPolyhedron_NewFromData(TVgPolyhedronData *polyhedronData, TVgBoolean copy);
 TVgStatus ZiPolyhedron_Submit(const TVgPolyhedronData *polyhedronData, TVgObject view);
+TVgStatus ZiPolyhedron_GetData(TVgObject polyhedron, TVgPolyhedronData *polyhedronData);
 /* The object's record is replaced only when the copy succeeded. */
 TVgStatus ZiPolyhedron_SetData(TVgObject polyhedron, const TVgPolyhedronData *polyhedronData);
 /* One triangle per polyhedron triangle, each with the polyhedron's set

@@ -14,7 +14,7 @@
 #include "Object/Object.h"
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/Shape/Geometry/Geometry.h"
-#include "Object/Shape/Geometry/GeometryRecord.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/View/ViewRenderer.h"
 #include "System/ErrorManager.h"
@@ -26,20 +26,53 @@ TVgXObjectClass ZgTriGridClass;
 
 namespace {
 
-void iClear(TVgTriGridData *record) { memset(record, 0, sizeof *record); }
+TVgStatus iDeleteDecomposition(TVgObject triGrid);
 
-const TVgRecordKind<TVgTriGridData> kKind = {&ZgTriGridClass,         sizeof(TVgTriGridPrivate), ZiTriGridData_Copy,
-                                             ZiTriGridData_Duplicate, ZiTriGridData_Empty,       iClear};
+TVgStatus iSubmitBoundingPoints(TVgObject, const void *data, TVgObject view) {
+    const TVgTriGridData *d = (const TVgTriGridData *)data;
+    return ZiView_AddBoundingPoints(view, ZiTriGrid_NumVertices(d), &d->vertices[0].point, sizeof(TVgVertex3D));
+}
+
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiTriGrid_GetDecomposition;
+        case kVgXMethodTypeGeometryBoundingBox:
+        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iSubmitBoundingPoints;
+        case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiTriGrid_PickWindowPoint;
+        case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiTriGrid_PickWindowRect;
+        default: return NULL;
+    }
+}
+
+const TVgGeometryKind<TVgTriGridData> kKind = {
+    .kindClass = {.objectClass = &ZgTriGridClass,
+                  .type = kVgGeometryTypeTriGrid,
+                  .name = "TriGrid",
+                  .methods = iMethods,
+                  .fileMethods = ZiGeometryIO_MetaHandler},
+    .privateSize = sizeof(TVgTriGridPrivate),
+    .copy = ZiTriGridData_Copy,
+    .duplicate = ZiTriGridData_Duplicate,
+    .empty = ZiTriGridData_Empty,
+    .attributeSet = &TVgTriGridData::triGridAttributeSet,
+    .deleteDecomposition = iDeleteDecomposition,
+    .keepsEditIndex = true,
+};
 
 TVgTriGridData *iData(TVgObject triGrid) { return ZiGeometryRecord_Get(kKind, triGrid); }
 
-TVgTriGridPrivate *iPrivate(TVgObject triGrid) {
-    return (TVgTriGridPrivate *)((char *)triGrid + ZgTriGridClass->instanceOffset);
+TVgTriGridPrivate *iPrivate(TVgObject triGrid) { return (TVgTriGridPrivate *)ZiGeometryRecord_Slot(kKind, triGrid); }
+
+TVgVertex3D *iVertex(TVgObject triGrid, uint32_t row, uint32_t column) {
+    const TVgTriGridData *d = iData(triGrid);
+    return &d->vertices[row * d->numColumns + column];
 }
 
-TVgVertex3D &iVertex(TVgObject triGrid, uint32_t row, uint32_t column) {
-    const TVgTriGridData *d = iData(triGrid);
-    return d->vertices[row * d->numColumns + column];
+TVgStatus iDeleteDecomposition(TVgObject triGrid) {
+    TVgTriGridPrivate *p = iPrivate(triGrid);
+    if (p->decomposition) ZiObject_Dispose(p->decomposition);
+    p->decomposition = NULL;
+    return kVgSuccess;
 }
 
 enum class Mode { Copy, Duplicate };
@@ -69,73 +102,15 @@ TVgStatus iCopy(const TVgTriGridData *src, TVgTriGridData *dst, Mode mode) {
     return kVgFailure;
 }
 
-/* Methods of the class ---------------------------------------------------------------------- */
-
-TVgStatus iDeleteDecomposition(TVgObject triGrid) {
-    TVgTriGridPrivate *p = iPrivate(triGrid);
-    if (p->decomposition) ZiObject_Dispose(p->decomposition);
-    p->decomposition = NULL;
-    return kVgSuccess;
-}
-
-void iDelete(TVgObject triGrid, void *) {
-    ZiGeometryRecord_Delete(kKind, triGrid);
-    iDeleteDecomposition(triGrid);
-}
-
-TVgObject iDuplicate(TVgObject triGrid) { return ZiGeometryRecord_Duplicate(kKind, triGrid); }
-
-const void *iPeekData(TVgObject triGrid) { return iData(triGrid); }
-
-TVgStatus iSubmitBoundingPoints(TVgObject, const void *data, TVgObject view) {
-    const TVgTriGridData *d = (const TVgTriGridData *)data;
-    return ZiView_AddBoundingPoints(view, ZiTriGrid_NumVertices(d), &d->vertices[0].point, sizeof(TVgVertex3D));
-}
-
-TVgStatus iGetAttributeSet(TVgObject triGrid, TVgObject *attributeSet) {
-    return ZiGeometry_CopySharedReference(iData(triGrid)->triGridAttributeSet, attributeSet);
-}
-
-TVgStatus iSetAttributeSet(TVgObject triGrid, TVgObject attributeSet) {
-    return ZiGeometry_ReplaceAttributeSet(&iData(triGrid)->triGridAttributeSet, attributeSet);
-}
-
 }  // namespace
+
+ZmGeometryKind_DefineRecordFunctions(TriGrid, TVgTriGridData, kKind);
 
 extern "C" {
 
-/* The class ---------------------------------------------------------------------------------- */
+TVgBoolean ZiTriGrid_IsTriGrid(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
 
-TVgXFunctionPointer ZiTriGrid_MetaHandler(TVgXMethodType methodType) {
-    switch (methodType) {
-        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iDuplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeekData;
-        case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
-        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiTriGrid_GetDecomposition;
-        case kVgXMethodTypeGeometryDeleteDecomposition: return (TVgXFunctionPointer)iDeleteDecomposition;
-        case kVgXMethodTypeGeometryBoundingBox:
-        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iSubmitBoundingPoints;
-        case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
-        case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
-        case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiTriGrid_PickWindowPoint;
-        case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiTriGrid_PickWindowRect;
-        default: return ZiGeometryIO_MetaHandler(kVgGeometryTypeTriGrid, methodType);
-    }
-}
-
-TVgStatus ZiTriGrid_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypeTriGrid, "TriGrid", ZiTriGrid_MetaHandler);
-    ZgTriGridClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgTriGridClass ? kVgSuccess : kVgFailure;
-}
-
-TVgBoolean ZiTriGrid_IsTriGrid(TVgObject object) {
-    return ZiGeometry_GetType(object) == kVgGeometryTypeTriGrid ? kVgTrue : kVgFalse;
-}
-
-TVgTriGridData *ZiTriGrid_GetData(TVgObject triGrid) { return iData(triGrid); }
+TVgTriGridData *ZiTriGrid_Peek(TVgObject triGrid) { return iData(triGrid); }
 
 uint32_t ZiTriGrid_NumVertices(const TVgTriGridData *d) { return d->numRows * d->numColumns; }
 
@@ -143,24 +118,6 @@ uint32_t ZiTriGrid_NumTriangles(const TVgTriGridData *d) { return 2 * (d->numRow
 
 uint32_t ZiTriGrid_NumEdges(const TVgTriGridData *d) {
     return 3 * d->numRows * d->numColumns - 2 * d->numRows - 2 * d->numColumns + 1;
-}
-
-/* Objects and records ---------------------------------------------------------------------- */
-
-TVgObject ZiTriGrid_New(const TVgTriGridData *triGridData) {
-    return ZiTriGrid_NewFromData((TVgTriGridData *)triGridData, kVgTrue);
-}
-
-TVgObject ZiTriGrid_NewFromData(TVgTriGridData *triGridData, TVgBoolean copy) {
-    return ZiGeometryRecord_NewObject(kKind, triGridData, copy);
-}
-
-TVgStatus ZiTriGrid_Submit(const TVgTriGridData *triGridData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgTriGridClass, NULL, triGridData);
-}
-
-TVgStatus ZiTriGrid_SetData(TVgObject triGrid, const TVgTriGridData *triGridData) {
-    return ZiGeometryRecord_Replace(kKind, triGrid, triGridData);
 }
 
 TVgBoolean ZiTriGridData_Validate(const TVgTriGridData *d) {
@@ -206,36 +163,29 @@ TVgStatus ZiTriGridData_Empty(TVgTriGridData *d) {
 /* One vertex or facet ---------------------------------------------------------------------------- */
 
 TVgStatus ZiTriGrid_GetVertexPosition(TVgObject triGrid, uint32_t row, uint32_t column, TVgPoint3D *position) {
-    *position = iVertex(triGrid, row, column).point;
-    return kVgSuccess;
+    return ZiGeometryVertex_GetPosition(iVertex(triGrid, row, column), position);
 }
 
 TVgStatus ZiTriGrid_SetVertexPosition(TVgObject triGrid, uint32_t row, uint32_t column, const TVgPoint3D *position) {
-    iVertex(triGrid, row, column).point = *position;
-    return kVgSuccess;
+    return ZiGeometryKind_SetVertexPosition(kKind, triGrid, iVertex(triGrid, row, column), position);
 }
 
 TVgStatus ZiTriGrid_GetVertexAttributeSet(TVgObject triGrid, uint32_t row, uint32_t column, TVgObject *attributeSet) {
-    return ZiGeometry_CopySharedReference(iVertex(triGrid, row, column).attributeSet, attributeSet);
+    return ZiGeometryVertex_GetAttributeSet(iVertex(triGrid, row, column), attributeSet);
 }
 
 TVgStatus ZiTriGrid_SetVertexAttributeSet(TVgObject triGrid, uint32_t row, uint32_t column, TVgObject attributeSet) {
-    return ZiGeometry_ReplaceAttributeSet(&iVertex(triGrid, row, column).attributeSet, attributeSet);
+    return ZiGeometryKind_SetVertexAttributeSet(kKind, triGrid, iVertex(triGrid, row, column), attributeSet);
 }
 
 TVgStatus ZiTriGrid_GetFacetAttributeSet(TVgObject triGrid, uint32_t faceIndex, TVgObject *attributeSet) {
-    const TVgTriGridData *d = iData(triGrid);
-    return ZiGeometry_CopySharedReference(d->facetAttributeSet ? d->facetAttributeSet[faceIndex] : NULL, attributeSet);
+    return ZiGeometrySets_Get(iData(triGrid)->facetAttributeSet, faceIndex, attributeSet);
 }
 
 TVgStatus ZiTriGrid_SetFacetAttributeSet(TVgObject triGrid, uint32_t faceIndex, TVgObject attributeSet) {
     TVgTriGridData *d = iData(triGrid);
-    if (d->facetAttributeSet == NULL) {
-        TVgObject *facets = (TVgObject *)ZiGeometry_NewArray(ZiTriGrid_NumTriangles(d), sizeof(TVgObject), kVgTrue);
-        if (facets == NULL) return kVgFailure;
-        d->facetAttributeSet = facets;
-    }
-    return ZiGeometry_ReplaceAttributeSet(&d->facetAttributeSet[faceIndex], attributeSet);
+    return ZiGeometryKind_SetArraySet(kKind, triGrid, &d->facetAttributeSet, ZiTriGrid_NumTriangles(d), faceIndex,
+                                      attributeSet);
 }
 
 }  // extern "C"

@@ -23,11 +23,11 @@ typedef struct TVgTriGridPrivate {
 extern TVgXObjectClass ZgTriGridClass;
 
 TVgStatus ZiTriGrid_RegisterClass(void);
-TVgXFunctionPointer ZiTriGrid_MetaHandler(TVgXMethodType methodType);
 
 /* Live, and a geometry of type 'trig'. */
 TVgBoolean ZiTriGrid_IsTriGrid(TVgObject object);
-TVgTriGridData *ZiTriGrid_GetData(TVgObject triGrid);
+/* The object's own record. */
+TVgTriGridData *ZiTriGrid_Peek(TVgObject triGrid);
 
 /* The grid's vertex, triangle and edge counts; a validated record's fit in
  * 32 bits. */
@@ -40,6 +40,7 @@ TVgObject ZiTriGrid_New(const TVgTriGridData *triGridData);
  * which is not validated. */
 TVgObject ZiTriGrid_NewFromData(TVgTriGridData *triGridData, TVgBoolean copy);
 TVgStatus ZiTriGrid_Submit(const TVgTriGridData *triGridData, TVgObject view);
+TVgStatus ZiTriGrid_GetData(TVgObject triGrid, TVgTriGridData *triGridData);
 /* The object's record is replaced only when the copy succeeded. */
 TVgStatus ZiTriGrid_SetData(TVgObject triGrid, const TVgTriGridData *triGridData);
 

@@ -13,7 +13,7 @@
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
-#include "Object/Shape/Geometry/GeometryRecord.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/Triangle.h"
 #include "Object/View/ViewRenderer.h"
@@ -30,41 +30,37 @@ void iClear(TVgTriMeshData *record) {
     record->bBox.isEmpty = kVgTrue;
 }
 
-const TVgRecordKind<TVgTriMeshData> kKind = {&ZgTriMeshClass,         sizeof(TVgTriMeshPrivate), ZiTriMeshData_Copy,
-                                             ZiTriMeshData_Duplicate, ZiTriMeshData_Empty,       iClear};
-
-TVgTriMeshData *iData(TVgObject triMesh) { return ZiGeometryRecord_Get(kKind, triMesh); }
-
-/* Methods of the class ---------------------------------------------------------------------- */
-
-void iDelete(TVgObject triMesh, void *) {
-    ZiGeometryRecord_Delete(kKind, triMesh);
-    ZiTriMesh_DeleteDecomposition(triMesh);
-}
-
-TVgObject iDuplicate(TVgObject triMesh) { return ZiGeometryRecord_Duplicate(kKind, triMesh); }
-
-const void *iPeekData(TVgObject triMesh) { return iData(triMesh); }
-
 /* Every point counts, also one that no triangle uses. */
 TVgStatus iSubmitBoundingPoints(TVgObject, const void *data, TVgObject view) {
     const TVgTriMeshData *record = (const TVgTriMeshData *)data;
     return ZiView_AddBoundingPoints(view, record->numPoints, record->points, sizeof(TVgPoint3D));
 }
 
-TVgStatus iGetAttributeSet(TVgObject triMesh, TVgObject *attributeSet) {
-    return ZiGeometry_CopySharedReference(iData(triMesh)->triMeshAttributeSet, attributeSet);
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiTriMesh_GetDecomposition;
+        case kVgXMethodTypeGeometryBoundingBox:
+        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iSubmitBoundingPoints;
+        case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiTriMesh_PickWindowPoint;
+        case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiTriMesh_PickWindowRect;
+        default: return NULL;
+    }
 }
 
-TVgStatus iSetAttributeSet(TVgObject triMesh, TVgObject attributeSet) {
-    if (ZiGeometry_ReplaceAttributeSet(&iData(triMesh)->triMeshAttributeSet, attributeSet) != kVgSuccess)
-        return kVgFailure;
-    ZiTriMesh_DeleteDecomposition(triMesh);
-    ZiShared_Edited(triMesh);
-    return kVgSuccess;
-}
-
-TVgStatus iDeleteDecomposition(TVgObject triMesh) { return ZiTriMesh_DeleteDecomposition(triMesh); }
+const TVgGeometryKind<TVgTriMeshData> kKind = {
+    .kindClass = {.objectClass = &ZgTriMeshClass,
+                  .type = kVgGeometryTypeTriMesh,
+                  .name = "TriMesh",
+                  .methods = iMethods,
+                  .fileMethods = ZiGeometryIO_MetaHandler},
+    .privateSize = sizeof(TVgTriMeshPrivate),
+    .copy = ZiTriMeshData_Copy,
+    .duplicate = ZiTriMeshData_Duplicate,
+    .empty = ZiTriMeshData_Empty,
+    .attributeSet = &TVgTriMeshData::triMeshAttributeSet,
+    .deleteDecomposition = ZiTriMesh_DeleteDecomposition,
+    .clear = iClear,
+};
 
 /* Decomposition ---------------------------------------------------------------------------- */
 
@@ -139,65 +135,14 @@ TVgStatus iTriangle_Build(const TVgTriMeshData *d, const iArraySizes &vertexSize
 
 }  // namespace
 
+ZmGeometryKind_DefineRecordFunctions(TriMesh, TVgTriMeshData, kKind);
+
 extern "C" {
 
-/* The class ---------------------------------------------------------------------------------- */
-
-TVgXFunctionPointer ZiTriMesh_MetaHandler(TVgXMethodType methodType) {
-    switch (methodType) {
-        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iDuplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeekData;
-        case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
-        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiTriMesh_GetDecomposition;
-        case kVgXMethodTypeGeometryDeleteDecomposition: return (TVgXFunctionPointer)iDeleteDecomposition;
-        case kVgXMethodTypeGeometryBoundingBox:
-        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iSubmitBoundingPoints;
-        case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
-        case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
-        case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiTriMesh_PickWindowPoint;
-        case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiTriMesh_PickWindowRect;
-        default: return ZiGeometryIO_MetaHandler(kVgGeometryTypeTriMesh, methodType);
-    }
-}
-
-TVgStatus ZiTriMesh_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypeTriMesh, "TriMesh", ZiTriMesh_MetaHandler);
-    ZgTriMeshClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgTriMeshClass ? kVgSuccess : kVgFailure;
-}
-
-TVgBoolean ZiTriMesh_IsTriMesh(TVgObject object) {
-    return ZiGeometry_GetType(object) == kVgGeometryTypeTriMesh ? kVgTrue : kVgFalse;
-}
+TVgBoolean ZiTriMesh_IsTriMesh(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
 
 TVgTriMeshPrivate *ZiTriMesh_GetPrivate(TVgObject triMesh) {
-    return (TVgTriMeshPrivate *)((char *)triMesh + ZgTriMeshClass->instanceOffset);
-}
-
-/* Objects -------------------------------------------------------------------------------------- */
-
-TVgObject ZiTriMesh_New(const TVgTriMeshData *triMeshData) {
-    return ZiTriMesh_NewFromData((TVgTriMeshData *)triMeshData, kVgTrue);
-}
-
-TVgObject ZiTriMesh_NewFromData(TVgTriMeshData *triMeshData, TVgBoolean copy) {
-    return ZiGeometryRecord_NewObject(kKind, triMeshData, copy);
-}
-
-TVgStatus ZiTriMesh_Submit(const TVgTriMeshData *triMeshData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgTriMeshClass, NULL, triMeshData);
-}
-
-TVgStatus ZiTriMesh_GetData(TVgObject triMesh, TVgTriMeshData *triMeshData) {
-    return ZiTriMeshData_Copy(iData(triMesh), triMeshData);
-}
-
-TVgStatus ZiTriMesh_SetData(TVgObject triMesh, const TVgTriMeshData *triMeshData) {
-    if (ZiGeometryRecord_Set(kKind, triMesh, triMeshData) != kVgSuccess) return kVgFailure;
-    ZiTriMesh_DeleteDecomposition(triMesh);
-    return kVgSuccess;
+    return (TVgTriMeshPrivate *)ZiGeometryRecord_Slot(kKind, triMesh);
 }
 
 TVgStatus ZiTriMesh_DeleteDecomposition(TVgObject triMesh) {

@@ -22,7 +22,6 @@ typedef struct TVgTriMeshPrivate {
 extern TVgXObjectClass ZgTriMeshClass;
 
 TVgStatus ZiTriMesh_RegisterClass(void);
-TVgXFunctionPointer ZiTriMesh_MetaHandler(TVgXMethodType methodType);
 
 /* Live, and a geometry of type 'tmsh'. */
 TVgBoolean ZiTriMesh_IsTriMesh(TVgObject object);

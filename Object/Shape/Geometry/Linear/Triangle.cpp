@@ -13,107 +13,57 @@
 #include "Object/Renderer/BoundingRenderer.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
-#include "Object/Shape/Geometry/GeometryRecord.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryPickTools.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/View/ViewRenderer.h"
 #include "System/Assertion.h"
 #include "System/Memory.h"
 
-#include <string.h>
-
 TVgXObjectClass ZgTriangleClass;
 
 namespace {
-
-void iClear(TVgTriangleData *record) { memset(record, 0, sizeof *record); }
-
-const TVgRecordKind<TVgTriangleData> kKind = {&ZgTriangleClass,         sizeof(TVgTrianglePrivate), ZiTriangleData_Copy,
-                                              ZiTriangleData_Duplicate, ZiTriangleData_Empty,       iClear};
-
-TVgTriangleData *iData(TVgObject triangle) { return ZiGeometryRecord_Get(kKind, triangle); }
-
-/* Methods of the class -------------------------------------------------------------- */
-
-void iDelete(TVgObject triangle, void *) { ZiGeometryRecord_Delete(kKind, triangle); }
-
-TVgObject iDuplicate(TVgObject triangle) { return ZiGeometryRecord_Duplicate(kKind, triangle); }
-
-const void *iPeekData(TVgObject triangle) { return iData(triangle); }
 
 TVgStatus iSubmitBoundingPoints(TVgObject, const void *data, TVgObject view) {
     const TVgTriangleData *record = (const TVgTriangleData *)data;
     return ZiView_AddBoundingPoints(view, 3, &record->vertices[0].point, sizeof(TVgVertex3D));
 }
 
-TVgStatus iGetAttributeSet(TVgObject triangle, TVgObject *attributeSet) {
-    return ZiGeometry_CopySharedReference(iData(triangle)->triangleAttributeSet, attributeSet);
-}
-
-TVgStatus iSetAttributeSet(TVgObject triangle, TVgObject attributeSet) {
-    if (ZiGeometry_ReplaceAttributeSet(&iData(triangle)->triangleAttributeSet, attributeSet) != kVgSuccess)
-        return kVgFailure;
-    ZiShared_Edited(triangle);
-    return kVgSuccess;
-}
-
-}  // namespace
-
-extern "C" {
-
-/* The class ----------------------------------------------------------------------------- */
-
-TVgXFunctionPointer ZiTriangle_MetaHandler(TVgXMethodType methodType) {
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
     switch (methodType) {
-        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iDuplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeekData;
-        case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
         case kVgXMethodTypeGeometryBoundingBox:
         case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iSubmitBoundingPoints;
-        case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
-        case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
         case kVgXMethodTypeGeometryPickMetaHandler: return (TVgXFunctionPointer)ZiTriangle_PickMetaHandler;
-        default: return ZiGeometryIO_MetaHandler(kVgGeometryTypeTriangle, methodType);
+        default: return NULL;
     }
 }
 
-TVgStatus ZiTriangle_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypeTriangle, "Triangle", ZiTriangle_MetaHandler);
-    ZgTriangleClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgTriangleClass ? kVgSuccess : kVgFailure;
-}
+const TVgGeometryKind<TVgTriangleData> kKind = {
+    .kindClass = {.objectClass = &ZgTriangleClass,
+                  .type = kVgGeometryTypeTriangle,
+                  .name = "Triangle",
+                  .methods = iMethods,
+                  .fileMethods = ZiGeometryIO_MetaHandler},
+    .privateSize = sizeof(TVgTrianglePrivate),
+    .copy = ZiTriangleData_Copy,
+    .duplicate = ZiTriangleData_Duplicate,
+    .empty = ZiTriangleData_Empty,
+    .attributeSet = &TVgTriangleData::triangleAttributeSet,
+};
 
-TVgBoolean ZiTriangle_IsTriangle(TVgObject object) {
-    return ZiGeometry_GetType(object) == kVgGeometryTypeTriangle ? kVgTrue : kVgFalse;
-}
+}  // namespace
+
+ZmGeometryKind_DefineRecordFunctions(Triangle, TVgTriangleData, kKind);
+ZmGeometryKind_DefineVertexFunctions(Triangle, kKind, vertices);
+
+extern "C" {
+TVgBoolean ZiTriangle_IsTriangle(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
 
 TVgTrianglePrivate *ZiTriangle_GetPrivate(TVgObject triangle) {
-    return (TVgTrianglePrivate *)((char *)triangle + ZgTriangleClass->instanceOffset);
+    return (TVgTrianglePrivate *)ZiGeometryRecord_Slot(kKind, triangle);
 }
 
 /* Objects and records ---------------------------------------------------------------------- */
-
-TVgObject ZiTriangle_New(const TVgTriangleData *triangleData) {
-    return ZiTriangle_NewFromData((TVgTriangleData *)triangleData, kVgTrue);
-}
-
-TVgObject ZiTriangle_NewFromData(TVgTriangleData *triangleData, TVgBoolean copy) {
-    return ZiGeometryRecord_NewObject(kKind, triangleData, copy);
-}
-
-TVgStatus ZiTriangle_Submit(const TVgTriangleData *triangleData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgTriangleClass, NULL, triangleData);
-}
-
-TVgStatus ZiTriangle_GetData(TVgObject triangle, TVgTriangleData *triangleData) {
-    return ZiTriangleData_Copy(iData(triangle), triangleData);
-}
-
-TVgStatus ZiTriangle_SetData(TVgObject triangle, const TVgTriangleData *triangleData) {
-    return ZiGeometryRecord_Set(kKind, triangle, triangleData);
-}
 
 TVgStatus ZiTriangle_EmptyData(TVgTriangleData *triangleData) { return ZiTriangleData_Empty(triangleData); }
 
@@ -141,30 +91,6 @@ TVgStatus ZiTriangleData_Empty(TVgTriangleData *triangleData) {
     ZiGeometry_EmptyVertices(triangleData->vertices, 3);
     if (triangleData->triangleAttributeSet) ZiObject_Dispose(triangleData->triangleAttributeSet);
     triangleData->triangleAttributeSet = NULL;
-    return kVgSuccess;
-}
-
-/* Vertex fields ------------------------------------------------------------------------------ */
-
-TVgStatus ZiTriangle_GetVertexPosition(TVgObject triangle, uint32_t index, TVgPoint3D *point) {
-    *point = iData(triangle)->vertices[index].point;
-    return kVgSuccess;
-}
-
-TVgStatus ZiTriangle_SetVertexPosition(TVgObject triangle, uint32_t index, const TVgPoint3D *point) {
-    iData(triangle)->vertices[index].point = *point;
-    ZiShared_Edited(triangle);
-    return kVgSuccess;
-}
-
-TVgStatus ZiTriangle_GetVertexAttributeSet(TVgObject triangle, uint32_t index, TVgObject *attributeSet) {
-    return ZiGeometry_CopySharedReference(iData(triangle)->vertices[index].attributeSet, attributeSet);
-}
-
-TVgStatus ZiTriangle_SetVertexAttributeSet(TVgObject triangle, uint32_t index, TVgObject attributeSet) {
-    if (ZiGeometry_ReplaceAttributeSet(&iData(triangle)->vertices[index].attributeSet, attributeSet) != kVgSuccess)
-        return kVgFailure;
-    ZiShared_Edited(triangle);
     return kVgSuccess;
 }
 

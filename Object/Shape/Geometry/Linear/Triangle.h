@@ -29,7 +29,6 @@ typedef struct TVgPickRay {
 extern TVgXObjectClass ZgTriangleClass;
 
 TVgStatus ZiTriangle_RegisterClass(void);
-TVgXFunctionPointer ZiTriangle_MetaHandler(TVgXMethodType methodType);
 TVgXFunctionPointer ZiTriangle_PickMetaHandler(TVgXMethodType methodType);
 
 /* Live, and a geometry of type 'trng'. */

@@ -12,7 +12,7 @@
 #include "IO/ObjectIO.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
-#include "Object/Shape/Geometry/GeometryRecord.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/PolyLine.h"
 #include "Object/Shape/Geometry/Nurbs/NURBView.h"
@@ -28,33 +28,46 @@ namespace {
 
 const char *const kValidate = "ZiNURBCurve_ValidateData";
 
-void iClear(TVgNURBCurveData *record) { memset(record, 0, sizeof *record); }
-
-const TVgRecordKind<TVgNURBCurveData> kKind = {&ZgNURBCurveClass,     sizeof(TVgNURBCurvePrivate),
-                                               ZiNURBCurveData_Copy,  ZiNURBCurveData_Duplicate,
-                                               ZiNURBCurveData_Empty, iClear};
-using Methods = TVgRecordMethods<TVgNURBCurveData, kKind>;
-
-TVgNURBCurvePrivate *iPrivate(TVgObject curve) {
-    return (TVgNURBCurvePrivate *)((char *)curve + ZgNURBCurveClass->instanceOffset);
+TVgStatus iAddBoundingPoints(TVgObject, const void *data, TVgObject view) {
+    const TVgNURBCurveData *d = (const TVgNURBCurveData *)data;
+    return ZiNURB_AddControlPointBounds(d->controlPoints, d->numPoints, view);
 }
+
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiNURBCurve_GetDecomposition;
+        case kVgXMethodTypeGeometryBoundingBox:
+        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iAddBoundingPoints;
+        default: return NULL;
+    }
+}
+
+/* A new curve starts with an empty cache. */
+void iMade(TVgObject curve);
+
+const TVgGeometryKind<TVgNURBCurveData> kKind = {
+    .kindClass = {.objectClass = &ZgNURBCurveClass,
+                  .type = kVgGeometryTypeNURBCurve,
+                  .name = "NURBCurve",
+                  .methods = iMethods,
+                  .fileMethods = ZiNURBIO_MetaHandler},
+    .privateSize = sizeof(TVgNURBCurvePrivate),
+    .copy = ZiNURBCurveData_Copy,
+    .duplicate = ZiNURBCurveData_Duplicate,
+    .empty = ZiNURBCurveData_Empty,
+    .attributeSet = &TVgNURBCurveData::curveAttributeSet,
+    .deleteDecomposition = ZiNURBCurve_DeleteDecomposition,
+    .made = iMade,
+};
+
+TVgNURBCurvePrivate *iPrivate(TVgObject curve) { return (TVgNURBCurvePrivate *)ZiGeometryRecord_Slot(kKind, curve); }
 TVgNURBCurveData *iData(TVgObject curve) { return iPrivate(curve)->curveData; }
 
-/* An edit: the cached polyline no longer stands for the curve. */
-TVgStatus iEdited(TVgObject curve) {
-    ZiNURBCurve_DeleteDecomposition(curve);
-    ZiShared_Edited(curve);
-    return kVgSuccess;
-}
-
-TVgObject iWithFreshCache(TVgObject curve) {
-    if (curve) ZiNURBCurve_ResetCache(iPrivate(curve));
-    return curve;
-}
+void iMade(TVgObject curve) { ZiNURBCurve_ResetCache(iPrivate(curve)); }
 
 /* Copy and duplicate differ only in how the attribute set is made. */
 TVgStatus iRecord_Make(const TVgNURBCurveData *src, TVgNURBCurveData *dst, const TVgGeometryRecordMaker &make) {
-    iClear(dst);
+    memset(dst, 0, sizeof *dst);
     dst->order = src->order;
     dst->numPoints = src->numPoints;
     const uint32_t numKnots = src->numPoints + src->order;
@@ -70,61 +83,13 @@ TVgStatus iRecord_Make(const TVgNURBCurveData *src, TVgNURBCurveData *dst, const
     return kVgSuccess;
 }
 
-/* Methods of the class ---------------------------------------------------------------- */
-
-void iDelete(TVgObject curve, void *) {
-    ZiGeometryRecord_Delete(kKind, curve);
-    ZiNURBCurve_DeleteDecomposition(curve);
-}
-
-TVgObject iDuplicate(TVgObject curve) { return iWithFreshCache(Methods::Duplicate(curve)); }
-
-TVgStatus iAddBoundingPoints(TVgObject, const void *data, TVgObject view) {
-    const TVgNURBCurveData *d = (const TVgNURBCurveData *)data;
-    return ZiNURB_AddControlPointBounds(d->controlPoints, d->numPoints, view);
-}
-
-TVgStatus iGetAttributeSet(TVgObject curve, TVgObject *attributeSet) {
-    return ZiGeometry_CopySharedReference(iData(curve)->curveAttributeSet, attributeSet);
-}
-
-TVgStatus iSetAttributeSet(TVgObject curve, TVgObject attributeSet) {
-    if (ZiGeometry_ReplaceAttributeSet(&iData(curve)->curveAttributeSet, attributeSet) != kVgSuccess) return kVgFailure;
-    return iEdited(curve);
-}
-
 }  // namespace
+
+ZmGeometryKind_DefineRecordFunctions(NURBCurve, TVgNURBCurveData, kKind);
 
 extern "C" {
 
-/* The class ----------------------------------------------------------------------------- */
-
-TVgXFunctionPointer ZiNURBCurve_MetaHandler(TVgXMethodType methodType) {
-    switch (methodType) {
-        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iDuplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)Methods::Peek;
-        case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
-        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiNURBCurve_GetDecomposition;
-        case kVgXMethodTypeGeometryDeleteDecomposition: return (TVgXFunctionPointer)ZiNURBCurve_DeleteDecomposition;
-        case kVgXMethodTypeGeometryBoundingBox:
-        case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iAddBoundingPoints;
-        case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
-        case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
-        default: return ZiNURBIO_MetaHandler(kVgGeometryTypeNURBCurve, methodType);
-    }
-}
-
-TVgStatus ZiNURBCurve_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypeNURBCurve, "NURBCurve", ZiNURBCurve_MetaHandler);
-    ZgNURBCurveClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgNURBCurveClass ? kVgSuccess : kVgFailure;
-}
-
-TVgBoolean ZiNURBCurve_IsNURBCurve(TVgObject object) {
-    return ZiGeometry_GetType(object) == kVgGeometryTypeNURBCurve ? kVgTrue : kVgFalse;
-}
+TVgBoolean ZiNURBCurve_IsNURBCurve(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
 
 TVgBoolean ZiNURBCurve_ValidateData(const TVgNURBCurveData *d) {
     const char *rule = NULL;
@@ -143,33 +108,13 @@ TVgBoolean ZiNURBCurve_ValidateData(const TVgNURBCurveData *d) {
 
 /* Objects and records ---------------------------------------------------------------------- */
 
-TVgObject ZiNURBCurve_New(const TVgNURBCurveData *curveData) {
-    return iWithFreshCache(ZiGeometryRecord_NewObject(kKind, (TVgNURBCurveData *)curveData, kVgTrue));
-}
-
-TVgObject ZiNURBCurve_NewNoCopy(TVgNURBCurveData *curveData) {
-    return iWithFreshCache(ZiGeometryRecord_NewObject(kKind, curveData, kVgFalse));
-}
-
-TVgStatus ZiNURBCurve_Submit(const TVgNURBCurveData *curveData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgNURBCurveClass, NULL, curveData);
-}
-
-TVgStatus ZiNURBCurve_GetData(TVgObject curve, TVgNURBCurveData *curveData) {
-    return ZiNURBCurveData_Copy(iData(curve), curveData);
-}
-
-TVgStatus ZiNURBCurve_SetData(TVgObject curve, const TVgNURBCurveData *curveData) {
-    if (ZiGeometryRecord_Set(kKind, curve, curveData) != kVgSuccess) return kVgFailure;
-    ZiNURBCurve_DeleteDecomposition(curve);
-    return kVgSuccess;
-}
+TVgObject ZiNURBCurve_NewNoCopy(TVgNURBCurveData *curveData) { return ZiNURBCurve_NewFromData(curveData, kVgFalse); }
 
 TVgStatus ZiNURBCurve_EmptyData(TVgNURBCurveData *curveData) { return ZiNURBCurveData_Empty(curveData); }
 
 TVgStatus ZiNURBCurve_SetControlPoint(TVgObject curve, uint32_t pointIndex, const TVgRationalPoint4D *point4D) {
     iData(curve)->controlPoints[pointIndex] = *point4D;
-    return iEdited(curve);
+    return ZiGeometryKind_Edited(kKind, curve);
 }
 
 TVgStatus ZiNURBCurve_GetControlPoint(TVgObject curve, uint32_t pointIndex, TVgRationalPoint4D *point4D) {
@@ -179,7 +124,7 @@ TVgStatus ZiNURBCurve_GetControlPoint(TVgObject curve, uint32_t pointIndex, TVgR
 
 TVgStatus ZiNURBCurve_SetKnot(TVgObject curve, uint32_t knotIndex, float knotValue) {
     iData(curve)->knots[knotIndex] = knotValue;
-    return iEdited(curve);
+    return ZiGeometryKind_Edited(kKind, curve);
 }
 
 TVgStatus ZiNURBCurve_GetKnot(TVgObject curve, uint32_t knotIndex, float *knotValue) {

@@ -25,14 +25,15 @@ typedef struct TVgNURBCurvePrivate {
 extern TVgXObjectClass ZgNURBCurveClass;
 
 TVgStatus ZiNURBCurve_RegisterClass(void);
-TVgXFunctionPointer ZiNURBCurve_MetaHandler(TVgXMethodType methodType);
 TVgBoolean ZiNURBCurve_IsNURBCurve(TVgObject object);
 
 /* Posts -28480 with the first rule the record breaks and answers false. */
 TVgBoolean ZiNURBCurve_ValidateData(const TVgNURBCurveData *curveData);
 
 TVgObject ZiNURBCurve_New(const TVgNURBCurveData *curveData);
-/* The object adopts the record, which must come from the memory layer. */
+/* With copy false the object adopts the record, which must come from the
+ * memory layer; NewNoCopy adopts it. */
+TVgObject ZiNURBCurve_NewFromData(TVgNURBCurveData *curveData, TVgBoolean copy);
 TVgObject ZiNURBCurve_NewNoCopy(TVgNURBCurveData *curveData);
 TVgStatus ZiNURBCurve_Submit(const TVgNURBCurveData *curveData, TVgObject view);
 TVgStatus ZiNURBCurve_GetData(TVgObject curve, TVgNURBCurveData *curveData);

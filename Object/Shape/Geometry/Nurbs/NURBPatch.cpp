@@ -14,7 +14,7 @@
 #include "IO/ObjectIO.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
-#include "Object/Shape/Geometry/GeometryRecord.h"
+#include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Nurbs/NURBEvaluation.h"
 #include "Object/Shape/Geometry/Nurbs/NURBPatchTess.h"
@@ -38,13 +38,6 @@ struct TVgNURBPatchPrivate {
 };
 
 void iClear(TVgNURBPatchData *record) { memset(record, 0, sizeof *record); }
-
-const TVgRecordKind<TVgNURBPatchData> kKind = {&ZgNURBPatchClass,     sizeof(TVgNURBPatchPrivate),
-                                               ZiNURBPatchData_Copy,  ZiNURBPatchData_Duplicate,
-                                               ZiNURBPatchData_Empty, iClear};
-using Methods = TVgRecordMethods<TVgNURBPatchData, kKind>;
-
-TVgNURBPatchData *iData(TVgObject patch) { return ZiGeometryRecord_Get(kKind, patch); }
 
 uint32_t iNumPoints(const TVgNURBPatchData *d) { return d->numRows * d->numColumns; }
 
@@ -187,53 +180,38 @@ TVgStatus iBound(TVgObject, const void *data, TVgObject view) {
     return ZiNURB_AddControlPointBounds(d->controlPoints, iNumPoints(d), view);
 }
 
-TVgStatus iGetAttributeSet(TVgObject patch, TVgObject *attributeSet) {
-    return ZiGeometry_CopySharedReference(iData(patch)->patchAttributeSet, attributeSet);
-}
-
-TVgStatus iSetAttributeSet(TVgObject patch, TVgObject attributeSet) {
-    if (ZiGeometry_ReplaceAttributeSet(&iData(patch)->patchAttributeSet, attributeSet) != kVgSuccess) return kVgFailure;
-    ZiShared_Edited(patch);
-    return ZiNURBPatch_DeleteDecomposition(patch);
-}
-
-TVgStatus iEdited(TVgObject patch) {
-    ZiShared_Edited(patch);
-    return ZiNURBPatch_DeleteDecomposition(patch);
-}
-
-}  // namespace
-
-extern "C" {
-
-/* The class ----------------------------------------------------------------------------- */
-
-TVgXFunctionPointer ZiNURBPatch_MetaHandler(TVgXMethodType methodType) {
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
     switch (methodType) {
-        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)Methods::Delete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)Methods::Duplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)Methods::Peek;
-        case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
         case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiNURBPatch_GetDecomposition;
-        case kVgXMethodTypeGeometryDeleteDecomposition: return (TVgXFunctionPointer)ZiNURBPatch_DeleteDecomposition;
         case kVgXMethodTypeGeometryBoundingBox:
         case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iBound;
-        case kVgXMethodTypeGeometryGetAttributeSet: return (TVgXFunctionPointer)iGetAttributeSet;
-        case kVgXMethodTypeGeometrySetAttributeSet: return (TVgXFunctionPointer)iSetAttributeSet;
-        default: return ZiNURBIO_MetaHandler(kVgGeometryTypeNURBPatch, methodType);
+        default: return NULL;
     }
 }
 
-TVgStatus ZiNURBPatch_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgGeometryTypeNURBPatch, "NURBPatch", ZiNURBPatch_MetaHandler);
-    ZgNURBPatchClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
-    return ZgNURBPatchClass ? kVgSuccess : kVgFailure;
-}
+const TVgGeometryKind<TVgNURBPatchData> kKind = {
+    .kindClass = {.objectClass = &ZgNURBPatchClass,
+                  .type = kVgGeometryTypeNURBPatch,
+                  .name = "NURBPatch",
+                  .methods = iMethods,
+                  .fileMethods = ZiNURBIO_MetaHandler},
+    .privateSize = sizeof(TVgNURBPatchPrivate),
+    .copy = ZiNURBPatchData_Copy,
+    .duplicate = ZiNURBPatchData_Duplicate,
+    .empty = ZiNURBPatchData_Empty,
+    .attributeSet = &TVgNURBPatchData::patchAttributeSet,
+    .deleteDecomposition = ZiNURBPatch_DeleteDecomposition,
+};
 
-TVgBoolean ZiNURBPatch_IsNURBPatch(TVgObject object) {
-    return ZiGeometry_GetType(object) == kVgGeometryTypeNURBPatch ? kVgTrue : kVgFalse;
-}
+TVgNURBPatchData *iData(TVgObject patch) { return ZiGeometryRecord_Get(kKind, patch); }
+
+}  // namespace
+
+ZmGeometryKind_DefineRecordFunctions(NURBPatch, TVgNURBPatchData, kKind);
+
+extern "C" {
+
+TVgBoolean ZiNURBPatch_IsNURBPatch(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
 
 TVgStatus ZiNURBPatch_ValidateData(const TVgNURBPatchData *d) {
     const char *rule = NULL;
@@ -255,33 +233,12 @@ TVgStatus ZiNURBPatch_ValidateData(const TVgNURBPatchData *d) {
 
 /* Objects and records ---------------------------------------------------------------------- */
 
-TVgObject ZiNURBPatch_New(const TVgNURBPatchData *patchData) {
-    return ZiNURBPatch_NewFromData((TVgNURBPatchData *)patchData, kVgTrue);
-}
-
-TVgObject ZiNURBPatch_NewFromData(TVgNURBPatchData *patchData, TVgBoolean copy) {
-    return ZiGeometryRecord_NewObject(kKind, patchData, copy);
-}
-
-TVgStatus ZiNURBPatch_Submit(const TVgNURBPatchData *patchData, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgNURBPatchClass, NULL, patchData);
-}
-
-TVgStatus ZiNURBPatch_GetData(TVgObject patch, TVgNURBPatchData *patchData) {
-    return ZiNURBPatchData_Copy(iData(patch), patchData);
-}
-
-TVgStatus ZiNURBPatch_SetData(TVgObject patch, const TVgNURBPatchData *patchData) {
-    if (ZiGeometryRecord_Set(kKind, patch, patchData) != kVgSuccess) return kVgFailure;
-    return ZiNURBPatch_DeleteDecomposition(patch);
-}
-
 TVgStatus ZiNURBPatch_EmptyData(TVgNURBPatchData *patchData) { return ZiNURBPatchData_Empty(patchData); }
 
 TVgStatus ZiNURBPatch_SetControlPoint(TVgObject patch, uint32_t row, uint32_t column, const TVgRationalPoint4D *point) {
     TVgNURBPatchData *d = iData(patch);
     d->controlPoints[row * d->numColumns + column] = *point;
-    return iEdited(patch);
+    return ZiGeometryKind_Edited(kKind, patch);
 }
 
 TVgStatus ZiNURBPatch_GetControlPoint(TVgObject patch, uint32_t row, uint32_t column, TVgRationalPoint4D *point) {
@@ -292,12 +249,12 @@ TVgStatus ZiNURBPatch_GetControlPoint(TVgObject patch, uint32_t row, uint32_t co
 
 TVgStatus ZiNURBPatch_SetUKnot(TVgObject patch, uint32_t index, float value) {
     iData(patch)->uKnots[index] = value;
-    return iEdited(patch);
+    return ZiGeometryKind_Edited(kKind, patch);
 }
 
 TVgStatus ZiNURBPatch_SetVKnot(TVgObject patch, uint32_t index, float value) {
     iData(patch)->vKnots[index] = value;
-    return iEdited(patch);
+    return ZiGeometryKind_Edited(kKind, patch);
 }
 
 TVgStatus ZiNURBPatch_GetUKnot(TVgObject patch, uint32_t index, float *value) {

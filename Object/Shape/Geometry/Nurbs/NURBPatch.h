@@ -17,7 +17,6 @@ extern "C" {
 extern TVgXObjectClass ZgNURBPatchClass;
 
 TVgStatus ZiNURBPatch_RegisterClass(void);
-TVgXFunctionPointer ZiNURBPatch_MetaHandler(TVgXMethodType methodType);
 TVgBoolean ZiNURBPatch_IsNURBPatch(TVgObject object);
 
 /* Posts -28480 with the first rule the record breaks and answers failure. */

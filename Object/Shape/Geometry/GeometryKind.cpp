@@ -1,0 +1,83 @@
+/*
+ * The class part of the geometry kinds' frame: registration into the
+ * kind's global, the guard of a global whose class has been unregistered,
+ * the type checks and the order in which a kind's metahandler answers.
+ */
+#include "Object/Shape/Geometry/GeometryKind.h"
+
+#include "VgErrors.h"
+
+#include "Object/Shape/Geometry/Geometry.h"
+#include "Object/View/ViewRenderer.h"
+#include "System/ErrorManager.h"
+
+TVgStatus ZiGeometryKind_Register(const TVgGeometryKindClass &kind, TVgXMetaHandler metaHandler) {
+    TVgObjectClassData data;
+    ZiObjectClassData_InitSimple(&data, kind.type, kind.name, metaHandler);
+    TVgXObjectClass c = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
+    *kind.objectClass = c;
+    if (c == NULL) return kVgFailure;
+    ZiGeometryClass_SetGlobal(c, kind.objectClass);
+    return kVgSuccess;
+}
+
+TVgXObjectClass ZiGeometryKind_GetClass(const TVgGeometryKindClass &kind) {
+    TVgXObjectClass c = *kind.objectClass;
+    if (c == NULL)
+        ZmError_Post(kVgErrorNoSubClassType, ZiError_FormatString("the %s class is not registered", kind.name));
+    return c;
+}
+
+TVgObject ZiGeometryKind_NewObject(const TVgGeometryKindClass &kind, uint32_t privateSize) {
+    TVgXObjectClass c = ZiGeometryKind_GetClass(kind);
+    if (c == NULL) return NULL;
+    TVgObject object = ZiObjectHierarchy_NewObjectOfSize(c, privateSize, NULL, __FILE__, __LINE__);
+    if (object) memset(ZiGeometryKind_GetPrivate(kind, object), 0, privateSize);
+    return object;
+}
+
+void *ZiGeometryKind_GetPrivate(const TVgGeometryKindClass &kind, TVgObject object) {
+    return (char *)object + (*kind.objectClass)->instanceOffset;
+}
+
+TVgStatus ZiGeometryKind_SubmitRecord(const TVgGeometryKindClass &kind, const void *record, TVgObject view) {
+    TVgXObjectClass c = ZiGeometryKind_GetClass(kind);
+    if (c == NULL) return kVgFailure;
+    return ZiView_SubmitGeometry(view, c, NULL, record);
+}
+
+TVgBoolean ZiGeometryKind_Is(const TVgGeometryKindClass &kind, TVgObject object) {
+    return ZiGeometry_GetType(object) == kind.type ? kVgTrue : kVgFalse;
+}
+
+TVgBoolean ZiGeometryKind_IsWithoutPost(const TVgGeometryKindClass &kind, TVgObject object) {
+    return ZiGeometry_IsGeometry(object) && ZiGeometry_GetType(object) == kind.type ? kVgTrue : kVgFalse;
+}
+
+TVgXFunctionPointer ZiGeometryKind_Method(const TVgGeometryKindClass &kind, TVgXMethodType methodType,
+                                          TVgXFunctionPointer shared) {
+    if (kind.methods)
+        if (TVgXFunctionPointer own = kind.methods(methodType)) return own;
+    if (shared) return shared;
+    return kind.fileMethods ? kind.fileMethods(kind.type, methodType) : NULL;
+}
+
+void ZiGeometryKind_Unregister(const TVgGeometryKindClass &kind, TVgXObjectClass objectClass) {
+    if (objectClass == *kind.objectClass && kind.unregister) kind.unregister();
+}
+
+TVgStatus ZiGeometryKind_Register(TVgXObjectClass *global, TVgObjectType type, const char *name,
+                                  TVgXMetaHandler metaHandler) {
+    const TVgGeometryKindClass kind = {global, type, name};
+    return ZiGeometryKind_Register(kind, metaHandler);
+}
+
+TVgXObjectClass ZiGeometryKind_GetClass(TVgXObjectClass global, const char *name) {
+    const TVgGeometryKindClass kind = {&global, 0, name};
+    return ZiGeometryKind_GetClass(kind);
+}
+
+TVgStatus ZiGeometryKind_SubmitRecord(TVgXObjectClass global, const char *name, const void *record, TVgObject view) {
+    const TVgGeometryKindClass kind = {&global, 0, name};
+    return ZiGeometryKind_SubmitRecord(kind, record, view);
+}

@@ -1,0 +1,85 @@
+/*
+ * The seam between the platform layer and a display backend that shows its
+ * windows on a real desktop. The platform keeps owning windows, messages,
+ * menus and framebuffers; the backend shows top-level windows with their
+ * composites, turns the desktop's input into posted messages, and runs the
+ * boxes, dialogs, popup menus and the clipboard the desktop way. Without a
+ * backend everything stays in memory.
+ */
+#ifndef ZP_DISPLAY_BACKEND_H
+#define ZP_DISPLAY_BACKEND_H
+
+#include "CommDlg.h"
+#include "User.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* What the platform offers the backend beyond its exported functions. */
+typedef struct ZpDisplayHost {
+    /* Queues an input message (time, point and character kept). */
+    void (*PostInput)(const MSG *message);
+    /* The child window under a client point of a top-level window, or the
+     * window itself, and the point in that window's client area. */
+    HWND (*WindowAt)(HWND top, POINT *point);
+    /* The top-level window a window lies in. */
+    HWND (*TopLevel)(HWND window);
+    /* The window the keyboard input goes to. */
+    HWND (*KeyTarget)(void);
+    /* The window's menu bar: item count of the bar, and each item of a menu
+     * with its flags, id, text and submenu. */
+    HMENU (*MenuOf)(HWND window);
+    /* Bytes of registered clipboard data the platform holds, for a format. */
+    BOOL (*ClipboardData)(UINT format, const void **bytes, size_t *size);
+    /* The clipboard changed owner: the platform forgets the data it held. */
+    void (*ClipboardLost)(void);
+    /* Registers a clipboard format by name (as RegisterClipboardFormatA). */
+    UINT (*FormatOf)(LPCSTR name);
+    /* The name of a registered format, or NULL. */
+    LPCSTR (*FormatName)(UINT format);
+} ZpDisplayHost;
+
+/* What the backend does. Every entry is there once the backend opened. */
+typedef struct ZpDisplayBackend {
+    /* A top-level window was made, shown or hidden, moved or resized, or
+     * retitled; or it (or a child of it) was destroyed or drawn into. */
+    void (*WindowCreated)(HWND top);
+    void (*WindowDestroyed)(HWND top);
+    void (*WindowShown)(HWND top, BOOL shown);
+    void (*WindowPlaced)(HWND top);
+    void (*WindowTitled)(HWND top);
+    void (*WindowDamaged)(HWND top);
+    /* Waits for the desktop's next event and handles it. */
+    void (*Wait)(void);
+    /* Shows the cursor now, not at the next wait. */
+    void (*CursorChanged)(HCURSOR cursor);
+    void (*CaptureChanged)(HWND window);
+    /* The screen's size in pixels. */
+    void (*ScreenSize)(LONG *width, LONG *height);
+    /* The menu of `owner` chosen at a screen point: the command id, 0 when
+     * dismissed. */
+    UINT (*TrackPopupMenu)(HMENU menu, int x, int y, HWND owner);
+    int (*MessageBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+    /* The file chosen (into the record's buffer), or FALSE with the
+     * extended error (0 for a cancel). */
+    BOOL (*FileDialog)(OPENFILENAMEA *record, BOOL save, DWORD *error);
+    BOOL (*ChooseColor)(CHOOSECOLORA *record, DWORD *error);
+    /* Runs a made dialog window modally until EndDialog. */
+    void (*RunDialog)(HWND dialog);
+    /* The clipboard: announce the formats the platform now holds; read the
+     * formats or the data another program offers (the data into a block
+     * the caller frees with free()). */
+    BOOL (*ClipboardOffer)(const UINT *formats, int count);
+    int (*ClipboardFormats)(UINT *formats, int max);
+    BOOL (*ClipboardFetch)(UINT format, void **bytes, size_t *size);
+} ZpDisplayBackend;
+
+typedef BOOL (*TZpDisplayOpen)(const ZpDisplayHost *host, ZpDisplayBackend *backend, char *reason,
+                               size_t reasonSize);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,153 @@
+/*
+ * The posted message queue of the program's one thread: posting, the quit
+ * request, WM_PAINT for windows with an area to paint, waiting on the
+ * display or the idle hook, keys turned into characters, and dispatch.
+ */
+#include "DisplayBackend.h"
+#include "GdiObjects.h"
+#include "Kernel.h"
+
+#include <ctype.h>
+#include <deque>
+
+namespace {
+
+std::deque<MSG> gQueue;
+bool gQuit;
+int gExitCode;
+TZpIdleHook gIdle;
+void *gIdleContext;
+
+bool iMessage_Matches(const MSG &message, HWND window, UINT first, UINT last) {
+    if (window && message.hwnd != window) return false;
+    if (first == 0 && last == 0) return true;
+    return message.message >= first && message.message <= last;
+}
+
+bool iQueue_Take(MSG *out, HWND window, UINT first, UINT last) {
+    for (auto it = gQueue.begin(); it != gQueue.end(); ++it) {
+        if (!iMessage_Matches(*it, window, first, last)) continue;
+        *out = *it;
+        gQueue.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool iWindow_Shown(const ZpWindow *window) {
+    for (; window; window = (window->style & WS_CHILD) ? window->parent : nullptr)
+        if (!(window->style & WS_VISIBLE)) return false;
+    return true;
+}
+
+/* A shown window of the program (made with a class) whose area is to be
+ * painted. */
+ZpWindow *iPaint_Pending(HWND only) {
+    for (ZpWindow *w = ZpiWindow_First(); w; w = w->next)
+        if (w->windowClass && w->invalid && !w->destroying && (!only || w == only) && iWindow_Shown(w)) return w;
+    return nullptr;
+}
+
+/* The character a key gives on the usual keyboard, Shift taken into
+ * account; 0 for a key without one. */
+DWORD iKey_Character(WPARAM key) {
+    bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
+    if (key >= 'A' && key <= 'Z') {
+        if (control) return (DWORD)(key - 'A' + 1);
+        return shift ? (DWORD)key : (DWORD)tolower((int)key);
+    }
+    if (key >= '0' && key <= '9' && !shift) return (DWORD)key;
+    switch (key) {
+        case VK_SPACE: return ' ';
+        case VK_RETURN: return '\r';
+        case VK_BACK: return '\b';
+        case VK_TAB: return '\t';
+        case VK_ESCAPE: return 0x1B;
+        case VK_OEM_2: return shift ? '?' : '/';
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+bool ZpiMessage_Post(const MSG &message) {
+    try {
+        gQueue.push_back(message);
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    return true;
+}
+
+extern "C" {
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window && !ZpiWindow_Find(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    MSG posted{window, message, wParam, lParam, GetTickCount(), POINT{0, 0}, 0};
+    return ZpiMessage_Post(posted) ? TRUE : FALSE;
+}
+
+void PostQuitMessage(int exitCode) {
+    gQuit = true;
+    gExitCode = exitCode;
+}
+
+BOOL GetMessageA(LPMSG message, HWND window, UINT first, UINT last) {
+    if (!message) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    for (;;) {
+        /* Messages of windows destroyed meanwhile are dropped. */
+        while (iQueue_Take(message, window, first, last)) {
+            if (!message->hwnd || ZpiWindow_Find(message->hwnd)) return message->message == WM_QUIT ? FALSE : TRUE;
+        }
+        if (gQuit) {
+            gQuit = false;
+            *message = MSG{nullptr, WM_QUIT, (WPARAM)(INT_PTR)gExitCode, 0, GetTickCount(), POINT{0, 0}, 0};
+            return FALSE;
+        }
+        if (ZpWindow *paint = iPaint_Pending(window)) {
+            *message = MSG{paint, WM_PAINT, 0, 0, GetTickCount(), POINT{0, 0}, 0};
+            return TRUE;
+        }
+        if (const ZpDisplayBackend *display = ZpiDisplay()) {
+            display->Wait();
+            continue;
+        }
+        size_t before = gQueue.size();
+        if (gIdle) gIdle(gIdleContext);
+        if (gQueue.size() == before && !gQuit && !iPaint_Pending(window)) {
+            /* Nothing in memory can post anything any more. */
+            SetLastError(ERROR_NO_MORE_ITEMS);
+            return -1;
+        }
+    }
+}
+
+BOOL TranslateMessage(const MSG *message) {
+    if (!message || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN)) return FALSE;
+    DWORD character = message->lPrivate ? message->lPrivate : iKey_Character(message->wParam);
+    if (!character) return FALSE;
+    MSG posted = *message;
+    posted.message = message->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    posted.wParam = character;
+    posted.lPrivate = 0;
+    return ZpiMessage_Post(posted) ? TRUE : FALSE;
+}
+
+LRESULT DispatchMessageA(const MSG *message) {
+    if (!message || !message->hwnd || !ZpiWindow_Find(message->hwnd)) return 0;
+    return SendMessageA(message->hwnd, message->message, message->wParam, message->lParam);
+}
+
+void ZpMessage_SetIdleHook(TZpIdleHook hook, void *context) {
+    gIdle = hook;
+    gIdleContext = context;
+}
+
+}  // extern "C"

@@ -1,0 +1,294 @@
+/*
+ * Hostile and damaged object records read through the exports: one table
+ * of records, each with the error it must post and no object handed out,
+ * and the file moving on past each so that a loop to the end of the file
+ * ends.
+ */
+#include "ObjectRecordTest.h"
+
+#include "Object/Shape/Shader/Shader.h"
+#include "VG3D.h"
+
+#include <regex>
+
+namespace {
+
+/* A text file with its automatic labels numbered alike, whatever the
+ * library-wide label counter stood at. */
+std::string WithoutLabelCounter(const Bytes &bytes) {
+    static const std::regex label("([A-Za-z]+)[0-9]+>");
+    return std::regex_replace(std::string(bytes.begin(), bytes.end()), label, "$1#>");
+}
+
+Bytes BigWord(uint32_t w) { return {(uint8_t)(w >> 24), (uint8_t)(w >> 16), (uint8_t)(w >> 8), (uint8_t)w}; }
+Bytes operator+(Bytes a, const Bytes &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+Bytes Words(std::initializer_list<uint32_t> words) {
+    Bytes out;
+    for (uint32_t w : words) out = out + BigWord(w);
+    return out;
+}
+Bytes Float(float f) {
+    uint32_t w;
+    memcpy(&w, &f, 4);
+    return BigWord(w);
+}
+Bytes Record(uint32_t type, const Bytes &data) { return BigWord(type) + BigWord((uint32_t)data.size()) + data; }
+/* An object and its sub-objects in their container. */
+Bytes Container(const Bytes &object, const Bytes &subObjects) { return Record('cntr', object + subObjects); }
+
+/* A trimesh record of one triangle over three points, without edges,
+ * with the attribute-type counts and the edge bytes given. */
+Bytes TriMesh(uint32_t triangleTypes, uint32_t edgeTypes, uint32_t vertexTypes, const Bytes &edges = {},
+              uint32_t numEdges = 0) {
+    Bytes data = Words({1, triangleTypes, numEdges, edgeTypes, 3, vertexTypes}) + Bytes{0, 1, 2} + edges;
+    for (int i = 0; i < 9; ++i) data = data + Float(i == 3 || i == 7 ? 1.0f : 0.0f);
+    data = data + Words({0, 0, 0}) + Float(1) + Float(1) + Float(0) + BigWord(0);
+    return Record('tmsh', data);
+}
+/* An attribute array record: type, reserved, kind, index, no use array. */
+Bytes Array(int32_t type, uint32_t kind, uint32_t index, const Bytes &values = {}) {
+    return Record('atar', Words({(uint32_t)type, 0, kind, index, 0}) + values);
+}
+
+/* Every error and warning posted while it lives, each as it is posted,
+ * left in place for the reader that posted it to look at: the readers
+ * decide by the latest error whether a failure may be passed over. */
+class EveryPost {
+public:
+    EveryPost() {
+        gPosts = this;
+        ZiError_Register(OnError, 0);
+        ZiWarning_Register(OnWarning, 0);
+    }
+    ~EveryPost() {
+        ZiError_Register(nullptr, 0);
+        ZiWarning_Register(nullptr, 0);
+        gPosts = nullptr;
+    }
+    std::vector<PostRecord> errors, warnings;
+
+private:
+    static void Keep(std::vector<PostRecord> &into, uint32_t group) {
+        const TVgErrorGroupRecord &r = ZgErrorClient.errGroup[group];
+        into.push_back({r.last, r.message ? r.message : ""});
+        ZiErrorManager_Get(group, nullptr);
+    }
+    static void OnError(int32_t, int32_t, int32_t) { Keep(gPosts->errors, ZcErrorGroup_Error); }
+    static void OnWarning(int32_t, int32_t, int32_t) { Keep(gPosts->warnings, ZcErrorGroup_Warning); }
+    static inline EveryPost *gPosts = nullptr;
+};
+
+class HostileRecordTest : public ObjectRecordTest {
+public:
+    /* The root objects read inside the library, with every post. */
+    std::vector<TVgObject> ReadPosting(const Bytes &bytes, std::vector<PostRecord> &errors) {
+        delete log;
+        log = nullptr;
+        std::vector<TVgObject> roots;
+        {
+            EveryPost posts;
+            roots = Read(bytes);
+            errors = posts.errors;
+        }
+        log = new PostLog;
+        return roots;
+    }
+    /* Every root object of the bytes read as an application does, to the
+     * end of the file; the loop is bounded, so one that would never end
+     * shows as reads left over. */
+    std::vector<TVgObject> ReadThrough(const Bytes &bytes, int *reads) {
+        std::vector<TVgObject> roots;
+        EXPECT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
+        *reads = 0;
+        if (VgFile_OpenRead(file, nullptr) != kVgSuccess) return roots;
+        while (!VgFile_IsEndOfFile(file) && *reads < 20) {
+            ++*reads;
+            if (TVgObject object = VgFile_ReadObject(file)) roots.push_back(Own(object));
+        }
+        VgFile_Close(file);
+        return roots;
+    }
+};
+
+/* A C string object of the text. */
+Bytes String(const std::string &text) {
+    Bytes data(text.begin(), text.end());
+    data.push_back(0);
+    while (data.size() % 4) data.push_back(0);
+    return Record('strc', data);
+}
+/* A polyhedron of three vertices, one triangle and the edge given. */
+Bytes Polyhedron(const Bytes &edge) {
+    Bytes data = Words({3, 1, 1});
+    for (int i = 0; i < 9; ++i) data = data + Float(i == 3 || i == 7 ? 1.0f : 0.0f);
+    return Record('plhd', data + edge + Words({0, 1, 2, 0}));
+}
+
+TEST_F(HostileRecordTest, EachHostileRecordPostsItsErrorHandsOutNothingAndIsPassedOver) {
+    const Bytes header = Write({}, kSwapped);
+    const Bytes next = String("next");
+    struct Case {
+        const char *what;
+        Bytes body;
+        int32_t code;
+        const char *text;
+        bool readsOn; /* the record that follows is read */
+    };
+    const Case cases[] = {
+        {"a shader array holding an ambient light",
+         Container(TriMesh(1, 0, 0), Container(Array(kVgAttributeTypeSurfaceShader, 0, 0), Record('ambn', {}))),
+         kVgErrorInvalidObject, "Not a surface shader", true},
+        {"a trimesh edge with neither of its triangles", TriMesh(0, 0, 0, Bytes{0, 1, 255, 255}, 1),
+         kVgErrorInconsistentFileData, "at least one triangleIndex must be present for each edge", true},
+        {"a trimesh edge past its triangles", TriMesh(0, 0, 0, Bytes{0, 1, 0, 7}, 1), kVgErrorInconsistentFileData,
+         "triangleIndex in edge out of range", true},
+        {"huge attribute-type counts", TriMesh(0xFFFFFFFF, 0x10000000, 0x7FFFFFFF), kVgErrorReadFailed,
+         "Record too short for its counts", true},
+        {"a polyhedron edge past its triangles", Polyhedron(Words({0, 1, 0, 5})), kVgErrorInconsistentFileData,
+         "triangleIndex in edge out of range", true},
+        {"a polyhedron edge with neither of its triangles", Polyhedron(Words({0, 1, 0xFFFFFFFF, 0xFFFFFFFF})),
+         kVgErrorInconsistentFileData, "edge must have at least one triangle", true},
+        {"a record asking 2 GiB", BigWord('pnt ') + BigWord(0x80000000) + BigWord(0), kVgErrorReadFailed, nullptr,
+         false},
+        {"a record asking past the file's end", BigWord('pnt ') + BigWord(0x100) + BigWord(0), kVgErrorReadFailed,
+         nullptr, false},
+        {"a string without its 0 byte", Record('strc', {'a', 'b', 'c', 'd'}), kVgErrorReadFailed,
+         "String not terminated correctly.", true},
+        {"a texture of 2^32 - 1 rows of no bytes", Record('txpm', Words({1, 0xFFFFFFFF, 0, 32, 0, 0, 0})),
+         kVgErrorInconsistentFileData, "pixmap rowBytes too small.", true},
+        {"a 16-bit texture of 32-bit pixels", Record('txpm', Words({1, 1, 4, 16, 0, 0, 1, 0})),
+         kVgErrorInconsistentFileData, "pixelSize must be 32.", true},
+        {"a mipmap level outside its image",
+         Record('txmm', Words({0, 0, 0, 1, /* level 0 */ 1, 1, 4, 4, /* image */ 0})), kVgErrorInconsistentFileData,
+         "Mipmap level outside image.", true},
+        {"a pixmap marker of 16-bit RGB32 pixels",
+         Record('mrkp', Words({0, 0, 0, 0, 0, /* pixmap */ 1, 1, 4, 16, 0, 0, 1, 0})), kVgErrorInconsistentFileData,
+         "pixelSize must be 32.", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<PostRecord> errors;
+        std::vector<TVgObject> read = ReadPosting(header + c.body + next, errors);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors[0].code, c.code) << errors[0].text;
+        if (c.text) {
+            EXPECT_TRUE(Posted({errors[0]}, c.code, c.text));
+        }
+        /* and as an application reads it, to the end of the file */
+        int reads = 0;
+        std::vector<TVgObject> roots = ReadThrough(header + c.body + next, &reads);
+        EXPECT_LT(reads, 20) << "the file moves past the record";
+        ASSERT_EQ(roots.size(), c.readsOn ? 1u : 0u) << "nothing of the hostile record is handed out";
+        if (c.readsOn) {
+            char *text = nullptr;
+            ASSERT_EQ(VgCString_GetString(roots[0], &text), kVgSuccess);
+            EXPECT_STREQ(text, "next");
+            VgCString_EmptyData(&text);
+        }
+    }
+}
+
+/* A file cut inside its last record is not at its end while the cut
+ * record's bytes remain: the read that follows reports the damage, hands
+ * out nothing and moves to the end, so a reader looping on the end of the
+ * file learns that the file was damaged. */
+TEST_F(HostileRecordTest, AFileCutInsideItsLastRecordIsNotAtItsEndUntilTheCutRecordIsRead) {
+    const Bytes whole = Write({}, kSwapped) + String("first") + String("second");
+    const Bytes cut(whole.begin(), whole.end() - 3);
+    int reads = 0;
+    EXPECT_EQ(ReadThrough(cut, &reads).size(), 1u) << "the first string reads";
+    EXPECT_EQ(reads, 2) << "the cut string is read, and fails";
+    EXPECT_EQ(VgMemoryStorage_Set(storage, cut.data(), (uint32_t)cut.size()), kVgSuccess);
+    ASSERT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess);
+    TVgObject first = VgFile_ReadObject(file);
+    ASSERT_NE(first, nullptr);
+    VgObject_Dispose(first);
+    EXPECT_EQ(VgFile_IsEndOfFile(file), kVgFalse) << "the cut record's bytes remain";
+    EXPECT_EQ(VgFile_ReadObject(file), nullptr);
+    EXPECT_EQ(VgFile_IsEndOfFile(file), kVgTrue);
+    VgFile_Close(file);
+}
+
+}  // namespace
+
+namespace {
+
+/* The bytes of a file written through the exports in one pass, and which
+ * submits failed. */
+Bytes WriteThroughExports(const std::vector<TVgObject> &objects, TVgFileMode mode, std::vector<bool> *failed) {
+    TVgObject out = VgMemoryStorage_New(nullptr, 0), file = VgFile_New(), view = VgView_New();
+    VgFile_SetStorage(file, out);
+    VgFile_OpenWrite(file, mode);
+    VgView_StartWriting(view, file);
+    for (TVgObject o : objects) failed->push_back(VgObject_Submit(o, view) != kVgSuccess);
+    EXPECT_EQ(VgView_EndWriting(view), kVgViewStatusDone);
+    EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+    unsigned char *buffer = nullptr;
+    uint32_t size = 0;
+    VgMemoryStorage_GetBuffer(out, &buffer, &size, nullptr);
+    Bytes bytes(buffer, buffer + size);
+    VgObject_Dispose(view);
+    VgObject_Dispose(file);
+    VgObject_Dispose(out);
+    return bytes;
+}
+
+TEST_F(HostileRecordTest, WhatWouldNotReadBackIsNotWrittenAndTheRestIsWrittenWhole) {
+    TVgPointData at = {{1, 2, 3}, nullptr};
+    TVgObject a = Own(VgPoint_New(&at)), b = Own(VgPoint_New(&at)), c = Own(VgPoint_New(&at));
+    /* the exports make none; the library's own readers start from one */
+    TVgObject bare = Own(ZiTextureShader_New(nullptr));
+    ASSERT_NE(bare, nullptr);
+    /* levels that do not halve */
+    unsigned char pixels[4 * 4 * 4 + 2 * 2 * 4 + 4] = {};
+    TVgMipmap mipmap = {};
+    mipmap.image = VgMemoryStorage_New(pixels, sizeof pixels);
+    mipmap.useMipmapping = kVgTrue;
+    mipmap.byteOrder = kVgEndianLittle;
+    mipmap.mipmaps[0] = {4, 4, 16, 0};
+    mipmap.mipmaps[1] = {2, 1, 8, 64};
+    mipmap.mipmaps[2] = {1, 1, 4, 72};
+    TVgObject uneven = Own(VgMipmapTexture_New(&mipmap));
+    VgObject_Dispose(mipmap.image);
+    ASSERT_NE(uneven, nullptr);
+    TVgObject unlabelled = Own(VgFillStyle_New(7));
+    ASSERT_NE(unlabelled, nullptr);
+    struct Case {
+        TVgFileMode mode;
+        std::vector<TVgObject> bad;
+        std::vector<std::pair<int32_t, const char *>> posts;
+    };
+    const Case cases[] = {
+        {kVgFileModeNormal, {bare, uneven},
+         {{kVgErrorInconsistentFileData, "No texture in texture shader"},
+          {kVgErrorObjectWriteFailed, "Mipmap levels do not match."}}},
+        {kVgFileModeStream | kVgFileModeText, {bare, uneven, unlabelled},
+         {{kVgErrorInconsistentFileData, "No texture in texture shader"},
+          {kVgErrorObjectWriteFailed, "Mipmap levels do not match."},
+          {kVgErrorInvalidParameter, "No label for 7 in label type 7"}}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.mode);
+        std::vector<TVgObject> all = {a};
+        /* the last fails too: nothing of it may stay at the end */
+        for (TVgObject bad : k.bad) {
+            if (all.size() > 1) all.push_back(all.size() % 4 == 1 ? b : c);
+            all.push_back(bad);
+        }
+        log->Clear();
+        std::vector<bool> failed;
+        Bytes written = WriteThroughExports(all, k.mode, &failed);
+        for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(failed[i], i % 2 == 1) << "submit " << i;
+        for (auto [code, text] : k.posts) EXPECT_TRUE(PostedError(code, text)) << text;
+        std::vector<TVgObject> good;
+        for (size_t i = 0; i < all.size(); i += 2) good.push_back(all[i]);
+        std::vector<bool> none;
+        EXPECT_EQ(WithoutLabelCounter(written), WithoutLabelCounter(WriteThroughExports(good, k.mode, &none)))
+            << "no fragment of what failed";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,424 @@
+/*
+ * The trimesh paths against the general case, in the renderer's own
+ * process on the software engine: random bumpy grids under random
+ * cameras, transforms (non-uniform scales among them) and lights, drawn by
+ * the case the chooser takes and again by the general case (a per-triangle
+ * highlight array whose switches are all off sends a mesh there, changing
+ * nothing else), picture against picture; the choice itself as a table;
+ * every allocation of every case made to fail once; a box that misses its
+ * points; and the lighting of a vertex by attenuated point and spot lights
+ * against the formulas worked in double.
+ */
+#include "LyrelInProcess.h"
+
+#include "System/Stub.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+struct D3 {
+    double x, y, z;
+};
+double Dot(D3 a, D3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+D3 Unit(D3 a) {
+    const double l = sqrt(Dot(a, a));
+    return D3{a.x / l, a.y / l, a.z / l};
+}
+
+/* A grid of n x n points over [-1, 1]^2 on z = bump sin(3x + phase) cos(2y), its
+ * analytic normals, some triangles wound the other way, face and vertex
+ * colours to attach at will, and the record that holds what is attached. */
+struct Mesh {
+    std::vector<TVgPoint3D> points;
+    std::vector<TVgVector3D> normals;
+    std::vector<TVgTriMeshTriangleData> triangles;
+    std::vector<TVgColorRGB> faceColors, vertexColors;
+    std::vector<uint32_t> highlightsOff;
+    std::vector<TVgTriMeshAttributeData> vertexArrays, faceArrays;
+    TVgObject attributeSet = nullptr;
+    TVgTriMeshData data = {};
+
+    Mesh(int n, float bump, float phase, std::mt19937 &random) {
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const float x = -1 + 2.0f * i / (n - 1), y = -1 + 2.0f * j / (n - 1);
+                points.push_back({x, y, bump * sinf(3 * x + phase) * cosf(2 * y)});
+                const D3 normal = Unit(D3{-3 * bump * cos(3 * x + phase) * cos(2 * y),
+                                          2 * bump * sin(3 * x + phase) * sin(2 * y), 1});
+                normals.push_back({(float)normal.x, (float)normal.y, (float)normal.z});
+                vertexColors.push_back({unit(random), unit(random), unit(random)});
+            }
+        for (int j = 0; j + 1 < n; ++j)
+            for (int i = 0; i + 1 < n; ++i) {
+                const uint32_t a = j * n + i, b = a + 1, c = a + n, d = c + 1;
+                TVgTriMeshTriangleData t1 = {{a, b, d}}, t2 = {{a, d, c}};
+                if (random() % 5 == 0) std::swap(t1.pointIndices[1], t1.pointIndices[2]);
+                triangles.push_back(t1);
+                triangles.push_back(t2);
+            }
+        for (size_t t = 0; t < triangles.size(); ++t) faceColors.push_back({unit(random), unit(random), unit(random)});
+        highlightsOff.assign(triangles.size(), kVgOff);
+    }
+    TVgTriMeshData *Data(bool general) {
+        std::vector<TVgTriMeshAttributeData> faces = faceArrays;
+        if (general) faces.push_back({kVgAttributeTypeHighlightState, highlightsOff.data(), nullptr});
+        usedFaces = faces;
+        data = {};
+        data.triMeshAttributeSet = attributeSet;
+        data.numPoints = (uint32_t)points.size();
+        data.points = points.data();
+        data.numTriangles = (uint32_t)triangles.size();
+        data.triangles = triangles.data();
+        data.numVertexAttributeTypes = (uint32_t)vertexArrays.size();
+        data.vertexAttributeTypes = vertexArrays.empty() ? nullptr : vertexArrays.data();
+        data.numTriangleAttributeTypes = (uint32_t)usedFaces.size();
+        data.triangleAttributeTypes = usedFaces.empty() ? nullptr : usedFaces.data();
+        data.bBox.isEmpty = kVgFalse;
+        data.bBox.min = data.bBox.max = points[0];
+        for (const TVgPoint3D &p : points) {
+            data.bBox.min = {std::min(data.bBox.min.x, p.x), std::min(data.bBox.min.y, p.y),
+                             std::min(data.bBox.min.z, p.z)};
+            data.bBox.max = {std::max(data.bBox.max.x, p.x), std::max(data.bBox.max.y, p.y),
+                             std::max(data.bBox.max.z, p.z)};
+        }
+        return &data;
+    }
+    std::vector<TVgTriMeshAttributeData> usedFaces;
+};
+
+/* One scene: what the mesh carries and how it is drawn. */
+struct Setting {
+    bool clipped, normals, faceColors, vertexColors;
+    TVgInterpolationStyle interpolation;
+    TVgBackfacingStyle style;
+};
+
+class LyrelPaths : public LyrelInProcess {
+protected:
+    void SetUp() override {
+        LyrelInProcess::SetUp();
+        MakeView(48, 40);
+        lambert = Own(VgLambertIllumination_New());
+        phong = Own(VgPhongIllumination_New());
+        none = Own(VgNULLIllumination_New());
+    }
+
+    /* Random lights of every kind, every attenuation and fall-off. */
+    void RandomLights(std::mt19937 &random) {
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        ClearLights();
+        AddAmbient(0.2f + 0.3f * unit(random), {unit(random), unit(random), unit(random)});
+        if (random() % 3) AddDirectional({unit(random) - 0.5f, unit(random) - 0.5f, -1}, unit(random), {1, 1, 1});
+        if (random() % 2)
+            AddPoint({3 * unit(random) - 1.5f, 3 * unit(random) - 1.5f, 1 + 2 * unit(random)},
+                     (TVgAttenuationType)(random() % 3), 0.5f + unit(random), {unit(random), 1, unit(random)});
+        if (random() % 2)
+            AddSpot({0, 0, 3}, {unit(random) - 0.5f, unit(random) - 0.5f, -1}, 0.3f, 0.7f,
+                    (TVgFallOffType)(random() % 4), (TVgAttenuationType)(random() % 3), 1, {1, unit(random), 1});
+    }
+
+    /* The mesh under the setting's styles and the transform, by the case the
+     * chooser takes or by the general case: the picture and the case. */
+    std::vector<uint32_t> Draw(Mesh &mesh, const Setting &s, const TVgMatrix4x4 &transform, TVgObject illumination,
+                               bool general, TLYTMCase *taken = nullptr, TVgStatus *submitted = nullptr,
+                               TVgViewStatus *frameStatus = nullptr) {
+        TVgTriMeshData *data = mesh.Data(general);
+        TVgStatus status = kVgSuccess;
+        const TVgViewStatus frame = Frame([&] {
+            VgShader_Submit(illumination, view);
+            VgBackfacingStyle_Submit(s.style, view);
+            VgInterpolationStyle_Submit(s.interpolation, view);
+            VgMatrixTransform_Submit(&transform, view);
+            status = VgTriMesh_Submit(data, view);
+        });
+        if (frameStatus)
+            *frameStatus = frame;
+        else
+            EXPECT_EQ(frame, kVgViewStatusDone);
+        if (taken) *taken = LYgTM_LastCase;
+        if (submitted) *submitted = status;
+        return pixels;
+    }
+
+    void Attach(Mesh &mesh, const Setting &s) {
+        mesh.vertexArrays.clear();
+        mesh.faceArrays.clear();
+        if (s.normals) mesh.vertexArrays.push_back({kVgAttributeTypeNormal, mesh.normals.data(), nullptr});
+        if (s.vertexColors)
+            mesh.vertexArrays.push_back({kVgAttributeTypeDiffuseColor, mesh.vertexColors.data(), nullptr});
+        if (s.faceColors) mesh.faceArrays.push_back({kVgAttributeTypeDiffuseColor, mesh.faceColors.data(), nullptr});
+    }
+
+    /* A rotation about z and x, a non-uniform scale and a small shift. */
+    static TVgMatrix4x4 RandomTransform(std::mt19937 &random) {
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        const float a = 6.283f * unit(random), b = 0.6f * (unit(random) - 0.5f);
+        const float sx = 0.6f + 0.8f * unit(random), sy = 0.6f + 0.8f * unit(random), sz = 0.5f + 1.5f * unit(random);
+        const float ca = cosf(a), sa = sinf(a), cb = cosf(b), sb = sinf(b);
+        /* p' = p S Rz Rx + t, as rows */
+        TVgMatrix4x4 m = {};
+        const float rz[3][3] = {{ca, sa, 0}, {-sa, ca, 0}, {0, 0, 1}}, rx[3][3] = {{1, 0, 0}, {0, cb, sb}, {0, -sb, cb}};
+        const float scale[3] = {sx, sy, sz};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                float v = 0;
+                for (int k = 0; k < 3; ++k) v += rz[i][k] * rx[k][j];
+                m.value[i][j] = scale[i] * v;
+            }
+        m.value[3][0] = 0.2f * (unit(random) - 0.5f);
+        m.value[3][1] = 0.2f * (unit(random) - 0.5f);
+        m.value[3][3] = 1;
+        return m;
+    }
+
+    void CameraFor(const Setting &s, std::mt19937 &random) {
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        if (s.clipped)
+            SetCamera({0.6f * (unit(random) - 0.5f), 0.6f * (unit(random) - 0.5f), 1.0f + 0.4f * unit(random)}, {0, 0, 0},
+                      1.0f);
+        else
+            SetCamera({0.3f * (unit(random) - 0.5f), 0.3f * (unit(random) - 0.5f), 7.5f + unit(random)}, {0, 0, 0}, 0.8f);
+    }
+
+    TVgObject Illumination(std::mt19937 &random) {
+        const uint32_t pick = random() % 5;
+        return pick < 2 ? lambert : pick < 4 ? phong : none;
+    }
+
+    TVgObject lambert = nullptr, phong = nullptr, none = nullptr;
+};
+
+const TLYTMCase kShare1Clip0[3] = {LYcTMCase_Share1_Clip0_Both, LYcTMCase_Share1_Clip0_Culled, LYcTMCase_General};
+const TLYTMCase kShare1Clip1[3] = {LYcTMCase_Share1_Clip1_Both, LYcTMCase_Share1_Clip1_Culled, LYcTMCase_General};
+const TLYTMCase kShare0Clip0[3] = {LYcTMCase_Share0_Clip0_Both, LYcTMCase_Share0_Clip0_Culled,
+                                   LYcTMCase_Share0_Clip0_Both};
+
+/* The case a setting takes. */
+TLYTMCase Expected(const Setting &s) {
+    const bool shareable = s.normals && s.interpolation == kVgInterpolationStyleVertex && !s.faceColors;
+    if (s.clipped) return shareable ? kShare1Clip1[s.style] : LYcTMCase_Share0_Clip1;
+    return shareable ? kShare1Clip0[s.style] : kShare0Clip0[s.style];
+}
+
+TEST(LyrelCaseChoice, ATableOverClipCodesSharingStylesAndSize) {
+    const TVgBackfacingStyle styles[] = {kVgBackfacingStyleBoth, kVgBackfacingStyleCulled, kVgBackfacingStyleFlipped};
+    for (uint32_t clipOr : {0u, 0x01u, 0x10u, 0x20u, 0x3Fu, 0xFFFFu})
+        for (bool shareable : {false, true})
+            for (TVgBackfacingStyle style : styles) {
+                const Setting s = {clipOr != 0, shareable, false, false,
+                                   shareable ? kVgInterpolationStyleVertex : kVgInterpolationStyleNone, style};
+                EXPECT_EQ(LYiTM_ChooseCase(clipOr, shareable, style, 100), Expected(s))
+                    << "clip " << clipOr << ", shareable " << shareable << ", style " << style;
+                /* remap entries hold 24-bit indices: larger meshes take the general case */
+                EXPECT_EQ(LYiTM_ChooseCase(clipOr, shareable, style, (1u << 24)), Expected(s));
+                EXPECT_EQ(LYiTM_ChooseCase(clipOr, shareable, style, (1u << 24) + 1), LYcTMCase_General);
+            }
+}
+
+/* Every setting, drawn by its case and by the general case: the same
+ * coverage, every colour within a step or two of the general case's. */
+TEST_F(LyrelPaths, EveryCaseDrawsWhatTheGeneralCaseDraws) {
+    std::mt19937 random(301);
+    const TVgInterpolationStyle interpolations[] = {kVgInterpolationStyleNone, kVgInterpolationStyleVertex,
+                                                    kVgInterpolationStylePixel};
+    int runs = 0, cases[8] = {};
+    for (int round = 0; round < 8; ++round)
+        for (bool clipped : {false, true})
+            for (bool normals : {false, true})
+                for (TVgInterpolationStyle interpolation : interpolations)
+                    for (TVgBackfacingStyle style :
+                         {kVgBackfacingStyleBoth, kVgBackfacingStyleCulled, kVgBackfacingStyleFlipped}) {
+                        const Setting s = {clipped, normals, random() % 4 == 0, random() % 3 == 0, interpolation,
+                                           style};
+                        Mesh mesh(7 + (int)(random() % 4), 0.25f, (float)(random() % 7), random);
+                        Attach(mesh, s);
+                        RandomLights(random);
+                        CameraFor(s, random);
+                        const TVgMatrix4x4 transform = RandomTransform(random);
+                        TVgObject illumination = Illumination(random);
+                        TLYTMCase taken;
+                        const std::vector<uint32_t> fast = Draw(mesh, s, transform, illumination, false, &taken);
+                        ASSERT_EQ(taken, Expected(s)) << "round " << round << ", clipped " << clipped << ", normals "
+                                                      << normals << ", interpolation " << interpolation << ", style "
+                                                      << style << ", face colours " << s.faceColors;
+                        TLYTMCase general;
+                        const std::vector<uint32_t> reference = Draw(mesh, s, transform, illumination, true, &general);
+                        ASSERT_EQ(general, LYcTMCase_General);
+                        const PictureDifference d = Compare(fast, reference, background);
+                        EXPECT_EQ(d.coverage, 0) << "case " << taken << ", round " << round;
+                        EXPECT_LE(d.worstChannel, 2)
+                            << "case " << taken << ", round " << round << ", interpolation " << interpolation
+                            << ", style " << style << ", face colours " << s.faceColors << ", vertex colours "
+                            << s.vertexColors << ", normals " << normals << ", illumination "
+                            << (illumination == lambert ? "Lambert" : illumination == phong ? "Phong" : "none");
+                        EXPECT_GT(d.drawn, 30) << "case " << taken;
+                        ++runs, ++cases[taken];
+                    }
+    for (TLYTMCase c : {LYcTMCase_Share1_Clip1_Both, LYcTMCase_Share1_Clip1_Culled, LYcTMCase_Share0_Clip1,
+                        LYcTMCase_Share1_Clip0_Both, LYcTMCase_Share1_Clip0_Culled, LYcTMCase_Share0_Clip0_Culled,
+                        LYcTMCase_Share0_Clip0_Both})
+        EXPECT_GT(cases[c], 2) << "case " << c;
+    EXPECT_EQ(runs, 288);
+}
+
+/* With only an ambient light every path lights a point by the ambient
+ * coefficient times the light times the diffuse colour: shared, unshared
+ * and the general case alike. */
+TEST_F(LyrelPaths, AmbientLightAloneLightsEveryPathAlike) {
+    std::mt19937 random(302);
+    ClearLights();
+    AddAmbient(0.8f, {1, 1, 1});
+    SetCamera({0, 0, 8}, {0, 0, 0}, 0.8f);
+    TVgMatrix4x4 identity = {};
+    for (int i = 0; i < 4; ++i) identity.value[i][i] = 1;
+    Mesh mesh(8, 0.0f, 0, random);
+    TVgObject set = Own(VgAttributeSet_New());
+    const float ka = 0.5f;
+    ASSERT_EQ(VgAttributeSet_Add(set, kVgAttributeTypeAmbientCoefficient, &ka), kVgSuccess);
+    mesh.attributeSet = set;
+    std::vector<uint32_t> pictures[3];
+    const Setting settings[3] = {{false, true, false, false, kVgInterpolationStyleVertex, kVgBackfacingStyleBoth},
+                                 {false, false, false, false, kVgInterpolationStyleVertex, kVgBackfacingStyleBoth},
+                                 {false, true, false, false, kVgInterpolationStyleVertex, kVgBackfacingStyleBoth}};
+    for (int k = 0; k < 3; ++k) {
+        Attach(mesh, settings[k]);
+        pictures[k] = Draw(mesh, settings[k], identity, lambert, k == 2);
+    }
+    /* ambient coefficient 0.5, light 0.8, diffuse grey 0.5: 0.2, channel 51 */
+    EXPECT_EQ(pictures[0][(size_t)20 * width + 24] & 0xFFFFFF, 0x333333u);
+    for (int k = 1; k < 3; ++k) {
+        const PictureDifference d = Compare(pictures[0], pictures[k], background);
+        EXPECT_EQ(d.coverage, 0) << k;
+        EXPECT_LE(d.worstChannel, 1) << k;
+    }
+}
+
+/* A box that says the mesh lies inside while a point lies behind the eye:
+ * the unclipped case checks its points and the clipped case draws it, as
+ * it draws the mesh with its true box. */
+TEST_F(LyrelPaths, AnUnclippedCaseWhoseBoxMissesAPointHandsTheMeshToTheClippedCase) {
+    std::mt19937 random(303);
+    ClearLights();
+    AddAmbient(0.3f, {1, 1, 1});
+    AddDirectional({0, 0, -1}, 0.7f, {1, 1, 1});
+    SetCamera({0, 0, 4}, {0, 0, 0}, 0.9f);
+    for (bool normals : {true, false}) {
+        for (TVgBackfacingStyle style : {kVgBackfacingStyleBoth, kVgBackfacingStyleCulled}) {
+            Mesh mesh(7, 0.1f, 0, random);
+            mesh.points[10].z = 9; /* behind the eye at z = 4 */
+            const Setting s = {false, normals, false, false, kVgInterpolationStyleVertex, style};
+            Attach(mesh, s);
+            TVgTriMeshData *data = mesh.Data(false);
+            TVgTriMeshData lying = *data;
+            lying.bBox.max.z = 0.2f; /* the box of the mesh without that point */
+            const TVgTriMeshData truthful = *data;
+            TLYTMCase taken[2];
+            std::vector<uint32_t> pictures[2];
+            for (int k = 0; k < 2; ++k) {
+                const TVgTriMeshData *record = k == 0 ? &lying : &truthful;
+                EXPECT_EQ(Frame([&] {
+                              VgShader_Submit(lambert, view);
+                              VgBackfacingStyle_Submit(style, view);
+                              VgInterpolationStyle_Submit(kVgInterpolationStyleVertex, view);
+                              EXPECT_EQ(VgTriMesh_Submit(record, view), kVgSuccess);
+                          }),
+                          kVgViewStatusDone);
+                taken[k] = LYgTM_LastCase;
+                pictures[k] = pixels;
+            }
+            EXPECT_EQ(taken[0], taken[1]) << "normals " << normals << ", style " << style;
+            EXPECT_EQ(taken[1], normals ? kShare1Clip1[style] : LYcTMCase_Share0_Clip1);
+            const PictureDifference d = Compare(pictures[0], pictures[1], background);
+            EXPECT_EQ(d.coverage, 0);
+            EXPECT_EQ(d.worstChannel, 0);
+            EXPECT_GT(d.drawn, 200);
+        }
+    }
+}
+
+/* Each of the first allocations of a frame, made to fail in turn on a
+ * fresh renderer (so that every work array is grown again): where a case
+ * cannot grow an array the general case draws the same picture; where the
+ * renderer itself cannot go on, the frame or the mesh fails with its
+ * post; nothing is drawn wrong and nothing leaks. */
+TEST_F(LyrelPaths, EveryAllocationOfEveryCaseMayFail) {
+    std::mt19937 random(304);
+    ClearLights();
+    AddAmbient(0.3f, {1, 1, 1});
+    AddDirectional({0.2f, 0.1f, -1}, 0.7f, {1, 1, 1});
+    TVgMatrix4x4 identity = {};
+    for (int i = 0; i < 4; ++i) identity.value[i][i] = 1;
+    const Setting settings[] = {
+        {false, true, false, false, kVgInterpolationStyleVertex, kVgBackfacingStyleBoth},
+        {false, true, false, false, kVgInterpolationStyleVertex, kVgBackfacingStyleCulled},
+        {false, false, false, false, kVgInterpolationStyleVertex, kVgBackfacingStyleBoth},
+        {false, false, false, false, kVgInterpolationStyleVertex, kVgBackfacingStyleCulled},
+        {true, true, false, false, kVgInterpolationStyleVertex, kVgBackfacingStyleBoth},
+        {true, true, false, false, kVgInterpolationStyleVertex, kVgBackfacingStyleCulled},
+        {true, false, false, false, kVgInterpolationStyleVertex, kVgBackfacingStyleBoth},
+    };
+    int recovered = 0, refused = 0;
+    for (const Setting &s : settings) {
+        int fellBack = 0;
+        Mesh mesh(7, 0.25f, 1, random);
+        Attach(mesh, s);
+        CameraFor(s, random);
+        NewRenderer();
+        const std::vector<uint32_t> reference = Draw(mesh, s, identity, lambert, false);
+        for (uint32_t k = 1; k <= 40; ++k) {
+            NewRenderer();
+            Errors::calls.clear();
+            LYiMemory_FailAfter(k);
+            TVgStatus submitted = kVgSuccess;
+            TVgViewStatus frame = kVgViewStatusDone;
+            TLYTMCase taken;
+            const std::vector<uint32_t> picture = Draw(mesh, s, identity, lambert, false, &taken, &submitted, &frame);
+            LYiMemory_FailAfter(0);
+            fellBack += frame == kVgViewStatusDone && taken == LYcTMCase_General;
+            if (frame != kVgViewStatusDone || submitted != kVgSuccess) {
+                EXPECT_TRUE(Posted(kVgErrorOutOfMemory) || frame != kVgViewStatusDone)
+                    << "case " << Expected(s) << ", allocation " << k << ": a failed mesh posts";
+                ++refused;
+                continue;
+            }
+            const PictureDifference d = Compare(picture, reference, background);
+            EXPECT_EQ(d.coverage, 0) << "case " << Expected(s) << ", allocation " << k;
+            EXPECT_LE(d.worstChannel, 2) << "case " << Expected(s) << ", allocation " << k;
+            recovered += d.coverage == 0;
+        }
+        EXPECT_GT(fellBack, 0) << "case " << Expected(s) << ": some failure left the mesh to the general case";
+    }
+    EXPECT_GT(recovered, 100);
+    /* every block the renderers allocated went with them */
+    const TLYMemoryBlock *before = LYiMemory_FirstBlock();
+    NewRenderer();
+    EXPECT_NE(LYiMemory_FirstBlock(), before) << "the last renderer's blocks are freed with it";
+}
+
+/* A pixmap marker whose rows run past its storage is the caller's bad
+ * pixmap (-28472), never an internal fault, and nothing is read; the core
+ * refuses such a marker before a renderer sees it, so the marker method is
+ * called here with one. */
+TEST_F(LyrelPaths, APixmapMarkerRunningPastItsStorageIsRefusedWithItsPost) {
+    std::vector<uint8_t> bytes(16, 0xFF);
+    TVgObject storage = Own(VgMemoryStorage_New(bytes.data(), (uint32_t)bytes.size()));
+    TVgPixmapMarkerData marker = {};
+    marker.pixmap = {storage, 4, 8, 16, 32, kVgPixelTypeARGB32, kVgEndianLittle, kVgEndianLittle};
+    SetCamera({0, 0, 5}, {0, 0, 0}, 0.8f);
+    TVgStatus status = kVgSuccess;
+    Errors::calls.clear();
+    (void)Frame([&] {
+        /* inside an entry, as the view calls a renderer's method */
+        ASSERT_TRUE(ZiStub_Enter());
+        status = LYrPixmapMarker_Submit(view, VgXObjectClass_GetPrivate(LYgRendererClass, renderer), nullptr, &marker);
+        ZiStub_Leave();
+    });
+    EXPECT_EQ(status, kVgFailure);
+    EXPECT_TRUE(Posted(kVgErrorInvalidObjectType));
+    EXPECT_FALSE(Posted(kVgErrorInternal));
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+/*
+ * The viewer application's files: the window title, opening a scene file,
+ * saving the model through a temporary file renamed over the target,
+ * starting another instance, and the file dropped on the viewer with the
+ * shortcuts that name one. A name that does not fit its 260-byte buffer is
+ * refused, never cut.
+ */
+#include "ViewerApp.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <strings.h>
+
+namespace {
+
+void iOpen_Report(void) { vaReport("CreateFile failed", "Yikes", MB_OK); }
+void iSave_Report(const char *text) { vaReport(text, "Save As Error", MB_OK); }
+
+/* A file that the viewer reads from the name given. */
+HANDLE iFile_OpenRead(const char *name) {
+    return CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+}
+
+/* Where a save lands: the file a symbolic link points to, so the link stays
+ * a link, or the name itself for a new file. `existing` keeps the old file
+ * open (its permissions go to the new one). */
+bool iSave_Target(const char *name, char *target, HANDLE *existing) {
+    *existing = iFile_OpenRead(name);
+    if (*existing == INVALID_HANDLE_VALUE) {
+        snprintf(target, MAX_PATH, "%s", name);
+        return true;
+    }
+    DWORD length = GetFinalPathNameByHandleA(*existing, target, MAX_PATH, 0);
+    if (length == 0 || length >= MAX_PATH) {
+        CloseHandle(*existing);
+        *existing = INVALID_HANDLE_VALUE;
+        return false;
+    }
+    return true;
+}
+
+/* A new file beside the target under a name nobody has: made exclusively,
+ * so nothing that exists is touched. */
+HANDLE iSave_Temporary(const char *target, HANDLE model, char *temporary) {
+    const char *slash = strrchr(target, '/');
+    int folder = slash ? (int)(slash - target + 1) : 0;
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        int length = snprintf(temporary, MAX_PATH, "%.*s.vgview-%lu-%u.tmp", folder, target,
+                              (unsigned long)GetCurrentProcessId(), attempt);
+        if (length < 0 || length >= MAX_PATH) break;
+        HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, model);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+/* The shell link's target in its long form; false when the target does not
+ * resolve or does not fit. */
+bool iShortcut_Resolve(HWND window, char *path) {
+    if (FAILED(CoInitialize(NULL))) return false;
+    IShellLinkA *link = NULL;
+    IPersistFile *persist = NULL;
+    bool resolved = false;
+    WCHAR wide[MAX_PATH];
+    if (SUCCEEDED(CoCreateInstance(&CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, &IID_IShellLinkA, (void **)&link)) &&
+        SUCCEEDED(link->lpVtbl->QueryInterface(link, &IID_IPersistFile, (void **)&persist)) &&
+        MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH) > 0 &&
+        SUCCEEDED(persist->lpVtbl->Load(persist, wide, STGM_READ)) &&
+        SUCCEEDED(link->lpVtbl->Resolve(link, window, SLR_ANY_MATCH))) {
+        char target[MAX_PATH] = "";
+        if (SUCCEEDED(link->lpVtbl->GetPath(link, target, MAX_PATH, NULL, 0)) && target[0]) {
+            memcpy(path, target, MAX_PATH);
+            resolved = true;
+        }
+    }
+    if (persist) persist->lpVtbl->Release(persist);
+    if (link) link->lpVtbl->Release(link);
+    CoUninitialize();
+    return resolved;
+}
+
+bool iFile_IsShortcut(const char *path) {
+    size_t length = strlen(path);
+    return length > 4 && strcasecmp(path + length - 4, ".lnk") == 0;
+}
+
+}  // namespace
+
+void vaSetTitle(HWND window, const char *fileName) {
+    char program[256];
+    LoadStringA(vaApp.instance, kVaStringTitle, program, sizeof program);
+    char title[1024];
+    if (fileName && !vaApp.noName) {
+        char name[_MAX_FNAME], extension[_MAX_EXT];
+        _splitpath(fileName, NULL, NULL, name, extension);
+        snprintf(title, sizeof title, "%s%s - %s", name, extension, program);
+    } else {
+        snprintf(title, sizeof title, "%s", program);
+    }
+    title[255] = '\0'; /* a title holds 255 characters at most */
+    vaApp.noName = 0;
+    SetWindowTextA(window, title);
+}
+
+void vaOpenFile(void) {
+    char name[MAX_PATH];
+    if (!vaFileDialog(name, TRUE)) return;
+    HANDLE file = iFile_OpenRead(name);
+    if (file == INVALID_HANDLE_VALUE) {
+        /* The title keeps naming what is shown. */
+        iOpen_Report();
+        return;
+    }
+    VgWinViewerUseFile(vaApp.viewer, file);
+    CloseHandle(file);
+    vaSetTitle(vaApp.mainWindow, name);
+    InvalidateRect(vaApp.mainWindow, NULL, FALSE);
+}
+
+void vaSaveFileAs(void) {
+    char name[MAX_PATH];
+    if (!vaFileDialog(name, FALSE)) return;
+    char target[MAX_PATH], temporary[MAX_PATH];
+    HANDLE existing;
+    if (!iSave_Target(name, target, &existing)) {
+        iSave_Report("CreateFile failed");
+        return;
+    }
+    HANDLE file = iSave_Temporary(target, existing == INVALID_HANDLE_VALUE ? NULL : existing, temporary);
+    if (existing != INVALID_HANDLE_VALUE) CloseHandle(existing);
+    if (file == INVALID_HANDLE_VALUE) {
+        iSave_Report("CreateFile failed");
+        return;
+    }
+    /* The old file is replaced only by a whole new one that reached the disk. */
+    bool written = VgWinViewerWriteFile(vaApp.viewer, file) == kVgSuccess;
+    written = FlushFileBuffers(file) && written;
+    written = CloseHandle(file) && written;
+    if (!written) {
+        DeleteFileA(temporary);
+        iSave_Report("VgWinViewerWriteFile failed");
+        return;
+    }
+    if (!MoveFileExA(temporary, target, MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(temporary);
+        iSave_Report("MoveFileEx failed");
+        return;
+    }
+    vaSetTitle(vaApp.mainWindow, name);
+}
+
+void vaNewInstance(void) {
+    char path[MAX_PATH];
+    DWORD length = GetModuleFileNameA(NULL, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        vaReport("GetModuleFileName failed", "Yikes", MB_OK);
+        return;
+    }
+    if (WinExec(path, SW_SHOWNORMAL) <= 31) vaReport("WinExec failed", "Yikes", MB_OK);
+}
+
+void vaFileDropped(HWND window, HDROP drop) {
+    if (DragQueryFileA(drop, 0, NULL, 0) >= MAX_PATH) return;
+    char path[MAX_PATH];
+    if (!DragQueryFileA(drop, 0, path, MAX_PATH)) return;
+    if (iFile_IsShortcut(path) && !iShortcut_Resolve(window, path)) return;
+    vaSetTitle(window, path);
+}
