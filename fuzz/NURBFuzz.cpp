@@ -206,20 +206,7 @@ void PatchCase(Reader &in, Scene &scene) {
 }
 
 /* What the patch class makes sure of before it calls the tessellator. */
-bool Tessellable(const TVgNURBPatchData &d) {
-    if (ZiNURBPatch_ValidateData(&d) != kVgSuccess || d.uOrder > 11 || d.vOrder > 11 || d.numColumns < d.uOrder ||
-        d.numRows < d.vOrder)
-        return false;
-    auto usable = [](const std::vector<float> &knots, uint32_t order, uint32_t count) {
-        bool span = false;
-        for (float k : knots)
-            if (!isfinite(k)) return false;
-        for (uint32_t i = order - 1; i < count; ++i) span |= knots[i] < knots[i + 1];
-        return span;
-    };
-    return usable(std::vector<float>(d.uKnots, d.uKnots + d.uOrder + d.numColumns), d.uOrder, d.numColumns) &&
-           usable(std::vector<float>(d.vKnots, d.vKnots + d.vOrder + d.numRows), d.vOrder, d.numRows);
-}
+bool Tessellable(const TVgNURBPatchData &d) { return ZiNURBPatch_ValidateData(&d) == kVgSuccess; }
 
 /* The patch class's clamps, and a cap on the constant counts. */
 TVgSubdivisionStyleData Clamped(TVgSubdivisionStyleData s) {
