@@ -395,3 +395,58 @@ TEST_F(NURBCurveTest, BoundsAreThoseOfTheControlPolygon) {
     TVgObject curve = Own(VgNURBCurve_New(&d));
     ExpectControlPointBox(curve, c.points);
 }
+
+/* Every allocation of a curve's SetData and of its cached decomposition,
+ * and of a patch's SetData, can fail: the call fails with -28482, the old
+ * record stands, nothing is left half made, and the next draw works. */
+TEST_F(NURBCurveTest, AFailedAllocationInSetDataOrTheDecompositionLeavesNothing) {
+    Curve c = Cubic();
+    const TVgNURBCurveData d = c.Data(NewSet());
+    TVgObject curve = Own(VgNURBCurve_New(&d));
+    TVgRationalPoint4D corners[4] = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}};
+    float knots[4] = {0, 0, 1, 1};
+    const TVgNURBPatchData p = {2, 2, 2, 2, corners, knots, knots, 0, nullptr, NewSet()};
+    TVgObject patch = Own(VgNURBPatch_New(&p));
+    ASSERT_TRUE(curve && patch);
+    auto draws = [&](TVgObject object, float c1) {
+        return !DrawUnder({kVgSubdivisionMethodConstant, c1, 2}, [&] {
+                    EXPECT_EQ(ZiGeometry_Submit(object, view), kVgSuccess);
+                }).empty();
+    };
+    /* Each call arms the failure itself, past what its frame allocates. */
+    auto armed = [](uint32_t n, const std::function<TVgStatus()> &call, bool *failed) {
+        ZiMemory_FailAllocationAfter(n);
+        const TVgStatus status = call();
+        *failed = ZiMemory_GetAllocationCount() >= n;
+        ZiMemory_FailAllocationAfter(0);
+        return status;
+    };
+    const std::function<TVgStatus(uint32_t, bool *)> calls[] = {
+        [&](uint32_t n, bool *failed) { return armed(n, [&] { return VgNURBCurve_SetData(curve, &d); }, failed); },
+        [&](uint32_t n, bool *failed) { return armed(n, [&] { return VgNURBPatch_SetData(patch, &p); }, failed); },
+        /* a new count each time, so the cached polyline is made anew */
+        [&](uint32_t n, bool *failed) {
+            TVgStatus status = kVgSuccess;
+            DrawNurbs([&] {
+                SubmitStyle({kVgSubdivisionMethodConstant, (float)(3 + n % 5), 2});
+                status = armed(n, [&] { return ZiGeometry_Submit(curve, view); }, failed);
+            });
+            return status;
+        },
+    };
+    for (size_t k = 0; k < 3; ++k) {
+        bool reachedTheEnd = false;
+        for (uint32_t n = 1; n < 100 && !reachedTheEnd; ++n) {
+            log->Clear();
+            bool failed = false;
+            const TVgStatus status = calls[k](n, &failed);
+            reachedTheEnd = !failed;
+            if (failed) {
+                EXPECT_EQ(status, kVgFailure) << "call " << k << ", allocation " << n;
+                EXPECT_TRUE(log->HasError(kVgErrorOutOfMemory)) << "call " << k << ", allocation " << n;
+            }
+            EXPECT_TRUE(draws(k == 1 ? patch : curve, 4.0f + n % 2)) << "call " << k << ", allocation " << n;
+        }
+        EXPECT_TRUE(reachedTheEnd) << "call " << k;
+    }
+}
