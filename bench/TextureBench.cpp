@@ -3,9 +3,14 @@
  * thread, into a 640 x 480 memory context of 32-bit pixels with a 32-bit z
  * buffer: frames of 20,000 random perspective-textured triangles of 50
  * pixels, and of 200 of 5,000 (render start with clear, the triangles,
- * render end), from a mipmapped 256 x 256 texture. Three cases: plain with
- * 16-bit texels and with 32-bit texels (both the four-pixel walk), and
- * decal with highlight (the per-pixel walk).
+ * render end), from a mipmapped 256 x 256 texture. The cases: plain with
+ * 16-bit texels and with 32-bit texels (both the four-pixel walk), decal
+ * with highlight (the per-pixel walk), lit (texture operations 1 and 3),
+ * and plain into a 16-bit 1-5-5-5 buffer. Where OSMesa is built in, the
+ * same 50-pixel frames of the lit and 16-bit cases are drawn by llvmpipe
+ * (perspective-correct, nearest texel of the nearest level, modulated by
+ * the vertex colour and with the highlight as secondary colour; the 16-bit
+ * frame into its 5-6-5 buffer) and the ratios are printed.
  */
 #include "KYVEX.h"
 #include "RandomTriangles.h"
@@ -13,9 +18,17 @@
 #include <benchmark/benchmark.h>
 
 #include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
 
+#include <chrono>
 #include <random>
 #include <vector>
+
+#ifdef VG_BENCH_OSMESA
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/osmesa.h>
+#endif
 
 namespace {
 
@@ -73,14 +86,29 @@ struct Texture {
     }
 };
 
-enum Case { kPlain16, kPlain32, kDecal };
+enum Case { kPlain16, kPlain32, kDecal, kLit1, kLit3, kInto16 };
+
+/* Triangles per second of the 50-pixel runs, by case, for the ratios. */
+double gKyvex[6], gLlvmpipe[6];
+
+uint32_t iOp(Case which) {
+    switch (which) {
+        case kDecal: return kKyTextureOpDecal | kKyTextureOpModulate | kKyTextureOpHighlight;
+        case kLit1: return kKyTextureOpModulate;
+        case kLit3: return kKyTextureOpModulate | kKyTextureOpHighlight;
+        default: return 0;
+    }
+}
 
 void Textured(benchmark::State &state, Case which, bool large) {
     const Frame &frame = large ? LargeFrame() : SmallFrame();
     std::vector<uint32_t> pixels((size_t)kWidth * kHeight);
     TKyDevice device{};
     device.deviceType = kKyDeviceMemory;
-    device.memory = TKyMemoryDevice{kWidth * 4, kKyPixelARGB32, kWidth, kHeight, pixels.data()};
+    if (which == kInto16)
+        device.memory = TKyMemoryDevice{kWidth * 2, kKyPixelARGB16, kWidth, kHeight, pixels.data()};
+    else
+        device.memory = TKyMemoryDevice{kWidth * 4, kKyPixelARGB32, kWidth, kHeight, pixels.data()};
     const TKyRect rect{0, kWidth, 0, kHeight};
     TKyDrawContext *context = nullptr;
     TKyEngine *engine = KyDeviceGetFirstEngine(&device);
@@ -88,23 +116,23 @@ void Textured(benchmark::State &state, Case which, bool large) {
         state.SkipWithError("no software engine context");
         return;
     }
-    Texture images(which == kPlain16 ? kKyPixelRGB16 : kKyPixelRGB32);
+    const TKyPixelType texelType = which == kPlain16 || which == kInto16 ? kKyPixelRGB16 : kKyPixelRGB32;
+    Texture images(texelType);
     TKyTexture *texture = nullptr;
-    if (KyTextureNew(engine, kKyTextureMipmap, which == kPlain16 ? kKyPixelRGB16 : kKyPixelRGB32, images.levels.data(),
-                     &texture) != kKyStatusOK) {
+    if (KyTextureNew(engine, kKyTextureMipmap, texelType, images.levels.data(), &texture) != kKyStatusOK) {
         state.SkipWithError("no texture");
         KyDrawContextDelete(context);
         return;
     }
     auto setInt = reinterpret_cast<TKyDrawSetIntMethod>(context->methods[kKyDrawMethodSetInt]);
     auto setPtr = reinterpret_cast<TKyDrawSetPtrMethod>(context->methods[kKyDrawMethodSetPtr]);
-    setInt(context, kKyTagTextureOp,
-           which == kDecal ? kKyTextureOpDecal | kKyTextureOpModulate | kKyTextureOpHighlight : 0);
+    setInt(context, kKyTagTextureOp, iOp(which));
     setPtr(context, kKyTagTexture, texture);
     auto start = reinterpret_cast<TKyDrawRenderStartMethod>(context->methods[kKyDrawMethodRenderStart]);
     auto end = reinterpret_cast<TKyDrawRenderEndMethod>(context->methods[kKyDrawMethodRenderEnd]);
     auto triangle = reinterpret_cast<TKyDrawTriTextureMethod>(context->methods[kKyDrawMethodDrawTriTexture]);
     const TKyVertexTexture *v = frame.vertices.data();
+    const auto began = std::chrono::steady_clock::now();
     for (auto _ : state) {
         start(context, nullptr, nullptr);
         for (int t = 0; t < frame.triangles; ++t) triangle(context, v + 3 * t, v + 3 * t + 1, v + 3 * t + 2, 0);
@@ -116,7 +144,77 @@ void Textured(benchmark::State &state, Case which, bool large) {
     state.counters["pixels/s"] = benchmark::Counter(triangles * frame.area, benchmark::Counter::kIsRate);
     KyTextureDelete(engine, texture);
     KyDrawContextDelete(context);
+    if (!large) gKyvex[which] = triangles / std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }
+
+#ifdef VG_BENCH_OSMESA
+/* The same 50-pixel frame through llvmpipe: clip-space vertices with the
+ * frame's 1/w (so the texture is perspective-correct), the kd colour
+ * modulating, the ks colour added as secondary colour for operation 3. */
+void Llvmpipe(benchmark::State &state, Case which) {
+    const Frame &frame = SmallFrame();
+    struct GLVertex {
+        float x, y, z, w, u, v, r, g, b, sr, sg, sb;
+    };
+    std::vector<GLVertex> vertices;
+    for (const TKyVertexTexture &t : frame.vertices) {
+        const float w = 1.0f / t.invW;
+        vertices.push_back(GLVertex{(2.0f * t.x / kWidth - 1) * w, (1 - 2.0f * t.y / kHeight) * w, (2 * t.z - 1) * w, w,
+                                    t.uOverW * w, t.vOverW * w, t.kdR / 3, t.kdG / 3, t.kdB / 3, t.ksR, t.ksG, t.ksB});
+    }
+    std::vector<uint32_t> pixels((size_t)kWidth * kHeight);
+    OSMesaContext context = OSMesaCreateContextExt(which == kInto16 ? OSMESA_RGB_565 : OSMESA_BGRA, 24, 0, 0, nullptr);
+    if (!context || !OSMesaMakeCurrent(context, pixels.data(), which == kInto16 ? GL_UNSIGNED_SHORT_5_6_5
+                                                                                   : GL_UNSIGNED_BYTE,
+                                       kWidth, kHeight)) {
+        state.SkipWithError("no OSMesa context");
+        if (context) OSMesaDestroyContext(context);
+        return;
+    }
+    const bool wide = which != kInto16;
+    Texture images(wide ? kKyPixelRGB32 : kKyPixelRGB16);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    for (int k = 0; k <= kLog2Texture; ++k) {
+        const int size = 1 << (kLog2Texture - k);
+        glTexImage2D(GL_TEXTURE_2D, k, wide ? GL_RGB8 : GL_RGB5, size, size, 0, wide ? GL_BGRA : GL_BGRA,
+                     wide ? GL_UNSIGNED_BYTE : GL_UNSIGNED_SHORT_1_5_5_5_REV, images.levels[k].pixmap);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, which == kLit1 || which == kLit3 ? GL_MODULATE : GL_REPLACE);
+    if (which == kLit3) glEnable(GL_COLOR_SUM);
+    glViewport(0, 0, kWidth, kHeight);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(1.0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(4, GL_FLOAT, sizeof(GLVertex), &vertices[0].x);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(GLVertex), &vertices[0].u);
+    glColorPointer(3, GL_FLOAT, sizeof(GLVertex), &vertices[0].r);
+    if (which == kLit3) {
+        glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
+        glSecondaryColorPointer(3, GL_FLOAT, sizeof(GLVertex), &vertices[0].sr);
+    }
+    const auto began = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLES, 0, 3 * frame.triangles);
+        glFinish();
+    }
+    const double triangles = (double)frame.triangles * (double)state.iterations();
+    gLlvmpipe[which] = triangles / std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    state.counters["triangles/s"] = benchmark::Counter(triangles, benchmark::Counter::kIsRate);
+    glDeleteTextures(1, &name);
+    OSMesaDestroyContext(context);
+}
+#endif
 
 BENCHMARK_CAPTURE(Textured, Plain16Small, kPlain16, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Textured, Plain16Large, kPlain16, true)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -124,7 +222,32 @@ BENCHMARK_CAPTURE(Textured, Plain32Small, kPlain32, false)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(Textured, Plain32Large, kPlain32, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Textured, DecalSmall, kDecal, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Textured, DecalLarge, kDecal, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Textured, Lit1Small, kLit1, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Textured, Lit3Small, kLit3, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Textured, Into16Small, kInto16, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+#ifdef VG_BENCH_OSMESA
+BENCHMARK_CAPTURE(Llvmpipe, Lit1Small, kLit1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Llvmpipe, Lit3Small, kLit3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Llvmpipe, Into16Small, kInto16)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    setenv("LP_NUM_THREADS", "0", 1); /* llvmpipe draws on the calling thread */
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const char *names[] = {"plain 16-bit texels", "plain 32-bit texels", "decal", "lit, operation 1",
+                           "lit, operation 3", "plain into 1-5-5-5"};
+    for (int c : {kLit1, kLit3, kInto16}) {
+        if (gKyvex[c] <= 0) continue;
+        printf("\n50-px triangles, %s: %.2f M triangles/s", names[c], gKyvex[c] / 1e6);
+        if (gLlvmpipe[c] > 0)
+            printf(", llvmpipe %.2f M/s, ratio %.2f (target 1.5)", gLlvmpipe[c] / 1e6, gKyvex[c] / gLlvmpipe[c]);
+    }
+    if (gLlvmpipe[kLit1] <= 0) printf("\n(built without OSMesa: run bench/setup and reconfigure for the comparison)");
+    printf("\n");
+    return 0;
+}

@@ -6,6 +6,7 @@
  */
 #include "LY_Memory.h"
 #include "LY_Methods.h"
+#include "LY_TriMesh.h"
 
 #include "DebugCapture.h"
 #include "IOTest.h"
@@ -244,6 +245,25 @@ TEST(LyrelFastMath, TheTablesAndTheNamedValues) {
     EXPECT_TRUE(isfinite(zero));
     EXPECT_EQ(zero, ldexpf(1.4140625f, 63));
     EXPECT_EQ(LYiFastMath_Exp2(-127 * 1024 - 1), 0.0f);
+}
+
+/* The colour clamps give 0 for a NaN, whatever its sign bit, so no NaN
+ * reaches an engine vertex. */
+TEST(LyrelClamps, NaNGivesZeroInEveryClamp) {
+    const float nans[] = {NAN, -NAN};
+    for (float n : nans) {
+        EXPECT_EQ(LYiClamp01(n), 0.0f);
+        EXPECT_EQ(LYiAtMostOne(n), 0.0f);
+        EXPECT_EQ(LYiVertex_ClampComponent(n), 0.0f);
+    }
+    struct Case {
+        float in, clamp01, clampComponent;
+    } cases[] = {{-0.5f, 0, 0}, {0.25f, 0.25f, 0.25f}, {1.0f, 1.0f, 0.99999f}, {INFINITY, 1.0f, 0.99999f},
+                 {-INFINITY, 0, 0}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(LYiClamp01(c.in), c.clamp01) << c.in;
+        EXPECT_EQ(LYiVertex_ClampComponent(c.in), c.clampComponent) << c.in;
+    }
 }
 
 TEST(LyrelFastMath, PowAndInvSqrtStayWithinTheirTenBitsOfTheLibrary) {

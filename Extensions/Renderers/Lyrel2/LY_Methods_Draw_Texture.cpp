@@ -36,7 +36,7 @@ void iMap_Delete(TLYRendererPrivate *lyrelData, TLYTextureMap *map) {
     if (map->imageOwned == 1) {
         if (map->imageMemory) LYmFree(lyrelData, map->imageMemory);
     } else {
-        LYmAssert(map->imageMemory == NULL);
+        LYmAssertText(map->imageMemory == NULL, "pTextureMap->imageMemory == NULL");
     }
     map->imageMemory = NULL;
     LYmArrayFree(lyrelData, &map->kyvexTextureList);
@@ -410,7 +410,8 @@ int iMap_Add(TLYRendererPrivate *d, TVgObject shader, TLYTextureMap **out) {
     for (uint32_t e = 0; e < engines; ++e)
         *LYiArray_At<TLYKyvexTexture>(map.kyvexTextureList, e) = TLYKyvexTexture{LYiDraw_GetEngine(d, e), NULL};
     if (iMap_Load(d, &map)) *out = &map;
-    LYmAssert(*out ? (*out)->loaded : 1);
+    LYmAssertText(*out ? (*out)->loaded : 1, "pLyrelData->drawData.textureData.activeLYTextureMap ? "
+                                             "pLyrelData->drawData.textureData.activeLYTextureMap->loaded : 1");
     return 1;
 }
 
@@ -461,9 +462,11 @@ void LYiTexture_EndPass(TLYRendererPrivate *lyrelData) {
 int LYiTexture_Map_SetActive(TLYRendererPrivate *lyrelData, TVgObject textureShader) {
     TLYTextureData &textures = lyrelData->drawData.textureData;
     if (!iMap_Add(lyrelData, textureShader, &textures.activeLYTextureMap)) return 0;
-    LYmAssert(lyrelData->drawData.textureData.activeLYTextureMap
-                  ? lyrelData->drawData.textureData.activeLYTextureMap->loaded
-                  : 1);
+    LYmAssertText(lyrelData->drawData.textureData.activeLYTextureMap
+                      ? lyrelData->drawData.textureData.activeLYTextureMap->loaded
+                      : 1,
+                  "pLyrelData->drawData.textureData.activeLYTextureMap ? "
+                  "pLyrelData->drawData.textureData.activeLYTextureMap->loaded : 1");
     textures.uvTransformUsed = 0;
     if (VgShader_GetUVTransform(textureShader, &textures.uvTransform) == kVgSuccess) {
         static const TVgMatrix3x3 identity = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};

@@ -75,7 +75,8 @@ int LYiOmniVertex_Transform(TLYRendererPrivate *lyrelData, uint32_t count, const
 }
 
 void LYiOmniVertex_ToDevice(TLYOmniVertex *vertex, float scaleX, float scaleY) {
-    LYmAssertPointer(vertex);
+    LYmAssertText(LYiPointer_IsGood(vertex),
+                  "(unsigned long)pOmniVertex != NULL && (unsigned long)pOmniVertex != LYcMemoryBlock_Garbage");
     TKyVertexTexture &k = vertex->kyvexVertex;
     LYiDevice_Transform(vertex->clipCoord, vertex->equalFlags, scaleX, scaleY, &k.x, &k.y, &k.z, &k.invW);
 }

@@ -178,9 +178,11 @@ void iChooseTexture(TLYRendererPrivate *lyrelData) {
     } else if (LYiTexture_Map_SetActive(lyrelData, state.activeTextureShader) != 1) {
         state.activeTextureShader = NULL;
     }
-    LYmAssert(lyrelData->drawData.textureData.activeLYTextureMap
-                  ? lyrelData->drawData.textureData.activeLYTextureMap->loaded
-                  : 1);
+    LYmAssertText(lyrelData->drawData.textureData.activeLYTextureMap
+                      ? lyrelData->drawData.textureData.activeLYTextureMap->loaded
+                      : 1,
+                  "pLyrelData->drawData.textureData.activeLYTextureMap ? "
+                  "pLyrelData->drawData.textureData.activeLYTextureMap->loaded : 1");
 }
 
 }  // namespace

@@ -51,9 +51,12 @@ struct TLYIndexClipper {
         const int64_t n = iAppend(state.lyrelData, work.kyvexTriangleArray, 20);
         if (n < 0) return 0;
         const TLYVertexRemap *vertexRemaps = LYiWork<TLYVertexRemap>(work.remap_VertexArray);
-        LYmAssert(LYiRemap_ArrayIndex(vertexRemaps[pVIndex0]) == LYcWork_VArray_InBounds);
-        LYmAssert(LYiRemap_ArrayIndex(vertexRemaps[pVIndex1]) == LYcWork_VArray_InBounds);
-        LYmAssert(LYiRemap_ArrayIndex(vertexRemaps[pVIndex2]) == LYcWork_VArray_InBounds);
+        LYmAssertText(LYiRemap_ArrayIndex(vertexRemaps[pVIndex0]) == LYcWork_VArray_InBounds,
+                      "vertexRemaps[pVIndex0].arrayIndex == LYcWork_VArray_InBounds");
+        LYmAssertText(LYiRemap_ArrayIndex(vertexRemaps[pVIndex1]) == LYcWork_VArray_InBounds,
+                      "vertexRemaps[pVIndex1].arrayIndex == LYcWork_VArray_InBounds");
+        LYmAssertText(LYiRemap_ArrayIndex(vertexRemaps[pVIndex2]) == LYcWork_VArray_InBounds,
+                      "vertexRemaps[pVIndex2].arrayIndex == LYcWork_VArray_InBounds");
         TKyIndexedTriangle &t = LYiWork<TKyIndexedTriangle>(work.kyvexTriangleArray)[n];
         t.triangleFlags = state.triangleFlags;
         t.vertices[0] = LYiRemap_Index(vertexRemaps[pVIndex0]);

@@ -164,7 +164,7 @@ void iRenderEdge(TLYRendererPrivate *d, TLYEdgeEnd *ends, const TVgVector3D *con
     }
     const TLYStateData &state = render.stateData;
     if (state.backfacingStyle != kVgBackfacingStyleBoth) {
-        LYmAssertArgument(tNormals);
+        LYmAssertText(tNormals != NULL, "(unsigned long)tNormals != NULL");
         bool away[2];
         for (int j = 0; j < 2; ++j) {
             if (tNormals[j] == NULL) {

@@ -168,6 +168,10 @@ void LYrTM_Share0_Clip1_ClassifyVertices(TLYRendererPrivate *d, uint32_t first, 
  * the UV transform) beside the clip coordinates, which the face clipper
  * takes where a point's w is 0. */
 void LYrTM_Share0_Clip1_UV(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
+    const TVgTriMeshData *data = d->renderData.geomData.triMeshData;
+    const TVgTriMeshAttributeData *uv = LYiTM_FindVertexAttribute(data, kVgAttributeTypeShadingUV);
+    if (uv == NULL) uv = LYiTM_FindVertexAttribute(data, kVgAttributeTypeSurfaceUV);
+    LYmAssertText(uv != NULL && uv->data != NULL, "(unsigned long)UVPtr != NULL");
     LYiTM_Batches(first, count, [&](uint32_t f, uint32_t n) {
         LYiVertex_ComputeUVCoord(d, f, n);
         LYiVertex_RawUV(d, f, n);

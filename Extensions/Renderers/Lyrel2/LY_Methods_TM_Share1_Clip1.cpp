@@ -84,13 +84,15 @@ void iRemap(TLYRendererPrivate *d, uint32_t numPoints) {
     for (uint32_t i = 0; i < numPoints; ++i) {
         TLYVertexRemap *curRemapVertex = &remaps[i];
         if (flags[i].clipFlags == 0) {
-            LYmAssert(LYiRemap_ArrayIndex(*curRemapVertex) == LYcWork_VArray_InBounds);
+            LYmAssertText(LYiRemap_ArrayIndex(*curRemapVertex) == LYcWork_VArray_InBounds,
+                          "curRemapVertex->arrayIndex == LYcWork_VArray_InBounds");
             *curRemapVertex = LYiRemap_Make(LYcWork_VArray_InBounds, inBoundsRemap++);
         } else if (LYiRemap_ArrayIndex(*curRemapVertex) != LYcWork_VArray_Unused) {
             *curRemapVertex = LYiRemap_Make(LYcWork_VArray_Clipped, clipped++);
         }
     }
-    LYmAssert(d->renderData.geomData.inBoundsVertices == inBoundsRemap);
+    LYmAssertText(d->renderData.geomData.inBoundsVertices == inBoundsRemap,
+                  "pLyrelData->renderData.geomData.inBoundsVertices == inBoundsRemap");
     d->renderData.geomData.outOfBoundsVertices = clipped;
 }
 
@@ -131,6 +133,11 @@ bool iClipTriangles(TLYRendererPrivate *d, const TVgTriMeshData *data) {
     return true;
 }
 
+const char *const kCornerTexts[3] = {
+    "vertexRemaps[curTriMeshTriangle->pointIndices[0]].arrayIndex == LYcWork_VArray_InBounds",
+    "vertexRemaps[curTriMeshTriangle->pointIndices[1]].arrayIndex == LYcWork_VArray_InBounds",
+    "vertexRemaps[curTriMeshTriangle->pointIndices[2]].arrayIndex == LYcWork_VArray_InBounds"};
+
 /* A NoClip triangle as the next engine triangle. */
 void iQueue(TLYRendererPrivate *d, uint32_t t, uint32_t triangleFlags, uint32_t *next) {
     const TVgTriMeshData *data = d->renderData.geomData.triMeshData;
@@ -141,7 +148,7 @@ void iQueue(TLYRendererPrivate *d, uint32_t t, uint32_t triangleFlags, uint32_t 
     e.triangleFlags = triangleFlags;
     for (int k = 0; k < 3; ++k) {
         LYmAssertText(LYiRemap_ArrayIndex(vertexRemaps[curTriMeshTriangle->pointIndices[k]]) == LYcWork_VArray_InBounds,
-                      "vertexRemaps[curTriMeshTriangle->pointIndices[k]].arrayIndex == LYcWork_VArray_InBounds");
+                      kCornerTexts[k]);
         e.vertices[k] = LYiRemap_Index(vertexRemaps[curTriMeshTriangle->pointIndices[k]]);
     }
 }
@@ -233,7 +240,8 @@ int LYrTM_Share1_Clip1_Both(TLYRendererPrivate *d, const TVgTriMeshData *data) {
     TLYGeomData &geom = d->renderData.geomData;
     if (!iGrowPerPoint(d, data)) return 0;
     iClassifyVertices(d, 0, data->numPoints);
-    LYmAssert(d->renderData.geomData.inBoundsVertices <= data->numPoints);
+    LYmAssertText(d->renderData.geomData.inBoundsVertices <= data->numPoints,
+                  "pLyrelData->renderData.geomData.inBoundsVertices <= pTriMeshData->numPoints");
     if (geom.inBoundsVertices < data->numPoints) {
         geom.numNoClipTriangles = geom.numClipTriangles = 0;
         uint8_t *flags = LYiWork<uint8_t>(work.flag_TriangleArray);
@@ -262,7 +270,8 @@ int LYrTM_Share1_Clip1_Culled(TLYRendererPrivate *d, const TVgTriMeshData *data)
     if (!iGrowPerPoint(d, data) || !LYmArrayGrow(d, &work.kyvexTriangleArray, data->numTriangles)) return 0;
     iClassifyVertices(d, 0, data->numPoints);
     LYiTM_RunStage(d, LYcTask_Share1_Clip1_Culled_WorldPoints, data->numPoints);
-    LYmAssert(d->renderData.geomData.inBoundsVertices <= data->numPoints);
+    LYmAssertText(d->renderData.geomData.inBoundsVertices <= data->numPoints,
+                  "pLyrelData->renderData.geomData.inBoundsVertices <= pTriMeshData->numPoints");
     LYiTM_RunStage(d, LYcTask_Share1_Clip1_Culled_Classify, data->numTriangles);
     iRemap(d, data->numPoints);
     if (!LYmArrayGrow(d, &iVertices(d, 1), geom.outOfBoundsVertices) ||
