@@ -40,6 +40,7 @@ struct TSlots {
     bool refuseExisting = false; /* a face array that exists already is kept as it is */
     bool ignored = false; /* the list is read past, with a warning */
     TVgObject **indirect = NULL; /* slots that are no array (a general polygon's contours): owned */
+    bool contours = false; /* a general polygon's, with the warnings of its own reader */
     bool mesh = false; /* a mesh's vertices or faces, read by the mesh's own reader */
     ~TSlots() { ZiMemory_Free(indirect); }
 };
@@ -57,6 +58,7 @@ bool iContourSlots(TVgGeneralPolygonData *d, TSlots *s) {
             s->indirect[i++] = &d->contours[c].vertices[v].attributeSet;
     s->first = s->indirect[0];
     s->count = (uint32_t)total;
+    s->contours = true;
     return true;
 }
 
@@ -183,7 +185,10 @@ TVgStatus iList_Write(const void *data, TVgObject file) {
 TVgStatus iSlots_Fill(const TVgObjectList &list, const TSlots &s, TVgObject file) {
     TVgObject *read = (TVgObject *)ZiMemory_Allocate(s.count * (uint32_t)sizeof(TVgObject));
     if (read == NULL) return kVgFailure;
-    if (ZiObjectList_ReadObjects(&list, kVgSetTypeAttribute, s.count, read, sizeof(TVgObject), file) != kVgSuccess) {
+    if (ZiObjectList_ReadObjectsWarning(&list, kVgSetTypeAttribute, s.count, read, sizeof(TVgObject),
+                                        s.contours ? "non-attributeset in GeometryAttributeSet" : "Reading object list",
+                                        s.contours ? kVgWarningObjectCountMismatch : kVgWarningReadFailed,
+                                        file) != kVgSuccess) {
         ZiMemory_Free(read);
         return kVgFailure;
     }

@@ -34,7 +34,7 @@ bool iCheckPixmap(const TVgStoragePixmap *p) {
            ZmCheck_Pixmap(iIsMemoryStorage(p->image), kVgErrorUnsupportedValue,
                           "image must be kVgStorageTypeMemory.") &&
            ZmCheck_Pixmap(p->width != 0 && p->height != 0, kVgErrorParameterNULL, "pixmap must be at least 1x1.") &&
-           ZmCheck_Pixmap(p->width * p->pixelSize / 8 <= p->rowBytes, kVgErrorParameterNULL,
+           ZmCheck_Pixmap((uint64_t)p->width * p->pixelSize / 8 <= p->rowBytes, kVgErrorParameterNULL,
                           "pixmap rowBytes too small.") &&
            ZmCheck_Pixmap(!wide || p->pixelSize == 32, kVgErrorInvalidData, "pixelSize must be 32.") &&
            ZmCheck_Pixmap(!narrow || p->pixelSize == 16, kVgErrorInvalidData, "pixelSize must be 16.") &&
