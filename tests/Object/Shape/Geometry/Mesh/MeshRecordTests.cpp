@@ -8,55 +8,22 @@
  */
 #include "MeshNumbers.h"
 #include "ObjectRecordTest.h"
+#include "SwappedRecords.h"
 
-#include "Object/AttributeSet.h"
 #include "VG3D.h"
 
 #include <map>
 #include <random>
-#include <regex>
 
 namespace {
 
-Bytes BigWord(uint32_t w) { return {(uint8_t)(w >> 24), (uint8_t)(w >> 16), (uint8_t)(w >> 8), (uint8_t)w}; }
-Bytes operator+(Bytes a, const Bytes &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-/* Big-endian words, as a byte-swapped file holds them on this host; a
- * float is given by its value. */
-Bytes Big(std::initializer_list<uint32_t> words) {
-    Bytes out;
-    for (uint32_t w : words) out = out + BigWord(w);
-    return out;
-}
-uint32_t FloatBits(float f) {
-    uint32_t w;
-    memcpy(&w, &f, 4);
-    return w;
-}
-Bytes Record(uint32_t type, const Bytes &data) {
-    return BigWord(type) + BigWord((uint32_t)data.size()) + data;
-}
-Bytes Container(const Bytes &object, const Bytes &subObjects) { return Record('cntr', object + subObjects); }
+using namespace swapped;
+
 /* Three vertices (0 0 0), (1 0 0), (0 1 0). */
 Bytes Triangle() {
-    Bytes out = Big({3});
-    for (int i = 0; i < 9; ++i) out = out + BigWord(FloatBits(i == 3 || i == 7 ? 1.0f : 0.0f));
+    Bytes out = Words({3});
+    for (int i = 0; i < 9; ++i) out = out + Float(i == 3 || i == 7 ? 1.0f : 0.0f);
     return out;
-}
-Bytes String(const std::string &text) {
-    Bytes data(text.begin(), text.end());
-    do data.push_back(0);
-    while (data.size() % 4);
-    return Record('strc', data);
-}
-
-/* A text file with its automatic labels numbered alike, whatever the
- * library-wide label counter stood at. */
-std::string WithoutLabelCounter(const Bytes &bytes) {
-    static const std::regex label("([A-Za-z]+)[0-9]+>");
-    return std::regex_replace(std::string(bytes.begin(), bytes.end()), label, "$1#>");
 }
 
 /* The offset of the data of the first record of the type in a byte-swapped
@@ -73,20 +40,6 @@ void Patch(Bytes &file, size_t at, uint32_t word) {
 
 class MeshRecordTest : public ObjectRecordTest {
 public:
-    /* An attribute set whose diffuse red is the tag. */
-    TVgObject Set(float tag) {
-        TVgObject set = Own(ZiAttributeSet_New());
-        TVgColorRGB colour = {tag, 0, 0};
-        ZiAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, &colour);
-        return set;
-    }
-    static std::string Tag(TVgObject set) {
-        TVgColorRGB colour = {};
-        if (ZiAttributeSet_Get(set, kVgAttributeTypeDiffuseColor, &colour) != kVgSuccess) return "?";
-        char text[16];
-        std::snprintf(text, sizeof text, "%g", colour.r);
-        return text;
-    }
     TVgMeshNode *Vertex(TVgObject mesh, float x, float y, float z = 0) {
         TVgVertex3D v = {{x, y, z}, nullptr};
         return ZiMesh_VertexNew(mesh, &v);
@@ -217,12 +170,12 @@ TVgObject SquareWithHole(MeshRecordTest &t, TVgObject mesh) {
 
 TEST_F(MeshRecordTest, ASquareWithASquareHoleIsItsRecordByteForByteAndCommentsItsNumbersInText) {
     TVgObject mesh = SquareWithHole(*this, Own(ZiMesh_New()));
-    Bytes expected = Big({8});
+    Bytes expected = Words({8});
     for (float p : {0, 0, 4, 0, 4, 4, 0, 4, 1, 1, 1, 3, 3, 3, 3, 1}) {
-        expected = expected + BigWord(FloatBits(p));
+        expected = expected + Float(p);
         if (expected.size() % 12 == 0) expected = expected + BigWord(0);
     }
-    expected = expected + Big({1, 1, 4, 0, 1, 2, 3, (uint32_t)-4, 4, 5, 6, 7});
+    expected = expected + Words({1, 1, 4, 0, 1, 2, 3, (uint32_t)-4, 4, 5, 6, 7});
     ASSERT_EQ(expected.size(), 148u);
     const Bytes file = Write({mesh}, kSwapped);
     EXPECT_EQ(Bytes(file.begin() + 24, file.end()), Record('mesh', expected)) << "no list, corners or edges follow";
@@ -343,7 +296,7 @@ TEST_F(MeshRecordTest, AnEdgeEntryNamingNoEdgeDropsItsSetAndKeepsTheOthersInStep
  * before, and the file reads on. */
 TEST_F(MeshRecordTest, HostileCountsAndNumbersPostTheirErrorsAndTheFileReadsOn) {
     const Bytes header = Write({}, kSwapped);
-    const Bytes triangle = Triangle() + Big({1, 0, 3, 0, 1, 2});
+    const Bytes triangle = Triangle() + Words({1, 0, 3, 0, 1, 2});
     const uint32_t huge = 0x40000000;
     struct Case {
         const char *what;
@@ -353,34 +306,34 @@ TEST_F(MeshRecordTest, HostileCountsAndNumbersPostTheirErrorsAndTheFileReadsOn) 
         bool meshRead;
     };
     const Case cases[] = {
-        {"vertices", Record('mesh', Big({huge})), kVgErrorReadFailed, "Record too short for its counts", false},
-        {"faces", Record('mesh', Triangle() + Big({huge, 0})), kVgErrorReadFailed, "Record too short for its counts",
+        {"vertices", Record('mesh', Words({huge})), kVgErrorReadFailed, "Record too short for its counts", false},
+        {"faces", Record('mesh', Triangle() + Words({huge, 0})), kVgErrorReadFailed, "Record too short for its counts",
          false},
-        {"contours", Record('mesh', Triangle() + Big({1, 0xFFFFFFFF, 3, 0, 1, 2})), kVgErrorReadFailed,
+        {"contours", Record('mesh', Triangle() + Words({1, 0xFFFFFFFF, 3, 0, 1, 2})), kVgErrorReadFailed,
          "Record too short for its counts", false},
-        {"a polygon's count", Record('mesh', Triangle() + Big({1, 0, 0x7FFFFFFF, 0, 1, 2})), kVgErrorReadFailed,
+        {"a polygon's count", Record('mesh', Triangle() + Words({1, 0, 0x7FFFFFFF, 0, 1, 2})), kVgErrorReadFailed,
          "Record too short for its counts", false},
-        {"a count with no size", Record('mesh', Triangle() + Big({1, 0, 0x80000000, 0, 1, 2})),
+        {"a count with no size", Record('mesh', Triangle() + Words({1, 0, 0x80000000, 0, 1, 2})),
          kVgErrorInconsistentFileData, "Invalid mesh face", false},
-        {"a face of two", Record('mesh', Triangle() + Big({1, 0, 2, 0, 1, 0})), kVgErrorInconsistentFileData,
+        {"a face of two", Record('mesh', Triangle() + Words({1, 0, 2, 0, 1, 0})), kVgErrorInconsistentFileData,
          "Invalid mesh face", false},
-        {"a vertex number past the vertices", Record('mesh', Triangle() + Big({1, 0, 3, 0, 1, 3})),
+        {"a vertex number past the vertices", Record('mesh', Triangle() + Words({1, 0, 3, 0, 1, 3})),
          kVgErrorInconsistentFileData, "Mesh face index out of range", false},
-        {"a face past the faces", Record('mesh', Triangle() + Big({1, 1, 3, 0, 1, 2, 3, 2, 1, 0})),
+        {"a face past the faces", Record('mesh', Triangle() + Words({1, 1, 3, 0, 1, 2, 3, 2, 1, 0})),
          kVgErrorInconsistentFileData, "Mesh face index out of range", false},
-        {"a hole before any face", Record('mesh', Triangle() + Big({1, 1, (uint32_t)-3, 0, 1, 2, 3, 0, 2, 1})),
+        {"a hole before any face", Record('mesh', Triangle() + Words({1, 1, (uint32_t)-3, 0, 1, 2, 3, 0, 2, 1})),
          kVgErrorInconsistentFileData, "First face in Mesh is a hole", true},
-        {"corners", Container(Record('mesh', triangle), Record('crnr', Big({huge}))), kVgErrorReadFailed,
+        {"corners", Container(Record('mesh', triangle), Record('crnr', Words({huge}))), kVgErrorReadFailed,
          "Record too short for its counts", true},
-        {"a corner's faces", Container(Record('mesh', triangle), Record('crnr', Big({1, 0, huge}))),
+        {"a corner's faces", Container(Record('mesh', triangle), Record('crnr', Words({1, 0, huge}))),
          kVgErrorReadFailed, "Record too short for its counts", true},
-        {"a corner past the vertices", Container(Record('mesh', triangle), Record('crnr', Big({1, 3, 1, 0}))),
+        {"a corner past the vertices", Container(Record('mesh', triangle), Record('crnr', Words({1, 3, 1, 0}))),
          kVgErrorInconsistentFileData, "Mesh face index out of range", true},
-        {"a corner past the faces", Container(Record('mesh', triangle), Record('crnr', Big({1, 0, 1, 1}))),
+        {"a corner past the faces", Container(Record('mesh', triangle), Record('crnr', Words({1, 0, 1, 1}))),
          kVgErrorInconsistentFileData, "Mesh face index out of range", true},
-        {"edges", Container(Record('mesh', triangle), Record('edge', Big({huge}))), kVgErrorReadFailed,
+        {"edges", Container(Record('mesh', triangle), Record('edge', Words({huge}))), kVgErrorReadFailed,
          "Record too short for its counts", true},
-        {"an edge past the vertices", Container(Record('mesh', triangle), Record('edge', Big({1, 0, 9}))),
+        {"an edge past the vertices", Container(Record('mesh', triangle), Record('edge', Words({1, 0, 9}))),
          kVgErrorInconsistentFileData, "Invalid mesh edges data", true},
     };
     for (const Case &c : cases) {
