@@ -291,7 +291,11 @@ TVgStatus ZiMesh_SubmitTriMeshDecomposition(TVgObject mesh, TVgObject view) {
     if (m->decomposition && !ZiMesh_IsTriMeshDecompositionValid(m, view)) ZiMesh_DiscardDecompositions(m);
     if (m->decomposition == NULL && !ZiMesh_BuildTriMesh(mesh, kVgTrue, &m->decomposition, view)) return kVgFailure;
     TVgObject d = m->decomposition;
-    return ZiView_SubmitGeometry(view, d->header.objectClass, d, ZiObject_PeekData(d));
+    /* A trimesh holds at least one triangle: a mesh that yields none is
+     * drawn face by face instead. */
+    const TVgTriMeshData *data = (const TVgTriMeshData *)ZiObject_PeekData(d);
+    if (data == NULL || data->numTriangles == 0) return kVgFailure;
+    return ZiView_SubmitGeometry(view, d->header.objectClass, d, data);
 }
 
 TVgStatus ZiMesh_SubmitFaces(TVgMeshPrivate *m, TVgObject view) {

@@ -353,6 +353,18 @@ TEST_F(MeshDrawTest, TriMeshValuesAreCompletedOrTheMeshIsDrawnFaceByFace) {
     EXPECT_EQ(drawn[0].type, (TVgObjectType)kVgGeometryTypeGeneralPolygon);
 }
 
+/* A trimesh holds at least one triangle: a mesh that yields none (loose
+ * vertices, all its faces deleted) is drawn face by face, which is
+ * nothing at all. */
+TEST_F(MeshDrawTest, AMeshWithoutTrianglesHandsOverNoTriMesh) {
+    TVgMeshNode *a = Vertex(0, 0), *b = Vertex(1, 2, 3);
+    EXPECT_TRUE(DrawTriMesh().empty());
+    TVgMeshNode *face = Face({a, b, Vertex(0, 1)});
+    EXPECT_EQ(DrawTriMesh().size(), 1u);
+    ASSERT_EQ(ZiMesh_FaceDelete(mesh, face), kVgSuccess);
+    EXPECT_TRUE(DrawTriMesh().empty());
+}
+
 class MeshDuplicateTest : public MeshDrawTest {};
 
 TEST_F(MeshDuplicateTest, ADuplicateEqualsItsSourceAndSharesNoSet) {
