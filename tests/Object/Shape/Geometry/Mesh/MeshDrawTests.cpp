@@ -8,6 +8,7 @@
  */
 #include "MeshFixture.h"
 
+#include "Object/Shape/Geometry/Decomposition/FullDecomp.h"
 #include "Object/Shape/Geometry/Linear/GeneralPolygon.h"
 #include "Object/Shape/Geometry/Linear/TriMesh.h"
 
@@ -273,6 +274,64 @@ TEST_F(MeshDrawTest, TriMeshTrianglesCoverEachPlanarFaceTheWayItFaces) {
         EXPECT_NEAR(sum, area, 1e-4 * area) << trial;
     }
     EXPECT_GT(general, 30) << "most faces went through the triangulator";
+}
+
+/* A square with a vertex in the middle of each side is cut by the
+ * triangulator, whose first triangle here is flat: the way the face faces
+ * is read from the first triangle that has a normal. */
+TEST_F(MeshDrawTest, AFaceWhoseFirstTriangleIsFlatIsWrittenTheWayItFaces) {
+    const float outline[8][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+    std::vector<TVgMeshNode *> v;
+    for (const auto &p : outline) v.push_back(Vertex(p[0], p[1]));
+    TVgMeshNode *face = Face(v);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->flags & ZcMeshNodeGeneral, 0u);
+    const TVgTriMeshData *d = DrawnTriMesh();
+    ASSERT_NE(d, nullptr);
+    double sum = 0;
+    for (uint32_t t = 0; t < d->numTriangles; ++t) {
+        const uint32_t *k = d->triangles[t].pointIndices;
+        const Vec3 cross = (ToVec(d->points[k[1]]) - ToVec(d->points[k[0]]))
+                               .cross(ToVec(d->points[k[2]]) - ToVec(d->points[k[0]]));
+        sum += cross.z() / 2;
+        if (cross.norm() > 0) {
+            EXPECT_GT(cross.z(), 0) << "triangle " << t << " faces +z as the face does";
+        }
+    }
+    EXPECT_DOUBLE_EQ(sum, 4);
+}
+
+/* A triangulation cut short by memory makes no decomposition of either
+ * kind: one that is built holds every triangle. */
+TEST_F(MeshDrawTest, ATriangulationCutShortBuildsNoDecomposition) {
+    const float outline[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    std::vector<TVgMeshNode *> v;
+    for (const auto &p : outline) v.push_back(Vertex(p[0], p[1]));
+    ASSERT_NE(Face(v), nullptr);
+    bool finished = false;
+    for (uint32_t n = 1; n < 300 && !finished; ++n) {
+        TVgObject trimesh = nullptr, full = nullptr;
+        TVgMeshFaceTable table = {};
+        ZiMemory_FailAllocationAfter(n);
+        const uint32_t builtTriMesh = ZiMesh_BuildTriMesh(mesh, kVgTrue, &trimesh, nullptr);
+        ZiMemory_FailAllocationAfter(n);
+        const uint32_t builtFull = ZiMesh_BuildFullDecomposition(mesh, &full, &table);
+        finished = ZiMemory_GetAllocationCount() < n;
+        ZiMemory_FailAllocationAfter(0);
+        if (builtTriMesh)
+            EXPECT_EQ(((const TVgTriMeshData *)ZiObject_PeekData(trimesh))->numTriangles, 4u) << "allocation " << n;
+        else
+            EXPECT_EQ(trimesh, nullptr);
+        if (builtFull)
+            EXPECT_EQ(ZiFullDecomp_GetData(full)->nTriangles, 4u) << "allocation " << n;
+        else
+            EXPECT_EQ(full, nullptr);
+        if (trimesh) ZiObject_Dispose(trimesh);
+        if (full) ZiObject_Dispose(full);
+        ZiMeshFaceTable_Free(&table);
+        log->Clear();
+    }
+    EXPECT_TRUE(finished);
 }
 
 TEST_F(MeshDrawTest, CornersAreTheirOwnPointsStartingFromTheirVertex) {
