@@ -563,6 +563,24 @@ TEST_F(MeshTopologyTest, DeletingTheFaceThatJoinsTwoPartsSplitsThem) {
     EXPECT_EQ(NumComponents(), 2u);
     EXPECT_NE(v[0]->component, v[5]->component);
     EXPECT_TRUE(RingsHold());
+
+    /* A face alone in its part of faces, touching three triangles at a
+     * vertex each: it shares no edge and has no vertex of its own, so only
+     * its own vertices say where the parts come apart. */
+    mesh = Own(ZiMesh_New());
+    std::vector<TVgMeshNode *> tips;
+    for (int k = 0; k < 3; ++k) {
+        const float x = 3.0f * (float)k;
+        TVgMeshNode *tip = Vertex(x, 0);
+        ASSERT_NE(Face({tip, Vertex(x + 1, 1), Vertex(x - 1, 1)}), nullptr);
+        tips.push_back(tip);
+    }
+    TVgMeshNode *touching = Face(tips);
+    ASSERT_EQ(NumComponents(), 1u);
+    ASSERT_EQ(ZiMesh_FaceDelete(mesh, touching), kVgSuccess);
+    EXPECT_EQ(NumEdges(), 9u);
+    EXPECT_EQ(NumComponents(), 3u);
+    EXPECT_TRUE(RingsHold());
 }
 
 TEST_F(MeshTopologyTest, RefusedEditsPostTheirTextAndChangeNothing) {
@@ -690,5 +708,11 @@ TEST_F(MeshTopologyTest, FacePlanesShapeMarksAndContours) {
     ZiMesh_GetFaceNumVertices(mesh, square, &n);
     EXPECT_EQ(n, 4u) << "the face that gave the contour counts its one contour";
     EXPECT_EQ(square->flags & ZcMeshNodeGeneral, 0u);
+    /* its outline taken out, a face counts the hole it is left with */
+    TVgMeshNode *triangle = Face({inner[0], inner[2], inner[1]});
+    ASSERT_NE(ZiMesh_FaceToContour(mesh, square, triangle), nullptr);
+    ASSERT_NE(ZiMesh_ContourToFace(mesh, square->rings), nullptr);
+    ZiMesh_GetFaceNumVertices(mesh, square, &n);
+    EXPECT_EQ(n, 3u);
     EXPECT_TRUE(RingsHold());
 }
