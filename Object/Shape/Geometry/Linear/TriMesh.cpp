@@ -15,6 +15,7 @@
 #include "Object/Shape/Geometry/Geometry.h"
 #include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
+#include "Object/Shape/Geometry/Linear/TriMeshPickCache.h"
 #include "Object/Shape/Geometry/Linear/Triangle.h"
 #include "Object/View/ViewRenderer.h"
 #include "System/Memory.h"
@@ -145,10 +146,14 @@ TVgTriMeshPrivate *ZiTriMesh_GetPrivate(TVgObject triMesh) {
     return (TVgTriMeshPrivate *)ZiGeometryRecord_Slot(kKind, triMesh);
 }
 
+/* Run after every edit and at deletion: what picks cached of the record goes
+ * with it. */
 TVgStatus ZiTriMesh_DeleteDecomposition(TVgObject triMesh) {
     TVgTriMeshPrivate *p = ZiTriMesh_GetPrivate(triMesh);
     if (p->decomposition) ZiObject_Dispose(p->decomposition);
     p->decomposition = NULL;
+    ZiTriMeshPickCache_Delete(p->pickCache);
+    p->pickCache = NULL;
     return kVgSuccess;
 }
 
