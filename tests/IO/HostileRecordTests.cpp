@@ -9,6 +9,7 @@
 #include "Object/Shape/Shader/Shader.h"
 #include "VG3D.h"
 
+#include <algorithm>
 #include <regex>
 
 namespace {
@@ -16,8 +17,8 @@ namespace {
 /* A text file with its automatic labels numbered alike, whatever the
  * library-wide label counter stood at. */
 std::string WithoutLabelCounter(const Bytes &bytes) {
-    static const std::regex label("([A-Za-z]+)[0-9]+>");
-    return std::regex_replace(std::string(bytes.begin(), bytes.end()), label, "$1#>");
+    static const std::regex label("([A-Za-z]+)[0-9]+([>:])");
+    return std::regex_replace(std::string(bytes.begin(), bytes.end()), label, "$1#$2");
 }
 
 Bytes BigWord(uint32_t w) { return {(uint8_t)(w >> 24), (uint8_t)(w >> 16), (uint8_t)(w >> 8), (uint8_t)w}; }
@@ -141,6 +142,17 @@ TEST_F(HostileRecordTest, EachHostileRecordPostsItsErrorHandsOutNothingAndIsPass
         {"a shader array holding an ambient light",
          Container(TriMesh(1, 0, 0), Container(Array(kVgAttributeTypeSurfaceShader, 0, 0), Record('ambn', {}))),
          kVgErrorInvalidObject, "Not a surface shader", true},
+        {"a highlight style holding a style it cannot read",
+         Container(Record('high', {}), Record('sbdv', Words({1}) + Float(0))), kVgErrorParameterOutOfRange,
+         "c1 must be > 0.", true},
+        {"a highlight style whose only sub-object is passed over",
+         Container(Record('high', {}), Record('sbdv', Words({7, 0}))), kVgErrorTextSyntax, "Subdivision Style Method",
+         true},
+        {"an illumination shader holding a style it cannot read",
+         Container(Record('phil', {}), Record('sbdv', Words({2}) + Float(-1))), kVgErrorParameterOutOfRange,
+         "c1 must be > 0.", true},
+        {"a texture shader without its texture", Record('txsu', {}), kVgErrorInconsistentFileData,
+         "No texture in texture shader", true},
         {"a trimesh edge with neither of its triangles", TriMesh(0, 0, 0, Bytes{0, 1, 255, 255}, 1),
          kVgErrorInconsistentFileData, "at least one triangleIndex must be present for each edge", true},
         {"a trimesh edge past its triangles", TriMesh(0, 0, 0, Bytes{0, 1, 0, 7}, 1), kVgErrorInconsistentFileData,
@@ -289,6 +301,27 @@ TEST_F(HostileRecordTest, WhatWouldNotReadBackIsNotWrittenAndTheRestIsWrittenWho
         EXPECT_EQ(WithoutLabelCounter(written), WithoutLabelCounter(WriteThroughExports(good, k.mode, &none)))
             << "no fragment of what failed";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostileRecordTest, ATableOfContentsWhoseSizePassesTheFileIsRefused) {
+    TVgPointData at = {{1, 2, 3}, nullptr};
+    TVgObject point = Own(VgPoint_New(&at));
+    std::vector<bool> failed;
+    Bytes bytes = WriteThroughExports({point, point}, kVgFileModeNormal, &failed);
+    const Bytes toc = {'t', 'o', 'c', ' '};
+    auto found = std::search(bytes.begin(), bytes.end(), toc.begin(), toc.end());
+    ASSERT_NE(found, bytes.end());
+    found[4] ^= 0x40; /* the size's high byte */
+    log->Clear();
+    int reads = 0;
+    std::vector<TVgObject> roots = ReadThrough(bytes, &reads);
+    EXPECT_EQ(roots.size(), 1u) << "the point; its reference is not resolved through the table";
+    EXPECT_TRUE(log->HasError(kVgErrorReadFailed));
+    EXPECT_LT(reads, 20);
 }
 
 }  // namespace
