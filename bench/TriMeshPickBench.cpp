@@ -6,6 +6,8 @@
  *   TriMeshPickCold   the trimesh edited before every pick (the edit is not
  *                     timed), so nothing it caches survives;
  *   TriMeshPickWarm   the same trimesh picked again and again unedited;
+ *   TriMeshPickBuild  the second pick after an edit, which makes what the
+ *                     trimesh keeps for the picks that follow;
  *   TriMeshPickBruteForce  a plain loop over the same triangles with the
  *                     same rays: each triangle's ray test (Moller-Trumbore
  *                     in single precision), the nearest hit kept.
@@ -141,6 +143,21 @@ void TriMeshPickWarm(benchmark::State &state) {
     iReport(state, hits);
 }
 
+/* The second pick after an edit, which makes the hierarchy. */
+void TriMeshPickBuild(benchmark::State &state) {
+    Scene scene;
+    if (!scene.Ready()) state.SkipWithError("the scene could not be made");
+    uint32_t i = 0, hits = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        VgGeometry_SetAttributeSet(scene.triMesh, nullptr);
+        scene.Pick(i, kVgPickDetailMaskDistance);
+        state.ResumeTiming();
+        hits += scene.Pick(i++, kVgPickDetailMaskDistance);
+    }
+    iReport(state, hits);
+}
+
 /* The nearest hit of the ray over every triangle, or a negative value. */
 float iBruteForce(const TVgTriMeshData &d, const TVgPoint3D &o, const TVgVector3D &dir) {
     float best = -1.0f;
@@ -190,4 +207,5 @@ void TriMeshPickBruteForce(benchmark::State &state) {
 
 BENCHMARK(TriMeshPickCold)->Arg(0)->Arg(1)->ArgName("details")->Unit(benchmark::kMillisecond);
 BENCHMARK(TriMeshPickWarm)->Arg(0)->Arg(1)->ArgName("details")->Unit(benchmark::kMillisecond);
+BENCHMARK(TriMeshPickBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(TriMeshPickBruteForce)->Unit(benchmark::kMillisecond);

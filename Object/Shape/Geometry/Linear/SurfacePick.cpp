@@ -467,7 +467,7 @@ float iDown(double v) {
 
 }  // namespace
 
-TVgSurfaceRayCull::TVgShape TVgSurfaceRayCull::Shape(const TVgPoint3D *corners) {
+void TVgSurfaceRayCull::TVgShapeBound::Add(const TVgPoint3D *corners) {
     double p[3][3], e[3][3];
     for (int c = 0; c < 3; ++c) p[c][0] = corners[c].x, p[c][1] = corners[c].y, p[c][2] = corners[c].z;
     for (int j = 0; j < 3; ++j) {
@@ -478,9 +478,14 @@ TVgSurfaceRayCull::TVgShape TVgSurfaceRayCull::Shape(const TVgPoint3D *corners) 
     const double longest = fmax(iDot(e[0], e[0]), fmax(iDot(e[1], e[1]), iDot(e[2], e[2])));
     double normal[3];
     iCross(e[0], e[1], normal);
-    const double area = sqrt(iDot(normal, normal)), edge = sqrt(longest);
-    const double aspect = area > 0.0 ? longest / area : INFINITY, height = edge > 0.0 ? area / edge : 0.0;
-    return TVgShape{iUp(edge), iUp(aspect), iDown(height)};
+    const double area = iDot(normal, normal);
+    edge = fmax(edge, longest);
+    aspect = fmax(aspect, area > 0.0 ? longest * longest / area : INFINITY);
+    height = fmin(height, longest > 0.0 ? area / longest : 0.0);
+}
+
+TVgSurfaceRayCull::TVgShape TVgSurfaceRayCull::TVgShapeBound::Bound() const {
+    return TVgShape{iUp(sqrt(edge)), iUp(sqrt(aspect)), iDown(sqrt(height))};
 }
 
 bool TVgSurfaceRayCull::BoxMayHit(const float *lo, const float *hi, const TVgShape &shape) const {

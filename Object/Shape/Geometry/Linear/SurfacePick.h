@@ -175,9 +175,18 @@ public:
     struct TVgShape {
         float edge, aspect, height;
     };
-    /* The shape of a triangle of three local corners, each bound on its
-     * safe side. */
-    static TVgShape Shape(const TVgPoint3D *corners);
+    /* The shape of triangles of three local corners each, gathered in
+     * squares and bound on the safe side in the end. */
+    struct TVgShapeBound {
+        double edge = 0.0, aspect = 0.0, height = INFINITY;
+        void Add(const TVgPoint3D *corners);
+        TVgShape Bound() const;
+    };
+    static TVgShape Shape(const TVgPoint3D *corners) {
+        TVgShapeBound bound;
+        bound.Add(corners);
+        return bound.Bound();
+    }
     /* Whether a triangle inside the box (lo, hi) may be hit. */
     bool BoxMayHit(const float *lo, const float *hi, const TVgShape &shape) const;
 

@@ -83,21 +83,24 @@ uint32_t iSpread(uint32_t v) {
     return v;
 }
 
-/* Stable sort of keys on bits 32 to 61 (the Morton code above the index),
- * in three passes of ten bits: the sorted keys land in scratch. */
+/* Stable sort of keys on bits 32 to 63 (the Morton code above the index),
+ * a byte a pass, the counts of every pass taken in one read: the sorted
+ * keys land back in keys. */
 void iRadixSort(uint64_t *keys, uint64_t *scratch, uint32_t n) {
-    uint32_t counts[1024];
+    static_assert(sizeof(uint32_t) * 4 * 256 <= 8192, "counts on the stack");
+    uint32_t counts[4][256] = {};
+    for (uint32_t i = 0; i < n; ++i)
+        for (int pass = 0; pass < 4; ++pass) ++counts[pass][(keys[i] >> (32 + 8 * pass)) & 255];
     uint64_t *from = keys, *to = scratch;
-    for (int shift = 32; shift < 62; shift += 10) {
-        memset(counts, 0, sizeof counts);
-        for (uint32_t i = 0; i < n; ++i) ++counts[(from[i] >> shift) & 1023];
+    for (int pass = 0; pass < 4; ++pass) {
         uint32_t sum = 0;
-        for (uint32_t &c : counts) {
+        for (uint32_t &c : counts[pass]) {
             const uint32_t here = c;
             c = sum;
             sum += here;
         }
-        for (uint32_t i = 0; i < n; ++i) to[counts[(from[i] >> shift) & 1023]++] = from[i];
+        const int shift = 32 + 8 * pass;
+        for (uint32_t i = 0; i < n; ++i) to[counts[pass][(from[i] >> shift) & 255]++] = from[i];
         std::swap(from, to);
     }
 }
@@ -130,22 +133,26 @@ void iLeaf_Bound(const TVgBuild &b, TVgNode *node) {
         node->lo[j] = FLT_MAX;
         node->hi[j] = -FLT_MAX;
     }
-    node->shape = {0.0f, 0.0f, FLT_MAX};
+    TVgSurfaceRayCull::TVgShapeBound shape;
+    const uint32_t *order = b.tree->order, ahead = b.tree->numInTree;
     for (uint32_t i = node->first; i < node->first + node->count; ++i) {
-        const uint32_t *k = b.d->triangles[b.tree->order[i]].pointIndices;
+        /* Leaves go along the curve, not the mesh: the triangles and points
+         * a little ahead are fetched early. */
+        if (i + 16 < ahead) __builtin_prefetch(&b.d->triangles[order[i + 16]]);
+        if (i + 8 < ahead)
+            for (uint32_t index : b.d->triangles[order[i + 8]].pointIndices) __builtin_prefetch(&b.d->points[index]);
+        const uint32_t *k = b.d->triangles[order[i]].pointIndices;
         const TVgPoint3D corners[3] = {b.d->points[k[0]], b.d->points[k[1]], b.d->points[k[2]]};
         for (const TVgPoint3D &q : corners) {
             const float v[3] = {q.x, q.y, q.z};
             for (int j = 0; j < 3; ++j) {
-                node->lo[j] = std::min(node->lo[j], v[j]);
-                node->hi[j] = std::max(node->hi[j], v[j]);
+                node->lo[j] = v[j] < node->lo[j] ? v[j] : node->lo[j];
+                node->hi[j] = v[j] > node->hi[j] ? v[j] : node->hi[j];
             }
         }
-        const TVgSurfaceRayCull::TVgShape shape = TVgSurfaceRayCull::Shape(corners);
-        node->shape.edge = std::max(node->shape.edge, shape.edge);
-        node->shape.aspect = std::max(node->shape.aspect, shape.aspect);
-        node->shape.height = std::min(node->shape.height, shape.height);
+        shape.Add(corners);
     }
+    node->shape = shape.Bound();
 }
 
 /* The node over entries [first, last) of the order, with every node below;
@@ -207,39 +214,50 @@ bool iTree_Make(const TVgTriMeshData *d, TVgTriMeshPickTree *tree) {
         uint32_t inTree = 0;
         for (uint32_t t = 0; t < n; ++t) {
             const uint32_t *k = d->triangles[t].pointIndices;
-            const TVgPoint3D &a = d->points[k[0]], &bb = d->points[k[1]], &c = d->points[k[2]];
-            if (!iFinite(a) || !iFinite(bb) || !iFinite(c)) {
+            const TVgPoint3D *corners[3] = {&d->points[k[0]], &d->points[k[1]], &d->points[k[2]]};
+            if (!iFinite(*corners[0]) || !iFinite(*corners[1]) || !iFinite(*corners[2])) {
                 tree->order[n - 1 - tree->numLoose++] = t;
                 continue;
             }
-            const float centroid[3] = {(a.x + bb.x + c.x) / 3.0f, (a.y + bb.y + c.y) / 3.0f, (a.z + bb.z + c.z) / 3.0f};
-            for (int j = 0; j < 3; ++j) {
-                lo[j] = std::min(lo[j], centroid[j]);
-                hi[j] = std::max(hi[j], centroid[j]);
+            for (const TVgPoint3D *p : corners) {
+                const float x = fabsf(p->x), y = fabsf(p->y), z = fabsf(p->z);
+                const float a = x > y ? x : y, b = a > z ? a : z;
+                magnitude = b > magnitude ? b : magnitude;
             }
-            for (const TVgPoint3D *p : {&a, &bb, &c})
-                magnitude = std::max(magnitude, std::max(fabsf(p->x), std::max(fabsf(p->y), fabsf(p->z))));
+            const float centroid[3] = {corners[0]->x + corners[1]->x + corners[2]->x,
+                                       corners[0]->y + corners[1]->y + corners[2]->y,
+                                       corners[0]->z + corners[1]->z + corners[2]->z};
+            for (int j = 0; j < 3; ++j) {
+                lo[j] = centroid[j] < lo[j] ? centroid[j] : lo[j];
+                hi[j] = centroid[j] > hi[j] ? centroid[j] : hi[j];
+            }
             keys[inTree++] = t;
         }
         std::reverse(tree->order + n - tree->numLoose, tree->order + n);
         tree->numInTree = inTree;
         tree->magnitude = magnitude;
+        /* Morton codes of the corners' sums (three times the centroids) in
+         * their box; sums that overflow land at an end. */
+        float scale[3];
+        for (int j = 0; j < 3; ++j) {
+            const float extent = hi[j] - lo[j];
+            scale[j] = extent > 0.0f && extent <= FLT_MAX ? 1023.0f / extent : 0.0f;
+        }
         for (uint32_t i = 0; i < inTree; ++i) {
             const uint32_t t = (uint32_t)keys[i], *k = d->triangles[t].pointIndices;
             const TVgPoint3D &a = d->points[k[0]], &bb = d->points[k[1]], &c = d->points[k[2]];
-            const float centroid[3] = {(a.x + bb.x + c.x) / 3.0f, (a.y + bb.y + c.y) / 3.0f, (a.z + bb.z + c.z) / 3.0f};
+            const float centroid[3] = {a.x + bb.x + c.x, a.y + bb.y + c.y, a.z + bb.z + c.z};
             uint32_t code = 0;
             for (int j = 0; j < 3; ++j) {
-                const double extent = (double)hi[j] - lo[j];
-                const double unit = extent > 0.0 ? ((double)centroid[j] - lo[j]) / extent : 0.0;
-                code |= iSpread((uint32_t)std::min(1023.0, std::max(0.0, unit * 1024.0))) << (2 - j);
+                const float q = (centroid[j] - lo[j]) * scale[j];
+                code |= iSpread(q >= 1.0f ? (q < 1023.0f ? (uint32_t)q : 1023u) : 0u) << (2 - j);
             }
             keys[i] = (uint64_t)code << 32 | t;
         }
         iRadixSort(keys, scratch, inTree);
-        for (uint32_t i = 0; i < inTree; ++i) tree->order[i] = (uint32_t)scratch[i];
+        for (uint32_t i = 0; i < inTree; ++i) tree->order[i] = (uint32_t)keys[i];
         if (inTree > 0) {
-            const TVgBuild b = {d, scratch, tree};
+            const TVgBuild b = {d, keys, tree};
             made = iBuild(b, 0, inTree, 0) != UINT32_MAX;
         }
     }
