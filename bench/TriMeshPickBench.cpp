@@ -6,8 +6,8 @@
  *   TriMeshPickCold   the trimesh edited before every pick (the edit is not
  *                     timed), so nothing it caches survives;
  *   TriMeshPickWarm   the same trimesh picked again and again unedited;
- *   TriMeshPickBuild  the second pick after an edit, which makes what the
- *                     trimesh keeps for the picks that follow;
+ *   TriMeshPickBuild  the second pick of a new trimesh, which makes what
+ *                     it keeps for the picks that follow;
  *   TriMeshPickBruteForce  a plain loop over the same triangles with the
  *                     same rays: each triangle's ray test (Moller-Trumbore
  *                     in single precision), the nearest hit kept.
@@ -143,14 +143,15 @@ void TriMeshPickWarm(benchmark::State &state) {
     iReport(state, hits);
 }
 
-/* The second pick after an edit, which makes the hierarchy. */
+/* The second pick of a new trimesh, which makes the hierarchy. */
 void TriMeshPickBuild(benchmark::State &state) {
     Scene scene;
     if (!scene.Ready()) state.SkipWithError("the scene could not be made");
     uint32_t i = 0, hits = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        VgGeometry_SetAttributeSet(scene.triMesh, nullptr);
+        VgObject_Dispose(scene.triMesh);
+        scene.triMesh = VgTriMesh_New(&scene.grid.data);
         scene.Pick(i, kVgPickDetailMaskDistance);
         state.ResumeTiming();
         hits += scene.Pick(i++, kVgPickDetailMaskDistance);

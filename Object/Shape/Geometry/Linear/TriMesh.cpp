@@ -146,14 +146,13 @@ TVgTriMeshPrivate *ZiTriMesh_GetPrivate(TVgObject triMesh) {
     return (TVgTriMeshPrivate *)ZiGeometryRecord_Slot(kKind, triMesh);
 }
 
-/* Run after every edit and at deletion: what picks cached of the record goes
- * with it. */
+/* Run after every edit and at deletion (the record gone by then): what
+ * picks keep of the record goes with it. */
 TVgStatus ZiTriMesh_DeleteDecomposition(TVgObject triMesh) {
     TVgTriMeshPrivate *p = ZiTriMesh_GetPrivate(triMesh);
     if (p->decomposition) ZiObject_Dispose(p->decomposition);
     p->decomposition = NULL;
-    ZiTriMeshPickCache_Delete(p->pickCache);
-    p->pickCache = NULL;
+    ZiTriMeshPickCache_Drop(&p->pickCache, p->data != NULL);
     return kVgSuccess;
 }
 

@@ -4,9 +4,9 @@
  * small leaves; each node keeps the box of its triangles and what their
  * shape tells the cull (longest edge, thinnest aspect, smallest height).
  * Triangles with a corner that is not finite stay outside the tree and are
- * always tested. The cache checks that the record is the one it was made
- * from, so a record replaced behind its back is never picked through a
- * stale tree.
+ * always tested. Every edit drops the cache; it also checks that the
+ * record and its arrays are the ones it was made from, so a record whose
+ * arrays were swapped without an edit is not picked through a stale tree.
  */
 #include "Object/Shape/Geometry/Linear/TriMeshPickCache.h"
 
@@ -24,6 +24,11 @@ namespace {
 
 /* Below this many triangles the walk over every triangle is as fast. */
 constexpr uint32_t kMinTriangles = 256;
+/* Making the tree costs some twenty picks without it: a tree that an edit
+ * drops before it answered this many picks did not pay, and the next one
+ * waits for twice as many picks after an edit (up to the most), so a mesh
+ * edited between every few picks is not sorted again and again. */
+constexpr uint32_t kPaysOff = 16, kFirstWait = 2, kLongestWait = 64;
 constexpr uint32_t kLeafSize = 16;
 /* Deeper than any tree the splits can make (30 bits, then halving). */
 constexpr uint32_t kMaxDepth = 128;
@@ -46,12 +51,15 @@ struct TVgTriMeshPickTree {
 };
 
 struct TVgTriMeshPickCache {
-    /* What the tree was made from. */
+    /* What the tree is made from; no record until the first pick after an
+     * edit. */
     const TVgTriMeshData *record;
     const TVgTriMeshTriangleData *triangles;
     const TVgPoint3D *points;
     uint32_t numTriangles, numPoints;
     uint32_t picks; /* window-point picks since the last edit */
+    uint32_t wait; /* the picks after an edit that make the tree */
+    uint32_t served; /* the picks the tree answered */
     bool failed; /* the tree could not be made: not tried again until an edit */
     TVgTriMeshPickTree tree;
 };
@@ -260,6 +268,15 @@ bool iTree_Make(const TVgTriMeshData *d, TVgTriMeshPickTree *tree) {
             const TVgBuild b = {d, keys, tree};
             made = iBuild(b, 0, inTree, 0) != UINT32_MAX;
         }
+        /* The nodes' array loses the room it grew by; kept as it is when
+         * that cannot be had. */
+        if (made && tree->numNodes && tree->numNodes < tree->capacity) {
+            TVgNode *fitted = (TVgNode *)ZiMemory_Reallocate(tree->nodes, (uint32_t)(tree->numNodes * sizeof(TVgNode)));
+            if (fitted) {
+                tree->nodes = fitted;
+                tree->capacity = tree->numNodes;
+            }
+        }
     }
     ZiMemory_Free(keys);
     ZiMemory_Free(scratch);
@@ -267,42 +284,58 @@ bool iTree_Make(const TVgTriMeshData *d, TVgTriMeshPickTree *tree) {
     return made;
 }
 
+/* Forgets the tree and what it was made from, and learns whether it paid. */
+void iCache_Forget(TVgTriMeshPickCache *cache) {
+    if (cache->tree.order)
+        cache->wait = cache->served >= kPaysOff ? kFirstWait : std::min(2 * cache->wait, kLongestWait);
+    iTree_Free(&cache->tree);
+    cache->record = NULL;
+    cache->picks = cache->served = 0;
+    cache->failed = false;
+}
+
 }  // namespace
 
 extern "C" {
 
-void ZiTriMeshPickCache_Delete(TVgTriMeshPickCache *cache) {
+void ZiTriMeshPickCache_Drop(TVgTriMeshPickCache **slot, TVgBoolean keep) {
+    TVgTriMeshPickCache *cache = *slot;
     if (cache == NULL) return;
-    iTree_Free(&cache->tree);
+    iCache_Forget(cache);
+    if (keep) return;
     ZiMemory_Free(cache);
+    *slot = NULL;
 }
 
 }  // extern "C"
 
 const TVgTriMeshPickTree *ZiTriMeshPickCache_Get(TVgObject triMesh, const TVgTriMeshData *record) {
     TVgTriMeshPrivate *p = ZiTriMesh_GetPrivate(triMesh);
-    if (p == NULL || p->data != record || record == NULL) return NULL;
+    if (p == NULL || p->data != record || record == NULL || record->numTriangles < kMinTriangles) return NULL;
     TVgTriMeshPickCache *cache = p->pickCache;
-    if (cache && (cache->record != record || cache->triangles != record->triangles || cache->points != record->points ||
-                  cache->numTriangles != record->numTriangles || cache->numPoints != record->numPoints)) {
-        ZiTriMeshPickCache_Delete(cache);
-        p->pickCache = cache = NULL;
-    }
     if (cache == NULL) {
-        if (record->numTriangles < kMinTriangles) return NULL;
         if ((cache = (TVgTriMeshPickCache *)ZiMemory_Allocate(sizeof *cache)) == NULL) return NULL;
         memset(cache, 0, sizeof *cache);
+        cache->wait = kFirstWait;
+        p->pickCache = cache;
+    }
+    if (cache->record &&
+        (cache->record != record || cache->triangles != record->triangles || cache->points != record->points ||
+         cache->numTriangles != record->numTriangles || cache->numPoints != record->numPoints))
+        iCache_Forget(cache);
+    if (cache->record == NULL) {
         cache->record = record;
         cache->triangles = record->triangles;
         cache->points = record->points;
         cache->numTriangles = record->numTriangles;
         cache->numPoints = record->numPoints;
-        p->pickCache = cache;
     }
     if (cache->picks < UINT32_MAX) ++cache->picks;
-    if (cache->tree.order == NULL && cache->picks >= 2 && !cache->failed)
+    if (cache->tree.order == NULL && cache->picks >= cache->wait && !cache->failed)
         cache->failed = !iTree_Make(record, &cache->tree);
-    return cache->tree.order ? &cache->tree : NULL;
+    if (cache->tree.order == NULL) return NULL;
+    if (cache->served < UINT32_MAX) ++cache->served;
+    return &cache->tree;
 }
 
 float ZiTriMeshPickTree_Magnitude(const TVgTriMeshPickTree *tree) { return tree->magnitude; }

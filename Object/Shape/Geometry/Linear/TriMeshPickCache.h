@@ -15,14 +15,16 @@ typedef struct TVgTriMeshPickCache TVgTriMeshPickCache;
 struct TVgTriMeshPickTree;
 
 extern "C" {
-/* Frees the cache (NULL allowed). */
-void ZiTriMeshPickCache_Delete(TVgTriMeshPickCache *cache);
+/* Drops the hierarchy of the cache in the slot (an empty slot allowed);
+ * without keep the cache goes too and the slot is cleared. */
+void ZiTriMeshPickCache_Drop(TVgTriMeshPickCache **slot, TVgBoolean keep);
 }
 
 /* The hierarchy for a window-point pick of the trimesh object with its own
- * record, or NULL: the first pick after an edit counts as one and gets
- * none; a later one makes it when the mesh is large enough to gain from
- * it and memory allows. */
+ * record, or NULL. Picks after an edit are counted: the first gets none,
+ * the second makes it when the mesh is large enough to gain from it and
+ * memory allows; where edits came before the trees paid, later ones wait
+ * for more picks. */
 const TVgTriMeshPickTree *ZiTriMeshPickCache_Get(TVgObject triMesh, const TVgTriMeshData *record);
 
 /* The largest magnitude of a coordinate of the points the hierarchy holds. */

@@ -363,7 +363,8 @@ TEST_F(TriMeshCachedPickTest, PicksOfAnObjectPickedAgainAndEditedBetweenAgreeWit
             } else {
                 ASSERT_EQ(VgTriMesh_SetData(triMesh, &data), kVgSuccess);
             }
-            EXPECT_EQ(ZiTriMesh_GetPrivate(triMesh)->pickCache, nullptr) << "an edit keeps what picks made";
+            EXPECT_EQ(ZiTriMeshPickCache_Get(triMesh, (const TVgTriMeshData *)ZiObject_PeekData(triMesh)), nullptr)
+                << "an edit keeps the hierarchy";
         }
     }
     EXPECT_GT(hits, picks / 2) << "too few hits to compare";
