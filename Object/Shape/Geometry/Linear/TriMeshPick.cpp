@@ -89,7 +89,10 @@ TVgStatus ZiTriMesh_PickWindowPoint(TVgObject triMesh, const void *triMeshData, 
         return status;
     }
     const TVgSurfacePickPoints points(source, pass, true);
+    /* The walk is bound by reading the triangles: they are fetched ahead. */
+    const uint32_t ahead = d->numTriangles > 128 ? d->numTriangles - 128 : 0;
     for (uint32_t t = 0; t < d->numTriangles; ++t) {
+        if (t < ahead) __builtin_prefetch(&d->triangles[t + 128]);
         TVgPoint3D hitPoint;
         float distance;
         if (points.Hit(d->triangles[t].pointIndices, &hitPoint, &distance) &&
