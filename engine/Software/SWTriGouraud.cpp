@@ -21,32 +21,47 @@ namespace {
 template <typename Layout, bool Dither>
 constexpr bool kHasWideSpans = std::is_same_v<Layout, KySWLayoutARGB32> && !Dither;
 
-/* The scan of one triangle in four lanes, and in eight. */
-template <typename Layout, bool Dither, typename Depth, typename Shade>
-void iScan(const TKyDrawPrivate *p, KySWTriangleSetup &setup, Shade &&shade) {
-    KySWScanTriangle<Layout, Dither, Depth, 4>(p, setup, shade);
+/* One triangle as the routines draw it: placed, its edges made, shaded
+ * once it is known to cover a pixel, and scanned, in four lanes or eight. */
+template <typename Layout, bool Dither, typename Depth, int N>
+KY_SW_INLINE void iTriangleWalk(const TKyDrawPrivate *p, const TKyVertexGouraud *v0, const TKyVertexGouraud *v1,
+                                const TKyVertexGouraud *v2, float depthBias) {
+    constexpr bool kDepth = Depth::kBytes != 0;
+    KySWTriangleSetup setup;
+    if (!KySWTriangleSetupMake<N>(p, v0, v1, v2, kDepth, &setup) || !KySWTriangleCovers(p, setup)) return;
+    KySWScaled scaled[3];
+    const TKyVertexGouraud *sorted[3] = {setup.a, setup.b, setup.c};
+    for (int i = 0; i < 3; ++i) {
+        KySWScaleChannels(sorted[i], &scaled[i]);
+        scaled[i].q[kKySWDepthQ] = kDepth ? (double)KySWScaleDepth(sorted[i], depthBias) : 0.0;
+    }
+    KySWTriangleShade<N>(&setup, scaled[0], scaled[1], scaled[2], kDepth);
+    KySWScanTriangle<Layout, Dither, Depth, N>(p, setup);
 }
-template <typename Layout, bool Dither, typename Depth, typename Shade>
-KY_SW_WIDE void iScanWide(const TKyDrawPrivate *p, KySWTriangleSetup &setup, Shade &&shade) {
-    KySWScanTriangle<Layout, Dither, Depth, 8>(p, setup, shade);
+template <typename Layout, bool Dither, typename Depth>
+void iTriangleNarrow(const TKyDrawPrivate *p, const TKyVertexGouraud *v0, const TKyVertexGouraud *v1,
+                     const TKyVertexGouraud *v2, float depthBias) {
+    iTriangleWalk<Layout, Dither, Depth, 4>(p, v0, v1, v2, depthBias);
+}
+template <typename Layout, bool Dither, typename Depth>
+KY_SW_WIDE void iTriangleWide(const TKyDrawPrivate *p, const TKyVertexGouraud *v0, const TKyVertexGouraud *v1,
+                              const TKyVertexGouraud *v2, float depthBias) {
+    iTriangleWalk<Layout, Dither, Depth, 8>(p, v0, v1, v2, depthBias);
 }
 
-template <typename Layout, bool Dither, typename Depth, typename Shade>
-void iScanChosen(const TKyDrawPrivate *p, KySWTriangleSetup &setup, Shade &&shade) {
+template <typename Layout, bool Dither, typename Depth>
+void iTriangleChosen(const TKyDrawPrivate *p, const TKyVertexGouraud *v0, const TKyVertexGouraud *v1,
+                     const TKyVertexGouraud *v2, float depthBias) {
     if (kHasWideSpans<Layout, Dither> && KySWWideLanes())
-        iScanWide<Layout, Dither, Depth>(p, setup, shade);
+        iTriangleWide<Layout, Dither, Depth>(p, v0, v1, v2, depthBias);
     else
-        iScan<Layout, Dither, Depth>(p, setup, shade);
+        iTriangleNarrow<Layout, Dither, Depth>(p, v0, v1, v2, depthBias);
 }
 
 template <typename Layout, bool Dither>
 void iTriangle(TKyDrawContext *drawContext, const TKyVertexGouraud *v0, const TKyVertexGouraud *v1,
                const TKyVertexGouraud *v2) {
-    const TKyDrawPrivate *p = KySWPrivate(drawContext);
-    KySWTriangleSetup setup;
-    if (!KySWTriangleSetupMake(p, v0, v1, v2, false, &setup)) return;
-    iScanChosen<Layout, Dither, KySWNoDepth>(
-        p, setup, [](KySWTriangleSetup *t) { KySWTriangleShadeVertices(t, false, kKySWDepthBias); });
+    iTriangleChosen<Layout, Dither, KySWNoDepth>(KySWPrivate(drawContext), v0, v1, v2, kKySWDepthBias);
 }
 
 /* A context without a z buffer draws without depth whatever its z function. */
@@ -54,15 +69,9 @@ template <typename Layout, bool Dither>
 void iTriangleZ(TKyDrawContext *drawContext, const TKyVertexGouraud *v0, const TKyVertexGouraud *v1,
                 const TKyVertexGouraud *v2, uint32_t triangleFlags) {
     const TKyDrawPrivate *p = KySWPrivate(drawContext);
-    const KySWZTest test = KySWTriangleZTestOf(p);
-    KySWTriangleSetup setup;
-    const bool withDepth = test != kKySWZNone;
-    if (!KySWTriangleSetupMake(p, v0, v1, v2, withDepth, &setup)) return;
     const float bias = KySWTriangleDepthBias(p->zElementSize, triangleFlags);
-    KySWWithDepth(p, test, [&](auto depth) {
-        iScanChosen<Layout, Dither, decltype(depth)>(
-            p, setup, [&](KySWTriangleSetup *t) { KySWTriangleShadeVertices(t, withDepth, bias); });
-    });
+    KySWWithDepth(p, KySWTriangleZTestOf(p),
+                  [&](auto depth) { iTriangleChosen<Layout, Dither, decltype(depth)>(p, v0, v1, v2, bias); });
 }
 
 /* A mesh vertex's scaled values: the channels, and the depth with the
@@ -73,40 +82,59 @@ struct MeshVertex {
 };
 
 /* The triangles of a mesh call, each as the routine draws it, in one span
- * width and depth loop. */
+ * width and depth loop. Four at a time are placed, their edges made side
+ * by side, those that cover a pixel shaded side by side, and then drawn in
+ * their order. */
 template <typename Layout, bool Dither, typename Depth, int N>
 KY_SW_INLINE void iMeshWalk(const TKyDrawPrivate *p, const KySWMeshCall &call, KySWMeshCache *cache) {
     constexpr bool kDepth = Depth::kBytes != 0;
     const TKyVertexGouraud *v = static_cast<const TKyVertexGouraud *>(call.vertices);
     const float biases[2] = {kKySWDepthBias, KySWTriangleDepthBias(p->zElementSize, kKyTriangleFlagBackFacing)};
-    for (uint32_t i = 0; i < call.count; ++i) {
-        const uint32_t *index = call.triangles[i].vertices;
-        if (call.bounded &&
-            (index[0] >= call.vertexCount || index[1] >= call.vertexCount || index[2] >= call.vertexCount))
-            continue;
-        KySWTriangleSetup setup;
-        if (!KySWTriangleSetupMake(p, &v[index[0]], &v[index[1]], &v[index[2]], kDepth, &setup)) continue;
-        const int facing = (call.triangles[i].triangleFlags & kKyTriangleFlagBackFacing) ? 1 : 0;
-        KySWScanTriangle<Layout, Dither, Depth, N>(p, setup, [&](KySWTriangleSetup *t) {
-            if (!cache) {
-                KySWTriangleShadeVertices(t, kDepth, biases[facing]);
-                return;
-            }
-            KySWScaled scaled[3];
+    KySWTriangleSetup setups[4];
+    int facing[4];
+    for (uint32_t i = 0; i < call.count;) {
+        int placed = 0;
+        for (; i < call.count && placed < 4; ++i) {
+            const uint32_t *index = call.triangles[i].vertices;
+            if (call.bounded &&
+                (index[0] >= call.vertexCount || index[1] >= call.vertexCount || index[2] >= call.vertexCount))
+                continue;
+            if (!KySWTrianglePlace(p, &v[index[0]], &v[index[1]], &v[index[2]], kDepth, &setups[placed])) continue;
+            facing[placed++] = (call.triangles[i].triangleFlags & kKyTriangleFlagBackFacing) ? 1 : 0;
+        }
+        if (placed == 0) continue;
+        KySWTriangleSetup *const all[4] = {&setups[0], &setups[1], &setups[2], &setups[3]};
+        KySWTriangleEdges4<N>(all, placed);
+
+        KySWTriangleSetup *covering[4];
+        KySWScaled scaled[4][3];
+        int drawn = 0;
+        for (int k = 0; k < placed; ++k) {
+            KySWTriangleSetup *t = &setups[k];
+            if (!KySWTriangleCovers(p, *t)) continue;
             const TKyVertexGouraud *sorted[3] = {t->a, t->b, t->c};
-            for (int k = 0; k < 3; ++k) {
-                const MeshVertex &m = KySWMeshEntry<MeshVertex>(cache, (uint32_t)(sorted[k] - v), [&](MeshVertex *e) {
+            for (int j = 0; j < 3; ++j) {
+                KySWScaled &out = scaled[drawn][j];
+                if (!cache) {
+                    KySWScaleChannels(sorted[j], &out);
+                    out.q[kKySWDepthQ] = kDepth ? (double)KySWScaleDepth(sorted[j], biases[facing[k]]) : 0.0;
+                    continue;
+                }
+                const MeshVertex &m = KySWMeshEntry<MeshVertex>(cache, (uint32_t)(sorted[j] - v), [&](MeshVertex *e) {
                     KySWScaled s;
-                    KySWScaleChannels(sorted[k], &s);
+                    KySWScaleChannels(sorted[j], &s);
                     for (int c = 0; c < 3; ++c) e->channel[c] = (float)s.q[c];
                     if (kDepth)
-                        for (int f = 0; f < 2; ++f) e->depth[f] = KySWScaleDepth(sorted[k], biases[f]);
+                        for (int f = 0; f < 2; ++f) e->depth[f] = KySWScaleDepth(sorted[j], biases[f]);
                 });
-                for (int c = 0; c < 3; ++c) scaled[k].q[c] = m.channel[c];
-                scaled[k].q[kKySWDepthQ] = kDepth ? (double)m.depth[facing] : 0.0;
+                for (int c = 0; c < 3; ++c) out.q[c] = m.channel[c];
+                out.q[kKySWDepthQ] = kDepth ? (double)m.depth[facing[k]] : 0.0;
             }
-            KySWTriangleShade(t, scaled[0], scaled[1], scaled[2], kDepth);
-        });
+            covering[drawn++] = t;
+        }
+        if (drawn == 0) continue;
+        KySWTriangleShade4<N>(covering, scaled, drawn, kDepth);
+        for (int k = 0; k < drawn; ++k) KySWScanTriangle<Layout, Dither, Depth, N>(p, *covering[k]);
     }
 }
 
@@ -122,6 +150,7 @@ KY_SW_WIDE void iMeshWide(const TKyDrawPrivate *p, const KySWMeshCall &call, KyS
 template <typename Layout, bool Dither, bool WithZ>
 void iMesh(TKyDrawContext *drawContext, const KySWMeshCall &call) {
     TKyDrawPrivate *p = KySWPrivate(drawContext);
+    if (Layout::kBytes == 1 && !p->paletteMap) return;
     const KySWZTest test = WithZ ? KySWTriangleZTestOf(p) : kKySWZNone;
     KySWMeshCache *cache = KySWMeshCacheBegin(p, call, sizeof(MeshVertex));
     KySWWithDepth(p, test, [&](auto depth) {

@@ -101,52 +101,41 @@ KY_SW_INLINE bool KySWSpanInRange(const KySWSpan &s) {
     return !out;
 }
 
-/* Walks the rows of a set-up triangle and draws each span through the
- * layout's pixel stage and the depth test, N lanes at a time where the
- * layout has a vector loop. `shade(setup)` fills the setup's steps when the
- * walk meets its first pixel, so a triangle that covers none never scales
- * its vertices. */
-template <typename Layout, bool Dither, typename Depth, int N, typename Shade>
-KY_SW_INLINE void KySWScanTriangle(const TKyDrawPrivate *p, KySWTriangleSetup &t, Shade &&shade) {
+/* Walks the rows of a set-up and shaded triangle and draws each span
+ * through the layout's pixel stage and the depth test, N lanes at a time
+ * where the layout has a vector loop. */
+template <typename Layout, bool Dither, typename Depth, int N>
+KY_SW_INLINE void KySWScanTriangle(const TKyDrawPrivate *p, const KySWTriangleSetup &t) {
     if constexpr (Layout::kBytes == 1)
         if (!p->paletteMap) return;
     const int64_t width = p->width;
-    const int64_t rowStart = t.rowFirst > 0 ? t.rowFirst : 0;
-    const int64_t rowEnd = t.rowLast < p->height - 1 ? t.rowLast : p->height - 1;
+    const int64_t rowStart = KySWRowStart(t), rowEnd = KySWRowEnd(p, t);
     if (rowStart > rowEnd) return;
 
-    /* the edges at the first row drawn */
+    /* the edges and the long edge's values at the first row drawn */
     const int64_t skipped = rowStart - t.rowFirst;
     KySWEdge longEdge{t.ac.x + skipped * t.ac.step, t.ac.step};
     KySWEdge shortEdge = rowStart >= t.rowMid ? KySWEdge{t.bc.x + (rowStart - t.rowMid) * t.bc.step, t.bc.step}
                                               : KySWEdge{t.ab.x + skipped * t.ab.step, t.ab.step};
-    /* the long edge's values at the row, once shaded */
-    bool shaded = false;
     int64_t rowValue[kKySWQuantities];
+    for (int i = 0; i < kKySWQuantities; ++i) rowValue[i] = t.start[i] + skipped * t.rowStep[i];
 
     const KySWPixelTarget target = KySWTarget(p);
     const KySWDither dither = KySWDither::For(p);
     const bool forward = t.direction > 0;
-    using Plain = KySWPlainSpan<Layout, Dither, Depth, N>;
-    typename Plain::Prepared prepared;
     KySWSpan span;
     span.pixelStride = forward ? Layout::kBytes : -(ptrdiff_t)Layout::kBytes;
     span.depthStride = forward ? Depth::kBytes : -(ptrdiff_t)Depth::kBytes;
+    for (int i = 0; i < kKySWQuantities; ++i) span.step[i] = t.pixelStep[i];
+    using Plain = KySWPlainSpan<Layout, Dither, Depth, N>;
+    typename Plain::Prepared prepared;
+    prepared.Prepare(span);
 
     for (int64_t row = rowStart;;) {
         const int64_t left = forward ? longEdge.x : shortEdge.x, right = forward ? shortEdge.x : longEdge.x;
         const int64_t cL = left >> 18, cR = right >> 18;
         const int64_t first = cL > 0 ? cL : 0, last = cR < width - 1 ? cR : width - 1;
         if (first <= last) {
-            if (!shaded) {
-                shade(&t);
-                shaded = true;
-                for (int i = 0; i < kKySWQuantities; ++i) {
-                    rowValue[i] = t.start[i] + (row - t.rowFirst) * t.rowStep[i];
-                    span.step[i] = t.pixelStep[i];
-                }
-                prepared.Prepare(span);
-            }
             /* pixels the walk passes outside the rectangle before its first inside one */
             const int64_t skip = forward ? first - cL : cR - last;
             const int64_t column = forward ? first : last;
@@ -174,8 +163,7 @@ KY_SW_INLINE void KySWScanTriangle(const TKyDrawPrivate *p, KySWTriangleSetup &t
             shortEdge = t.bc;
         else
             shortEdge.x += shortEdge.step;
-        if (shaded)
-            for (int i = 0; i < kKySWQuantities; ++i) rowValue[i] += t.rowStep[i];
+        for (int i = 0; i < kKySWQuantities; ++i) rowValue[i] += t.rowStep[i];
     }
 }
 

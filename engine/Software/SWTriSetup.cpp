@@ -36,13 +36,3 @@ float KySWTriangleDepthBias(int32_t zElementSize, uint32_t triangleFlags) {
     if (!(triangleFlags & kKyTriangleFlagBackFacing)) return kKySWDepthBias;
     return zElementSize == 2 ? kKySWDepthBiasBack16 : kKySWDepthBiasBack32;
 }
-
-void KySWTriangleShadeVertices(KySWTriangleSetup *s, bool withDepth, float depthBias) {
-    KySWScaled scaled[3];
-    const TKyVertexGouraud *vertices[3] = {s->a, s->b, s->c};
-    for (int i = 0; i < 3; ++i) {
-        KySWScaleChannels(vertices[i], &scaled[i]);
-        scaled[i].q[kKySWDepthQ] = withDepth ? (double)KySWScaleDepth(vertices[i], depthBias) : 0.0;
-    }
-    KySWTriangleShade(s, scaled[0], scaled[1], scaled[2], withDepth);
-}

@@ -2,7 +2,8 @@
  * The span widths the engine chooses by processor: every scene drawn with
  * eight lanes and with four gives the same pixels and depths (where the
  * processor has eight), and the edges the setup computes side by side are
- * those of the one expression every routine shares.
+ * those of the one expression every routine shares, one triangle at a
+ * time or four side by side.
  */
 #include "RasterTestSupport.h"
 
@@ -106,6 +107,64 @@ TEST_F(SpanWidths, TheSetupsEdgesAreTheSharedExpressions) {
         ++compared;
     }
     EXPECT_GT(compared, 1500);
+}
+
+/* Random scaled values of a vertex: channels in 16.16, a depth. */
+KySWScaled RandomScaled(std::mt19937 &random) {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    return KySWScaled{{(double)(unit(random) * 16764109.0f), (double)(unit(random) * 16764109.0f),
+                       (double)(unit(random) * 16764109.0f), (double)(uint32_t)(unit(random) * 4294900736.0f)}};
+}
+
+TEST_F(SpanWidths, SetupsSideBySideAreThoseOneAtATime) {
+    Canvas canvas(engine_, kKyPixelARGB32, 64, 64);
+    std::mt19937 random(10);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const bool wide = KySWProcessorHasWideLanes();
+    int compared = 0;
+    for (int group = 0; group < 300; ++group) {
+        /* up to four placed triangles, and each one's three scaled vertices */
+        TKyVertexGouraud v[4][3];
+        KySWTriangleSetup one[4], four4[4], four8[4];
+        KySWScaled scaled[4][3];
+        int n = 0;
+        for (int attempt = 0; attempt < 8 && n < 1 + group % 4; ++attempt) {
+            const float reach = attempt % 3 == 0 ? 300.0f : 20.0f;
+            for (TKyVertexGouraud &vertex : v[n])
+                vertex = V(-reach + unit(random) * (64 + 2 * reach), -reach + unit(random) * (64 + 2 * reach));
+            if (!KySWTrianglePlace(canvas.Private(), &v[n][0], &v[n][1], &v[n][2], true, &one[n])) continue;
+            four4[n] = four8[n] = one[n];
+            for (KySWScaled &s : scaled[n]) s = RandomScaled(random);
+            ++n;
+        }
+        if (n == 0) continue;
+        KySWTriangleSetup *const sides4[4] = {&four4[0], &four4[1], &four4[2], &four4[3]};
+        KySWTriangleSetup *const sides8[4] = {&four8[0], &four8[1], &four8[2], &four8[3]};
+        KySWTriangleEdges4<4>(sides4, n);
+        KySWTriangleShade4<4>(sides4, scaled, n, true);
+        if (wide) {
+            KySWTriangleEdges4<8>(sides8, n);
+            KySWTriangleShade4<8>(sides8, scaled, n, true);
+        }
+        for (int k = 0; k < n; ++k) {
+            KySWTriangleEdges<4>(&one[k]);
+            KySWTriangleShade<4>(&one[k], scaled[k][0], scaled[k][1], scaled[k][2], true);
+            for (const KySWTriangleSetup *side : {&four4[k], wide ? &four8[k] : &four4[k]}) {
+                const KySWEdge *a[3] = {&one[k].ac, &one[k].ab, &one[k].bc}, *b[3] = {&side->ac, &side->ab, &side->bc};
+                for (int e = 0; e < 3; ++e) {
+                    ASSERT_EQ(a[e]->x, b[e]->x) << "group " << group << ", triangle " << k << ", edge " << e;
+                    ASSERT_EQ(a[e]->step, b[e]->step) << "group " << group << ", triangle " << k << ", edge " << e;
+                }
+                for (int q = 0; q < kKySWQuantities; ++q) {
+                    ASSERT_EQ(one[k].start[q], side->start[q]) << "group " << group << ", quantity " << q;
+                    ASSERT_EQ(one[k].rowStep[q], side->rowStep[q]) << "group " << group << ", quantity " << q;
+                    ASSERT_EQ(one[k].pixelStep[q], side->pixelStep[q]) << "group " << group << ", quantity " << q;
+                }
+            }
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 400);
 }
 
 }  // namespace
