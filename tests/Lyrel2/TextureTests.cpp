@@ -165,8 +165,8 @@ TEST_F(LyrelTextureTest, AnEngineOutOfTextureMemoryDrawsUntextured) {
  * where the storage keeps its bytes. */
 const uint8_t *storageBytes = nullptr;
 uint32_t storageSize = 0;
-TVgObject iMipmapShader(const std::vector<std::pair<uint32_t, uint32_t>> &levels,
-                        bool useMipmapping, uint32_t badRowBytes = 0) {
+TVgObject iMipmapShader(const std::vector<std::pair<uint32_t, uint32_t>> &levels, bool useMipmapping,
+                        uint32_t badRowBytes = 0) {
     TVgMipmap m = {};
     m.useMipmapping = useMipmapping ? kVgTrue : kVgFalse;
     m.pixelType = kVgPixelTypeRGB32;
@@ -268,7 +268,6 @@ TEST_F(LyrelTextureTest, ATriangleWithAVertexWithoutUVsIsShadedUntexturedAtEvery
         EXPECT_FLOAT_EQ(withShader[0].vertices[k].g, plain[0].vertices[k].g) << "vertex " << k;
     }
 }
-
 
 /* A trimesh of the given points and triangles with surface UVs at its
  * points, and a surface shader per face when `faceShaders` is given. */
