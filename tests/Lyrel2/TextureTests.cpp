@@ -11,8 +11,6 @@
 #include <math.h>
 #include <string.h>
 
-#include <algorithm>
-
 namespace {
 
 using RecordingEngine::Of;
@@ -291,14 +289,7 @@ struct UVMesh {
         data.vertexAttributeTypes = &vertexArray;
         data.numTriangleAttributeTypes = faceShaders.empty() ? 0 : 1;
         data.triangleAttributeTypes = faceShaders.empty() ? nullptr : &faceArray;
-        data.bBox.isEmpty = kVgFalse;
-        data.bBox.min = data.bBox.max = points[0];
-        for (const TVgPoint3D &q : points) {
-            data.bBox.min = {std::min(data.bBox.min.x, q.x), std::min(data.bBox.min.y, q.y),
-                             std::min(data.bBox.min.z, q.z)};
-            data.bBox.max = {std::max(data.bBox.max.x, q.x), std::max(data.bBox.max.y, q.y),
-                             std::max(data.bBox.max.z, q.z)};
-        }
+        (void)VgBoundingBox_SetFromPoints3D(&data.bBox, points.data(), data.numPoints, sizeof(TVgPoint3D));
         return &data;
     }
 };
