@@ -205,11 +205,16 @@ struct TDuplicate {
             for (TVgMeshNode *f = ZiMesh_FirstVertexFace(corner->vertex, &it); f && ok; f = ZiMesh_NextVertexFace(&it)) {
                 TVgObject read = NULL;
                 if (ZiMesh_CornerGetAttributeSet(src, corner->vertex, f, &read) != kVgSuccess) continue;
-                if (read == corner->attributeSet) {
-                    ok = ZiMesh_CornerSetAttributeSet(dst, vertices[corner->vertex->index], faces[f->index], set) ==
-                         kVgSuccess;
+                /* a face that passes the vertex twice is met twice, its
+                 * pair once */
+                TVgMeshNode *v = vertices[corner->vertex->index], *face = faces[f->index];
+                TVgObject there = NULL;
+                if (read == corner->attributeSet && ZiMesh_CornerGetAttributeSet(dst, v, face, &there) == kVgSuccess &&
+                    there != set) {
+                    ok = ZiMesh_CornerSetAttributeSet(dst, v, face, set) == kVgSuccess;
                     ZmAssert(--uses >= 0);
                 }
+                ZiShared_ReleaseHeld(&there);
                 ZiShared_ReleaseHeld(&read);
             }
             ZiShared_ReleaseHeld(&set);

@@ -6,6 +6,7 @@
  * completed from faces, edges, the mesh and the view; and duplicates that
  * equal their source, vertex i and face i alike, sharing no set.
  */
+#include "DebugCapture.h"
 #include "MeshFixture.h"
 
 #include "Object/Shape/Geometry/Decomposition/FullDecomp.h"
@@ -477,4 +478,23 @@ TEST_F(MeshDuplicateTest, ADuplicateEqualsItsSourceAndSharesNoSet) {
     TVgObject emptyCopy = Own(ZiObjectHierarchy_DuplicateObject(empty));
     ASSERT_NE(emptyCopy, nullptr);
     EXPECT_TRUE(MeshInNumbers(emptyCopy) == MeshInNumbers(empty));
+}
+
+/* A face met twice around its vertex (a bowtie through a) has one corner
+ * there, copied once: the copy checks its counts without a report. */
+TEST_F(MeshDuplicateTest, ACornerOfAFacePassingItsVertexTwiceIsCopiedOnce) {
+    TVgMeshNode *a = Vertex(0, 0), *b = Vertex(1, 1), *c = Vertex(1, -1), *d = Vertex(-1, 1), *e = Vertex(-1, -1);
+    TVgMeshNode *bowtie = Face({a, b, c, a, e, d});
+    ASSERT_EQ(ZiMesh_CornerSetAttributeSet(mesh, a, bowtie, NewSet(kVgAttributeTypeSpecularControl, 5.0f)), kVgSuccess);
+    DebugCapture debug;
+    TVgObject copy = Own(ZiObjectHierarchy_DuplicateObject(mesh));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(debug.Count("Assertion("), 0u);
+    TVgMeshPrivate *c2 = ZiMesh_GetPrivate(copy);
+    EXPECT_EQ(c2->numCorners, 1u);
+    ASSERT_NE(c2->cornerHead, nullptr);
+    EXPECT_EQ(c2->cornerHead->refCount, 1);
+    float control = 0;
+    EXPECT_TRUE(Value(c2->cornerHead->attributeSet, kVgAttributeTypeSpecularControl, &control));
+    EXPECT_EQ(control, 5.0f);
 }
