@@ -480,21 +480,32 @@ TEST_F(MeshDuplicateTest, ADuplicateEqualsItsSourceAndSharesNoSet) {
     EXPECT_TRUE(MeshInNumbers(emptyCopy) == MeshInNumbers(empty));
 }
 
-/* A face met twice around its vertex (a bowtie through a) has one corner
- * there, copied once: the copy checks its counts without a report. */
+/* A face met twice around its vertex has one corner at each pass that
+ * holds one, copied once: a bowtie through a, and a face whose hole (a face
+ * with the same corner at p) touches its outline at p. The copy keeps its
+ * counts without a report. */
 TEST_F(MeshDuplicateTest, ACornerOfAFacePassingItsVertexTwiceIsCopiedOnce) {
     TVgMeshNode *a = Vertex(0, 0), *b = Vertex(1, 1), *c = Vertex(1, -1), *d = Vertex(-1, 1), *e = Vertex(-1, -1);
     TVgMeshNode *bowtie = Face({a, b, c, a, e, d});
     ASSERT_EQ(ZiMesh_CornerSetAttributeSet(mesh, a, bowtie, NewSet(kVgAttributeTypeSpecularControl, 5.0f)), kVgSuccess);
+    TVgMeshNode *p = Vertex(3, 3), *q = Vertex(3, -3), *r = Vertex(4, 0), *s = Vertex(3.5f, 0);
+    TVgMeshNode *outline = Face({p, q, r}), *hole = Face({p, s, q});
+    TVgObject shared = NewSet(kVgAttributeTypeSpecularControl, 7.0f);
+    ASSERT_EQ(ZiMesh_CornerSetAttributeSet(mesh, p, outline, shared), kVgSuccess);
+    ASSERT_EQ(ZiMesh_CornerSetAttributeSet(mesh, p, hole, shared), kVgSuccess);
+    ASSERT_NE(ZiMesh_FaceToContour(mesh, outline, hole), nullptr);
     DebugCapture debug;
     TVgObject copy = Own(ZiObjectHierarchy_DuplicateObject(mesh));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(debug.Count("Assertion("), 0u);
-    TVgMeshPrivate *c2 = ZiMesh_GetPrivate(copy);
-    EXPECT_EQ(c2->numCorners, 1u);
-    ASSERT_NE(c2->cornerHead, nullptr);
-    EXPECT_EQ(c2->cornerHead->refCount, 1);
-    float control = 0;
-    EXPECT_TRUE(Value(c2->cornerHead->attributeSet, kVgAttributeTypeSpecularControl, &control));
-    EXPECT_EQ(control, 5.0f);
+    TVgMeshPrivate *made = ZiMesh_GetPrivate(copy);
+    EXPECT_EQ(made->numCorners, 2u);
+    std::multiset<float> controls;
+    for (TVgMeshCorner *corner = made->cornerHead; corner; corner = corner->next) {
+        EXPECT_EQ(corner->refCount, 1);
+        float control = 0;
+        EXPECT_TRUE(Value(corner->attributeSet, kVgAttributeTypeSpecularControl, &control));
+        controls.insert(control);
+    }
+    EXPECT_EQ(controls, (std::multiset<float>{5.0f, 7.0f}));
 }
