@@ -84,6 +84,12 @@ bool Value(TVgObject set, TVgAttributeType type, T *value) {
     return set && ZiAttributeSet_Get(set, type, value) == kVgSuccess;
 }
 
+/* Twice the area vector of a trimesh triangle. */
+Vec3 Cross(const TVgTriMeshData *d, uint32_t t) {
+    const uint32_t *k = d->triangles[t].pointIndices;
+    return (ToVec(d->points[k[1]]) - ToVec(d->points[k[0]])).cross(ToVec(d->points[k[2]]) - ToVec(d->points[k[0]]));
+}
+
 /* The area of a face's points in their plane, holes (walked the other way)
  * taken off. */
 double Area(const std::vector<std::vector<Vec3>> &contours, Vec3 *normal) {
@@ -265,9 +271,7 @@ TEST_F(MeshDrawTest, TriMeshTrianglesCoverEachPlanarFaceTheWayItFaces) {
         ASSERT_NE(d, nullptr) << trial;
         double sum = 0;
         for (uint32_t t = 0; t < d->numTriangles; ++t) {
-            const uint32_t *k = d->triangles[t].pointIndices;
-            const Vec3 cross = (ToVec(d->points[k[1]]) - ToVec(d->points[k[0]]))
-                                   .cross(ToVec(d->points[k[2]]) - ToVec(d->points[k[0]]));
+            const Vec3 cross = Cross(d, t);
             sum += cross.norm() / 2;
             EXPECT_GT(cross.norm() / 2, 1e-6 * area) << trial << " triangle " << t;
             EXPECT_GE(cross.normalized().dot(normal), 0.5) << trial << " triangle " << t;
@@ -291,9 +295,7 @@ TEST_F(MeshDrawTest, AFaceWhoseFirstTriangleIsFlatIsWrittenTheWayItFaces) {
     ASSERT_NE(d, nullptr);
     double sum = 0;
     for (uint32_t t = 0; t < d->numTriangles; ++t) {
-        const uint32_t *k = d->triangles[t].pointIndices;
-        const Vec3 cross = (ToVec(d->points[k[1]]) - ToVec(d->points[k[0]]))
-                               .cross(ToVec(d->points[k[2]]) - ToVec(d->points[k[0]]));
+        const Vec3 cross = Cross(d, t);
         sum += cross.z() / 2;
         if (cross.norm() > 0) {
             EXPECT_GT(cross.z(), 0) << "triangle " << t << " faces +z as the face does";
