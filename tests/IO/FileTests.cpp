@@ -502,4 +502,54 @@ TEST_F(FileTest, AStorageWriteFailureEndsThePassInErrorAndFailsTheClose) {
     VgObject_Dispose(small);
 }
 
+/* An idle method may let go of the file whose call it runs in: the call
+ * goes on with the file it was given, and the file goes when it returns. */
+TVgStatus DisposingIdle(TVgObject file, const void *data) {
+    int *calls = (int *)data;
+    if ((*calls)++ == 0) VgObject_Dispose(file);
+    return kVgSuccess;
+}
+
+TEST_F(FileTest, AFileDisposedByItsOwnIdleMethodGoesWhenTheRunningCallReturns) {
+    /* larger than a storage transfer, so that a read of it fills again */
+    TVgObject point = NewPolyLine(2000);
+    ASSERT_EQ(VgFile_OpenWrite(file, kVgFileModeNormal), kVgSuccess);
+    TVgObject view = VgView_New();
+    ASSERT_EQ(VgView_StartWriting(view, file), kVgSuccess);
+    VgObject_Submit(point, view);
+    ASSERT_EQ(VgView_EndWriting(view), kVgViewStatusDone);
+    ASSERT_EQ(VgFile_Close(file), kVgSuccess);
+    VgObject_Dispose(view);
+    VgObject_Dispose(point);
+    const Bytes scene = StorageBytes(storage), data(5000, 1);
+    struct Case {
+        const char *what;
+        std::function<void(TVgObject file, int *calls)> before; /* the idle method is set after it */
+        std::function<void(TVgObject file)> call;
+    };
+    const Case cases[] = {
+        {"an open for reading", [](TVgObject, int *) {}, [](TVgObject f) { VgFile_OpenRead(f, nullptr); }},
+        {"a read", [](TVgObject f, int *) { VgFile_OpenRead(f, nullptr); },
+         [](TVgObject f) {
+             if (TVgObject read = VgFile_ReadObject(f)) VgObject_Dispose(read);
+         }},
+        {"a primitive write", [](TVgObject f, int *) { VgFile_OpenWrite(f, 0); },
+         [&](TVgObject f) { VgRawData_Write(data.data(), (uint32_t)data.size(), f); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TVgObject in = VgMemoryStorage_New(scene.data(), (uint32_t)scene.size()), doomed = VgFile_New();
+        ASSERT_EQ(VgFile_SetStorage(doomed, in), kVgSuccess);
+        int calls = 0;
+        c.before(doomed, &calls);
+        ASSERT_EQ(VgFile_SetIdleMethod(doomed, DisposingIdle, &calls), kVgSuccess);
+        c.call(doomed);
+        EXPECT_GE(calls, 1) << "the idle method ran";
+        EXPECT_TRUE(ZiObject_WasDisposed(doomed)) << "the file went when the call returned";
+        EXPECT_EQ(ZiShared_GetReferenceCount(in), 1u) << "and let go of its storage";
+        if (!ZiObject_WasDisposed(doomed)) VgObject_Dispose(doomed);
+        VgObject_Dispose(in);
+    }
+}
+
 }  // namespace
