@@ -172,6 +172,24 @@ TEST_F(HostileRecordTest, EachHostileRecordPostsItsErrorHandsOutNothingAndIsPass
     }
 }
 
+/* In the text form a count is bounded by the characters the file still
+ * holds (two a value at least) before anything is allocated for it. */
+TEST_F(HostileRecordTest, TextTrimeshCountsPastWhatTheFileHoldsAreRefusedFirst) {
+    const char *const counts[] = {"1 4000000000 0 0 3 0", "1 0 0 4000000000 3 0", "1 0 0 0 3 100000000",
+                                  "1 0 0 0 100000000 0", "100000000 0 0 0 3 0"};
+    for (const char *c : counts) {
+        SCOPED_TRACE(c);
+        std::vector<PostRecord> errors;
+        std::vector<TVgObject> read = ReadPosting(
+            TextFile(std::string("TriMesh ( ") + c + " 0 1 2 0 0 0 1 0 0 0 1 0 0 0 0 0 0 0 True )\nCString ( \"next\" )"),
+            errors);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_TRUE(Posted({errors[0]}, kVgErrorReadFailed, "Record too short for its counts")) << errors[0].text;
+        ASSERT_EQ(read.size(), 1u) << "only the string after it";
+        EXPECT_EQ(VgObject_GetLeafType(read[0]), (TVgObjectType)kVgStringTypeC);
+    }
+}
+
 /* A file cut inside its last record is not at its end while the cut
  * record's bytes remain: the read that follows reports the damage, hands
  * out nothing and moves to the end, so a reader looping on the end of the
