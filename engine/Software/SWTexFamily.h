@@ -1,15 +1,20 @@
 /*
  * What the plain, decal and lit routines share around their own pixel
  * stage: the checks before a triangle is set up, the choice of depth test,
- * texel type and span loop once per triangle, and the walk of each span
- * with that loop. A family gives its pixel stage as a template
+ * texel type, span loop and span width once per triangle, and the walk of
+ * each span with that loop. A family gives its pixel stage as a template
  * Pixel<Layout, Texel, Depth, Four, Dither>, built for each span from the
- * span's cursor, the setup and the span.
+ * span's cursor, the setup and the span; where it has a stage in lanes
+ * (Lanes, for 32-bit pixels), spans of 32-bit pixels without z or with a
+ * 32-bit z buffer walk N positions at a time.
  */
 #ifndef KY_SW_TEX_FAMILY_H
 #define KY_SW_TEX_FAMILY_H
 
+#include "engine/Software/SWTexLanes.h"
 #include "engine/Software/SWTexScan.h"
+
+#include <type_traits>
 
 /* What every family's pixel stage shares, around the colour it gives: the
  * cursor, the level and the order of the steps. A passing pixel fetches its
@@ -43,22 +48,45 @@ struct KySWTexPixel {
         }
         self.Advance();
     }
+    /* Moves past n positions without drawing them. */
+    void Pass(int64_t n) {
+        c.Pass(n);
+        static_cast<Derived &>(*this).AdvanceBy(n);
+    }
 };
 
+/* Whether spans of the layout and depth walk in lanes. */
+template <typename Layout, typename Depth>
+constexpr bool kKySWTexLanes = std::is_same_v<Layout, KySWLayoutARGB32> && (Depth::kBytes == 0 || Depth::kBytes == 4);
+
 template <template <typename, typename, typename, bool, bool> class Pixel, typename Layout, typename Texel,
-          typename Depth, bool Four, bool Dither>
-void KySWTexDraw(const TKyDrawPrivate *p, const KySWTexSetup &s) {
+          typename Depth, bool Four, bool Dither, int N>
+KY_SW_INLINE void KySWTexDraw(const TKyDrawPrivate *p, const KySWTexSetup &s) {
     const KySWPixelTarget target = KySWTarget(p);
     const KySWDither dither = KySWDither::For(p);
-    KySWTexScan(p, s, [&](const KySWTexSpan &sp) {
-        Pixel<Layout, Texel, Depth, Four, Dither> pixel(KySWTexCursor<Layout, Depth>::At(p, s, sp, dither), s, sp,
-                                                        target);
+    using Stage = Pixel<Layout, Texel, Depth, Four, Dither>;
+    KySWTexScan(p, s, [&](const KySWTexSpan &sp) __attribute__((always_inline)) {
+        Stage pixel(KySWTexCursor<Layout, Depth>::At(p, s, sp, dither), s, sp, target);
         const KySWTexStart start = KySWTexStart::For(s, sp, !Four);
+        if constexpr (kKySWTexLanes<Layout, Depth>)
+            if (KySWTexWalkLanes<Layout, Texel, Depth, Four, N, Stage, Stage>(p, s, sp, start, pixel, dither)) return;
         if constexpr (Four)
             KySWTexWalkFour(start.w, start.u, start.v, s, sp.count, pixel);
         else
             KySWTexWalkEach(start.w, start.u, start.v, start.dW, start.dU, start.dV, sp.count, pixel);
     });
+}
+
+/* The walk of one triangle in four lanes, and in eight. */
+template <template <typename, typename, typename, bool, bool> class Pixel, typename Layout, typename Texel,
+          typename Depth, bool Four, bool Dither>
+void KySWTexDrawNarrow(const TKyDrawPrivate *p, const KySWTexSetup &s) {
+    KySWTexDraw<Pixel, Layout, Texel, Depth, Four, Dither, 4>(p, s);
+}
+template <template <typename, typename, typename, bool, bool> class Pixel, typename Layout, typename Texel,
+          typename Depth, bool Four, bool Dither>
+KY_SW_WIDE void KySWTexDrawWide(const TKyDrawPrivate *p, const KySWTexSetup &s) {
+    KySWTexDraw<Pixel, Layout, Texel, Depth, Four, Dither, 8>(p, s);
 }
 
 /* One triangle of a family. A routine with z tests less-than or always by
@@ -84,7 +112,10 @@ void KySWTexTriangle(TKyDrawContext *drawContext, const TKyVertexTexture *v0, co
             constexpr bool kFour = !PerPixelOnly && (Depth::kBytes == 0 ? !Texel::kWide
                                                                         : Depth::kTest == kKySWZLess &&
                                                                               !(Texel::kWide && Depth::kBytes == 2));
-            KySWTexDraw<Pixel, Layout, Texel, Depth, kFour, Dither>(p, setup);
+            if (kKySWTexLanes<Layout, Depth> && KySWWideLanes())
+                KySWTexDrawWide<Pixel, Layout, Texel, Depth, kFour, Dither>(p, setup);
+            else
+                KySWTexDrawNarrow<Pixel, Layout, Texel, Depth, kFour, Dither>(p, setup);
         });
     });
 }

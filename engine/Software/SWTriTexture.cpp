@@ -22,6 +22,7 @@ struct PlainPixel : KySWTexPixel<PlainPixel<Layout, Texel, Depth, Four, Dither>,
 
     static bool Draws(uint32_t t) { return Texel::Opaque(t); }
     static void Advance() {}
+    static void AdvanceBy(int64_t) {}
     uint32_t Colour(uint32_t t) const {
         constexpr bool kWord =
             Four && std::is_same_v<Layout, KySWLayoutARGB32> && std::is_same_v<Texel, KySWTexelARGB32>;
@@ -34,6 +35,25 @@ struct PlainPixel : KySWTexPixel<PlainPixel<Layout, Texel, Depth, Four, Dither>,
         } else {
             return Layout::Pack(this->target, Texel::Red(t), Texel::Green(t), Texel::Blue(t));
         }
+    }
+
+    /* The colour terms the lanes read, one bit each. */
+    static constexpr int kTerms = 0;
+    /* The same of N 32-bit pixels, where no dither applies. */
+    template <int N>
+    static KY_SW_INLINE void Lanes(const KySWTexLaneInput<N> &in, typename KySWLanes<N>::Words &colour,
+                                   typename KySWLanes<N>::Words &draws) {
+        using Words = typename KySWLanes<N>::Words;
+        constexpr bool kWord =
+            Four && std::is_same_v<Layout, KySWLayoutARGB32> && std::is_same_v<Texel, KySWTexelARGB32>;
+        static_assert(!(Four && (Layout::kBytes == 1 || (Dither && Texel::kWide))), "lanes draw no dither");
+        Words r, g, b, opaque;
+        KySWTexelLanes<Texel>(in.texel, r, g, b, opaque);
+        if constexpr (kWord)
+            colour = in.texel;
+        else
+            colour = 0xFF000000u | r << 16 | g << 8 | b;
+        draws = opaque;
     }
 };
 

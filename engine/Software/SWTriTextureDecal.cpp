@@ -32,6 +32,9 @@ struct DecalPixel : KySWTexPixel<DecalPixel<Layout, Texel, Depth, Four, Dither>,
     void Advance() {
         for (int i = 0; i < kKySWTerms; ++i) term[i] += step[i];
     }
+    void AdvanceBy(int64_t n) {
+        for (int i = 0; i < kKySWTerms; ++i) term[i] += n * step[i];
+    }
     uint32_t Colour(uint32_t t) const {
         const uint8_t *lookup = this->c.table + KySWChannelKept(term[kKySWTermHighlight]);
         if (Texel::Opaque(t)) {
@@ -43,6 +46,24 @@ struct DecalPixel : KySWTexPixel<DecalPixel<Layout, Texel, Depth, Four, Dither>,
                        b = KySWChannelKept(term[kKySWTermBlue]);
         if constexpr (Layout::kBytes >= 3) return Layout::Pack(this->target, r, g, b);
         return Layout::Pack(this->target, lookup[r], lookup[g], lookup[b]);
+    }
+
+    /* The colour terms the lanes read, one bit each. */
+    static constexpr int kTerms = 0x1F;
+    /* The same of N 32-bit pixels: the clamp table's entry i is min(i, 255). */
+    template <int N>
+    static KY_SW_INLINE void Lanes(const KySWTexLaneInput<N> &in, typename KySWLanes<N>::Words &colour,
+                                   typename KySWLanes<N>::Words &draws) {
+        using Words = typename KySWLanes<N>::Words;
+        Words r, g, b, opaque;
+        KySWTexelLanes<Texel>(in.texel, r, g, b, opaque);
+        const Words kd = in.term[kKySWTermDiffuse], raised = in.term[kKySWTermHighlight] + in.dither;
+        const Words tr = raised + (r * kd >> 7), tg = raised + (g * kd >> 7), tb = raised + (b * kd >> 7);
+        const Words lit = 0xFF000000u | (tr > 255 ? 255 : tr) << 16 | (tg > 255 ? 255 : tg) << 8 | (tb > 255 ? 255 : tb);
+        const Words vertex =
+            0xFF000000u | in.term[kKySWTermRed] << 16 | in.term[kKySWTermGreen] << 8 | in.term[kKySWTermBlue];
+        colour = (opaque & lit) | (~opaque & vertex);
+        draws = ~Words{};
     }
 };
 

@@ -28,12 +28,30 @@ struct LitPixel : KySWTexPixel<LitPixel<Layout, Texel, Depth, Four, Dither>, Lay
 
     static bool Draws(uint32_t t) { return Texel::Opaque(t); }
     void Advance() { diffuse += dDiffuse, highlight += dHighlight; }
+    void AdvanceBy(int64_t n) { diffuse += n * dDiffuse, highlight += n * dHighlight; }
     uint32_t Colour(uint32_t t) const {
         constexpr bool kDither = !Four || Layout::kBytes == 1 || Dither;
         const uint8_t *lookup = (kDither ? this->c.table : KySWClampTable) + KySWChannelKept(highlight);
         const uint32_t k = KySWChannelKept(diffuse);
         return Layout::Pack(this->target, lookup[Texel::Red(t) * k >> 7], lookup[Texel::Green(t) * k >> 7],
                             lookup[Texel::Blue(t) * k >> 7]);
+    }
+
+    /* The colour terms the lanes read, one bit each. */
+    static constexpr int kTerms = 1 << kKySWTermDiffuse | 1 << kKySWTermHighlight;
+    /* The same of N 32-bit pixels: the clamp table's entry i is min(i, 255). */
+    template <int N>
+    static KY_SW_INLINE void Lanes(const KySWTexLaneInput<N> &in, typename KySWLanes<N>::Words &colour,
+                                   typename KySWLanes<N>::Words &draws) {
+        using Words = typename KySWLanes<N>::Words;
+        constexpr bool kDither = !Four || Layout::kBytes == 1 || Dither;
+        Words r, g, b, opaque;
+        KySWTexelLanes<Texel>(in.texel, r, g, b, opaque);
+        const Words k = in.term[kKySWTermDiffuse];
+        const Words raised = kDither ? in.term[kKySWTermHighlight] + in.dither : in.term[kKySWTermHighlight];
+        const Words tr = raised + (r * k >> 7), tg = raised + (g * k >> 7), tb = raised + (b * k >> 7);
+        colour = 0xFF000000u | (tr > 255 ? 255 : tr) << 16 | (tg > 255 ? 255 : tg) << 8 | (tb > 255 ? 255 : tb);
+        draws = opaque;
     }
 };
 
