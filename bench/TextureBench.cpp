@@ -236,6 +236,7 @@ void Llvmpipe(benchmark::State &state, Case which, bool large, bool mipmap) {
     gLlvmpipe[{which, large, mipmap}] =
         triangles * frame.area / std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     state.counters["triangles/s"] = benchmark::Counter(triangles, benchmark::Counter::kIsRate);
+    state.counters["pixels/s"] = benchmark::Counter(triangles * frame.area, benchmark::Counter::kIsRate);
     glDeleteTextures(1, &name);
     OSMesaDestroyContext(context);
 }
