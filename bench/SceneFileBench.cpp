@@ -68,7 +68,8 @@ std::string ScratchPath(const char *what) {
     static std::vector<std::string> made;
     const char *directory = getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp";
     std::string path = std::string(directory) + "/vg-scenefile-bench-" + std::to_string(getpid()) + "-" + what;
-    if (made.empty()) atexit([] {
+    if (made.empty())
+        atexit([] {
             for (const std::string &p : made) remove(p.c_str());
         });
     made.push_back(path);
@@ -78,8 +79,8 @@ std::string ScratchPath(const char *what) {
 /* Opens the file for writing in the form: the host's order the way a
  * machine of that order writes it. */
 bool OpenWrite(TVgObject file, TVgObject storage, Form form) {
-    if (form != kHostOrder) return VgFile_OpenWrite(file, form == kText ? kVgFileModeText : kVgFileModeNormal) ==
-                                     kVgSuccess;
+    if (form != kHostOrder)
+        return VgFile_OpenWrite(file, form == kText ? kVgFileModeText : kVgFileModeNormal) == kVgSuccess;
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     if (ZiStorage_Open(storage, ZcStorageMode_Writing) != kVgSuccess) return false;
     f->primType = ZcFilePrimitivesType_IEEE_Binary;

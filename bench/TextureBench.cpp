@@ -91,8 +91,8 @@ struct Texture {
 };
 
 enum Case { kPlain16, kPlain32, kDecal, kLit1, kLit3, kInto16 };
-const char *const kCaseNames[] = {"plain 16-bit texels", "plain 32-bit texels", "decal", "lit, operation 1",
-                                  "lit, operation 3", "plain into 1-5-5-5"};
+const char *const kCaseNames[] = {"plain 16-bit texels", "plain 32-bit texels", "decal",
+                                  "lit, operation 1",    "lit, operation 3",    "plain into 1-5-5-5"};
 
 /* Pixels per second of the last run of each case, size and level choice,
  * for the ratios. */
@@ -137,8 +137,7 @@ void Textured(benchmark::State &state, Case which, bool large, bool mipmap) {
     const TKyPixelType texelType = iTexelType(which);
     Texture images(texelType);
     TKyTexture *texture = nullptr;
-    if (KyTextureNew(engine, mipmap ? kKyTextureMipmap : 0, texelType, images.levels.data(), &texture) !=
-        kKyStatusOK) {
+    if (KyTextureNew(engine, mipmap ? kKyTextureMipmap : 0, texelType, images.levels.data(), &texture) != kKyStatusOK) {
         state.SkipWithError("no texture");
         KyDrawContextDelete(context);
         return;
@@ -187,9 +186,9 @@ void Llvmpipe(benchmark::State &state, Case which, bool large, bool mipmap) {
     }
     std::vector<uint32_t> pixels((size_t)kWidth * kHeight);
     OSMesaContext context = OSMesaCreateContextExt(which == kInto16 ? OSMESA_RGB_565 : OSMESA_BGRA, 24, 0, 0, nullptr);
-    if (!context || !OSMesaMakeCurrent(context, pixels.data(), which == kInto16 ? GL_UNSIGNED_SHORT_5_6_5
-                                                                                   : GL_UNSIGNED_BYTE,
-                                       kWidth, kHeight)) {
+    if (!context ||
+        !OSMesaMakeCurrent(context, pixels.data(), which == kInto16 ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE,
+                           kWidth, kHeight)) {
         state.SkipWithError("no OSMesa context");
         if (context) OSMesaDestroyContext(context);
         return;
@@ -208,7 +207,9 @@ void Llvmpipe(benchmark::State &state, Case which, bool large, bool mipmap) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
-              which == kLit1 || which == kLit3 ? GL_MODULATE : which == kDecal ? GL_DECAL : GL_REPLACE);
+              which == kLit1 || which == kLit3 ? GL_MODULATE
+              : which == kDecal                ? GL_DECAL
+                                               : GL_REPLACE);
     if (which == kLit3) glEnable(GL_COLOR_SUM);
     glViewport(0, 0, kWidth, kHeight);
     glEnable(GL_DEPTH_TEST);

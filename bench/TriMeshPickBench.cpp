@@ -97,7 +97,8 @@ void Picks(benchmark::State &state, bool edited) {
                 VgTriMesh_SetData(scene.triMesh, &scene.grid.data);
                 state.ResumeTiming();
             }
-            const TVgWindowPointPickData data = {{kVgPickSortNearToFar, kVgPickDetailMaskDistance, 0}, PickPoint(i++), 0, 0};
+            const TVgWindowPointPickData data = {
+                {kVgPickSortNearToFar, kVgPickDetailMaskDistance, 0}, PickPoint(i++), 0, 0};
             TVgObject pick = ZiWindowPointPick_New(&data);
             ZiView_StartPicking(scene.view, pick);
             VgObject_Submit(scene.triMesh, scene.view);
@@ -170,15 +171,18 @@ void BruteForceLoop(benchmark::State &state) {
             for (const TVgTriMeshTriangleData &t : triangles) {
                 const TVgPoint3D &p0 = points[t.pointIndices[0]], &p1 = points[t.pointIndices[1]],
                                  &p2 = points[t.pointIndices[2]];
-                const float e1[3] = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z}, e2[3] = {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
-                const float q[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
+                const float e1[3] = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z},
+                            e2[3] = {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
+                const float q[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2],
+                                    d[0] * e2[1] - d[1] * e2[0]};
                 const float det = e1[0] * q[0] + e1[1] * q[1] + e1[2] * q[2];
                 if (fabsf(det) < 1e-12f) continue;
                 const float inv = 1.0f / det;
                 const float s[3] = {o[0] - p0.x, o[1] - p0.y, o[2] - p0.z};
                 const float u = (s[0] * q[0] + s[1] * q[1] + s[2] * q[2]) * inv;
                 if (u < 0.0f || u > 1.0f) continue;
-                const float r[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
+                const float r[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2],
+                                    s[0] * e1[1] - s[1] * e1[0]};
                 const float v = (d[0] * r[0] + d[1] * r[1] + d[2] * r[2]) * inv;
                 if (v < 0.0f || u + v > 1.0f) continue;
                 const float distance = (e2[0] * r[0] + e2[1] * r[1] + e2[2] * r[2]) * inv;

@@ -170,8 +170,8 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
                 const Floats reciprocal = 1.0f / W;
                 const Floats x = reciprocal * U, y = reciprocal * V;
                 /* truncation within 32 bits is the 64-bit truncation's low half */
-                const Words inside = (Words)((x >= -2147483648.0f) & (x < 2147483648.0f) & (y >= -2147483648.0f) &
-                                             (y < 2147483648.0f));
+                const Words inside =
+                    (Words)((x >= -2147483648.0f) & (x < 2147483648.0f) & (y >= -2147483648.0f) & (y < 2147483648.0f));
                 column = __builtin_convertvector(x, Ints) >> 5, row = __builtin_convertvector(y, Ints) >> 5;
                 Words insideByLane = inside;
                 if (!forward) {
@@ -200,9 +200,10 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
                     const Ints b = (Ints)((secondQuad & (uint32_t)(int32_t)e[second ? 2 : 1]) |
                                           (~secondQuad & (uint32_t)(int32_t)e[1]));
                     const Ints h = (a + b) >> 1;
-                    const Ints twice = (Ints)(place == 0u ? (Words)(a << 1)
-                                                          : place == 1u ? (Words)(h + a)
-                                                                        : place == 2u ? (Words)(h << 1) : (Words)(h + b));
+                    const Ints twice = (Ints)(place == 0u   ? (Words)(a << 1)
+                                              : place == 1u ? (Words)(h + a)
+                                              : place == 2u ? (Words)(h << 1)
+                                                            : (Words)(h + b));
                     out = twice >> 6;
                 };
                 midpoints(eu, column), midpoints(ev, row);

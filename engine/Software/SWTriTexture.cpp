@@ -4,6 +4,7 @@
  * in every pixel layout.
  */
 #include "engine/Software/SWTexFamily.h"
+#include "engine/Software/SWTriMesh.h"
 #include "engine/Software/SWTriangles.h"
 
 #include <type_traits>
@@ -63,10 +64,21 @@ struct PlainPixel : KySWTexPixel<PlainPixel<Layout, Texel, Depth, Four, Dither>,
     KY_SW_TEX_ROUTINES(KySWDrawTriTextureZ_##suffix, KySWDrawTriTexture_##suffix, PlainPixel, Layout, Dither, false, \
                        false)
 
-KY_SW_TEXTURE_PAIR(ARGB32, KySWLayoutARGB32, false)
-KY_SW_TEXTURE_PAIR(RGB24, KySWLayoutRGB24, false)
-KY_SW_TEXTURE_PAIR(ARGB16, KySWLayoutARGB16, false)
-KY_SW_TEXTURE_PAIR(ARGB16Dither, KySWLayoutARGB16, true)
-KY_SW_TEXTURE_PAIR(RGB16_565, KySWLayoutRGB16_565, false)
-KY_SW_TEXTURE_PAIR(RGB16_565Dither, KySWLayoutRGB16_565, true)
-KY_SW_TEXTURE_PAIR(Indexed8, KySWLayoutIndexed8, false)
+#define KY_SW_TEXTURE_LAYOUTS(X)                  \
+    X(ARGB32, KySWLayoutARGB32, false)            \
+    X(RGB24, KySWLayoutRGB24, false)              \
+    X(ARGB16, KySWLayoutARGB16, false)            \
+    X(ARGB16Dither, KySWLayoutARGB16, true)       \
+    X(RGB16_565, KySWLayoutRGB16_565, false)      \
+    X(RGB16_565Dither, KySWLayoutRGB16_565, true) \
+    X(Indexed8, KySWLayoutIndexed8, false)
+
+KY_SW_TEXTURE_LAYOUTS(KY_SW_TEXTURE_PAIR)
+
+#define KY_SW_TEXTURE_TWIN(suffix, Layout, Dither) \
+    KY_SW_TEX_TWINS(KySWDrawTriTextureZ_##suffix, KySWDrawTriTexture_##suffix, PlainPixel, Layout, Dither, false, false)
+
+KySWMeshMethod KySWTexturePlainMeshFor(TKyDrawMethod routine) {
+    static const KySWMeshTwin kTwins[] = {KY_SW_TEXTURE_LAYOUTS(KY_SW_TEXTURE_TWIN)};
+    return KySWMeshTwinOf(kTwins, routine);
+}

@@ -7,6 +7,7 @@
  * layout, so the two routines of a 16-bit layout draw alike.
  */
 #include "engine/Software/SWTexFamily.h"
+#include "engine/Software/SWTriMesh.h"
 #include "engine/Software/SWTriangles.h"
 
 namespace {
@@ -59,7 +60,8 @@ struct DecalPixel : KySWTexPixel<DecalPixel<Layout, Texel, Depth, Four, Dither>,
         KySWTexelLanes<Texel>(in.texel, r, g, b, opaque);
         const Words kd = in.term[kKySWTermDiffuse], raised = in.term[kKySWTermHighlight] + in.dither;
         const Words tr = raised + (r * kd >> 7), tg = raised + (g * kd >> 7), tb = raised + (b * kd >> 7);
-        const Words lit = 0xFF000000u | (tr > 255 ? 255 : tr) << 16 | (tg > 255 ? 255 : tg) << 8 | (tb > 255 ? 255 : tb);
+        const Words lit =
+            0xFF000000u | (tr > 255 ? 255 : tr) << 16 | (tg > 255 ? 255 : tg) << 8 | (tb > 255 ? 255 : tb);
         const Words vertex =
             0xFF000000u | in.term[kKySWTermRed] << 16 | in.term[kKySWTermGreen] << 8 | in.term[kKySWTermBlue];
         colour = (opaque & lit) | (~opaque & vertex);
@@ -73,10 +75,22 @@ struct DecalPixel : KySWTexPixel<DecalPixel<Layout, Texel, Depth, Four, Dither>,
     KY_SW_TEX_ROUTINES(KySWDrawTriTextureDecalZ_##suffix, KySWDrawTriTextureDecal_##suffix, DecalPixel, Layout, false, \
                        true, true)
 
-KY_SW_DECAL_PAIR(ARGB32, KySWLayoutARGB32)
-KY_SW_DECAL_PAIR(RGB24, KySWLayoutRGB24)
-KY_SW_DECAL_PAIR(ARGB16, KySWLayoutARGB16)
-KY_SW_DECAL_PAIR(ARGB16Dither, KySWLayoutARGB16)
-KY_SW_DECAL_PAIR(RGB16_565, KySWLayoutRGB16_565)
-KY_SW_DECAL_PAIR(RGB16_565Dither, KySWLayoutRGB16_565)
-KY_SW_DECAL_PAIR(Indexed8, KySWLayoutIndexed8)
+#define KY_SW_DECAL_LAYOUTS(X)              \
+    X(ARGB32, KySWLayoutARGB32)             \
+    X(RGB24, KySWLayoutRGB24)               \
+    X(ARGB16, KySWLayoutARGB16)             \
+    X(ARGB16Dither, KySWLayoutARGB16)       \
+    X(RGB16_565, KySWLayoutRGB16_565)       \
+    X(RGB16_565Dither, KySWLayoutRGB16_565) \
+    X(Indexed8, KySWLayoutIndexed8)
+
+KY_SW_DECAL_LAYOUTS(KY_SW_DECAL_PAIR)
+
+#define KY_SW_DECAL_TWIN(suffix, Layout)                                                                            \
+    KY_SW_TEX_TWINS(KySWDrawTriTextureDecalZ_##suffix, KySWDrawTriTextureDecal_##suffix, DecalPixel, Layout, false, \
+                    true, true)
+
+KySWMeshMethod KySWTextureDecalMeshFor(TKyDrawMethod routine) {
+    static const KySWMeshTwin kTwins[] = {KY_SW_DECAL_LAYOUTS(KY_SW_DECAL_TWIN)};
+    return KySWMeshTwinOf(kTwins, routine);
+}

@@ -95,7 +95,8 @@ TEST_F(SpanWidths, TheSetupsEdgesAreTheSharedExpressions) {
         for (TKyVertexGouraud &vertex : v) vertex = V(coordinate(reach), coordinate(reach));
         KySWTriangleSetup s;
         if (!KySWTriangleSetupMake(canvas.Private(), &v[0], &v[1], &v[2], false, &s)) continue;
-        const int64_t longShift = s.direction > 0 ? 0x10000 : -0x30000, shortShift = s.direction > 0 ? -0x30000 : 0x10000;
+        const int64_t longShift = s.direction > 0 ? 0x10000 : -0x30000,
+                      shortShift = s.direction > 0 ? -0x30000 : 0x10000;
         const KySWEdge ac = KySWEdgeMake(s.a->x, s.a->y, s.c->x, s.c->y, s.rowFirst),
                        ab = KySWEdgeMake(s.a->x, s.a->y, s.b->x, s.b->y, s.rowFirst),
                        bc = KySWEdgeMake(s.b->x, s.b->y, s.c->x, s.c->y, s.rowMid);
@@ -121,8 +122,9 @@ std::vector<TKyVertexTexture> RandomTextured(std::mt19937 &random, int width, in
         const float cx = unit(random) * width, cy = unit(random) * height;
         const float wraps = i % 17 == 0 ? 3e6f : 3.0f;
         for (int k = 0; k < 3; ++k) {
-            TKyVertexTexture t = TV(cx + (unit(random) - 0.5f) * reach, cy + (unit(random) - 0.5f) * reach, unit(random),
-                                    0.3f + 2 * unit(random), (unit(random) - 0.3f) * wraps, (unit(random) - 0.3f) * wraps);
+            TKyVertexTexture t =
+                TV(cx + (unit(random) - 0.5f) * reach, cy + (unit(random) - 0.5f) * reach, unit(random),
+                   0.3f + 2 * unit(random), (unit(random) - 0.3f) * wraps, (unit(random) - 0.3f) * wraps);
             t.r = unit(random), t.g = unit(random), t.b = unit(random);
             const float gain = i % 11 == 0 ? 9.0f : 2.0f;
             t.kdR = t.kdG = t.kdB = unit(random) * gain;
@@ -162,8 +164,8 @@ TEST_F(SpanWidths, TexturedSpansInEightLanesDrawAsInFour) {
                         differences += four.Pixel(x, y) != eight.Pixel(x, y);
                         if (four.Private()->zBuffer) differences += four.Depth(x, y) != eight.Depth(x, y);
                     }
-                EXPECT_EQ(differences, 0) << "texel type " << texelType << ", operation " << op << ", z function "
-                                          << zFunction;
+                EXPECT_EQ(differences, 0)
+                    << "texel type " << texelType << ", operation " << op << ", z function " << zFunction;
             }
         }
     }
