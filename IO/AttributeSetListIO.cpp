@@ -6,6 +6,7 @@
  */
 #include "IO/AttributeSetListIO.h"
 
+#include "IO/MeshIO.h"
 #include "IO/ObjectIO.h"
 #include "IO/ObjectList.h"
 #include "IO/Primitives.h"
@@ -39,6 +40,8 @@ struct TSlots {
     bool refuseExisting = false; /* a face array that exists already is kept as it is */
     bool ignored = false; /* the list is read past, with a warning */
     TVgObject **indirect = NULL; /* slots that are no array (a general polygon's contours): owned */
+    bool contours = false; /* a general polygon's, with the warnings of its own reader */
+    bool mesh = false; /* a mesh's vertices or faces, read by the mesh's own reader */
     ~TSlots() { ZiMemory_Free(indirect); }
 };
 
@@ -55,6 +58,7 @@ bool iContourSlots(TVgGeneralPolygonData *d, TSlots *s) {
             s->indirect[i++] = &d->contours[c].vertices[v].attributeSet;
     s->first = s->indirect[0];
     s->count = (uint32_t)total;
+    s->contours = true;
     return true;
 }
 
@@ -135,6 +139,10 @@ bool iFindSlots(TListKind kind, TVgObject geometry, TSlots *s) {
                     return true;
             }
         }
+        case kVgGeometryTypeMesh:
+            if (kind == kGeometryList) return false;
+            s->mesh = true;
+            return true;
         case kVgGeometryTypeGeneralPolygon:
             if (kind == kVertexList) return iContourSlots(iRecord<TVgGeneralPolygonData>(geometry), s);
             if (kind != kFaceList) return false;
@@ -177,7 +185,10 @@ TVgStatus iList_Write(const void *data, TVgObject file) {
 TVgStatus iSlots_Fill(const TVgObjectList &list, const TSlots &s, TVgObject file) {
     TVgObject *read = (TVgObject *)ZiMemory_Allocate(s.count * (uint32_t)sizeof(TVgObject));
     if (read == NULL) return kVgFailure;
-    if (ZiObjectList_ReadObjects(&list, kVgSetTypeAttribute, s.count, read, sizeof(TVgObject), file) != kVgSuccess) {
+    if (ZiObjectList_ReadObjectsWarning(&list, kVgSetTypeAttribute, s.count, read, sizeof(TVgObject),
+                                        s.contours ? "non-attributeset in GeometryAttributeSet" : "Reading object list",
+                                        s.contours ? kVgWarningObjectCountMismatch : kVgWarningReadFailed,
+                                        file) != kVgSuccess) {
         ZiMemory_Free(read);
         return kVgFailure;
     }
@@ -199,7 +210,7 @@ TVgStatus iList_ReadData(TVgObject geometry, TVgObject file) {
         return kVgFailure;
     }
     if (s.ignored) return kVgSuccess;
-    if (Kind == kVertexList && s.first == NULL) {
+    if (Kind == kVertexList && s.first == NULL && !s.mesh) {
         ZmError_Post(kVgErrorMissingSubObject, "Vertex attribute set list");
         return kVgFailure;
     }
@@ -216,6 +227,9 @@ TVgStatus iList_ReadData(TVgObject geometry, TVgObject file) {
         ZmError_Post(kVgErrorInconsistentFileData,
                      "ZiGeometryAttributeSetList_ReadData -Nothing included in indices, yet subobjects remain");
         status = kVgFailure;
+    } else if (subObjects && s.mesh) {
+        status = Kind == kVertexList ? ZiMeshIO_ReadVertexAttributeSets(geometry, &list, file)
+                                     : ZiMeshIO_ReadFaceAttributeSets(geometry, &list, file);
     } else if (subObjects && s.count > 0) {
         if (s.madeArray && *s.madeArray && s.refuseExisting) {
             ZmWarning_Post(kVgWarningReadFailed, "FaceAttributeSetList");
@@ -297,8 +311,19 @@ TVgStatus iContours_Traverse(TVgObject, const void *data, TVgObject view) {
 extern "C" {
 
 TVgStatus ZiGeneralPolygonIO_SubmitVertexAttributeSets(const TVgGeneralPolygonData *data, TVgObject view) {
-    TVgAttributeSetListWriteData w = {iContours_Traverse, data, 0, NULL, 0};
+    return ZiVertexAttributeSetList_SubmitCallback(iContours_Traverse, data, view);
+}
+
+TVgStatus ZiVertexAttributeSetList_SubmitCallback(TVgAttributeSetListTraverseMethod traverse, const void *data,
+                                                  TVgObject view) {
+    TVgAttributeSetListWriteData w = {traverse, data, 0, NULL, 0};
     return ZiView_SubmitWriteClassData(view, gListClasses[kVertexList], &w);
+}
+
+TVgStatus ZiFaceAttributeSetList_SubmitCallback(TVgAttributeSetListTraverseMethod traverse, const void *data,
+                                                TVgObject view) {
+    TVgAttributeSetListWriteData w = {traverse, data, 0, NULL, 0};
+    return ZiView_SubmitWriteClassData(view, gListClasses[kFaceList], &w);
 }
 
 TVgStatus ZiGeometryAttributeSetList_RegisterClasses(void) {

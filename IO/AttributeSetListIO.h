@@ -32,6 +32,13 @@ TVgStatus ZiFaceAttributeSetList_SubmitSlots(uint32_t count, const TVgObject *fi
 TVgStatus ZiGeometryAttributeSetList_SubmitSlots(uint32_t count, const TVgObject *first, uint32_t stride,
                                                  TVgObject view);
 
+/* A list whose traverse callback counts and submits the slots itself (a
+ * mesh's vertices or faces). */
+TVgStatus ZiVertexAttributeSetList_SubmitCallback(TVgAttributeSetListTraverseMethod traverse, const void *data,
+                                                  TVgObject view);
+TVgStatus ZiFaceAttributeSetList_SubmitCallback(TVgAttributeSetListTraverseMethod traverse, const void *data,
+                                                TVgObject view);
+
 /* One list over the vertices of every contour of a general polygon. */
 TVgStatus ZiGeneralPolygonIO_SubmitVertexAttributeSets(const TVgGeneralPolygonData *data, TVgObject view);
 

@@ -60,7 +60,9 @@ bool iPart_IsDefault(int k, const TVgCameraData &d) {
                 if (a[i] != b[i]) return false;
             return true;
         }
-        case 1: return d.range.hither <= FLT_EPSILON && d.range.yon >= FLT_MAX;
+        /* only the reader's defaults themselves: a nearer hither or an
+         * infinite yon is written, or it would come back otherwise */
+        case 1: return d.range.hither == FLT_EPSILON && d.range.yon == FLT_MAX;
         default:
             return d.viewPort.origin.x == -1.0f && d.viewPort.origin.y == -1.0f && d.viewPort.width == 2.0f &&
                    d.viewPort.height == 2.0f;

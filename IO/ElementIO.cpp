@@ -245,6 +245,8 @@ TVgStatus ZiSet_SubmitElements(TVgObject object, const void *, TVgObject view) {
             }
         }
         if (type == kVgElementTypeNone) return kVgSuccess;
+        /* the marker an earlier write stored is written only last, when due */
+        if (type == kVgElementTypeEdited && !final) continue;
         if (iElement_Submit(object, type, view) != kVgSuccess) return kVgFailure;
         if (final) return kVgSuccess;
     }

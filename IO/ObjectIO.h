@@ -54,6 +54,7 @@ TVgXFunctionPointer ZiTriMeshIO_MetaHandler(TVgXMethodType methodType);
 TVgXFunctionPointer ZiPolyhedronIO_MetaHandler(TVgXMethodType methodType);
 TVgXFunctionPointer ZiMarkerIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
 TVgXFunctionPointer ZiQuadricIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
+TVgXFunctionPointer ZiNURBIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType);
 
 /* The cap mask and the cap attribute sets of a geometry being written. */
 TVgStatus ZiCapsIO_SubmitCylinder(const TVgCylinderData *cylinderData, TVgObject view);

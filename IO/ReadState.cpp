@@ -230,6 +230,9 @@ TVgBoolean iStateIsEndOfContainer(TVgObject file, TVgObjectReadState *st, TVgObj
         case ZcReadStateMode_InObjectData:
             st->readStateMode = ZcReadStateMode_InSubObjects;
             if (ZiObjectData_EndRead(file) != kVgSuccess) {
+                /* a record whose end cannot be read (a cut file) is not
+                 * handed out as if it were whole */
+                if (!iIsSafeToPassOver()) st->failed = 1;
                 st->readStateMode = ZcReadStateMode_Done;
                 if (st->containerSize) ZiObjectData_PopRead(file);
                 return kVgTrue;
@@ -247,7 +250,7 @@ TVgBoolean iStateIsEndOfContainer(TVgObject file, TVgObjectReadState *st, TVgObj
         case ZcReadStateMode_InSubObjects:
             if (ZiObjectData_IsMoreData(file)) return kVgFalse;
             st->readStateMode = ZcReadStateMode_Done;
-            ZiObjectData_EndRead(file);
+            if (ZiObjectData_EndRead(file) != kVgSuccess && !iIsSafeToPassOver()) st->failed = 1;
             return kVgTrue;
         default: return kVgTrue;
     }

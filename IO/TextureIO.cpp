@@ -35,6 +35,10 @@ uint64_t iImageSize(const TVgMipmap &m) {
     return size;
 }
 
+/* Readers leave pixels in little-endian order, the host's; a big-endian
+ * host would need the other swap. */
+static_assert(std::endian::native == std::endian::little, "pixels are read into the host's order");
+
 /* Big-endian pixels into the host's order, in `count` units of a row. */
 void iSwapRow(uint8_t *row, uint32_t pixelType, uint32_t count) {
     if (pixelType <= kVgPixelTypeARGB32) {

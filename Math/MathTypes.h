@@ -1,8 +1,7 @@
 /*
  * The records and constants the math code keeps to itself: the internal
- * four-component vector, the plane record of polygons and flattened
- * projections, the tolerances, and the pointer guard every internal math
- * operation starts with.
+ * four-component vector, the tolerances, and the pointer guard every
+ * internal math operation starts with.
  */
 #ifndef ZI_MATH_TYPES_H
 #define ZI_MATH_TYPES_H
@@ -19,12 +18,6 @@ extern "C" {
 typedef struct TVgVector4D {
     float x, y, z, w;
 } TVgVector4D;
-
-/* A plane {unit normal, constant}: normal . p + constant = 0 on the plane. */
-typedef struct TVgPlaneEquation {
-    TVgVector3D normal;
-    float constant;
-} TVgPlaneEquation;
 
 #ifdef __cplusplus
 }

@@ -427,8 +427,8 @@ TVgStatus ZiAttributeSet_RegisterClass(void) {
                                                 ZiAttributeSet_AttributeClassAdded,
                                                 ZiAttributeSet_AttributeClassRemoved) != kVgSuccess)
         return iRegistration_Fail();
-    /* PENDING(object-io): the set's file methods; a class
-     * without them takes no attach method. */
+    /* A shader read after the set becomes its surface shader; a class
+     * without file methods takes no attach method. */
     if (ZiIO_ClassHasFileMethods(ZgAttributeSetClass) &&
         ZiIO_AddAttachMethod(ZgAttributeSetClass, kSurfaceShaderAttachType, ZiAttributeSet_AttachSurfaceShader) !=
             kVgSuccess)

@@ -9,8 +9,6 @@
 
 namespace {
 
-ZmGeometryExport_DefineFieldFrames(Box, "box");
-
 bool iCheckSets(const TVgBoxData *boxData) {
     return ZiGeometry_CheckRecordSets(boxData->faceAttributeSet, 6, "boxData->faceAttributeSet") &&
            ZiGeometry_CheckRecordSet(boxData->boxAttributeSet, "boxData->boxAttributeSet");
@@ -42,28 +40,10 @@ TVgStatus VgBox_GetData(TVgObject box, TVgBoxData *boxData) {
     return ZiStub_Run([&] { return ZiBox_GetData(box, boxData); });
 }
 
-TVgStatus VgBox_SetOrigin(TVgObject box, const TVgPoint3D *origin) {
-    return iSet(box, origin, "origin", ZiBox_SetOrigin);
-}
-TVgStatus VgBox_SetOrientation(TVgObject box, const TVgVector3D *orientation) {
-    return iSet(box, orientation, "orientation", ZiBox_SetOrientation);
-}
-TVgStatus VgBox_SetMajorAxis(TVgObject box, const TVgVector3D *majorAxis) {
-    return iSet(box, majorAxis, "majorAxis", ZiBox_SetMajorAxis);
-}
-TVgStatus VgBox_SetMinorAxis(TVgObject box, const TVgVector3D *minorAxis) {
-    return iSet(box, minorAxis, "minorAxis", ZiBox_SetMinorAxis);
-}
-TVgStatus VgBox_GetOrigin(TVgObject box, TVgPoint3D *origin) { return iGet(box, origin, "origin", ZiBox_GetOrigin); }
-TVgStatus VgBox_GetOrientation(TVgObject box, TVgVector3D *orientation) {
-    return iGet(box, orientation, "orientation", ZiBox_GetOrientation);
-}
-TVgStatus VgBox_GetMajorAxis(TVgObject box, TVgVector3D *majorAxis) {
-    return iGet(box, majorAxis, "majorAxis", ZiBox_GetMajorAxis);
-}
-TVgStatus VgBox_GetMinorAxis(TVgObject box, TVgVector3D *minorAxis) {
-    return iGet(box, minorAxis, "minorAxis", ZiBox_GetMinorAxis);
-}
+ZmGeometryExport_Field(Box, box, Origin, TVgPoint3D, origin);
+ZmGeometryExport_Field(Box, box, Orientation, TVgVector3D, orientation);
+ZmGeometryExport_Field(Box, box, MajorAxis, TVgVector3D, majorAxis);
+ZmGeometryExport_Field(Box, box, MinorAxis, TVgVector3D, minorAxis);
 
 TVgStatus VgBox_GetFaceAttributeSet(TVgObject box, uint32_t faceIndex, TVgObject *attributeSet) {
     if (!ZmGeometryExport_CheckObject(Box, box) || !ZmStub_CheckPointer(attributeSet, "attributeSet") ||

@@ -12,8 +12,6 @@
 
 namespace {
 
-ZmGeometryExport_DefineFieldFrames(Cylinder, "cylinder");
-
 bool iCheckSets(const TVgCylinderData *d) {
     return ZiGeometry_CheckRecordSet(d->interiorAttributeSet, "cylinderData->interiorAttributeSet") &&
            ZiGeometry_CheckRecordSet(d->topAttributeSet, "cylinderData->topAttributeSet") &&
@@ -39,58 +37,10 @@ extern "C" {
 
 ZmConicExports_Define(Cylinder, TVgCylinderData, cylinder, cylinderData, iCheckData, iCheckSets);
 
-TVgStatus VgCylinder_SetOrigin(TVgObject cylinder, const TVgPoint3D *origin) {
-    return iSet(cylinder, origin, "origin", ZiCylinder_SetOrigin);
-}
-TVgStatus VgCylinder_SetOrientation(TVgObject cylinder, const TVgVector3D *orientation) {
-    return iSet(cylinder, orientation, "orientation", ZiCylinder_SetOrientation);
-}
-TVgStatus VgCylinder_SetMajorRadius(TVgObject cylinder, const TVgVector3D *majorRadius) {
-    return iSet(cylinder, majorRadius, "majorRadius", ZiCylinder_SetMajorRadius);
-}
-TVgStatus VgCylinder_SetMinorRadius(TVgObject cylinder, const TVgVector3D *minorRadius) {
-    return iSet(cylinder, minorRadius, "minorRadius", ZiCylinder_SetMinorRadius);
-}
-TVgStatus VgCylinder_GetOrigin(TVgObject cylinder, TVgPoint3D *origin) {
-    return iGet(cylinder, origin, "origin", ZiCylinder_GetOrigin);
-}
-TVgStatus VgCylinder_GetOrientation(TVgObject cylinder, TVgVector3D *orientation) {
-    return iGet(cylinder, orientation, "orientation", ZiCylinder_GetOrientation);
-}
-TVgStatus VgCylinder_GetMajorRadius(TVgObject cylinder, TVgVector3D *majorRadius) {
-    return iGet(cylinder, majorRadius, "majorRadius", ZiCylinder_GetMajorRadius);
-}
-TVgStatus VgCylinder_GetMinorRadius(TVgObject cylinder, TVgVector3D *minorRadius) {
-    return iGet(cylinder, minorRadius, "minorRadius", ZiCylinder_GetMinorRadius);
-}
-
-TVgStatus VgCylinder_SetCaps(TVgObject cylinder, TVgEndCapMasks caps) {
-    if (!ZmGeometryExport_CheckObject(Cylinder, cylinder) ||
-        !ZmConic_CheckUnsupported(caps & kVgEndCapMaskInterior, "kVgEndCapMaskInterior must not be set."))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiCylinder_SetCaps(cylinder, caps); });
-}
-TVgStatus VgCylinder_GetCaps(TVgObject cylinder, TVgEndCapMasks *caps) {
-    return iGet(cylinder, caps, "caps", ZiCylinder_GetCaps);
-}
-
-TVgStatus VgCylinder_SetTopAttributeSet(TVgObject cylinder, TVgObject topAttributeSet) {
-    return iSetSet(cylinder, topAttributeSet, "topAttributeSet", ZiCylinder_SetTopAttributeSet);
-}
-TVgStatus VgCylinder_SetFaceAttributeSet(TVgObject cylinder, TVgObject faceAttributeSet) {
-    return iSetSet(cylinder, faceAttributeSet, "faceAttributeSet", ZiCylinder_SetFaceAttributeSet);
-}
-TVgStatus VgCylinder_SetBottomAttributeSet(TVgObject cylinder, TVgObject bottomAttributeSet) {
-    return iSetSet(cylinder, bottomAttributeSet, "bottomAttributeSet", ZiCylinder_SetBottomAttributeSet);
-}
-TVgStatus VgCylinder_GetTopAttributeSet(TVgObject cylinder, TVgObject *topAttributeSet) {
-    return iGet(cylinder, topAttributeSet, "topAttributeSet", ZiCylinder_GetTopAttributeSet);
-}
-TVgStatus VgCylinder_GetFaceAttributeSet(TVgObject cylinder, TVgObject *faceAttributeSet) {
-    return iGet(cylinder, faceAttributeSet, "faceAttributeSet", ZiCylinder_GetFaceAttributeSet);
-}
-TVgStatus VgCylinder_GetBottomAttributeSet(TVgObject cylinder, TVgObject *bottomAttributeSet) {
-    return iGet(cylinder, bottomAttributeSet, "bottomAttributeSet", ZiCylinder_GetBottomAttributeSet);
-}
+ZmConicExport_OrientedFrameFields(Cylinder, cylinder);
+ZmConicExport_Caps(Cylinder, cylinder);
+ZmGeometryExport_AttributeSetField(Cylinder, cylinder, TopAttributeSet, topAttributeSet);
+ZmGeometryExport_AttributeSetField(Cylinder, cylinder, FaceAttributeSet, faceAttributeSet);
+ZmGeometryExport_AttributeSetField(Cylinder, cylinder, BottomAttributeSet, bottomAttributeSet);
 
 }  // extern "C"

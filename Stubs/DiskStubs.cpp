@@ -11,8 +11,6 @@
 
 namespace {
 
-ZmGeometryExport_DefineFieldFrames(Disk, "disk");
-
 bool iCheckSets(const TVgDiskData *d) {
     return ZiGeometry_CheckRecordSet(d->diskAttributeSet, "diskData->diskAttributeSet");
 }
@@ -31,25 +29,6 @@ extern "C" {
 
 ZmGeometryExports_Define(Disk, TVgDiskData, disk, diskData, iCheckData, iCheckSets);
 
-TVgStatus VgDisk_SetOrigin(TVgObject disk, const TVgPoint3D *origin) {
-    return iSet(disk, origin, "origin", ZiDisk_SetOrigin);
-}
-TVgStatus VgDisk_GetOrigin(TVgObject disk, TVgPoint3D *origin) {
-    return iGet(disk, origin, "origin", ZiDisk_GetOrigin);
-}
-
-TVgStatus VgDisk_SetMajorRadius(TVgObject disk, const TVgVector3D *majorRadius) {
-    return iSet(disk, majorRadius, "majorRadius", ZiDisk_SetMajorRadius);
-}
-TVgStatus VgDisk_GetMajorRadius(TVgObject disk, TVgVector3D *majorRadius) {
-    return iGet(disk, majorRadius, "majorRadius", ZiDisk_GetMajorRadius);
-}
-
-TVgStatus VgDisk_SetMinorRadius(TVgObject disk, const TVgVector3D *minorRadius) {
-    return iSet(disk, minorRadius, "minorRadius", ZiDisk_SetMinorRadius);
-}
-TVgStatus VgDisk_GetMinorRadius(TVgObject disk, TVgVector3D *minorRadius) {
-    return iGet(disk, minorRadius, "minorRadius", ZiDisk_GetMinorRadius);
-}
+ZmConicExport_FrameFields(Disk, disk);
 
 }  // extern "C"

@@ -11,8 +11,6 @@
 
 namespace {
 
-ZmGeometryExport_DefineFieldFrames(Ellipse, "ellipse");
-
 bool iCheckSets(const TVgEllipseData *d) {
     return ZiGeometry_CheckRecordSet(d->ellipseAttributeSet, "ellipseData->ellipseAttributeSet");
 }
@@ -29,25 +27,6 @@ extern "C" {
 
 ZmConicExports_Define(Ellipse, TVgEllipseData, ellipse, ellipseData, iCheckData, iCheckSets);
 
-TVgStatus VgEllipse_SetOrigin(TVgObject ellipse, const TVgPoint3D *origin) {
-    return iSet(ellipse, origin, "origin", ZiEllipse_SetOrigin);
-}
-TVgStatus VgEllipse_GetOrigin(TVgObject ellipse, TVgPoint3D *origin) {
-    return iGet(ellipse, origin, "origin", ZiEllipse_GetOrigin);
-}
-
-TVgStatus VgEllipse_SetMajorRadius(TVgObject ellipse, const TVgVector3D *majorRadius) {
-    return iSet(ellipse, majorRadius, "majorRadius", ZiEllipse_SetMajorRadius);
-}
-TVgStatus VgEllipse_GetMajorRadius(TVgObject ellipse, TVgVector3D *majorRadius) {
-    return iGet(ellipse, majorRadius, "majorRadius", ZiEllipse_GetMajorRadius);
-}
-
-TVgStatus VgEllipse_SetMinorRadius(TVgObject ellipse, const TVgVector3D *minorRadius) {
-    return iSet(ellipse, minorRadius, "minorRadius", ZiEllipse_SetMinorRadius);
-}
-TVgStatus VgEllipse_GetMinorRadius(TVgObject ellipse, TVgVector3D *minorRadius) {
-    return iGet(ellipse, minorRadius, "minorRadius", ZiEllipse_GetMinorRadius);
-}
+ZmConicExport_FrameFields(Ellipse, ellipse);
 
 }  // extern "C"

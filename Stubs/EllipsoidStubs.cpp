@@ -12,8 +12,6 @@
 
 namespace {
 
-ZmGeometryExport_DefineFieldFrames(Ellipsoid, "ellipsoid");
-
 bool iCheckSets(const TVgEllipsoidData *d) {
     return ZiGeometry_CheckRecordSet(d->interiorAttributeSet, "ellipsoidData->interiorAttributeSet") &&
            ZiGeometry_CheckRecordSet(d->ellipsoidAttributeSet, "ellipsoidData->ellipsoidAttributeSet");
@@ -36,32 +34,6 @@ extern "C" {
 
 ZmConicExports_Define(Ellipsoid, TVgEllipsoidData, ellipsoid, ellipsoidData, iCheckData, iCheckSets);
 
-TVgStatus VgEllipsoid_SetOrigin(TVgObject ellipsoid, const TVgPoint3D *origin) {
-    return iSet(ellipsoid, origin, "origin", ZiEllipsoid_SetOrigin);
-}
-TVgStatus VgEllipsoid_GetOrigin(TVgObject ellipsoid, TVgPoint3D *origin) {
-    return iGet(ellipsoid, origin, "origin", ZiEllipsoid_GetOrigin);
-}
-
-TVgStatus VgEllipsoid_SetOrientation(TVgObject ellipsoid, const TVgVector3D *orientation) {
-    return iSet(ellipsoid, orientation, "orientation", ZiEllipsoid_SetOrientation);
-}
-TVgStatus VgEllipsoid_GetOrientation(TVgObject ellipsoid, TVgVector3D *orientation) {
-    return iGet(ellipsoid, orientation, "orientation", ZiEllipsoid_GetOrientation);
-}
-
-TVgStatus VgEllipsoid_SetMajorRadius(TVgObject ellipsoid, const TVgVector3D *majorRadius) {
-    return iSet(ellipsoid, majorRadius, "majorRadius", ZiEllipsoid_SetMajorRadius);
-}
-TVgStatus VgEllipsoid_GetMajorRadius(TVgObject ellipsoid, TVgVector3D *majorRadius) {
-    return iGet(ellipsoid, majorRadius, "majorRadius", ZiEllipsoid_GetMajorRadius);
-}
-
-TVgStatus VgEllipsoid_SetMinorRadius(TVgObject ellipsoid, const TVgVector3D *minorRadius) {
-    return iSet(ellipsoid, minorRadius, "minorRadius", ZiEllipsoid_SetMinorRadius);
-}
-TVgStatus VgEllipsoid_GetMinorRadius(TVgObject ellipsoid, TVgVector3D *minorRadius) {
-    return iGet(ellipsoid, minorRadius, "minorRadius", ZiEllipsoid_GetMinorRadius);
-}
+ZmConicExport_OrientedFrameFields(Ellipsoid, ellipsoid);
 
 }  // extern "C"

@@ -8,8 +8,6 @@
 
 namespace {
 
-ZmGeometryExport_DefineFieldFrames(Marker, "marker");
-
 #define ZmCheck_Bitmap(condition, code, text) ((condition) ? true : (ZmError_Post((code), (text)), false))
 
 bool iCheckBitmap(const TVgBitmap *b) {
@@ -30,38 +28,7 @@ bool iCheckRecord(const TVgMarkerData *d) {
 
 extern "C" {
 
-ZmGeometryExports_Define(Marker, TVgMarkerData, marker, markerData, iCheckRecord, iCheckRecord);
-
-TVgStatus VgMarker_GetPosition(TVgObject marker, TVgPoint3D *location) {
-    return iGet(marker, location, "location", ZiMarker_GetPosition);
-}
-
-TVgStatus VgMarker_SetPosition(TVgObject marker, const TVgPoint3D *location) {
-    return iSet(marker, location, "location", ZiMarker_SetPosition);
-}
-
-TVgStatus VgMarker_GetXOffset(TVgObject marker, int32_t *xOffset) {
-    return iGet(marker, xOffset, "xOffset", ZiMarker_GetXOffset);
-}
-TVgStatus VgMarker_SetXOffset(TVgObject marker, int32_t xOffset) {
-    return iSetValue(marker, xOffset, ZiMarker_SetXOffset);
-}
-TVgStatus VgMarker_GetYOffset(TVgObject marker, int32_t *yOffset) {
-    return iGet(marker, yOffset, "yOffset", ZiMarker_GetYOffset);
-}
-TVgStatus VgMarker_SetYOffset(TVgObject marker, int32_t yOffset) {
-    return iSetValue(marker, yOffset, ZiMarker_SetYOffset);
-}
-
-TVgStatus VgMarker_GetBitmap(TVgObject marker, TVgBitmap *bitmap) {
-    return iGet(marker, bitmap, "bitmap", ZiMarker_GetBitmap);
-}
-
-TVgStatus VgMarker_SetBitmap(TVgObject marker, const TVgBitmap *bitmap) {
-    if (!ZmGeometryExport_CheckObject(Marker, marker) || !ZmStub_CheckPointer(bitmap, "bitmap") ||
-        !iCheckBitmap(bitmap))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiMarker_SetBitmap(marker, bitmap); });
-}
+ZmMarkerExports_Define(Marker, TVgMarkerData, marker, markerData, iCheckRecord, Bitmap, TVgBitmap, bitmap,
+                       iCheckBitmap);
 
 }  // extern "C"

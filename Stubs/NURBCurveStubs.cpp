@@ -14,10 +14,11 @@ bool iOutOfRange(const char *name) {
     return false;
 }
 
-/* The arrays the counts need, then the data rules. */
+/* The arrays the counts need, the data rules, then the record's set. */
 bool iCheckRecord(const TVgNURBCurveData *d) {
     return (d->numPoints == 0 || ZmStub_CheckPointer(d->controlPoints, "curveData->controlPoints")) &&
-           ZmStub_CheckPointer(d->knots, "curveData->knots") && ZiNURBCurve_ValidateData(d);
+           ZmStub_CheckPointer(d->knots, "curveData->knots") && ZiNURBCurve_ValidateData(d) &&
+           ZiGeometry_CheckRecordSet(d->curveAttributeSet, "curveData->curveAttributeSet");
 }
 
 const TVgNURBCurveData *iData(TVgObject curve) { return (const TVgNURBCurveData *)ZiObject_PeekData(curve); }

@@ -14,12 +14,13 @@ bool iOutOfRange(const char *name) {
     return false;
 }
 
-/* The arrays the counts need, then the data rules. */
+/* The arrays the counts need, the data rules, then the record's set. */
 bool iCheckRecord(const TVgNURBPatchData *d) {
     return (d->numRows == 0 || d->numColumns == 0 ||
             ZmStub_CheckPointer(d->controlPoints, "patchData->controlPoints")) &&
            ZmStub_CheckPointer(d->uKnots, "patchData->uKnots") && ZmStub_CheckPointer(d->vKnots, "patchData->vKnots") &&
-           ZiNURBPatch_ValidateData(d) == kVgSuccess;
+           ZiNURBPatch_ValidateData(d) == kVgSuccess &&
+           ZiGeometry_CheckRecordSet(d->patchAttributeSet, "patchData->patchAttributeSet");
 }
 
 bool iNoTrimLoops(bool present, const char *function) {

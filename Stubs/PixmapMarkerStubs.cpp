@@ -12,8 +12,6 @@
 
 namespace {
 
-ZmGeometryExport_DefineFieldFrames(PixmapMarker, "pixmapMarker");
-
 #define ZmCheck_Pixmap(condition, code, text) ((condition) ? true : (ZmError_Post((code), (text)), false))
 
 bool iIsMemoryStorage(TVgObject image) {
@@ -36,7 +34,7 @@ bool iCheckPixmap(const TVgStoragePixmap *p) {
            ZmCheck_Pixmap(iIsMemoryStorage(p->image), kVgErrorUnsupportedValue,
                           "image must be kVgStorageTypeMemory.") &&
            ZmCheck_Pixmap(p->width != 0 && p->height != 0, kVgErrorParameterNULL, "pixmap must be at least 1x1.") &&
-           ZmCheck_Pixmap(p->width * p->pixelSize / 8 <= p->rowBytes, kVgErrorParameterNULL,
+           ZmCheck_Pixmap((uint64_t)p->width * p->pixelSize / 8 <= p->rowBytes, kVgErrorParameterNULL,
                           "pixmap rowBytes too small.") &&
            ZmCheck_Pixmap(!wide || p->pixelSize == 32, kVgErrorInvalidData, "pixelSize must be 32.") &&
            ZmCheck_Pixmap(!narrow || p->pixelSize == 16, kVgErrorInvalidData, "pixelSize must be 16.") &&
@@ -56,38 +54,7 @@ bool iCheckRecord(const TVgPixmapMarkerData *d) {
 
 extern "C" {
 
-ZmGeometryExports_Define(PixmapMarker, TVgPixmapMarkerData, pixmapMarker, pixmapMarkerData, iCheckRecord, iCheckRecord);
-
-TVgStatus VgPixmapMarker_GetPosition(TVgObject pixmapMarker, TVgPoint3D *location) {
-    return iGet(pixmapMarker, location, "location", ZiPixmapMarker_GetPosition);
-}
-
-TVgStatus VgPixmapMarker_SetPosition(TVgObject pixmapMarker, const TVgPoint3D *location) {
-    return iSet(pixmapMarker, location, "location", ZiPixmapMarker_SetPosition);
-}
-
-TVgStatus VgPixmapMarker_GetXOffset(TVgObject pixmapMarker, int32_t *xOffset) {
-    return iGet(pixmapMarker, xOffset, "xOffset", ZiPixmapMarker_GetXOffset);
-}
-TVgStatus VgPixmapMarker_SetXOffset(TVgObject pixmapMarker, int32_t xOffset) {
-    return iSetValue(pixmapMarker, xOffset, ZiPixmapMarker_SetXOffset);
-}
-TVgStatus VgPixmapMarker_GetYOffset(TVgObject pixmapMarker, int32_t *yOffset) {
-    return iGet(pixmapMarker, yOffset, "yOffset", ZiPixmapMarker_GetYOffset);
-}
-TVgStatus VgPixmapMarker_SetYOffset(TVgObject pixmapMarker, int32_t yOffset) {
-    return iSetValue(pixmapMarker, yOffset, ZiPixmapMarker_SetYOffset);
-}
-
-TVgStatus VgPixmapMarker_GetPixmap(TVgObject pixmapMarker, TVgStoragePixmap *pixmap) {
-    return iGet(pixmapMarker, pixmap, "pixmap", ZiPixmapMarker_GetPixmap);
-}
-
-TVgStatus VgPixmapMarker_SetPixmap(TVgObject pixmapMarker, const TVgStoragePixmap *pixmap) {
-    if (!ZmGeometryExport_CheckObject(PixmapMarker, pixmapMarker) || !ZmStub_CheckPointer(pixmap, "pixmap") ||
-        !iCheckPixmap(pixmap))
-        return kVgFailure;
-    return ZiStub_Run([&] { return ZiPixmapMarker_SetPixmap(pixmapMarker, pixmap); });
-}
+ZmMarkerExports_Define(PixmapMarker, TVgPixmapMarkerData, pixmapMarker, pixmapMarkerData, iCheckRecord, Pixmap,
+                       TVgStoragePixmap, pixmap, iCheckPixmap);
 
 }  // extern "C"

@@ -8,8 +8,6 @@
 
 namespace {
 
-ZmGeometryExport_DefineFieldFrames(Point, "point");
-
 bool iCheckSets(const TVgPointData *pointData) {
     return ZiGeometry_CheckRecordSet(pointData->pointAttributeSet, "pointData->pointAttributeSet");
 }
@@ -20,12 +18,6 @@ extern "C" {
 
 ZmGeometryExports_Define(Point, TVgPointData, point, pointData, iCheckSets, iCheckSets);
 
-TVgStatus VgPoint_SetPosition(TVgObject point, const TVgPoint3D *position) {
-    return iSet(point, position, "position", ZiPoint_SetPosition);
-}
-
-TVgStatus VgPoint_GetPosition(TVgObject point, TVgPoint3D *position) {
-    return iGet(point, position, "position", ZiPoint_GetPosition);
-}
+ZmGeometryExport_Field(Point, point, Position, TVgPoint3D, position);
 
 }  // extern "C"

@@ -1,17 +1,11 @@
 /*
- * Library start and exit: the parts come up in a fixed order and unwind when
- * one fails; nested starts are counted. Also the library's DllMain, its
- * version and the (empty) device list.
+ * Whether the library is up, its DllMain and module handle, its version and
+ * the (empty) device list. The start and exit of every layer, which sees
+ * them all, is at the top of the library (Stubs/LibraryStart.cpp).
  */
 #include "System/System.h"
 
-#include "IO/IOSystem.h"
-#include "Object/ObjectSystem.h"
-#include "System/ControllerCore/ControllerSystem.h"
-#include "System/ErrorManager.h"
-#include "System/Extensions.h"
 #include "System/Memory.h"
-#include "System/Stub.h"
 
 #include "StringTable.h"
 
@@ -40,76 +34,6 @@ ZP_MODULE_ENTRY(iSystem_ModuleEntry)
 extern "C" {
 
 TVgBoolean ZiSystem_IsInitialized(void) { return ZgInitializeCount > 0 ? kVgTrue : kVgFalse; }
-
-TVgStatus ZiSystem_Initialize(void) {
-    if (ZgInitializeCount > 0) {
-        ++ZgInitializeCount;
-        ZmNotice_Post(kVgNoticeAlreadyInitialized, "Velograph3D is already initialized");
-        return kVgSuccess;
-    }
-    if (ZgShuttingDown) {
-        ZmError_Post(kVgErrorShuttingDown, "Velograph3D is shutting down now");
-        return kVgFailure;
-    }
-    ZiErrorManager_Reset();
-    /* How far the start got, for the unwinding below. */
-    enum { kNone, kMemory, kIO, kController, kObjects, kDevices } reached = kNone;
-    if (ZiStub_Init() == kVgSuccess && ZiMemory_Init() == kVgSuccess) {
-        reached = kMemory;
-        if (ZiIO_Init() == kVgSuccess) {
-            reached = kIO;
-            if (ZiController_Init() == kVgSuccess) {
-                reached = kController;
-                if (ZiObjectSystem_Init() == kVgSuccess) {
-                    reached = kObjects;
-                    if (ZiDevice_Init() == kVgSuccess) reached = kDevices;
-                }
-            }
-        }
-    }
-    if (reached == kDevices) {
-        ZgInitializeCount = 1;
-        if (ZiExtensions_Init() == kVgSuccess) return kVgSuccess;
-        ZgInitializeCount = 0;
-        ZiDevice_Exit();
-    }
-    if (reached >= kObjects) ZiObjectSystem_Exit();
-    if (reached >= kController) ZiController_Exit();
-    if (reached >= kIO) ZiIO_Exit();
-    if (reached >= kMemory) ZiMemory_Exit();
-    ZiStub_Exit();
-    ZiErrorManager_Exit();
-    return kVgFailure;
-}
-
-TVgStatus ZiSystem_Exit(void) {
-    if (ZgShuttingDown) {
-        ZmError_Post(kVgErrorNotInitialized, "Velograph 3D is shutting down now");
-        return kVgFailure;
-    }
-    if (ZgInitializeCount == 0) {
-        ZiErrorManager_Reset();
-        ZmError_Post(kVgErrorNotInitialized, "Velograph 3D is not initialized");
-        return kVgFailure;
-    }
-    if (ZgInitializeCount >= 2) {
-        --ZgInitializeCount;
-        return kVgSuccess;
-    }
-    ZgShuttingDown = kVgTrue;
-    TVgStatus status = kVgSuccess;
-    if (ZiDevice_Exit() != kVgSuccess) status = kVgFailure;
-    if (ZiObjectSystem_Exit() != kVgSuccess) status = kVgFailure;
-    if (ZiExtensions_Exit() != kVgSuccess) status = kVgFailure;
-    if (ZiController_Exit() != kVgSuccess) status = kVgFailure;
-    if (ZiIO_Exit() != kVgSuccess) status = kVgFailure;
-    if (ZiMemory_Exit() != kVgSuccess) status = kVgFailure;
-    ZiStub_Exit();
-    ZiErrorManager_Exit();
-    ZgShuttingDown = kVgFalse;
-    ZgInitializeCount = 0;
-    return status;
-}
 
 TVgStatus ZiSystem_GetVersion(uint32_t *majorRevision, uint32_t *minorRevision) {
     *majorRevision = 1;

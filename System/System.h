@@ -16,6 +16,8 @@ extern int32_t ZgInitializeCount;
 extern TVgBoolean ZgShuttingDown;
 extern HMODULE ZgLibraryModule;
 
+/* The start and exit of every layer (defined at the top of the library,
+ * Stubs/LibraryStart.cpp). */
 TVgStatus ZiSystem_Initialize(void);
 TVgStatus ZiSystem_Exit(void);
 TVgBoolean ZiSystem_IsInitialized(void);

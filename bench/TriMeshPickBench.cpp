@@ -1,12 +1,17 @@
 /*
  * Window-point picks of a 1,000,000-triangle trimesh through a view: a
  * 501 x 1001 grid of points across the view of a perspective camera, picked
- * at points spread over the window, with and without the normal and uv
- * details, picked again unedited and picked after an edit (its data set
- * anew, untimed). Beside them the peer: a plain brute-force loop over the
- * triangles, the ray of the same window point through the same camera
- * tested against each (Moller-Trumbore in single precision), the nearest
- * hit kept. The figure to watch is picks per second.
+ * at points spread over the window. Three rows side by side, each in
+ * picks per second:
+ *   TriMeshPickCold   the trimesh edited before every pick (the edit is not
+ *                     timed), so nothing it caches survives;
+ *   TriMeshPickWarm   the same trimesh picked again and again unedited;
+ *   TriMeshPickBuild  the second pick of a new trimesh, which makes what
+ *                     it keeps for the picks that follow;
+ *   TriMeshPickBruteForce  a plain loop over the same triangles with the
+ *                     same rays: each triangle's ray test (Moller-Trumbore
+ *                     in single precision), the nearest hit kept.
+ * Run with: build/bench/bin/TriMeshPickBench --benchmark_filter=TriMeshPick
  */
 #include "Object/Pick/Pick.h"
 #include "Object/Renderer/PickRenderer.h"
@@ -18,7 +23,6 @@
 #include <benchmark/benchmark.h>
 
 #include <math.h>
-
 #include <vector>
 
 namespace {
@@ -60,185 +64,149 @@ struct Grid {
     }
 };
 
-/* The view, camera and mesh of every pick benchmark. */
-struct PickScene {
+/* The library, the grid as a trimesh object, and a view onto it. */
+struct Scene {
     Grid grid;
     std::vector<uint32_t> pixels = std::vector<uint32_t>(kWidth * kHeight);
     TVgObject drawContext = nullptr, view = nullptr, camera = nullptr, triMesh = nullptr;
-    PickScene() {
+
+    Scene() {
+        ZiSystem_Initialize();
         TVgPixmapDrawContextData dc = {};
         dc.pixmap = {pixels.data(), kWidth, kHeight, kWidth * 4, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
-        drawContext = VgPixmapDrawContext_New(&dc), view = VgView_New();
+        drawContext = VgPixmapDrawContext_New(&dc);
+        view = VgView_New();
         TVgViewAngleAspectCameraData cameraData = {
             {{{0, 0, 4}, {0, 0, 0}, {0, 1, 0}}, {0.5f, 50}, {{-1, 1}, 2, 2}}, 1.0f, 4.0f / 3.0f};
-        camera = VgViewAngleAspectCamera_New(&cameraData), triMesh = VgTriMesh_New(&grid.data);
+        camera = VgViewAngleAspectCamera_New(&cameraData);
+        triMesh = VgTriMesh_New(&grid.data);
         VgView_SetDrawContext(view, drawContext);
         VgView_SetCamera(view, camera);
     }
-    ~PickScene() {
+    ~Scene() {
         for (TVgObject o : {triMesh, camera, view, drawContext})
             if (o) VgObject_Dispose(o);
+        ZiSystem_Exit();
     }
-};
+    bool Ready() const { return drawContext && view && camera && triMesh; }
 
-/* The window point of pick i. */
-TVgPoint2D PickPoint(uint32_t i) { return {(float)(37 * i % kWidth), (float)(53 * i % kHeight)}; }
+    /* The i-th window point of every row. */
+    static TVgPoint2D Point(uint32_t i) { return {(float)(37 * i % kWidth), (float)(53 * i % kHeight)}; }
 
-/* Picks of the mesh; with `edited` its data are set anew (untimed) before each. */
-void Picks(benchmark::State &state, bool edited) {
-    ZiSystem_Initialize();
-    {
-        PickScene scene;
-        if (scene.triMesh == nullptr) state.SkipWithError("the trimesh could not be made");
-        uint32_t i = 0, hits = 0;
-        for (auto _ : state) {
-            if (edited) {
-                state.PauseTiming();
-                VgTriMesh_SetData(scene.triMesh, &scene.grid.data);
-                state.ResumeTiming();
-            }
-            const TVgWindowPointPickData data = {
-                {kVgPickSortNearToFar, kVgPickDetailMaskDistance, 0}, PickPoint(i++), 0, 0};
-            TVgObject pick = ZiWindowPointPick_New(&data);
-            ZiView_StartPicking(scene.view, pick);
-            VgObject_Submit(scene.triMesh, scene.view);
-            ZiView_EndPicking(scene.view);
-            uint32_t n = 0;
-            ZiPick_GetNumHits(pick, &n);
-            hits += n;
-            VgObject_Dispose(pick);
-        }
-        state.SetItemsProcessed(state.iterations());
-        state.counters["hit share"] = state.iterations() ? (double)hits / (double)state.iterations() : 0.0;
-    }
-    ZiSystem_Exit();
-}
-
-/* 4 x 4 inverse by Gauss-Jordan elimination with partial pivoting, in double. */
-bool Invert(const TVgMatrix4x4 &m, double out[4][4]) {
-    double a[4][8];
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 8; ++c) a[r][c] = c < 4 ? m.value[r][c] : (c - 4 == r);
-    for (int c = 0; c < 4; ++c) {
-        int pivot = c;
-        for (int r = c + 1; r < 4; ++r)
-            if (fabs(a[r][c]) > fabs(a[pivot][c])) pivot = r;
-        if (a[pivot][c] == 0) return false;
-        for (int k = 0; k < 8; ++k) std::swap(a[c][k], a[pivot][k]);
-        for (int r = 0; r < 4; ++r) {
-            if (r == c) continue;
-            const double f = a[r][c] / a[c][c];
-            for (int k = 0; k < 8; ++k) a[r][k] -= f * a[c][k];
-        }
-    }
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) out[r][c] = a[r][c + 4] / a[r][r];
-    return true;
-}
-
-/* The peer: the ray of the window point (frustum x and y from the pixel,
- * z from 0 at the hither plane to -1 at the yon) in world space, and each
- * triangle tested against it in turn. */
-void BruteForceLoop(benchmark::State &state) {
-    ZiSystem_Initialize();
-    {
-        PickScene scene;
-        TVgMatrix4x4 worldToFrustum;
-        double frustumToWorld[4][4];
-        if (VgCamera_GetWorldToFrustum(scene.camera, &worldToFrustum) != kVgSuccess ||
-            !Invert(worldToFrustum, frustumToWorld))
-            state.SkipWithError("no camera");
-        auto toWorld = [&](double x, double y, double z, double world[3]) {
-            const double f[4] = {x, y, z, 1};
-            double p[4] = {0, 0, 0, 0};
-            for (int c = 0; c < 4; ++c)
-                for (int r = 0; r < 4; ++r) p[c] += f[r] * frustumToWorld[r][c];
-            for (int c = 0; c < 3; ++c) world[c] = p[c] / p[3];
-        };
-        const TVgPoint3D *points = scene.grid.points.data();
-        const std::vector<TVgTriMeshTriangleData> &triangles = scene.grid.triangles;
-        uint32_t i = 0, hits = 0;
-        for (auto _ : state) {
-            const TVgPoint2D at = PickPoint(i++);
-            double nearPoint[3], farPoint[3];
-            toWorld(2.0 * at.x / (double)kWidth - 1.0, 1.0 - 2.0 * at.y / (double)kHeight, 0, nearPoint);
-            toWorld(2.0 * at.x / (double)kWidth - 1.0, 1.0 - 2.0 * at.y / (double)kHeight, -1, farPoint);
-            const float o[3] = {(float)nearPoint[0], (float)nearPoint[1], (float)nearPoint[2]};
-            const float d[3] = {(float)(farPoint[0] - nearPoint[0]), (float)(farPoint[1] - nearPoint[1]),
-                                (float)(farPoint[2] - nearPoint[2])};
-            float nearest = INFINITY;
-            uint32_t found = 0;
-            for (const TVgTriMeshTriangleData &t : triangles) {
-                const TVgPoint3D &p0 = points[t.pointIndices[0]], &p1 = points[t.pointIndices[1]],
-                                 &p2 = points[t.pointIndices[2]];
-                const float e1[3] = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z},
-                            e2[3] = {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
-                const float q[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2],
-                                    d[0] * e2[1] - d[1] * e2[0]};
-                const float det = e1[0] * q[0] + e1[1] * q[1] + e1[2] * q[2];
-                if (fabsf(det) < 1e-12f) continue;
-                const float inv = 1.0f / det;
-                const float s[3] = {o[0] - p0.x, o[1] - p0.y, o[2] - p0.z};
-                const float u = (s[0] * q[0] + s[1] * q[1] + s[2] * q[2]) * inv;
-                if (u < 0.0f || u > 1.0f) continue;
-                const float r[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2],
-                                    s[0] * e1[1] - s[1] * e1[0]};
-                const float v = (d[0] * r[0] + d[1] * r[1] + d[2] * r[2]) * inv;
-                if (v < 0.0f || u + v > 1.0f) continue;
-                const float distance = (e2[0] * r[0] + e2[1] * r[1] + e2[2] * r[2]) * inv;
-                if (distance < 0.0f) continue;
-                ++found;
-                if (distance < nearest) nearest = distance;
-            }
-            benchmark::DoNotOptimize(nearest);
-            hits += found;
-        }
-        state.SetItemsProcessed(state.iterations());
-        state.counters["hit share"] = state.iterations() ? (double)hits / (double)state.iterations() : 0.0;
-    }
-    ZiSystem_Exit();
-}
-
-void TriMeshWindowPointPick(benchmark::State &state) {
-    ZiSystem_Initialize();
-    Grid grid;
-    std::vector<uint32_t> pixels(kWidth * kHeight);
-    TVgPixmapDrawContextData dc = {};
-    dc.pixmap = {pixels.data(), kWidth, kHeight, kWidth * 4, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
-    TVgObject drawContext = VgPixmapDrawContext_New(&dc), view = VgView_New();
-    TVgViewAngleAspectCameraData cameraData = {
-        {{{0, 0, 4}, {0, 0, 0}, {0, 1, 0}}, {0.5f, 50}, {{-1, 1}, 2, 2}}, 1.0f, 4.0f / 3.0f};
-    TVgObject camera = VgViewAngleAspectCamera_New(&cameraData), triMesh = VgTriMesh_New(&grid.data);
-    VgView_SetDrawContext(view, drawContext);
-    VgView_SetCamera(view, camera);
-    if (triMesh == nullptr) state.SkipWithError("the trimesh could not be made");
-    const TVgPickDetailMasks mask = state.range(0) ? kVgPickDetailMaskXYZ | kVgPickDetailMaskDistance |
-                                                         kVgPickDetailMaskNormal | kVgPickDetailMaskUV
-                                                   : kVgPickDetailMaskDistance;
-    uint32_t i = 0, hits = 0;
-    for (auto _ : state) {
-        const TVgWindowPointPickData data = {
-            {kVgPickSortNearToFar, mask, 0}, {(float)(37 * i % kWidth), (float)(53 * i % kHeight)}, 0, 0};
-        ++i;
+    /* One window-point pick of the trimesh; its number of hits. */
+    uint32_t Pick(uint32_t i, TVgPickDetailMasks mask) {
+        const TVgWindowPointPickData data = {{kVgPickSortNearToFar, mask, 0}, Point(i), 0, 0};
         TVgObject pick = ZiWindowPointPick_New(&data);
         ZiView_StartPicking(view, pick);
         VgObject_Submit(triMesh, view);
         ZiView_EndPicking(view);
         uint32_t n = 0;
         ZiPick_GetNumHits(pick, &n);
-        hits += n;
         VgObject_Dispose(pick);
+        return n;
     }
+};
+
+TVgPickDetailMasks iMask(const benchmark::State &state) {
+    return state.range(0)
+               ? kVgPickDetailMaskXYZ | kVgPickDetailMaskDistance | kVgPickDetailMaskNormal | kVgPickDetailMaskUV
+               : kVgPickDetailMaskDistance;
+}
+
+void iReport(benchmark::State &state, uint32_t hits) {
     state.counters["picks/s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);
     state.counters["hit share"] = state.iterations() ? (double)hits / (double)state.iterations() : 0.0;
-    for (TVgObject o : {triMesh, camera, view, drawContext})
-        if (o) VgObject_Dispose(o);
-    ZiSystem_Exit();
+}
+
+void TriMeshPickCold(benchmark::State &state) {
+    Scene scene;
+    if (!scene.Ready()) state.SkipWithError("the scene could not be made");
+    const TVgPickDetailMasks mask = iMask(state);
+    uint32_t i = 0, hits = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        VgGeometry_SetAttributeSet(scene.triMesh, nullptr); /* an edit: what the trimesh caches goes */
+        state.ResumeTiming();
+        hits += scene.Pick(i++, mask);
+    }
+    iReport(state, hits);
+}
+
+void TriMeshPickWarm(benchmark::State &state) {
+    Scene scene;
+    if (!scene.Ready()) state.SkipWithError("the scene could not be made");
+    const TVgPickDetailMasks mask = iMask(state);
+    /* Picks before the timed ones, so whatever the trimesh caches is made. */
+    for (uint32_t k = 0; k < 4; ++k) scene.Pick(k, mask);
+    uint32_t i = 0, hits = 0;
+    for (auto _ : state) hits += scene.Pick(i++, mask);
+    iReport(state, hits);
+}
+
+/* The second pick of a new trimesh, which makes the hierarchy. */
+void TriMeshPickBuild(benchmark::State &state) {
+    Scene scene;
+    if (!scene.Ready()) state.SkipWithError("the scene could not be made");
+    uint32_t i = 0, hits = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        VgObject_Dispose(scene.triMesh);
+        scene.triMesh = VgTriMesh_New(&scene.grid.data);
+        scene.Pick(i, kVgPickDetailMaskDistance);
+        state.ResumeTiming();
+        hits += scene.Pick(i++, kVgPickDetailMaskDistance);
+    }
+    iReport(state, hits);
+}
+
+/* The nearest hit of the ray over every triangle, or a negative value. */
+float iBruteForce(const TVgTriMeshData &d, const TVgPoint3D &o, const TVgVector3D &dir) {
+    float best = -1.0f;
+    for (uint32_t t = 0; t < d.numTriangles; ++t) {
+        const uint32_t *k = d.triangles[t].pointIndices;
+        const TVgPoint3D &a = d.points[k[0]], &b = d.points[k[1]], &c = d.points[k[2]];
+        const float e1x = b.x - a.x, e1y = b.y - a.y, e1z = b.z - a.z;
+        const float e2x = c.x - a.x, e2y = c.y - a.y, e2z = c.z - a.z;
+        const float px = dir.y * e2z - dir.z * e2y, py = dir.z * e2x - dir.x * e2z, pz = dir.x * e2y - dir.y * e2x;
+        const float det = e1x * px + e1y * py + e1z * pz;
+        if (fabsf(det) < 1e-12f) continue;
+        const float inverse = 1.0f / det;
+        const float sx = o.x - a.x, sy = o.y - a.y, sz = o.z - a.z;
+        const float u = (sx * px + sy * py + sz * pz) * inverse;
+        if (u < 0.0f || u > 1.0f) continue;
+        const float qx = sy * e1z - sz * e1y, qy = sz * e1x - sx * e1z, qz = sx * e1y - sy * e1x;
+        const float v = (dir.x * qx + dir.y * qy + dir.z * qz) * inverse;
+        if (v < 0.0f || u + v > 1.0f) continue;
+        const float distance = (e2x * qx + e2y * qy + e2z * qz) * inverse;
+        if (distance > 0.0f && (best < 0.0f || distance < best)) best = distance;
+    }
+    return best;
+}
+
+void TriMeshPickBruteForce(benchmark::State &state) {
+    Scene scene;
+    if (!scene.Ready()) state.SkipWithError("the scene could not be made");
+    /* The rays the picks use (the trimesh is local to the world here). */
+    enum { kRays = 256 };
+    std::vector<TVgWindowPickRay> rays(kRays);
+    for (uint32_t k = 0; k < kRays; ++k) {
+        const TVgPoint2D point = Scene::Point(k);
+        if (ZiPick_WindowPointToWorldRay(&point, scene.view, &rays[k], nullptr) != kVgSuccess)
+            state.SkipWithError("no pick ray");
+    }
+    uint32_t i = 0, hits = 0;
+    for (auto _ : state) {
+        const TVgWindowPickRay &ray = rays[i++ % kRays];
+        const float distance = iBruteForce(scene.grid.data, ray.origin, ray.direction);
+        benchmark::DoNotOptimize(distance);
+        hits += distance >= 0.0f;
+    }
+    iReport(state, hits);
 }
 
 }  // namespace
 
-BENCHMARK(TriMeshWindowPointPick)->Arg(0)->Arg(1)->ArgName("details")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Picks, AgainUnedited, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Picks, AfterAnEdit, true)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BruteForceLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TriMeshPickCold)->Arg(0)->Arg(1)->ArgName("details")->Unit(benchmark::kMillisecond);
+BENCHMARK(TriMeshPickWarm)->Arg(0)->Arg(1)->ArgName("details")->Unit(benchmark::kMillisecond);
+BENCHMARK(TriMeshPickBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(TriMeshPickBruteForce)->Unit(benchmark::kMillisecond);

@@ -99,17 +99,22 @@ TVgStatus CENameElement_EmptyData(char **name) {
 
 /* URLs ----------------------------------------------------------------------- */
 
-/* A description whose string object cannot be made is left out; the url
- * is still set. */
+/* A url the file form cannot carry whole is refused, as it could never be
+ * written back; so is a description whose string object cannot be made.
+ * Either way the element stays as it was. */
 TVgStatus CEUrlElement_SetData(TVgObject object, const TCEUrlElementData *urlData) {
     if (!CEObject_CarriesElements(object)) return kVgFailure;
     TVgElementType type = 0;
     if (CEElementClass_GetType(CEgUrlElementClass, &type) != kVgSuccess) return kVgFailure;
     if (urlData == NULL) return iElement_Clear(object, type);
-    if (urlData->url == NULL) return kVgFailure;
+    if (urlData->url == NULL || strnlen(urlData->url, kVgStringMaximumLength) >= kVgStringMaximumLength)
+        return kVgFailure;
     TCEUrlElementPrivate record = {CEString_Copy(urlData->url), NULL, urlData->options};
     if (record.url == NULL) return kVgFailure;
-    if (urlData->description != NULL) record.description = VgCString_New(urlData->description);
+    if (urlData->description != NULL && (record.description = VgCString_New(urlData->description)) == NULL) {
+        CEMemory_Free(record.url);
+        return kVgFailure;
+    }
     TVgStatus status = VgShape_AddElement(object, type, &record);
     CEMemory_Free(record.url);
     if (record.description != NULL) VgObject_Dispose(record.description);

@@ -21,6 +21,7 @@
 #include "VgQuadric.h"
 #include "VgMarker.h"
 #include "VgNURB.h"
+#include "VgMesh.h"
 #include "VgPick.h"
 #include "VgRenderer.h"
 #include "VgCamera.h"

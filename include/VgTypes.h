@@ -120,6 +120,12 @@ typedef struct TVgBoundingSphere {
     TVgBoolean isEmpty;
 } TVgBoundingSphere;
 
+/* A plane {unit normal, constant}: normal . p + constant = 0 on the plane. */
+typedef struct TVgPlaneEquation {
+    TVgVector3D normal;
+    float constant;
+} TVgPlaneEquation;
+
 /* Image records shared by textures, markers, draw contexts and the viewer. */
 typedef uint32_t TVgPixelType;
 enum {

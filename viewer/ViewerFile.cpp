@@ -270,6 +270,7 @@ bool pvFile_Write(TVgViewerScene *scene, TVgObject storage, uint32_t fileMode) {
     if (VgView_StartWriting(scene->view, file) != kVgSuccess) {
         VgFile_Close(file);
         VgObject_Dispose(file);
+        iCursor_Show(IDC_ARROW);
         return false;
     }
     TVgViewStatus status;

@@ -102,6 +102,16 @@ void vaSetTitle(HWND window, const char *fileName) {
     SetWindowTextA(window, title);
 }
 
+void vaUseFile(HANDLE file, const char *name) {
+    if (VgWinViewerUseFile(vaApp.viewer, file) == kVgSuccess) {
+        vaSetTitle(vaApp.mainWindow, name);
+        return;
+    }
+    /* The viewer keeps the model it showed, so the title keeps naming it;
+     * the flag an error report set is for no title now. */
+    vaApp.noName = 0;
+}
+
 void vaOpenFile(void) {
     char name[MAX_PATH];
     if (!vaFileDialog(name, TRUE)) return;
@@ -111,9 +121,8 @@ void vaOpenFile(void) {
         iOpen_Report();
         return;
     }
-    VgWinViewerUseFile(vaApp.viewer, file);
+    vaUseFile(file, name);
     CloseHandle(file);
-    vaSetTitle(vaApp.mainWindow, name);
     InvalidateRect(vaApp.mainWindow, NULL, FALSE);
 }
 
@@ -132,12 +141,17 @@ void vaSaveFileAs(void) {
         iSave_Report("CreateFile failed");
         return;
     }
-    /* The old file is replaced only by a whole new one that reached the disk. */
-    bool written = VgWinViewerWriteFile(vaApp.viewer, file) == kVgSuccess;
+    /* The old file is replaced only by a whole new one that reached the
+     * disk: an error the core reports while writing fails the write even
+     * when the viewer answers success. */
+    uint32_t errors = vaApp.errorsPosted;
+    bool written = VgWinViewerWriteFile(vaApp.viewer, file) == kVgSuccess && vaApp.errorsPosted == errors;
     written = FlushFileBuffers(file) && written;
     written = CloseHandle(file) && written;
     if (!written) {
         DeleteFileA(temporary);
+        /* No title follows, so none is to lose its name. */
+        vaApp.noName = 0;
         iSave_Report("VgWinViewerWriteFile failed");
         return;
     }

@@ -115,6 +115,7 @@ int vaReport(const char *text, const char *caption, UINT type) {
 }
 
 void vaErrorHandler(TVgError firstError, TVgError lastError, int32_t) {
+    ++vaApp.errorsPosted;
     char caption[256];
     LoadStringA(vaApp.instance, kVaStringTitle, caption, sizeof caption);
     char notAScene[256];
@@ -240,9 +241,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
         HANDLE file = CreateFileA(commandLine, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, NULL);
         if (file != INVALID_HANDLE_VALUE) {
-            VgWinViewerUseFile(vaApp.viewer, file);
+            vaUseFile(file, commandLine);
             CloseHandle(file);
-            vaSetTitle(vaApp.mainWindow, commandLine);
         } else {
             vaReport("CreateFile failed", "Yikes", MB_OK);
         }

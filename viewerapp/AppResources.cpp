@@ -117,8 +117,9 @@ void iIcon_Draw(void) {
             gIconPixels[y * kIconSize + x] = (x > 5 && x < 26 && y > 5 && y < 26) ? 0x3060C0 : 0xFFFFFF;
 }
 
-/* The resources are there before the program runs, as a program file's are. */
-__attribute__((constructor)) void iResources_Install(void) {
+}  // namespace
+
+void vaResources_Install(void) {
     HMODULE program = GetModuleHandleA(NULL);
     iIcon_Draw();
     ZpModule_SetStringTable(program, kStrings, sizeof kStrings / sizeof kStrings[0]);
@@ -128,6 +129,11 @@ __attribute__((constructor)) void iResources_Install(void) {
     ZpModule_SetPictureTable(program, kPictures, 1);
     ZpModule_SetVersionInfo((const void *)&kVersion, &kVersion);
 }
+
+namespace {
+
+/* The resources are there before the program runs, as a program file's are. */
+__attribute__((constructor)) void iResources_Load(void) { vaResources_Install(); }
 
 __attribute__((destructor)) void iResources_Remove(void) {
     HMODULE program = GetModuleHandleA(NULL);

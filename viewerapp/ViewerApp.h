@@ -68,11 +68,16 @@ enum {
 
 extern const char kVaClassName[];
 
+/* Hands the program's module record its resources (done before the
+ * program runs). */
+void vaResources_Install(void);
+
 struct TVaApplication {
     HINSTANCE instance;
     HWND mainWindow;
     TVgWinViewer *viewer;
     uint32_t noName; /* the next title shows the program name only */
+    uint32_t errorsPosted; /* counts the core's error reports */
 };
 extern TVaApplication vaApp;
 
@@ -86,6 +91,8 @@ void vaSetTitle(HWND window, const char *fileName);
 void vaInitMenu(HWND window);
 void vaToggleControlStrip(uint32_t flag);
 void vaFileDropped(HWND window, HDROP drop);
+/* Reads the open file into the viewer; the title names it when it was read. */
+void vaUseFile(HANDLE file, const char *name);
 void vaOpenFile(void);
 void vaSaveFileAs(void);
 void vaNewInstance(void);

@@ -86,25 +86,24 @@ TVgStatus ZiController_GetChannelCount(TVgControllerRef controllerRef, uint32_t 
     return ZmController_Forward(GetChannelCount, controllerRef, channelCount);
 }
 
-/* The old tracker's reference is released before the new one is taken, so
- * that a tracker deleted by the release has detached itself first. The
- * tracker attached already is kept as it is: releasing its reference first
- * could delete it before it is taken again. */
+/* The new tracker's reference is taken and the core switched to it before
+ * the old tracker's reference is released: releasing it may delete that
+ * tracker, whose notify function may then run application code, and by
+ * then the controller no longer names it, so nothing it does (another
+ * switch, a decommission) releases the same reference again. Attaching the
+ * tracker attached already changes nothing. */
 TVgStatus ZiController_SetTracker(TVgControllerRef controllerRef, TVgTrackerObject tracker) {
     TCrTracker *old = NULL;
     if (CrController_GetTracker(controllerRef, &old) != kCrSuccess) {
         ZmError_Post(kVgErrorControllerFailure, "ZiController_SetTracker: CrController_GetTracker failed.");
         return kVgFailure;
     }
-    if (old != NULL) {
-        TVgObject held = NULL;
-        if (CrTracker_GetTrackerObject(old, &held) != kCrSuccess) {
-            ZmError_Post(kVgErrorControllerFailure, "ZiController_SetTracker: CrTracker_GetTrackerObject failed.");
-            return kVgFailure;
-        }
-        if (held != NULL && held == tracker) return kVgSuccess;
-        if (held != NULL) VgObject_Dispose(held);
+    TVgObject held = NULL;
+    if (old != NULL && CrTracker_GetTrackerObject(old, &held) != kCrSuccess) {
+        ZmError_Post(kVgErrorControllerFailure, "ZiController_SetTracker: CrTracker_GetTrackerObject failed.");
+        return kVgFailure;
     }
+    if (held != NULL && held == tracker) return kVgSuccess;
     TCrTracker *attached = NULL;
     if (tracker != NULL) {
         ZiShared_GetReference(tracker);
@@ -113,12 +112,34 @@ TVgStatus ZiController_SetTracker(TVgControllerRef controllerRef, TVgTrackerObje
             return kVgFailure;
         }
     }
-    if (CrController_SetTracker(controllerRef, attached) != kCrSuccess) {
+    /* The controller was checked above, so the core makes the switch; it
+     * fails only when a notify function decommissioned the controller
+     * meanwhile, which let go of the new tracker itself. */
+    const TCrStatus switched = CrController_SetTracker(controllerRef, attached);
+    if (held != NULL) VgObject_Dispose(held);
+    if (switched != kCrSuccess) {
         ZmError_Post(kVgErrorControllerFailure, "ZiController_SetTracker: CrController_SetTracker failed.");
-        if (tracker != NULL) ZiObject_Dispose(tracker);
         return kVgFailure;
     }
     return kVgSuccess;
+}
+
+/* Controllers outlive the library's stop, tracker objects do not: each
+ * controller lets go of its tracker object, reporting nothing, and releases
+ * its reference, so a tracker that only controllers held is deleted with
+ * its core tracker, and no later report reaches an object of a stopped
+ * session. */
+void ZiController_ForgetTrackers(void) {
+    TCrController *c = NULL;
+    while (CrController_Next(c, &c) == kCrSuccess && c != NULL) {
+        TCrTracker *tracker = NULL;
+        TVgObject held = NULL;
+        if (CrController_GetTracker(c, &tracker) != kCrSuccess || tracker == NULL ||
+            CrTracker_GetTrackerObject(tracker, &held) != kCrSuccess || held == NULL)
+            continue;
+        CrController_ForgetTracker(c);
+        ZiObject_Dispose(held);
+    }
 }
 
 TVgStatus ZiController_HasTracker(TVgControllerRef controllerRef, TVgBoolean *hasTracker) {

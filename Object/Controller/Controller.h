@@ -30,6 +30,8 @@ TVgStatus ZiController_GetValueCount(TVgControllerRef controllerRef, uint32_t *v
 TVgStatus ZiController_GetChannelCount(TVgControllerRef controllerRef, uint32_t *channelCount);
 /* The controller holds one reference on the tracker object it drives. */
 TVgStatus ZiController_SetTracker(TVgControllerRef controllerRef, TVgTrackerObject tracker);
+/* Every controller lets go of its tracker object: the tracker class goes. */
+void ZiController_ForgetTrackers(void);
 TVgStatus ZiController_HasTracker(TVgControllerRef controllerRef, TVgBoolean *hasTracker);
 TVgStatus ZiController_Track2DCursor(TVgControllerRef controllerRef, TVgBoolean *track2DCursor);
 TVgStatus ZiController_Track3DCursor(TVgControllerRef controllerRef, TVgBoolean *track3DCursor);

@@ -23,7 +23,8 @@ std::unordered_set<const void *> &iBitmap_Owned() {
     return owned;
 }
 
-uint32_t iBitmap_PackedRowBytes(uint32_t width) { return (width + 7) / 8; }
+/* Formed in 64 bits: a width within 7 of 2^32 must not wrap to no bytes. */
+uint32_t iBitmap_PackedRowBytes(uint32_t width) { return (uint32_t)(((uint64_t)width + 7) / 8); }
 
 /* Words of rows in a library-allocated image, before its guard word. */
 uint64_t iBitmap_ImageWords(uint32_t width, uint32_t height) {

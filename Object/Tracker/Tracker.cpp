@@ -8,6 +8,7 @@
 
 #include "VgErrors.h"
 
+#include "Object/Controller/Controller.h"
 #include "Object/SharedObject.h"
 #include "System/ErrorManager.h"
 
@@ -33,7 +34,10 @@ void ZiTracker_Delete(TVgObject, void *privateData) {
     p->trackerRef = NULL;
 }
 
+/* The class goes with the library's stop: the controllers, which stay,
+ * let go of their tracker objects first. */
 void iUnregister(TVgXObjectClass, void *) {
+    ZiController_ForgetTrackers();
     ZiCursorTracker_Unregister();
     ZgTrackerClass = NULL;
 }

@@ -9,6 +9,8 @@
 
 #include "VgController.h"
 
+#include <stddef.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -40,7 +42,7 @@ typedef TVgBoolean (*TCrCursorPredicate)(void);
 
 TCrStatus CrLibrary_Init(void);
 TCrStatus CrLibrary_Exit(void);
-void *CrMemory_Allocate(uint32_t size);
+void *CrMemory_Allocate(size_t size);
 TCrStatus CrMemory_Free(void *mem);
 void CrDebug_Message(const char *text);
 void CrDebug_Assert(const char *file, int32_t line, const char *expression);
@@ -73,6 +75,8 @@ typedef struct TCrTestHooks {
     void (*cursorSetPosition)(float x, float y);
     void (*cursorMove)(float dx, float dy);
     void (*cursorSetButtons)(uint32_t buttons);
+    void *(*allocate)(size_t size); /* the core's heap, both or neither */
+    void (*release)(void *mem);
 } TCrTestHooks;
 void CrTest_SetHooks(const TCrTestHooks *hooks);
 /* The Nth allocation of the core from now fails (1 = the next one); 0
@@ -119,6 +123,10 @@ TCrStatus CrController_GetValues(TCrController *controllerRef, uint32_t valueCou
                                  TVgBoolean *changed, uint32_t *serialNumber);
 
 TCrStatus CrController_SetCursorTracker(TCrTracker *tracker, TCrCursorPredicate track2D, TCrCursorPredicate track3D);
+/* The controller lets go of its own tracker without reporting its buttons
+ * to either tracker: the library's stop takes the tracker objects away from
+ * the controllers it keeps. */
+TCrStatus CrController_ForgetTracker(TCrController *controllerRef);
 TCrStatus CrController_UpdateTrackerButtons(TCrController *controller, uint32_t buttons);
 char *CrString_CopyBounded(char *destination, const char *source, uint32_t size);
 
@@ -162,6 +170,8 @@ TCrStatus CrCursorTracker_GetNotifyFunc(TVgCursorTrackerNotifyFunc *notifyFunc);
 TVgBoolean CrCursorTracker_Tracks2DCursor(void);
 TVgBoolean CrCursorTracker_Tracks3DCursor(void);
 TVgStatus CrCursorTracker_Notify(TVgObject trackerObject, TVgControllerRef controllerRef);
+/* A controller that goes is forgotten as the last one to move the cursor. */
+void CrCursorTracker_ForgetController(TVgControllerRef controllerRef);
 
 #ifdef __cplusplus
 }

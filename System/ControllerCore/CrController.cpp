@@ -132,7 +132,7 @@ TCrStatus CrController_Next(TCrController *controllerRef, TCrController **nextCo
 
 TCrController *CrController_New(const TVgControllerData *controllerData) {
     if (controllerData == NULL) return NULL;
-    /* The values' byte count must fit the allocator's size. */
+    /* The values of one controller are held in at most 4 GB. */
     if (controllerData->valueCount > UINT32_MAX / sizeof(uint32_t)) return NULL;
     TCrController *c = (TCrController *)CrMemory_Allocate(sizeof(TCrController));
     if (c == NULL) return NULL;
@@ -147,7 +147,7 @@ TCrController *CrController_New(const TVgControllerData *controllerData) {
     const char *text = controllerData->signature;
     const size_t length = text ? strlen(text) : 0;
     if (length > 0) {
-        c->signature = length < UINT32_MAX ? (char *)CrMemory_Allocate((uint32_t)length + 1) : NULL;
+        c->signature = (char *)CrMemory_Allocate(length + 1);
         if (c->signature == NULL) {
             iRelease(c);
             return NULL;
@@ -155,7 +155,7 @@ TCrController *CrController_New(const TVgControllerData *controllerData) {
         memcpy(c->signature, text, length + 1);
     }
     if (c->valueCount > 0) {
-        c->values = (uint32_t *)CrMemory_Allocate(c->valueCount * (uint32_t)sizeof(uint32_t));
+        c->values = (uint32_t *)CrMemory_Allocate((size_t)c->valueCount * sizeof(uint32_t));
         if (c->values == NULL) {
             iRelease(c);
             return NULL;
@@ -178,17 +178,15 @@ TCrStatus CrController_Decommission(TCrController *controllerRef) {
     controllerRef->decommissioned = 1;
     ++gListSerialNumber;
     iUnlink(controllerRef);
+    /* A new controller may get the same address. */
+    CrCursorTracker_ForgetController(controllerRef);
     iRelease(controllerRef);
     return kCrSuccess;
 }
 
 TCrStatus CrController_GetSignature(TCrController *controllerRef, char *signature, uint32_t bufferSize) {
     TCrStatus status = iCheck(controllerRef);
-    if (status != kCrSuccess) return status;
-    if (bufferSize == 0) {
-        CrmAssertFailed("bufferSize > 0");
-        return kCrParameterOutOfRange;
-    }
+    if (status != kCrSuccess || bufferSize == 0) return status; /* no room: nothing is written */
     const char *text = !controllerRef->decommissioned && controllerRef->signature ? controllerRef->signature : "";
     CrString_CopyBounded(signature, text, bufferSize);
     return kCrSuccess;
@@ -224,17 +222,25 @@ TCrStatus CrController_GetChannelCount(TCrController *controllerRef, uint32_t *c
     return status;
 }
 
-TCrStatus CrController_UpdateTrackerButtons(TCrController *controller, uint32_t buttons) {
+namespace {
+
+/* The button update on a tracker named by the caller. */
+TCrStatus iUpdateButtonsOn(TCrController *controller, TCrTracker *tracker, uint32_t buttons) {
     if (controller == NULL) {
         CrmAssertFailed("controller != NULL");
         return kCrFailure;
     }
-    TCrTracker *tracker = iEffectiveTracker(controller);
     if (!iIsActive(controller) || tracker == NULL || !iTrackerIsActive(tracker)) return kCrSuccess;
     const uint32_t mask = controller->buttons ^ buttons;
     controller->buttons = buttons;
     CrTracker_ChangeButtons(tracker, controller, buttons, mask);
     return kCrSuccess;
+}
+
+}  // namespace
+
+TCrStatus CrController_UpdateTrackerButtons(TCrController *controller, uint32_t buttons) {
+    return iUpdateButtonsOn(controller, controller ? iEffectiveTracker(controller) : NULL, buttons);
 }
 
 /* Deactivating releases the controller's buttons on its tracker while it
@@ -268,17 +274,26 @@ TCrStatus CrController_GetTracker(TCrController *controllerRef, TCrTracker **tra
 }
 
 /* The buttons the controller holds move with it from the old effective
- * tracker to the new one. */
+ * tracker to the new one. The new tracker is in place before either
+ * tracker reports, so that a notify function that looks at the controller
+ * (or changes its tracker again) sees the switch made. */
 TCrStatus CrController_SetTracker(TCrController *controllerRef, TCrTracker *tracker) {
     TCrStatus status = iCheck(controllerRef);
     if (status != kCrSuccess) return status;
     if (controllerRef->decommissioned || tracker == controllerRef->trackerRef) return kCrSuccess;
     const uint32_t held = controllerRef->buttons;
-    status = CrController_UpdateTrackerButtons(controllerRef, 0);
+    TCrTracker *old = iEffectiveTracker(controllerRef);
+    controllerRef->trackerRef = tracker;
+    status = iUpdateButtonsOn(controllerRef, old, 0);
     if (status != kCrSuccess) return status;
     if (iGoneDuringNotification(controllerRef) != kCrSuccess) return kCrNotAController;
-    controllerRef->trackerRef = tracker;
     return CrController_UpdateTrackerButtons(controllerRef, held);
+}
+
+TCrStatus CrController_ForgetTracker(TCrController *controllerRef) {
+    TCrStatus status = iCheck(controllerRef);
+    if (status == kCrSuccess) controllerRef->trackerRef = NULL;
+    return status;
 }
 
 TCrStatus CrController_HasTracker(TCrController *controllerRef, TVgBoolean *hasTracker) {
@@ -386,19 +401,21 @@ TCrStatus CrController_SetValues(TCrController *controllerRef, const uint32_t *v
     return kCrSuccess;
 }
 
-/* Without a serial number the values always count as changed; neither
- * pointer is written when it is NULL. */
 TCrStatus CrController_GetValues(TCrController *controllerRef, uint32_t valueCount, uint32_t *values,
                                  TVgBoolean *changed, uint32_t *serialNumber) {
     TCrStatus status = iCheck(controllerRef);
     if (status != kCrSuccess) return status;
+    if (changed == NULL || serialNumber == NULL) {
+        CrmAssertFailed(changed == NULL ? "changed != NULL" : "serialNumber != NULL");
+        return kCrNullParameter;
+    }
     const TCrController *c = controllerRef;
-    if (iIsActive(c) && (serialNumber == NULL || *serialNumber != c->valueSerialNumber)) {
+    if (iIsActive(c) && *serialNumber != c->valueSerialNumber) {
         const uint32_t n = valueCount < c->valueCount ? valueCount : c->valueCount;
         if (n > 0) memcpy(values, c->values, n * sizeof(uint32_t));
-        if (changed) *changed = kVgTrue;
-        if (serialNumber) *serialNumber = c->valueSerialNumber;
-    } else if (changed) {
+        *changed = kVgTrue;
+        *serialNumber = c->valueSerialNumber;
+    } else {
         *changed = kVgFalse;
     }
     return kCrSuccess;

@@ -108,6 +108,11 @@ TCrStatus CrCursorTracker_Init(void) {
                                          CrCursorTracker_Tracks3DCursor);
 }
 
+void CrCursorTracker_ForgetController(TVgControllerRef controllerRef) {
+    if (gCursor.lastPositionController == controllerRef) gCursor.lastPositionController = NULL;
+    if (gCursor.lastOrientationController == controllerRef) gCursor.lastOrientationController = NULL;
+}
+
 TCrStatus CrCursorTracker_Exit(void) {
     CrController_SetCursorTracker(NULL, NULL, NULL);
     if (gCursor.tracker) {

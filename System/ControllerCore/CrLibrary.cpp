@@ -6,6 +6,8 @@
  */
 #include "System/ControllerCore/ControllerCore.h"
 
+#include "Kernel.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -16,8 +18,16 @@ TCrTestHooks gHooks;
 /* Allocations left before the planned failure; 0: none planned. */
 uint32_t gFailAfter;
 
+/* The core's texts go to the debugger output, one line each, unless a
+ * test takes them. */
 void iOutput(const char *text) {
-    if (gHooks.debugOutput) gHooks.debugOutput(text);
+    if (gHooks.debugOutput) {
+        gHooks.debugOutput(text);
+        return;
+    }
+    char line[520];
+    snprintf(line, sizeof line, "%s\n", text);
+    OutputDebugStringA(line);
 }
 
 }  // namespace
@@ -54,9 +64,9 @@ TCrStatus CrLibrary_Exit(void) {
     return kCrSuccess;
 }
 
-void *CrMemory_Allocate(uint32_t size) {
+void *CrMemory_Allocate(size_t size) {
     if (gFailAfter > 0 && --gFailAfter == 0) return NULL;
-    return malloc(size);
+    return gHooks.allocate ? gHooks.allocate(size) : malloc(size);
 }
 
 TCrStatus CrMemory_Free(void *mem) {
@@ -64,7 +74,10 @@ TCrStatus CrMemory_Free(void *mem) {
         CrmAssertFailed("mem != NULL");
         return kCrNullParameter;
     }
-    free(mem);
+    if (gHooks.release)
+        gHooks.release(mem);
+    else
+        free(mem);
     return kCrSuccess;
 }
 

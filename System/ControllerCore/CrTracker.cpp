@@ -8,14 +8,13 @@
 #include "System/ControllerCore/ControllerCore.h"
 
 #include <math.h>
-#include <time.h>
+#include <stdlib.h>
 
 #include <initializer_list>
 
 namespace {
 
 enum { kEventSlots = 10, kButtonBits = 32 };
-constexpr double kNotifyWaitMilliseconds = 1000.0;
 
 struct TCrTrackerEvent {
     uint32_t timeStamp;
@@ -116,8 +115,6 @@ TCrTrackerEvent *CrTracker_PeekOldestEvent(TCrTracker *t) {
     return CrTracker_IsEventQueueEmpty(t) ? NULL : t->eventRead;
 }
 
-double iMilliseconds(clock_t from, clock_t to) { return (double)(to - from) * 1000.0 / CLOCKS_PER_SEC; }
-
 }  // namespace
 
 extern "C" {
@@ -155,12 +152,9 @@ TCrStatus CrTracker_Delete(TCrTracker *trackerRef) {
         TCrTracker *still = NULL;
         if (CrController_GetTracker(user, &still) == kCrSuccess && still == trackerRef) break;
     }
-    if (trackerRef->notifying) {
-        const clock_t start = clock();
-        while (*(volatile uint32_t *)&trackerRef->notifying &&
-               iMilliseconds(start, clock()) < kNotifyWaitMilliseconds) {
-        }
-    }
+    /* Everything runs on the caller's thread: a tracker still notifying is
+     * being deleted by its own notify function, and waiting could never
+     * see the call end. Its notify loop frees it instead. */
     if (trackerRef->notifying)
         trackerRef->releasePending = 1;
     else
@@ -398,7 +392,8 @@ TCrStatus CrTracker_SetEventCoordinates(TCrTracker *trackerRef, uint32_t timeSta
 }
 
 /* Events are consumed from the oldest while the next one lies nearer the
- * requested time; midway goes to the older. The sums wrap in 32 bits. */
+ * requested time; midway goes to the older. Distances are measured in 64
+ * bits, so time stamps on either side of 2^31 compare as they lie. */
 TCrStatus CrTracker_GetEventCoordinates(TCrTracker *trackerRef, uint32_t timeStamp, uint32_t *buttons,
                                         TVgPoint3D *position, TVgQuaternion *orientation) {
     TCrStatus status = iCheck(trackerRef);
@@ -413,7 +408,8 @@ TCrStatus CrTracker_GetEventCoordinates(TCrTracker *trackerRef, uint32_t timeSta
         }
         current = *removed;
         const TCrTrackerEvent *next = CrTracker_PeekOldestEvent(trackerRef);
-        if (next == NULL || (uint32_t)(current.timeStamp + next->timeStamp) >= (uint32_t)(2u * timeStamp)) break;
+        if (next == NULL || llabs((int64_t)next->timeStamp - timeStamp) >= llabs((int64_t)current.timeStamp - timeStamp))
+            break;
     }
     if (buttons) *buttons = current.buttons;
     if (position) *position = current.position;

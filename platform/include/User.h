@@ -128,6 +128,7 @@ typedef struct tagNMHDR {
 } NMHDR;
 
 enum {
+    WM_NULL = 0x0000,
     WM_CREATE = 0x0001,
     WM_DESTROY = 0x0002,
     WM_SIZE = 0x0005,

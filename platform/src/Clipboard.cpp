@@ -1,6 +1,9 @@
 /*
  * Global memory blocks and the clipboard: registered formats, the one set
- * of data the clipboard holds, and who has it open.
+ * of data the clipboard holds, and who has it open. On a display the data
+ * set here is offered to other programs under the formats' names, and
+ * while another program holds the clipboard its formats and data are read
+ * from it.
  */
 #include "DisplayBackend.h"
 #include "GdiObjects.h"
@@ -37,6 +40,9 @@ Entry gEntries[64];
 int gEntryCount;
 bool gOpen;
 HWND gOwner;
+bool gChanged; /* emptied or set since it was opened */
+bool gForeign; /* the entries stand for another program's data */
+
 
 ZpGlobal *iGlobal_Find(HGLOBAL handle) {
     for (ZpGlobal *g = gGlobals; g; g = g->next)
@@ -46,8 +52,22 @@ ZpGlobal *iGlobal_Find(HGLOBAL handle) {
 }
 
 void iClipboard_Free(Entry &entry) {
-    if (ZpGlobal *g = iGlobal_Find((HGLOBAL)entry.data)) GlobalFree(g);
+    if (entry.data)
+        if (ZpGlobal *g = iGlobal_Find((HGLOBAL)entry.data)) GlobalFree(g);
     entry.data = nullptr;
+}
+
+/* What another program offers, read as the clipboard opens: its entries
+ * get their data when it is asked for. */
+void iClipboard_ReadForeign(void) {
+    const ZpDisplayBackend *display = ZpiDisplay();
+    if (!display || (gEntryCount && !gForeign)) return;
+    UINT formats[64];
+    int count = display->ClipboardFormats(formats, 64);
+    for (int i = 0; i < gEntryCount; ++i) iClipboard_Free(gEntries[i]);
+    gEntryCount = 0;
+    for (int i = 0; i < count && i < 64; ++i) gEntries[gEntryCount++] = Entry{formats[i], nullptr};
+    gForeign = gEntryCount > 0;
 }
 
 }  // namespace
@@ -131,6 +151,8 @@ BOOL OpenClipboard(HWND owner) {
     }
     gOpen = true;
     gOwner = owner;
+    gChanged = false;
+    iClipboard_ReadForeign();
     return TRUE;
 }
 
@@ -138,6 +160,14 @@ BOOL CloseClipboard(void) {
     if (!gOpen) return FALSE;
     gOpen = false;
     gOwner = nullptr;
+    if (gChanged) {
+        if (const ZpDisplayBackend *display = ZpiDisplay()) {
+            UINT formats[64];
+            for (int i = 0; i < gEntryCount; ++i) formats[i] = gEntries[i].format;
+            display->ClipboardOffer(formats, gEntryCount);
+        }
+    }
+    gChanged = false;
     return TRUE;
 }
 
@@ -148,6 +178,8 @@ BOOL EmptyClipboard(void) {
     }
     for (int i = 0; i < gEntryCount; ++i) iClipboard_Free(gEntries[i]);
     gEntryCount = 0;
+    gForeign = false;
+    gChanged = true;
     return TRUE;
 }
 
@@ -156,6 +188,13 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    if (gForeign) {
+        /* Data of this program's own replace what another one offered. */
+        for (int i = 0; i < gEntryCount; ++i) iClipboard_Free(gEntries[i]);
+        gEntryCount = 0;
+        gForeign = false;
+    }
+    gChanged = true;
     for (int i = 0; i < gEntryCount; ++i) {
         if (gEntries[i].format == format) {
             if (gEntries[i].data != data) iClipboard_Free(gEntries[i]);
@@ -176,8 +215,23 @@ HANDLE GetClipboardData(UINT format) {
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    for (int i = 0; i < gEntryCount; ++i)
-        if (gEntries[i].format == format) return gEntries[i].data;
+    for (int i = 0; i < gEntryCount; ++i) {
+        if (gEntries[i].format != format) continue;
+        const ZpDisplayBackend *display = ZpiDisplay();
+        if (gForeign && !gEntries[i].data && display) {
+            void *bytes = nullptr;
+            size_t size = 0;
+            if (!display->ClipboardFetch(format, &bytes, &size)) return nullptr;
+            HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+            if (memory && size) {
+                memcpy(GlobalLock(memory), bytes, size);
+                GlobalUnlock(memory);
+            }
+            free(bytes);
+            gEntries[i].data = memory;
+        }
+        return gEntries[i].data;
+    }
     return nullptr;
 }
 
@@ -195,6 +249,7 @@ UINT EnumClipboardFormats(UINT format) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
+    if (!gOpen) iClipboard_ReadForeign();
     for (int i = 0; i < gEntryCount; ++i)
         if (gEntries[i].format == format) return TRUE;
     return FALSE;
@@ -215,8 +270,15 @@ BOOL ZpiClipboard_Data(UINT format, const void **bytes, size_t *size) {
 }
 
 void ZpiClipboard_Lost(void) {
+    if (gForeign) return;
     for (int i = 0; i < gEntryCount; ++i) iClipboard_Free(gEntries[i]);
     gEntryCount = 0;
+}
+
+UINT ZpiClipboard_FormatFind(LPCSTR name) {
+    for (UINT i = 0; name && i < gFormatCount; ++i)
+        if (strcasecmp(gFormats[i].name, name) == 0) return 0xC000 + i;
+    return 0;
 }
 
 LPCSTR ZpiClipboard_FormatName(UINT format) {

@@ -110,6 +110,11 @@ HWND iDialog_Make(HMODULE module, const ZpDialogResource &resource, HWND owner) 
 
 }  // namespace
 
+BOOL ZpiDialog_Ended(HWND handle) {
+    ZpDialog *dialog = iDialog_Of(handle);
+    return !dialog || dialog->ended ? TRUE : FALSE;
+}
+
 void ZpiDialog_Free(ZpWindow *window) {
     delete window->dialog;
     window->dialog = nullptr;

@@ -29,8 +29,8 @@ HWND iHost_TopLevel(HWND handle) {
 }
 
 const ZpDisplayHost kHost = {
-    iHost_PostInput, ZpiWindow_At, iHost_TopLevel, GetFocus, GetMenu,
-    ZpiClipboard_Data, ZpiClipboard_Lost, RegisterClipboardFormatA, ZpiClipboard_FormatName,
+    iHost_PostInput,   ZpiWindow_At,      iHost_TopLevel,          ZpiCursor_Info,        ZpiDialog_Ended,
+    ZpiClipboard_Data, ZpiClipboard_Lost, ZpiClipboard_FormatName, ZpiClipboard_FormatFind,
 };
 
 void iReason(char *reason, DWORD size, const char *text) {
@@ -121,7 +121,7 @@ BOOL ZpDisplay_Open(LPSTR reason, DWORD reasonSize) {
     gOpen = true;
     /* Windows made before now appear too. */
     for (ZpWindow *w = ZpiWindow_First(); w; w = w->next) {
-        if (!w->windowClass || (w->style & WS_CHILD)) continue;
+        if (!w->windowClass || (w->style & WS_CHILD) || w->dialog) continue;
         gBackend.WindowCreated(w);
         if (w->style & WS_VISIBLE) gBackend.WindowShown(w, TRUE);
     }

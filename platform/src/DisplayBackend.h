@@ -20,24 +20,23 @@ extern "C" {
 typedef struct ZpDisplayHost {
     /* Queues an input message (time, point and character kept). */
     void (*PostInput)(const MSG *message);
-    /* The child window under a client point of a top-level window, or the
-     * window itself, and the point in that window's client area. */
+    /* The deepest visible child under a client point of a top-level window
+     * (or the window itself), with the point made that window's. */
     HWND (*WindowAt)(HWND top, POINT *point);
     /* The top-level window a window lies in. */
     HWND (*TopLevel)(HWND window);
-    /* The window the keyboard input goes to. */
-    HWND (*KeyTarget)(void);
-    /* The window's menu bar: item count of the bar, and each item of a menu
-     * with its flags, id, text and submenu. */
-    HMENU (*MenuOf)(HWND window);
-    /* Bytes of registered clipboard data the platform holds, for a format. */
+    /* A cursor's resource number, and whether it is one of the system's. */
+    BOOL (*CursorInfo)(HCURSOR cursor, UINT *id, BOOL *system);
+    /* Whether a dialog window's procedure called EndDialog. */
+    BOOL (*DialogEnded)(HWND dialog);
+    /* The clipboard data the platform holds for a format. */
     BOOL (*ClipboardData)(UINT format, const void **bytes, size_t *size);
-    /* The clipboard changed owner: the platform forgets the data it held. */
+    /* Another program took the clipboard: the platform forgets its data. */
     void (*ClipboardLost)(void);
-    /* Registers a clipboard format by name (as RegisterClipboardFormatA). */
-    UINT (*FormatOf)(LPCSTR name);
-    /* The name of a registered format, or NULL. */
+    /* A registered format's name, and the format of a name registered
+     * already (0 for none). */
     LPCSTR (*FormatName)(UINT format);
+    UINT (*FormatFind)(LPCSTR name);
 } ZpDisplayHost;
 
 /* What the backend does. Every entry is there once the backend opened. */

@@ -120,5 +120,8 @@ HWND ZpiWindow_At(HWND top, POINT *point);
 BOOL ZpiClipboard_Data(UINT format, const void **bytes, size_t *size);
 void ZpiClipboard_Lost(void);
 LPCSTR ZpiClipboard_FormatName(UINT format);
+UINT ZpiClipboard_FormatFind(LPCSTR name);
+BOOL ZpiCursor_Info(HCURSOR cursor, UINT *id, BOOL *system);
+BOOL ZpiDialog_Ended(HWND dialog);
 
 #endif

@@ -2,6 +2,7 @@
  * Picture resources of a module (cursors, icons, bitmaps), the system's own
  * cursors and the current cursor.
  */
+#include "DisplayBackend.h"
 #include "GdiObjects.h"
 #include "ModuleRecord.h"
 
@@ -68,6 +69,16 @@ HCURSOR iCursor_Load(HMODULE module, LPCSTR name, UINT kind) {
 
 }  // namespace
 
+BOOL ZpiCursor_Info(HCURSOR cursor, UINT *id, BOOL *system) {
+    for (ZpCursor *c = gCursors; c; c = c->next) {
+        if (c != cursor) continue;
+        *id = c->id;
+        *system = c->module ? FALSE : TRUE;
+        return TRUE;
+    }
+    return FALSE;
+}
+
 extern "C" {
 
 BOOL ZpModule_SetPictureTable(HMODULE module, const ZpPictureResource *table, UINT count) {
@@ -126,6 +137,10 @@ HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name) {
 HCURSOR SetCursor(HCURSOR cursor) {
     HCURSOR previous = gCurrent;
     gCurrent = cursor;
+    /* The desktop shows the new cursor at once, not only when the program
+     * next waits: a long read shows its wait cursor. */
+    if (const ZpDisplayBackend *display = ZpiDisplay())
+        if (cursor != previous) display->CursorChanged(cursor);
     return previous;
 }
 

@@ -158,6 +158,40 @@ TEST_F(ElementRecordTest, AnEditedObjectWithCustomElementsGetsAnEditedRecordLast
     EXPECT_EQ(gotCount, 7u);
 }
 
+/* The Edited markers of a file's layout. */
+size_t Markers(const std::string &layout) {
+    size_t n = 0;
+    for (size_t at = layout.find("edit:"); at != std::string::npos; at = layout.find("edit:", at + 1)) ++n;
+    return n;
+}
+
+TEST_F(ElementRecordTest, AnEditedObjectWrittenAgainHasOneMarkerLastAndAnEditInsideMarksItsHolder) {
+    TVgElementType count = RegisterCount();
+    const uint32_t seven = 7;
+    TVgObject style = Own(ZiFillStyle_New(kVgFillStyleFilled));
+    ASSERT_EQ(ZiSet_Add(style, count, &seven), kVgSuccess);
+    TVgObject read = Read(Write({style}, kHost)).at(0);
+    ZiShared_Edited(read);
+    Write({read}, kHost);
+    std::string again = Layout(Write({read}, kHost), true);
+    EXPECT_EQ(Markers(again), 1u) << again;
+    EXPECT_EQ(again.substr(again.size() - 9), "edit:4=1}") << again;
+
+    /* a shape whose set holds the custom element: an edit of the set marks
+     * the shape as well */
+    TVgObject holder = Own(ZiFillStyle_New(kVgFillStyleEdges)), set = Own(ZiSet_New());
+    ASSERT_EQ(ZiSet_Add(set, count, &seven), kVgSuccess);
+    ASSERT_EQ(ZiShape_SetSet(holder, set), kVgSuccess);
+    TVgObject back = Read(Write({holder}, kHost)).at(0);
+    TVgObject inner = nullptr;
+    ASSERT_EQ(ZiShape_GetSet(back, &inner), kVgSuccess);
+    ZiShared_Edited(inner);
+    ZiObject_Dispose(inner);
+    std::string layout = Layout(Write({back}, kHost), true);
+    EXPECT_EQ(Markers(layout), 2u) << layout;
+    EXPECT_EQ(layout.substr(layout.size() - 19), "edit:4=1} edit:4=1}") << "each last in its own record";
+}
+
 TEST_F(ElementRecordTest, AnEditedRecordOtherThanOneChangesNothing) {
     TVgObject style = Read(TextFile("Container ( FillStyle ( Edges ) Edited ( 0 ) )")).at(0);
     EXPECT_EQ(VgShared_GetEditTrackingState(style), 0u);

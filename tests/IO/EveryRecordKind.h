@@ -394,7 +394,8 @@ private:
         VgViewHints_SetDimensions(hints, 1 + U(1000), 1 + U(1000));
         uint8_t bits[3 * 2];
         for (uint8_t &b : bits) b = (uint8_t)U(256);
-        TVgBitmap mask = {bits, 16, 3, 2, U(2)};
+        /* the exports take big-endian masks only; the draw keeps the generator in step */
+        TVgBitmap mask = {bits, 16, 3, 2, U(2) ? kVgEndianBig : kVgEndianBig};
         VgViewHints_SetMask(hints, &mask);
         VgViewHints_SetMaskState(hints, kVgTrue);
         return hints;

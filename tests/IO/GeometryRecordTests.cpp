@@ -42,22 +42,6 @@ namespace {
 
 class GeometryRecordTest : public ObjectRecordTest {
 public:
-    /* An attribute set whose diffuse red is the tag, so slots can be told
-     * apart. */
-    TVgObject Set(float tag) {
-        TVgObject set = Own(ZiAttributeSet_New());
-        TVgColorRGB colour = {tag, 0, 0};
-        ZiAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, &colour);
-        return set;
-    }
-    static std::string Tag(TVgObject set) {
-        if (set == nullptr) return "-";
-        TVgColorRGB colour = {};
-        if (ZiAttributeSet_Get(set, kVgAttributeTypeDiffuseColor, &colour) != kVgSuccess) return "?";
-        char text[16];
-        std::snprintf(text, sizeof text, "%g", colour.r);
-        return text;
-    }
     static std::string Points(const TVgVertex3D *v, uint32_t n) {
         std::string out;
         char text[64];
@@ -624,6 +608,37 @@ TEST_F(GeneralPolygonRecordTest, ContoursHintsAndVertexSetsNumberedAcrossContour
     EXPECT_TRUE(PostedError(kVgErrorInconsistentFileData, "GeneralPolygon has no contours"));
 }
 
+
+TEST_F(GeneralPolygonRecordTest, AVertexListOfAGeneralPolygonReportsItsOwnWarnings) {
+    TVgVertex3D outer[3] = {{{0, 0, 0}, Set(1)}, {{4, 0, 0}, nullptr}, {{0, 4, 0}, Set(2)}};
+    TVgGeneralPolygonContourData contour = {3, outer};
+    TVgGeneralPolygonData data = {1, &contour, kVgGeneralPolygonShapeHintComplex, nullptr};
+    TVgObject polygon = Own(ZiGeneralPolygon_New(&data));
+    const std::string text = Text(Write({polygon}, kText));
+    const std::string set = "Container (";
+    const size_t second = text.find(set, text.find("AttributeSet (") + 1);
+    ASSERT_NE(second, std::string::npos) << text;
+    const size_t end = text.find(")\n", text.find("DiffuseColor", second)) + 2;
+    struct Case {
+        std::string instead;
+        int32_t code;
+        const char *warning;
+    } cases[] = {
+        {"PhongIllumination ( )", kVgWarningReadFailed, "non-attributeset in GeometryAttributeSet"},
+        {"", kVgWarningObjectCountMismatch, "Expected more objects in list"},
+    };
+    for (const Case &c : cases) {
+        log->Clear();
+        std::string changed = text;
+        changed.replace(second, text.find(")\n", end) + 2 - second, c.instead + "\n");
+        std::vector<TVgObject> read = Read(ToBytes(changed));
+        ASSERT_EQ(read.size(), 1u) << changed;
+        EXPECT_EQ(Tag(((const TVgGeneralPolygonData *)ZiObject_PeekData(read[0]))->contours[0].vertices[0].attributeSet),
+                  "1");
+        EXPECT_TRUE(PostedWarning(c.code, c.warning)) << changed;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -676,6 +691,58 @@ TEST_F(QuadricRecordTest, QuadricsKeepTheirFramesLimitsCapsAndCapSets) {
     EXPECT_NE(text.find("# major radius"), std::string::npos) << text;
     text = Text(Write({cases[0].geometry}, kText));
     EXPECT_NE(text.find("Top | Bottom | Interior"), std::string::npos) << text;
+}
+
+/* A binary file (in the host's order) of the version given, holding one
+ * record of the type with the float fields given. */
+Bytes QuadricFile(uint32_t version, uint32_t type, const std::vector<float> &fields) {
+    auto word = [](Bytes &b, uint32_t w) {
+        for (int i = 0; i < 4; ++i) b.push_back((uint8_t)(w >> (8 * i)));
+    };
+    Bytes b;
+    /* the version is two 16-bit halves, major first */
+    const uint32_t halves = (version & 0xFFFF) << 16 | version >> 16;
+    for (uint32_t w : {(uint32_t)'VGSC', 16u, halves, 1u /* Stream */, 0u, 0u}) word(b, w);
+    word(b, type);
+    word(b, (uint32_t)fields.size() * 4);
+    for (float f : fields) word(b, __builtin_bit_cast(uint32_t, f));
+    return b;
+}
+
+TEST_F(QuadricRecordTest, VersionOneRecordsHaveNoLimitsAndReadAsTheDefaultLimits) {
+    const std::vector<float> frame = {0, 0, 2, 0, 3, 0, 4, 0, 0, 1, 2, 3}; /* orientation, major, minor, origin */
+    const std::vector<float> flat = {0, 3, 0, 4, 0, 0, 1, 2, 3};             /* major, minor, origin */
+    std::vector<float> torus = frame;
+    torus.push_back(0.25f); /* its ratio is there */
+    struct Case {
+        uint32_t type;
+        std::vector<float> fields;
+    } cases[] = {{'elpd', frame}, {'cyln', frame}, {'cone', frame}, {'tors', torus}, {'elps', flat}, {'disk', flat}};
+    for (const Case &c : cases) {
+        const std::string what(reinterpret_cast<const char *>(&c.type), 4);
+        std::vector<TVgObject> read = Read(QuadricFile(0x10000, c.type, c.fields));
+        ASSERT_EQ(read.size(), 1u) << what;
+        const float *d = (const float *)ZiObject_PeekData(read[0]);
+        /* the record's fields as read, then the limits 0, 1, 0, 1 */
+        std::vector<float> got(d, d + c.fields.size() + (c.type == 'elps' ? 2 : 4));
+        std::vector<float> want = c.fields;
+        if (c.type == 'elpd' || c.type == 'cyln' || c.type == 'cone' || c.type == 'tors') {
+            /* the data records begin with the origin */
+            want = {c.fields[9], c.fields[10], c.fields[11], c.fields[0], c.fields[1], c.fields[2],
+                    c.fields[3], c.fields[4], c.fields[5],   c.fields[6], c.fields[7], c.fields[8]};
+            if (c.type == 'tors') want.push_back(0.25f);
+        } else {
+            want = {c.fields[6], c.fields[7], c.fields[8], c.fields[0], c.fields[1], c.fields[2],
+                    c.fields[3], c.fields[4], c.fields[5]};
+        }
+        for (float limit : c.type == 'elps' ? std::vector<float>{0, 1} : std::vector<float>{0, 1, 0, 1})
+            want.push_back(limit);
+        EXPECT_EQ(got, want) << what;
+        /* a file of today's version holds the limits: without them the record is short */
+        log->Clear();
+        EXPECT_TRUE(Read(QuadricFile(0x10005, c.type, c.fields)).empty()) << what;
+        EXPECT_TRUE(log->HasError(kVgErrorReadFailed)) << what;
+    }
 }
 
 TEST_F(QuadricRecordTest, CapRecordsOutsideTheirGeometriesAreRefused) {

@@ -5,39 +5,16 @@
  * ends.
  */
 #include "ObjectRecordTest.h"
+#include "SwappedRecords.h"
 
 #include "Object/Shape/Shader/Shader.h"
 #include "VG3D.h"
 
-#include <regex>
+#include <algorithm>
 
 namespace {
 
-/* A text file with its automatic labels numbered alike, whatever the
- * library-wide label counter stood at. */
-std::string WithoutLabelCounter(const Bytes &bytes) {
-    static const std::regex label("([A-Za-z]+)[0-9]+>");
-    return std::regex_replace(std::string(bytes.begin(), bytes.end()), label, "$1#>");
-}
-
-Bytes BigWord(uint32_t w) { return {(uint8_t)(w >> 24), (uint8_t)(w >> 16), (uint8_t)(w >> 8), (uint8_t)w}; }
-Bytes operator+(Bytes a, const Bytes &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-Bytes Words(std::initializer_list<uint32_t> words) {
-    Bytes out;
-    for (uint32_t w : words) out = out + BigWord(w);
-    return out;
-}
-Bytes Float(float f) {
-    uint32_t w;
-    memcpy(&w, &f, 4);
-    return BigWord(w);
-}
-Bytes Record(uint32_t type, const Bytes &data) { return BigWord(type) + BigWord((uint32_t)data.size()) + data; }
-/* An object and its sub-objects in their container. */
-Bytes Container(const Bytes &object, const Bytes &subObjects) { return Record('cntr', object + subObjects); }
+using namespace swapped;
 
 /* A trimesh record of one triangle over three points, without edges,
  * with the attribute-type counts and the edge bytes given. */
@@ -113,13 +90,6 @@ public:
     }
 };
 
-/* A C string object of the text. */
-Bytes String(const std::string &text) {
-    Bytes data(text.begin(), text.end());
-    data.push_back(0);
-    while (data.size() % 4) data.push_back(0);
-    return Record('strc', data);
-}
 /* A polyhedron of three vertices, one triangle and the edge given. */
 Bytes Polyhedron(const Bytes &edge) {
     Bytes data = Words({3, 1, 1});
@@ -141,6 +111,17 @@ TEST_F(HostileRecordTest, EachHostileRecordPostsItsErrorHandsOutNothingAndIsPass
         {"a shader array holding an ambient light",
          Container(TriMesh(1, 0, 0), Container(Array(kVgAttributeTypeSurfaceShader, 0, 0), Record('ambn', {}))),
          kVgErrorInvalidObject, "Not a surface shader", true},
+        {"a highlight style holding a style it cannot read",
+         Container(Record('high', {}), Record('sbdv', Words({1}) + Float(0))), kVgErrorParameterOutOfRange,
+         "c1 must be > 0.", true},
+        {"a highlight style whose only sub-object is passed over",
+         Container(Record('high', {}), Record('sbdv', Words({7, 0}))), kVgErrorTextSyntax, "Subdivision Style Method",
+         true},
+        {"an illumination shader holding a style it cannot read",
+         Container(Record('phil', {}), Record('sbdv', Words({2}) + Float(-1))), kVgErrorParameterOutOfRange,
+         "c1 must be > 0.", true},
+        {"a texture shader without its texture", Record('txsu', {}), kVgErrorInconsistentFileData,
+         "No texture in texture shader", true},
         {"a trimesh edge with neither of its triangles", TriMesh(0, 0, 0, Bytes{0, 1, 255, 255}, 1),
          kVgErrorInconsistentFileData, "at least one triangleIndex must be present for each edge", true},
         {"a trimesh edge past its triangles", TriMesh(0, 0, 0, Bytes{0, 1, 0, 7}, 1), kVgErrorInconsistentFileData,
@@ -289,6 +270,27 @@ TEST_F(HostileRecordTest, WhatWouldNotReadBackIsNotWrittenAndTheRestIsWrittenWho
         EXPECT_EQ(WithoutLabelCounter(written), WithoutLabelCounter(WriteThroughExports(good, k.mode, &none)))
             << "no fragment of what failed";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostileRecordTest, ATableOfContentsWhoseSizePassesTheFileIsRefused) {
+    TVgPointData at = {{1, 2, 3}, nullptr};
+    TVgObject point = Own(VgPoint_New(&at));
+    std::vector<bool> failed;
+    Bytes bytes = WriteThroughExports({point, point}, kVgFileModeNormal, &failed);
+    const Bytes toc = {'t', 'o', 'c', ' '};
+    auto found = std::search(bytes.begin(), bytes.end(), toc.begin(), toc.end());
+    ASSERT_NE(found, bytes.end());
+    found[4] ^= 0x40; /* the size's high byte */
+    log->Clear();
+    int reads = 0;
+    std::vector<TVgObject> roots = ReadThrough(bytes, &reads);
+    EXPECT_EQ(roots.size(), 1u) << "the point; its reference is not resolved through the table";
+    EXPECT_TRUE(log->HasError(kVgErrorReadFailed));
+    EXPECT_LT(reads, 20);
 }
 
 }  // namespace

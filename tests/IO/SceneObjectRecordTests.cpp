@@ -17,6 +17,7 @@
 #include "Object/ViewHints/ViewHints.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -109,6 +110,8 @@ TEST_F(SceneObjectRecordTest, AttenuationTravelsAsAVectorAndFallOffAsANumber) {
          kVgFallOffTypeCosine},
         {"SpotLight ( 0 0 0 0 0 1 False 0.3 0 0 0.1 0.2 1 )", kVgAttenuationTypeInverseDistance, kVgFallOffTypeLinear},
         {"SpotLight ( 0 0 0 0 0 1 False 0 0 0 0.1 0.2 None )", kVgAttenuationTypeNone, kVgFallOffTypeNone},
+        /* written as a number, read as any: what a later version may hold */
+        {"SpotLight ( 0 0 0 0 0 1 False 0 0 0 0.1 0.2 7 )", kVgAttenuationTypeNone, 7},
     };
     for (const Case &c : cases) {
         std::vector<TVgObject> roots = Read(TextFile(c.body));
@@ -128,6 +131,11 @@ TEST_F(SceneObjectRecordTest, CamerasKeepTheirKindAndOnlyThePartsThatAreNotTheDe
     TVgViewAngleAspectCameraData angle = {placed, 0.8f, 1.5f};
     TVgOrthographicCameraData ortho = {defaults, -2, 1, 2, -1};
     TVgViewPlaneCameraData plane = {portOnly, 10, 3, 2, 0.5f, -0.5f};
+    /* nearer and farther than the defaults: a range the reader would not
+     * give back by itself */
+    TVgCameraData wide = defaults;
+    wide.range = {1e-9f, INFINITY};
+    TVgOrthographicCameraData far = {wide, -2, 1, 2, -1};
     struct Case {
         TVgObject camera;
         uint32_t size;
@@ -136,6 +144,7 @@ TEST_F(SceneObjectRecordTest, CamerasKeepTheirKindAndOnlyThePartsThatAreNotTheDe
         {ZiViewAngleAspectCamera_New(&angle), sizeof angle, "{vana:8 cmpl:36 cmrg:8}"},
         {ZiOrthographicCamera_New(&ortho), sizeof ortho, "orth:16"},
         {ZiViewPlaneCamera_New(&plane), sizeof plane, "{vwpl:20 cmvp:16}"},
+        {ZiOrthographicCamera_New(&far), sizeof far, "{orth:16 cmrg:8}"},
     };
     for (const Case &c : cases) {
         ASSERT_NE(Own(c.camera), nullptr) << c.layout;

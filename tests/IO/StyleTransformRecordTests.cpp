@@ -35,6 +35,8 @@ TEST_F(StyleTransformRecordTest, EveryOneValueStyleKeepsItsValueInEveryForm) {
         {ZiReceiveShadowsStyle_New(kVgFalse), 0, "rcsh:4=0", "ReceiveShadowsStyle ( False )"},
         {ZiPickIDStyle_New(0xFFFFFFFFu), 0xFFFFFFFFu, "pkid:4=4294967295", "PickIDStyle ( 4294967295 )"},
         {ZiPickPartsStyle_New(kVgPickPartsMaskVertex), 4, "pkpt:4=4", "PickPartsStyle ( Vertex )"},
+        /* a mask of several parts has no label: its number */
+        {ZiPickPartsStyle_New(kVgPickPartsMaskFace | kVgPickPartsMaskEdge), 3, "pkpt:4=3", "PickPartsStyle ( 3 )"},
     };
     for (const Case &c : cases) {
         Own(c.style);

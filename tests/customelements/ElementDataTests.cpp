@@ -135,6 +135,22 @@ TEST_F(ElementDataTest, ARefusedUrlLeavesTheElementAsItWas) {
     EXPECT_FALSE(VgShape_ContainsElement(empty, UrlType())) << "a set never gets a URL element without a url";
 }
 
+/* Without its description a URL would change meaning: when the string
+ * object cannot be made (here: its class is gone), the setter fails and
+ * the element stays as it was; the library posts its own error. */
+TEST_F(ElementDataTest, AUrlWhoseDescriptionCannotBeMadeIsRefusedWhole) {
+    TVgObject set = Own(VgSet_New());
+    ASSERT_EQ(SetUrl(set, "kept", nullptr, 3), kVgSuccess);
+    TVgXObjectClass strings = VgXObjectHierarchy_FindClassByType('strc');
+    ASSERT_NE(strings, nullptr);
+    ASSERT_EQ(VgXObjectHierarchy_UnregisterClass(strings), kVgSuccess);
+    errors.clear();
+    EXPECT_EQ(SetUrl(set, "other", "a description", 4), kVgFailure);
+    EXPECT_EQ(UrlOf(set), (Url{"kept", "", false, 3}));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].code, kVgErrorInvalidObjectClass) << "the string's own error, nothing of the plug-in";
+}
+
 /* The element methods reached through the core's own set functions, with
  * data the plug-in's setters would never give them. */
 TEST_F(ElementDataTest, ElementDataFromOutsideIsCheckedByTheElementMethods) {

@@ -7,6 +7,10 @@
  */
 #include "CustomElementsTest.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h> /* environ */
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -214,7 +218,7 @@ TEST_F(ElementFileTest, NamesAndUrlsTravelWithSetsAttributeSetsAndShapesInEveryF
     TVgObject style = Own(VgFillStyle_New(kVgFillStyleEdges)), styleSet = Own(VgSet_New());
     ASSERT_EQ(CENameElement_SetData(set, "a set"), kVgSuccess);
     ASSERT_EQ(SetUrl(set, "http://example.org/set", "described \"set\"", 0xDEADBEEFu), kVgSuccess);
-    ASSERT_EQ(SetUrl(attributeSet, "abc", nullptr, 1), kVgSuccess);
+    ASSERT_EQ(SetUrl(attributeSet, "a", nullptr, 0xFFFFFFFFu), kVgSuccess);
     ASSERT_EQ(CENameElement_SetData(style, "a style"), kVgSuccess);
     ASSERT_EQ(CENameElement_SetData(styleSet, "the style's set"), kVgSuccess);
     ASSERT_EQ(VgShape_SetSet(style, styleSet), kVgSuccess);
@@ -230,7 +234,7 @@ TEST_F(ElementFileTest, NamesAndUrlsTravelWithSetsAttributeSetsAndShapesInEveryF
         EXPECT_EQ(NameOf(read[0]), "a set") << form.name;
         EXPECT_EQ(UrlOf(read[0]), (Url{"http://example.org/set", "described \"set\"", true, 0xDEADBEEFu})) << form.name;
         EXPECT_EQ(NameOf(read[1]), "(none)") << form.name;
-        EXPECT_EQ(UrlOf(read[1]), (Url{"abc", "", false, 1})) << form.name;
+        EXPECT_EQ(UrlOf(read[1]), (Url{"a", "", false, 0xFFFFFFFFu})) << form.name << ": one character, all options";
         EXPECT_EQ(NameOf(read[2]), "a style") << form.name;
         TVgObject readSet = nullptr;
         ASSERT_EQ(VgShape_GetSet(read[2], &readSet), kVgSuccess) << form.name;
@@ -264,10 +268,24 @@ TEST_F(ElementFileTest, ANameIsAnEmptyRecordBeforeItsStringAndAUrlHoldsItsTextAn
               "{set :0 {Tavrin:URLElement:8 strc:4} {Tavrin:NameElement:0 strc:4}}");
 }
 
+/* A url the string primitive cannot carry whole could never be written
+ * back: the setter refuses it, posting nothing of its own, and the element
+ * keeps what it held. Element data put in the set from outside the setter
+ * is refused by the writer instead of being written short. */
 TEST_F(ElementFileTest, AUrlTooLongForTheFileIsRefusedInsteadOfWrittenShort) {
     TVgObject set = Own(VgSet_New());
+    ASSERT_EQ(SetUrl(set, "kept", "its description", 9), kVgSuccess);
     const std::string tooLong(kVgStringMaximumLength, 'y');
-    ASSERT_EQ(SetUrl(set, tooLong.c_str(), nullptr, 0), kVgSuccess);
+    errors.clear();
+    EXPECT_EQ(SetUrl(set, tooLong.c_str(), nullptr, 0), kVgFailure);
+    EXPECT_EQ(UrlOf(set), (Url{"kept", "its description", true, 9}));
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+    struct {
+        const char *url;
+        TVgObject description;
+        TVgUns32 options;
+    } outside = {tooLong.c_str(), nullptr, 0};
+    ASSERT_EQ(VgSet_Add(set, UrlType(), &outside), kVgSuccess);
     EXPECT_EQ(UrlOf(set).url, tooLong) << "the element keeps it whole";
     for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeText}) {
         errors.clear();
@@ -351,6 +369,76 @@ TEST_F(ElementFileTest, CutOrUnterminatedBinaryRecordsAddNothingAndArePassedOver
         EXPECT_TRUE(PostedSkip()) << c.what;
         for (TVgObject object : read) EXPECT_EQ(UrlOf(object).url, "") << c.what;
     }
+}
+
+/* Runs a program to its end; true when it answered 0. */
+bool RunProgram(const std::vector<std::string> &arguments) {
+    std::vector<char *> argv;
+    for (const std::string &a : arguments) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+/* A file written by a program of its own, whose element types are not this
+ * process's, reads back with the names the file declares. */
+TEST_F(ElementFileTest, AFileWrittenByAnotherProcessIsReadByTheNamesItDeclares) {
+    for (const char *form : {"binary", "text"}) {
+        std::string path = TempPath();
+        ASSERT_TRUE(RunProgram({CE_ELEMENT_WRITER, path, form})) << form;
+        std::vector<TVgObject> read = Read(FileBytes(path));
+        ASSERT_EQ(read.size(), 2u) << form;
+        EXPECT_EQ(NameOf(read[0]), "from another process") << form;
+        EXPECT_EQ(UrlOf(read[0]), (Url{"http://example.org/other-process", "written elsewhere", true, 0x80000001u}))
+            << form;
+        TVgObject boxSet = nullptr;
+        ASSERT_EQ(VgShape_GetSet(read[1], &boxSet), kVgSuccess) << form;
+        ASSERT_NE(boxSet, nullptr) << form;
+        Own(boxSet);
+        EXPECT_EQ(NameOf(boxSet), "the box's set") << form;
+    }
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+/* A program without the plug-in keeps its records as objects of unknown
+ * types and writes them again as they were, in the form it read them in:
+ * read here, the names and URLs are all there. */
+TEST_F(ElementFileTest, AProgramWithoutThePlugInRewritesTheRecordsAsTheyWere) {
+    TVgObject set = Own(VgSet_New()), boxSet = Own(VgSet_New());
+    ASSERT_EQ(CENameElement_SetData(set, "kept by a stranger"), kVgSuccess);
+    ASSERT_EQ(SetUrl(set, "u", "a description", 0xFFFFFFFFu), kVgSuccess);
+    ASSERT_EQ(CENameElement_SetData(boxSet, "a box"), kVgSuccess);
+    ASSERT_EQ(SetUrl(boxSet, "http://example.org/box", nullptr, 5), kVgSuccess);
+    TVgBoxData boxData = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, nullptr, nullptr};
+    TVgObject box = Own(VgBox_New(&boxData));
+    ASSERT_EQ(VgShape_SetSet(box, boxSet), kVgSuccess);
+    const struct {
+        TVgFileMode mode;
+        const char *form;
+    } forms[] = {{kVgFileModeNormal, "binary"}, {kVgFileModeText, "text"}};
+    for (const auto &f : forms) {
+        std::string from = TempPath(), to = TempPath();
+        {
+            Bytes bytes = Write({set, box}, f.mode);
+            ASSERT_FALSE(bytes.empty());
+            std::ofstream out(from, std::ios::binary);
+            out.write(reinterpret_cast<const char *>(bytes.data()), (std::streamsize)bytes.size());
+        }
+        ASSERT_TRUE(RunProgram({CE_SCENE_REWRITER, from, to, f.form})) << f.form;
+        std::vector<TVgObject> read = Read(FileBytes(to));
+        ASSERT_EQ(read.size(), 2u) << f.form;
+        EXPECT_EQ(NameOf(read[0]), "kept by a stranger") << f.form;
+        EXPECT_EQ(UrlOf(read[0]), (Url{"u", "a description", true, 0xFFFFFFFFu})) << f.form;
+        TVgObject readSet = nullptr;
+        ASSERT_EQ(VgShape_GetSet(read[1], &readSet), kVgSuccess) << f.form;
+        ASSERT_NE(readSet, nullptr) << f.form;
+        Own(readSet);
+        EXPECT_EQ(NameOf(readSet), "a box") << f.form;
+        EXPECT_EQ(UrlOf(readSet), (Url{"http://example.org/box", "", false, 5})) << f.form;
+    }
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
 }
 
 }  // namespace

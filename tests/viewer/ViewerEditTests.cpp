@@ -25,22 +25,6 @@ std::vector<unsigned char> GroupsScene(int groups = 2) {
     return bytes;
 }
 
-void PutOnClipboard(const std::vector<unsigned char> &bytes, UINT format) {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    memcpy(GlobalLock(memory), bytes.data(), bytes.size());
-    GlobalUnlock(memory);
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    SetClipboardData(format, memory);
-    CloseClipboard();
-}
-
-void EmptyTheClipboard() {
-    OpenClipboard(nullptr);
-    EmptyClipboard();
-    CloseClipboard();
-}
-
 uint32_t ModelSize(TVgWinViewer *viewer) {
     TVgObject group = VgWinViewerGetGroup(viewer);
     if (!group) return 0;

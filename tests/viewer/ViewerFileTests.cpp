@@ -22,16 +22,6 @@ bool CoreWrites(TVgObject object) { return WriteScene({object}).size() > WriteSc
 #define SKIP_UNLESS_WRITTEN(object) \
     if (!CoreWrites(object)) GTEST_SKIP() << "the core has no file methods for " #object " yet"
 
-std::vector<unsigned char> WriteViewer(TVgWinViewer *viewer) {
-    uint32_t size = 0;
-    if (VgWinViewerWriteData(viewer, nullptr, 0, &size) != kVgSuccess) return {};
-    std::vector<unsigned char> bytes(size);
-    uint32_t written = 0;
-    if (VgWinViewerWriteData(viewer, bytes.data(), size, &written) != kVgSuccess) return {};
-    EXPECT_EQ(written, size) << "a buffer of the size asked for takes the whole scene";
-    return bytes;
-}
-
 uint32_t GroupCount(TVgObject group) {
     uint32_t count = 0;
     TVgGroupPosition position = nullptr;
@@ -270,22 +260,13 @@ TEST_F(ViewerDamagedFile, FailedReadsOfFlippedFilesLeaveTheHeldModelAsItWas) {
 TEST_F(ViewerDamagedFile, CutPasteKeepsTheModelAndUndoOfACutAnswersThePaste) {
     TVgWinViewer *holder = NewHolder();
     const ViewerSnapshot before = Snapshot(holder);
-    UINT format = RegisterClipboardFormatA("Velograph 3D Metafile");
     std::vector<unsigned char> cut(scene.begin(), scene.begin() + (std::ptrdiff_t)scene.size() / 2);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, cut.size());
-    memcpy(GlobalLock(memory), cut.data(), cut.size());
-    GlobalUnlock(memory);
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    SetClipboardData(format, memory);
-    CloseClipboard();
+    PutOnClipboard(cut, RegisterClipboardFormatA("Velograph 3D Metafile"));
     EXPECT_EQ(VgWinViewerPaste(holder), kVgFailure);
     EXPECT_TRUE(Snapshot(holder) == before) << "a failed paste leaves the viewer as it was";
 
     ASSERT_EQ(VgWinViewerCut(holder), kVgSuccess);
-    OpenClipboard(nullptr);
-    EmptyClipboard();
-    CloseClipboard();
+    EmptyTheClipboard();
     EXPECT_EQ(VgWinViewerUndo(holder), kVgFailure) << "nothing came back from an empty clipboard";
     EXPECT_EQ(VgWinViewerGetState(holder), 0u) << "the undo step is spent all the same";
     VgWinViewerDispose(holder);
@@ -366,6 +347,17 @@ TEST_F(ViewerFile, TextFlagWritesTheTextFormThroughAFileHandle) {
     VgWinViewerDispose(reader);
     VgWinViewerDispose(writer);
     remove(path.c_str());
+}
+
+/* A device that is always full takes no scene: the write answers failure. */
+TEST_F(ViewerFile, AWriteToAFullDeviceFails) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
+    VgWinViewerUseGroup(viewer, UnitBoxModel());
+    HANDLE full = CreateFileA("/dev/full", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (full == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no /dev/full here";
+    EXPECT_EQ(VgWinViewerWriteFile(viewer, full), kVgFailure);
+    CloseHandle(full);
+    VgWinViewerDispose(viewer);
 }
 
 TEST_F(ViewerFile, DimensionsAreTheHintsOrTheContentSize) {

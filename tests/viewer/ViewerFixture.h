@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <vector>
 
 /* A scene file written straight through the core, each object in turn. */
@@ -56,6 +58,34 @@ inline TVgObject NewHints(TVgObject camera, const TVgColorARGB *clear = nullptr)
     if (camera) VgViewHints_SetCamera(hints, camera);
     if (clear) VgViewHints_SetClearImageColor(hints, clear);
     return hints;
+}
+
+/* The scene a viewer writes, through a buffer of the size it asks for. */
+inline std::vector<unsigned char> WriteViewer(TVgWinViewer *viewer) {
+    uint32_t size = 0;
+    if (VgWinViewerWriteData(viewer, nullptr, 0, &size) != kVgSuccess) return {};
+    std::vector<unsigned char> bytes(size);
+    uint32_t written = 0;
+    if (VgWinViewerWriteData(viewer, bytes.data(), size, &written) != kVgSuccess) return {};
+    EXPECT_EQ(written, size) << "a buffer of the size asked for takes the whole scene";
+    return bytes;
+}
+
+/* The clipboard holding the bytes in the format, or nothing. */
+inline void PutOnClipboard(const std::vector<unsigned char> &bytes, UINT format) {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    memcpy(GlobalLock(memory), bytes.data(), bytes.size());
+    GlobalUnlock(memory);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(format, memory);
+    CloseClipboard();
+}
+
+inline void EmptyTheClipboard() {
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    CloseClipboard();
 }
 
 struct ViewerNote {

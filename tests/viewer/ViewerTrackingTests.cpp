@@ -70,7 +70,7 @@ class ViewerTracking : public ViewerTest {
 protected:
     /* The viewer's view draws through the line recorder from now on. */
     static void RecordLines(TVgWinViewer *viewer) {
-        if (!VgXObjectHierarchy_FindClassByType('tvlr')) {
+        if (VgObjectHierarchy_IsTypeRegistered('tvlr') != kVgTrue) {
             ASSERT_NE(ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeRenderer, 'tvlr', "ViewerTestLineRecorder",
                                                             iLineRecorder, nullptr, 0, 0),
                       nullptr);

@@ -30,8 +30,16 @@ struct TVgGeometryBundlePrivate {
     int32_t capacity;
 };
 
+TVgXFunctionPointer iMethods(TVgXMethodType methodType);
+
+/* Not drawable, no bounds of its own, no scene-file methods. */
+const TVgGeometryKindClass kKind = {.objectClass = &ZgGeometryBundleClass,
+                                    .type = kVgGeometryTypeGeometryBundle,
+                                    .name = "GeometryBundle",
+                                    .methods = iMethods};
+
 TVgGeometryBundlePrivate *iPrivate(TVgObject bundle) {
-    return (TVgGeometryBundlePrivate *)((char *)bundle + ZgGeometryBundleClass->instanceOffset);
+    return (TVgGeometryBundlePrivate *)ZiGeometryKind_GetPrivate(kKind, bundle);
 }
 
 void iDelete(TVgObject bundle, void *) {
@@ -81,13 +89,7 @@ iHitState iHitStateOf(TVgObject pick, const TVgPickPrivate *pickPrivate) {
     return state;
 }
 
-}  // namespace
-
-extern "C" {
-
-/* The class ------------------------------------------------------------------------------ */
-
-TVgXFunctionPointer ZiGeometryBundle_MetaHandler(TVgXMethodType methodType) {
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
         case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iDuplicate;
@@ -95,25 +97,24 @@ TVgXFunctionPointer ZiGeometryBundle_MetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiGeometryBundle_SubmitGeometries;
         case kVgPickTypeWindowPoint:
         case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiGeometryBundle_Pick;
-        default: return NULL; /* not drawable, no bounds of its own, no scene file methods */
+        default: return NULL;
     }
 }
 
-TVgStatus ZiGeometryBundle_RegisterClass(void) {
-    return ZiGeometryKind_Register(&ZgGeometryBundleClass, kVgGeometryTypeGeometryBundle, "GeometryBundle",
-                                   ZiGeometryBundle_MetaHandler);
-}
+}  // namespace
 
-TVgBoolean ZiGeometryBundle_IsGeometryBundle(TVgObject object) {
-    return ZiGeometry_GetType(object) == kVgGeometryTypeGeometryBundle ? kVgTrue : kVgFalse;
-}
+extern "C" {
+
+/* The class ------------------------------------------------------------------------------ */
+
+TVgStatus ZiGeometryBundle_RegisterClass(void) { return TVgGeometryClassFrame<kKind>::Register(); }
+
+TVgBoolean ZiGeometryBundle_IsGeometryBundle(TVgObject object) { return ZiGeometryKind_Is(kKind, object); }
 
 /* Objects --------------------------------------------------------------------------------- */
 
 TVgObject ZiGeometryBundle_New(void) {
-    TVgXObjectClass c = ZiGeometryKind_GetClass(ZgGeometryBundleClass, "GeometryBundle");
-    if (c == NULL) return NULL;
-    TVgObject bundle = ZiObjectHierarchy_NewObjectOfSize(c, sizeof(TVgGeometryBundlePrivate), NULL, __FILE__, __LINE__);
+    TVgObject bundle = ZiGeometryKind_NewObject(kKind, sizeof(TVgGeometryBundlePrivate));
     if (bundle == NULL) return NULL;
     *iPrivate(bundle) = TVgGeometryBundlePrivate{{0, NULL}, 0};
     return bundle;
@@ -154,7 +155,7 @@ TVgStatus ZiGeometryBundle_AddGeometry(TVgObject bundle, TVgObject geometry) {
 const TVgGeometryBundleData *ZiGeometryBundle_GetData(TVgObject bundle) { return &iPrivate(bundle)->data; }
 
 TVgStatus ZiGeometryBundle_Submit(TVgObject bundle, TVgObject view) {
-    return ZiView_SubmitGeometry(view, ZgGeometryBundleClass, bundle, ZiGeometryBundle_GetData(bundle));
+    return ZiView_SubmitGeometry(view, bundle->header.objectClass, bundle, ZiGeometryBundle_GetData(bundle));
 }
 
 void ZiGeometryBundle_Release(TVgObject *slot) {

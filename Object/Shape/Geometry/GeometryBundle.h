@@ -42,7 +42,6 @@ typedef struct TVgGeometryBundleData {
 extern TVgXObjectClass ZgGeometryBundleClass;
 
 TVgStatus ZiGeometryBundle_RegisterClass(void);
-TVgXFunctionPointer ZiGeometryBundle_MetaHandler(TVgXMethodType methodType);
 
 /* Live, and a geometry of type 'gbdl'. */
 TVgBoolean ZiGeometryBundle_IsGeometryBundle(TVgObject object);

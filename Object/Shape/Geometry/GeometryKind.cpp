@@ -65,19 +65,3 @@ TVgXFunctionPointer ZiGeometryKind_Method(const TVgGeometryKindClass &kind, TVgX
 void ZiGeometryKind_Unregister(const TVgGeometryKindClass &kind, TVgXObjectClass objectClass) {
     if (objectClass == *kind.objectClass && kind.unregister) kind.unregister();
 }
-
-TVgStatus ZiGeometryKind_Register(TVgXObjectClass *global, TVgObjectType type, const char *name,
-                                  TVgXMetaHandler metaHandler) {
-    const TVgGeometryKindClass kind = {global, type, name};
-    return ZiGeometryKind_Register(kind, metaHandler);
-}
-
-TVgXObjectClass ZiGeometryKind_GetClass(TVgXObjectClass global, const char *name) {
-    const TVgGeometryKindClass kind = {&global, 0, name};
-    return ZiGeometryKind_GetClass(kind);
-}
-
-TVgStatus ZiGeometryKind_SubmitRecord(TVgXObjectClass global, const char *name, const void *record, TVgObject view) {
-    const TVgGeometryKindClass kind = {&global, 0, name};
-    return ZiGeometryKind_SubmitRecord(kind, record, view);
-}

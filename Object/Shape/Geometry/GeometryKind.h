@@ -23,7 +23,11 @@
  * then answers 'dlte', 'copy', 'peek', the drawable flag, 'ggat', 'gsat',
  * 'ddcp' and 'unrg' for it, and ZmGeometryKind_DefineRecordFunctions
  * defines its Zi<Kind>_RegisterClass, _New, _NewFromData, _Submit, _GetData
- * and _SetData. The kind's exports come from GeometryKindExports.h.
+ * and _SetData. The reads and edits of its fields come from
+ * ZmGeometryKind_DefineField (and its Value and AttributeSet forms), those
+ * of its vertices from ZmGeometryKind_DefineVertexFunctions or the
+ * ZiGeometryKind_SetVertex* helpers; an edit of its own ends in
+ * ZiGeometryKind_Edited. Its exports come from GeometryKindExports.h.
  *
  * A kind Foo with the record TVgFooData is filled like this:
  *
@@ -45,8 +49,12 @@
  *     };
  *     }  // namespace
  *     ZmGeometryKind_DefineRecordFunctions(Foo, TVgFooData, kKind);
+ *     ZmGeometryKind_DefineField(Foo, kKind, Origin, origin);
  *
- * and its field setters end with ZiGeometryKind_Edited(kKind, foo).
+ * with, in FooStubs.cpp, its record check and
+ *
+ *     ZmGeometryExports_Define(Foo, TVgFooData, foo, fooData, iCheckRecord, iCheckRecord);
+ *     ZmGeometryExport_Field(Foo, foo, Origin, TVgPoint3D, origin);
  */
 #ifndef ZI_GEOMETRY_KIND_H
 #define ZI_GEOMETRY_KIND_H
@@ -59,6 +67,8 @@
 #include "System/Memory.h"
 
 #include <string.h>
+
+#include <type_traits>
 
 /* The class ------------------------------------------------------------------------------ */
 
@@ -102,12 +112,6 @@ TVgXFunctionPointer ZiGeometryKind_Method(const TVgGeometryKindClass &kind, TVgX
  * (not with a subclass of it). */
 void ZiGeometryKind_Unregister(const TVgGeometryKindClass &kind, TVgXObjectClass objectClass);
 
-/* The forms the kinds not yet made through the frame call. */
-TVgStatus ZiGeometryKind_Register(TVgXObjectClass *global, TVgObjectType type, const char *name,
-                                  TVgXMetaHandler metaHandler);
-TVgXObjectClass ZiGeometryKind_GetClass(TVgXObjectClass global, const char *name);
-TVgStatus ZiGeometryKind_SubmitRecord(TVgXObjectClass global, const char *name, const void *record, TVgObject view);
-
 /* The frame of a kind without a public record of its own. */
 template <const TVgGeometryKindClass &kind>
 struct TVgGeometryClassFrame {
@@ -123,6 +127,7 @@ struct TVgGeometryClassFrame {
 
 template <typename TRecord>
 struct TVgGeometryKind {
+    typedef TRecord Record;
     TVgGeometryKindClass kindClass;
     uint32_t privateSize; /* the instance data, which begins with the record pointer */
     /* On failure the destination holds nothing. */
@@ -409,6 +414,48 @@ struct TVgGeometryFrame {
         return ZiGeometryKind_SetVertexAttributeSet(kind, object, vertex, attributeSet);                     \
     }                                                                                                        \
     }                                                                                                        \
+    static_assert(true, "")
+
+/* The record type of a kind constant, and the type of one of its fields. */
+template <typename TKind>
+using TVgGeometryKindRecord = typename std::remove_cvref_t<TKind>::Record;
+#define ZmGeometryKind_FieldType(kind, field) decltype(TVgGeometryKindRecord<decltype(kind)>::field)
+
+/* The reads and edits of one field of the record, named after it:
+ * Zi<Kind>_Get<Field>(object, T *value) and Zi<Kind>_Set<Field>(object,
+ * const T *value); the Value form stores a value given as it is, the
+ * AttributeSet form a set (a new reference taken first). */
+#define ZmGeometryKind_DefineField(Kind, kind, Field, field)                                                 \
+    extern "C" {                                                                                             \
+    TVgStatus Zi##Kind##_Get##Field(TVgObject object, ZmGeometryKind_FieldType(kind, field) * value) {       \
+        return ZiGeometryKind_GetField(kind, object, &TVgGeometryKindRecord<decltype(kind)>::field, value);  \
+    }                                                                                                        \
+    TVgStatus Zi##Kind##_Set##Field(TVgObject object, const ZmGeometryKind_FieldType(kind, field) * value) { \
+        return ZiGeometryKind_SetField(kind, object, &TVgGeometryKindRecord<decltype(kind)>::field, *value); \
+    }                                                                                                        \
+    }                                                                                                        \
+    static_assert(true, "")
+
+#define ZmGeometryKind_DefineValueField(Kind, kind, Field, field)                                           \
+    extern "C" {                                                                                            \
+    TVgStatus Zi##Kind##_Get##Field(TVgObject object, ZmGeometryKind_FieldType(kind, field) * value) {      \
+        return ZiGeometryKind_GetField(kind, object, &TVgGeometryKindRecord<decltype(kind)>::field, value); \
+    }                                                                                                       \
+    TVgStatus Zi##Kind##_Set##Field(TVgObject object, ZmGeometryKind_FieldType(kind, field) value) {        \
+        return ZiGeometryKind_SetField(kind, object, &TVgGeometryKindRecord<decltype(kind)>::field, value); \
+    }                                                                                                       \
+    }                                                                                                       \
+    static_assert(true, "")
+
+#define ZmGeometryKind_DefineAttributeSetField(Kind, kind, Field, field)                                         \
+    extern "C" {                                                                                                 \
+    TVgStatus Zi##Kind##_Get##Field(TVgObject object, TVgObject *attributeSet) {                                 \
+        return ZiGeometryKind_GetSet(kind, object, &TVgGeometryKindRecord<decltype(kind)>::field, attributeSet); \
+    }                                                                                                            \
+    TVgStatus Zi##Kind##_Set##Field(TVgObject object, TVgObject attributeSet) {                                  \
+        return ZiGeometryKind_SetSet(kind, object, &TVgGeometryKindRecord<decltype(kind)>::field, attributeSet); \
+    }                                                                                                            \
+    }                                                                                                            \
     static_assert(true, "")
 
 #endif

@@ -1,22 +1,24 @@
 /*
- * The record exports of the geometry kinds (Vg<Kind>_New, _Submit,
- * _SetData, _GetData and _EmptyData), written once for every kind's stub
- * file. Each checks its arguments, enters, calls the kind's Zi function
- * and leaves. The checks are macros expanded in the stub file, so every
- * post names the export's own file; the kind hands over the checks of a
- * record that is there as expressions in its own terms (see
+ * The exports of the geometry kinds, written once for every kind's stub
+ * file: the record exports (Vg<Kind>_New, _Submit, _SetData, _GetData and
+ * _EmptyData), the vertex exports of the kinds with one index per vertex,
+ * and the read and edit of one field. Each checks its arguments, enters,
+ * calls the kind's Zi function and leaves. They are macros expanded in the
+ * stub file, so every post names the export's own file; a kind hands over
+ * its checks of a record that is there as expressions in its own terms (see
  * GeometryKind.h for the frame as a whole).
  *
  * ZmGeometryExports_Define(Kind, TRecord, object, record, CheckMade,
- * CheckSet) makes all five, checking in the order of the arguments:
- *   New(record)            NULL record -28481 "record"; CheckMade(record)
- *   Submit(record, view)   NULL record; not a view -28474 "view"; CheckMade(record)
- *   SetData(object, record) not a <Kind> -28474 "object"; NULL record; CheckSet(record)
+ * CheckSet) makes the five record exports, checking in the order of the
+ * arguments:
+ *   New(record)             NULL record: -28481 "record"; CheckMade(record)
+ *   Submit(record, view)    NULL record; not a view: -28474 "view"; CheckMade(record)
+ *   SetData(object, record) not a <Kind>: -28474 "object"; NULL record; CheckSet(record)
  *   GetData(object, record) not a <Kind>; NULL record
- *   EmptyData(record)      NULL record
+ *   EmptyData(record)       NULL record
  * where object and record are the parameter names the posts carry. A kind
  * whose exports check in another order makes them one by one with the
- * macros below.
+ * single macros.
  */
 #ifndef ZI_GEOMETRY_KIND_EXPORTS_H
 #define ZI_GEOMETRY_KIND_EXPORTS_H
@@ -120,37 +122,40 @@ inline bool ZiGeometryExport_AnyRecord(const void *) { return true; }
 #define ZmGeometryExport_VertexFields(Kind, object, point, count) \
     ZmGeometryExport_VertexFieldsChecked(Kind, object, point, count, ZmGeometryExport_CheckSet(attributeSet))
 
-/* The frames of the getters and setters of one kind's fields, defined in
- * its stub file (in a namespace of its own) so that their posts name it:
- * the object check posting name, the pointer check posting the value's
- * name, then the operation inside the entry guard. iSetValue takes a value
- * that needs no check, iSetSet NULL or an attribute set. */
-#define ZmGeometryExport_DefineFieldFrames(Kind, name)                                                          \
-    template <typename T>                                                                                       \
-    TVgStatus iGet(TVgObject object, T *value, const char *valueName, TVgStatus (*get)(TVgObject, T *)) {       \
-        if (!ZmStub_CheckObjectIs(object, Zi##Kind##_Is##Kind, name) || !ZmStub_CheckPointer(value, valueName)) \
-            return kVgFailure;                                                                                  \
-        return ZiStub_Run([&] { return get(object, value); });                                                  \
-    }                                                                                                           \
-    template <typename T>                                                                                       \
-    [[maybe_unused]] TVgStatus iSet(TVgObject object, const T *value, const char *valueName,                    \
-                                    TVgStatus (*set)(TVgObject, const T *)) {                                   \
-        if (!ZmStub_CheckObjectIs(object, Zi##Kind##_Is##Kind, name) || !ZmStub_CheckPointer(value, valueName)) \
-            return kVgFailure;                                                                                  \
-        return ZiStub_Run([&] { return set(object, value); });                                                  \
-    }                                                                                                           \
-    template <typename T>                                                                                       \
-    TVgStatus iSetValue(TVgObject object, T value, TVgStatus (*set)(TVgObject, T)) {                            \
-        if (!ZmStub_CheckObjectIs(object, Zi##Kind##_Is##Kind, name)) return kVgFailure;                        \
-        return ZiStub_Run([&] { return set(object, value); });                                                  \
-    }                                                                                                           \
-    [[maybe_unused]] TVgStatus iSetSet(TVgObject object, TVgObject set, const char *setName,                    \
-                                       TVgStatus (*put)(TVgObject, TVgObject)) {                                \
-        if (!ZmStub_CheckObjectIs(object, Zi##Kind##_Is##Kind, name) ||                                         \
-            !(set == NULL || ZmStub_CheckObjectIs(set, ZiAttributeSet_IsAttributeSet, setName)))                \
-            return kVgFailure;                                                                                  \
-        return ZiStub_Run([&] { return put(object, set); });                                                    \
-    }                                                                                                           \
+/* The read and the edit of one field: Vg<Kind>_Get<Field>(object, T
+ * *value) and Vg<Kind>_Set<Field>(object, const T *value), each checking
+ * the object, then the pointer, and posting value's name. The Value form's
+ * setter takes a value that needs no check, the AttributeSet form's NULL or
+ * an attribute set. */
+#define ZmGeometryExport_GetField(Kind, object, Field, T, value)                                                   \
+    TVgStatus Vg##Kind##_Get##Field(TVgObject object, T *value) {                                                  \
+        if (!ZmGeometryExport_CheckObject(Kind, object) || !ZmStub_CheckPointer(value, #value)) return kVgFailure; \
+        return ZiStub_Run([&] { return Zi##Kind##_Get##Field(object, value); });                                   \
+    }                                                                                                              \
+    static_assert(true, "")
+
+#define ZmGeometryExport_Field(Kind, object, Field, T, value)                                                      \
+    ZmGeometryExport_GetField(Kind, object, Field, T, value);                                                      \
+    TVgStatus Vg##Kind##_Set##Field(TVgObject object, const T *value) {                                            \
+        if (!ZmGeometryExport_CheckObject(Kind, object) || !ZmStub_CheckPointer(value, #value)) return kVgFailure; \
+        return ZiStub_Run([&] { return Zi##Kind##_Set##Field(object, value); });                                   \
+    }                                                                                                              \
+    static_assert(true, "")
+
+#define ZmGeometryExport_ValueField(Kind, object, Field, T, value)               \
+    ZmGeometryExport_GetField(Kind, object, Field, T, value);                    \
+    TVgStatus Vg##Kind##_Set##Field(TVgObject object, T value) {                 \
+        if (!ZmGeometryExport_CheckObject(Kind, object)) return kVgFailure;      \
+        return ZiStub_Run([&] { return Zi##Kind##_Set##Field(object, value); }); \
+    }                                                                            \
+    static_assert(true, "")
+
+#define ZmGeometryExport_AttributeSetField(Kind, object, Field, value)                                           \
+    ZmGeometryExport_GetField(Kind, object, Field, TVgObject, value);                                            \
+    TVgStatus Vg##Kind##_Set##Field(TVgObject object, TVgObject value) {                                         \
+        if (!ZmGeometryExport_CheckObject(Kind, object) || !ZmGeometryExport_CheckSet(value)) return kVgFailure; \
+        return ZiStub_Run([&] { return Zi##Kind##_Set##Field(object, value); });                                 \
+    }                                                                                                            \
     static_assert(true, "")
 
 #define ZmGeometryExports_Define(Kind, TRecord, object, record, CheckMade, CheckSet) \

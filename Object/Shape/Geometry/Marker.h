@@ -23,69 +23,64 @@ TVgStatus ZiPixmapMarker_RegisterClass(void);
 TVgBoolean ZiMarker_IsMarker(TVgObject object);
 TVgBoolean ZiPixmapMarker_IsPixmapMarker(TVgObject object);
 
-/* Markers ------------------------------------------------------------------------------ */
+/* The functions of either kind, named after it (Zi<Kind>_...):
+ *   New, NewFromData (with copy false the object adopts the record, which
+ *   must come from the memory layer), Submit, GetData (a new compact image
+ *   and a new reference, released by EmptyData), SetData (the record
+ *   replaced only once its copy succeeded), EmptyData;
+ *   GetPosition and SetPosition (the location), Get and Set of XOffset and
+ *   YOffset, Get and Set of its image (Bitmap or Pixmap; the old image is
+ *   released only once the copy succeeded, and the caller disposes a
+ *   pixmap's storage it is given);
+ *   Zi<Kind>Data_Copy (the image copied compactly, the set referenced; on
+ *   failure the destination holds nothing) and Zi<Kind>Data_Empty;
+ *   the pick methods, and three more of the same form that no pick kind
+ *   asks for and no class table holds: they answer success and test
+ *   nothing. */
+#define ZmMarker_DeclareKind(Kind, TRecord, Image, TImage)                                      \
+    TVgObject Zi##Kind##_New(const TRecord *record);                                            \
+    TVgObject Zi##Kind##_NewFromData(TRecord *record, TVgBoolean copy);                         \
+    TVgStatus Zi##Kind##_Submit(const TRecord *record, TVgObject view);                         \
+    TVgStatus Zi##Kind##_GetData(TVgObject marker, TRecord *record);                            \
+    TVgStatus Zi##Kind##_SetData(TVgObject marker, const TRecord *record);                      \
+    TVgStatus Zi##Kind##_EmptyData(TRecord *record);                                            \
+    TVgStatus Zi##Kind##_GetPosition(TVgObject marker, TVgPoint3D *location);                   \
+    TVgStatus Zi##Kind##_SetPosition(TVgObject marker, const TVgPoint3D *location);             \
+    TVgStatus Zi##Kind##_GetXOffset(TVgObject marker, int32_t *xOffset);                        \
+    TVgStatus Zi##Kind##_SetXOffset(TVgObject marker, int32_t xOffset);                         \
+    TVgStatus Zi##Kind##_GetYOffset(TVgObject marker, int32_t *yOffset);                        \
+    TVgStatus Zi##Kind##_SetYOffset(TVgObject marker, int32_t yOffset);                         \
+    TVgStatus Zi##Kind##_Get##Image(TVgObject marker, TImage *image);                           \
+    TVgStatus Zi##Kind##_Set##Image(TVgObject marker, const TImage *image);                     \
+    TVgStatus Zi##Kind##Data_Copy(const TRecord *src, TRecord *dst);                            \
+    TVgStatus Zi##Kind##Data_Empty(TRecord *record);                                            \
+    TVgStatus Zi##Kind##_PickWindowPoint(TVgObject marker, const void *record, TVgObject view); \
+    TVgStatus Zi##Kind##_PickWindowRect(TVgObject marker, const void *record, TVgObject view);  \
+    TVgStatus Zi##Kind##_PickUnused1(TVgObject marker, const void *record, TVgObject view);     \
+    TVgStatus Zi##Kind##_PickUnused2(TVgObject marker, const void *record, TVgObject view);     \
+    TVgStatus Zi##Kind##_PickUnused3(TVgObject marker, const void *record, TVgObject view)
 
-TVgObject ZiMarker_New(const TVgMarkerData *markerData);
-/* With copy false the object adopts the record, which must come from the
- * memory layer. */
-TVgObject ZiMarker_NewFromData(TVgMarkerData *markerData, TVgBoolean copy);
-TVgStatus ZiMarker_Submit(const TVgMarkerData *markerData, TVgObject view);
-/* A new compact image and a new reference, released by ZiMarker_EmptyData. */
-TVgStatus ZiMarker_GetData(TVgObject marker, TVgMarkerData *markerData);
-/* The marker's record is replaced only when the copy succeeded. */
-TVgStatus ZiMarker_SetData(TVgObject marker, const TVgMarkerData *markerData);
-TVgStatus ZiMarker_EmptyData(TVgMarkerData *markerData);
-TVgStatus ZiMarker_GetPosition(TVgObject marker, TVgPoint3D *location);
-TVgStatus ZiMarker_SetPosition(TVgObject marker, const TVgPoint3D *location);
-TVgStatus ZiMarker_GetXOffset(TVgObject marker, int32_t *xOffset);
-TVgStatus ZiMarker_SetXOffset(TVgObject marker, int32_t xOffset);
-TVgStatus ZiMarker_GetYOffset(TVgObject marker, int32_t *yOffset);
-TVgStatus ZiMarker_SetYOffset(TVgObject marker, int32_t yOffset);
-TVgStatus ZiMarker_GetBitmap(TVgObject marker, TVgBitmap *bitmap);
-/* The old image is released only when the copy succeeded. */
-TVgStatus ZiMarker_SetBitmap(TVgObject marker, const TVgBitmap *bitmap);
-/* The image copied compactly, the set referenced; on failure the
- * destination holds nothing. */
-TVgStatus ZiMarkerData_Copy(const TVgMarkerData *src, TVgMarkerData *dst);
-TVgStatus ZiMarkerData_Empty(TVgMarkerData *markerData);
-
-TVgStatus ZiMarker_PickWindowPoint(TVgObject marker, const void *markerData, TVgObject view);
-TVgStatus ZiMarker_PickWindowRect(TVgObject marker, const void *markerData, TVgObject view);
-/* Pick methods of the same form that no pick kind asks for and that no
- * class table holds: they answer success and test nothing. */
-TVgStatus ZiMarker_PickUnused1(TVgObject marker, const void *markerData, TVgObject view);
-TVgStatus ZiMarker_PickUnused2(TVgObject marker, const void *markerData, TVgObject view);
-TVgStatus ZiMarker_PickUnused3(TVgObject marker, const void *markerData, TVgObject view);
-
-/* Pixmap markers ------------------------------------------------------------------------ */
-
-TVgObject ZiPixmapMarker_New(const TVgPixmapMarkerData *pixmapMarkerData);
-TVgObject ZiPixmapMarker_NewFromData(TVgPixmapMarkerData *pixmapMarkerData, TVgBoolean copy);
-TVgStatus ZiPixmapMarker_Submit(const TVgPixmapMarkerData *pixmapMarkerData, TVgObject view);
-TVgStatus ZiPixmapMarker_GetData(TVgObject pixmapMarker, TVgPixmapMarkerData *pixmapMarkerData);
-TVgStatus ZiPixmapMarker_SetData(TVgObject pixmapMarker, const TVgPixmapMarkerData *pixmapMarkerData);
-TVgStatus ZiPixmapMarker_EmptyData(TVgPixmapMarkerData *pixmapMarkerData);
-TVgStatus ZiPixmapMarker_GetPosition(TVgObject pixmapMarker, TVgPoint3D *location);
-TVgStatus ZiPixmapMarker_SetPosition(TVgObject pixmapMarker, const TVgPoint3D *location);
-TVgStatus ZiPixmapMarker_GetXOffset(TVgObject pixmapMarker, int32_t *xOffset);
-TVgStatus ZiPixmapMarker_SetXOffset(TVgObject pixmapMarker, int32_t xOffset);
-TVgStatus ZiPixmapMarker_GetYOffset(TVgObject pixmapMarker, int32_t *yOffset);
-TVgStatus ZiPixmapMarker_SetYOffset(TVgObject pixmapMarker, int32_t yOffset);
-/* The caller disposes the returned image storage. */
-TVgStatus ZiPixmapMarker_GetPixmap(TVgObject pixmapMarker, TVgStoragePixmap *pixmap);
-TVgStatus ZiPixmapMarker_SetPixmap(TVgObject pixmapMarker, const TVgStoragePixmap *pixmap);
-TVgStatus ZiPixmapMarkerData_Copy(const TVgPixmapMarkerData *src, TVgPixmapMarkerData *dst);
-TVgStatus ZiPixmapMarkerData_Empty(TVgPixmapMarkerData *pixmapMarkerData);
-
-TVgStatus ZiPixmapMarker_PickWindowPoint(TVgObject pixmapMarker, const void *pixmapMarkerData, TVgObject view);
-TVgStatus ZiPixmapMarker_PickWindowRect(TVgObject pixmapMarker, const void *pixmapMarkerData, TVgObject view);
-/* As for markers: success, nothing tested. */
-TVgStatus ZiPixmapMarker_PickUnused1(TVgObject pixmapMarker, const void *pixmapMarkerData, TVgObject view);
-TVgStatus ZiPixmapMarker_PickUnused2(TVgObject pixmapMarker, const void *pixmapMarkerData, TVgObject view);
-TVgStatus ZiPixmapMarker_PickUnused3(TVgObject pixmapMarker, const void *pixmapMarkerData, TVgObject view);
+ZmMarker_DeclareKind(Marker, TVgMarkerData, Bitmap, TVgBitmap);
+ZmMarker_DeclareKind(PixmapMarker, TVgPixmapMarkerData, Pixmap, TVgStoragePixmap);
 
 #ifdef __cplusplus
 }
 #endif
+
+/* The exports of either kind, for its stub file (with
+ * GeometryKindExports.h): the record exports, the location and the
+ * offsets, and the image, whose setter checks it with CheckImage. */
+#define ZmMarkerExports_Define(Kind, TRecord, object, record, CheckRecord, Image, TImage, image, CheckImage)          \
+    ZmGeometryExports_Define(Kind, TRecord, object, record, CheckRecord, CheckRecord);                                \
+    ZmGeometryExport_Field(Kind, object, Position, TVgPoint3D, location);                                             \
+    ZmGeometryExport_ValueField(Kind, object, XOffset, int32_t, xOffset);                                             \
+    ZmGeometryExport_ValueField(Kind, object, YOffset, int32_t, yOffset);                                             \
+    ZmGeometryExport_GetField(Kind, object, Image, TImage, image);                                                    \
+    TVgStatus Vg##Kind##_Set##Image(TVgObject object, const TImage *image) {                                          \
+        if (!ZmGeometryExport_CheckObject(Kind, object) || !ZmStub_CheckPointer(image, #image) || !CheckImage(image)) \
+            return kVgFailure;                                                                                        \
+        return ZiStub_Run([&] { return Zi##Kind##_Set##Image(object, image); });                                      \
+    }                                                                                                                 \
+    static_assert(true, "")
 
 #endif

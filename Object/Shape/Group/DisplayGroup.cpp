@@ -42,7 +42,6 @@ TVgStatus iDisplayGroup_Duplicate(TVgObject, const void *sourcePrivate, TVgObjec
     return kVgSuccess;
 }
 
-/* The scene file methods are answered once the scene file readers exist. PENDING(scene-file) */
 TVgXFunctionPointer iDisplayGroup_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)ZiDisplayGroup_Read;

@@ -138,9 +138,8 @@ TVgStatus iGroupClass_Initialize(TVgXObjectClass c, void *classPrivate) {
     return ZmAssert(complete) ? kVgSuccess : kVgFailure;
 }
 
-/* The plain metahandler: what the group level itself answers; the scene
- * file methods are answered once the scene file readers exist.
- * PENDING(scene-file) */
+/* The plain metahandler: what the group level itself answers, its scene
+ * file methods among them. */
 TVgXFunctionPointer iGroup_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)ZiGroup_Read;

@@ -67,7 +67,6 @@ TVgObject iRemovePosition(TVgObject group, TVgGroupPosition position) {
     return ZiGroupBase_RemovePosition(group, position);
 }
 
-/* The scene file methods are answered once the scene file readers exist. PENDING(scene-file) */
 TVgXFunctionPointer iIOProxy_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)ZiIOProxyDisplayGroup_Read;

@@ -20,7 +20,6 @@ TVgXObjectClass gLightGroupClass, gInfoGroupClass;
 /* Nothing of their own to copy: the group level copied the content. */
 TVgStatus iGroupKind_Duplicate(TVgObject, const void *, TVgObject, void *) { return kVgSuccess; }
 
-/* The scene file methods are answered once the scene file readers exist. PENDING(scene-file) */
 TVgXFunctionPointer iLightGroup_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)ZiLightGroup_Read;

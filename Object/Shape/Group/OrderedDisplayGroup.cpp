@@ -353,7 +353,6 @@ TVgStatus iCountOfType(TVgObject group, TVgObjectType type, uint32_t *nObjects) 
     return kVgSuccess;
 }
 
-/* The scene file methods are answered once the scene file readers exist. PENDING(scene-file) */
 TVgXFunctionPointer iOrdered_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)ZiOrderedDisplayGroup_Read;

@@ -54,8 +54,10 @@ TEST_F(CoreController, TheSignatureIsAnOwnCopyCutToTheBuffer) {
         EXPECT_EQ(buffer[k.size], 'x') << "nothing written past a buffer of " << k.size;
     }
     char untouched = 'x';
-    CrController_GetSignature(c, &untouched, 0);
+    calls.Clear();
+    EXPECT_EQ(CrController_GetSignature(c, &untouched, 0), kCrSuccess);
     EXPECT_EQ(untouched, 'x') << "a buffer of size 0 receives nothing";
+    EXPECT_TRUE(calls.output.empty()) << "and is no failed check";
 }
 
 TEST_F(CoreController, TheListSerialNumberMovesWithMembershipAndActivationOnly) {
@@ -207,6 +209,17 @@ TEST_F(CoreController, ValuesAreCopiedUpToTheSmallerCountAndReadOnceEachChange) 
     EXPECT_TRUE(changed) << "a controller without values still counts the change";
     EXPECT_EQ(noneSerial, 2u);
     EXPECT_EQ(out[0], 55u);
+
+    /* Both the flag and the serial number are read or written on every call. */
+    CrController_SetValues(c, in, 5);
+    out[0] = 66;
+    calls.Clear();
+    EXPECT_EQ(CrController_GetValues(c, 5, out, nullptr, &serial), kCrNullParameter);
+    EXPECT_EQ(CrController_GetValues(c, 5, out, &changed, nullptr), kCrNullParameter);
+    EXPECT_EQ(out[0], 66u) << "nothing is copied";
+    ASSERT_EQ(calls.output.size(), 2u);
+    EXPECT_NE(calls.output[0].find("assertion(changed != NULL)"), std::string::npos) << calls.output[0];
+    EXPECT_NE(calls.output[1].find("assertion(serialNumber != NULL)"), std::string::npos) << calls.output[1];
 }
 
 /* A driver's channels, kept in a map. */

@@ -43,7 +43,7 @@ TVgStatus NotifyCount::Notify(TVgObject trackerObject, TVgControllerRef controll
 
 void CoreTest::SetUp() {
     gCalls = &calls;
-    const TCrTestHooks hooks = {iOutput, iPrepare, iSetPosition, iMove, iSetButtons};
+    const TCrTestHooks hooks = {iOutput, iPrepare, iSetPosition, iMove, iSetButtons, nullptr, nullptr};
     CrTest_SetHooks(&hooks);
     ASSERT_EQ(CrLibrary_Init(), kCrSuccess);
     calls.Clear();

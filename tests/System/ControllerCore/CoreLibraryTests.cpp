@@ -4,6 +4,7 @@
  * Hamilton product.
  */
 #include "CoreFixture.h"
+#include "DebugCapture.h"
 
 #include <cmath>
 
@@ -55,6 +56,19 @@ TEST_F(Core, FreeingNothingIsReportedWithTheCheckThatFailed) {
     const std::string &report = calls.output[0];
     EXPECT_EQ(report.rfind("ControllerCore assertion(mem != NULL) failed in file '", 0), 0u) << report;
     EXPECT_NE(report.find("' at line "), std::string::npos) << report;
+}
+
+/* Without a test to take them, the core's texts go to the debugger output,
+ * a line each. */
+TEST_F(Core, TextsGoToTheDebuggerOutput) {
+    CrTest_SetHooks(nullptr);
+    DebugCapture capture;
+    CrMemory_Free(nullptr);
+    CrLibrary_Init();
+    ASSERT_EQ(capture.Lines().size(), 2u);
+    EXPECT_EQ(capture.Lines()[0].rfind("ControllerCore assertion(mem != NULL) failed in file '", 0), 0u)
+        << capture.Lines()[0];
+    EXPECT_EQ(capture.Lines()[1], "ControllerCore: Initialized twice\n");
 }
 
 /* Quaternions ------------------------------------------------------------ */

@@ -7,6 +7,8 @@
  */
 #include "CoreFixture.h"
 
+#include <chrono>
+
 #include <cmath>
 #include <functional>
 
@@ -391,6 +393,21 @@ TEST_F(CoreTracker, TheEventRingKeepsTheLastTenAndHandsOutTheNearest) {
         EXPECT_EQ(Drain(t), c.left) << "request " << c.request;
     }
 
+    /* Distances are taken whole around 2^31, where the sum of two time
+     * stamps leaves 32 bits. */
+    const uint32_t mid = 0x80000000u;
+    const struct {
+        uint32_t request, chosen;
+        std::vector<uint32_t> left;
+    } wide[] = {{mid - 50, mid - 100, {mid + 200}}, {mid + 150, mid + 200, {}}, {mid + 50, mid - 100, {mid + 200}}};
+    for (const auto &c : wide) {
+        for (uint32_t time : {mid - 100, mid + 200}) CrTracker_SetEventCoordinates(t, time, time, &kOrigin, &kIdentity);
+        uint32_t buttons = 0;
+        ASSERT_EQ(CrTracker_GetEventCoordinates(t, c.request, &buttons, nullptr, nullptr), kCrSuccess);
+        EXPECT_EQ(buttons, c.chosen) << "request " << c.request;
+        EXPECT_EQ(Drain(t), c.left) << "request " << c.request;
+    }
+
     // An inactive tracker still records events.
     CrTracker_SetActivation(t, kVgFalse);
     CrTracker_SetEventCoordinates(t, 1, 42, &kOrigin, &kIdentity);
@@ -472,8 +489,11 @@ TEST_F(CoreTracker, ATrackerDeletedByItsOwnNotificationIsReleasedWhenTheLoopEnds
     SelfDelete::current = &s;
     s.tracker = CrTracker_New(nullptr, SelfDelete::Notify);
     const TVgPoint3D at = {1, 1, 1};
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(CrTracker_SetPosition(s.tracker, nullptr, &at), kCrSuccess);
     EXPECT_EQ(s.calls, 1) << "no call after the deletion";
+    /* The call runs on this thread: there is nothing to wait for. */
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << "the deletion waited";
     SelfDelete::current = nullptr;
 }
 

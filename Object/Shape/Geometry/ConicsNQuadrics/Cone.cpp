@@ -132,56 +132,11 @@ TVgStatus ZiConeData_Empty(TVgConeData *coneData) { return ZiConic_EmptyRecord(c
 
 /* Fields ----------------------------------------------------------------------------------- */
 
-TVgStatus ZiCone_SetOrigin(TVgObject cone, const TVgPoint3D *origin) {
-    return ZiGeometryKind_SetField(kKind, cone, &TVgConeData::origin, *origin);
-}
-TVgStatus ZiCone_SetOrientation(TVgObject cone, const TVgVector3D *orientation) {
-    return ZiGeometryKind_SetField(kKind, cone, &TVgConeData::orientation, *orientation);
-}
-TVgStatus ZiCone_SetMajorRadius(TVgObject cone, const TVgVector3D *majorRadius) {
-    return ZiGeometryKind_SetField(kKind, cone, &TVgConeData::majorRadius, *majorRadius);
-}
-TVgStatus ZiCone_SetMinorRadius(TVgObject cone, const TVgVector3D *minorRadius) {
-    return ZiGeometryKind_SetField(kKind, cone, &TVgConeData::minorRadius, *minorRadius);
-}
-TVgStatus ZiCone_SetCaps(TVgObject cone, TVgEndCapMasks caps) {
-    return ZiGeometryKind_SetField(kKind, cone, &TVgConeData::caps, caps);
-}
-TVgStatus ZiCone_GetOrigin(TVgObject cone, TVgPoint3D *origin) {
-    return ZiGeometryKind_GetField(kKind, cone, &TVgConeData::origin, origin);
-}
-TVgStatus ZiCone_GetOrientation(TVgObject cone, TVgVector3D *orientation) {
-    return ZiGeometryKind_GetField(kKind, cone, &TVgConeData::orientation, orientation);
-}
-TVgStatus ZiCone_GetMajorRadius(TVgObject cone, TVgVector3D *majorRadius) {
-    return ZiGeometryKind_GetField(kKind, cone, &TVgConeData::majorRadius, majorRadius);
-}
-TVgStatus ZiCone_GetMinorRadius(TVgObject cone, TVgVector3D *minorRadius) {
-    return ZiGeometryKind_GetField(kKind, cone, &TVgConeData::minorRadius, minorRadius);
-}
-TVgStatus ZiCone_GetCaps(TVgObject cone, TVgEndCapMasks *caps) {
-    return ZiGeometryKind_GetField(kKind, cone, &TVgConeData::caps, caps);
-}
-
-TVgStatus ZiCone_SetFaceAttributeSet(TVgObject cone, TVgObject attributeSet) {
-    return ZiGeometryKind_SetSet(kKind, cone, &TVgConeData::faceAttributeSet, attributeSet);
-}
-TVgStatus ZiCone_SetBottomAttributeSet(TVgObject cone, TVgObject attributeSet) {
-    return ZiGeometryKind_SetSet(kKind, cone, &TVgConeData::bottomAttributeSet, attributeSet);
-}
-TVgStatus ZiCone_SetInteriorAttributeSet(TVgObject cone, TVgObject attributeSet) {
-    return ZiGeometryKind_SetSet(kKind, cone, &TVgConeData::interiorAttributeSet, attributeSet);
-}
-TVgStatus ZiCone_GetFaceAttributeSet(TVgObject cone, TVgObject *attributeSet) {
-    return ZiGeometryKind_GetSet(kKind, cone, &TVgConeData::faceAttributeSet, attributeSet);
-}
-TVgStatus ZiCone_GetBottomAttributeSet(TVgObject cone, TVgObject *attributeSet) {
-    return ZiGeometryKind_GetSet(kKind, cone, &TVgConeData::bottomAttributeSet, attributeSet);
-}
-TVgStatus ZiCone_GetInteriorAttributeSet(TVgObject cone, TVgObject *attributeSet) {
-    return ZiGeometryKind_GetSet(kKind, cone, &TVgConeData::interiorAttributeSet, attributeSet);
-}
-
+ZmConic_DefineOrientedFrameFields(Cone, kKind);
+ZmGeometryKind_DefineValueField(Cone, kKind, Caps, caps);
+ZmGeometryKind_DefineAttributeSetField(Cone, kKind, FaceAttributeSet, faceAttributeSet);
+ZmGeometryKind_DefineAttributeSetField(Cone, kKind, BottomAttributeSet, bottomAttributeSet);
+ZmGeometryKind_DefineAttributeSetField(Cone, kKind, InteriorAttributeSet, interiorAttributeSet);
 /* Decomposition ---------------------------------------------------------------------------- */
 
 TVgStatus ZiCone_GetDecomposition(TVgObject cone, const void *coneData, TVgObject view) {

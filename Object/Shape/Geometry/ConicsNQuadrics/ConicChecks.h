@@ -30,4 +30,26 @@
     ZmGeometryExport_GetData(Kind, TRecord, object, record);                      \
     ZmGeometryExport_EmptyData(Kind, TRecord, record, true)
 
+/* The exports of a conic's frame, as ZmConic_DefineFrameFields makes its
+ * functions. */
+#define ZmConicExport_FrameFields(Kind, object)                                  \
+    ZmGeometryExport_Field(Kind, object, Origin, TVgPoint3D, origin);            \
+    ZmGeometryExport_Field(Kind, object, MajorRadius, TVgVector3D, majorRadius); \
+    ZmGeometryExport_Field(Kind, object, MinorRadius, TVgVector3D, minorRadius)
+
+#define ZmConicExport_OrientedFrameFields(Kind, object) \
+    ZmConicExport_FrameFields(Kind, object);            \
+    ZmGeometryExport_Field(Kind, object, Orientation, TVgVector3D, orientation)
+
+/* The caps of a solid with a side and ends: any mask without the interior. */
+#define ZmConicExport_Caps(Kind, object)                                                                       \
+    ZmGeometryExport_GetField(Kind, object, Caps, TVgEndCapMasks, caps);                                       \
+    TVgStatus Vg##Kind##_SetCaps(TVgObject object, TVgEndCapMasks caps) {                                      \
+        if (!ZmGeometryExport_CheckObject(Kind, object) ||                                                     \
+            !ZmConic_CheckUnsupported(caps & kVgEndCapMaskInterior, "kVgEndCapMaskInterior must not be set.")) \
+            return kVgFailure;                                                                                 \
+        return ZiStub_Run([&] { return Zi##Kind##_SetCaps(object, caps); });                                   \
+    }                                                                                                          \
+    static_assert(true, "")
+
 #endif

@@ -60,4 +60,15 @@ TVgStatus ZiConic_EmptyRecord(TRecord *record, TVgObject TRecord::*const (&sets)
     return kVgSuccess;
 }
 
+/* The reads and edits of a conic's frame: its origin and its major and
+ * minor radius, and with the Oriented form its orientation. */
+#define ZmConic_DefineFrameFields(Kind, kind)                         \
+    ZmGeometryKind_DefineField(Kind, kind, Origin, origin);           \
+    ZmGeometryKind_DefineField(Kind, kind, MajorRadius, majorRadius); \
+    ZmGeometryKind_DefineField(Kind, kind, MinorRadius, minorRadius)
+
+#define ZmConic_DefineOrientedFrameFields(Kind, kind) \
+    ZmConic_DefineFrameFields(Kind, kind);            \
+    ZmGeometryKind_DefineField(Kind, kind, Orientation, orientation)
+
 #endif

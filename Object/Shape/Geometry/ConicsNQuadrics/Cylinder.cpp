@@ -141,68 +141,19 @@ TVgStatus ZiCylinderData_Empty(TVgCylinderData *cylinderData) { return ZiConic_E
 
 /* Fields ----------------------------------------------------------------------------------- */
 
-TVgStatus ZiCylinder_SetOrigin(TVgObject cylinder, const TVgPoint3D *origin) {
-    return ZiGeometryKind_SetField(kKind, cylinder, &TVgCylinderData::origin, *origin);
-}
-TVgStatus ZiCylinder_SetOrientation(TVgObject cylinder, const TVgVector3D *orientation) {
-    return ZiGeometryKind_SetField(kKind, cylinder, &TVgCylinderData::orientation, *orientation);
-}
-TVgStatus ZiCylinder_SetMajorRadius(TVgObject cylinder, const TVgVector3D *majorRadius) {
-    return ZiGeometryKind_SetField(kKind, cylinder, &TVgCylinderData::majorRadius, *majorRadius);
-}
-TVgStatus ZiCylinder_SetMinorRadius(TVgObject cylinder, const TVgVector3D *minorRadius) {
-    return ZiGeometryKind_SetField(kKind, cylinder, &TVgCylinderData::minorRadius, *minorRadius);
-}
-TVgStatus ZiCylinder_SetCaps(TVgObject cylinder, TVgEndCapMasks caps) {
-    return ZiGeometryKind_SetField(kKind, cylinder, &TVgCylinderData::caps, caps);
-}
+ZmConic_DefineOrientedFrameFields(Cylinder, kKind);
+ZmGeometryKind_DefineValueField(Cylinder, kKind, Caps, caps);
 TVgStatus ZiCylinder_SetLimits(TVgObject cylinder, float uMin, float uMax, float vMin, float vMax) {
     return ZiConic_SetLimits(kKind, cylinder, uMin, uMax, vMin, vMax);
-}
-TVgStatus ZiCylinder_GetOrigin(TVgObject cylinder, TVgPoint3D *origin) {
-    return ZiGeometryKind_GetField(kKind, cylinder, &TVgCylinderData::origin, origin);
-}
-TVgStatus ZiCylinder_GetOrientation(TVgObject cylinder, TVgVector3D *orientation) {
-    return ZiGeometryKind_GetField(kKind, cylinder, &TVgCylinderData::orientation, orientation);
-}
-TVgStatus ZiCylinder_GetMajorRadius(TVgObject cylinder, TVgVector3D *majorRadius) {
-    return ZiGeometryKind_GetField(kKind, cylinder, &TVgCylinderData::majorRadius, majorRadius);
-}
-TVgStatus ZiCylinder_GetMinorRadius(TVgObject cylinder, TVgVector3D *minorRadius) {
-    return ZiGeometryKind_GetField(kKind, cylinder, &TVgCylinderData::minorRadius, minorRadius);
-}
-TVgStatus ZiCylinder_GetCaps(TVgObject cylinder, TVgEndCapMasks *caps) {
-    return ZiGeometryKind_GetField(kKind, cylinder, &TVgCylinderData::caps, caps);
 }
 TVgStatus ZiCylinder_GetLimits(TVgObject cylinder, float *uMin, float *uMax, float *vMin, float *vMax) {
     return ZiConic_GetLimits(kKind, cylinder, uMin, uMax, vMin, vMax);
 }
 
-TVgStatus ZiCylinder_SetTopAttributeSet(TVgObject cylinder, TVgObject attributeSet) {
-    return ZiGeometryKind_SetSet(kKind, cylinder, &TVgCylinderData::topAttributeSet, attributeSet);
-}
-TVgStatus ZiCylinder_SetFaceAttributeSet(TVgObject cylinder, TVgObject attributeSet) {
-    return ZiGeometryKind_SetSet(kKind, cylinder, &TVgCylinderData::faceAttributeSet, attributeSet);
-}
-TVgStatus ZiCylinder_SetBottomAttributeSet(TVgObject cylinder, TVgObject attributeSet) {
-    return ZiGeometryKind_SetSet(kKind, cylinder, &TVgCylinderData::bottomAttributeSet, attributeSet);
-}
-TVgStatus ZiCylinder_SetInteriorAttributeSet(TVgObject cylinder, TVgObject attributeSet) {
-    return ZiGeometryKind_SetSet(kKind, cylinder, &TVgCylinderData::interiorAttributeSet, attributeSet);
-}
-TVgStatus ZiCylinder_GetTopAttributeSet(TVgObject cylinder, TVgObject *attributeSet) {
-    return ZiGeometryKind_GetSet(kKind, cylinder, &TVgCylinderData::topAttributeSet, attributeSet);
-}
-TVgStatus ZiCylinder_GetFaceAttributeSet(TVgObject cylinder, TVgObject *attributeSet) {
-    return ZiGeometryKind_GetSet(kKind, cylinder, &TVgCylinderData::faceAttributeSet, attributeSet);
-}
-TVgStatus ZiCylinder_GetBottomAttributeSet(TVgObject cylinder, TVgObject *attributeSet) {
-    return ZiGeometryKind_GetSet(kKind, cylinder, &TVgCylinderData::bottomAttributeSet, attributeSet);
-}
-TVgStatus ZiCylinder_GetInteriorAttributeSet(TVgObject cylinder, TVgObject *attributeSet) {
-    return ZiGeometryKind_GetSet(kKind, cylinder, &TVgCylinderData::interiorAttributeSet, attributeSet);
-}
-
+ZmGeometryKind_DefineAttributeSetField(Cylinder, kKind, TopAttributeSet, topAttributeSet);
+ZmGeometryKind_DefineAttributeSetField(Cylinder, kKind, FaceAttributeSet, faceAttributeSet);
+ZmGeometryKind_DefineAttributeSetField(Cylinder, kKind, BottomAttributeSet, bottomAttributeSet);
+ZmGeometryKind_DefineAttributeSetField(Cylinder, kKind, InteriorAttributeSet, interiorAttributeSet);
 /* Decomposition ---------------------------------------------------------------------------- */
 
 TVgStatus ZiCylinder_GetDecomposition(TVgObject cylinder, const void *cylinderData, TVgObject view) {

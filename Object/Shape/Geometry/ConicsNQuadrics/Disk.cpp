@@ -77,24 +77,7 @@ TVgStatus ZiDiskData_Empty(TVgDiskData *diskData) { return ZiConic_EmptyRecord(d
 
 /* Fields ----------------------------------------------------------------------------------- */
 
-TVgStatus ZiDisk_SetOrigin(TVgObject disk, const TVgPoint3D *origin) {
-    return ZiGeometryKind_SetField(kKind, disk, &TVgDiskData::origin, *origin);
-}
-TVgStatus ZiDisk_SetMajorRadius(TVgObject disk, const TVgVector3D *majorRadius) {
-    return ZiGeometryKind_SetField(kKind, disk, &TVgDiskData::majorRadius, *majorRadius);
-}
-TVgStatus ZiDisk_SetMinorRadius(TVgObject disk, const TVgVector3D *minorRadius) {
-    return ZiGeometryKind_SetField(kKind, disk, &TVgDiskData::minorRadius, *minorRadius);
-}
-TVgStatus ZiDisk_GetOrigin(TVgObject disk, TVgPoint3D *origin) {
-    return ZiGeometryKind_GetField(kKind, disk, &TVgDiskData::origin, origin);
-}
-TVgStatus ZiDisk_GetMajorRadius(TVgObject disk, TVgVector3D *majorRadius) {
-    return ZiGeometryKind_GetField(kKind, disk, &TVgDiskData::majorRadius, majorRadius);
-}
-TVgStatus ZiDisk_GetMinorRadius(TVgObject disk, TVgVector3D *minorRadius) {
-    return ZiGeometryKind_GetField(kKind, disk, &TVgDiskData::minorRadius, minorRadius);
-}
+ZmConic_DefineFrameFields(Disk, kKind);
 TVgStatus ZiDisk_SetLimits(TVgObject disk, float uMin, float uMax, float vMin, float vMax) {
     return ZiConic_SetLimits(kKind, disk, uMin, uMax, vMin, vMax);
 }

@@ -123,29 +123,12 @@ TVgStatus ZiEllipseData_Empty(TVgEllipseData *ellipseData) { return ZiConic_Empt
 
 /* Fields ----------------------------------------------------------------------------------- */
 
-TVgStatus ZiEllipse_SetOrigin(TVgObject ellipse, const TVgPoint3D *origin) {
-    return ZiGeometryKind_SetField(kKind, ellipse, &TVgEllipseData::origin, *origin);
-}
-TVgStatus ZiEllipse_SetMajorRadius(TVgObject ellipse, const TVgVector3D *majorRadius) {
-    return ZiGeometryKind_SetField(kKind, ellipse, &TVgEllipseData::majorRadius, *majorRadius);
-}
-TVgStatus ZiEllipse_SetMinorRadius(TVgObject ellipse, const TVgVector3D *minorRadius) {
-    return ZiGeometryKind_SetField(kKind, ellipse, &TVgEllipseData::minorRadius, *minorRadius);
-}
+ZmConic_DefineFrameFields(Ellipse, kKind);
 TVgStatus ZiEllipse_SetLimits(TVgObject ellipse, float uMin, float uMax) {
     TVgEllipseData *d = iData(ellipse);
     d->uMin = uMin;
     d->uMax = uMax;
     return ZiGeometryKind_Edited(kKind, ellipse);
-}
-TVgStatus ZiEllipse_GetOrigin(TVgObject ellipse, TVgPoint3D *origin) {
-    return ZiGeometryKind_GetField(kKind, ellipse, &TVgEllipseData::origin, origin);
-}
-TVgStatus ZiEllipse_GetMajorRadius(TVgObject ellipse, TVgVector3D *majorRadius) {
-    return ZiGeometryKind_GetField(kKind, ellipse, &TVgEllipseData::majorRadius, majorRadius);
-}
-TVgStatus ZiEllipse_GetMinorRadius(TVgObject ellipse, TVgVector3D *minorRadius) {
-    return ZiGeometryKind_GetField(kKind, ellipse, &TVgEllipseData::minorRadius, minorRadius);
 }
 TVgStatus ZiEllipse_GetLimits(TVgObject ellipse, float *uMin, float *uMax) {
     const TVgEllipseData *d = iData(ellipse);

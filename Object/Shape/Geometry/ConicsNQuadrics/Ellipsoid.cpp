@@ -103,49 +103,15 @@ TVgStatus ZiEllipsoidData_Empty(TVgEllipsoidData *ellipsoidData) { return ZiConi
 
 /* Fields ----------------------------------------------------------------------------------- */
 
-TVgStatus ZiEllipsoid_SetOrigin(TVgObject ellipsoid, const TVgPoint3D *origin) {
-    return ZiGeometryKind_SetField(kKind, ellipsoid, &TVgEllipsoidData::origin, *origin);
-}
-TVgStatus ZiEllipsoid_SetOrientation(TVgObject ellipsoid, const TVgVector3D *orientation) {
-    return ZiGeometryKind_SetField(kKind, ellipsoid, &TVgEllipsoidData::orientation, *orientation);
-}
-TVgStatus ZiEllipsoid_SetMajorRadius(TVgObject ellipsoid, const TVgVector3D *majorRadius) {
-    return ZiGeometryKind_SetField(kKind, ellipsoid, &TVgEllipsoidData::majorRadius, *majorRadius);
-}
-TVgStatus ZiEllipsoid_SetMinorRadius(TVgObject ellipsoid, const TVgVector3D *minorRadius) {
-    return ZiGeometryKind_SetField(kKind, ellipsoid, &TVgEllipsoidData::minorRadius, *minorRadius);
-}
-TVgStatus ZiEllipsoid_GetOrigin(TVgObject ellipsoid, TVgPoint3D *origin) {
-    return ZiGeometryKind_GetField(kKind, ellipsoid, &TVgEllipsoidData::origin, origin);
-}
-TVgStatus ZiEllipsoid_GetOrientation(TVgObject ellipsoid, TVgVector3D *orientation) {
-    return ZiGeometryKind_GetField(kKind, ellipsoid, &TVgEllipsoidData::orientation, orientation);
-}
-TVgStatus ZiEllipsoid_GetMajorRadius(TVgObject ellipsoid, TVgVector3D *majorRadius) {
-    return ZiGeometryKind_GetField(kKind, ellipsoid, &TVgEllipsoidData::majorRadius, majorRadius);
-}
-TVgStatus ZiEllipsoid_GetMinorRadius(TVgObject ellipsoid, TVgVector3D *minorRadius) {
-    return ZiGeometryKind_GetField(kKind, ellipsoid, &TVgEllipsoidData::minorRadius, minorRadius);
-}
+ZmConic_DefineOrientedFrameFields(Ellipsoid, kKind);
 TVgStatus ZiEllipsoid_SetLimits(TVgObject ellipsoid, float uMin, float uMax, float vMin, float vMax) {
     return ZiConic_SetLimits(kKind, ellipsoid, uMin, uMax, vMin, vMax);
 }
 TVgStatus ZiEllipsoid_GetLimits(TVgObject ellipsoid, float *uMin, float *uMax, float *vMin, float *vMax) {
     return ZiConic_GetLimits(kKind, ellipsoid, uMin, uMax, vMin, vMax);
 }
-TVgStatus ZiEllipsoid_SetCaps(TVgObject ellipsoid, TVgEndCapMasks caps) {
-    return ZiGeometryKind_SetField(kKind, ellipsoid, &TVgEllipsoidData::caps, caps);
-}
-TVgStatus ZiEllipsoid_GetCaps(TVgObject ellipsoid, TVgEndCapMasks *caps) {
-    return ZiGeometryKind_GetField(kKind, ellipsoid, &TVgEllipsoidData::caps, caps);
-}
-TVgStatus ZiEllipsoid_SetInteriorAttributeSet(TVgObject ellipsoid, TVgObject attributeSet) {
-    return ZiGeometryKind_SetSet(kKind, ellipsoid, &TVgEllipsoidData::interiorAttributeSet, attributeSet);
-}
-TVgStatus ZiEllipsoid_GetInteriorAttributeSet(TVgObject ellipsoid, TVgObject *attributeSet) {
-    return ZiGeometryKind_GetSet(kKind, ellipsoid, &TVgEllipsoidData::interiorAttributeSet, attributeSet);
-}
-
+ZmGeometryKind_DefineValueField(Ellipsoid, kKind, Caps, caps);
+ZmGeometryKind_DefineAttributeSetField(Ellipsoid, kKind, InteriorAttributeSet, interiorAttributeSet);
 /* Decomposition ---------------------------------------------------------------------------- */
 
 TVgStatus ZiEllipsoid_GetDecomposition(TVgObject ellipsoid, const void *ellipsoidData, TVgObject view) {

@@ -95,55 +95,16 @@ TVgStatus ZiTorusData_Empty(TVgTorusData *torusData) { return ZiConic_EmptyRecor
 
 /* Fields ----------------------------------------------------------------------------------- */
 
-TVgStatus ZiTorus_SetOrigin(TVgObject torus, const TVgPoint3D *origin) {
-    return ZiGeometryKind_SetField(kKind, torus, &TVgTorusData::origin, *origin);
-}
-TVgStatus ZiTorus_SetOrientation(TVgObject torus, const TVgVector3D *orientation) {
-    return ZiGeometryKind_SetField(kKind, torus, &TVgTorusData::orientation, *orientation);
-}
-TVgStatus ZiTorus_SetMajorRadius(TVgObject torus, const TVgVector3D *majorRadius) {
-    return ZiGeometryKind_SetField(kKind, torus, &TVgTorusData::majorRadius, *majorRadius);
-}
-TVgStatus ZiTorus_SetMinorRadius(TVgObject torus, const TVgVector3D *minorRadius) {
-    return ZiGeometryKind_SetField(kKind, torus, &TVgTorusData::minorRadius, *minorRadius);
-}
-TVgStatus ZiTorus_GetOrigin(TVgObject torus, TVgPoint3D *origin) {
-    return ZiGeometryKind_GetField(kKind, torus, &TVgTorusData::origin, origin);
-}
-TVgStatus ZiTorus_GetOrientation(TVgObject torus, TVgVector3D *orientation) {
-    return ZiGeometryKind_GetField(kKind, torus, &TVgTorusData::orientation, orientation);
-}
-TVgStatus ZiTorus_GetMajorRadius(TVgObject torus, TVgVector3D *majorRadius) {
-    return ZiGeometryKind_GetField(kKind, torus, &TVgTorusData::majorRadius, majorRadius);
-}
-TVgStatus ZiTorus_GetMinorRadius(TVgObject torus, TVgVector3D *minorRadius) {
-    return ZiGeometryKind_GetField(kKind, torus, &TVgTorusData::minorRadius, minorRadius);
-}
-TVgStatus ZiTorus_SetRatio(TVgObject torus, float ratio) {
-    return ZiGeometryKind_SetField(kKind, torus, &TVgTorusData::ratio, ratio);
-}
-TVgStatus ZiTorus_GetRatio(TVgObject torus, float *ratio) {
-    return ZiGeometryKind_GetField(kKind, torus, &TVgTorusData::ratio, ratio);
-}
+ZmConic_DefineOrientedFrameFields(Torus, kKind);
+ZmGeometryKind_DefineValueField(Torus, kKind, Ratio, ratio);
 TVgStatus ZiTorus_SetLimits(TVgObject torus, float uMin, float uMax, float vMin, float vMax) {
     return ZiConic_SetLimits(kKind, torus, uMin, uMax, vMin, vMax);
 }
 TVgStatus ZiTorus_GetLimits(TVgObject torus, float *uMin, float *uMax, float *vMin, float *vMax) {
     return ZiConic_GetLimits(kKind, torus, uMin, uMax, vMin, vMax);
 }
-TVgStatus ZiTorus_SetCaps(TVgObject torus, TVgEndCapMasks caps) {
-    return ZiGeometryKind_SetField(kKind, torus, &TVgTorusData::caps, caps);
-}
-TVgStatus ZiTorus_GetCaps(TVgObject torus, TVgEndCapMasks *caps) {
-    return ZiGeometryKind_GetField(kKind, torus, &TVgTorusData::caps, caps);
-}
-TVgStatus ZiTorus_SetInteriorAttributeSet(TVgObject torus, TVgObject attributeSet) {
-    return ZiGeometryKind_SetSet(kKind, torus, &TVgTorusData::interiorAttributeSet, attributeSet);
-}
-TVgStatus ZiTorus_GetInteriorAttributeSet(TVgObject torus, TVgObject *attributeSet) {
-    return ZiGeometryKind_GetSet(kKind, torus, &TVgTorusData::interiorAttributeSet, attributeSet);
-}
-
+ZmGeometryKind_DefineValueField(Torus, kKind, Caps, caps);
+ZmGeometryKind_DefineAttributeSetField(Torus, kKind, InteriorAttributeSet, interiorAttributeSet);
 /* Decomposition ---------------------------------------------------------------------------- */
 
 TVgStatus ZiTorus_GetDecomposition(TVgObject torus, const void *torusData, TVgObject view) {

@@ -24,8 +24,14 @@ TVgXObjectClass ZgFullDecompClass;
 
 namespace {
 
+TVgXFunctionPointer iMethods(TVgXMethodType methodType);
+
+/* A decomposition never reaches a scene file: no file methods. */
+const TVgGeometryKindClass kKind = {
+    .objectClass = &ZgFullDecompClass, .type = kVgGeometryTypeFullDecomp, .name = "fullDecomp", .methods = iMethods};
+
 TVgFullDecompPrivate *iPrivate(TVgObject fullDecomp) {
-    return (TVgFullDecompPrivate *)((char *)fullDecomp + ZgFullDecompClass->instanceOffset);
+    return (TVgFullDecompPrivate *)ZiGeometryKind_GetPrivate(kKind, fullDecomp);
 }
 
 void iDelete(TVgObject fullDecomp, void *) {
@@ -54,11 +60,7 @@ bool iArray_New(uint32_t count, T **array) {
     return count == 0 || (*array = (T *)ZiGeometry_NewArray(count, sizeof(T), kVgTrue)) != NULL;
 }
 
-}  // namespace
-
-extern "C" {
-
-TVgXFunctionPointer ZiFullDecomp_MetaHandler(TVgXMethodType methodType) {
+TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
         case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeekData;
@@ -67,24 +69,19 @@ TVgXFunctionPointer ZiFullDecomp_MetaHandler(TVgXMethodType methodType) {
         case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iSubmitBoundingPoints;
         case kVgPickTypeWindowPoint: return (TVgXFunctionPointer)ZiFullDecomp_PickWindowPoint;
         case kVgPickTypeWindowRect: return (TVgXFunctionPointer)ZiFullDecomp_PickWindowRect;
-        /* A decomposition never reaches a scene file. */
-        case kVgXMethodTypeObjectRead:
-        case kVgXMethodTypeObjectTraverse:
-        case kVgXMethodTypeObjectWrite:
         default: return NULL;
     }
 }
 
-TVgStatus ZiFullDecomp_RegisterClass(void) {
-    return ZiGeometryKind_Register(&ZgFullDecompClass, kVgGeometryTypeFullDecomp, "fullDecomp",
-                                   ZiFullDecomp_MetaHandler);
-}
+}  // namespace
+
+extern "C" {
+
+TVgStatus ZiFullDecomp_RegisterClass(void) { return TVgGeometryClassFrame<kKind>::Register(); }
 
 TVgObject ZiFullDecomp_New(uint32_t nTriangles, uint32_t nVertices, uint32_t nPoints, uint32_t nEdges, uint32_t nPlanes,
                            uint32_t nPointAttributeSets) {
-    TVgXObjectClass c = ZiGeometryKind_GetClass(ZgFullDecompClass, "fullDecomp");
-    if (c == NULL) return NULL;
-    TVgObject object = ZiObjectHierarchy_NewObjectOfSize(c, sizeof(TVgFullDecompPrivate), NULL, __FILE__, __LINE__);
+    TVgObject object = ZiGeometryKind_NewObject(kKind, sizeof(TVgFullDecompPrivate));
     if (object == NULL) return NULL;
     TVgFullDecompPrivate *p = iPrivate(object);
     memset(p, 0, sizeof *p);

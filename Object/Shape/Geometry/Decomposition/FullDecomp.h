@@ -79,7 +79,6 @@ typedef struct TVgFullDecompPrivate {
 extern TVgXObjectClass ZgFullDecompClass;
 
 TVgStatus ZiFullDecomp_RegisterClass(void);
-TVgXFunctionPointer ZiFullDecomp_MetaHandler(TVgXMethodType methodType);
 
 /* An object and its record with cleared arrays of the counts; NULL (and
  * nothing left behind) when either cannot be made. */

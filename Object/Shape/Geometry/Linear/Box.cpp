@@ -122,31 +122,10 @@ TVgStatus ZiBoxData_Empty(TVgBoxData *boxData) {
 
 /* Fields ------------------------------------------------------------------------------------- */
 
-TVgStatus ZiBox_GetOrigin(TVgObject box, TVgPoint3D *origin) {
-    return ZiGeometryKind_GetField(kKind, box, &TVgBoxData::origin, origin);
-}
-TVgStatus ZiBox_SetOrigin(TVgObject box, const TVgPoint3D *origin) {
-    return ZiGeometryKind_SetField(kKind, box, &TVgBoxData::origin, *origin);
-}
-TVgStatus ZiBox_GetOrientation(TVgObject box, TVgVector3D *orientation) {
-    return ZiGeometryKind_GetField(kKind, box, &TVgBoxData::orientation, orientation);
-}
-TVgStatus ZiBox_SetOrientation(TVgObject box, const TVgVector3D *orientation) {
-    return ZiGeometryKind_SetField(kKind, box, &TVgBoxData::orientation, *orientation);
-}
-TVgStatus ZiBox_GetMajorAxis(TVgObject box, TVgVector3D *majorAxis) {
-    return ZiGeometryKind_GetField(kKind, box, &TVgBoxData::majorAxis, majorAxis);
-}
-TVgStatus ZiBox_SetMajorAxis(TVgObject box, const TVgVector3D *majorAxis) {
-    return ZiGeometryKind_SetField(kKind, box, &TVgBoxData::majorAxis, *majorAxis);
-}
-TVgStatus ZiBox_GetMinorAxis(TVgObject box, TVgVector3D *minorAxis) {
-    return ZiGeometryKind_GetField(kKind, box, &TVgBoxData::minorAxis, minorAxis);
-}
-TVgStatus ZiBox_SetMinorAxis(TVgObject box, const TVgVector3D *minorAxis) {
-    return ZiGeometryKind_SetField(kKind, box, &TVgBoxData::minorAxis, *minorAxis);
-}
-
+ZmGeometryKind_DefineField(Box, kKind, Origin, origin);
+ZmGeometryKind_DefineField(Box, kKind, Orientation, orientation);
+ZmGeometryKind_DefineField(Box, kKind, MajorAxis, majorAxis);
+ZmGeometryKind_DefineField(Box, kKind, MinorAxis, minorAxis);
 TVgStatus ZiBox_GetFaceAttributeSet(TVgObject box, uint32_t faceIndex, TVgObject *attributeSet) {
     return ZiGeometrySets_Get(iData(box)->faceAttributeSet, faceIndex, attributeSet);
 }

@@ -51,15 +51,14 @@ void iProject(const TVgPoint3D &p, int axis, float *u, float *v) {
     *v = axis == 3 ? p.y : p.z;
 }
 
-/* The signed area term of an edge: negative sums run counter-clockwise. */
-float iAreaStep(float ui, float vi, float uj, float vj) { return (uj - ui) * (vj + vi) / 2; }
-
-float iTriangleArea(const TVgPoint3D &a, const TVgPoint3D &b, const TVgPoint3D &c, int axis) {
+/* Negative for a counter-clockwise triangle; in double, so that the sign of
+ * a small triangle is exact. */
+double iTriangleArea(const TVgPoint3D &a, const TVgPoint3D &b, const TVgPoint3D &c, int axis) {
     float u[3], v[3];
     iProject(a, axis, &u[0], &v[0]);
     iProject(b, axis, &u[1], &v[1]);
     iProject(c, axis, &u[2], &v[2]);
-    return iAreaStep(u[0], v[0], u[1], v[1]) + iAreaStep(u[1], v[1], u[2], v[2]) + iAreaStep(u[2], v[2], u[0], v[0]);
+    return -(((double)u[1] - u[0]) * ((double)v[2] - v[0]) - ((double)v[1] - v[0]) * ((double)u[2] - u[0])) / 2;
 }
 
 /* Arrays -------------------------------------------------------------------------------- */
@@ -88,7 +87,7 @@ TVgStatus iAddTriangle(TVgVertex3D *a, TVgVertex3D *b, TVgVertex3D *c, int axis,
         if (!iRegrow(&list.vertices, 3 * list.numTriangles, 3 * capacity)) return kVgFailure;
         gState.triangleCapacity = (uint32_t)capacity;
     }
-    if (axis != 0 && iTriangleArea(a->point, b->point, c->point, axis) > kTolerance) {
+    if (axis != 0 && iTriangleArea(a->point, b->point, c->point, axis) > 0) {
         TVgVertex3D *swap = b;
         b = c;
         c = swap;
@@ -148,6 +147,19 @@ void iRemoveChain(TVgTriangulatorChain *chain) {
 }
 
 bool iNeighbours(const TVgTriangulatorNode *x, const TVgTriangulatorNode *n) { return n == x->prev || n == x->next; }
+
+/* The way the path a -> b -> c turns at b: 1 to the left, -1 to the right,
+ * 0 when it runs straight on or back within a sine of the tolerance. The
+ * products are exact in double, so the sign does not depend on the scale
+ * of the contours or on where they lie. */
+int iTurn(const TVgTriangulatorNode *a, const TVgTriangulatorNode *b, const TVgTriangulatorNode *c) {
+    const double du1 = (double)b->u - a->u, dv1 = (double)b->v - a->v, du2 = (double)c->u - b->u,
+                 dv2 = (double)c->v - b->v;
+    const double cross = du1 * dv2 - dv1 * du2;
+    const double lengths = sqrt((du1 * du1 + dv1 * dv1) * (du2 * du2 + dv2 * dv2));
+    if (fabs(cross) <= kTolerance * lengths) return 0;
+    return cross > 0 ? 1 : -1;
+}
 
 /* The sweep ------------------------------------------------------------------------------- */
 
@@ -314,8 +326,11 @@ iOutcome iHandle(TVgTriangulatorNode *x) {
         return iDone;
     }
     if (chains == 0 && ends == 0) {
-        for (TVgTriangulatorChain *c = gState.active; c; c = c->next)
-            if (ZiGeneralPolygonTri_ChainHolds(c, x)) return iSplit(x, c) == kVgSuccess ? iAgain : iFailed;
+        /* a convex corner with both neighbours ahead starts a region of its
+         * own, even where its point lies on a chain's boundary (a pinch) */
+        if (iTurn(x->prev, x, x->next) <= 0)
+            for (TVgTriangulatorChain *c = gState.active; c; c = c->next)
+                if (ZiGeneralPolygonTri_ChainHolds(c, x)) return iSplit(x, c) == kVgSuccess ? iAgain : iFailed;
         TVgTriangulatorChain *chain = iNewChain(1);
         if (chain == NULL) return iFailed;
         chain->nodes[0] = x;
@@ -397,11 +412,12 @@ int iAxisOf(TVgVector3D n) {
 }
 
 /* The axis of the first contour with a normal; 3 when none has one. A
- * contour that encloses no net area (a bow-tie with equal lobes) has no
- * Newell normal, yet its plane is known from its corners: when no contour
- * has a normal, the largest corner cross product of the first contour
- * decides, so that such a bow-tie in a plane facing x or y is not flattened
- * onto a line. */
+ * contour that encloses no net area (a bow-tie with equal lobes, a spike
+ * out and back) has no Newell normal, yet its plane is known from its
+ * corners: when no contour has a normal, the plane through the first
+ * vertex, the vertex farthest from it and the vertex farthest from the
+ * line through both decides, so that such a contour in a plane facing x or
+ * y is not flattened onto a line. */
 int iProjectionAxis(const TVgGeneralPolygonData *data) {
     for (uint32_t c = 0; c < data->numContours; ++c) {
         const TVgGeneralPolygonContourData &contour = data->contours[c];
@@ -410,16 +426,27 @@ int iProjectionAxis(const TVgGeneralPolygonData *data) {
         ZiPolygon_ComputeNewellNormal(contour.numVertices, &contour.vertices[0].point, &n, sizeof(TVgVertex3D));
         if (const int axis = iAxisOf(n)) return axis;
     }
+    const auto forEachPoint = [data](auto visit) {
+        for (uint32_t c = 0; c < data->numContours; ++c)
+            for (uint32_t i = 0; data->contours[c].vertices && i < data->contours[c].numVertices; ++i)
+                visit(data->contours[c].vertices[i].point);
+    };
     const TVgGeneralPolygonContourData &first = data->contours[0];
-    TVgVector3D best = {0, 0, 0};
-    float bestLength = 0;
-    for (uint32_t i = 1; first.vertices && i + 1 < first.numVertices; ++i) {
-        const TVgPoint3D &o = first.vertices[0].point, &p = first.vertices[i].point, &q = first.vertices[i + 1].point;
-        const TVgVector3D e = {p.x - o.x, p.y - o.y, p.z - o.z}, f = {q.x - o.x, q.y - o.y, q.z - o.z};
-        const TVgVector3D n = {e.y * f.z - e.z * f.y, e.z * f.x - e.x * f.z, e.x * f.y - e.y * f.x};
-        const float length = n.x * n.x + n.y * n.y + n.z * n.z;
+    if (first.vertices == NULL || first.numVertices == 0) return 3;
+    const TVgPoint3D o = first.vertices[0].point;
+    TVgVector3D far = {0, 0, 0}, best = {0, 0, 0};
+    double farLength = 0, bestLength = 0;
+    forEachPoint([&](const TVgPoint3D &p) {
+        const TVgVector3D e = {p.x - o.x, p.y - o.y, p.z - o.z};
+        const double length = (double)e.x * e.x + (double)e.y * e.y + (double)e.z * e.z;
+        if (length > farLength) far = e, farLength = length;
+    });
+    forEachPoint([&](const TVgPoint3D &p) {
+        const TVgVector3D f = {p.x - o.x, p.y - o.y, p.z - o.z};
+        const TVgVector3D n = {far.y * f.z - far.z * f.y, far.z * f.x - far.x * f.z, far.x * f.y - far.y * f.x};
+        const double length = (double)n.x * n.x + (double)n.y * n.y + (double)n.z * n.z;
         if (length > bestLength) best = n, bestLength = length;
-    }
+    });
     const int axis = iAxisOf(best);
     return axis ? axis : 3;
 }
@@ -433,14 +460,20 @@ uint32_t iContourLength(const TVgGeneralPolygonContourData &contour) {
     return n;
 }
 
-float iContourArea(const TVgGeneralPolygonContourData &contour, int axis) {
+/* Negative for a counter-clockwise contour. Summed in double about the
+ * first vertex, so that the sign of a small contour far from the origin,
+ * which decides the way every triangle faces, is its own and not the
+ * rounding's. */
+double iContourArea(const TVgGeneralPolygonContourData &contour, int axis) {
     if (contour.numVertices < 3 || contour.vertices == NULL) return 0;
-    float area = 0;
+    float u0, v0;
+    iProject(contour.vertices[0].point, axis, &u0, &v0);
+    double area = 0;
     for (uint32_t i = 0; i < contour.numVertices; ++i) {
         float ui, vi, uj, vj;
         iProject(contour.vertices[i].point, axis, &ui, &vi);
         iProject(contour.vertices[(i + 1) % contour.numVertices].point, axis, &uj, &vj);
-        area += iAreaStep(ui, vi, uj, vj);
+        area += (((double)uj - u0) - ((double)ui - u0)) * (((double)vj - v0) + ((double)vi - v0)) / 2;
     }
     return area;
 }
@@ -448,7 +481,7 @@ float iContourArea(const TVgGeneralPolygonContourData &contour, int axis) {
 /* One ring per contour, next running counter-clockwise along the first
  * contour. A ring left with fewer than three nodes bounds no region and is
  * not made. */
-TVgStatus iMakeRings(const TVgGeneralPolygonData *data, float firstArea) {
+TVgStatus iMakeRings(const TVgGeneralPolygonData *data, double firstArea) {
     for (uint32_t c = 0; c < data->numContours; ++c) {
         const TVgGeneralPolygonContourData &contour = data->contours[c];
         const uint32_t n = iContourLength(contour);
@@ -501,7 +534,7 @@ TVgStatus iMakeRings(const TVgGeneralPolygonData *data, float firstArea) {
 bool iSegmentsCross(float au, float av, float bu, float bv, float cu, float cv, float du, float dv) {
     const float ru = bu - au, rv = bv - av, su = du - cu, sv = dv - cv;
     const float det = ru * sv - rv * su;
-    if (fabsf(det) < kTolerance) return false;
+    if (fabsf(det) <= kTolerance * sqrtf((ru * ru + rv * rv) * (su * su + sv * sv))) return false;
     const float t = ((cu - au) * sv - (cv - av) * su) / det, w = ((cu - au) * rv - (cv - av) * ru) / det;
     return t > -kTolerance && t < 1 + kTolerance && w > -kTolerance && w < 1 + kTolerance;
 }
@@ -522,8 +555,8 @@ bool iQuadrilateral(TVgVertex3D *v, int axis, TVgStatus *status) {
     static const int kSplits[2][6] = {{0, 1, 3, 3, 1, 2}, {0, 2, 3, 0, 1, 2}};
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int *t = kSplits[along02 ? 1 : 0];
-        const float a1 = iTriangleArea(v[t[0]].point, v[t[1]].point, v[t[2]].point, axis);
-        const float a2 = iTriangleArea(v[t[3]].point, v[t[4]].point, v[t[5]].point, axis);
+        const double a1 = iTriangleArea(v[t[0]].point, v[t[1]].point, v[t[2]].point, axis);
+        const double a2 = iTriangleArea(v[t[3]].point, v[t[4]].point, v[t[5]].point, axis);
         if (attempt == 0 && a1 * a2 < 0) {
             along02 = !along02;
             continue;
@@ -548,7 +581,7 @@ TVgStatus iCompute(const TVgGeneralPolygonData *data) {
         }
     }
     gState.axis = iProjectionAxis(data);
-    const float firstArea = iContourArea(data->contours[0], gState.axis);
+    const double firstArea = iContourArea(data->contours[0], gState.axis);
     gState.flip = firstArea >= 0;
     if (iMakeRings(data, firstArea) != kVgSuccess) return kVgFailure;
     uint32_t crossings = 0;
@@ -557,7 +590,7 @@ TVgStatus iCompute(const TVgGeneralPolygonData *data) {
     const bool nested = crossings > 0 || data->numContours > 1;
     if (nested && ZiGeneralPolygonTri_NestContours() != kVgSuccess) return kVgFailure;
     if (iSortNodes() != kVgSuccess) return kVgFailure;
-    if (nested) ZiGeneralPolygonTri_JoinTouchingRings();
+    ZiGeneralPolygonTri_PairTouchingNodes();
     return iSweep();
 }
 
@@ -602,9 +635,10 @@ TVgBoolean ZiGeneralPolygonTri_NodeComesAfter(const TVgTriangulatorNode *a, cons
 
 TVgBoolean ZiGeneralPolygonTri_IsReflex(const TVgTriangulatorNode *a, const TVgTriangulatorNode *b,
                                         const TVgTriangulatorNode *c) {
-    float cross = (c->v - b->v) * (a->u - b->u) - (c->u - b->u) * (a->v - b->v);
-    if (b->prev == c) cross = -cross;
-    return fabsf(cross) >= kTolerance && cross > 0 ? kVgTrue : kVgFalse;
+    /* the ring runs a, b, c or c, b, a; nearly straight corners count as
+     * convex, so thin triangles are cut */
+    const int turn = b->prev == c ? iTurn(c, b, a) : iTurn(a, b, c);
+    return turn < 0 ? kVgTrue : kVgFalse;
 }
 
 TVgBoolean ZiGeneralPolygonTri_ChainHolds(const TVgTriangulatorChain *chain, const TVgTriangulatorNode *x) {

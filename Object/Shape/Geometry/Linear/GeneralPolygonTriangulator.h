@@ -47,6 +47,7 @@ typedef struct TVgTriangulatorNode {
     struct TVgTriangulatorNode *prev, *next; /* the ring */
     struct TVgTriangulatorNode *sweepNext; /* the list of all nodes */
     int32_t mark;
+    struct TVgTriangulatorNode *pair; /* scratch of the touching pass: the new prev */
 } TVgTriangulatorNode;
 
 typedef struct TVgTriangulatorChain {
@@ -62,7 +63,6 @@ typedef struct TVgTriangulatorContour {
     float sampleU, sampleV; /* a point inside the ring */
     struct TVgTriangulatorContour *sibling, *children;
     struct TVgTriangulatorContour *parent; /* so the tree is walked without recursion */
-    struct TVgTriangulatorContour *joined; /* the ring this one was joined into, or NULL */
 } TVgTriangulatorContour;
 
 /* The nodes of one call: the list (head first) and its length. */
@@ -85,11 +85,12 @@ float ZiGeneralPolygonTri_Wrap(float step);
 /* Crossings and nesting. A failed allocation answers failure (or NULL). */
 TVgStatus ZiGeneralPolygonTri_ResolveCrossings(TVgObject attributeSet, uint32_t *count);
 TVgStatus ZiGeneralPolygonTri_NestContours(void);
-/* After nesting, with the node list in sweep order: a ring that touches
- * the ring around it (a hole at a vertex of its outline, the rings a
- * crossing left meeting at a point) is joined to it there, so the sweep
- * meets one pinched ring instead of two rings at one point. */
-void ZiGeneralPolygonTri_JoinTouchingRings(void);
+/* After nesting, with the node list in sweep order: where nodes of one or
+ * more rings lie on one point (a crossing relinked, a hole touching its
+ * outline, two pieces of the region meeting at a corner), their ways in and
+ * out are paired so that the corner of every node is one piece of the
+ * region and holds no other edge of the point, as the sweep needs. */
+void ZiGeneralPolygonTri_PairTouchingNodes(void);
 TVgVertex3D *ZiGeneralPolygonTri_AddVertex(TVgObject attributeSet, const TVgTriangulatorNode *a,
                                            const TVgTriangulatorNode *b, float t);
 void ZiGeneralPolygonTri_FreeAddedVertices(void);

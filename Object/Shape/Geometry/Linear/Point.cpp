@@ -46,24 +46,13 @@ const TVgGeometryKind<TVgPointData> kKind = {
     .attributeSet = &TVgPointData::pointAttributeSet,
 };
 
-TVgPointData *iData(TVgObject point) { return ZiGeometryRecord_Get(kKind, point); }
-
 }  // namespace
 
 ZmGeometryKind_DefineRecordFunctions(Point, TVgPointData, kKind);
+ZmGeometryKind_DefineField(Point, kKind, Position, point);
 
 extern "C" {
 TVgBoolean ZiPoint_IsPoint(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
-
-TVgStatus ZiPoint_GetPosition(TVgObject point, TVgPoint3D *position) {
-    *position = iData(point)->point;
-    return kVgSuccess;
-}
-
-TVgStatus ZiPoint_SetPosition(TVgObject point, const TVgPoint3D *position) {
-    iData(point)->point = *position;
-    return ZiGeometryKind_Edited(kKind, point);
-}
 
 TVgStatus ZiPointData_Copy(const TVgPointData *src, TVgPointData *dst) {
     dst->point = src->point;

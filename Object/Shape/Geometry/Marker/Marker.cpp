@@ -22,6 +22,8 @@
 
 #include <string.h>
 
+#include <type_traits>
+
 TVgXObjectClass ZgMarkerClass;
 TVgXObjectClass ZgPixmapMarkerClass;
 
@@ -31,6 +33,7 @@ namespace {
  * how an image is copied and released. */
 template <typename TRecord, typename TImage>
 struct TVgMarkerImage {
+    typedef TImage TImageType;
     TImage TRecord::*image;
     TVgObject TRecord::*attributeSet;
     TVgStatus (*copyImage)(const TImage *source, TImage *destination);
@@ -141,81 +144,32 @@ const TVgGeometryKind<TVgPixmapMarkerData> kPixmapMarker = {
 
 }  // namespace
 
-ZmGeometryKind_DefineRecordFunctions(Marker, TVgMarkerData, kMarker);
-ZmGeometryKind_DefineRecordFunctions(PixmapMarker, TVgPixmapMarkerData, kPixmapMarker);
+/* The functions of one kind over its record's image. */
+#define ZmMarker_DefineKind(Kind, kind, Image, image)                                                                 \
+    ZmGeometryKind_DefineRecordFunctions(Kind, TVgGeometryKindRecord<decltype(kind)>, kind);                          \
+    ZmGeometryKind_DefineField(Kind, kind, Position, location);                                                       \
+    ZmGeometryKind_DefineValueField(Kind, kind, XOffset, xOffset);                                                    \
+    ZmGeometryKind_DefineValueField(Kind, kind, YOffset, yOffset);                                                    \
+    extern "C" {                                                                                                      \
+    TVgBoolean Zi##Kind##_Is##Kind(TVgObject object) { return ZiGeometryKind_IsWithoutPost(kind.kindClass, object); } \
+    TVgStatus Zi##Kind##Data_Copy(const TVgGeometryKindRecord<decltype(kind)> *src,                                   \
+                                  TVgGeometryKindRecord<decltype(kind)> *dst) {                                       \
+        return iCopy(image, src, dst);                                                                                \
+    }                                                                                                                 \
+    TVgStatus Zi##Kind##Data_Empty(TVgGeometryKindRecord<decltype(kind)> *record) { return iEmpty(image, record); }   \
+    TVgStatus Zi##Kind##_EmptyData(TVgGeometryKindRecord<decltype(kind)> *record) {                                   \
+        return Zi##Kind##Data_Empty(record);                                                                          \
+    }                                                                                                                 \
+    TVgStatus Zi##Kind##_Get##Image(TVgObject marker,                                                                 \
+                                    typename std::remove_cvref_t<decltype(image)>::TImageType *value) {               \
+        return iGetImage(kind, image, marker, value);                                                                 \
+    }                                                                                                                 \
+    TVgStatus Zi##Kind##_Set##Image(TVgObject marker,                                                                 \
+                                    const typename std::remove_cvref_t<decltype(image)>::TImageType *value) {         \
+        return iSetImage(kind, image, marker, value);                                                                 \
+    }                                                                                                                 \
+    }                                                                                                                 \
+    static_assert(true, "")
 
-extern "C" {
-
-TVgBoolean ZiMarker_IsMarker(TVgObject object) { return ZiGeometryKind_IsWithoutPost(kMarker.kindClass, object); }
-
-TVgBoolean ZiPixmapMarker_IsPixmapMarker(TVgObject object) {
-    return ZiGeometryKind_IsWithoutPost(kPixmapMarker.kindClass, object);
-}
-
-/* Markers ------------------------------------------------------------------------------- */
-
-TVgStatus ZiMarker_EmptyData(TVgMarkerData *markerData) { return ZiMarkerData_Empty(markerData); }
-TVgStatus ZiMarkerData_Copy(const TVgMarkerData *src, TVgMarkerData *dst) { return iCopy(kBitmap, src, dst); }
-TVgStatus ZiMarkerData_Empty(TVgMarkerData *markerData) { return iEmpty(kBitmap, markerData); }
-
-TVgStatus ZiMarker_GetPosition(TVgObject marker, TVgPoint3D *location) {
-    return ZiGeometryKind_GetField(kMarker, marker, &TVgMarkerData::location, location);
-}
-TVgStatus ZiMarker_SetPosition(TVgObject marker, const TVgPoint3D *location) {
-    return ZiGeometryKind_SetField(kMarker, marker, &TVgMarkerData::location, *location);
-}
-TVgStatus ZiMarker_GetXOffset(TVgObject marker, int32_t *xOffset) {
-    return ZiGeometryKind_GetField(kMarker, marker, &TVgMarkerData::xOffset, xOffset);
-}
-TVgStatus ZiMarker_SetXOffset(TVgObject marker, int32_t xOffset) {
-    return ZiGeometryKind_SetField(kMarker, marker, &TVgMarkerData::xOffset, xOffset);
-}
-TVgStatus ZiMarker_GetYOffset(TVgObject marker, int32_t *yOffset) {
-    return ZiGeometryKind_GetField(kMarker, marker, &TVgMarkerData::yOffset, yOffset);
-}
-TVgStatus ZiMarker_SetYOffset(TVgObject marker, int32_t yOffset) {
-    return ZiGeometryKind_SetField(kMarker, marker, &TVgMarkerData::yOffset, yOffset);
-}
-TVgStatus ZiMarker_GetBitmap(TVgObject marker, TVgBitmap *bitmap) {
-    return iGetImage(kMarker, kBitmap, marker, bitmap);
-}
-TVgStatus ZiMarker_SetBitmap(TVgObject marker, const TVgBitmap *bitmap) {
-    return iSetImage(kMarker, kBitmap, marker, bitmap);
-}
-
-/* Pixmap markers ----------------------------------------------------------------------------- */
-
-TVgStatus ZiPixmapMarker_EmptyData(TVgPixmapMarkerData *pixmapMarkerData) {
-    return ZiPixmapMarkerData_Empty(pixmapMarkerData);
-}
-TVgStatus ZiPixmapMarkerData_Copy(const TVgPixmapMarkerData *src, TVgPixmapMarkerData *dst) {
-    return iCopy(kPixmap, src, dst);
-}
-TVgStatus ZiPixmapMarkerData_Empty(TVgPixmapMarkerData *pixmapMarkerData) { return iEmpty(kPixmap, pixmapMarkerData); }
-
-TVgStatus ZiPixmapMarker_GetPosition(TVgObject pixmapMarker, TVgPoint3D *location) {
-    return ZiGeometryKind_GetField(kPixmapMarker, pixmapMarker, &TVgPixmapMarkerData::location, location);
-}
-TVgStatus ZiPixmapMarker_SetPosition(TVgObject pixmapMarker, const TVgPoint3D *location) {
-    return ZiGeometryKind_SetField(kPixmapMarker, pixmapMarker, &TVgPixmapMarkerData::location, *location);
-}
-TVgStatus ZiPixmapMarker_GetXOffset(TVgObject pixmapMarker, int32_t *xOffset) {
-    return ZiGeometryKind_GetField(kPixmapMarker, pixmapMarker, &TVgPixmapMarkerData::xOffset, xOffset);
-}
-TVgStatus ZiPixmapMarker_SetXOffset(TVgObject pixmapMarker, int32_t xOffset) {
-    return ZiGeometryKind_SetField(kPixmapMarker, pixmapMarker, &TVgPixmapMarkerData::xOffset, xOffset);
-}
-TVgStatus ZiPixmapMarker_GetYOffset(TVgObject pixmapMarker, int32_t *yOffset) {
-    return ZiGeometryKind_GetField(kPixmapMarker, pixmapMarker, &TVgPixmapMarkerData::yOffset, yOffset);
-}
-TVgStatus ZiPixmapMarker_SetYOffset(TVgObject pixmapMarker, int32_t yOffset) {
-    return ZiGeometryKind_SetField(kPixmapMarker, pixmapMarker, &TVgPixmapMarkerData::yOffset, yOffset);
-}
-TVgStatus ZiPixmapMarker_GetPixmap(TVgObject pixmapMarker, TVgStoragePixmap *pixmap) {
-    return iGetImage(kPixmapMarker, kPixmap, pixmapMarker, pixmap);
-}
-TVgStatus ZiPixmapMarker_SetPixmap(TVgObject pixmapMarker, const TVgStoragePixmap *pixmap) {
-    return iSetImage(kPixmapMarker, kPixmap, pixmapMarker, pixmap);
-}
-
-}  // extern "C"
+ZmMarker_DefineKind(Marker, kMarker, Bitmap, kBitmap);
+ZmMarker_DefineKind(PixmapMarker, kPixmapMarker, Pixmap, kPixmap);

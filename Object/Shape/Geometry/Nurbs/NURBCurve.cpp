@@ -9,11 +9,14 @@
 #include "VgErrors.h"
 
 #include "Math/Matrix.h"
+#include "IO/ObjectIO.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
 #include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/PolyLine.h"
+#include "Object/Shape/Geometry/Nurbs/NURBEvaluation.h"
+#include "Object/Shape/Geometry/Nurbs/NURBRules.h"
 #include "Object/Shape/Geometry/Nurbs/NURBView.h"
 #include "Object/View/ViewRenderer.h"
 #include "System/ErrorManager.h"
@@ -48,7 +51,8 @@ const TVgGeometryKind<TVgNURBCurveData> kKind = {
     .kindClass = {.objectClass = &ZgNURBCurveClass,
                   .type = kVgGeometryTypeNURBCurve,
                   .name = "NURBCurve",
-                  .methods = iMethods},
+                  .methods = iMethods,
+                  .fileMethods = ZiNURBIO_MetaHandler},
     .privateSize = sizeof(TVgNURBCurvePrivate),
     .copy = ZiNURBCurveData_Copy,
     .duplicate = ZiNURBCurveData_Duplicate,
@@ -68,7 +72,9 @@ TVgStatus iRecord_Make(const TVgNURBCurveData *src, TVgNURBCurveData *dst, const
     memset(dst, 0, sizeof *dst);
     dst->order = src->order;
     dst->numPoints = src->numPoints;
-    const uint32_t numKnots = src->numPoints + src->order;
+    /* A count past 32 bits is past any block the memory layer holds. */
+    const uint64_t knots = (uint64_t)src->numPoints + src->order;
+    const uint32_t numKnots = knots <= UINT32_MAX ? (uint32_t)knots : UINT32_MAX;
     dst->controlPoints =
         (TVgRationalPoint4D *)ZiGeometry_NewArray(src->numPoints, sizeof(TVgRationalPoint4D), kVgFalse);
     dst->knots = dst->controlPoints ? (float *)ZiGeometry_NewArray(numKnots, sizeof(float), kVgFalse) : NULL;
@@ -76,8 +82,9 @@ TVgStatus iRecord_Make(const TVgNURBCurveData *src, TVgNURBCurveData *dst, const
         ZiNURBCurveData_Empty(dst);
         return kVgFailure;
     }
-    if (src->numPoints) memcpy(dst->controlPoints, src->controlPoints, src->numPoints * sizeof(TVgRationalPoint4D));
-    memcpy(dst->knots, src->knots, numKnots * sizeof(float));
+    if (src->numPoints)
+        memcpy(dst->controlPoints, src->controlPoints, (size_t)src->numPoints * sizeof(TVgRationalPoint4D));
+    memcpy(dst->knots, src->knots, (size_t)numKnots * sizeof(float));
     return kVgSuccess;
 }
 
@@ -92,13 +99,21 @@ TVgBoolean ZiNURBCurve_IsNURBCurve(TVgObject object) { return ZiGeometryKind_Is(
 TVgBoolean ZiNURBCurve_ValidateData(const TVgNURBCurveData *d) {
     const char *rule = NULL;
     const uint32_t k = d->order, n = d->numPoints;
+    const uint64_t numKnots = (uint64_t)n + k;
     if (k < 2) rule = "%s: NURB Curves must be of order 2 or greater.";
+    /* The counts are checked in 64 bits before anything of the arrays is
+     * read. */
+    else if (k > ZcNURBCurveMaxOrder)
+        rule = "%s: NURB Curves must be of order 16 or less.";
+    else if (!ZiNURB_Fits(n, sizeof(TVgRationalPoint4D)) || !ZiNURB_Fits(numKnots, 4))
+        rule = "%s: NURB Curve has too many control points.";
+    else if (n < k)
+        rule = "%s: NURB Curve has fewer control points than its order.";
     for (uint32_t i = 0; rule == NULL && i < n; ++i)
         if (!(d->controlPoints[i].w > 0.0f)) rule = "%s: Control point weights must be positive.";
-    for (uint32_t i = 1; rule == NULL && i < n + k; ++i)
-        if (!(d->knots[i - 1] <= d->knots[i])) rule = "%s: Knot vector must be non-decreasing.";
-    for (uint32_t i = 1; rule == NULL && i < n; ++i)
-        if (d->knots[k + i - 1] == d->knots[i]) rule = "%s: Knot vector has excessively multiple knots.";
+    if (rule == NULL) rule = ZiNURB_DecreasingKnotRule(d->knots, numKnots);
+    if (rule == NULL) rule = ZiNURB_MultipleKnotRule(d->knots, k, n);
+    if (rule == NULL) rule = ZiNURB_KnotRangeRule(d->knots, k, n);
     if (rule == NULL) return kVgTrue;
     ZmError_Post(kVgErrorParameterOutOfRange, ZiError_FormatString(rule, kValidate));
     return kVgFalse;

@@ -11,12 +11,14 @@
 #include "VgStyle.h"
 
 #include "Math/Scalar.h"
+#include "IO/ObjectIO.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
 #include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Nurbs/NURBEvaluation.h"
 #include "Object/Shape/Geometry/Nurbs/NURBPatchTess.h"
+#include "Object/Shape/Geometry/Nurbs/NURBRules.h"
 #include "Object/Shape/Geometry/Nurbs/NURBView.h"
 #include "Object/Shape/Style/Style.h"
 #include "Object/View/ViewRenderer.h"
@@ -38,11 +40,12 @@ struct TVgNURBPatchPrivate {
 
 void iClear(TVgNURBPatchData *record) { memset(record, 0, sizeof *record); }
 
-uint32_t iNumPoints(const TVgNURBPatchData *d) { return d->numRows * d->numColumns; }
+uint64_t iNumPoints(const TVgNURBPatchData *d) { return (uint64_t)d->numRows * d->numColumns; }
 
-/* A fresh copy of count elements of size bytes into *array. */
-bool iCopyArray(const void *src, uint32_t count, uint32_t size, void **array) {
-    *array = ZiGeometry_NewArray(count, size, kVgFalse);
+/* A fresh copy of count elements of size bytes into *array; a count past
+ * 32 bits is past any block the memory layer holds. */
+bool iCopyArray(const void *src, uint64_t count, uint32_t size, void **array) {
+    *array = ZiGeometry_NewArray(count <= UINT32_MAX ? (uint32_t)count : UINT32_MAX, size, kVgFalse);
     if (*array == NULL) return false;
     if (count) memcpy(*array, src, (size_t)count * size);
     return true;
@@ -54,8 +57,8 @@ bool iCopyArrays(const TVgNURBPatchData *src, TVgNURBPatchData *dst) {
     dst->vOrder = src->vOrder;
     dst->numRows = src->numRows;
     dst->numColumns = src->numColumns;
-    if (iCopyArray(src->uKnots, src->uOrder + src->numColumns, sizeof(float), (void **)&dst->uKnots) &&
-        iCopyArray(src->vKnots, src->vOrder + src->numRows, sizeof(float), (void **)&dst->vKnots) &&
+    if (iCopyArray(src->uKnots, (uint64_t)src->uOrder + src->numColumns, sizeof(float), (void **)&dst->uKnots) &&
+        iCopyArray(src->vKnots, (uint64_t)src->vOrder + src->numRows, sizeof(float), (void **)&dst->vKnots) &&
         iCopyArray(src->controlPoints, iNumPoints(src), sizeof(TVgRationalPoint4D), (void **)&dst->controlPoints))
         return true;
     ZiNURBPatchData_Empty(dst);
@@ -95,7 +98,7 @@ bool iCopyTrimLoops(const TVgNURBPatchData *src, TVgNURBPatchData *dst) {
             TVgNURBPatchTrimCurveData &t = to.trimCurves[c];
             t.order = f.order;
             t.numPoints = f.numPoints;
-            if (!iCopyArray(f.knots, f.order + f.numPoints, sizeof(float), (void **)&t.knots) ||
+            if (!iCopyArray(f.knots, (uint64_t)f.order + f.numPoints, sizeof(float), (void **)&t.knots) ||
                 !iCopyArray(f.controlPoints, f.numPoints, sizeof(TVgRationalPoint3D), (void **)&t.controlPoints))
                 return false;
         }
@@ -110,28 +113,32 @@ void iWarn(const char *text) { ZmWarning_Post(kVgWarningSuspiciousValue, ZiError
 void iClamp(TVgSubdivisionStyleData *style) {
     switch (style->method) {
         case kVgSubdivisionMethodConstant: {
-            /* Whole parts as unsigned values: a negative one wraps above
-             * the upper limit. */
-            const uint32_t c1 = (uint32_t)ZiMath_FloatToInt64((double)style->c1);
-            const uint32_t c2 = (uint32_t)ZiMath_FloatToInt64((double)style->c2);
-            if (c1 < 1 || c2 < 1) {
+            /* Whole parts in 64 bits, so that none wraps: c1 at 2^32 or
+             * beyond, and a negative c1 (an unsigned value past any limit),
+             * take the upper limit; a negative c2 is below 1. */
+            const int64_t c1 = ZiMath_FloatToInt64((double)style->c1);
+            const int64_t c2 = ZiMath_FloatToInt64((double)style->c2);
+            const bool high = c1 < 0 || c1 > 100;
+            if (c1 == 0 || c2 < 1) {
                 iWarn("%s: Subdivision value must be at least 1. Using 1");
-                if (c1 < 1) style->c1 = 1.0f;
+                if (c1 == 0) style->c1 = 1.0f;
                 if (c2 < 1) style->c2 = 1.0f;
-            } else if (c1 > 100) {
-                iWarn("%s: Subdivision value must be at most 100. Using 100");
-                style->c1 = 100.0f;
+                if (c1 >= 0) break;
+            } else if (!high) {
+                break;
             }
+            iWarn("%s: Subdivision value must be at most 100. Using 100");
+            style->c1 = 100.0f;
             break;
         }
         case kVgSubdivisionMethodWorldSpace:
-            if (style->c1 < 0.00001f) {
+            if (!(style->c1 >= 0.00001f)) {
                 iWarn("%s: Subdivision value must be at least 0.00001. Using 0.00001");
                 style->c1 = 0.00001f;
             }
             break;
         case kVgSubdivisionMethodScreenSpace:
-            if (style->c1 < 0.5f) {
+            if (!(style->c1 >= 0.5f)) {
                 iWarn("%s: Subdivision value must be at least 0.5. Using 0.5");
                 style->c1 = 0.5f;
             }
@@ -176,7 +183,7 @@ TVgStatus iTesselate(TVgObject patch, const TVgNURBPatchData *d, TVgObject view)
 
 TVgStatus iBound(TVgObject, const void *data, TVgObject view) {
     const TVgNURBPatchData *d = (const TVgNURBPatchData *)data;
-    return ZiNURB_AddControlPointBounds(d->controlPoints, iNumPoints(d), view);
+    return ZiNURB_AddControlPointBounds(d->controlPoints, (uint32_t)iNumPoints(d), view);
 }
 
 TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
@@ -192,7 +199,8 @@ const TVgGeometryKind<TVgNURBPatchData> kKind = {
     .kindClass = {.objectClass = &ZgNURBPatchClass,
                   .type = kVgGeometryTypeNURBPatch,
                   .name = "NURBPatch",
-                  .methods = iMethods},
+                  .methods = iMethods,
+                  .fileMethods = ZiNURBIO_MetaHandler},
     .privateSize = sizeof(TVgNURBPatchPrivate),
     .copy = ZiNURBPatchData_Copy,
     .duplicate = ZiNURBPatchData_Duplicate,
@@ -213,17 +221,25 @@ TVgBoolean ZiNURBPatch_IsNURBPatch(TVgObject object) { return ZiGeometryKind_Is(
 
 TVgStatus ZiNURBPatch_ValidateData(const TVgNURBPatchData *d) {
     const char *rule = NULL;
+    const uint64_t uKnots = (uint64_t)d->uOrder + d->numColumns, vKnots = (uint64_t)d->vOrder + d->numRows;
     if (d->uOrder < 2 || d->vOrder < 2) rule = "%s: NURB Patches must be of order 2 by order 2, or greater.";
-    for (uint32_t i = 0; rule == NULL && i < iNumPoints(d); ++i)
+    /* The net is counted in 64 bits and checked before anything of it is
+     * read: a count that wraps would pass any loop over it. */
+    else if (d->uOrder > ZcNURBPatchMaxOrder || d->vOrder > ZcNURBPatchMaxOrder)
+        rule = "%s: NURB Patches must be of order 11 by order 11, or less.";
+    else if (!ZiNURB_Fits(iNumPoints(d), sizeof(TVgRationalPoint4D)) || !ZiNURB_Fits(uKnots, 4) ||
+             !ZiNURB_Fits(vKnots, 4))
+        rule = "%s: NURB Patch has too many control points.";
+    else if (d->numColumns < d->uOrder || d->numRows < d->vOrder)
+        rule = "%s: NURB Patch has fewer rows or columns of control points than its order.";
+    for (uint64_t i = 0; rule == NULL && i < iNumPoints(d); ++i)
         if (!(d->controlPoints[i].w > 0.0f)) rule = "%s: Control point weights must be positive.";
-    for (uint32_t i = 1; rule == NULL && i < d->uOrder + d->numColumns; ++i)
-        if (!(d->uKnots[i - 1] <= d->uKnots[i])) rule = "%s: Knot vector must be non-decreasing.";
-    for (uint32_t i = 1; rule == NULL && i < d->vOrder + d->numRows; ++i)
-        if (!(d->vKnots[i - 1] <= d->vKnots[i])) rule = "%s: Knot vector must be non-decreasing.";
-    for (uint32_t i = 1; rule == NULL && i < d->numRows; ++i)
-        if (d->vKnots[i] == d->vKnots[i + d->vOrder - 1]) rule = "%s: Knot vector has excessively multiple knots.";
-    for (uint32_t i = 1; rule == NULL && i < d->numColumns; ++i)
-        if (d->uKnots[i] == d->uKnots[i + d->uOrder - 1]) rule = "%s: Knot vector has excessively multiple knots.";
+    if (rule == NULL) rule = ZiNURB_DecreasingKnotRule(d->uKnots, uKnots);
+    if (rule == NULL) rule = ZiNURB_DecreasingKnotRule(d->vKnots, vKnots);
+    if (rule == NULL) rule = ZiNURB_MultipleKnotRule(d->vKnots, d->vOrder, d->numRows);
+    if (rule == NULL) rule = ZiNURB_MultipleKnotRule(d->uKnots, d->uOrder, d->numColumns);
+    if (rule == NULL) rule = ZiNURB_KnotRangeRule(d->uKnots, d->uOrder, d->numColumns);
+    if (rule == NULL) rule = ZiNURB_KnotRangeRule(d->vKnots, d->vOrder, d->numRows);
     if (rule == NULL) return kVgSuccess;
     ZmError_Post(kVgErrorParameterOutOfRange, ZiError_FormatString(rule, kValidate));
     return kVgFailure;
@@ -235,13 +251,13 @@ TVgStatus ZiNURBPatch_EmptyData(TVgNURBPatchData *patchData) { return ZiNURBPatc
 
 TVgStatus ZiNURBPatch_SetControlPoint(TVgObject patch, uint32_t row, uint32_t column, const TVgRationalPoint4D *point) {
     TVgNURBPatchData *d = iData(patch);
-    d->controlPoints[row * d->numColumns + column] = *point;
+    d->controlPoints[(size_t)row * d->numColumns + column] = *point;
     return ZiGeometryKind_Edited(kKind, patch);
 }
 
 TVgStatus ZiNURBPatch_GetControlPoint(TVgObject patch, uint32_t row, uint32_t column, TVgRationalPoint4D *point) {
     const TVgNURBPatchData *d = iData(patch);
-    *point = d->controlPoints[row * d->numColumns + column];
+    *point = d->controlPoints[(size_t)row * d->numColumns + column];
     return kVgSuccess;
 }
 

@@ -5,7 +5,8 @@
  * of sample points each inside exactly one triangle or none), face the way
  * the first contour runs, and come in the counts a triangulation of a
  * simple region has; crossings carry interpolated attributes; a bounded
- * fuzzer; and allocations that fail.
+ * fuzzer; random self-crossing contour sets on a lattice against exact
+ * crossing counts; and allocations that fail.
  */
 #include "GeometryFixture.h"
 #include "Object/Shape/Geometry/Linear/GeneralPolygonTriangulator.h"
@@ -14,6 +15,8 @@
 
 #include <clipper.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
@@ -45,9 +48,14 @@ P2 Flatten(const TVgPoint3D &p, Plane plane) {
     }
 }
 
+/* Of the contour as the triangulator sees it, in float. */
 double SignedArea(const Contour &c) {
+    const auto at = [&c](size_t i) { return P2{(float)c[i % c.size()].x, (float)c[i % c.size()].y}; };
     double a = 0;
-    for (size_t i = 0; i < c.size(); ++i) a += c[i].x * c[(i + 1) % c.size()].y - c[(i + 1) % c.size()].x * c[i].y;
+    for (size_t i = 0; i < c.size(); ++i) {
+        const P2 o = at(0), p = at(i), q = at(i + 1);
+        a += (p.x - o.x) * (q.y - o.y) - (q.x - o.x) * (p.y - o.y);
+    }
     return a / 2;
 }
 double Cross(const P2 &a, const P2 &b, const P2 &c) {
@@ -185,6 +193,143 @@ Contour Star(std::mt19937 &random, int n, double cx, double cy, double rMin, dou
     return c;
 }
 
+/* The five-pointed star drawn in one stroke: its crossings leave the inner
+ * pentagon empty, touching the points at its corners. */
+Contour Pentagram(bool clockwise) {
+    Contour c;
+    for (int i = 0; i < 5; ++i) {
+        const double a = M_PI / 2 + (clockwise ? -1 : 1) * 4 * M_PI * i / 5;
+        c.push_back({std::cos(a), std::sin(a)});
+    }
+    return c;
+}
+
+/* Contour sets on the lattice of 1/64 over [-1, 1], held as integers in
+ * units of 1/(64 * kFine): the even-odd answer at a sample point is then a
+ * crossing count in exact integers. The samples lie on a lattice of their
+ * own, never on a row or column of vertices. */
+constexpr int kFine = 7, kSamples = 32;
+constexpr int64_t kSampleStep = 128 * kFine / kSamples, kSampleU = 11, kSampleV = 17;
+using LatticeContour = std::vector<std::array<int64_t, 2>>;
+using LatticeShape = std::vector<LatticeContour>;
+
+int64_t SampleU(int i) { return -64 * kFine + kSampleStep * i + kSampleU; }
+int64_t SampleV(int j) { return -64 * kFine + kSampleStep * j + kSampleV; }
+
+/* The even-odd answer at each sample: 1 inside, 0 outside, -1 within a
+ * thousandth of an edge, where float triangles cannot decide. Row by row:
+ * the edges crossing the row, sorted where they cross, give the parity of
+ * every sample; a sample near an edge lies in the band of the edge's line
+ * (a little wider than its ends), which is marked along the row. Where a
+ * sample and a crossing compare, the sample is far from the edge, so the
+ * comparison in double decides what the exact count would. */
+std::vector<int> EvenOddSamples(const LatticeShape &shape) {
+    const double margin = 1e-3 * 64 * kFine;
+    struct Edge {
+        int64_t u0, v0, du, dv;
+        double length;
+    };
+    std::vector<Edge> edges;
+    for (const LatticeContour &c : shape)
+        for (size_t k = 0; k < c.size(); ++k) {
+            const std::array<int64_t, 2> &a = c[k], &b = c[(k + 1) % c.size()];
+            edges.push_back({a[0], a[1], b[0] - a[0], b[1] - a[1], std::hypot(b[0] - a[0], b[1] - a[1])});
+        }
+    std::vector<int> answer(kSamples * kSamples);
+    std::vector<double> crossings;
+    for (int j = 0; j < kSamples; ++j) {
+        const int64_t qv = SampleV(j);
+        int *const row = answer.data() + j * kSamples;
+        bool near[kSamples] = {};
+        crossings.clear();
+        for (const Edge &e : edges) {
+            const int64_t u0 = e.u0, v0 = e.v0, du = e.du, dv = e.dv;
+            const double length = e.length;
+            if (std::min(v0, v0 + dv) - margin >= qv || qv >= std::max(v0, v0 + dv) + margin) continue;
+            if ((v0 > qv) != (v0 + dv > qv)) crossings.push_back(u0 + (double)du * (qv - v0) / dv);
+            double lo = std::min(u0, u0 + du) - margin, hi = std::max(u0, u0 + du) + margin;
+            if (dv != 0) {
+                const double at = u0 + (double)du * (qv - v0) / dv, half = margin * length / std::fabs((double)dv);
+                lo = std::max(lo, at - half);
+                hi = std::min(hi, at + half);
+            }
+            for (int i = 0; i < kSamples; ++i) near[i] = near[i] || (lo < SampleU(i) && SampleU(i) < hi);
+        }
+        std::sort(crossings.begin(), crossings.end());
+        size_t passed = 0;
+        for (int i = 0; i < kSamples; ++i) {
+            while (passed < crossings.size() && crossings[passed] < SampleU(i)) ++passed;
+            row[i] = near[i] ? -1 : (int)((crossings.size() - passed) % 2);
+        }
+    }
+    return answer;
+}
+
+/* Everything the triangles of a lattice shape get wrong, as one text: the
+ * status, a triangle facing against the first contour, an area other than
+ * the clipper's even-odd area, and each sample inside as many triangles as
+ * the crossing count says (one or none). */
+std::string LatticeFaults(const LatticeShape &lattice, Plane plane) {
+    Shape shape;
+    for (const LatticeContour &contour : lattice) {
+        shape.emplace_back();
+        for (const std::array<int64_t, 2> &p : contour) shape.back().push_back({p[0] / 64.0 / kFine, p[1] / 64.0 / kFine});
+    }
+    Record record(shape, plane);
+    const TVgTriangleList *list = ZiGeneralPolygon_ComputeTriangles(&record.data, kVgFalse);
+    std::string faults = list->status == kVgSuccess ? "" : "the call failed; ";
+    int64_t firstArea = 0;
+    for (size_t k = 0; k < lattice[0].size(); ++k) {
+        const std::array<int64_t, 2> &a = lattice[0][k], &b = lattice[0][(k + 1) % lattice[0].size()];
+        firstArea += a[0] * b[1] - b[0] * a[1];
+    }
+    std::vector<int> holders(kSamples * kSamples, 0);
+    std::vector<bool> onDiagonal(kSamples * kSamples, false);
+    double sum = 0;
+    int against = 0;
+    for (const Triangle &t : Triangles(list, plane)) {
+        sum += std::fabs(t.Area());
+        if (t.Area() != 0 && (t.Area() > 0) != (firstArea > 0)) ++against;
+        P2 p[3];
+        double length[3];
+        for (int k = 0; k < 3; ++k) p[k] = {t.p[k].x * 64 * kFine, t.p[k].y * 64 * kFine};
+        for (int k = 0; k < 3; ++k) length[k] = std::hypot(p[(k + 1) % 3].x - p[k].x, p[(k + 1) % 3].y - p[k].y);
+        const auto index = [](double at, int64_t offset) {
+            return (int)std::clamp(std::floor((at + 64 * kFine - offset) / kSampleStep), -1.0, (double)kSamples);
+        };
+        const int i0 = std::max(0, index(std::min({p[0].x, p[1].x, p[2].x}), kSampleU)),
+                  i1 = std::min(kSamples - 1, index(std::max({p[0].x, p[1].x, p[2].x}), kSampleU) + 1);
+        const int j0 = std::max(0, index(std::min({p[0].y, p[1].y, p[2].y}), kSampleV)),
+                  j1 = std::min(kSamples - 1, index(std::max({p[0].y, p[1].y, p[2].y}), kSampleV) + 1);
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) {
+                const double qu = (double)SampleU(i), qv = (double)SampleV(j);
+                double side[3];
+                bool onLine = false;
+                for (int k = 0; k < 3; ++k) {
+                    const P2 &from = p[k], &to = p[(k + 1) % 3];
+                    side[k] = (to.x - from.x) * (qv - from.y) - (to.y - from.y) * (qu - from.x);
+                    /* a sample on the line of a diagonal lies in both
+                     * triangles beside it or in neither: it decides nothing */
+                    onLine = onLine || std::fabs(side[k]) < 1e-3 * length[k];
+                }
+                if (onLine)
+                    onDiagonal[j * kSamples + i] = true;
+                else if ((side[0] > 0 && side[1] > 0 && side[2] > 0) || (side[0] < 0 && side[1] < 0 && side[2] < 0))
+                    ++holders[j * kSamples + i];
+            }
+    }
+    if (against) faults += std::to_string(against) + " triangles face against the first contour; ";
+    const double expected = EvenOddArea(shape);
+    if (std::fabs(sum - expected) > 1e-4 * std::fmax(expected, 1e-3))
+        faults += "triangles cover " + std::to_string(sum) + " of an even-odd area " + std::to_string(expected) + "; ";
+    const std::vector<int> answer = EvenOddSamples(lattice);
+    int wrong = 0;
+    for (int k = 0; k < kSamples * kSamples; ++k) wrong += answer[k] >= 0 && !onDiagonal[k] && holders[k] != answer[k];
+    if (wrong) faults += std::to_string(wrong) + " samples in the wrong number of triangles; ";
+    return faults;
+}
+
 }  // namespace
 
 class GeneralPolygonTriangulatorTest : public GeometryTest {
@@ -248,6 +393,16 @@ TEST_F(GeneralPolygonTriangulatorTest, NamedShapesCoverTheirEvenOddRegion) {
         {"the same on the left", {{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 2}, {2, 3}, {2, 1}, {0, 2}}}, 0},
         {"an unbalanced bow-tie", {{{0, 0}, {2, 2}, {2, 0}, {0, 1}}}, 0},
         {"a collinear run", {{{0, 0}, {0.5, 0}, {1, 0}, {1, 1}, {0.5, 1}, {0, 1}}}, 0},
+        {"a pentagram as one contour", {Pentagram(false)}, 0},
+        {"a pentagram as one clockwise contour", {Pentagram(true)}, 0},
+        {"squares overlapping along stretches of two edges run the same way", {Square(0, 0, 2), Square(1, 0, 2)}, 0},
+        {"squares meeting along part of an edge", {Square(0, 0, 2), Square(2, 1, 2)}, 0},
+        {"a contour folding back over part of an edge", {{{0, 0}, {2, 0}, {1, 0}, {1, 1}, {0, 1}}}, 0},
+        {"a spike out of a corner and back", {{{0, 0}, {1, 0}, {2, -1}, {1, 0}, {1, 1}, {0, 1}}}, 0},
+        {"contours crossing at a corner of both", {{{-1, -1}, {0, 0}, {1, 1}, {1, -1}}, {{-1, 1}, {0, 0}, {0.5, -1}, {-1, 0}}}, 0},
+        {"a first contour of two spikes from one corner, bounding nothing",
+         {{{0.75, 0.125}, {-1, 0.375}, {0.75, 0.125}, {-1, -0.375}}},
+         0},
     };
     for (const Case &c : cases)
         for (Plane plane : {Plane::XY, Plane::FacingX, Plane::FacingY}) {
@@ -435,4 +590,64 @@ TEST_F(GeneralPolygonTriangulatorTest, AFailedAllocationReportsTheListCutShort) 
         log->Clear();
     }
     EXPECT_TRUE(done);
+}
+
+TEST_F(GeneralPolygonTriangulatorTest, RandomSelfCrossingContourSetsCoverExactlyTheirEvenOddRegion) {
+    std::mt19937 random(2026);
+    std::uniform_int_distribution<int> contours(1, 4), vertices(3, 16), coordinate(-64, 64);
+    int failed = 0;
+    for (int set = 0; set < 2000; ++set) {
+        LatticeShape lattice(contours(random));
+        for (LatticeContour &contour : lattice) {
+            contour.resize(vertices(random));
+            for (std::array<int64_t, 2> &p : contour) p = {kFine * coordinate(random), kFine * coordinate(random)};
+        }
+        const Plane plane = (Plane)(set % 3);
+        const std::string faults = LatticeFaults(lattice, plane);
+        if (faults.empty() || ++failed > 10) continue;
+        std::string contoursText;
+        for (const LatticeContour &c : lattice) {
+            contoursText += " {";
+            for (const std::array<int64_t, 2> &p : c)
+                contoursText += " (" + std::to_string(p[0] / kFine) + ", " + std::to_string(p[1] / kFine) + ")";
+            contoursText += " }";
+        }
+        ADD_FAILURE() << "set " << set << " in plane " << (int)plane << ": " << faults << "contours in 64ths:" << contoursText;
+    }
+    EXPECT_EQ(failed, 0) << "contour sets whose triangles miss their even-odd region";
+}
+
+TEST_F(GeneralPolygonTriangulatorTest, LatticeContourSetsThatMeetWithinTheToleranceCoverTheirEvenOddRegion) {
+    /* Sets that random runs found, in 64ths, each with its own way of
+     * meeting at a point or along a line. */
+    struct Case {
+        const char *what;
+        Plane plane;
+        std::vector<std::vector<int>> contours;
+    } cases[] = {
+        {"three edges crossing within the tolerance of one point", Plane::FacingX,
+         {{-49, 40, 18, 38, 13, -36, -48, -20, 34, -32, -47, -64, -30, 37, -33, -56, 57, -11, 17, 24, -52, 59, 49, 13,
+           56, -58, 10, -30},
+          {-48, -58, 6, -2, -10, -20, -15, 6, -41, 52, -49, -43},
+          {-37, -33, -22, -21, -25, -60, -8, 28, -13, -18, -64, 62, 19, -10, -56, 18, 57, 49, -13, 4, 56, -5, -2, 11, 52,
+           62, -27, -22, -13, -51}}},
+        {"a vertex within the tolerance of an edge, outside its bounds", Plane::FacingX,
+         {{-48, -16, -16, -32, 64, -64, -48, 32, 48, 48, 0, 48, 64, -64, -48, 0, 0, 0, -16, 48, -64, -16, 16, -64, 16, 64,
+           32, -64, -16, -16},
+          {16, -48, -16, 48, 64, 16, -32, -64, 64, 48, -48, -32, -16, -16, -64, 16, 0, 16, -16, 16},
+          {-16, 64, -64, 16, 64, -48, 48, -32, 32, 64, 16, 0, 48, -16, -48, -32, 48, 32},
+          {-16, 0, 32, 48, 32, -16, -32, -16, 64, 48}}},
+        {"a contour of three points on one line beside another", Plane::FacingX,
+         {{-64, -64, 0, 64, 16, -32, 0, -48, 0, 48, 0, 0, 64, -64, -64, 32}, {-64, 0, 0, 64, -32, 32}}},
+        {"one contour overlapping itself along a line", Plane::FacingX,
+         {{-8, -40, 16, 8, -64, -40, 8, -8, 0, -24, 32, 32, 24, 16, 48, -48, 24, -32}}},
+    };
+    for (const Case &c : cases) {
+        LatticeShape lattice;
+        for (const std::vector<int> &contour : c.contours) {
+            lattice.emplace_back();
+            for (size_t k = 0; k + 1 < contour.size(); k += 2) lattice.back().push_back({kFine * contour[k], kFine * contour[k + 1]});
+        }
+        EXPECT_EQ(LatticeFaults(lattice, c.plane), "") << c.what;
+    }
 }

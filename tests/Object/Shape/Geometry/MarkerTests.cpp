@@ -12,7 +12,9 @@
 #include "System/Memory.h"
 
 #include <cmath>
+#include <memory>
 #include <random>
+#include <cstring>
 
 namespace {
 
@@ -96,6 +98,9 @@ TEST_F(MarkerTest, EveryExportRefusesBadArgumentsWithItsPost) {
     const TVgPixmapMarkerData otherStorage = pixmap([&](TVgStoragePixmap &p) { p.image = notMemory; });
     const TVgPixmapMarkerData empty = pixmap([](TVgStoragePixmap &p) { p.height = 0; });
     const TVgPixmapMarkerData tight = pixmap([](TVgStoragePixmap &p) { p.rowBytes = 11; });
+    /* 2^28 pixels of 32 bits: 2^30 bytes a row, past 32 bits when counted
+     * in bits */
+    const TVgPixmapMarkerData wrapping = pixmap([](TVgStoragePixmap &p) { p.width = 1u << 28, p.rowBytes = 12; });
     const TVgPixmapMarkerData wide16 = pixmap([](TVgStoragePixmap &p) { p.pixelType = kVgPixelTypeARGB16; });
     const TVgPixmapMarkerData narrow32 = pixmap([](TVgStoragePixmap &p) { p.pixelSize = 16, p.rowBytes = 6; });
     const TVgPixmapMarkerData rgb565 = pixmap([](TVgStoragePixmap &p) { p.pixelType = kVgPixelTypeRGB16_565; });
@@ -148,6 +153,8 @@ TEST_F(MarkerTest, EveryExportRefusesBadArgumentsWithItsPost) {
          "image must be kVgStorageTypeMemory."},
         {"no rows", [&] { return VgPixmapMarker_New(&empty) == nullptr; }, -28481, "pixmap must be at least 1x1."},
         {"rows too short", [&] { return VgPixmapMarker_New(&tight) == nullptr; }, -28481, "pixmap rowBytes too small."},
+        {"rows too short past 32 bits", [&] { return VgPixmapMarker_New(&wrapping) == nullptr; }, -28481,
+         "pixmap rowBytes too small."},
         {"16-bit type of 32 bits", [&] { return VgPixmapMarker_SetData(pixmapMarker, &wide16) == kVgFailure; }, -28478,
          "pixelSize must be 16."},
         {"32-bit type of 16 bits", [&] { return VgPixmapMarker_New(&narrow32) == nullptr; }, -28478,
@@ -492,6 +499,33 @@ TEST_F(MarkerPickTest, AnAnchorOutsideTheDepthRangeNotANumberOrFarOffThePaneIsNe
             });
             EXPECT_EQ(Hits(pick), 0u) << "at " << anchor.x << ", " << anchor.y << ", " << z;
         }
+    }
+}
+
+/* A bitmap of 2^32 - 1 pixels a row: its copy keeps its 2^29 bytes a row
+ * (none lost to a wrap), and picks read inside them. */
+TEST_F(MarkerPickTest, AMarkerOfTheWidestBitmapKeepsItsRows) {
+    const uint32_t width = UINT32_MAX, rowBytes = 1u << 29;
+    /* Left as the allocator gives it, but for the bytes drawn: pages never
+     * written are never made. */
+    std::unique_ptr<uint8_t[]> bits(new uint8_t[rowBytes]);
+    std::memset(bits.get(), 0, 64);
+    bits[12] = 0xff; /* columns 96 to 103 */
+    Eigen::Vector2d window;
+    TVgMarkerData d = {};
+    d.location = Anchor(-0.9, 0.0, &window);
+    d.bitmap = {bits.get(), width, 1, rowBytes, kVgEndianBig};
+    TVgObject marker = Own(VgMarker_New(&d));
+    ASSERT_NE(marker, nullptr);
+    const TVgMarkerData *kept = (const TVgMarkerData *)ZiObject_PeekData(marker);
+    EXPECT_EQ(kept->bitmap.rowBytes, rowBytes);
+    EXPECT_EQ(kept->bitmap.image[12], 0xff);
+    const int64_t left = (int64_t)window.x(), top = (int64_t)window.y();
+    ASSERT_LT(left + 110, (int64_t)kWidth);
+    for (const auto &[column, hits] : {std::pair<int, uint32_t>{100, 1u}, {90, 0u}}) {
+        TVgObject pick = PointPick((float)(left + column), (float)top, kVgPickDetailMaskObject);
+        Pick(pick, [&] { EXPECT_EQ(VgObject_Submit(marker, view), kVgSuccess); });
+        EXPECT_EQ(Hits(pick), hits) << "column " << column;
     }
 }
 

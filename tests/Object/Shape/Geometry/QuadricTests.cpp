@@ -18,6 +18,9 @@
 
 #include <cmath>
 #include <functional>
+#include <algorithm>
+#include <random>
+#include <set>
 
 namespace {
 
@@ -604,6 +607,204 @@ TEST_F(QuadricTest, ADecompositionThatFailsPartwayLeavesNoHalfCache) {
         EXPECT_EQ(meshes.size(), 3u) << "after failing allocation " << n;
     }
     EXPECT_TRUE(reachedTheEnd);
+}
+
+/* The pieces of a decomposition as one surface: points that lie within
+ * 1e-4 of each other are one vertex (a seam's two columns, a pole's ring,
+ * a cap's rim and the side's), triangles left with fewer than three
+ * vertices drop out. */
+struct Welded {
+    size_t vertices = 0, edges = 0, faces = 0;
+    double area = 0;
+    bool windingFollowsNormals = true;
+};
+Welded Weld(const std::vector<TVgTriMeshData> &meshes) {
+    const double tol = 1e-4;
+    /* Every point of every piece, swept in x: points within the tolerance
+     * of one met before take its vertex. */
+    struct P {
+        double x, y, z;
+        size_t vertex;
+    };
+    std::vector<P> points;
+    std::vector<size_t> base;
+    for (const TVgTriMeshData &m : meshes) {
+        base.push_back(points.size());
+        for (uint32_t k = 0; k < m.numPoints; ++k) points.push_back({m.points[k].x, m.points[k].y, m.points[k].z, 0});
+    }
+    std::vector<size_t> order(points.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&](size_t i, size_t j) { return points[i].x < points[j].x; });
+    size_t vertices = 0;
+    for (size_t q = 0; q < order.size(); ++q) {
+        P &p = points[order[q]];
+        p.vertex = SIZE_MAX;
+        for (size_t r = q; r-- > 0 && p.x - points[order[r]].x < tol;) {
+            const P &o = points[order[r]];
+            if (std::abs(o.y - p.y) < tol && std::abs(o.z - p.z) < tol) {
+                p.vertex = o.vertex;
+                break;
+            }
+        }
+        if (p.vertex == SIZE_MAX) p.vertex = vertices++;
+    }
+    Welded w;
+    std::set<std::pair<size_t, size_t>> edges;
+    std::set<size_t> used;
+    for (size_t piece = 0; piece < meshes.size(); ++piece) {
+        const TVgTriMeshData &m = meshes[piece];
+        const TVgVector3D *normals = (const TVgVector3D *)m.vertexAttributeTypes[0].data;
+        for (uint32_t t = 0; t < m.numTriangles; ++t) {
+            const uint32_t *c = m.triangles[t].pointIndices;
+            const size_t k[3] = {points[base[piece] + c[0]].vertex, points[base[piece] + c[1]].vertex,
+                                 points[base[piece] + c[2]].vertex};
+            if (k[0] == k[1] || k[1] == k[2] || k[2] == k[0]) continue;
+            const TVgPoint3D &a = m.points[c[0]], &b = m.points[c[1]], &d = m.points[c[2]];
+            const double e1[3] = {(double)b.x - a.x, (double)b.y - a.y, (double)b.z - a.z};
+            const double e2[3] = {(double)d.x - a.x, (double)d.y - a.y, (double)d.z - a.z};
+            const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                 e1[0] * e2[1] - e1[1] * e2[0]};
+            w.area += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            double facing = 0;
+            for (int i = 0; i < 3; ++i) {
+                const TVgVector3D &vn = normals[c[i]];
+                facing += n[0] * vn.x + n[1] * vn.y + n[2] * vn.z;
+            }
+            w.windingFollowsNormals = w.windingFollowsNormals && facing > 0;
+            ++w.faces;
+            for (int i = 0; i < 3; ++i) {
+                used.insert(k[i]);
+                edges.insert({std::min(k[i], k[(i + 1) % 3]), std::max(k[i], k[(i + 1) % 3])});
+            }
+        }
+    }
+    w.vertices = used.size();
+    w.edges = edges.size();
+    return w;
+}
+
+/* Circular kinds on random frames, right- and left-handed: every closed
+ * decomposition welds into a surface of Euler characteristic 2 (the torus
+ * 0, the disk 1), its triangles turn as its normals point, and its area
+ * closes in on the surface's own as the subdivision grows. */
+TEST_F(QuadricTest, RandomFramesOfBothHandednessesCloseUpAndConvergeInArea) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0), size(0.5, 2.0);
+    for (int run = 0; run < 2; ++run) {
+        const Eigen::Matrix3d Q =
+            Eigen::Quaterniond(unit(rng), unit(rng), unit(rng), unit(rng)).normalized().toRotationMatrix();
+        const double handed = run % 2 ? -1.0 : 1.0, r = size(rng), h = size(rng) * 1.5, ring = r + size(rng);
+        auto V3 = [](const Vec3 &v) { return TVgVector3D{(float)v.x(), (float)v.y(), (float)v.z()}; };
+        const TVgPoint3D o = {(float)unit(rng), (float)unit(rng), (float)unit(rng)};
+        const TVgVector3D a = V3(r * Q.col(0)), b = V3(handed * r * Q.col(1)), c = V3(h * Q.col(2));
+        const TVgVector3D ringA = V3(ring * Q.col(0)), ringB = V3(handed * ring * Q.col(1)),
+                          tube = V3(0.4 * r * Q.col(2));
+        TVgCylinderData cylinder = {o, c, a, b, 0, 1, 0, 1, kVgEndCapMaskTop | kVgEndCapMaskBottom,
+                                    nullptr, nullptr, nullptr, nullptr, nullptr};
+        TVgConeData cone = {o, c, a, b, 0, 1, 0, 1, kVgEndCapMaskBottom, nullptr, nullptr, nullptr, nullptr};
+        TVgEllipsoidData sphere = {o, V3(r * Q.col(2)), a, b, 0, 1, 0, 1, 0, nullptr, nullptr};
+        TVgTorusData torus = {o, tube, ringA, ringB, 1, 0, 1, 0, 1, 0, nullptr, nullptr};
+        TVgDiskData disk = {o, a, b, 0, 1, 0, 1, nullptr};
+        const double t = 0.4 * r;
+        struct Case {
+            const char *what;
+            std::function<TVgStatus()> submit;
+            long euler;
+            double area;
+        } cases[] = {
+            {"cylinder", [&] { return VgCylinder_Submit(&cylinder, view); }, 2, 2 * M_PI * r * h + 2 * M_PI * r * r},
+            {"cone", [&] { return VgCone_Submit(&cone, view); }, 2, M_PI * r * std::hypot(r, h) + M_PI * r * r},
+            {"sphere", [&] { return VgEllipsoid_Submit(&sphere, view); }, 2, 4 * M_PI * r * r},
+            {"torus", [&] { return VgTorus_Submit(&torus, view); }, 0, 4 * M_PI * M_PI * ring * t},
+            {"disk", [&] { return VgDisk_Submit(&disk, view); }, 1, M_PI * r * r},
+        };
+        for (const Case &k : cases) {
+            const std::string what = std::string(k.what) + (handed > 0 ? ", right-handed" : ", left-handed");
+            double previous = 1e9;
+            for (float n : {8.0f, 24.0f, 64.0f}) {
+                const Welded w = Weld(Meshes(Constant(n, n), k.submit));
+                EXPECT_EQ((long)w.vertices - (long)w.edges + (long)w.faces, k.euler) << what << " at " << n;
+                EXPECT_TRUE(w.windingFollowsNormals) << what << " at " << n;
+                const double error = std::abs(w.area - k.area) / k.area;
+                EXPECT_LT(error, previous) << what << " at " << n << ": the area moves away";
+                previous = error;
+            }
+            EXPECT_LT(previous, 5e-3) << what;
+        }
+    }
+}
+
+/* Every allocation a kind's SetData and decomposition make can fail: the
+ * call fails, posts -28482, holds nothing half made (the leak check sees
+ * the rest), and the object draws again at once. */
+TEST_F(QuadricTest, AFailedAllocationInEveryKindsSetDataOrDecompositionLeavesNothing) {
+    TVgObject set = NewSet(kVgAttributeTypeDiffuseColor, TVgColorRGB{1, 0, 0});
+    TVgObject part = NewSet(kVgAttributeTypeDiffuseColor, TVgColorRGB{0, 1, 0});
+    TVgCylinderData cylinder = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 0,   1,   0,  1,
+                                kVgEndCapMaskTop | kVgEndCapMaskBottom,     nullptr, part, part, part, set};
+    TVgConeData cone = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 0, 1, 0, 1, kVgEndCapMaskBottom, nullptr,
+                        part,      part,      set};
+    TVgDiskData disk = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 1, 0, 1, set};
+    TVgEllipsoidData ellipsoid = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, 0, 1, 0, 1, 0, nullptr, set};
+    TVgTorusData torus = {{0, 0, 0}, {0, 0, 0.5f}, {2, 0, 0}, {0, 2, 0}, 1, 0, 1, 0, 1, 0, nullptr, set};
+    TVgEllipseData ellipse = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 1, set};
+    struct Kind {
+        const char *what;
+        TVgObject object;
+        std::function<TVgStatus()> setData;
+    } kinds[] = {
+        {"cylinder", Own(VgCylinder_New(&cylinder)), [&] { return VgCylinder_SetData(kinds[0].object, &cylinder); }},
+        {"cone", Own(VgCone_New(&cone)), [&] { return VgCone_SetData(kinds[1].object, &cone); }},
+        {"disk", Own(VgDisk_New(&disk)), [&] { return VgDisk_SetData(kinds[2].object, &disk); }},
+        {"ellipsoid", Own(VgEllipsoid_New(&ellipsoid)),
+         [&] { return VgEllipsoid_SetData(kinds[3].object, &ellipsoid); }},
+        {"torus", Own(VgTorus_New(&torus)), [&] { return VgTorus_SetData(kinds[4].object, &torus); }},
+        {"ellipse", Own(VgEllipse_New(&ellipse)), [&] { return VgEllipse_SetData(kinds[5].object, &ellipse); }},
+    };
+    auto draws = [&](TVgObject object) {
+        bool drawn = false;
+        Render(Draws::TriMeshes, [&] {
+            const TVgSubdivisionStyleData style = Constant(5, 5);
+            ASSERT_EQ(VgSubdivisionStyle_Submit(&style, view), kVgSuccess);
+            drawn = VgObject_Submit(object, view) == kVgSuccess;
+        });
+        return drawn;
+    };
+    for (Kind &k : kinds) {
+        ASSERT_NE(k.object, nullptr) << k.what;
+        for (int phase = 0; phase < 2; ++phase) {
+            bool reachedTheEnd = false;
+            for (uint32_t n = 1; n < 300 && !reachedTheEnd; ++n) {
+                log->Clear();
+                bool failed = false;
+                TVgStatus status = kVgSuccess;
+                if (phase == 0) {
+                    ZiMemory_FailAllocationAfter(n);
+                    status = k.setData();
+                    failed = ZiMemory_GetAllocationCount() >= n;
+                    ZiMemory_FailAllocationAfter(0);
+                } else {
+                    /* other counts each time, so that the tables are built
+                     * again too */
+                    Render(Draws::TriMeshes, [&] {
+                        const TVgSubdivisionStyleData style = Constant(6.0f + n % 2, 6.0f + n % 2);
+                        ASSERT_EQ(VgSubdivisionStyle_Submit(&style, view), kVgSuccess);
+                        ZiMemory_FailAllocationAfter(n);
+                        status = VgObject_Submit(k.object, view);
+                        failed = ZiMemory_GetAllocationCount() >= n;
+                        ZiMemory_FailAllocationAfter(0);
+                    });
+                }
+                reachedTheEnd = !failed;
+                if (failed) {
+                    EXPECT_EQ(status, kVgFailure) << k.what << " phase " << phase << " allocation " << n;
+                    EXPECT_TRUE(log->HasError(kVgErrorOutOfMemory)) << k.what << " phase " << phase << " allocation " << n;
+                }
+                EXPECT_TRUE(draws(k.object)) << k.what << " after phase " << phase << " allocation " << n;
+            }
+            EXPECT_TRUE(reachedTheEnd) << k.what << " phase " << phase;
+        }
+    }
 }
 
 /* A cached cylinder or cone whose pieces cannot all take their renewed

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace nurbs_reference;
 
 namespace {
@@ -84,15 +86,18 @@ TEST(NURBEvaluation, DeBoorPointsAgreeWithTheBasisFunctions) {
                     const float *K = knots.data() + s - k + 2;
                     TVgRationalPoint4D c;
                     ZiNURBCurve_EvaluatePoint(points.data() + s - k + 1, k, K, t, &c);
-                    EXPECT_TRUE(Near(H(c), want, 2e-4)) << "order " << k << " t " << t;
+                    /* 1e-5 up to the patches' order 11; the curves' longer
+                     * recurrences up to 16 gather more rounding. */
+                    const double tolerance = k <= ZcNURBPatchMaxOrder ? 1e-5 : 2e-4;
+                    EXPECT_TRUE(Near(H(c), want, tolerance)) << "order " << k << " t " << t;
                     if (k > ZcNURBPatchMaxOrder) continue;
                     TVgRationalPoint4D fast, r0, r1;
                     ZiBSpline_Evaluate4D(points.data() + s - k + 1, k, K, t, &fast, &r0, &r1);
-                    EXPECT_TRUE(Near(H(fast), want, 2e-4)) << "order " << k << " t " << t;
+                    EXPECT_TRUE(Near(H(fast), want, tolerance)) << "order " << k << " t " << t;
                     TVgRationalPoint3D c2;
                     ZiBSpline_Evaluate3D(plane.data() + s - k + 1, k, K, t, &c2);
-                    EXPECT_TRUE(
-                        Near(Eigen::Vector3d(c2.x, c2.y, c2.w), Eigen::Vector3d(want.x(), want.y(), want.w()), 2e-4))
+                    EXPECT_TRUE(Near(Eigen::Vector3d(c2.x, c2.y, c2.w), Eigen::Vector3d(want.x(), want.y(), want.w()),
+                                     tolerance))
                         << "order " << k;
                 }
             }
@@ -171,6 +176,26 @@ TEST(NURBEvaluation, SpanSearch) {
         EXPECT_EQ(ZiNURBCurve_FindSpan(knots.data(), (uint32_t)knots.size(), c.t), c.span) << "t " << c.t;
 }
 
+/* Random knot vectors with repeats, and parameters on and between their
+ * knots and past both ends: the span is the one std::upper_bound finds. */
+TEST(NURBEvaluation, SpanSearchAgreesWithUpperBound) {
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> step(0, 3);
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<float> knots = {(float)(step(rng) - 2)};
+        for (int i = 1 + (int)(rng() % 12); i > 0; --i) knots.push_back(knots.back() + 0.5f * (float)step(rng));
+        std::vector<float> ts = {knots.front() - 1, knots.back() + 1};
+        for (float k : knots) ts.insert(ts.end(), {k, k + 0.25f, k - 0.25f});
+        for (float t : ts) {
+            const auto above = std::upper_bound(knots.begin(), knots.end(), t);
+            const int32_t want = above == knots.begin() || above == knots.end() ? -1
+                                                                                 : (int32_t)(above - knots.begin()) - 1;
+            ASSERT_EQ(ZiNURBCurve_FindSpan(knots.data(), (uint32_t)knots.size(), t), want)
+                << "trial " << trial << " t " << t;
+        }
+    }
+}
+
 TEST(NURBEvaluation, PatchPointsNormalsAndDerivativesAgreeWithTheSurface) {
     std::mt19937 rng(11);
     for (int trial = 0; trial < 24; ++trial) {
@@ -189,7 +214,7 @@ TEST(NURBEvaluation, PatchPointsNormalsAndDerivativesAgreeWithTheSurface) {
                         const double h = 1e-4 * std::min(u1 - u0, v1 - v0);
                         const Eigen::Vector3d su_ = (p.At(su, sv, u + h, v) - p.At(su, sv, u - h, v)) / (2 * h);
                         const Eigen::Vector3d sv_ = (p.At(su, sv, u, v + h) - p.At(su, sv, u, v - h)) / (2 * h);
-                        EXPECT_TRUE(Near(V(samples[i].point), p.At(su, sv, u, v), 2e-4)) << "patch " << trial;
+                        EXPECT_TRUE(Near(V(samples[i].point), p.At(su, sv, u, v), 1e-5)) << "patch " << trial;
                         const Eigen::Vector3d n = su_.cross(sv_);
                         if (n.norm() < 1e-3 * su_.norm() * sv_.norm()) continue;
                         EXPECT_GT(V(samples[i].normal).dot(n.normalized()), 0.999) << "patch " << trial;

@@ -17,11 +17,26 @@ const char *const kOrderRule = "ZiNURBCurve_ValidateData: NURB Curves must be of
 const char *const kWeightRule = "ZiNURBCurve_ValidateData: Control point weights must be positive.";
 const char *const kOrderOfKnots = "ZiNURBCurve_ValidateData: Knot vector must be non-decreasing.";
 const char *const kMultipleRule = "ZiNURBCurve_ValidateData: Knot vector has excessively multiple knots.";
+const char *const kOrderCap = "ZiNURBCurve_ValidateData: NURB Curves must be of order 16 or less.";
+const char *const kTooMany = "ZiNURBCurve_ValidateData: NURB Curve has too many control points.";
+const char *const kTooFew = "ZiNURBCurve_ValidateData: NURB Curve has fewer control points than its order.";
+const char *const kInfinite = "ZiNURBCurve_ValidateData: Knot vector must be finite.";
+const char *const kNoSpan = "ZiNURBCurve_ValidateData: Knot vector has no span.";
 
 /* A rational cubic of two spans. */
 Curve Cubic() {
     return {
         4, {{0, 0, 0, 1}, {2, 4, 0, 2}, {3, -1, 1.5f, 0.5f}, {4, 2, 0, 1}, {10, 0, 2, 2}}, {0, 0, 0, 0, 1, 2, 2, 2, 2}};
+}
+/* A Bezier curve of order 17, one more than the evaluation serves. */
+Curve Order17() {
+    Curve c = {17, {}, {}};
+    for (int i = 0; i < 17; ++i) {
+        c.points.push_back({(float)i, (float)(i % 3), 0, 1});
+        c.knots.push_back(0);
+    }
+    for (int i = 0; i < 17; ++i) c.knots.push_back(1);
+    return c;
 }
 /* The straight segment from (0, 0, 0) to (length, 0, 0). */
 Curve Straight(float length) { return {2, {{0, 0, 0, 1}, {length, 0, 0, 1}}, {0, 0, 1, 1}}; }
@@ -53,19 +68,41 @@ TEST_F(NURBCurveTest, DataBreakingARuleIsRefusedWithItsMessage) {
         {"an inner knot order times",
          {2, {{0, 0, 0, 1}, {1, 0, 0, 1}, {2, 0, 0, 1}}, {0, 0, 0.5f, 0.5f, 1}},
          kMultipleRule},
+        {"order 17", Order17(), kOrderCap},
+        {"fewer points than the order", {3, {{0, 0, 0, 1}, {1, 0, 0, 1}}, {0, 0, 0, 1, 1}}, kTooFew},
+        {"an infinite knot", {2, {{0, 0, 0, 1}, {1, 0, 0, 1}}, {0, 0, 1, INFINITY}}, kInfinite},
+        {"no span in the valid range", {3, {{0, 0, 0, 1}, {1, 0, 0, 1}, {2, 0, 0, 1}}, {0, 1, 2, 2, 3, 4}}, kNoSpan},
+        /* counts whose arrays would pass 32 bits: refused before a point is
+         * read, whatever the arrays hold */
+        {"2^28 points", Straight(1), kTooMany},
+        {"2^32 - 1 points, whose knots wrap 32 bits", Straight(1), kTooMany},
     };
     Curve good = Straight(1);
     TVgObject curve = Own(VgNURBCurve_New(&(const TVgNURBCurveData &)good.Data()));
     ASSERT_NE(curve, nullptr);
     ASSERT_TRUE(NothingPosted());
     for (auto &c : cases) {
-        const TVgNURBCurveData d = c.curve.Data();
+        TVgNURBCurveData d = c.curve.Data();
+        if (std::string(c.what) == "2^28 points") d.numPoints = 1u << 28;
+        if (std::string(c.what).rfind("2^32", 0) == 0) d.numPoints = UINT32_MAX;
         ExpectRefused({
             {c.what, [&] { return VgNURBCurve_New(&d) == nullptr; }, kVgErrorParameterOutOfRange, c.text},
             {c.what, [&] { return VgNURBCurve_Submit(&d, view) == kVgFailure; }, kVgErrorParameterOutOfRange, c.text},
             {c.what, [&] { return VgNURBCurve_SetData(curve, &d) == kVgFailure; }, kVgErrorParameterOutOfRange, c.text},
         });
     }
+    /* The record's set must be an attribute set. */
+    const TVgPointData pointData = {{0, 0, 0}, nullptr};
+    TVgObject point = Own(VgPoint_New(&pointData));
+    const TVgNURBCurveData withPoint = good.Data(point);
+    ExpectRefused({
+        {"New", [&] { return VgNURBCurve_New(&withPoint) == nullptr; }, kVgErrorInvalidObject,
+         "curveData->curveAttributeSet"},
+        {"Submit", [&] { return VgNURBCurve_Submit(&withPoint, view) == kVgFailure; }, kVgErrorInvalidObject,
+         "curveData->curveAttributeSet"},
+        {"SetData", [&] { return VgNURBCurve_SetData(curve, &withPoint) == kVgFailure; }, kVgErrorInvalidObject,
+         "curveData->curveAttributeSet"},
+    });
     float knot = -1;
     EXPECT_EQ(VgNURBCurve_GetKnot(curve, 3, &knot), kVgSuccess);
     EXPECT_EQ(knot, 1.0f) << "the refused records left the curve as it was";
@@ -292,12 +329,6 @@ TEST_F(NURBCurveTest, EmptySpansAddNoVertices) {
         ASSERT_EQ(drawn[0].points.size(), k.vertices) << k.what;
         EXPECT_LT((ToVec(drawn[0].points.back()) - Reference(k.curve, k.last)).norm(), 2e-4) << k.what;
     }
-    /* Fewer points than the order: no span, nothing to draw. */
-    Curve none = {3, {{0, 0, 0, 1}, {1, 0, 0, 1}}, {0, 0, 0, 1, 1}};
-    const TVgNURBCurveData d = none.Data();
-    EXPECT_TRUE(DrawUnder({kVgSubdivisionMethodConstant, 4, 4}, [&] {
-                    EXPECT_EQ(VgNURBCurve_Submit(&d, view), kVgSuccess);
-                }).empty());
 }
 
 TEST_F(NURBCurveTest, ACurveObjectKeepsItsPolylineUntilAnEditOrANewKey) {
@@ -341,20 +372,21 @@ TEST_F(NURBCurveTest, AKnotSetOutOfOrderIsReportedWhenTheCurveIsDrawn) {
     EXPECT_TRUE(Posted(log->errors, kVgErrorParameterOutOfRange, kOrderOfKnots));
 }
 
-TEST_F(NURBCurveTest, OrdersBeyondTheEvaluationAreRefusedWhenDrawn) {
-    Curve c = {17, {}, {}};
-    for (int i = 0; i < 17; ++i) {
-        c.points.push_back({(float)i, (float)(i % 3), 0, 1});
-        c.knots.push_back(0);
-    }
-    for (int i = 0; i < 17; ++i) c.knots.push_back(1);
+TEST_F(NURBCurveTest, TheLargestOrderDrawsOnTheCurve) {
+    Curve c = Order17();
+    c.order = 16;
+    c.points.pop_back();
+    c.knots.erase(c.knots.begin());
+    c.knots.pop_back();
     const TVgNURBCurveData d = c.Data();
     TVgObject curve = Own(VgNURBCurve_New(&d));
     ASSERT_NE(curve, nullptr);
-    log->Clear();
-    EXPECT_TRUE(DrawUnder({kVgSubdivisionMethodConstant, 4, 4}, [&] { ZiGeometry_Submit(curve, view); }).empty());
-    EXPECT_TRUE(Posted(log->errors, kVgErrorParameterOutOfRange,
-                       "ZiNURBCurve_Tesselate: NURB Curves above order 16 cannot be drawn."));
+    const std::vector<Drawn> &drawn =
+        DrawUnder({kVgSubdivisionMethodConstant, 8, 1}, [&] { EXPECT_EQ(ZiGeometry_Submit(curve, view), kVgSuccess); });
+    ASSERT_EQ(drawn.size(), 1u);
+    ASSERT_EQ(drawn[0].points.size(), 9u);
+    for (size_t i = 0; i + 1 < drawn[0].points.size(); ++i)
+        EXPECT_LT((ToVec(drawn[0].points[i]) - Reference(c, i / 8.0)).norm(), 2e-4) << "point " << i;
 }
 
 TEST_F(NURBCurveTest, BoundsAreThoseOfTheControlPolygon) {
@@ -362,4 +394,59 @@ TEST_F(NURBCurveTest, BoundsAreThoseOfTheControlPolygon) {
     const TVgNURBCurveData d = c.Data();
     TVgObject curve = Own(VgNURBCurve_New(&d));
     ExpectControlPointBox(curve, c.points);
+}
+
+/* Every allocation of a curve's SetData and of its cached decomposition,
+ * and of a patch's SetData, can fail: the call fails with -28482, the old
+ * record stands, nothing is left half made, and the next draw works. */
+TEST_F(NURBCurveTest, AFailedAllocationInSetDataOrTheDecompositionLeavesNothing) {
+    Curve c = Cubic();
+    const TVgNURBCurveData d = c.Data(NewSet());
+    TVgObject curve = Own(VgNURBCurve_New(&d));
+    TVgRationalPoint4D corners[4] = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}};
+    float knots[4] = {0, 0, 1, 1};
+    const TVgNURBPatchData p = {2, 2, 2, 2, corners, knots, knots, 0, nullptr, NewSet()};
+    TVgObject patch = Own(VgNURBPatch_New(&p));
+    ASSERT_TRUE(curve && patch);
+    auto draws = [&](TVgObject object, float c1) {
+        return !DrawUnder({kVgSubdivisionMethodConstant, c1, 2}, [&] {
+                    EXPECT_EQ(ZiGeometry_Submit(object, view), kVgSuccess);
+                }).empty();
+    };
+    /* Each call arms the failure itself, past what its frame allocates. */
+    auto armed = [](uint32_t n, const std::function<TVgStatus()> &call, bool *failed) {
+        ZiMemory_FailAllocationAfter(n);
+        const TVgStatus status = call();
+        *failed = ZiMemory_GetAllocationCount() >= n;
+        ZiMemory_FailAllocationAfter(0);
+        return status;
+    };
+    const std::function<TVgStatus(uint32_t, bool *)> calls[] = {
+        [&](uint32_t n, bool *failed) { return armed(n, [&] { return VgNURBCurve_SetData(curve, &d); }, failed); },
+        [&](uint32_t n, bool *failed) { return armed(n, [&] { return VgNURBPatch_SetData(patch, &p); }, failed); },
+        /* a new count each time, so the cached polyline is made anew */
+        [&](uint32_t n, bool *failed) {
+            TVgStatus status = kVgSuccess;
+            DrawNurbs([&] {
+                SubmitStyle({kVgSubdivisionMethodConstant, (float)(3 + n % 5), 2});
+                status = armed(n, [&] { return ZiGeometry_Submit(curve, view); }, failed);
+            });
+            return status;
+        },
+    };
+    for (size_t k = 0; k < 3; ++k) {
+        bool reachedTheEnd = false;
+        for (uint32_t n = 1; n < 100 && !reachedTheEnd; ++n) {
+            log->Clear();
+            bool failed = false;
+            const TVgStatus status = calls[k](n, &failed);
+            reachedTheEnd = !failed;
+            if (failed) {
+                EXPECT_EQ(status, kVgFailure) << "call " << k << ", allocation " << n;
+                EXPECT_TRUE(log->HasError(kVgErrorOutOfMemory)) << "call " << k << ", allocation " << n;
+            }
+            EXPECT_TRUE(draws(k == 1 ? patch : curve, 4.0f + n % 2)) << "call " << k << ", allocation " << n;
+        }
+        EXPECT_TRUE(reachedTheEnd) << "call " << k;
+    }
 }

@@ -25,6 +25,12 @@ const char *const kOrderRule = "ZiNURBPatch_ValidateData: NURB Patches must be o
 const char *const kWeightRule = "ZiNURBPatch_ValidateData: Control point weights must be positive.";
 const char *const kOrderOfKnots = "ZiNURBPatch_ValidateData: Knot vector must be non-decreasing.";
 const char *const kMultipleRule = "ZiNURBPatch_ValidateData: Knot vector has excessively multiple knots.";
+const char *const kOrderCap = "ZiNURBPatch_ValidateData: NURB Patches must be of order 11 by order 11, or less.";
+const char *const kTooMany = "ZiNURBPatch_ValidateData: NURB Patch has too many control points.";
+const char *const kTooFew =
+    "ZiNURBPatch_ValidateData: NURB Patch has fewer rows or columns of control points than its order.";
+const char *const kInfinite = "ZiNURBPatch_ValidateData: Knot vector must be finite.";
+const char *const kNoSpan = "ZiNURBPatch_ValidateData: Knot vector has no span.";
 
 struct Patch {
     uint32_t uOrder, vOrder, rows, columns;
@@ -159,6 +165,14 @@ TEST_F(NURBPatchTest, DataBreakingARuleIsRefusedWithItsMessage) {
         {"decreasing u knots", Flat(1, 1), kOrderOfKnots},
         {"decreasing v knots", Flat(1, 1), kOrderOfKnots},
         {"an inner knot order times", {2, 2, 2, 3, {}, {0, 0, 0.5f, 0.5f, 1}, {0, 0, 1, 1}}, kMultipleRule},
+        {"u order 12", Flat(1, 1), kOrderCap},
+        {"fewer rows than the v order", Flat(1, 1), kTooFew},
+        {"an infinite u knot", Flat(1, 1), kInfinite},
+        {"no v span in the valid range", Flat(1, 1), kNoSpan},
+        /* counts whose arrays would pass 32 bits: refused before a point is
+         * read, whatever the arrays hold */
+        {"65536 x 65536 points", Flat(1, 1), kTooMany},
+        {"2 x 2^31 points", Flat(1, 1), kTooMany},
     };
     cases[0].patch.points = Flat(1, 1).points;
     cases[1].patch.points[3].w = 0;
@@ -167,6 +181,15 @@ TEST_F(NURBPatchTest, DataBreakingARuleIsRefusedWithItsMessage) {
     cases[4].patch.vKnots = {0, 0, 1, 0.5f};
     cases[5].patch.points = Flat(1, 1).points;
     cases[5].patch.points.resize(6, TVgRationalPoint4D{0, 0, 0, 1});
+    cases[6].patch.uOrder = 12;
+    cases[7].patch.vOrder = 3;
+    cases[7].patch.vKnots = {0, 0, 0, 1, 1};
+    cases[8].patch.uKnots = {0, 0, 1, INFINITY};
+    cases[9].patch = {2, 3, 3, 2, {}, {0, 0, 1, 1}, {0, 1, 2, 2, 3, 4}};
+    cases[9].patch.points.assign(6, TVgRationalPoint4D{0, 0, 0, 1});
+    cases[10].patch.rows = cases[10].patch.columns = 65536;
+    cases[11].patch.rows = 2;
+    cases[11].patch.columns = 1u << 31;
     Patch good = Flat(1, 1);
     const TVgNURBPatchData gd = good.Data();
     TVgObject patch = Own(VgNURBPatch_New(&gd));
@@ -179,6 +202,18 @@ TEST_F(NURBPatchTest, DataBreakingARuleIsRefusedWithItsMessage) {
             {c.what, [&] { return VgNURBPatch_SetData(patch, &d) == kVgFailure; }, kVgErrorParameterOutOfRange, c.text},
         });
     }
+    /* The record's set must be an attribute set. */
+    const TVgPointData pointData = {{0, 0, 0}, nullptr};
+    TVgObject point = Own(VgPoint_New(&pointData));
+    const TVgNURBPatchData withPoint = good.Data(point);
+    ExpectRefused({
+        {"New", [&] { return VgNURBPatch_New(&withPoint) == nullptr; }, kVgErrorInvalidObject,
+         "patchData->patchAttributeSet"},
+        {"Submit", [&] { return VgNURBPatch_Submit(&withPoint, view) == kVgFailure; }, kVgErrorInvalidObject,
+         "patchData->patchAttributeSet"},
+        {"SetData", [&] { return VgNURBPatch_SetData(patch, &withPoint) == kVgFailure; }, kVgErrorInvalidObject,
+         "patchData->patchAttributeSet"},
+    });
     float knot = 0;
     EXPECT_EQ(VgNURBPatch_GetUKnot(patch, 3, &knot), kVgSuccess);
     EXPECT_EQ(knot, 1.0f) << "the refused records left the patch as it was";
@@ -283,6 +318,18 @@ TEST_F(NURBPatchTest, SubdivisionValuesOutsideTheirLimitsWarnAndAreClamped) {
          "Subdivision value must be at least 1. Using 1",
          4 * 2},
         {"constant 2, 2", {kVgSubdivisionMethodConstant, 2, 2}, nullptr, 8},
+        {"constant 2^32, 4",
+         {kVgSubdivisionMethodConstant, 4294967296.0f, 4},
+         "Subdivision value must be at most 100. Using 100",
+         64 * 4 * 2},
+        {"constant 2, -3",
+         {kVgSubdivisionMethodConstant, 2, -3},
+         "Subdivision value must be at least 1. Using 1",
+         6},
+        {"world NaN",
+         {kVgSubdivisionMethodWorldSpace, NAN, 0},
+         "Subdivision value must be at least 0.00001. Using 0.00001",
+         64 * 64 * 2},
         {"world 0",
          {kVgSubdivisionMethodWorldSpace, 0, 0},
          "Subdivision value must be at least 0.00001. Using 0.00001",
@@ -311,6 +358,14 @@ TEST_F(NURBPatchTest, SubdivisionValuesOutsideTheirLimitsWarnAndAreClamped) {
         }
         ExpectTiling(tris, 0, 2, 0, 1, c.what);
     }
+    /* A negative c1 takes the upper limit even when c2 took the lower: 64
+     * steps in u, one in v, and a column point on each of the 63 columns. */
+    log->Clear();
+    const std::vector<Tri> tris =
+        Draw({kVgSubdivisionMethodConstant, -2, 0.5f}, [&] { EXPECT_EQ(VgNURBPatch_Submit(&d, view), kVgSuccess); });
+    EXPECT_EQ(tris.size(), 2u * (2 * 65 + 63) - (2 * 65) - 2);
+    EXPECT_FALSE(log->warnings.empty());
+    ExpectTiling(tris, 0, 2, 0, 1, "constant -2, 0.5");
 }
 
 TEST_F(NURBPatchTest, AFlatPatchIsCoveredWithUpwardTrianglesAndItsUvs) {

@@ -383,3 +383,56 @@ TEST_F(TrimmedPatchTest, TrimCurvesTheTessellatorCannotWorkAreRefusedWithNothing
 }
 
 }  // namespace
+
+namespace {
+
+/* A trim polyline past 2^20 points fails the tessellation before anything
+ * is emitted: here a quadratic of 1,100 control points zigzagging far
+ * beyond the domain, a thousand steps a span. */
+TEST_F(TrimmedPatchTest, APolylinePastItsMostPointsIsRefusedBeforeAnythingIsEmitted) {
+    Trim zigzag;
+    zigzag.order = 3;
+    for (int k = 0; k < 1100; ++k) zigzag.points.push_back({2.0f + 0.001f * k, k % 2 ? 1e4f : -1e4f, 1});
+    zigzag.knots = {0, 0, 0};
+    for (int k = 1; k <= 1097; ++k) zigzag.knots.push_back((float)k);
+    zigzag.knots.insert(zigzag.knots.end(), {1098, 1098, 1098});
+    TVgBoolean answer = kVgTrue;
+    const std::vector<Tri> tris = Tessellate({OutlineAndDiamond()[0], zigzag}, kStyles[0], &answer);
+    EXPECT_FALSE(answer);
+    EXPECT_TRUE(tris.empty());
+    EXPECT_FALSE(log->HasError(kVgErrorOutOfMemory)) << "refused for its count, not for memory";
+}
+
+/* Loops of fewer than three distinct points bound nothing: the outline
+ * with or without them gives the same triangles. Trim parameters near
+ * 10^7, where the refinement's steps no longer change a parameter, keep
+ * only the polygon's own vertices: the same area and cover. */
+TEST_F(TrimmedPatchTest, DegenerateLoopsAndFarParametersChangeNothing) {
+    const Trim outline = OutlineAndDiamond()[0];
+    TVgBoolean answer = kVgFalse;
+    const std::vector<Tri> alone = Tessellate({outline}, kStyles[0], &answer);
+    ASSERT_TRUE(answer);
+    double area = 0;
+    for (const Tri &t : alone) area += UvArea(t);
+    /* Back and forth within one step (both ways), and one point thrice. */
+    Trim there = Polyline({{1.2, 1.2}, {1.25, 1.25}}, true), back = Polyline({{2.25, 1.25}, {2.2, 1.2}}, true);
+    Trim point = Polyline({{2.5, 2.5}, {2.5, 2.5}, {2.5, 2.5}}, true);
+    Trim far = outline;
+    for (float &k : far.knots) k += 1e7f;
+    for (const std::vector<Trim> &trims : {std::vector<Trim>{outline, there, back, point}, std::vector<Trim>{far}}) {
+        const std::vector<Tri> tris = Tessellate(trims, kStyles[0], &answer);
+        EXPECT_TRUE(answer);
+        if (trims.size() > 1) {
+            EXPECT_EQ(tris.size(), alone.size());
+        }
+        double sum = 0;
+        for (const Tri &t : tris) sum += UvArea(t);
+        EXPECT_NEAR(sum, area, 1e-5 * area);
+        ExpectCoverage(tris, EvenOdd({outline}), {outline}, "with degenerate or far trims");
+    }
+    /* Alone they keep nothing: no loop decides a cell inside. */
+    EXPECT_TRUE(Tessellate({there, back, point}, kStyles[0], &answer).empty());
+    EXPECT_TRUE(answer);
+}
+
+}  // namespace

@@ -1,0 +1,644 @@
+/*
+ * File methods of the mesh: its record of vertices and face polygons (a
+ * face's holes follow it with negated counts), built back through the
+ * mesh's own editing with updates delayed for the whole read, and the
+ * records that follow it inside its container: the vertex and face
+ * attribute set lists, MeshCorners and MeshEdges. Those name vertices and
+ * faces by their numbers in the record, which the reader keeps while the
+ * container is read. Every count is held to what the record can still
+ * hold before anything is made for it.
+ */
+#include "IO/MeshIO.h"
+
+#include "IO/AttributeSetListIO.h"
+#include "IO/ObjectIO.h"
+#include "IO/Primitives.h"
+#include "IO/ReadState.h"
+#include "IO/RecordFields.h"
+#include "IO/Text.h"
+#include "Object/AttributeSet.h"
+#include "Object/Shape/Geometry/GeometryUtilities.h"
+#include "Object/Shape/Geometry/Mesh/Mesh.h"
+#include "Object/SharedObject.h"
+#include "Object/View/ViewWriteFile.h"
+#include "System/ErrorManager.h"
+#include "System/Memory.h"
+
+#include <algorithm>
+#include <new>
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+enum : TVgObjectType { kCornersType = 'crnr', kEdgesType = 'edge' };
+
+TVgXObjectClass gCornersClass, gEdgesClass;
+
+/* The numbers of the record: the mesh's vertices and faces in file order. */
+struct TReadState {
+    uint32_t numVertices = 0, numFaces = 0;
+    TVgMeshNode **vertices = NULL;
+    TVgMeshNode **faces = NULL; /* NULL where a hole came before any face */
+    ~TReadState() {
+        ZiMemory_Free(vertices);
+        ZiMemory_Free(faces);
+    }
+};
+
+TReadState *iReadState(TVgObject mesh) {
+    TVgMeshPrivate *m = ZiMesh_IsMesh(mesh) ? ZiMesh_GetPrivate(mesh) : NULL;
+    return m ? (TReadState *)m->readState : NULL;
+}
+
+TVgStatus iInconsistent(const char *text) {
+    ZmError_Post(kVgErrorInconsistentFileData, text);
+    return kVgFailure;
+}
+
+TVgStatus iComment(TVgObject file, const char *format, uint32_t number) {
+    char text[32];
+    snprintf(text, sizeof text, format, (long)number);
+    return ZiComment_Write(text, file);
+}
+
+/* Reading the record --------------------------------------------------------------------------- */
+
+bool iFaceCount_Read(TVgObject file, uint32_t *n, bool *hole) {
+    int32_t count = 0;
+    if (ZiInt32_Read(&count, file) != kVgSuccess) return false;
+    /* INT32_MIN has no size as a hole */
+    if (count == INT32_MIN || (count > -3 && count < 3)) {
+        iInconsistent("Invalid mesh face");
+        return false;
+    }
+    *hole = count < 0;
+    *n = (uint32_t)(count < 0 ? -count : count);
+    return ZiRecord_CanHold(file, 4 * (uint64_t)*n, *n) ? true : false;
+}
+
+TVgStatus iPolygons_Read(TVgObject mesh, TReadState &state, uint32_t numContours, TVgObject file) {
+    TVgMeshNode *local[32];
+    TVgMeshNode **handles = local;
+    uint32_t capacity = 32, faces = 0, holes = numContours;
+    TVgMeshNode *last = NULL;
+    TVgStatus status = kVgSuccess;
+    while (status == kVgSuccess && (faces < state.numFaces || holes > 0)) {
+        uint32_t n = 0;
+        bool hole = false;
+        status = kVgFailure;
+        if (!iFaceCount_Read(file, &n, &hole)) break;
+        if (!hole && faces == state.numFaces) {
+            iInconsistent("Mesh face index out of range");
+            break;
+        }
+        if (n > capacity) {
+            TVgMeshNode **grown = (TVgMeshNode **)ZiMemory_Allocate(n * (uint32_t)sizeof *grown);
+            if (grown == NULL) break;
+            if (handles != local) ZiMemory_Free(handles);
+            handles = grown;
+            capacity = n;
+        }
+        bool read = true;
+        for (uint32_t i = 0; i < n && read; ++i) {
+            uint32_t index = 0;
+            if ((read = ZiUns32_Read(&index, file) == kVgSuccess) && index >= state.numVertices) {
+                iInconsistent("Mesh face index out of range");
+                read = false;
+            }
+            if (read) handles[i] = state.vertices[index];
+        }
+        if (!read) break;
+        TVgMeshNode *face = ZiMesh_FaceNew(mesh, n, handles, NULL);
+        if (face == NULL) break;
+        status = kVgSuccess;
+        if (!hole) {
+            state.faces[faces++] = face;
+            last = face;
+        } else if (last) {
+            if (holes > 0) --holes;
+            if (ZiMesh_FaceToContour(mesh, last, face) == NULL) status = kVgFailure;
+        } else {
+            /* kept as a face of its own, counted among the faces */
+            iInconsistent("First face in Mesh is a hole");
+            if (holes > 0) --holes;
+            if (faces < state.numFaces) state.faces[faces++] = NULL;
+        }
+    }
+    if (handles != local) ZiMemory_Free(handles);
+    return status;
+}
+
+TVgStatus iRecord_Read(TVgObject mesh, TReadState &state, TVgObject file) {
+    if (ZiUns32_Read(&state.numVertices, file) != kVgSuccess ||
+        !ZiRecord_CanHold(file, 12 * (uint64_t)state.numVertices, 3 * (uint64_t)state.numVertices))
+        return kVgFailure;
+    state.vertices = (TVgMeshNode **)ZiMemory_Allocate((state.numVertices ? state.numVertices : 1) *
+                                                       (uint32_t)sizeof(TVgMeshNode *));
+    if (state.vertices == NULL) return kVgFailure;
+    TVgVertex3D batch[32];
+    for (uint32_t done = 0; done < state.numVertices;) {
+        const uint32_t n = state.numVertices - done < 32 ? state.numVertices - done : 32;
+        if (ZiVertices_Read(n, batch, file) != kVgSuccess) return kVgFailure;
+        for (uint32_t i = 0; i < n; ++i)
+            if ((state.vertices[done++] = ZiMesh_VertexNew(mesh, &batch[i])) == NULL) return kVgFailure;
+    }
+    uint32_t numContours = 0;
+    if (ZiUns32_Read(&state.numFaces, file) != kVgSuccess || ZiUns32_Read(&numContours, file) != kVgSuccess)
+        return kVgFailure;
+    /* each polygon takes its count and three numbers at least */
+    const uint64_t polygons = (uint64_t)state.numFaces + numContours;
+    if (!ZiRecord_CanHold(file, 16 * polygons, 4 * polygons)) return kVgFailure;
+    state.faces = (TVgMeshNode **)ZiGeometry_NewArray(state.numFaces, sizeof(TVgMeshNode *), kVgTrue);
+    if (state.faces == NULL) return kVgFailure;
+    return iPolygons_Read(mesh, state, numContours, file);
+}
+
+TVgObject iMesh_Read(TVgObject file) {
+    TReadState *state = (TReadState *)ZiMemory_Allocate(sizeof(TReadState));
+    if (state == NULL) return NULL;
+    new (state) TReadState;
+    TVgObject mesh = ZiMesh_New();
+    TVgMeshPrivate *m = mesh ? ZiMesh_GetPrivate(mesh) : NULL;
+    bool ok = mesh != NULL;
+    if (ok) {
+        ZiMesh_PrivateDelayUpdates(m);
+        ok = iRecord_Read(mesh, *state, file) == kVgSuccess;
+        if (ok) {
+            m->readState = state;
+            if (!ZiFile_IsEndOfContainer(file, mesh)) ok = ZiFile_SkipToEndOfContainer(file, mesh) == kVgSuccess;
+            m->readState = NULL;
+        }
+        if (ZiMesh_PrivateResumeUpdates(m) != kVgSuccess) ok = false;
+        /* the mesh lists its vertices and faces in the record's order, so a
+         * rewrite numbers them alike */
+        if (ok) {
+            ZiMesh_OrderLists(m, 0, state->vertices, state->numVertices);
+            ZiMesh_OrderLists(m, 1, state->faces, state->numFaces);
+            ZiMesh_UpdateIndices(m);
+        }
+    }
+    state->~TReadState();
+    ZiMemory_Free(state);
+    if (!ok && mesh) {
+        ZiObject_Dispose(mesh);
+        mesh = NULL;
+    }
+    return mesh;
+}
+
+/* Writing the record ---------------------------------------------------------------------------- */
+
+uint32_t iContours(TVgMeshNode *face) {
+    uint32_t n = 0;
+    for (TVgMeshRing *c = face->rings; c; c = c->next) ++n;
+    return n;
+}
+
+TVgStatus iContour_Write(TVgMeshRing *contour, bool hole, TVgObject file) {
+    uint32_t n = 0;
+    ZiMesh_GetContourNumVertices(NULL, contour, &n);
+    if (ZiInt32_Write(hole ? -(int32_t)n : (int32_t)n, file) != kVgSuccess) return kVgFailure;
+    TVgMeshIterator it;
+    for (TVgMeshNode *v = ZiMesh_FirstContourVertex(contour, &it); v; v = ZiMesh_NextContourVertex(&it))
+        if (ZiUns32_Write(v->index, file) != kVgSuccess) return kVgFailure;
+    return kVgSuccess;
+}
+
+TVgStatus iMesh_Write(const void *data, TVgObject file) {
+    TVgObject mesh = (TVgObject)data;
+    TVgMeshPrivate *m = ZiMesh_GetPrivate(mesh);
+    ZiMesh_UpdateIndices(m);
+    uint32_t holes = 0;
+    TVgMeshIterator it;
+    for (TVgMeshNode *f = ZiMesh_FirstMeshFace(mesh, &it); f; f = ZiMesh_NextMeshFace(&it)) holes += iContours(f) - 1;
+    if (ZiUns32_Write(m->numVertices, file) != kVgSuccess || ZiComment_Write("nVertices", file) != kVgSuccess)
+        return kVgFailure;
+    for (TVgMeshNode *v = ZiMesh_FirstMeshVertex(mesh, &it); v; v = ZiMesh_NextMeshVertex(&it))
+        if (ZiPoint3D_Write(&v->point, file) != kVgSuccess || iComment(file, "%ld", v->index) != kVgSuccess)
+            return kVgFailure;
+    if (ZiUns32_Write(m->numFaces, file) != kVgSuccess || ZiComment_Write("nFaces", file) != kVgSuccess ||
+        ZiUns32_Write(holes, file) != kVgSuccess || ZiComment_Write("nContours", file) != kVgSuccess)
+        return kVgFailure;
+    for (TVgMeshNode *f = ZiMesh_FirstMeshFace(mesh, &it); f; f = ZiMesh_NextMeshFace(&it)) {
+        bool hole = false;
+        for (TVgMeshRing *c = f->rings; c; c = c->next, hole = true)
+            if (iContour_Write(c, hole, file) != kVgSuccess ||
+                iComment(file, hole ? "%ld contour" : "%ld", f->index) != kVgSuccess)
+                return kVgFailure;
+    }
+    return kVgSuccess;
+}
+
+/* Vertex and face attribute set lists ------------------------------------------------------------ */
+
+/* The elements of a list: the vertices or the faces, in mesh order. */
+struct TElements {
+    bool faces;
+    TVgMeshNode *First(TVgObject mesh, TVgMeshIterator *it) const {
+        return faces ? ZiMesh_FirstMeshFace(mesh, it) : ZiMesh_FirstMeshVertex(mesh, it);
+    }
+    TVgMeshNode *Next(TVgMeshIterator *it) const {
+        return faces ? ZiMesh_NextMeshFace(it) : ZiMesh_NextMeshVertex(it);
+    }
+};
+
+void iElements_Count(TVgObject mesh, bool faces, uint32_t *count, uint32_t *present) {
+    *count = *present = 0;
+    TVgMeshIterator it;
+    for (TVgMeshNode *n = TElements{faces}.First(mesh, &it); n; n = TElements{faces}.Next(&it)) {
+        ++*count;
+        if (n->attributeSet) ++*present;
+    }
+}
+
+template <bool Faces>
+TVgStatus iIndices_Write(const void *data, TVgObject file) {
+    TVgObject mesh = (TVgObject)data;
+    uint32_t count, present;
+    iElements_Count(mesh, Faces, &count, &present);
+    TVgObjectList list = {};
+    ZiObjectList_SetCounts(&list, count, present);
+    if (ZiObjectList_WriteHeader(&list, file) != kVgSuccess) return kVgFailure;
+    const bool include = list.packing == ZcObjectListPacking_Include;
+    uint32_t i = 0;
+    TVgMeshIterator it;
+    for (TVgMeshNode *n = TElements{Faces}.First(mesh, &it); n; n = TElements{Faces}.Next(&it), ++i)
+        if ((n->attributeSet != NULL) == include && ZiUns32_Write(i, file) != kVgSuccess) return kVgFailure;
+    return kVgSuccess;
+}
+
+template <bool Faces>
+TVgStatus iSets_Traverse(TVgObject, const void *data, TVgObject view) {
+    TVgObject mesh = (TVgObject)data;
+    uint32_t count, present;
+    iElements_Count(mesh, Faces, &count, &present);
+    if (present == 0) return kVgSuccess;
+    TVgObjectList list = {};
+    const uint32_t size = ZiObjectList_SetCounts(&list, count, present);
+    if (list.packing == ZcObjectListPacking_Include && list.nIndices == 0) return kVgSuccess;
+    if (ZiObjectList_SubmitWriteData(size, iIndices_Write<Faces>, mesh, view) != kVgSuccess) return kVgFailure;
+    TVgMeshIterator it;
+    for (TVgMeshNode *n = TElements{Faces}.First(mesh, &it); n; n = TElements{Faces}.Next(&it))
+        if (n->attributeSet && ZiView_SubmitWriteObject(view, n->attributeSet) != kVgSuccess) return kVgFailure;
+    return kVgSuccess;
+}
+
+/* Puts the set read on the element; failure only when it cannot be set. */
+TVgStatus iSet(TVgObject mesh, bool faces, TVgMeshNode *element, TVgObject set) {
+    if (element == NULL) return kVgSuccess;
+    return faces ? ZiMesh_SetFaceAttributeSet(mesh, element, set) : ZiMesh_SetVertexAttributeSet(mesh, element, set);
+}
+
+TVgStatus iSets_Read(TVgObject mesh, bool faces, const TVgObjectList *list, TVgObject file) {
+    TReadState *state = iReadState(mesh);
+    if (state == NULL) return kVgFailure;
+    const uint32_t count = faces ? state->numFaces : state->numVertices;
+    TVgMeshNode **elements = faces ? state->faces : state->vertices;
+    const char *notSet = faces ? "Mesh FaceAttributeSetList" : "Mesh VertexAttributeSetList";
+    const char *outOfRange =
+        faces ? "Mesh Face Attribute Set List index out of range." : "Mesh VertexAttributeSetList index out of range.";
+    uint32_t expected = ZiObjectList_GetNumPresent(list);
+    /* One set read, for the element numbered e. */
+    const auto take = [&](uint32_t e, TVgStatus *status) {
+        TVgObject read = ZiFile_ReadObject(file);
+        if (read == NULL) {
+            *status = kVgFailure;
+            return;
+        }
+        if (!ZiAttributeSet_IsAttributeSet(read)) {
+            ZmWarning_Post(kVgWarningReadFailed, notSet);
+        } else if (e >= count) {
+            ZmWarning_Post(kVgWarningTooManyObjects, "Too many objects in AttributeSetList");
+            ZmWarning_Post(kVgWarningObjectCountMismatch, outOfRange);
+            *status = kVgFailure;
+        } else if (iSet(mesh, faces, elements[e], read) != kVgSuccess) {
+            *status = kVgFailure;
+        }
+        ZiObject_Dispose(read);
+    };
+    TVgStatus status = kVgSuccess;
+    if (list->packing == ZcObjectListPacking_Include) {
+        for (uint32_t k = 0; k < expected && status == kVgSuccess; ++k) {
+            if (ZiFile_IsEndOfContainer(file, NULL)) {
+                ZmWarning_Post(kVgWarningObjectCountMismatch, "Expected more objects in list");
+                return kVgSuccess;
+            }
+            take(k < list->nIndices ? list->indices[k] : count, &status);
+        }
+        return status;
+    }
+    uint32_t e = 0, next = 0;
+    while (status == kVgSuccess && !ZiFile_IsEndOfContainer(file, NULL)) {
+        if (expected == 0) {
+            ZmWarning_Post(kVgWarningObjectCountMismatch, "Expected fewer objects in list");
+            return kVgSuccess;
+        }
+        while (next < list->nIndices && list->indices[next] <= e) {
+            if (list->indices[next] == e) ++e;
+            ++next;
+        }
+        --expected;
+        take(e, &status);
+        ++e;
+    }
+    if (status == kVgSuccess && expected > 0)
+        ZmWarning_Post(kVgWarningObjectCountMismatch, "Expected more objects in list");
+    return status;
+}
+
+/* MeshCorners ---------------------------------------------------------------------------------------- */
+
+/* The faces of the corner's vertex whose corner there is this corner's
+ * set, each once, in increasing number: a file does not depend on how the
+ * vertex's fans were built. */
+template <typename F>
+void iCornerFaces(TVgObject mesh, TVgMeshCorner *corner, F each) {
+    uint32_t last = 0;
+    for (bool first = true;; first = false) {
+        TVgMeshNode *next = NULL;
+        TVgMeshIterator it;
+        for (TVgMeshNode *f = ZiMesh_FirstVertexFace(corner->vertex, &it); f; f = ZiMesh_NextVertexFace(&it)) {
+            if ((!first && f->index <= last) || (next && f->index >= next->index)) continue;
+            TVgObject set = NULL;
+            if (ZiMesh_CornerGetAttributeSet(mesh, corner->vertex, f, &set) != kVgSuccess) continue;
+            if (set == corner->attributeSet) next = f;
+            if (set) ZiObject_Dispose(set);
+        }
+        if (next == NULL) return;
+        each(next);
+        last = next->index;
+    }
+}
+
+TVgStatus iCorners_Traverse(TVgObject, const void *data, TVgObject view) {
+    TVgObject mesh = (TVgObject)data;
+    TVgMeshPrivate *m = ZiMesh_GetPrivate(mesh);
+    uint64_t size = 4;
+    for (TVgMeshCorner *c = m->cornerHead; c; c = c->next) {
+        size += 8;
+        iCornerFaces(mesh, c, [&](TVgMeshNode *) { size += 4; });
+    }
+    if (size > 0xFFFFFFF0u || ZiView_SubmitWriteData(view, (uint32_t)size, (void *)mesh, NULL) != kVgSuccess)
+        return kVgFailure;
+    for (TVgMeshCorner *c = m->cornerHead; c; c = c->next)
+        if (ZiView_SubmitWriteObject(view, c->attributeSet) != kVgSuccess) return kVgFailure;
+    return kVgSuccess;
+}
+
+TVgStatus iCorners_Write(const void *data, TVgObject file) {
+    TVgObject mesh = (TVgObject)data;
+    TVgMeshPrivate *m = ZiMesh_GetPrivate(mesh);
+    if (ZiUns32_Write(m->numCorners, file) != kVgSuccess || ZiComment_Write("nCorners", file) != kVgSuccess)
+        return kVgFailure;
+    for (TVgMeshCorner *c = m->cornerHead; c; c = c->next) {
+        uint32_t n = 0;
+        iCornerFaces(mesh, c, [&](TVgMeshNode *) { ++n; });
+        if (ZiUns32_Write(c->vertex->index, file) != kVgSuccess || ZiUns32_Write(n, file) != kVgSuccess)
+            return kVgFailure;
+        bool ok = true;
+        iCornerFaces(mesh, c, [&](TVgMeshNode *f) { ok = ok && ZiUns32_Write(f->index, file) == kVgSuccess; });
+        if (!ok || ZiNewLine_Write(file) != kVgSuccess) return kVgFailure;
+    }
+    return kVgSuccess;
+}
+
+TVgStatus iCorners_ReadData(TVgObject mesh, TVgObject file) {
+    TReadState *state = iReadState(mesh);
+    if (state == NULL) return kVgFailure;
+    uint32_t numCorners = 0;
+    if (ZiUns32_Read(&numCorners, file) != kVgSuccess ||
+        !ZiRecord_CanHold(file, 8 * (uint64_t)numCorners, 2 * (uint64_t)numCorners))
+        return kVgFailure;
+    /* per corner: its vertex, where its faces start, how many */
+    uint32_t *corners = (uint32_t *)ZiMemory_Allocate(3 * (numCorners ? numCorners : 1) * (uint32_t)sizeof(uint32_t));
+    uint32_t *faces = NULL, numFaces = 0;
+    TVgStatus status = corners ? kVgSuccess : kVgFailure;
+    for (uint32_t k = 0; k < numCorners && status == kVgSuccess; ++k) {
+        uint32_t vertex = 0, n = 0;
+        status = kVgFailure;
+        if (ZiUns32_Read(&vertex, file) != kVgSuccess || ZiUns32_Read(&n, file) != kVgSuccess ||
+            !ZiRecord_CanHold(file, 4 * (uint64_t)n, n))
+            break;
+        if (vertex >= state->numVertices) {
+            iInconsistent("Mesh face index out of range");
+            break;
+        }
+        uint32_t *grown = (uint32_t *)ZiMemory_Reallocate(faces, (numFaces + n + 1) * (uint32_t)sizeof(uint32_t));
+        if (grown == NULL) break;
+        faces = grown;
+        corners[3 * k] = vertex;
+        corners[3 * k + 1] = numFaces;
+        corners[3 * k + 2] = n;
+        bool read = true;
+        for (uint32_t i = 0; i < n && read; ++i) {
+            read = ZiUns32_Read(&faces[numFaces], file) == kVgSuccess;
+            if (read && faces[numFaces] >= state->numFaces) {
+                iInconsistent("Mesh face index out of range");
+                read = false;
+            }
+            ++numFaces;
+        }
+        if (read) status = kVgSuccess;
+    }
+    if (status == kVgSuccess && numCorners && ZiFile_IsEndOfContainer(file, NULL)) {
+        ZmError_Post(kVgErrorMisplacedSubObject, "Reading meshCorners");
+        status = kVgFailure;
+    }
+    for (uint32_t k = 0; k < numCorners && status == kVgSuccess; ++k) {
+        TVgObject read = ZiFile_IsEndOfContainer(file, NULL) ? NULL : ZiFile_ReadObject(file);
+        if (read == NULL || !ZiAttributeSet_IsAttributeSet(read)) {
+            ZmWarning_Post(kVgWarningReadFailed, "MeshCorners");
+            if (read) ZiObject_Dispose(read);
+            continue;
+        }
+        TVgMeshNode *vertex = state->vertices[corners[3 * k]];
+        for (uint32_t i = 0; i < corners[3 * k + 2] && status == kVgSuccess; ++i) {
+            TVgMeshNode *face = state->faces[faces[corners[3 * k + 1] + i]];
+            if (face && ZiMesh_CornerSetAttributeSet(mesh, vertex, face, read) != kVgSuccess) status = kVgFailure;
+        }
+        ZiObject_Dispose(read);
+    }
+    ZiMemory_Free(corners);
+    ZiMemory_Free(faces);
+    return status;
+}
+
+/* MeshEdges --------------------------------------------------------------------------------------------- */
+
+/* An edge that carries a set, as the file names it: the smaller vertex
+ * number first. */
+struct TSetEdge {
+    uint32_t a, b;
+    TVgMeshEdgeRecord *edge;
+    bool operator<(const TSetEdge &o) const { return a != o.a ? a < o.a : b < o.b; }
+};
+
+/* The edges that carry a set, in increasing vertex numbers: a file does not
+ * depend on how the edges were built. NULL when memory runs out. */
+TSetEdge *iSetEdges(TVgObject mesh, uint32_t *count) {
+    uint32_t n = 0;
+    TVgMeshIterator it;
+    for (TVgMeshEdgeRecord *e = ZiMesh_FirstMeshEdge(mesh, &it); e; e = ZiMesh_NextMeshEdge(&it))
+        if (e->attributeSet) ++n;
+    *count = n;
+    TSetEdge *edges = (TSetEdge *)ZiMemory_Allocate((n ? n : 1) * (uint32_t)sizeof(TSetEdge));
+    if (edges == NULL) return NULL;
+    n = 0;
+    for (TVgMeshEdgeRecord *e = ZiMesh_FirstMeshEdge(mesh, &it); e; e = ZiMesh_NextMeshEdge(&it)) {
+        if (e->attributeSet == NULL) continue;
+        const uint32_t a = e->rings[0]->owner->index, b = e->rings[2]->owner->index;
+        edges[n++] = TSetEdge{a < b ? a : b, a < b ? b : a, e};
+    }
+    std::sort(edges, edges + n);
+    return edges;
+}
+
+TVgStatus iEdges_Traverse(TVgObject, const void *data, TVgObject view) {
+    TVgObject mesh = (TVgObject)data;
+    uint32_t n = 0;
+    TSetEdge *edges = iSetEdges(mesh, &n);
+    TVgStatus status = edges ? (TVgStatus)kVgSuccess : (TVgStatus)kVgFailure;
+    if (status == kVgSuccess && n > 0) {
+        if ((uint64_t)n * 8 + 4 > 0xFFFFFFF0u || ZiView_SubmitWriteData(view, 4 + 8 * n, (void *)mesh, NULL) != kVgSuccess)
+            status = kVgFailure;
+        for (uint32_t k = 0; k < n && status == kVgSuccess; ++k)
+            status = ZiView_SubmitWriteObject(view, edges[k].edge->attributeSet);
+    }
+    ZiMemory_Free(edges);
+    return status;
+}
+
+TVgStatus iEdges_Write(const void *data, TVgObject file) {
+    TVgObject mesh = (TVgObject)data;
+    uint32_t n = 0;
+    TSetEdge *edges = iSetEdges(mesh, &n);
+    TVgStatus status = edges ? ZiUns32_Write(n, file) : (TVgStatus)kVgFailure;
+    for (uint32_t k = 0; k < n && status == kVgSuccess; ++k)
+        if (ZiUns32_Write(edges[k].a, file) != kVgSuccess || ZiUns32_Write(edges[k].b, file) != kVgSuccess)
+            status = kVgFailure;
+    ZiMemory_Free(edges);
+    return status;
+}
+
+/* The edge joining the two vertices, NULL for none. */
+TVgMeshEdgeRecord *iJoining(TVgObject mesh, TVgMeshNode *a, TVgMeshNode *b) {
+    TVgMeshIterator it;
+    for (TVgMeshEdgeRecord *e = ZiMesh_FirstVertexEdge(a, &it); e; e = ZiMesh_NextVertexEdge(&it)) {
+        TVgMeshNode *x, *y;
+        ZiMesh_GetEdgeVertices(mesh, e, &x, &y);
+        if ((x == a && y == b) || (x == b && y == a)) return e;
+    }
+    return NULL;
+}
+
+TVgStatus iEdges_ReadData(TVgObject mesh, TVgObject file) {
+    TReadState *state = iReadState(mesh);
+    if (state == NULL) return kVgFailure;
+    uint32_t n = 0;
+    if (ZiUns32_Read(&n, file) != kVgSuccess || !ZiRecord_CanHold(file, 8 * (uint64_t)n, 2 * (uint64_t)n))
+        return kVgFailure;
+    if (n == 0) return kVgSuccess;
+    TVgMeshEdgeRecord **edges = (TVgMeshEdgeRecord **)ZiMemory_Allocate(n * (uint32_t)sizeof *edges);
+    if (edges == NULL) return kVgFailure;
+    TVgStatus status = kVgSuccess;
+    for (uint32_t k = 0; k < n && status == kVgSuccess; ++k) {
+        uint32_t a = 0, b = 0;
+        if (ZiUns32_Read(&a, file) != kVgSuccess || ZiUns32_Read(&b, file) != kVgSuccess) {
+            status = kVgFailure;
+        } else if (a >= state->numVertices || b >= state->numVertices) {
+            status = iInconsistent("Invalid mesh edges data");
+        } else {
+            edges[k] = iJoining(mesh, state->vertices[a], state->vertices[b]);
+        }
+    }
+    if (status == kVgSuccess && ZiFile_IsEndOfContainer(file, NULL)) {
+        ZmError_Post(kVgErrorMisplacedSubObject, "Reading MeshEdges");
+        status = iInconsistent("Invalid mesh edges data");
+    }
+    for (uint32_t k = 0; k < n && status == kVgSuccess; ++k) {
+        TVgObject read = ZiFile_IsEndOfContainer(file, NULL) ? NULL : ZiFile_ReadObject(file);
+        if (read == NULL || !ZiAttributeSet_IsAttributeSet(read)) {
+            ZmWarning_Post(kVgWarningReadFailed, "MeshEdges");
+        } else if (edges[k] && ZiMesh_SetEdgeAttributeSet(mesh, edges[k], read) != kVgSuccess) {
+            status = iInconsistent("Invalid mesh edges data");
+        }
+        if (read) ZiObject_Dispose(read);
+    }
+    ZiMemory_Free(edges);
+    return status;
+}
+
+TVgXFunctionPointer iCorners_MetaHandler(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeObjectReadData: return (TVgXFunctionPointer)iCorners_ReadData;
+        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)iCorners_Traverse;
+        case kVgXMethodTypeObjectWrite: return (TVgXFunctionPointer)iCorners_Write;
+        default: return NULL;
+    }
+}
+
+TVgXFunctionPointer iEdges_MetaHandler(TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeObjectReadData: return (TVgXFunctionPointer)iEdges_ReadData;
+        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)iEdges_Traverse;
+        case kVgXMethodTypeObjectWrite: return (TVgXFunctionPointer)iEdges_Write;
+        default: return NULL;
+    }
+}
+
+/* The mesh -------------------------------------------------------------------------------------------- */
+
+TVgStatus iMesh_Traverse(TVgObject mesh, const void *, TVgObject view) {
+    TVgMeshPrivate *m = ZiMesh_GetPrivate(mesh);
+    ZiMesh_UpdateIndices(m);
+    uint64_t size = 12 + 12 * (uint64_t)m->numVertices;
+    TVgMeshIterator it;
+    bool vertexSets = false, faceSets = false;
+    for (TVgMeshNode *v = ZiMesh_FirstMeshVertex(mesh, &it); v; v = ZiMesh_NextMeshVertex(&it))
+        vertexSets |= v->attributeSet != NULL;
+    for (TVgMeshNode *f = ZiMesh_FirstMeshFace(mesh, &it); f; f = ZiMesh_NextMeshFace(&it)) {
+        faceSets |= f->attributeSet != NULL;
+        for (TVgMeshRing *c = f->rings; c; c = c->next) {
+            uint32_t n = 0;
+            ZiMesh_GetContourNumVertices(mesh, c, &n);
+            size += 4 + 4 * (uint64_t)n;
+        }
+    }
+    if (size > 0xFFFFFFF0u || ZiView_SubmitWriteData(view, (uint32_t)size, (void *)mesh, NULL) != kVgSuccess)
+        return kVgFailure;
+    if (vertexSets && ZiVertexAttributeSetList_SubmitCallback(iSets_Traverse<false>, mesh, view) != kVgSuccess)
+        return kVgFailure;
+    if (faceSets && ZiFaceAttributeSetList_SubmitCallback(iSets_Traverse<true>, mesh, view) != kVgSuccess)
+        return kVgFailure;
+    if (m->cornerHead && ZiView_SubmitWriteClassData(view, gCornersClass, mesh) != kVgSuccess) return kVgFailure;
+    if (ZiView_SubmitWriteClassData(view, gEdgesClass, mesh) != kVgSuccess) return kVgFailure;
+    return m->attributeSet ? ZiView_SubmitWriteObject(view, m->attributeSet) : (TVgStatus)kVgSuccess;
+}
+
+}  // namespace
+
+extern "C" {
+
+TVgStatus ZiMeshIO_RegisterClasses(void) {
+    gCornersClass = ZiObjectHierarchy_RegisterClassByType(kVgObjectTypeMetafileData, kCornersType, "MeshCorners",
+                                                          iCorners_MetaHandler, NULL, 0, 0);
+    if (gCornersClass == NULL) return kVgFailure;
+    gEdgesClass = ZiObjectHierarchy_RegisterClassByType(kVgObjectTypeMetafileData, kEdgesType, "MeshEdges",
+                                                        iEdges_MetaHandler, NULL, 0, 0);
+    return gEdgesClass ? kVgSuccess : kVgFailure;
+}
+
+TVgXFunctionPointer ZiMeshIO_MetaHandler(TVgXMethodType methodType) {
+    return ZiObjectIO_Methods(methodType, iMesh_Read, iMesh_Traverse, iMesh_Write);
+}
+
+TVgStatus ZiMeshIO_ReadVertexAttributeSets(TVgObject mesh, const TVgObjectList *list, TVgObject file) {
+    return iSets_Read(mesh, false, list, file);
+}
+
+TVgStatus ZiMeshIO_ReadFaceAttributeSets(TVgObject mesh, const TVgObjectList *list, TVgObject file) {
+    return iSets_Read(mesh, true, list, file);
+}
+
+}  // extern "C"

@@ -1,0 +1,342 @@
+/*
+ * Drawing a mesh: through a cached trimesh when the view's renderer draws
+ * trimeshes (rebuilt only when an attribute set it drew from was edited),
+ * else face by face as triangles and general polygons with their sets
+ * inherited; the planes a cached full decomposition keeps for faces next
+ * to moved vertices; and duplication, which builds the copy through the
+ * editing operations and then lists its parts in the source's order.
+ */
+#include "Object/Shape/Geometry/Mesh/Mesh.h"
+
+#include "Math/Normal.h"
+#include "Object/AttributeSet.h"
+#include "Object/SharedObject.h"
+#include "Object/Shape/Geometry/Decomposition/FullDecomp.h"
+#include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryUtilities.h"
+#include "Object/Shape/Geometry/Linear/GeneralPolygon.h"
+#include "Object/Shape/Geometry/Linear/Triangle.h"
+#include "Object/View/ViewRenderer.h"
+#include "System/Assertion.h"
+#include "System/Memory.h"
+
+#include <string.h>
+
+namespace {
+
+bool iIsType(TVgObject geometry, TVgObjectType type) { return geometry && ZiGeometry_GetType(geometry) == type; }
+
+bool iNewerThan(TVgObject set, uint32_t stamp) { return set && ZiShared_GetEditIndex(set) > stamp; }
+
+/* The set a submitted vertex carries: its corner's over its own, made for
+ * this submission alone. */
+TVgStatus iVertexSet(TVgMeshNode *vertex, TVgMeshNode *face, TVgObject *set) {
+    TVgMeshCorner *corner = ZiMesh_FindCorner(vertex, face);
+    return ZiGeometry_CombineAttributeSets(vertex->attributeSet, corner ? corner->attributeSet : NULL, set);
+}
+
+TVgStatus iSubmitTriangle(TVgMeshPrivate *m, TVgMeshNode *face, TVgObject view) {
+    TVgTriangleData triangle;
+    memset(&triangle, 0, sizeof triangle);
+    TVgStatus status = ZiGeometry_CombineAttributeSets(m->attributeSet, face->attributeSet, &triangle.triangleAttributeSet);
+    TVgMeshIterator it;
+    int k = 0;
+    for (TVgMeshNode *v = ZiMesh_FirstFaceVertex(face, &it); v && k < 3 && status == kVgSuccess;
+         v = ZiMesh_NextFaceVertex(&it), ++k) {
+        triangle.vertices[k].point = v->point;
+        status = iVertexSet(v, face, &triangle.vertices[k].attributeSet);
+    }
+    if (status == kVgSuccess) status = ZiTriangle_Submit(&triangle, view);
+    ZiTriangleData_Empty(&triangle);
+    return status;
+}
+
+TVgStatus iSubmitPolygon(TVgMeshPrivate *m, TVgMeshNode *face, TVgObject view) {
+    uint32_t numContours = 0, numVertices = 0;
+    for (TVgMeshRing *c = face->rings; c; c = c->next) {
+        ++numContours;
+        if (c->edge.record) numVertices += ZiMesh_OrbitLength(c->edge);
+    }
+    if (numContours == 0) return kVgSuccess;
+    TVgGeneralPolygonData polygon;
+    memset(&polygon, 0, sizeof polygon);
+    polygon.shapeHint = kVgGeneralPolygonShapeHintComplex;
+    polygon.contours = (TVgGeneralPolygonContourData *)ZiGeometry_NewArray(numContours, sizeof(TVgGeneralPolygonContourData),
+                                                                          kVgTrue);
+    TVgVertex3D *vertices = (TVgVertex3D *)ZiGeometry_NewArray(numVertices, sizeof(TVgVertex3D), kVgTrue);
+    TVgStatus status = polygon.contours && vertices ? kVgSuccess : kVgFailure;
+    uint32_t used = 0;
+    if (status == kVgSuccess)
+        status = ZiGeometry_CombineAttributeSets(m->attributeSet, face->attributeSet, &polygon.generalPolygonAttributeSet);
+    TVgMeshIterator contours;
+    for (TVgMeshRing *c = ZiMesh_FirstFaceContour(face, &contours); c && status == kVgSuccess;
+         c = ZiMesh_NextFaceContour(&contours)) {
+        TVgGeneralPolygonContourData &out = polygon.contours[polygon.numContours++];
+        out.vertices = &vertices[used];
+        TVgMeshIterator it;
+        for (TVgMeshNode *v = ZiMesh_FirstContourVertex(c, &it); v && status == kVgSuccess;
+             v = ZiMesh_NextContourVertex(&it)) {
+            vertices[used].point = v->point;
+            status = iVertexSet(v, face, &vertices[used].attributeSet);
+            ++used;
+            ++out.numVertices;
+        }
+    }
+    if (status == kVgSuccess) status = ZiGeneralPolygon_Submit(&polygon, view);
+    if (vertices) ZiGeometry_EmptyVertices(vertices, used);
+    ZiMemory_Free(vertices);
+    ZiMemory_Free(polygon.contours);
+    ZiShared_ReleaseHeld(&polygon.generalPolygonAttributeSet);
+    return status;
+}
+
+/* The full decomposition held in either slot, or NULL. */
+TVgObject iFullDecomposition(TVgMeshPrivate *m) {
+    if (iIsType(m->decomposition, kVgGeometryTypeFullDecomp)) return m->decomposition;
+    if (iIsType(m->savedDecomposition, kVgGeometryTypeFullDecomp)) return m->savedDecomposition;
+    return NULL;
+}
+
+/* Duplication ------------------------------------------------------------------------------------ */
+
+struct TDuplicate {
+    TVgObject src, dst;
+    TVgMeshPrivate *s, *d;
+    TVgMeshNode **vertices = NULL; /* by source index */
+    TVgMeshNode **faces = NULL;
+    TVgMeshNode **handles = NULL; /* a contour's vertices in the copy */
+    TVgObject *edgeSets = NULL; /* the source edges' sets along a contour */
+    uint32_t capacity = 0;
+
+    ~TDuplicate() {
+        ZiMemory_Free(vertices);
+        ZiMemory_Free(faces);
+        ZiMemory_Free(handles);
+        ZiMemory_Free(edgeSets);
+    }
+
+    bool Room(uint32_t n) {
+        if (n <= capacity) return true;
+        TVgMeshNode **h = (TVgMeshNode **)ZiGeometry_ResizeArray(handles, n, sizeof *handles);
+        if (h == NULL) return false;
+        handles = h;
+        TVgObject *e = (TVgObject *)ZiGeometry_ResizeArray(edgeSets, n, sizeof *edgeSets);
+        if (e == NULL) return false;
+        edgeSets = e;
+        capacity = n;
+        return true;
+    }
+
+    bool Vertices() {
+        vertices = (TVgMeshNode **)ZiGeometry_NewArray(s->numVertices, sizeof *vertices, kVgTrue);
+        if (vertices == NULL) return false;
+        for (TVgMeshComponentRecord *c = s->components[0]; c; c = c->next)
+            for (TVgMeshNode *v = c->members; v; v = v->next) {
+                TVgVertex3D data = {v->point, NULL};
+                if (ZiGeometry_DuplicateSharedObject(v->attributeSet, &data.attributeSet) != kVgSuccess) return false;
+                TVgMeshNode *made = ZiMesh_VertexNew(dst, &data);
+                ZiShared_ReleaseHeld(&data.attributeSet);
+                if (made == NULL || !ZmAssert(v->index < s->numVertices)) return false;
+                vertices[v->index] = made;
+            }
+        return true;
+    }
+
+    /* The contour's vertices in the copy and its edges' sets, in order. */
+    bool Contour(TVgMeshRing *contour, uint32_t *n) {
+        *n = contour->edge.record ? ZiMesh_OrbitLength(contour->edge) : 0;
+        if (!Room(*n ? *n : 1)) return false;
+        TVgMeshEdgeRef x = contour->edge;
+        for (uint32_t k = 0; k < *n; ++k, x = ZiMesh_Onext(x)) {
+            handles[k] = vertices[ZiMesh_OriginRing(ZiMesh_Rot(x))->owner->index];
+            edgeSets[k] = x.record->attributeSet;
+        }
+        return true;
+    }
+
+    /* The copy's edges along its new face take the sets of the source's. */
+    bool EdgeSets(TVgMeshNode *face, uint32_t n) {
+        TVgMeshRing *contour = face->rings;
+        if (contour == NULL || contour->edge.record == NULL || ZiMesh_OrbitLength(contour->edge) != n) return true;
+        TVgMeshEdgeRef x = contour->edge;
+        for (uint32_t k = 0; k < n; ++k, x = ZiMesh_Onext(x)) {
+            if (x.record->attributeSet || edgeSets[k] == NULL) continue;
+            if (ZiGeometry_DuplicateSharedObject(edgeSets[k], &x.record->attributeSet) != kVgSuccess) return false;
+        }
+        return true;
+    }
+
+    bool Faces() {
+        faces = (TVgMeshNode **)ZiGeometry_NewArray(s->numFaces, sizeof *faces, kVgTrue);
+        if (faces == NULL) return false;
+        for (TVgMeshComponentRecord *c = s->components[1]; c; c = c->next)
+            for (TVgMeshNode *f = c->members; f; f = f->next) {
+                TVgMeshNode *made = NULL;
+                for (TVgMeshRing *contour = f->rings; contour; contour = contour->next) {
+                    uint32_t n;
+                    if (!Contour(contour, &n)) return false;
+                    TVgObject set = NULL;
+                    if (made == NULL && ZiGeometry_DuplicateSharedObject(f->attributeSet, &set) != kVgSuccess)
+                        return false;
+                    TVgMeshNode *face = n >= 3 ? ZiMesh_FaceNew(dst, n, handles, set) : NULL;
+                    ZiShared_ReleaseHeld(&set);
+                    if (face == NULL || !EdgeSets(face, n)) return false;
+                    if (made == NULL) {
+                        made = face;
+                        if (!ZmAssert(f->index < s->numFaces)) return false;
+                        faces[f->index] = made;
+                    } else if (ZiMesh_FaceToContour(dst, made, face) == NULL) {
+                        return false;
+                    }
+                }
+            }
+        return true;
+    }
+
+    bool Corners() {
+        for (TVgMeshCorner *corner = s->cornerHead; corner; corner = corner->next) {
+            ZmAssert(corner->refCount > 0);
+            ZmAssert(corner->attributeSet != NULL);
+            TVgObject set = NULL;
+            if (ZiGeometry_DuplicateSharedObject(corner->attributeSet, &set) != kVgSuccess) return false;
+            int32_t uses = corner->refCount;
+            bool ok = true;
+            TVgMeshIterator it;
+            for (TVgMeshNode *f = ZiMesh_FirstVertexFace(corner->vertex, &it); f && ok; f = ZiMesh_NextVertexFace(&it)) {
+                TVgObject read = NULL;
+                if (ZiMesh_CornerGetAttributeSet(src, corner->vertex, f, &read) != kVgSuccess) continue;
+                if (read == corner->attributeSet) {
+                    ok = ZiMesh_CornerSetAttributeSet(dst, vertices[corner->vertex->index], faces[f->index], set) ==
+                         kVgSuccess;
+                    ZmAssert(--uses >= 0);
+                }
+                ZiShared_ReleaseHeld(&read);
+            }
+            ZiShared_ReleaseHeld(&set);
+            if (!ok) return false;
+            ZmAssert(uses == 0);
+        }
+        return true;
+    }
+
+};
+
+}  // namespace
+
+extern "C" {
+
+void ZiMesh_RefreshFacePlanes(TVgMeshPrivate *m) {
+    if (!(m->flags & ZcMeshCoordinatesChanged)) return;
+    TVgObject decomposition = iFullDecomposition(m);
+    if (decomposition == NULL) return;
+    TVgFullDecompData *d = ZiFullDecomp_GetData(decomposition);
+    if (!ZmAssert(d != NULL) || m->faceTable.planeSlots == NULL) return;
+    TVgPoint3D *points = NULL;
+    uint32_t capacity = 0, count = 0;
+    for (TVgMeshComponentRecord *c = m->components[1]; c; c = c->next) {
+        if (!(c->flags & ZcMeshComponentChanged)) continue;
+        for (TVgMeshNode *f = c->members; f; f = f->next) {
+            if (!(f->flags & ZcMeshNodeGeometryChanged) || f->index >= m->faceTable.numFaces) continue;
+            if (!ZiMesh_GatherFacePoints(f, &points, &capacity, &count)) {
+                ZiMemory_Free(points);
+                return;
+            }
+            const uint32_t slot = m->faceTable.planeSlots[f->index];
+            if (slot >= d->nPlanes) continue;
+            TVgPlaneEquation &plane = d->planes[slot];
+            if (count == 0 || !ZiPolygon_ComputePlaneEquation(count, points, &plane, sizeof(TVgPoint3D)))
+                plane.normal = TVgVector3D{1.0f, 0.0f, 0.0f};
+        }
+    }
+    ZiMemory_Free(points);
+}
+
+TVgBoolean ZiMesh_IsTriMeshDecompositionValid(TVgMeshPrivate *m, TVgObject view) {
+    if (!iIsType(m->decomposition, kVgGeometryTypeTriMesh)) return kVgFalse;
+    const uint32_t stamp = m->decompositionEditIndex;
+    if (ZiAttributeSet_GetLatestEditIndex() <= stamp) return kVgTrue;
+    TVgObject state = NULL;
+    if (view && ZiAttributeSet_GetViewState(view, &state) == kVgSuccess && state) {
+        const bool stale = (m->flags & ZcMeshUsesViewState) && iNewerThan(state, stamp);
+        ZiObject_Dispose(state);
+        if (stale) return kVgFalse;
+    }
+    if (iNewerThan(m->attributeSet, stamp)) return kVgFalse;
+    for (int kind = 0; kind < 2; ++kind)
+        for (TVgMeshComponentRecord *c = m->components[kind]; c; c = c->next)
+            for (TVgMeshNode *n = c->members; n; n = n->next) {
+                if (iNewerThan(n->attributeSet, stamp)) return kVgFalse;
+                if (kind == 0)
+                    for (TVgMeshRing *ring = n->rings; ring; ring = ring->next) {
+                        TVgMeshEdgeRef x = ring->edge;
+                        do {
+                            if (iNewerThan(x.record->attributeSet, stamp)) return kVgFalse;
+                            x = ZiMesh_Onext(x);
+                        } while (!ZiMeshEdgeRef_Equal(x, ring->edge));
+                    }
+            }
+    for (TVgMeshCorner *corner = m->cornerHead; corner; corner = corner->next)
+        if (iNewerThan(corner->attributeSet, stamp)) return kVgFalse;
+    return kVgTrue;
+}
+
+TVgStatus ZiMesh_StampDecomposition(TVgMeshPrivate *m) {
+    if (iIsType(m->decomposition, kVgGeometryTypeTriMesh))
+        m->decompositionEditIndex = ZiAttributeSet_GetLatestEditIndex();
+    return kVgSuccess;
+}
+
+TVgStatus ZiMesh_SubmitTriMeshDecomposition(TVgObject mesh, TVgObject view) {
+    TVgMeshPrivate *m = ZiMesh_GetPrivate(mesh);
+    if (m->decomposition && !ZiMesh_IsTriMeshDecompositionValid(m, view)) ZiMesh_DiscardDecompositions(m);
+    if (m->decomposition == NULL && !ZiMesh_BuildTriMesh(mesh, kVgTrue, &m->decomposition, view)) return kVgFailure;
+    TVgObject d = m->decomposition;
+    return ZiView_SubmitGeometry(view, d->header.objectClass, d, ZiObject_PeekData(d));
+}
+
+TVgStatus ZiMesh_SubmitFaces(TVgMeshPrivate *m, TVgObject view) {
+    for (TVgMeshComponentRecord *c = m->components[1]; c; c = c->next)
+        for (TVgMeshNode *f = c->members; f; f = f->next) {
+            const bool triangle = f->rings && f->rings->next == NULL && ZiMesh_FaceVertexCount(f) == 3;
+            if ((triangle ? iSubmitTriangle(m, f, view) : iSubmitPolygon(m, f, view)) != kVgSuccess) return kVgFailure;
+        }
+    return kVgSuccess;
+}
+
+TVgStatus ZiMesh_GetDecomposition(TVgObject mesh, const void *, TVgObject view) {
+    TVgMeshPrivate *m = ZiMesh_GetPrivate(mesh);
+    if (m->flags & ZcMeshRebuild) ZiMesh_DiscardDecompositions(m);
+    ZiMesh_RefreshFacePlanes(m);
+    if (ZiView_RendererHasGeometryMethod(view, ZiGeometry_FindClassByType(kVgGeometryTypeTriMesh))) {
+        if (ZiMesh_SubmitTriMeshDecomposition(mesh, view) == kVgSuccess) return ZiMesh_StampDecomposition(m);
+    }
+    return ZiMesh_SubmitFaces(m, view);
+}
+
+TVgStatus ZiMesh_Duplicate(TVgObject srcObject, const void *srcPrivate, TVgObject dstObject, void *dstPrivate) {
+    ZmAssert(srcObject != NULL);
+    ZmAssert(dstObject != NULL);
+    ZmAssert(srcPrivate != NULL);
+    ZmAssert(dstPrivate != NULL);
+    TDuplicate work;
+    work.src = srcObject;
+    work.dst = dstObject;
+    work.s = (TVgMeshPrivate *)srcPrivate;
+    work.d = (TVgMeshPrivate *)dstPrivate;
+    ZiMesh_UpdateIndices(work.s);
+    ZiMesh_NewMethod(dstObject, work.d, NULL);
+    ZiMesh_PrivateDelayUpdates(work.d);
+    bool ok = work.Vertices() && work.Faces() && work.Corners();
+    if (ZiMesh_PrivateResumeUpdates(work.d) != kVgSuccess) ok = false;
+    if (ok && ZiGeometry_DuplicateSharedObject(work.s->attributeSet, &work.d->attributeSet) != kVgSuccess) ok = false;
+    if (!ok) {
+        ZiMesh_ReleasePrivate(work.d);
+        return kVgFailure;
+    }
+    ZiMesh_OrderLists(work.d, 0, work.vertices, work.s->numVertices);
+    ZiMesh_OrderLists(work.d, 1, work.faces, work.s->numFaces);
+    ZiMesh_UpdateIndices(work.d);
+    return kVgSuccess;
+}
+
+}  // extern "C"

@@ -1,0 +1,296 @@
+/*
+ * Fuzz target: NURB curves, NURB patches and trimmed patches decoded from
+ * the input (orders, counts, control points and knots with their extreme
+ * values, a subdivision style) and drawn through a view: curves and patches
+ * through their exports as records and as objects, trimmed patches with raw
+ * trim curves through the tessellator's own entry. A triangle whose
+ * parameters lie outside the patch's domain aborts.
+ */
+#include "FuzzSupport.h"
+
+#include "Object/Object.h"
+#include "Object/ObjectHierarchy.h"
+#include "Object/AttributeSet.h"
+#include "Object/Shape/Geometry/Geometry.h"
+#include "Object/Shape/Geometry/GeometryBundle.h"
+#include "Object/Shape/Geometry/Nurbs/NURBPatch.h"
+#include "Object/Shape/Geometry/Nurbs/NURBPatchTess.h"
+#include "Object/View/View.h"
+#include "VgCamera.h"
+#include "VgDrawContext.h"
+#include "VgGeometry.h"
+#include "VgNURB.h"
+#include "VgStyle.h"
+#include "VgView.h"
+
+#include <float.h>
+#include <math.h>
+#include <stdlib.h>
+
+#include <vector>
+
+namespace {
+
+/* The input's bytes in order, 0 once they run out. */
+struct Reader {
+    const uint8_t *data;
+    size_t size, at = 0;
+    uint8_t Byte() { return at < size ? data[at++] : 0; }
+    uint32_t Below(uint32_t limit) { return Byte() % limit; }
+    /* Mostly small values in steps of 1/16, now and then an extreme one. */
+    float Special() {
+        static const float kSpecial[16] = {NAN,   INFINITY, -INFINITY, 1e30f, -1e30f, 1e-30f,   0.0f,    -0.0f,
+                                           1e7f,  1e-7f,    FLT_MAX,   FLT_MIN, 65536.0f, -1e7f, 0.5f, 3.0f};
+        return kSpecial[Byte() % 16];
+    }
+    float Coordinate() {
+        const uint8_t b = Byte();
+        return b >= 0xF0 ? Special() : (float)b / 16.0f - 4.0f;
+    }
+    float Weight() {
+        const uint8_t b = Byte();
+        return b >= 0xF0 ? Special() : 0.25f + (float)b / 64.0f;
+    }
+    /* Knots from a start, in steps that are now and then 0 (a repeat) or
+     * back (out of order). */
+    std::vector<float> Knots(uint64_t count) {
+        std::vector<float> knots;
+        float at = Byte() >= 0xF0 ? Special() : 0.0f;
+        for (uint64_t k = 0; k < count; ++k) {
+            knots.push_back(at);
+            const uint8_t b = Byte();
+            at += b == 0xFF ? -1.0f : b % 3 == 0 ? 0.0f : (float)(b % 16 + 1) / 8.0f;
+        }
+        return knots;
+    }
+};
+
+/* The counting renderer: it takes polylines and triangles, and checks that
+ * every triangle lies in the domain it was told. */
+float gDomain[4] = {-INFINITY, INFINITY, -INFINITY, INFINITY};
+
+TVgStatus TakeTriangle(TVgObject, void *, TVgObject, const void *data) {
+    const TVgTriangleData *t = (const TVgTriangleData *)data;
+    for (const TVgVertex3D &v : t->vertices) {
+        TVgParam2D uv = {0, 0};
+        if (v.attributeSet == NULL || ZiAttributeSet_Get(v.attributeSet, kVgAttributeTypeSurfaceUV, &uv) != kVgSuccess)
+            continue;
+        const float du = (gDomain[1] - gDomain[0]) * 1e-5f, dv = (gDomain[3] - gDomain[2]) * 1e-5f;
+        if (!(uv.u >= gDomain[0] - du && uv.u <= gDomain[1] + du && uv.v >= gDomain[2] - dv &&
+              uv.v <= gDomain[3] + dv))
+            abort();
+    }
+    return kVgSuccess;
+}
+TVgStatus TakePolyLine(TVgObject, void *, TVgObject, const void *) { return kVgSuccess; }
+TVgStatus StartFrame(TVgObject, void *, TVgObject) { return kVgSuccess; }
+TVgStatus StartPass(TVgObject, void *, TVgObject, TVgObject) { return kVgSuccess; }
+TVgViewStatus EndPass(TVgObject, void *) { return kVgViewStatusDone; }
+void Cancel(TVgObject, void *) {}
+template <typename F>
+TVgXFunctionPointer Fn(F f) {
+    return reinterpret_cast<TVgXFunctionPointer>(f);
+}
+TVgXFunctionPointer Geometries(TVgXMethodType type) {
+    return type == kVgGeometryTypeTriangle ? Fn(TakeTriangle) : type == kVgGeometryTypePolyLine ? Fn(TakePolyLine)
+                                                                                               : nullptr;
+}
+TVgXFunctionPointer RendererMeta(TVgXMethodType m) {
+    switch (m) {
+        case kVgXMethodTypeRendererStartFrame: return Fn(StartFrame);
+        case kVgXMethodTypeRendererStartPass: return Fn(StartPass);
+        case kVgXMethodTypeRendererEndPass: return Fn(EndPass);
+        case kVgXMethodTypeRendererCancel: return Fn(Cancel);
+        case kVgXMethodTypeRendererSubmitGeometryMetaHandler: return Fn(Geometries);
+        default: return nullptr;
+    }
+}
+
+/* Made once: a view on a small pixmap with a camera, and the renderer. */
+struct Scene {
+    uint32_t pixels[64 * 64] = {};
+    TVgObject view = nullptr, renderer = nullptr;
+};
+Scene &TheScene() {
+    static Scene scene;
+    if (scene.view) return scene;
+    FuzzStartLibrary();
+    TVgPixmapDrawContextData data = {};
+    data.pixmap = {scene.pixels, 64, 64, 64 * 4, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
+    TVgObject drawContext = VgPixmapDrawContext_New(&data);
+    scene.view = VgView_New();
+    VgView_SetDrawContext(scene.view, drawContext);
+    TVgViewAngleAspectCameraData c = {};
+    c.cameraData.placement = {{0, 0, 20}, {0, 0, 0}, {0, 1, 0}};
+    c.cameraData.range = {1.0f, 100.0f};
+    c.cameraData.viewPort = {{-1, 1}, 2, 2};
+    c.fov = 1.0f;
+    c.aspectRatioXToY = 1.0f;
+    TVgObject camera = VgViewAngleAspectCamera_New(&c);
+    VgView_SetCamera(scene.view, camera);
+    TVgXObjectClass rendererClass =
+        ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeRenderer, 'fznb', nullptr, RendererMeta, nullptr, 0, 0);
+    scene.renderer = ZmObject_New(rendererClass, nullptr);
+    return scene;
+}
+
+/* A style whose constant counts stay small enough for an input to finish
+ * quickly; the others as they come. */
+TVgSubdivisionStyleData Style(Reader &in) {
+    TVgSubdivisionStyleData s;
+    s.method = (TVgSubdivisionMethod)in.Below(4);
+    const float small[8] = {0.5f, 1.0f, 2.0f, 3.5f, 8.0f, 150.0f, -2.0f, NAN};
+    const float tolerance[8] = {0.0f, 1e-6f, 0.05f, 0.5f, 2.0f, 20.0f, -1.0f, NAN};
+    s.c1 = s.method == kVgSubdivisionMethodConstant ? small[in.Below(8)] : tolerance[in.Below(8)];
+    s.c2 = small[in.Below(8)];
+    return s;
+}
+
+void Draw(Scene &scene, const TVgSubdivisionStyleData &style, void (*submit)(void *, TVgObject), void *context) {
+    ZiView_Start(scene.view, scene.renderer);
+    VgSubdivisionStyle_Submit(&style, scene.view);
+    submit(context, scene.view);
+    ZiView_End(scene.view, nullptr);
+}
+
+struct Curve {
+    std::vector<TVgRationalPoint4D> points;
+    std::vector<float> knots;
+    TVgNURBCurveData data;
+};
+void CurveCase(Reader &in, Scene &scene) {
+    Curve c;
+    const uint32_t order = 1 + in.Below(17), n = order - 1 + in.Below(6);
+    for (uint32_t i = 0; i < n; ++i) {
+        const float w = in.Weight();
+        c.points.push_back({in.Coordinate() * w, in.Coordinate() * w, in.Coordinate() * w, w});
+    }
+    c.knots = in.Knots((uint64_t)n + order);
+    c.data = {order, n, c.points.data(), c.knots.data(), nullptr};
+    const TVgSubdivisionStyleData style = Style(in);
+    Draw(scene, style, [](void *p, TVgObject view) { VgNURBCurve_Submit(&((Curve *)p)->data, view); }, &c);
+    TVgObject curve = VgNURBCurve_New(&c.data);
+    if (curve == NULL) return;
+    /* Twice: the second draw may take the cached polyline. */
+    for (int k = 0; k < 2; ++k)
+        Draw(scene, style, [](void *p, TVgObject view) { VgObject_Submit((TVgObject)p, view); }, curve);
+    ZiObject_Dispose(curve);
+}
+
+struct Patch {
+    std::vector<TVgRationalPoint4D> points;
+    std::vector<float> uKnots, vKnots;
+    TVgNURBPatchData data;
+};
+void DecodePatch(Reader &in, Patch *p) {
+    const uint32_t uOrder = 1 + in.Below(12), vOrder = 1 + in.Below(12);
+    const uint32_t columns = uOrder - 1 + in.Below(4), rows = vOrder - 1 + in.Below(4);
+    for (uint32_t k = 0; k < rows * columns; ++k) {
+        const float w = in.Weight();
+        p->points.push_back({in.Coordinate() * w, in.Coordinate() * w, in.Coordinate() * w, w});
+    }
+    p->uKnots = in.Knots((uint64_t)columns + uOrder);
+    p->vKnots = in.Knots((uint64_t)rows + vOrder);
+    p->data = {uOrder, vOrder, rows, columns, p->points.data(), p->uKnots.data(), p->vKnots.data(), 0, NULL, NULL};
+}
+
+void PatchCase(Reader &in, Scene &scene) {
+    Patch p;
+    DecodePatch(in, &p);
+    const TVgSubdivisionStyleData style = Style(in);
+    Draw(scene, style, [](void *q, TVgObject view) { VgNURBPatch_Submit(&((Patch *)q)->data, view); }, &p);
+    TVgObject patch = VgNURBPatch_New(&p.data);
+    if (patch == NULL) return;
+    Draw(scene, style, [](void *q, TVgObject view) { VgObject_Submit((TVgObject)q, view); }, patch);
+    ZiObject_Dispose(patch);
+}
+
+/* What the patch class makes sure of before it calls the tessellator. */
+bool Tessellable(const TVgNURBPatchData &d) { return ZiNURBPatch_ValidateData(&d) == kVgSuccess; }
+
+/* The patch class's clamps, and a cap on the constant counts. */
+TVgSubdivisionStyleData Clamped(TVgSubdivisionStyleData s) {
+    if (s.method == kVgSubdivisionMethodConstant) {
+        s.c1 = s.c1 >= 1.0f && s.c1 <= 16.0f ? s.c1 : 1.0f;
+        s.c2 = s.c2 >= 1.0f && s.c2 <= 16.0f ? s.c2 : 1.0f;
+    } else if (s.method == kVgSubdivisionMethodWorldSpace) {
+        if (!(s.c1 >= 0.00001f)) s.c1 = 0.00001f;
+    } else if (s.method == kVgSubdivisionMethodScreenSpace) {
+        if (!(s.c1 >= 0.5f)) s.c1 = 0.5f;
+    }
+    return s;
+}
+
+struct Trimmed {
+    Patch patch;
+    TVgNURBPatchTessData data;
+    std::vector<std::vector<TVgRationalPoint3D>> points;
+    std::vector<std::vector<float>> knots;
+    std::vector<TVgTrimCurveNode> nodes;
+    TVgSubdivisionStyleData style;
+    bool wantResult;
+};
+
+void TrimmedCase(Reader &in, Scene &scene) {
+    Trimmed t;
+    DecodePatch(in, &t.patch);
+    const TVgNURBPatchData &d = t.patch.data;
+    if (!Tessellable(d)) return;
+    const float u0 = d.uKnots[d.uOrder - 1], u1 = d.uKnots[d.numColumns];
+    const float v0 = d.vKnots[d.vOrder - 1], v1 = d.vKnots[d.numRows];
+    /* Trim points mostly over the domain, a sixteenth of it a step. */
+    for (uint32_t c = in.Below(5); c > 0; --c) {
+        const uint32_t order = 1 + in.Below(12), n = in.Below(10);
+        std::vector<TVgRationalPoint3D> points;
+        for (uint32_t i = 0; i < n; ++i) {
+            const float w = in.Weight();
+            const float u = u0 + (in.Coordinate() + 4.0f) / 12.0f * (u1 - u0);
+            const float v = v0 + (in.Coordinate() + 4.0f) / 12.0f * (v1 - v0);
+            points.push_back({u * w, v * w, w});
+        }
+        t.points.push_back(points);
+        t.knots.push_back(in.Knots((uint64_t)n + order));
+        t.nodes.push_back({n, order, NULL, NULL, NULL});
+    }
+    for (size_t k = 0; k < t.nodes.size(); ++k) {
+        t.nodes[k].knots = t.knots[k].data();
+        t.nodes[k].controlPoints = t.points[k].data();
+        t.nodes[k].next = k + 1 < t.nodes.size() ? &t.nodes[k + 1] : NULL;
+    }
+    t.data = {(int32_t)d.uOrder,   (int32_t)d.vOrder, d.numColumns, d.numRows, d.uKnots, d.vKnots, d.controlPoints,
+              t.nodes.empty() ? NULL : t.nodes.data()};
+    t.style = Clamped(Style(in));
+    t.wantResult = in.Byte() & 1;
+    gDomain[0] = u0;
+    gDomain[1] = u1;
+    gDomain[2] = v0;
+    gDomain[3] = v1;
+    Draw(scene, t.style,
+         [](void *p, TVgObject view) {
+             Trimmed &t = *(Trimmed *)p;
+             TVgObject bundle = t.wantResult ? ZiGeometryBundle_New() : NULL;
+             if (t.wantResult && bundle == NULL) return;
+             ZiNURBPatchTess_Tesselate(NULL, &t.data, NULL, &t.style, t.wantResult, bundle, view);
+             if (bundle) {
+                 ZiGeometry_Submit(bundle, view);
+                 ZiObject_Dispose(bundle);
+             }
+         },
+         &t);
+    gDomain[0] = gDomain[2] = -INFINITY;
+    gDomain[1] = gDomain[3] = INFINITY;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    Scene &scene = TheScene();
+    if (scene.view == NULL || scene.renderer == NULL) return 0;
+    Reader in{data, size};
+    switch (in.Below(3)) {
+        case 0: CurveCase(in, scene); break;
+        case 1: PatchCase(in, scene); break;
+        default: TrimmedCase(in, scene); break;
+    }
+    return 0;
+}

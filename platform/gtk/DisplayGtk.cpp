@@ -1,0 +1,903 @@
+/*
+ * The GTK 3 display backend: each top-level window of the platform is a
+ * GtkWindow with its menu bar and one drawing area that shows the window's
+ * composite, so the screen holds exactly the pixels the platform drew. The
+ * desktop's input becomes posted messages for the window under the pointer
+ * (or the one with the capture or the focus); boxes, file and colour
+ * dialogs, dialog templates and popup menus are GTK's own, run in nested
+ * loops; the clipboard offers the platform's formats under their names and
+ * drops take file URIs.
+ */
+#include "DisplayBackend.h"
+#include "Shell.h"
+
+#include <gtk/gtk.h>
+
+#include <map>
+#include <stdio.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+const ZpDisplayHost *gHost;
+
+struct TopLevel {
+    HWND hwnd;
+    GtkWidget *window;
+    GtkWidget *menubar;
+    GtkWidget *area;
+    bool fitted; /* the area has had its first size; the user may resize it */
+    bool placing; /* the platform itself moves or resizes the window */
+};
+
+std::map<HWND, TopLevel *> gTops;
+GdkEvent *gLastEvent; /* the newest button or key event, to start menus from */
+
+TopLevel *iTop_Of(HWND window) {
+    HWND top = window ? gHost->TopLevel(window) : nullptr;
+    auto it = gTops.find(top);
+    return it == gTops.end() ? nullptr : it->second;
+}
+
+GtkWindow *iTop_Window(HWND owner) {
+    TopLevel *top = iTop_Of(owner);
+    return top ? GTK_WINDOW(top->window) : nullptr;
+}
+
+void iEvent_Keep(GdkEvent *event) {
+    if (gLastEvent) gdk_event_free(gLastEvent);
+    gLastEvent = gdk_event_copy(event);
+}
+
+void iClient_Size(HWND window, LONG *width, LONG *height) {
+    RECT client{0, 0, 0, 0};
+    GetClientRect(window, &client);
+    *width = client.right;
+    *height = client.bottom;
+}
+
+/* A menu text as GTK shows it: '&' marks the mnemonic, '_' is doubled; the
+ * part after a tab names the keys. */
+std::string iMenu_Label(const char *text, std::string *keys) {
+    std::string label;
+    for (const char *c = text; *c; ++c) {
+        if (*c == '\t') {
+            if (keys) *keys = c + 1;
+            break;
+        }
+        if (*c == '&' && c[1] == '&') {
+            label += '&';
+            ++c;
+        } else if (*c == '&') {
+            label += '_';
+        } else if (*c == '_') {
+            label += "__";
+        } else {
+            label += *c;
+        }
+    }
+    return label;
+}
+
+/* "Ctrl+Shift+S" as a key and its modifiers. */
+bool iKeys_Parse(const std::string &keys, guint *key, GdkModifierType *modifiers) {
+    *modifiers = (GdkModifierType)0;
+    std::string rest = keys;
+    struct Prefix {
+        const char *text;
+        GdkModifierType mask;
+    };
+    for (bool found = true; found;) {
+        found = false;
+        for (Prefix p : {Prefix{"Ctrl+", GDK_CONTROL_MASK}, Prefix{"Shift+", GDK_SHIFT_MASK}, Prefix{"Alt+", GDK_MOD1_MASK}}) {
+            if (rest.compare(0, strlen(p.text), p.text) == 0) {
+                rest.erase(0, strlen(p.text));
+                *modifiers = (GdkModifierType)(*modifiers | p.mask);
+                found = true;
+            }
+        }
+    }
+    if (rest.size() == 1) {
+        *key = gdk_unicode_to_keyval((guint32)g_ascii_tolower(rest[0]));
+        return true;
+    }
+    *key = gdk_keyval_from_name(rest.c_str());
+    return *key != GDK_KEY_VoidSymbol && *key != 0;
+}
+
+/* ---- Menus ---- */
+
+void iMenu_Activated(GtkMenuItem *item, gpointer data) {
+    HWND owner = static_cast<HWND>(data);
+    UINT id = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(item), "zp-id"));
+    if (IsWindow(owner)) PostMessageA(owner, WM_COMMAND, id, 0);
+}
+
+void iPopup_Chosen(GtkMenuItem *item, gpointer data) {
+    *static_cast<UINT *>(data) = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(item), "zp-id"));
+}
+
+/* The items of a platform menu into a GTK menu: enabled or greyed, checked
+ * or not, with their key texts. `activate` is called with `data`. */
+void iMenu_Fill(GtkWidget *shell, HMENU menu, GCallback activate, gpointer data) {
+    int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        UINT state = GetMenuState(menu, (UINT)i, MF_BYPOSITION);
+        GtkWidget *item;
+        if (state & MF_SEPARATOR) {
+            item = gtk_separator_menu_item_new();
+        } else {
+            char text[256] = "";
+            GetMenuStringA(menu, (UINT)i, text, sizeof text, MF_BYPOSITION);
+            std::string keys;
+            std::string label = iMenu_Label(text, &keys);
+            if (state & MF_CHECKED) {
+                item = gtk_check_menu_item_new_with_mnemonic(label.c_str());
+                gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), TRUE);
+            } else {
+                item = gtk_menu_item_new_with_mnemonic(label.c_str());
+            }
+            guint key;
+            GdkModifierType modifiers;
+            GtkWidget *child = gtk_bin_get_child(GTK_BIN(item));
+            if (!keys.empty() && GTK_IS_ACCEL_LABEL(child) && iKeys_Parse(keys, &key, &modifiers))
+                gtk_accel_label_set_accel(GTK_ACCEL_LABEL(child), key, modifiers);
+            if (state & (MF_GRAYED | MF_DISABLED)) gtk_widget_set_sensitive(item, FALSE);
+            if (HMENU submenu = GetSubMenu(menu, i)) {
+                GtkWidget *sub = gtk_menu_new();
+                iMenu_Fill(sub, submenu, activate, data);
+                gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), sub);
+            } else {
+                g_object_set_data(G_OBJECT(item), "zp-id", GUINT_TO_POINTER(GetMenuItemID(menu, i)));
+                g_signal_connect(item, "activate", activate, data);
+            }
+        }
+        gtk_menu_shell_append(GTK_MENU_SHELL(shell), item);
+    }
+    gtk_widget_show_all(shell);
+}
+
+/* The user opens one of the menu bar's menus: the window sets its menu's
+ * state (WM_INITMENU), and the menu is made anew from it. */
+void iMenuBar_Selected(GtkMenuItem *item, gpointer data) {
+    TopLevel *top = static_cast<TopLevel *>(data);
+    HMENU bar = GetMenu(top->hwnd);
+    if (!bar) return;
+    SendMessageA(top->hwnd, WM_INITMENU, (WPARAM)bar, 0);
+    if (!IsWindow(top->hwnd) || GetMenu(top->hwnd) != bar) return;
+    int position = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), "zp-position"));
+    HMENU submenu = GetSubMenu(bar, position);
+    GtkWidget *menu = gtk_menu_item_get_submenu(item);
+    if (!submenu || !menu) return;
+    GList *children = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList *c = children; c; c = c->next) gtk_widget_destroy(GTK_WIDGET(c->data));
+    g_list_free(children);
+    iMenu_Fill(menu, submenu, G_CALLBACK(iMenu_Activated), top->hwnd);
+}
+
+GtkWidget *iMenuBar_Make(TopLevel *top, HMENU bar) {
+    GtkWidget *menubar = gtk_menu_bar_new();
+    int count = GetMenuItemCount(bar);
+    for (int i = 0; i < count; ++i) {
+        char text[256] = "";
+        GetMenuStringA(bar, (UINT)i, text, sizeof text, MF_BYPOSITION);
+        GtkWidget *item = gtk_menu_item_new_with_mnemonic(iMenu_Label(text, nullptr).c_str());
+        g_object_set_data(G_OBJECT(item), "zp-position", GINT_TO_POINTER(i));
+        if (GetMenuState(bar, (UINT)i, MF_BYPOSITION) & MF_RIGHTJUSTIFY) {
+            G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+            gtk_menu_item_set_right_justified(GTK_MENU_ITEM(item), TRUE);
+            G_GNUC_END_IGNORE_DEPRECATIONS
+        }
+        if (HMENU submenu = GetSubMenu(bar, i)) {
+            GtkWidget *menu = gtk_menu_new();
+            iMenu_Fill(menu, submenu, G_CALLBACK(iMenu_Activated), top->hwnd);
+            gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), menu);
+            g_signal_connect(item, "select", G_CALLBACK(iMenuBar_Selected), top);
+        }
+        gtk_menu_shell_append(GTK_MENU_SHELL(menubar), item);
+    }
+    return menubar;
+}
+
+/* ---- Input ---- */
+
+/* The platform's key state follows the modifiers the desktop reports. */
+void iKeys_Follow(guint state) {
+    ZpKeyboard_SetKey(VK_SHIFT, (state & GDK_SHIFT_MASK) ? TRUE : FALSE);
+    ZpKeyboard_SetKey(VK_CONTROL, (state & GDK_CONTROL_MASK) ? TRUE : FALSE);
+    ZpKeyboard_SetKey(VK_MENU, (state & GDK_MOD1_MASK) ? TRUE : FALSE);
+}
+
+WPARAM iMouse_Keys(guint state) {
+    WPARAM keys = 0;
+    if (state & GDK_BUTTON1_MASK) keys |= MK_LBUTTON;
+    if (state & GDK_BUTTON3_MASK) keys |= MK_RBUTTON;
+    if (state & GDK_SHIFT_MASK) keys |= MK_SHIFT;
+    if (state & GDK_CONTROL_MASK) keys |= MK_CONTROL;
+    return keys;
+}
+
+/* The window a pointer event at a client point of the top-level window is
+ * for: the one with the capture, else the one under the pointer. */
+HWND iMouse_Target(TopLevel *top, double x, double y, POINT *point) {
+    *point = POINT{(LONG)x, (LONG)y};
+    HWND capture = GetCapture();
+    if (capture && iTop_Of(capture) == top) {
+        ClientToScreen(top->hwnd, point);
+        ScreenToClient(capture, point);
+        return capture;
+    }
+    return gHost->WindowAt(top->hwnd, point);
+}
+
+void iMouse_Post(TopLevel *top, UINT message, WPARAM keys, double x, double y, guint32 time) {
+    POINT point;
+    HWND target = iMouse_Target(top, x, y, &point);
+    if (!target) return;
+    MSG posted{target, message, keys, MAKELPARAM(point.x, point.y), time, point, 0};
+    gHost->PostInput(&posted);
+}
+
+gboolean iArea_Button(GtkWidget *, GdkEventButton *event, gpointer data) {
+    TopLevel *top = static_cast<TopLevel *>(data);
+    /* Double and triple clicks come as plain clicks too; the windows here
+     * ask for none. */
+    if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
+    if (event->button != 1 && event->button != 3) return TRUE;
+    iEvent_Keep((GdkEvent *)event);
+    iKeys_Follow(event->state);
+    bool press = event->type == GDK_BUTTON_PRESS;
+    WPARAM keys = iMouse_Keys(event->state);
+    WPARAM button = event->button == 1 ? MK_LBUTTON : MK_RBUTTON;
+    keys = press ? (keys | button) : (keys & ~button);
+    UINT message = event->button == 1 ? (press ? WM_LBUTTONDOWN : WM_LBUTTONUP)
+                                      : (press ? WM_RBUTTONDOWN : WM_RBUTTONUP);
+    iMouse_Post(top, message, keys, event->x, event->y, event->time);
+    return TRUE;
+}
+
+gboolean iArea_Motion(GtkWidget *, GdkEventMotion *event, gpointer data) {
+    iKeys_Follow(event->state);
+    iMouse_Post(static_cast<TopLevel *>(data), WM_MOUSEMOVE, iMouse_Keys(event->state), event->x, event->y,
+                event->time);
+    return TRUE;
+}
+
+WPARAM iKey_Virtual(guint keyval) {
+    guint32 c = gdk_keyval_to_unicode(gdk_keyval_to_upper(keyval));
+    if (c >= 'A' && c <= 'Z') return c;
+    if (c >= '0' && c <= '9') return c;
+    if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12) return VK_F1 + (keyval - GDK_KEY_F1);
+    switch (keyval) {
+        case GDK_KEY_Left: return VK_LEFT;
+        case GDK_KEY_Up: return VK_UP;
+        case GDK_KEY_Right: return VK_RIGHT;
+        case GDK_KEY_Down: return VK_DOWN;
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter: return VK_RETURN;
+        case GDK_KEY_Escape: return VK_ESCAPE;
+        case GDK_KEY_space: return VK_SPACE;
+        case GDK_KEY_Tab: return VK_TAB;
+        case GDK_KEY_BackSpace: return VK_BACK;
+        case GDK_KEY_Delete: return VK_DELETE;
+        case GDK_KEY_slash:
+        case GDK_KEY_question: return VK_OEM_2;
+        case GDK_KEY_Shift_L:
+        case GDK_KEY_Shift_R: return VK_SHIFT;
+        case GDK_KEY_Control_L:
+        case GDK_KEY_Control_R: return VK_CONTROL;
+        case GDK_KEY_Alt_L:
+        case GDK_KEY_Alt_R: return VK_MENU;
+        default: return 0;
+    }
+}
+
+/* Whether an Alt key opens one of the menu bar's menus by its mnemonic. */
+bool iKey_IsMnemonic(TopLevel *top, guint keyval) {
+    HMENU bar = GetMenu(top->hwnd);
+    guint32 c = g_unichar_tolower(gdk_keyval_to_unicode(keyval));
+    int count = bar ? GetMenuItemCount(bar) : 0;
+    for (int i = 0; i < count && c; ++i) {
+        char text[256] = "";
+        GetMenuStringA(bar, (UINT)i, text, sizeof text, MF_BYPOSITION);
+        const char *amp = strchr(text, '&');
+        if (amp && (guint32)g_ascii_tolower(amp[1]) == c) return true;
+    }
+    return false;
+}
+
+gboolean iWindow_Key(GtkWidget *, GdkEventKey *event, gpointer data) {
+    TopLevel *top = static_cast<TopLevel *>(data);
+    bool press = event->type == GDK_KEY_PRESS;
+    bool alt = (event->state & GDK_MOD1_MASK) != 0;
+    /* Alt and a menu's mnemonic open that menu, as GTK does. */
+    if (press && alt && iKey_IsMnemonic(top, event->keyval)) return FALSE;
+    if (press) iEvent_Keep((GdkEvent *)event);
+    iKeys_Follow(event->state);
+    WPARAM key = iKey_Virtual(event->keyval);
+    if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) ZpKeyboard_SetKey((int)key, press ? TRUE : FALSE);
+    if (!key) return TRUE;
+    bool system = alt || key == VK_F10 || key == VK_MENU;
+    UINT message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    HWND focus = GetFocus();
+    HWND target = focus && iTop_Of(focus) == top ? focus : top->hwnd;
+    DWORD character = 0;
+    if (!(event->state & GDK_CONTROL_MASK)) {
+        guint32 c = gdk_keyval_to_unicode(event->keyval);
+        if (c >= 0x20 && c != 0x7F) character = c;
+    }
+    MSG posted{target, message, key, (LPARAM)((alt ? 0x20000000 : 0) | 1), event->time, POINT{0, 0}, character};
+    gHost->PostInput(&posted);
+    return TRUE;
+}
+
+gboolean iWindow_Delete(GtkWidget *, GdkEvent *, gpointer data) {
+    PostMessageA(static_cast<TopLevel *>(data)->hwnd, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+gboolean iWindow_Focus(GtkWidget *, GdkEventFocus *event, gpointer data) {
+    TopLevel *top = static_cast<TopLevel *>(data);
+    if (event->in) {
+        HWND focus = GetFocus();
+        if (!focus || iTop_Of(focus) != top) SetFocus(top->hwnd);
+    }
+    return FALSE;
+}
+
+/* The window moved on the screen: the platform's client origin follows. */
+gboolean iWindow_Configure(GtkWidget *, GdkEventConfigure *, gpointer data) {
+    TopLevel *top = static_cast<TopLevel *>(data);
+    GdkWindow *window = gtk_widget_get_window(top->area);
+    if (!window || top->placing) return FALSE;
+    int x = 0, y = 0;
+    gdk_window_get_origin(window, &x, &y);
+    RECT rect;
+    GetWindowRect(top->hwnd, &rect);
+    if (rect.left != x || rect.top != y) {
+        top->placing = true;
+        SetWindowPos(top->hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        top->placing = false;
+    }
+    return FALSE;
+}
+
+/* ---- Drawing and sizes ---- */
+
+gboolean iArea_Draw(GtkWidget *, cairo_t *cr, gpointer data) {
+    TopLevel *top = static_cast<TopLevel *>(data);
+    LONG width, height;
+    iClient_Size(top->hwnd, &width, &height);
+    if (width <= 0 || height <= 0) return TRUE;
+    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_flush(surface);
+    ZpWindow_Composite(top->hwnd, cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface), width,
+                       height);
+    cairo_surface_mark_dirty(surface);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(surface);
+    return TRUE;
+}
+
+/* The user resized the window: the client area takes the new size. */
+void iArea_Allocated(GtkWidget *widget, GdkRectangle *allocation, gpointer data) {
+    TopLevel *top = static_cast<TopLevel *>(data);
+    LONG width, height;
+    iClient_Size(top->hwnd, &width, &height);
+    if (!top->fitted) {
+        if (allocation->width != width || allocation->height != height) return;
+        /* From now on the window may be made smaller than it started. */
+        top->fitted = true;
+        gtk_widget_set_size_request(widget, 1, 1);
+        return;
+    }
+    if (top->placing || (allocation->width == width && allocation->height == height)) return;
+    RECT rect;
+    GetWindowRect(top->hwnd, &rect);
+    top->placing = true;
+    MoveWindow(top->hwnd, rect.left, rect.top, allocation->width, allocation->height, TRUE);
+    top->placing = false;
+}
+
+void iArea_Realized(GtkWidget *widget, gpointer) {
+    /* Every motion counts: a drag is followed step by step. */
+    gdk_window_set_event_compression(gtk_widget_get_window(widget), FALSE);
+    if (GdkWindow *toplevel = gtk_widget_get_window(gtk_widget_get_toplevel(widget)))
+        gdk_window_set_event_compression(toplevel, FALSE);
+}
+
+/* ---- Drops ---- */
+
+void iArea_Dropped(GtkWidget *, GdkDragContext *context, gint x, gint y, GtkSelectionData *selection, guint,
+                   guint time, gpointer data) {
+    TopLevel *top = static_cast<TopLevel *>(data);
+    gchar **uris = gtk_selection_data_get_uris(selection);
+    std::vector<std::string> names;
+    for (gchar **uri = uris; uri && *uri; ++uri) {
+        if (gchar *name = g_filename_from_uri(*uri, nullptr, nullptr)) {
+            names.push_back(name);
+            g_free(name);
+        }
+    }
+    g_strfreev(uris);
+    POINT point{x, y};
+    HWND window = gHost->WindowAt(top->hwnd, &point);
+    while (window && !(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES))
+        window = (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr;
+    bool taken = false;
+    if (window && !names.empty()) {
+        std::vector<const char *> list;
+        for (const std::string &n : names) list.push_back(n.c_str());
+        if (HDROP drop = ZpDrop_New(list.data(), (UINT)list.size())) taken = PostMessageA(window, WM_DROPFILES, (WPARAM)drop, 0);
+    }
+    gtk_drag_finish(context, taken ? TRUE : FALSE, FALSE, time);
+}
+
+/* ---- Windows ---- */
+
+bool iWindow_IsDialog(HWND window) {
+    char name[16] = "";
+    GetClassNameA(window, name, sizeof name);
+    return strcmp(name, "#32770") == 0;
+}
+
+void iBackend_WindowCreated(HWND hwnd) {
+    if (gTops.count(hwnd) || iWindow_IsDialog(hwnd)) return;
+    TopLevel *top = new TopLevel{hwnd, nullptr, nullptr, nullptr, false, false};
+    top->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    char title[1024] = "";
+    GetWindowTextA(hwnd, title, sizeof title);
+    gtk_window_set_title(GTK_WINDOW(top->window), title);
+    GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_container_add(GTK_CONTAINER(top->window), box);
+    if (HMENU bar = GetMenu(hwnd)) {
+        top->menubar = iMenuBar_Make(top, bar);
+        gtk_box_pack_start(GTK_BOX(box), top->menubar, FALSE, FALSE, 0);
+    }
+    top->area = gtk_drawing_area_new();
+    LONG width, height;
+    iClient_Size(hwnd, &width, &height);
+    gtk_widget_set_size_request(top->area, width, height);
+    gtk_widget_set_can_focus(top->area, TRUE);
+    gtk_widget_add_events(top->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+    gtk_box_pack_start(GTK_BOX(box), top->area, TRUE, TRUE, 0);
+    static const GtkTargetEntry kUris[] = {{const_cast<gchar *>("text/uri-list"), 0, 0}};
+    gtk_drag_dest_set(top->area, GTK_DEST_DEFAULT_ALL, kUris, 1, GDK_ACTION_COPY);
+    g_signal_connect(top->area, "draw", G_CALLBACK(iArea_Draw), top);
+    g_signal_connect(top->area, "size-allocate", G_CALLBACK(iArea_Allocated), top);
+    g_signal_connect(top->area, "realize", G_CALLBACK(iArea_Realized), top);
+    g_signal_connect(top->area, "button-press-event", G_CALLBACK(iArea_Button), top);
+    g_signal_connect(top->area, "button-release-event", G_CALLBACK(iArea_Button), top);
+    g_signal_connect(top->area, "motion-notify-event", G_CALLBACK(iArea_Motion), top);
+    g_signal_connect(top->area, "drag-data-received", G_CALLBACK(iArea_Dropped), top);
+    g_signal_connect(top->window, "key-press-event", G_CALLBACK(iWindow_Key), top);
+    g_signal_connect(top->window, "key-release-event", G_CALLBACK(iWindow_Key), top);
+    g_signal_connect(top->window, "delete-event", G_CALLBACK(iWindow_Delete), top);
+    g_signal_connect(top->window, "focus-in-event", G_CALLBACK(iWindow_Focus), top);
+    g_signal_connect(top->window, "configure-event", G_CALLBACK(iWindow_Configure), top);
+    gtk_widget_show_all(box);
+    RECT rect;
+    GetWindowRect(hwnd, &rect);
+    if (rect.left || rect.top) gtk_window_move(GTK_WINDOW(top->window), rect.left, rect.top);
+    gTops[hwnd] = top;
+}
+
+void iBackend_WindowDestroyed(HWND hwnd) {
+    auto it = gTops.find(hwnd);
+    if (it == gTops.end()) return;
+    TopLevel *top = it->second;
+    gTops.erase(it);
+    gtk_widget_destroy(top->window);
+    delete top;
+}
+
+void iBackend_WindowShown(HWND hwnd, BOOL shown) {
+    auto it = gTops.find(hwnd);
+    if (it == gTops.end()) return;
+    if (shown)
+        gtk_widget_show(it->second->window);
+    else
+        gtk_widget_hide(it->second->window);
+}
+
+void iBackend_WindowPlaced(HWND hwnd) {
+    auto it = gTops.find(hwnd);
+    if (it == gTops.end() || it->second->placing) return;
+    TopLevel *top = it->second;
+    RECT rect;
+    GetWindowRect(hwnd, &rect);
+    top->placing = true;
+    gtk_window_move(GTK_WINDOW(top->window), rect.left, rect.top);
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(top->area, &allocation);
+    LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (top->fitted && (allocation.width != width || allocation.height != height)) {
+        /* The window grows or shrinks by what the client area changes. */
+        int windowWidth, windowHeight;
+        gtk_window_get_size(GTK_WINDOW(top->window), &windowWidth, &windowHeight);
+        gtk_window_resize(GTK_WINDOW(top->window), windowWidth + (width - allocation.width),
+                          windowHeight + (height - allocation.height));
+    }
+    top->placing = false;
+    gtk_widget_queue_draw(top->area);
+}
+
+void iBackend_WindowTitled(HWND hwnd) {
+    auto it = gTops.find(hwnd);
+    if (it == gTops.end()) return;
+    char title[1024] = "";
+    GetWindowTextA(hwnd, title, sizeof title);
+    gtk_window_set_title(GTK_WINDOW(it->second->window), title);
+}
+
+void iBackend_WindowDamaged(HWND hwnd) {
+    auto it = gTops.find(hwnd);
+    if (it != gTops.end()) gtk_widget_queue_draw(it->second->area);
+}
+
+void iBackend_Wait(void) { g_main_context_iteration(nullptr, TRUE); }
+
+void iBackend_CursorChanged(HCURSOR cursor) {
+    UINT id = 0;
+    BOOL system = FALSE;
+    const char *name = "default";
+    if (cursor && gHost->CursorInfo(cursor, &id, &system)) {
+        if (system && id == 32514)
+            name = "wait";
+        else if (system && id == 32646)
+            name = "move";
+        else if (!system)
+            name = "grab";
+    }
+    GdkDisplay *display = gdk_display_get_default();
+    GdkCursor *shape = gdk_cursor_new_from_name(display, name);
+    for (auto &entry : gTops)
+        if (GdkWindow *window = gtk_widget_get_window(entry.second->area)) gdk_window_set_cursor(window, shape);
+    if (shape) g_object_unref(shape);
+    gdk_display_flush(display);
+}
+
+void iBackend_CaptureChanged(HWND window) {
+    GdkSeat *seat = gdk_display_get_default_seat(gdk_display_get_default());
+    TopLevel *top = window ? iTop_Of(window) : nullptr;
+    GdkWindow *gdkWindow = top ? gtk_widget_get_window(top->area) : nullptr;
+    if (gdkWindow)
+        gdk_seat_grab(seat, gdkWindow, GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, nullptr, nullptr, nullptr, nullptr);
+    else
+        gdk_seat_ungrab(seat);
+}
+
+void iBackend_ScreenSize(LONG *width, LONG *height) {
+    GdkDisplay *display = gdk_display_get_default();
+    GdkMonitor *monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+    GdkRectangle geometry{0, 0, 1024, 768};
+    if (monitor) gdk_monitor_get_geometry(monitor, &geometry);
+    *width = geometry.x + geometry.width;
+    *height = geometry.y + geometry.height;
+}
+
+/* A nested loop that ends when told. */
+struct Nested {
+    GMainLoop *loop = g_main_loop_new(nullptr, FALSE);
+    ~Nested() { g_main_loop_unref(loop); }
+    void Run() { g_main_loop_run(loop); }
+    static gboolean Quit(gpointer data) {
+        g_main_loop_quit(static_cast<GMainLoop *>(data));
+        return G_SOURCE_REMOVE;
+    }
+};
+
+void iPopup_Done(GtkMenuShell *, gpointer data) { g_idle_add(Nested::Quit, data); }
+
+UINT iBackend_TrackPopupMenu(HMENU menu, int x, int y, HWND owner) {
+    TopLevel *top = iTop_Of(owner);
+    if (!top || !gtk_widget_get_window(top->area)) return 0;
+    UINT chosen = 0;
+    GtkWidget *popup = gtk_menu_new();
+    iMenu_Fill(popup, menu, G_CALLBACK(iPopup_Chosen), &chosen);
+    gtk_menu_attach_to_widget(GTK_MENU(popup), top->area, nullptr);
+    POINT point{x, y};
+    ScreenToClient(top->hwnd, &point);
+    GdkRectangle at{(int)point.x, (int)point.y, 1, 1};
+    Nested nested;
+    g_signal_connect(popup, "deactivate", G_CALLBACK(iPopup_Done), nested.loop);
+    gtk_menu_popup_at_rect(GTK_MENU(popup), gtk_widget_get_window(top->area), &at, GDK_GRAVITY_NORTH_WEST,
+                           GDK_GRAVITY_NORTH_WEST, gLastEvent);
+    if (gtk_widget_get_visible(popup)) nested.Run();
+    gtk_widget_destroy(popup);
+    return chosen;
+}
+
+/* ---- Boxes and dialogs ---- */
+
+int iBackend_MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    GtkMessageType kind = GTK_MESSAGE_OTHER;
+    switch (type & 0xF0) {
+        case MB_ICONHAND: kind = GTK_MESSAGE_ERROR; break;
+        case MB_ICONQUESTION: kind = GTK_MESSAGE_QUESTION; break;
+        case MB_ICONEXCLAMATION: kind = GTK_MESSAGE_WARNING; break;
+        case MB_ICONASTERISK: kind = GTK_MESSAGE_INFO; break;
+    }
+    GtkWidget *box = gtk_message_dialog_new(iTop_Window(owner), GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s", text);
+    gtk_window_set_title(GTK_WINDOW(box), caption);
+    switch (type & 0xF) {
+        case MB_OKCANCEL:
+            gtk_dialog_add_buttons(GTK_DIALOG(box), "_OK", IDOK, "_Cancel", IDCANCEL, nullptr);
+            break;
+        case MB_YESNO: gtk_dialog_add_buttons(GTK_DIALOG(box), "_Yes", IDYES, "_No", IDNO, nullptr); break;
+        case MB_YESNOCANCEL:
+            gtk_dialog_add_buttons(GTK_DIALOG(box), "_Yes", IDYES, "_No", IDNO, "_Cancel", IDCANCEL, nullptr);
+            break;
+        default: gtk_dialog_add_buttons(GTK_DIALOG(box), "_OK", IDOK, nullptr); break;
+    }
+    int answer = gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+    if (answer > 0) return answer;
+    /* Closed without a button: Cancel where there is one, else the only
+     * button there is. */
+    UINT buttons = type & 0xF;
+    return buttons == MB_OKCANCEL || buttons == MB_YESNOCANCEL ? IDCANCEL : buttons == MB_YESNO ? IDNO : IDOK;
+}
+
+gboolean iFilter_Matches(const GtkFileFilterInfo *info, gpointer data) {
+    return info->display_name && ZpDialog_PatternMatches(static_cast<const char *>(data), info->display_name);
+}
+
+BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
+    GtkWidget *chooser = gtk_file_chooser_dialog_new(
+        save ? "Save As" : "Open", iTop_Window(record->hwndOwner),
+        save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
+        save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser *files = GTK_FILE_CHOOSER(chooser);
+    gtk_file_chooser_set_do_overwrite_confirmation(files, (record->Flags & OFN_OVERWRITEPROMPT) ? TRUE : FALSE);
+    gtk_file_chooser_set_local_only(files, TRUE);
+    if (gchar *here = g_get_current_dir()) {
+        gtk_file_chooser_set_current_folder(files, here);
+        g_free(here);
+    }
+    /* The filters, up to the list's first empty string; names match their
+     * patterns in any case. */
+    for (LPCSTR at = record->lpstrFilter; at && *at;) {
+        LPCSTR name = at, patterns = name + strlen(name) + 1;
+        if (!*patterns) break;
+        GtkFileFilter *filter = gtk_file_filter_new();
+        gtk_file_filter_set_name(filter, name);
+        gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_DISPLAY_NAME, iFilter_Matches, g_strdup(patterns), g_free);
+        gtk_file_chooser_add_filter(files, filter);
+        at = patterns + strlen(patterns) + 1;
+    }
+    BOOL chosen = FALSE;
+    *error = 0;
+    if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+        gchar *name = gtk_file_chooser_get_filename(files);
+        std::string path = name ? name : "";
+        g_free(name);
+        size_t slash = path.rfind('/');
+        std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+        if (record->lpstrDefExt && *record->lpstrDefExt && !base.empty() && base.find('.') == std::string::npos)
+            path += std::string(".") + record->lpstrDefExt;
+        if (path.empty()) {
+            *error = CDERR_INITIALIZATION;
+        } else if (path.size() + 1 > record->nMaxFile) {
+            WORD needed = path.size() + 1 > 0xFFFF ? 0xFFFF : (WORD)(path.size() + 1);
+            if (record->nMaxFile >= 2) memcpy(record->lpstrFile, &needed, sizeof needed);
+            *error = FNERR_BUFFERTOOSMALL;
+        } else {
+            memcpy(record->lpstrFile, path.c_str(), path.size() + 1);
+            size_t offset = path.rfind('/') + 1;
+            record->nFileOffset = (WORD)(offset > 0xFFFF ? 0 : offset);
+            size_t dot = path.rfind('.');
+            record->nFileExtension = (WORD)(dot != std::string::npos && dot > offset && dot < 0xFFFF ? dot + 1 : 0);
+            chosen = TRUE;
+        }
+    }
+    gtk_widget_destroy(chooser);
+    return chosen;
+}
+
+GdkRGBA iColor_Rgba(COLORREF color) {
+    return GdkRGBA{(color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0, 1.0};
+}
+
+BOOL iBackend_ChooseColor(CHOOSECOLORA *record, DWORD *error) {
+    *error = 0;
+    GtkWidget *chooser = gtk_color_chooser_dialog_new("Color", iTop_Window(record->hwndOwner));
+    GtkColorChooser *colors = GTK_COLOR_CHOOSER(chooser);
+    gtk_color_chooser_set_use_alpha(colors, FALSE);
+    GdkRGBA custom[16];
+    for (int i = 0; i < 16; ++i) custom[i] = iColor_Rgba(record->lpCustColors[i]);
+    gtk_color_chooser_add_palette(colors, GTK_ORIENTATION_HORIZONTAL, 8, 16, custom);
+    GdkRGBA start = iColor_Rgba(record->rgbResult);
+    gtk_color_chooser_set_rgba(colors, &start);
+    BOOL chosen = FALSE;
+    if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_OK) {
+        GdkRGBA rgba;
+        gtk_color_chooser_get_rgba(colors, &rgba);
+        auto byte = [](double c) { return (COLORREF)(c <= 0 ? 0 : c >= 1 ? 255 : (int)(c * 255.0 + 0.5)); };
+        record->rgbResult = byte(rgba.red) | (byte(rgba.green) << 8) | (byte(rgba.blue) << 16);
+        /* A colour chosen that is not among the custom ones joins them. */
+        bool known = false;
+        for (int i = 0; i < 16; ++i) known = known || record->lpCustColors[i] == record->rgbResult;
+        if (!known) {
+            memmove(record->lpCustColors + 1, record->lpCustColors, 15 * sizeof(COLORREF));
+            record->lpCustColors[0] = record->rgbResult;
+        }
+        chosen = TRUE;
+    }
+    gtk_widget_destroy(chooser);
+    return chosen;
+}
+
+struct DialogRun {
+    HWND dialog;
+    Nested *nested;
+};
+
+void iDialog_Check(DialogRun *run) {
+    if (!IsWindow(run->dialog) || gHost->DialogEnded(run->dialog)) g_main_loop_quit(run->nested->loop);
+}
+
+void iDialog_Button(GtkButton *button, gpointer data) {
+    DialogRun *run = static_cast<DialogRun *>(data);
+    UINT id = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(button), "zp-id"));
+    SendMessageA(run->dialog, WM_COMMAND, (WPARAM)(WORD)id, 0);
+    iDialog_Check(run);
+}
+
+void iDialog_Response(GtkDialog *, gint, gpointer data) {
+    DialogRun *run = static_cast<DialogRun *>(data);
+    SendMessageA(run->dialog, WM_COMMAND, IDCANCEL, 0);
+    iDialog_Check(run);
+}
+
+/* The dialog window's controls laid out where they lie, in a GTK dialog. */
+void iBackend_RunDialog(HWND dialog) {
+    char caption[1024] = "";
+    GetWindowTextA(dialog, caption, sizeof caption);
+    GtkWidget *window = gtk_dialog_new();
+    gtk_window_set_title(GTK_WINDOW(window), caption);
+    gtk_window_set_modal(GTK_WINDOW(window), TRUE);
+    gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+    if (GtkWindow *owner = iTop_Window(GetParent(dialog))) gtk_window_set_transient_for(GTK_WINDOW(window), owner);
+    RECT box;
+    GetWindowRect(dialog, &box);
+    GtkWidget *layout = gtk_fixed_new();
+    gtk_widget_set_size_request(layout, box.right - box.left, box.bottom - box.top);
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(window))), layout, TRUE, TRUE, 0);
+    Nested nested;
+    DialogRun run{dialog, &nested};
+    for (HWND item = GetWindow(dialog, GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT)) {
+        char kind[16] = "", text[1024] = "";
+        GetClassNameA(item, kind, sizeof kind);
+        GetWindowTextA(item, text, sizeof text);
+        DWORD style = (DWORD)GetWindowLongA(item, GWL_STYLE);
+        RECT rect;
+        GetWindowRect(item, &rect);
+        GtkWidget *control;
+        if (g_ascii_strcasecmp(kind, "BUTTON") == 0) {
+            control = gtk_button_new_with_mnemonic(iMenu_Label(text, nullptr).c_str());
+            g_object_set_data(G_OBJECT(control), "zp-id", GUINT_TO_POINTER((UINT)GetWindowLongA(item, GWL_ID)));
+            g_signal_connect(control, "clicked", G_CALLBACK(iDialog_Button), &run);
+            if (style & BS_DEFPUSHBUTTON) {
+                gtk_widget_set_can_default(control, TRUE);
+                gtk_window_set_default(GTK_WINDOW(window), control);
+            }
+        } else if ((style & 0xF) == SS_ICON) {
+            control = gtk_image_new_from_icon_name("dialog-information", GTK_ICON_SIZE_DIALOG);
+        } else if ((style & 0xF) == SS_BLACKFRAME) {
+            control = gtk_frame_new(nullptr);
+        } else {
+            control = gtk_label_new(text);
+            gtk_label_set_xalign(GTK_LABEL(control), (style & 0xF) == SS_RIGHT ? 1.0f : 0.0f);
+            gtk_label_set_ellipsize(GTK_LABEL(control), PANGO_ELLIPSIZE_MIDDLE);
+        }
+        gtk_widget_set_size_request(control, rect.right - rect.left, rect.bottom - rect.top);
+        gtk_fixed_put(GTK_FIXED(layout), control, rect.left - box.left, rect.top - box.top);
+    }
+    g_signal_connect(window, "response", G_CALLBACK(iDialog_Response), &run);
+    gtk_widget_show_all(window);
+    gtk_window_move(GTK_WINDOW(window), box.left, box.top);
+    iDialog_Check(&run);
+    if (IsWindow(dialog) && !gHost->DialogEnded(dialog)) nested.Run();
+    gtk_widget_destroy(window);
+}
+
+/* ---- The clipboard ---- */
+
+bool gOffering; /* the clipboard's clear call for data being replaced by our own */
+
+void iClipboard_Get(GtkClipboard *, GtkSelectionData *selection, guint info, gpointer) {
+    const void *bytes = nullptr;
+    size_t size = 0;
+    if (gHost->ClipboardData((UINT)info, &bytes, &size))
+        gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8,
+                               static_cast<const guchar *>(bytes), (gint)size);
+}
+
+void iClipboard_Clear(GtkClipboard *, gpointer) {
+    if (!gOffering) gHost->ClipboardLost();
+}
+
+BOOL iBackend_ClipboardOffer(const UINT *formats, int count) {
+    GtkClipboard *clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    std::vector<GtkTargetEntry> targets;
+    for (int i = 0; i < count; ++i)
+        if (LPCSTR name = gHost->FormatName(formats[i]))
+            targets.push_back(GtkTargetEntry{const_cast<gchar *>(name), 0, formats[i]});
+    gOffering = true;
+    BOOL offered = targets.empty() ? TRUE
+                                   : gtk_clipboard_set_with_data(clipboard, targets.data(), (guint)targets.size(),
+                                                                 iClipboard_Get, iClipboard_Clear, nullptr);
+    if (targets.empty()) gtk_clipboard_clear(clipboard);
+    gOffering = false;
+    return offered;
+}
+
+int iBackend_ClipboardFormats(UINT *formats, int max) {
+    GdkAtom *targets = nullptr;
+    gint count = 0;
+    int found = 0;
+    if (gtk_clipboard_wait_for_targets(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), &targets, &count)) {
+        for (gint i = 0; i < count && found < max; ++i) {
+            gchar *name = gdk_atom_name(targets[i]);
+            if (UINT format = gHost->FormatFind(name)) formats[found++] = format;
+            g_free(name);
+        }
+        g_free(targets);
+    }
+    return found;
+}
+
+BOOL iBackend_ClipboardFetch(UINT format, void **bytes, size_t *size) {
+    LPCSTR name = gHost->FormatName(format);
+    if (!name) return FALSE;
+    GtkSelectionData *data =
+        gtk_clipboard_wait_for_contents(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), gdk_atom_intern(name, FALSE));
+    if (!data) return FALSE;
+    gint length = gtk_selection_data_get_length(data);
+    BOOL got = FALSE;
+    if (length >= 0) {
+        *size = (size_t)length;
+        *bytes = malloc(length ? (size_t)length : 1);
+        if (*bytes) {
+            memcpy(*bytes, gtk_selection_data_get_data(data), (size_t)length);
+            got = TRUE;
+        }
+    }
+    gtk_selection_data_free(data);
+    return got;
+}
+
+}  // namespace
+
+extern "C" ZP_API BOOL ZpDisplayGtk_Open(const ZpDisplayHost *host, ZpDisplayBackend *backend, char *reason,
+                                         size_t reasonSize) {
+    GError *error = nullptr;
+    int argc = 0;
+    char **argv = nullptr;
+    if (!gtk_init_with_args(&argc, &argv, nullptr, nullptr, nullptr, &error)) {
+        /* The toolkit tells why only when its arguments were wrong; else it
+         * is the display, named as the toolkit names it. */
+        const gchar *name = gdk_get_display_arg_name();
+        if (!name) name = g_getenv("DISPLAY");
+        if (error && error->message)
+            snprintf(reason, reasonSize, "%s", error->message);
+        else
+            snprintf(reason, reasonSize, "Cannot open display: %s", name ? name : "");
+        if (error) g_error_free(error);
+        return FALSE;
+    }
+    gHost = host;
+    *backend = ZpDisplayBackend{
+        iBackend_WindowCreated, iBackend_WindowDestroyed, iBackend_WindowShown,    iBackend_WindowPlaced,
+        iBackend_WindowTitled,  iBackend_WindowDamaged,   iBackend_Wait,           iBackend_CursorChanged,
+        iBackend_CaptureChanged, iBackend_ScreenSize,     iBackend_TrackPopupMenu, iBackend_MessageBox,
+        iBackend_FileDialog,    iBackend_ChooseColor,     iBackend_RunDialog,      iBackend_ClipboardOffer,
+        iBackend_ClipboardFormats, iBackend_ClipboardFetch,
+    };
+    return TRUE;
+}

@@ -1,0 +1,223 @@
+/*
+ * The viewer application in memory: the command line, Open and its
+ * failures, the error boxes, Clear, dropped files and shortcuts, and names
+ * too long for their buffers; New starting the program's own file.
+ */
+#include "AppFixture.h"
+
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using App = AppTest;
+
+const char kProgram[] = "Velograph 3D Viewer";
+const char kNotAScene[] = "Velograph 3D Viewer cannot read this file.\nThis is not a valid Velograph 3D Metafile.";
+
+TEST_F(App, TheCommandLineNamesTheFileShownAndTheTitle) {
+    std::string scene = BoxScene();
+    std::string title;
+    uint32_t state = 0;
+    Step([&] {
+        title = Title();
+        state = State();
+    });
+    EXPECT_EQ(Run(scene), 0) << "closed by the script";
+    EXPECT_EQ(title, std::string("box.vgsc - ") + kProgram);
+    EXPECT_TRUE(state & kVgViewerStateHasModel);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(App, ACommandLineFileThatDoesNotOpenGetsOpensBoxAndTheProgramTitle) {
+    std::string title;
+    Step([&] { title = Title(); });
+    EXPECT_EQ(Run("\"" + In("box.vgsc") + "\""), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Yikes");
+    EXPECT_EQ(boxes[0].text, "CreateFile failed");
+    EXPECT_EQ(title, kProgram);
+}
+
+TEST_F(App, OpenTitlesTheFileAndAFileThatIsNotASceneShowsItsBox) {
+    std::string scene = BoxScene(), other = In("notes.vgsc");
+    WriteText(other, "these are not the bytes of a scene file");
+    std::vector<std::string> titles;
+    uint32_t state = 0;
+    Answer(IDOK, other);
+    Answer(IDOK); /* the box */
+    Answer(IDOK, scene);
+    Answer(IDOK, other);
+    Answer(IDOK); /* the box */
+    Answer(IDOK, In("gone.vgsc")); /* refused by the dialog: it asks again */
+    Answer(IDOK);
+    for (int open = 0; open < 3; ++open) {
+        Step([&] { PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdOpen, 0); });
+        Step([&] { titles.push_back(Title()); });
+    }
+    Step([&] {
+        state = State();
+        PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdOpen, 0);
+    });
+    Step([&] { titles.push_back(Title()); });
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(titles.size(), 4u);
+    EXPECT_EQ(titles[0], kProgram) << "a file that is not a scene names nothing";
+    EXPECT_EQ(titles[1], std::string("box.vgsc - ") + kProgram);
+    EXPECT_EQ(titles[2], std::string("box.vgsc - ") + kProgram) << "the title names the model still shown";
+    EXPECT_EQ(titles[3], std::string("box.vgsc - ") + kProgram) << "a cancelled dialog changes nothing";
+    std::vector<Box> reports;
+    for (const Box &b : boxes)
+        if (b.caption == kProgram) reports.push_back(b);
+    ASSERT_EQ(reports.size(), 2u) << "one box for each file that is not a scene";
+    for (const Box &b : reports) {
+        EXPECT_EQ(b.text, kNotAScene);
+        EXPECT_EQ(b.type, 0x10030u);
+    }
+    EXPECT_TRUE(state & kVgViewerStateHasModel) << "the model shown before stays";
+}
+
+TEST_F(App, AScenesCutOpenedOverAModelLeavesTheModelShown) {
+    std::string scene = BoxScene(), two = BoxScene("two.vgsc", 2);
+    std::string bytes = Read(two);
+    WriteText(In("cut.vgsc"), bytes.substr(0, bytes.size() / 2));
+    std::string before, after, title;
+    Answer(IDOK, In("cut.vgsc"));
+    auto written = [] {
+        std::string buffer(1 << 16, '\0');
+        uint32_t size = 0;
+        VgWinViewerWriteData(vaApp.viewer, buffer.data(), (uint32_t)buffer.size(), &size);
+        return buffer.substr(0, size);
+    };
+    Step([&] {
+        before = written();
+        PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdOpen, 0);
+    });
+    Step([&] {
+        after = written();
+        title = Title();
+    });
+    EXPECT_EQ(Run(scene), 0);
+    ASSERT_FALSE(boxes.empty()) << "the core's report of the cut file";
+    EXPECT_EQ(title, std::string("box.vgsc - ") + kProgram) << "the title names the model still shown";
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(after, before) << "the model shown, byte for byte";
+}
+
+TEST(AppMain, WithoutADisplayTheProgramSaysWhyAndEndsWith1) {
+    std::string log = std::string("/tmp/vgview-nodisplay-") + std::to_string(getpid());
+    int status = system(("env -u DISPLAY -u WAYLAND_DISPLAY " VG_VGVIEW " some file 2>" + log).c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::string text = AppTest::Read(log);
+    unlink(log.c_str());
+    EXPECT_EQ(text.rfind("vgview: cannot open a display: ", 0), 0u) << text;
+    EXPECT_NE(text.find("display"), std::string::npos);
+}
+
+TEST_F(App, TheErrorHandlerShowsReadFailuresOnceAndOtherErrorsByNumber) {
+    struct Case {
+        TVgError first, last;
+        std::vector<std::string> texts;
+    };
+    const std::string numbers = "First Error: -28400, Last Error: -28455";
+    const std::vector<Case> cases = {
+        {kVgErrorNoFileHeader, kVgErrorInconsistentFileData, {kNotAScene}},
+        {kVgErrorWin32System, (TVgError)-28400, {kNotAScene, "First Error: -28385, Last Error: -28400"}},
+        {(TVgError)-28400, kVgErrorNoFileHeader, {kNotAScene}},
+        {(TVgError)-28400, (TVgError)-28401, {"First Error: -28400, Last Error: -28401"}},
+    };
+    std::vector<std::vector<std::string>> seen;
+    std::vector<std::string> titles;
+    Step([&] {
+        for (const Case &c : cases) {
+            boxes.clear();
+            vaErrorHandler(c.first, c.last, 0);
+            std::vector<std::string> texts;
+            for (const Box &b : boxes) texts.push_back(b.text);
+            seen.push_back(texts);
+            vaSetTitle(vaApp.mainWindow, "/x/y/z.vgsc");
+            titles.push_back(Title());
+        }
+    });
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(seen.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(seen[i], cases[i].texts) << i;
+        bool read = cases[i].texts[0] == kNotAScene;
+        EXPECT_EQ(titles[i], read ? std::string(kProgram) : std::string("z.vgsc - ") + kProgram) << i;
+    }
+}
+
+TEST_F(App, ClearResetsTheTitle) {
+    std::string scene = BoxScene();
+    std::string title;
+    uint32_t state = 1;
+    Step([&] { ZpMenuBar_Choose(vaApp.mainWindow, kVaCmdClear); });
+    Step([&] {
+        title = Title();
+        state = State();
+    });
+    EXPECT_EQ(Run(scene), 0);
+    EXPECT_EQ(title, kProgram);
+    EXPECT_FALSE(state & kVgViewerStateHasModel);
+}
+
+TEST_F(App, ADroppedFileOrAShortcutsTargetNamesItAndANameTooLongNothing) {
+    std::string scene = BoxScene("dropped.vgsc");
+    ASSERT_EQ(symlink(scene.c_str(), In("link.lnk").c_str()), 0);
+    std::string longName = In(std::string(260 - folder.size() - 1 - 5, 'n') + ".vgsc");
+    ASSERT_EQ(longName.size(), 260u);
+    ASSERT_EQ(symlink(longName.c_str(), In("far.lnk").c_str()), 0);
+    std::string fits = In(std::string(259 - folder.size() - 1 - 5, 'f') + ".vgsc");
+    ASSERT_EQ(fits.size(), 259u);
+    WriteText(fits, Read(scene));
+    struct Case {
+        std::string dropped, title;
+    };
+    const std::vector<Case> cases = {
+        {scene, std::string("dropped.vgsc - ") + kProgram},
+        {In("link.lnk"), std::string("dropped.vgsc - ") + kProgram},
+        {longName, "unchanged"},
+        {In("far.lnk"), "unchanged"},
+        {fits, (fits.substr(folder.size() + 1) + " - " + kProgram).substr(0, 255)},
+    };
+    std::vector<std::string> titles;
+    Step([&] {
+        for (const Case &c : cases) {
+            SetWindowTextA(vaApp.mainWindow, "unchanged");
+            const char *names[] = {c.dropped.c_str()};
+            SendMessageA(ViewerWindow(), WM_DROPFILES, (WPARAM)ZpDrop_New(names, 1), 0);
+            titles.push_back(Title());
+        }
+    });
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(titles.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(titles[i], cases[i].title) << cases[i].dropped;
+    EXPECT_EQ(ZpDrop_Count(), 0u) << "the viewer finishes every drop";
+}
+
+TEST_F(App, NewStartsTheProgramsOwnFileAndAPathTooLongStartsNothing) {
+    std::vector<std::string> started;
+    ZpProcess_SetLauncher(
+        [](LPCSTR line, UINT show, void *context) -> UINT {
+            static_cast<std::vector<std::string> *>(context)->push_back(line + std::string("|") + std::to_string(show));
+            return 33;
+        },
+        &started);
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string longPath(300, 'p');
+    Step([&] { ZpMenuBar_Choose(vaApp.mainWindow, kVaCmdNew); });
+    Step([&] {
+        ZpProcess_SetProgramPath(longPath.c_str());
+        PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdNew, 0);
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(started, (std::vector<std::string>{std::string(self) + "|1"})) << "no command line, shown normally";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "GetModuleFileName failed");
+}
+
+}  // namespace

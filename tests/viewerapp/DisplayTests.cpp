@@ -1,0 +1,350 @@
+/*
+ * vgview on an X display (Xvfb), driven as a person would with xdotool and
+ * XTest: the menu bar and the viewer, strip included, pixel for pixel as the
+ * program draws them in memory; a drag turning the camera as the same drag
+ * in memory does; Ctrl+O with a typed path; Ctrl+N; Ctrl+W; the clipboard
+ * across processes and to xclip; a file dragged from a GTK window.
+ */
+#include "AppFixture.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <set>
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+const int kClientWidth = 400, kClientHeight = 450;
+
+/* What a command prints, its trailing newline taken off. */
+std::string Output(const std::string &command) {
+    std::string text;
+    if (FILE *p = popen(command.c_str(), "r")) {
+        char chunk[4096];
+        size_t n;
+        while ((n = fread(chunk, 1, sizeof chunk, p)) > 0) text.append(chunk, n);
+        pclose(p);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+/* Runs a shell command; whether it succeeded. */
+bool Sh(const std::string &command) { return system(command.c_str()) == 0; }
+
+std::string Quoted(const std::string &text) { return "'" + text + "'"; }
+
+double Now() {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec + t.tv_nsec / 1e9;
+}
+
+/* Starts a program with one argument (or none), its output into a log. */
+pid_t Launch(const std::string &program, const std::string &argument, const std::string &log) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        if (argument.empty())
+            execl(program.c_str(), program.c_str(), (char *)nullptr);
+        else
+            execl(program.c_str(), program.c_str(), argument.c_str(), (char *)nullptr);
+        _exit(127);
+    }
+    return pid;
+}
+
+/* The exit code, or -1 when it has not ended in time (it is then killed). */
+int WaitExit(pid_t pid, double seconds = 10) {
+    for (double end = Now() + seconds; Now() < end; usleep(20000)) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+/* The windows whose name matches, as xdotool finds them. */
+std::vector<std::string> Windows(const std::string &name) {
+    std::vector<std::string> ids;
+    std::string list = Output("xdotool search --onlyvisible --name " + Quoted(name) + " 2>/dev/null");
+    for (size_t at = 0; at < list.size();) {
+        size_t end = list.find('\n', at);
+        if (end == std::string::npos) end = list.size();
+        if (end > at) ids.push_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    return ids;
+}
+
+std::string WaitWindow(const std::string &name, size_t count = 1, double seconds = 20) {
+    for (double end = Now() + seconds; Now() < end; usleep(50000)) {
+        std::vector<std::string> ids = Windows(name);
+        if (ids.size() >= count) return ids.back();
+    }
+    return "";
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels; /* 0x00RRGGBB */
+};
+
+Picture Shot(const std::string &window, const std::string &file) {
+    Picture picture;
+    if (!Sh(std::string(VG_SCREENSHOT) + " " + window + " " + Quoted(file) + " 2>" + Quoted(file + ".log"))) return picture;
+    GdkPixbuf *image = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+    if (!image) return picture;
+    picture.width = gdk_pixbuf_get_width(image);
+    picture.height = gdk_pixbuf_get_height(image);
+    int channels = gdk_pixbuf_get_n_channels(image), stride = gdk_pixbuf_get_rowstride(image);
+    const guchar *bytes = gdk_pixbuf_read_pixels(image);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const guchar *p = bytes + y * stride + x * channels;
+            picture.pixels.push_back(((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2]);
+        }
+    g_object_unref(image);
+    return picture;
+}
+
+/* The client area: the window's bottom 400 x 450 pixels, below the menu bar. */
+std::vector<uint32_t> Client(const Picture &picture) {
+    std::vector<uint32_t> client;
+    if (picture.width != kClientWidth || picture.height <= kClientHeight) return client;
+    for (int y = picture.height - kClientHeight; y < picture.height; ++y)
+        for (int x = 0; x < kClientWidth; ++x) client.push_back(picture.pixels[(size_t)y * picture.width + x]);
+    return client;
+}
+
+int MenuBarHeight(const std::string &window) {
+    std::string geometry = Output("xdotool getwindowgeometry --shell " + window);
+    size_t at = geometry.find("HEIGHT=");
+    return at == std::string::npos ? 0 : atoi(geometry.c_str() + at + 7) - kClientHeight;
+}
+
+/* Keys typed into whatever window the pointer is over, as X gives them. */
+void Keys(const std::string &window, const std::string &keys) {
+    Sh("xdotool mousemove --window " + window + " 200 10 key --delay 30 " + keys);
+}
+
+class Display : public AppTest {
+public:
+    void SetUp() override {
+        AppTest::SetUp();
+        ASSERT_TRUE(getenv("DISPLAY")) << "the display tests run under xvfb-run";
+    }
+    void TearDown() override {
+        for (pid_t pid : started) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        AppTest::TearDown();
+    }
+    pid_t Start(const std::string &argument) {
+        pid_t pid = Launch(VG_VGVIEW, argument, In("vgview-" + std::to_string(started.size()) + ".log"));
+        started.push_back(pid);
+        return pid;
+    }
+    /* Waits for the program to end by itself; its output on failure. */
+    int Finish(pid_t pid) {
+        int code = WaitExit(pid);
+        started.erase(std::remove(started.begin(), started.end(), pid), started.end());
+        return code;
+    }
+    /* The model's bytes as a viewer in memory writes them after `step`. */
+    std::string InMemory(const std::string &scene, std::function<void()> step) {
+        std::string bytes;
+        Step([&] {
+            step();
+            std::string buffer(1 << 16, '\0');
+            uint32_t size = 0;
+            if (VgWinViewerWriteData(vaApp.viewer, buffer.data(), (uint32_t)buffer.size(), &size) == kVgSuccess)
+                bytes.assign(buffer.data(), size);
+        });
+        EXPECT_EQ(AppTest::Run(scene), 0);
+        UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+        steps.clear();
+        nextStep = 0;
+        return bytes;
+    }
+    std::vector<pid_t> started;
+};
+
+TEST_F(Display, TheWindowShowsItsMenuBarAndTheViewerAsDrawnInMemory) {
+    std::string scene = BoxScene();
+    std::vector<uint32_t> expected(kClientWidth * kClientHeight);
+    Step([&] {
+        UpdateWindow(vaApp.mainWindow);
+        ZpWindow_Composite(vaApp.mainWindow, expected.data(), kClientWidth * 4, kClientWidth, kClientHeight);
+    });
+    EXPECT_EQ(AppTest::Run(scene), 0);
+    UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+
+    pid_t viewer = Start(scene);
+    std::string window = WaitWindow("box.vgsc - Velograph 3D Viewer");
+    ASSERT_FALSE(window.empty()) << Read(In("vgview-0.log"));
+    Picture shot;
+    bool same = false;
+    for (double end = Now() + 10; Now() < end && !same; usleep(100000)) {
+        shot = Shot(window, VG_SCREENSHOT_FILE);
+        same = Client(shot) == expected;
+    }
+    EXPECT_TRUE(same) << "the client area equals the composite in memory; the screenshot is " << VG_SCREENSHOT_FILE;
+    ASSERT_GT(shot.height, kClientHeight) << "a menu bar above the client area";
+    std::set<uint32_t> barColours(shot.pixels.begin(), shot.pixels.begin() + (shot.height - kClientHeight) * shot.width);
+    EXPECT_GT(barColours.size(), 2u) << "the menu bar shows its texts";
+    uint32_t strip = expected[(size_t)(kClientHeight - 14) * kClientWidth + 2];
+    EXPECT_EQ(strip & 0xFFFFFF, 0xD4D0C8u) << "the strip's face at its left end, in the composite and so on the screen";
+    Keys(window, "ctrl+w");
+    EXPECT_EQ(Finish(viewer), 0) << "Ctrl+W closes the window and ends the program\n" << Read(In("vgview-0.log"));
+}
+
+TEST_F(Display, ADragTurnsTheCameraAsTheSameDragInMemory) {
+    std::string scene = BoxScene();
+    const int path[][2] = {{150, 150}, {160, 154}, {170, 158}, {180, 162}, {190, 166}, {200, 170}};
+    std::string expected = InMemory(scene, [&] {
+        HWND window = ViewerWindow();
+        SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(path[0][0], path[0][1]));
+        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(path[0][0], path[0][1]));
+        for (size_t i = 1; i < sizeof path / sizeof path[0]; ++i)
+            SendMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(path[i][0], path[i][1]));
+        SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(path[5][0], path[5][1]));
+    });
+    ASSERT_FALSE(expected.empty());
+
+    pid_t viewer = Start(scene);
+    std::string window = WaitWindow("box.vgsc - Velograph 3D Viewer");
+    ASSERT_FALSE(window.empty());
+    int top = MenuBarHeight(window);
+    ASSERT_GT(top, 0);
+    std::string drag = "xdotool mousemove --window " + window + " " + std::to_string(path[0][0]) + " " +
+                       std::to_string(path[0][1] + top) + " sleep 0.3 mousedown 1";
+    for (size_t i = 1; i < sizeof path / sizeof path[0]; ++i)
+        drag += " sleep 0.05 mousemove --window " + window + " " + std::to_string(path[i][0]) + " " +
+                std::to_string(path[i][1] + top);
+    drag += " sleep 0.2 mouseup 1";
+    ASSERT_TRUE(Sh(drag)) << drag;
+    usleep(300000);
+    std::string saved = In("dragged.vgsc");
+    Keys(window, "ctrl+s");
+    std::string dialog = WaitWindow("^Save As$");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+S opens the Save As dialog";
+    usleep(1000000);
+    Sh("xdotool mousemove --window " + dialog + " 300 20 key --delay 20 ctrl+a type --delay 0 " + Quoted(saved));
+    usleep(300000);
+    Sh("xdotool key Return");
+    EXPECT_FALSE(WaitWindow("dragged.vgsc - Velograph 3D Viewer").empty()) << "saved under its name";
+    EXPECT_EQ(Read(saved), expected) << "the camera the drag left, byte for byte";
+    Keys(window, "ctrl+w");
+    EXPECT_EQ(Finish(viewer), 0);
+}
+
+TEST_F(Display, CtrlOWithATypedPathOpensTheFileAndCtrlNBringsASecondWindow) {
+    std::string scene = BoxScene("typed.vgsc");
+    pid_t viewer = Start("");
+    std::string window = WaitWindow("^Velograph 3D Viewer$");
+    ASSERT_FALSE(window.empty());
+    Keys(window, "ctrl+o");
+    std::string dialog = WaitWindow("^Open$");
+    ASSERT_FALSE(dialog.empty()) << "Ctrl+O opens the Open dialog";
+    usleep(1000000);
+    /* Typed at once: the entry's completion, which runs as the folder
+     * loads, then finds the whole name typed. */
+    Sh("xdotool mousemove --window " + dialog + " 300 20 type --delay 0 " + Quoted(scene));
+    usleep(500000);
+    Sh("xdotool key Return");
+    EXPECT_FALSE(WaitWindow("typed.vgsc - Velograph 3D Viewer").empty()) << "the title follows the file";
+
+    Keys(window, "ctrl+n");
+    std::string second = WaitWindow("^Velograph 3D Viewer$");
+    ASSERT_FALSE(second.empty()) << "a second instance";
+    int pid = atoi(Output("xdotool getwindowpid " + second).c_str());
+    EXPECT_NE(pid, viewer) << "in a process of its own";
+    EXPECT_GT(pid, 0);
+    if (pid > 0) kill(pid, SIGTERM);
+    for (double end = Now() + 5; Now() < end && !Windows("^Velograph 3D Viewer$").empty(); usleep(50000)) {
+    }
+    Keys(window, "ctrl+w");
+    EXPECT_EQ(Finish(viewer), 0);
+}
+
+TEST_F(Display, CopyPastesInAnotherProcessAndXclipReadsTheSameBytes) {
+    std::string scene = BoxScene();
+    std::string copied;
+    Step([&] {
+        VgWinViewerCopy(vaApp.viewer);
+        OpenClipboard(nullptr);
+        HGLOBAL data = (HGLOBAL)GetClipboardData(RegisterClipboardFormatA("Velograph 3D Metafile"));
+        if (data) copied.assign(static_cast<const char *>(GlobalLock(data)), GlobalSize(data));
+        if (data) GlobalUnlock(data);
+        CloseClipboard();
+    });
+    EXPECT_EQ(AppTest::Run(scene), 0);
+    UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+    ASSERT_FALSE(copied.empty());
+
+    pid_t copier = Start(scene);
+    std::string source = WaitWindow("box.vgsc - Velograph 3D Viewer");
+    ASSERT_FALSE(source.empty());
+    usleep(300000);
+    Keys(source, "ctrl+c");
+    usleep(500000);
+    std::string file = In("xclip.vgsc");
+    Sh("xclip -selection clipboard -t 'Velograph 3D Metafile' -o > " + Quoted(file));
+    EXPECT_EQ(Read(file), copied) << "the clipboard target is the format's name";
+
+    pid_t paster = Start("");
+    std::string target = WaitWindow("^Velograph 3D Viewer$");
+    ASSERT_FALSE(target.empty());
+    Sh("xdotool windowmove " + target + " 500 0");
+    usleep(300000);
+    Picture before = Shot(target, In("before.png"));
+    Keys(target, "ctrl+v");
+    bool shown = false;
+    for (double end = Now() + 10; Now() < end && !shown; usleep(100000)) {
+        Picture after = Shot(target, In("after.png"));
+        shown = !Client(after).empty() && Client(after) != Client(before);
+    }
+    EXPECT_TRUE(shown) << "the pasted model is drawn";
+    EXPECT_EQ(waitpid(copier, nullptr, WNOHANG), 0) << "the copier still runs";
+    Keys(target, "ctrl+w");
+    EXPECT_EQ(Finish(paster), 0);
+    Keys(source, "ctrl+w");
+    EXPECT_EQ(Finish(copier), 0);
+}
+
+TEST_F(Display, AFileDraggedFromAGtkWindowOpens) {
+    std::string scene = BoxScene("dropped.vgsc");
+    pid_t viewer = Start("");
+    std::string window = WaitWindow("^Velograph 3D Viewer$");
+    ASSERT_FALSE(window.empty());
+    pid_t source = Launch(VG_DRAG_SOURCE, scene, In("source.log"));
+    started.push_back(source);
+    std::string from = WaitWindow("^drag source$");
+    ASSERT_FALSE(from.empty());
+    usleep(300000);
+    std::string drag = "xdotool mousemove --window " + from + " 40 30 sleep 0.2 mousedown 1";
+    for (int step = 1; step <= 12; ++step)
+        drag += " sleep 0.05 mousemove_relative -- -" + std::to_string(step == 1 ? 10 : 40) + " 15";
+    drag += " sleep 0.05 mousemove --window " + window + " 200 200 sleep 0.3 mousemove --window " + window +
+            " 205 205 sleep 0.3 mouseup 1";
+    ASSERT_TRUE(Sh(drag)) << drag;
+    EXPECT_FALSE(WaitWindow("dropped.vgsc - Velograph 3D Viewer").empty()) << Read(In("vgview-0.log"));
+    Keys(window, "ctrl+w");
+    EXPECT_EQ(Finish(viewer), 0);
+}
+
+}  // namespace
