@@ -3,13 +3,15 @@
  * thread, into a 640 x 480 memory context of 32-bit pixels with a 32-bit z
  * buffer: frames of 20,000 random perspective-textured triangles of 50
  * pixels, and of 200 of 5,000 (render start with clear, the triangles,
- * render end), from a mipmapped 256 x 256 texture. The cases: plain with
- * 16-bit texels and with 32-bit texels (both the four-pixel walk), decal
- * with highlight (the per-pixel walk), lit (texture operations 1 and 3),
- * and plain into a 16-bit 1-5-5-5 buffer. Where OSMesa is built in, the
- * same 50-pixel frames of the lit and 16-bit cases are drawn by llvmpipe
- * (perspective-correct, nearest texel of the nearest level, modulated by
- * the vertex colour and with the highlight as secondary colour; the 16-bit
+ * render end), from a mipmapped 256 x 256 texture, and from its level 0
+ * alone. The cases: plain with 16-bit texels and with 32-bit texels (both
+ * the four-pixel walk), decal with highlight (the per-pixel walk; 32-bit
+ * texels with alpha, the alpha choosing between texel and vertex colour),
+ * lit (texture operations 1 and 3), and plain into a 16-bit 1-5-5-5
+ * buffer. Where OSMesa is built in, llvmpipe draws the same frames of the
+ * decal, lit and 16-bit cases (perspective-correct, nearest texel of the
+ * nearest level or of level 0; decal as GL_DECAL, lit modulated by the
+ * vertex colour and with the highlight as secondary colour; the 16-bit
  * frame into its 5-6-5 buffer) and the ratios are printed.
  */
 #include "KYVEX.h"
@@ -22,7 +24,9 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #ifdef VG_BENCH_OSMESA
@@ -87,9 +91,23 @@ struct Texture {
 };
 
 enum Case { kPlain16, kPlain32, kDecal, kLit1, kLit3, kInto16 };
+const char *const kCaseNames[] = {"plain 16-bit texels", "plain 32-bit texels", "decal",
+                                  "lit, operation 1",    "lit, operation 3",    "plain into 1-5-5-5"};
 
-/* Triangles per second of the 50-pixel runs, by case, for the ratios. */
-double gKyvex[6], gLlvmpipe[6];
+/* Pixels per second of the last run of each case, size and level choice,
+ * for the ratios. */
+struct Run {
+    Case which;
+    bool large, mipmap;
+    bool operator<(const Run &o) const {
+        return which != o.which ? which < o.which : large != o.large ? large < o.large : mipmap < o.mipmap;
+    }
+};
+std::map<Run, double> gKyvex, gLlvmpipe;
+
+TKyPixelType iTexelType(Case which) {
+    return which == kPlain16 || which == kInto16 ? kKyPixelRGB16 : which == kDecal ? kKyPixelARGB32 : kKyPixelRGB32;
+}
 
 uint32_t iOp(Case which) {
     switch (which) {
@@ -100,7 +118,7 @@ uint32_t iOp(Case which) {
     }
 }
 
-void Textured(benchmark::State &state, Case which, bool large) {
+void Textured(benchmark::State &state, Case which, bool large, bool mipmap) {
     const Frame &frame = large ? LargeFrame() : SmallFrame();
     std::vector<uint32_t> pixels((size_t)kWidth * kHeight);
     TKyDevice device{};
@@ -116,10 +134,10 @@ void Textured(benchmark::State &state, Case which, bool large) {
         state.SkipWithError("no software engine context");
         return;
     }
-    const TKyPixelType texelType = which == kPlain16 || which == kInto16 ? kKyPixelRGB16 : kKyPixelRGB32;
+    const TKyPixelType texelType = iTexelType(which);
     Texture images(texelType);
     TKyTexture *texture = nullptr;
-    if (KyTextureNew(engine, kKyTextureMipmap, texelType, images.levels.data(), &texture) != kKyStatusOK) {
+    if (KyTextureNew(engine, mipmap ? kKyTextureMipmap : 0, texelType, images.levels.data(), &texture) != kKyStatusOK) {
         state.SkipWithError("no texture");
         KyDrawContextDelete(context);
         return;
@@ -144,47 +162,54 @@ void Textured(benchmark::State &state, Case which, bool large) {
     state.counters["pixels/s"] = benchmark::Counter(triangles * frame.area, benchmark::Counter::kIsRate);
     KyTextureDelete(engine, texture);
     KyDrawContextDelete(context);
-    if (!large) gKyvex[which] = triangles / std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    gKyvex[{which, large, mipmap}] =
+        triangles * frame.area / std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }
 
 #ifdef VG_BENCH_OSMESA
-/* The same 50-pixel frame through llvmpipe: clip-space vertices with the
- * frame's 1/w (so the texture is perspective-correct), the kd colour
- * modulating, the ks colour added as secondary colour for operation 3. */
-void Llvmpipe(benchmark::State &state, Case which) {
-    const Frame &frame = SmallFrame();
+/* The same frame through llvmpipe: clip-space vertices with the frame's
+ * 1/w (so the texture is perspective-correct), the kd colour modulating,
+ * the ks colour added as secondary colour for operation 3; decal mixes the
+ * vertex colour and the texel by the texel's alpha. */
+void Llvmpipe(benchmark::State &state, Case which, bool large, bool mipmap) {
+    const Frame &frame = large ? LargeFrame() : SmallFrame();
     struct GLVertex {
         float x, y, z, w, u, v, r, g, b, sr, sg, sb;
     };
     std::vector<GLVertex> vertices;
     for (const TKyVertexTexture &t : frame.vertices) {
         const float w = 1.0f / t.invW;
+        const bool decal = which == kDecal;
         vertices.push_back(GLVertex{(2.0f * t.x / kWidth - 1) * w, (1 - 2.0f * t.y / kHeight) * w, (2 * t.z - 1) * w, w,
-                                    t.uOverW * w, t.vOverW * w, t.kdR / 3, t.kdG / 3, t.kdB / 3, t.ksR, t.ksG, t.ksB});
+                                    t.uOverW * w, t.vOverW * w, decal ? t.r : t.kdR / 3, decal ? t.g : t.kdG / 3,
+                                    decal ? t.b : t.kdB / 3, t.ksR, t.ksG, t.ksB});
     }
     std::vector<uint32_t> pixels((size_t)kWidth * kHeight);
     OSMesaContext context = OSMesaCreateContextExt(which == kInto16 ? OSMESA_RGB_565 : OSMESA_BGRA, 24, 0, 0, nullptr);
-    if (!context || !OSMesaMakeCurrent(context, pixels.data(), which == kInto16 ? GL_UNSIGNED_SHORT_5_6_5
-                                                                                   : GL_UNSIGNED_BYTE,
-                                       kWidth, kHeight)) {
+    if (!context ||
+        !OSMesaMakeCurrent(context, pixels.data(), which == kInto16 ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE,
+                           kWidth, kHeight)) {
         state.SkipWithError("no OSMesa context");
         if (context) OSMesaDestroyContext(context);
         return;
     }
     const bool wide = which != kInto16;
-    Texture images(wide ? kKyPixelRGB32 : kKyPixelRGB16);
+    Texture images(iTexelType(which));
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    for (int k = 0; k <= kLog2Texture; ++k) {
+    for (int k = 0; k <= (mipmap ? kLog2Texture : 0); ++k) {
         const int size = 1 << (kLog2Texture - k);
-        glTexImage2D(GL_TEXTURE_2D, k, wide ? GL_RGB8 : GL_RGB5, size, size, 0, wide ? GL_BGRA : GL_BGRA,
+        glTexImage2D(GL_TEXTURE_2D, k, wide ? (which == kDecal ? GL_RGBA8 : GL_RGB8) : GL_RGB5, size, size, 0, GL_BGRA,
                      wide ? GL_UNSIGNED_BYTE : GL_UNSIGNED_SHORT_1_5_5_5_REV, images.levels[k].pixmap);
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmap ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, which == kLit1 || which == kLit3 ? GL_MODULATE : GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
+              which == kLit1 || which == kLit3 ? GL_MODULATE
+              : which == kDecal                ? GL_DECAL
+                                               : GL_REPLACE);
     if (which == kLit3) glEnable(GL_COLOR_SUM);
     glViewport(0, 0, kWidth, kHeight);
     glEnable(GL_DEPTH_TEST);
@@ -209,26 +234,36 @@ void Llvmpipe(benchmark::State &state, Case which) {
         glFinish();
     }
     const double triangles = (double)frame.triangles * (double)state.iterations();
-    gLlvmpipe[which] = triangles / std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    gLlvmpipe[{which, large, mipmap}] =
+        triangles * frame.area / std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     state.counters["triangles/s"] = benchmark::Counter(triangles, benchmark::Counter::kIsRate);
+    state.counters["pixels/s"] = benchmark::Counter(triangles * frame.area, benchmark::Counter::kIsRate);
     glDeleteTextures(1, &name);
     OSMesaDestroyContext(context);
 }
 #endif
 
-BENCHMARK_CAPTURE(Textured, Plain16Small, kPlain16, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Textured, Plain16Large, kPlain16, true)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Textured, Plain32Small, kPlain32, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Textured, Plain32Large, kPlain32, true)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Textured, DecalSmall, kDecal, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Textured, DecalLarge, kDecal, true)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Textured, Lit1Small, kLit1, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Textured, Lit3Small, kLit3, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Textured, Into16Small, kInto16, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+#define KY_TEXTURED(name, which, large, mipmap) \
+    BENCHMARK_CAPTURE(Textured, name, which, large, mipmap)->Unit(benchmark::kMillisecond)->UseRealTime()
+#define KY_LLVMPIPE(name, which, large, mipmap) \
+    BENCHMARK_CAPTURE(Llvmpipe, name, which, large, mipmap)->Unit(benchmark::kMillisecond)->UseRealTime()
+KY_TEXTURED(Plain16Small, kPlain16, false, true);
+KY_TEXTURED(Plain16Large, kPlain16, true, true);
+KY_TEXTURED(Plain32Small, kPlain32, false, true);
+KY_TEXTURED(Plain32Large, kPlain32, true, true);
+KY_TEXTURED(DecalSmall, kDecal, false, true);
+KY_TEXTURED(DecalLarge, kDecal, true, true);
+KY_TEXTURED(DecalLevel0Large, kDecal, true, false);
+KY_TEXTURED(Lit1Small, kLit1, false, true);
+KY_TEXTURED(Lit1Level0Large, kLit1, true, false);
+KY_TEXTURED(Lit3Small, kLit3, false, true);
+KY_TEXTURED(Into16Small, kInto16, false, true);
 #ifdef VG_BENCH_OSMESA
-BENCHMARK_CAPTURE(Llvmpipe, Lit1Small, kLit1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Llvmpipe, Lit3Small, kLit3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Llvmpipe, Into16Small, kInto16)->Unit(benchmark::kMillisecond)->UseRealTime();
+KY_LLVMPIPE(DecalLevel0Large, kDecal, true, false);
+KY_LLVMPIPE(Lit1Small, kLit1, false, true);
+KY_LLVMPIPE(Lit1Level0Large, kLit1, true, false);
+KY_LLVMPIPE(Lit3Small, kLit3, false, true);
+KY_LLVMPIPE(Into16Small, kInto16, false, true);
 #endif
 
 }  // namespace
@@ -239,15 +274,14 @@ int main(int argc, char **argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const char *names[] = {"plain 16-bit texels", "plain 32-bit texels", "decal", "lit, operation 1",
-                           "lit, operation 3", "plain into 1-5-5-5"};
-    for (int c : {kLit1, kLit3, kInto16}) {
-        if (gKyvex[c] <= 0) continue;
-        printf("\n50-px triangles, %s: %.2f M triangles/s", names[c], gKyvex[c] / 1e6);
-        if (gLlvmpipe[c] > 0)
-            printf(", llvmpipe %.2f M/s, ratio %.2f (target 1.5)", gLlvmpipe[c] / 1e6, gKyvex[c] / gLlvmpipe[c]);
+    for (const auto &[run, kyvex] : gKyvex) {
+        const auto peer = gLlvmpipe.find(run);
+        if (peer == gLlvmpipe.end()) continue;
+        printf("\n%s, %s px, %s: %.0f Mpixels/s, llvmpipe %.0f Mpixels/s, ratio %.2f (target 1.5)",
+               kCaseNames[run.which], run.large ? "5,000" : "50", run.mipmap ? "mipmapped" : "level 0", kyvex / 1e6,
+               peer->second / 1e6, kyvex / peer->second);
     }
-    if (gLlvmpipe[kLit1] <= 0) printf("\n(built without OSMesa: run bench/setup and reconfigure for the comparison)");
+    if (gLlvmpipe.empty()) printf("\n(built without OSMesa: run bench/setup and reconfigure for the comparison)");
     printf("\n");
     return 0;
 }

@@ -227,6 +227,7 @@ void iPrivate_RegisterMethods(TKyDrawContext *drawContext) {
         {kKyDrawMethodSetNoticeMethod, iMethod(&KySWSetNoticeMethod)},
         {kKyDrawMethodGetNoticeMethod, iMethod(&KySWGetNoticeMethod)},
         {kKyDrawMethodDrawTriMeshGouraud, iMethod(&KySWDrawTriMeshGouraud)},
+        {kKyDrawMethodDrawTriMeshTexture, iMethod(&KySWDrawTriMeshTexture)},
     };
     for (const Registration &r : registrations) KyRegisterDrawMethod(drawContext, r.tag, r.method);
 }

@@ -20,8 +20,8 @@
  * loop is compiled for the caller's processor. */
 #define KY_SW_INLINE inline __attribute__((always_inline))
 
-/* The vector types of N lanes: 32-bit words, signed words and floats, and
- * the lane numbers. */
+/* The vector types of N lanes: 32-bit words, signed words and floats, the
+ * lane numbers, and lanes in the other order. */
 template <int N>
 struct KySWLaneTypes;
 template <>
@@ -30,6 +30,10 @@ struct KySWLaneTypes<4> {
     typedef int32_t Ints __attribute__((vector_size(16)));
     typedef float Floats __attribute__((vector_size(16)));
     static KY_SW_INLINE void Index(Words &w) { w = Words{0, 1, 2, 3}; }
+    template <typename V>
+    static KY_SW_INLINE void Reverse(V &v) {
+        v = __builtin_shufflevector(v, v, 3, 2, 1, 0);
+    }
 };
 template <>
 struct KySWLaneTypes<8> {
@@ -37,6 +41,10 @@ struct KySWLaneTypes<8> {
     typedef int32_t Ints __attribute__((vector_size(32)));
     typedef float Floats __attribute__((vector_size(32)));
     static KY_SW_INLINE void Index(Words &w) { w = Words{0, 1, 2, 3, 4, 5, 6, 7}; }
+    template <typename V>
+    static KY_SW_INLINE void Reverse(V &v) {
+        v = __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+    }
 };
 
 /* N lanes and what the span loops do with them. Lanes pass by reference:

@@ -10,6 +10,7 @@
 #define KY_SW_TEX_SCAN_H
 
 #include "engine/Software/SWDepth.h"
+#include "engine/Software/SWLanes.h"
 #include "engine/Software/SWPixelStage.h"
 #include "engine/Software/SWTexSetup.h"
 
@@ -33,7 +34,7 @@ struct KySWTexSpan {
 /* Walks the rows of a set-up triangle and hands each span with a pixel
  * inside the rectangle to `span`. */
 template <typename SpanFn>
-void KySWTexScan(const TKyDrawPrivate *p, const KySWTexSetup &s, SpanFn &&span) {
+KY_SW_INLINE void KySWTexScan(const TKyDrawPrivate *p, const KySWTexSetup &s, SpanFn &&span) {
     const int64_t width = p->width, height = p->height;
     KySWEdge left = s.left, right = s.right;
     KySWTexSpan sp{};
@@ -186,6 +187,15 @@ struct KySWTexCursor {
         pixel += pixelStride;
         if constexpr (Depth::kBytes != 0) depth += depthStride, z += dz;
         table = Moved(table);
+    }
+    /* Moves past n positions, as n calls of Skip or Next. */
+    void Pass(int64_t n) {
+        const int64_t outside = skip <= 0 ? 0 : n < skip ? n : skip;
+        skip -= outside;
+        pixel += (n - outside) * pixelStride;
+        if constexpr (Depth::kBytes != 0) depth += (n - outside) * depthStride;
+        z += n * dz;
+        if (n & 1) table = Moved(table);
     }
 
 private:

@@ -49,47 +49,51 @@ double iSum_Kept(float a, float b, float c, double limit) {
     return sum > 0.0 ? (sum < limit ? sum : limit) : 0.0;
 }
 
-struct Values {
-    float x, y, z;
-    float u, v, w;
-    float term[kKySWTerms];
-};
-
-Values iValues(const TKyVertexTexture *t, bool shrink, const KySWTexSetupOptions &o, uint32_t op, float zBias) {
-    Values out{};
-    out.x = t->x;
-    out.y = t->y;
-    if (o.depth) out.z = F((double)KySWUnit(t->z) * kKySWDepthScale + zBias);
-    out.w = t->invW;
-    if (shrink) {
-        out.u = F((double)t->uOverW * kShrinkScale + (double)kShrinkOffset * t->invW);
-        out.v = -F((double)t->vOverW * kShrinkScale + (double)kShrinkOffset * t->invW);
-    } else {
-        out.u = t->uOverW;
-        out.v = -t->vOverW;
-    }
-    if (o.terms) {
-        out.term[kKySWTermRed] = F((double)KySWUnit(t->r) * kChannelScale + kChannelOffset);
-        out.term[kKySWTermGreen] = F((double)KySWUnit(t->g) * kChannelScale + kChannelOffset);
-        out.term[kKySWTermBlue] = F((double)KySWUnit(t->b) * kChannelScale + kChannelOffset);
-        const double diffuse = (op & kKyTextureOpModulate) ? iSum_Kept(t->kdR, t->kdG, t->kdB, 6.0) : 3.0;
-        out.term[kKySWTermDiffuse] = F(diffuse * kDiffuseScale + kChannelOffset);
-        const double highlight = (op & kKyTextureOpHighlight) ? iSum_Kept(t->ksR, t->ksG, t->ksB, 3.0) : 0.0;
-        out.term[kKySWTermHighlight] = F(highlight * kHighlightScale + kChannelOffset);
-    }
-    return out;
-}
-
 }  // namespace
 
-bool KySWTexSetupMake(const TKyDrawPrivate *p, const TKyVertexTexture *v0, const TKyVertexTexture *v1,
-                      const TKyVertexTexture *v2, const KySWTexSetupOptions &o, KySWTexSetup *s) {
+/* 255.8 / 6 ... scales above; a vertex's values for the options, the
+ * operation's shrink and terms, and the depth bias. */
+void KySWTexValuesOf(const TKyDrawPrivate *p, const TKyVertexTexture *t, const KySWTexSetupOptions &o, float zBias,
+                     KySWTexValues *out) {
+    const uint32_t op = (uint32_t)p->state[kKyTagTextureOp];
+    const bool shrink = op & kKyTextureOpShrink;
+    *out = KySWTexValues{};
+    out->x = t->x;
+    out->y = t->y;
+    if (o.depth) out->z = F((double)KySWUnit(t->z) * kKySWDepthScale + zBias);
+    out->w = t->invW;
+    if (shrink) {
+        out->u = F((double)t->uOverW * kShrinkScale + (double)kShrinkOffset * t->invW);
+        out->v = -F((double)t->vOverW * kShrinkScale + (double)kShrinkOffset * t->invW);
+    } else {
+        out->u = t->uOverW;
+        out->v = -t->vOverW;
+    }
+    if (o.terms) {
+        out->term[kKySWTermRed] = F((double)KySWUnit(t->r) * kChannelScale + kChannelOffset);
+        out->term[kKySWTermGreen] = F((double)KySWUnit(t->g) * kChannelScale + kChannelOffset);
+        out->term[kKySWTermBlue] = F((double)KySWUnit(t->b) * kChannelScale + kChannelOffset);
+        const double diffuse = (op & kKyTextureOpModulate) ? iSum_Kept(t->kdR, t->kdG, t->kdB, 6.0) : 3.0;
+        out->term[kKySWTermDiffuse] = F(diffuse * kDiffuseScale + kChannelOffset);
+        const double highlight = (op & kKyTextureOpHighlight) ? iSum_Kept(t->ksR, t->ksG, t->ksB, 3.0) : 0.0;
+        out->term[kKySWTermHighlight] = F(highlight * kHighlightScale + kChannelOffset);
+    }
+}
+
+float KySWTexDepthBias(const TKyDrawPrivate *p, bool depth, uint32_t triangleFlags) {
+    return !depth                                         ? 0.0f
+           : !(triangleFlags & kKyTriangleFlagBackFacing) ? kKySWDepthBias
+           : p->zElementSize == 4                         ? kKySWDepthBiasBack32
+                                                          : kKySWDepthBiasBack16;
+}
+
+bool KySWTexPlace(const TKyDrawPrivate *p, const TKyVertexTexture *v0, const TKyVertexTexture *v1,
+                  const TKyVertexTexture *v2, bool depth, KySWTexPlaced *out) {
     if (!p->baseAddr || p->width <= 0 || p->height <= 0) return false;
-    const TKyTexture *texture = reinterpret_cast<const TKyTexture *>(p->state[kKyTagTexture]);
-    if (!texture) return false;
+    if (!p->state[kKyTagTexture]) return false;
     for (const TKyVertexTexture *v : {v0, v1, v2}) {
         if (!iCoordinate_Usable(v->x) || !iCoordinate_Usable(v->y)) return false; /* NaN included */
-        if (o.depth && v->z != v->z) return false;
+        if (depth && v->z != v->z) return false;
     }
 
     /* Order by y; equal y keeps vertex 1 before vertex 0 and puts vertex 2 last. */
@@ -101,23 +105,27 @@ bool KySWTexSetupMake(const TKyDrawPrivate *p, const TKyVertexTexture *v0, const
     } else if (v2->y < b->y) {
         c = b, b = v2;
     }
-    const uint32_t op = (uint32_t)p->state[kKyTagTextureOp];
-    const float zBias = !o.depth                                         ? 0.0f
-                        : !(o.triangleFlags & kKyTriangleFlagBackFacing) ? kKySWDepthBias
-                        : p->zElementSize == 4                           ? kKySWDepthBiasBack32
-                                                                         : kKySWDepthBiasBack16;
-    const bool shrink = op & kKyTextureOpShrink;
-    const Values T = iValues(a, shrink, o, op, zBias), M = iValues(b, shrink, o, op, zBias),
-                 B = iValues(c, shrink, o, op, zBias);
+    out->top = a, out->middle = b, out->bottom = c;
 
+    const float dyTB = F((double)c->y - a->y), dxTM = F((double)b->x - a->x), dyTM = F((double)b->y - a->y),
+                dxTB = F((double)c->x - a->x);
+    if (!(F((double)dyTB * dxTM - (double)dyTM * dxTB) != 0.0f)) return false;
+    out->rowFirst = ZiMath_FloatToInt64((double)a->y + 0.5);
+    out->rowMid = ZiMath_FloatToInt64((double)b->y + 0.5);
+    if ((double)c->y - 0.5 < 0.0) return false;
+    out->rowLast = ZiMath_FloatToInt64((double)c->y - 0.5);
+    return out->rowLast >= out->rowFirst && out->rowFirst < p->height;
+}
+
+bool KySWTexSetupFrom(const TKyDrawPrivate *p, const KySWTexPlaced &placed, const KySWTexValues &T,
+                      const KySWTexValues &M, const KySWTexValues &B, const KySWTexSetupOptions &o, KySWTexSetup *s) {
+    const TKyTexture *texture = reinterpret_cast<const TKyTexture *>(p->state[kKyTagTexture]);
     const float dyTB = F((double)B.y - T.y), dxTM = F((double)M.x - T.x), dyTM = F((double)M.y - T.y),
                 dxTB = F((double)B.x - T.x);
     const float area2 = F((double)dyTB * dxTM - (double)dyTM * dxTB);
-    if (!(area2 != 0.0f)) return false;
     float inv = F(1.0 / area2);
     s->direction = inv > 0.0f ? 1 : -1;
     if (inv < 0.0f) inv = -inv;
-
     /* x-gradients along the walking direction: wT qT + wM qM + wB qB */
     const float wT = F(((double)M.y - B.y) * inv), wM = F((double)dyTB * inv), wB = F(-((double)dyTM * inv));
     auto gradient = [&](float qT, float qM, float qB) { return (double)wT * qT + (double)wM * qM + (double)wB * qB; };
@@ -130,12 +138,8 @@ bool KySWTexSetupMake(const TKyDrawPrivate *p, const TKyVertexTexture *v0, const
         {T.x, M.x, B.x}, {T.w, M.w, B.w}, {T.u, M.u, B.u}, {T.v, M.v, B.v}, inv, dUdx, dVdx};
     if (!KySWTexLevelChoose(texture, levelInput, &s->level)) return false;
 
-    s->rowFirst = ZiMath_FloatToInt64((double)T.y + 0.5);
+    s->rowFirst = placed.rowFirst, s->rowMid = placed.rowMid, s->rowLast = placed.rowLast;
     const float prestepT = F((double)s->rowFirst + 0.5 - T.y);
-    s->rowMid = ZiMath_FloatToInt64((double)M.y + 0.5);
-    if ((double)B.y - 0.5 < 0.0) return false;
-    s->rowLast = ZiMath_FloatToInt64((double)B.y - 0.5);
-    if (s->rowLast < s->rowFirst || s->rowFirst >= p->height) return false;
 
     /* When dyTM is 0 the upper edge is never used: the first row is rowMid.
      * When yB equals yM the lower edge is never used. */
@@ -186,4 +190,16 @@ bool KySWTexSetupMake(const TKyDrawPrivate *p, const TKyVertexTexture *v0, const
     }
     s->lower = lower;
     return true;
+}
+
+bool KySWTexSetupMake(const TKyDrawPrivate *p, const TKyVertexTexture *v0, const TKyVertexTexture *v1,
+                      const TKyVertexTexture *v2, const KySWTexSetupOptions &o, KySWTexSetup *s) {
+    KySWTexPlaced placed;
+    if (!KySWTexPlace(p, v0, v1, v2, o.depth, &placed)) return false;
+    const float zBias = KySWTexDepthBias(p, o.depth, o.triangleFlags);
+    KySWTexValues T, M, B;
+    KySWTexValuesOf(p, placed.top, o, zBias, &T);
+    KySWTexValuesOf(p, placed.middle, o, zBias, &M);
+    KySWTexValuesOf(p, placed.bottom, o, zBias, &B);
+    return KySWTexSetupFrom(p, placed, T, M, B, o, s);
 }

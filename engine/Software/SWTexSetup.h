@@ -39,6 +39,36 @@ struct KySWTexSetup {
     KySWTexLevel level;
 };
 
+/* A vertex's values as the setup reads them: position, depth with the
+ * triangle's bias, the perspective numerators u / w and -v / w and 1 / w,
+ * and the colour terms. */
+struct KySWTexValues {
+    float x, y, z;
+    float u, v, w;
+    float term[kKySWTerms];
+};
+
+/* What the positions decide: the vertices in order by y and the rows. */
+struct KySWTexPlaced {
+    const TKyVertexTexture *top, *middle, *bottom;
+    int64_t rowFirst, rowMid, rowLast;
+};
+
+/* Rejects, from the positions alone, what draws nothing (see below but for
+ * the texture's level) and orders the vertices. */
+bool KySWTexPlace(const TKyDrawPrivate *p, const TKyVertexTexture *v0, const TKyVertexTexture *v1,
+                  const TKyVertexTexture *v2, bool depth, KySWTexPlaced *placed);
+/* The depth bias of a triangle with these flags, 0 without depth. */
+float KySWTexDepthBias(const TKyDrawPrivate *p, bool depth, uint32_t triangleFlags);
+/* A vertex's values for the options and the context's texture operation. */
+void KySWTexValuesOf(const TKyDrawPrivate *p, const TKyVertexTexture *t, const KySWTexSetupOptions &options,
+                     float zBias, KySWTexValues *values);
+/* The rest of the setup of a placed triangle from its vertices' values;
+ * false for a texture that cannot be sampled safely. */
+bool KySWTexSetupFrom(const TKyDrawPrivate *p, const KySWTexPlaced &placed, const KySWTexValues &top,
+                      const KySWTexValues &middle, const KySWTexValues &bottom, const KySWTexSetupOptions &options,
+                      KySWTexSetup *setup);
+
 /* Rejects what draws nothing or cannot be drawn safely (no buffer or
  * texture to sample; a NaN coordinate, or with depth a NaN z; a coordinate
  * of magnitude 8191 or more; zero area; no row centre above the bottom

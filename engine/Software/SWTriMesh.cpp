@@ -51,10 +51,26 @@ void KySWDrawTriMeshGouraud(TKyDrawContext *drawContext, uint32_t count, const T
     const KySWMeshMethod mesh = KySWGouraudMeshFor(drawContext->methods[kKyDrawMethodDrawTriGouraud]);
     if (!mesh) {
         reinterpret_cast<TKyDrawTriMeshMethod>(KyMgrDefaultMethod(kKyDrawMethodDrawTriMeshGouraud))(drawContext, count,
-                                                                                                     triangles);
+                                                                                                    triangles);
         return;
     }
     KySWMeshCall call{drawContext->gouraudVertices, false, 0, count, triangles};
     call.bounded = KyMgrSubmittedGouraudCount(drawContext, &call.vertexCount);
+    mesh(drawContext, call);
+}
+
+void KySWDrawTriMeshTexture(TKyDrawContext *drawContext, uint32_t count, const TKyIndexedTriangle *triangles) {
+    if (!drawContext->textureVertices || !triangles) return;
+    const TKyDrawMethod routine = drawContext->methods[kKyDrawMethodDrawTriTexture];
+    KySWMeshMethod mesh = KySWTexturePlainMeshFor(routine);
+    if (!mesh) mesh = KySWTextureLitMeshFor(routine);
+    if (!mesh) mesh = KySWTextureDecalMeshFor(routine);
+    if (!mesh) {
+        reinterpret_cast<TKyDrawTriMeshMethod>(KyMgrDefaultMethod(kKyDrawMethodDrawTriMeshTexture))(drawContext, count,
+                                                                                                    triangles);
+        return;
+    }
+    KySWMeshCall call{drawContext->textureVertices, false, 0, count, triangles};
+    call.bounded = KyMgrSubmittedTextureCount(drawContext, &call.vertexCount);
     mesh(drawContext, call);
 }

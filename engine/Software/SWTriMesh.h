@@ -53,9 +53,27 @@ inline const Entry &KySWMeshEntry(KySWMeshCache *cache, uint32_t i, Make &&make)
  * the triangle routine the chooser installed, or the manager's loop through
  * the triangle slot for any other. */
 void KySWDrawTriMeshGouraud(TKyDrawContext *drawContext, uint32_t count, const TKyIndexedTriangle *triangles);
+void KySWDrawTriMeshTexture(TKyDrawContext *drawContext, uint32_t count, const TKyIndexedTriangle *triangles);
 
-/* The mesh twin of a Gouraud routine (SWTriGouraud.cpp); NULL for one of no routine. */
+/* A triangle routine and its mesh twin, which draws a mesh as the routine
+ * draws each of its triangles in turn. */
 typedef void (*KySWMeshMethod)(TKyDrawContext *drawContext, const KySWMeshCall &call);
+struct KySWMeshTwin {
+    TKyDrawMethod routine;
+    KySWMeshMethod mesh;
+};
+template <size_t N>
+KySWMeshMethod KySWMeshTwinOf(const KySWMeshTwin (&twins)[N], TKyDrawMethod routine) {
+    for (const KySWMeshTwin &twin : twins)
+        if (twin.routine == routine) return twin.mesh;
+    return nullptr;
+}
+
+/* The mesh twin of a Gouraud routine (SWTriGouraud.cpp) and of a plain,
+ * lit or decal routine (their files); NULL for any other. */
 KySWMeshMethod KySWGouraudMeshFor(TKyDrawMethod routine);
+KySWMeshMethod KySWTexturePlainMeshFor(TKyDrawMethod routine);
+KySWMeshMethod KySWTextureLitMeshFor(TKyDrawMethod routine);
+KySWMeshMethod KySWTextureDecalMeshFor(TKyDrawMethod routine);
 
 #endif

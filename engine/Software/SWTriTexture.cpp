@@ -4,6 +4,7 @@
  * in every pixel layout.
  */
 #include "engine/Software/SWTexFamily.h"
+#include "engine/Software/SWTriMesh.h"
 #include "engine/Software/SWTriangles.h"
 
 #include <type_traits>
@@ -22,6 +23,7 @@ struct PlainPixel : KySWTexPixel<PlainPixel<Layout, Texel, Depth, Four, Dither>,
 
     static bool Draws(uint32_t t) { return Texel::Opaque(t); }
     static void Advance() {}
+    static void AdvanceBy(int64_t) {}
     uint32_t Colour(uint32_t t) const {
         constexpr bool kWord =
             Four && std::is_same_v<Layout, KySWLayoutARGB32> && std::is_same_v<Texel, KySWTexelARGB32>;
@@ -35,6 +37,25 @@ struct PlainPixel : KySWTexPixel<PlainPixel<Layout, Texel, Depth, Four, Dither>,
             return Layout::Pack(this->target, Texel::Red(t), Texel::Green(t), Texel::Blue(t));
         }
     }
+
+    /* The colour terms the lanes read, one bit each. */
+    static constexpr int kTerms = 0;
+    /* The same of N 32-bit pixels, where no dither applies. */
+    template <int N>
+    static KY_SW_INLINE void Lanes(const KySWTexLaneInput<N> &in, typename KySWLanes<N>::Words &colour,
+                                   typename KySWLanes<N>::Words &draws) {
+        using Words = typename KySWLanes<N>::Words;
+        constexpr bool kWord =
+            Four && std::is_same_v<Layout, KySWLayoutARGB32> && std::is_same_v<Texel, KySWTexelARGB32>;
+        static_assert(!(Four && (Layout::kBytes == 1 || (Dither && Texel::kWide))), "lanes draw no dither");
+        Words r, g, b, opaque;
+        KySWTexelLanes<Texel>(in.texel, r, g, b, opaque);
+        if constexpr (kWord)
+            colour = in.texel;
+        else
+            colour = 0xFF000000u | r << 16 | g << 8 | b;
+        draws = opaque;
+    }
 };
 
 }  // namespace
@@ -43,10 +64,21 @@ struct PlainPixel : KySWTexPixel<PlainPixel<Layout, Texel, Depth, Four, Dither>,
     KY_SW_TEX_ROUTINES(KySWDrawTriTextureZ_##suffix, KySWDrawTriTexture_##suffix, PlainPixel, Layout, Dither, false, \
                        false)
 
-KY_SW_TEXTURE_PAIR(ARGB32, KySWLayoutARGB32, false)
-KY_SW_TEXTURE_PAIR(RGB24, KySWLayoutRGB24, false)
-KY_SW_TEXTURE_PAIR(ARGB16, KySWLayoutARGB16, false)
-KY_SW_TEXTURE_PAIR(ARGB16Dither, KySWLayoutARGB16, true)
-KY_SW_TEXTURE_PAIR(RGB16_565, KySWLayoutRGB16_565, false)
-KY_SW_TEXTURE_PAIR(RGB16_565Dither, KySWLayoutRGB16_565, true)
-KY_SW_TEXTURE_PAIR(Indexed8, KySWLayoutIndexed8, false)
+#define KY_SW_TEXTURE_LAYOUTS(X)                  \
+    X(ARGB32, KySWLayoutARGB32, false)            \
+    X(RGB24, KySWLayoutRGB24, false)              \
+    X(ARGB16, KySWLayoutARGB16, false)            \
+    X(ARGB16Dither, KySWLayoutARGB16, true)       \
+    X(RGB16_565, KySWLayoutRGB16_565, false)      \
+    X(RGB16_565Dither, KySWLayoutRGB16_565, true) \
+    X(Indexed8, KySWLayoutIndexed8, false)
+
+KY_SW_TEXTURE_LAYOUTS(KY_SW_TEXTURE_PAIR)
+
+#define KY_SW_TEXTURE_TWIN(suffix, Layout, Dither) \
+    KY_SW_TEX_TWINS(KySWDrawTriTextureZ_##suffix, KySWDrawTriTexture_##suffix, PlainPixel, Layout, Dither, false, false)
+
+KySWMeshMethod KySWTexturePlainMeshFor(TKyDrawMethod routine) {
+    static const KySWMeshTwin kTwins[] = {KY_SW_TEXTURE_LAYOUTS(KY_SW_TEXTURE_TWIN)};
+    return KySWMeshTwinOf(kTwins, routine);
+}

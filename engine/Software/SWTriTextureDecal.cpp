@@ -7,6 +7,7 @@
  * layout, so the two routines of a 16-bit layout draw alike.
  */
 #include "engine/Software/SWTexFamily.h"
+#include "engine/Software/SWTriMesh.h"
 #include "engine/Software/SWTriangles.h"
 
 namespace {
@@ -32,6 +33,9 @@ struct DecalPixel : KySWTexPixel<DecalPixel<Layout, Texel, Depth, Four, Dither>,
     void Advance() {
         for (int i = 0; i < kKySWTerms; ++i) term[i] += step[i];
     }
+    void AdvanceBy(int64_t n) {
+        for (int i = 0; i < kKySWTerms; ++i) term[i] += n * step[i];
+    }
     uint32_t Colour(uint32_t t) const {
         const uint8_t *lookup = this->c.table + KySWChannelKept(term[kKySWTermHighlight]);
         if (Texel::Opaque(t)) {
@@ -44,6 +48,25 @@ struct DecalPixel : KySWTexPixel<DecalPixel<Layout, Texel, Depth, Four, Dither>,
         if constexpr (Layout::kBytes >= 3) return Layout::Pack(this->target, r, g, b);
         return Layout::Pack(this->target, lookup[r], lookup[g], lookup[b]);
     }
+
+    /* The colour terms the lanes read, one bit each. */
+    static constexpr int kTerms = 0x1F;
+    /* The same of N 32-bit pixels: the clamp table's entry i is min(i, 255). */
+    template <int N>
+    static KY_SW_INLINE void Lanes(const KySWTexLaneInput<N> &in, typename KySWLanes<N>::Words &colour,
+                                   typename KySWLanes<N>::Words &draws) {
+        using Words = typename KySWLanes<N>::Words;
+        Words r, g, b, opaque;
+        KySWTexelLanes<Texel>(in.texel, r, g, b, opaque);
+        const Words kd = in.term[kKySWTermDiffuse], raised = in.term[kKySWTermHighlight] + in.dither;
+        const Words tr = raised + (r * kd >> 7), tg = raised + (g * kd >> 7), tb = raised + (b * kd >> 7);
+        const Words lit =
+            0xFF000000u | (tr > 255 ? 255 : tr) << 16 | (tg > 255 ? 255 : tg) << 8 | (tb > 255 ? 255 : tb);
+        const Words vertex =
+            0xFF000000u | in.term[kKySWTermRed] << 16 | in.term[kKySWTermGreen] << 8 | in.term[kKySWTermBlue];
+        colour = (opaque & lit) | (~opaque & vertex);
+        draws = ~Words{};
+    }
 };
 
 }  // namespace
@@ -52,10 +75,22 @@ struct DecalPixel : KySWTexPixel<DecalPixel<Layout, Texel, Depth, Four, Dither>,
     KY_SW_TEX_ROUTINES(KySWDrawTriTextureDecalZ_##suffix, KySWDrawTriTextureDecal_##suffix, DecalPixel, Layout, false, \
                        true, true)
 
-KY_SW_DECAL_PAIR(ARGB32, KySWLayoutARGB32)
-KY_SW_DECAL_PAIR(RGB24, KySWLayoutRGB24)
-KY_SW_DECAL_PAIR(ARGB16, KySWLayoutARGB16)
-KY_SW_DECAL_PAIR(ARGB16Dither, KySWLayoutARGB16)
-KY_SW_DECAL_PAIR(RGB16_565, KySWLayoutRGB16_565)
-KY_SW_DECAL_PAIR(RGB16_565Dither, KySWLayoutRGB16_565)
-KY_SW_DECAL_PAIR(Indexed8, KySWLayoutIndexed8)
+#define KY_SW_DECAL_LAYOUTS(X)              \
+    X(ARGB32, KySWLayoutARGB32)             \
+    X(RGB24, KySWLayoutRGB24)               \
+    X(ARGB16, KySWLayoutARGB16)             \
+    X(ARGB16Dither, KySWLayoutARGB16)       \
+    X(RGB16_565, KySWLayoutRGB16_565)       \
+    X(RGB16_565Dither, KySWLayoutRGB16_565) \
+    X(Indexed8, KySWLayoutIndexed8)
+
+KY_SW_DECAL_LAYOUTS(KY_SW_DECAL_PAIR)
+
+#define KY_SW_DECAL_TWIN(suffix, Layout)                                                                            \
+    KY_SW_TEX_TWINS(KySWDrawTriTextureDecalZ_##suffix, KySWDrawTriTextureDecal_##suffix, DecalPixel, Layout, false, \
+                    true, true)
+
+KySWMeshMethod KySWTextureDecalMeshFor(TKyDrawMethod routine) {
+    static const KySWMeshTwin kTwins[] = {KY_SW_DECAL_LAYOUTS(KY_SW_DECAL_TWIN)};
+    return KySWMeshTwinOf(kTwins, routine);
+}

@@ -7,6 +7,7 @@
  * in the dithered 16-bit layouts and the 8-bit one.
  */
 #include "engine/Software/SWTexFamily.h"
+#include "engine/Software/SWTriMesh.h"
 #include "engine/Software/SWTriangles.h"
 
 namespace {
@@ -28,12 +29,30 @@ struct LitPixel : KySWTexPixel<LitPixel<Layout, Texel, Depth, Four, Dither>, Lay
 
     static bool Draws(uint32_t t) { return Texel::Opaque(t); }
     void Advance() { diffuse += dDiffuse, highlight += dHighlight; }
+    void AdvanceBy(int64_t n) { diffuse += n * dDiffuse, highlight += n * dHighlight; }
     uint32_t Colour(uint32_t t) const {
         constexpr bool kDither = !Four || Layout::kBytes == 1 || Dither;
         const uint8_t *lookup = (kDither ? this->c.table : KySWClampTable) + KySWChannelKept(highlight);
         const uint32_t k = KySWChannelKept(diffuse);
         return Layout::Pack(this->target, lookup[Texel::Red(t) * k >> 7], lookup[Texel::Green(t) * k >> 7],
                             lookup[Texel::Blue(t) * k >> 7]);
+    }
+
+    /* The colour terms the lanes read, one bit each. */
+    static constexpr int kTerms = 1 << kKySWTermDiffuse | 1 << kKySWTermHighlight;
+    /* The same of N 32-bit pixels: the clamp table's entry i is min(i, 255). */
+    template <int N>
+    static KY_SW_INLINE void Lanes(const KySWTexLaneInput<N> &in, typename KySWLanes<N>::Words &colour,
+                                   typename KySWLanes<N>::Words &draws) {
+        using Words = typename KySWLanes<N>::Words;
+        constexpr bool kDither = !Four || Layout::kBytes == 1 || Dither;
+        Words r, g, b, opaque;
+        KySWTexelLanes<Texel>(in.texel, r, g, b, opaque);
+        const Words k = in.term[kKySWTermDiffuse];
+        const Words raised = kDither ? in.term[kKySWTermHighlight] + in.dither : in.term[kKySWTermHighlight];
+        const Words tr = raised + (r * k >> 7), tg = raised + (g * k >> 7), tb = raised + (b * k >> 7);
+        colour = 0xFF000000u | (tr > 255 ? 255 : tr) << 16 | (tg > 255 ? 255 : tg) << 8 | (tb > 255 ? 255 : tb);
+        draws = opaque;
     }
 };
 
@@ -43,10 +62,22 @@ struct LitPixel : KySWTexPixel<LitPixel<Layout, Texel, Depth, Four, Dither>, Lay
     KY_SW_TEX_ROUTINES(KySWDrawTriTextureLitZ_##suffix, KySWDrawTriTextureLit_##suffix, LitPixel, Layout, Dither, \
                        true, false)
 
-KY_SW_LIT_PAIR(ARGB32, KySWLayoutARGB32, false)
-KY_SW_LIT_PAIR(RGB24, KySWLayoutRGB24, false)
-KY_SW_LIT_PAIR(ARGB16, KySWLayoutARGB16, false)
-KY_SW_LIT_PAIR(ARGB16Dither, KySWLayoutARGB16, true)
-KY_SW_LIT_PAIR(RGB16_565, KySWLayoutRGB16_565, false)
-KY_SW_LIT_PAIR(RGB16_565Dither, KySWLayoutRGB16_565, true)
-KY_SW_LIT_PAIR(Indexed8, KySWLayoutIndexed8, false)
+#define KY_SW_LIT_LAYOUTS(X)                      \
+    X(ARGB32, KySWLayoutARGB32, false)            \
+    X(RGB24, KySWLayoutRGB24, false)              \
+    X(ARGB16, KySWLayoutARGB16, false)            \
+    X(ARGB16Dither, KySWLayoutARGB16, true)       \
+    X(RGB16_565, KySWLayoutRGB16_565, false)      \
+    X(RGB16_565Dither, KySWLayoutRGB16_565, true) \
+    X(Indexed8, KySWLayoutIndexed8, false)
+
+KY_SW_LIT_LAYOUTS(KY_SW_LIT_PAIR)
+
+#define KY_SW_LIT_TWIN(suffix, Layout, Dither)                                                                       \
+    KY_SW_TEX_TWINS(KySWDrawTriTextureLitZ_##suffix, KySWDrawTriTextureLit_##suffix, LitPixel, Layout, Dither, true, \
+                    false)
+
+KySWMeshMethod KySWTextureLitMeshFor(TKyDrawMethod routine) {
+    static const KySWMeshTwin kTwins[] = {KY_SW_LIT_LAYOUTS(KY_SW_LIT_TWIN)};
+    return KySWMeshTwinOf(kTwins, routine);
+}

@@ -1,12 +1,14 @@
 /*
  * The software engine's mesh routines (slots 20 and 21) against its
- * one-triangle routines: random meshes of shared vertices drawn both ways
- * in every layout and depth test give the same pixels and depths, with the
+ * one-triangle routines: random meshes of shared vertices, Gouraud and
+ * textured, drawn both ways in every layout, family and depth test give
+ * the same pixels and depths, with the
  * triangles past the submitted count skipped, a second mesh over another
  * array of the same size, and no memory for the vertex cache; a triangle
  * routine the engine did not install gets every triangle in order.
  */
 #include "RasterTestSupport.h"
+#include "TexturedScene.h"
 
 #include "engine/Manager/Memory.h"
 
@@ -48,8 +50,8 @@ struct RandomMesh {
 void DrawMesh(Canvas &canvas, const RandomMesh &mesh) {
     CallSlot<TKyDrawSubmitVerticesGouraudMethod>(canvas.Context(), kKyDrawMethodSubmitVerticesGouraud,
                                                  (uint32_t)mesh.vertices.size(), mesh.vertices.data());
-    CallSlot<TKyDrawTriMeshMethod>(canvas.Context(), kKyDrawMethodDrawTriMeshGouraud,
-                                   (uint32_t)mesh.triangles.size(), mesh.triangles.data());
+    CallSlot<TKyDrawTriMeshMethod>(canvas.Context(), kKyDrawMethodDrawTriMeshGouraud, (uint32_t)mesh.triangles.size(),
+                                   mesh.triangles.data());
 }
 
 /* Each triangle of the mesh through the triangle slot, as the manager's
@@ -114,6 +116,67 @@ TEST_F(MeshRoutines, DrawEveryLayoutAndDepthTestAsTheirTrianglesOneByOne) {
     }
 }
 
+/* A mesh of textured vertices over the Gouraud mesh's positions. */
+struct RandomTexturedMesh {
+    std::vector<TKyVertexTexture> vertices;
+    std::vector<TKyIndexedTriangle> triangles;
+    RandomTexturedMesh(std::mt19937 &random, int width, int height, int count) {
+        const RandomMesh m(random, width, height, count);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (const TKyVertexGouraud &g : m.vertices) {
+            TKyVertexTexture t = TV(g.x, g.y, g.z, 0.3f + 2 * unit(random), 3 * unit(random), 3 * unit(random));
+            t.r = g.r, t.g = g.g, t.b = g.b;
+            t.kdR = t.kdG = t.kdB = 2 * unit(random);
+            t.ksR = t.ksG = t.ksB = unit(random);
+            vertices.push_back(t);
+        }
+        triangles = m.triangles;
+    }
+};
+
+TEST_F(MeshRoutines, DrawTexturedMeshesAsTheirTrianglesOneByOne) {
+    struct Case {
+        TKyPixelType type;
+        uint32_t flags, zFunction;
+    };
+    const Case cases[] = {
+        {kKyPixelARGB32, kKyContextDeepZ, kKyZFunctionLess},
+        {kKyPixelARGB32, kKyContextDeepZ, kKyZFunctionAlways},
+        {kKyPixelARGB32, kKyContextNoZBuffer, kKyZFunctionNone},
+        {kKyPixelRGB16_565, 0, kKyZFunctionLess},
+        {kKyPixelIndexed8, 0, kKyZFunctionLess},
+    };
+    std::mt19937 random(35);
+    TestTexture texture(engine_, kKyPixelARGB32, 4, 4, true, [&](int, int, int) { return (uint32_t)random(); });
+    ASSERT_EQ(texture.Status(), kKyStatusOK);
+    const int kWidth = 47, kHeight = 31;
+    for (const Case &c : cases)
+        for (uint32_t op : {0u, 1u, 3u, 7u}) {
+            Canvas mesh(engine_, c.type, kWidth, kHeight, c.flags), each(engine_, c.type, kWidth, kHeight, c.flags);
+            for (Canvas *canvas : {&mesh, &each}) {
+                SetInt(canvas->Context(), kKyTagZFunction, c.zFunction);
+                SetInt(canvas->Context(), kKyTagTextureOp, op);
+                SetPtr(canvas->Context(), kKyTagTexture, texture.Get());
+                canvas->Start();
+            }
+            for (int round = 0; round < 2; ++round) {
+                const RandomTexturedMesh m(random, kWidth, kHeight, 300);
+                CallSlot<TKyDrawSubmitVerticesTextureMethod>(mesh.Context(), kKyDrawMethodSubmitVerticesTexture,
+                                                             (uint32_t)m.vertices.size(), m.vertices.data());
+                CallSlot<TKyDrawTriMeshMethod>(mesh.Context(), kKyDrawMethodDrawTriMeshTexture,
+                                               (uint32_t)m.triangles.size(), m.triangles.data());
+                const uint32_t count = (uint32_t)m.vertices.size();
+                for (const TKyIndexedTriangle &t : m.triangles) {
+                    const uint32_t *i = t.vertices;
+                    if (i[0] < count && i[1] < count && i[2] < count)
+                        each.Textured(m.vertices[i[0]], m.vertices[i[1]], m.vertices[i[2]], t.triangleFlags);
+                }
+            }
+            EXPECT_EQ(Differences(mesh, each), 0)
+                << "pixel type " << c.type << ", z function " << c.zFunction << ", texture operation " << op;
+        }
+}
+
 TEST_F(MeshRoutines, DrawWithoutMemoryForTheirVertexCache) {
     const int kWidth = 40, kHeight = 30;
     Canvas mesh(engine_, kKyPixelARGB32, kWidth, kHeight, kKyContextDeepZ),
@@ -130,8 +193,8 @@ TEST_F(MeshRoutines, DrawWithoutMemoryForTheirVertexCache) {
 }
 
 std::vector<std::vector<uint32_t>> gDrawn;
-void RecordTriangle(TKyDrawContext *, const TKyVertexGouraud *a, const TKyVertexGouraud *b,
-                    const TKyVertexGouraud *c, uint32_t flags) {
+void RecordTriangle(TKyDrawContext *, const TKyVertexGouraud *a, const TKyVertexGouraud *b, const TKyVertexGouraud *c,
+                    uint32_t flags) {
     gDrawn.push_back({(uint32_t)a->x, (uint32_t)b->x, (uint32_t)c->x, flags});
 }
 

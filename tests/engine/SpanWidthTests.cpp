@@ -1,11 +1,12 @@
 /*
- * The span widths the engine chooses by processor: every scene drawn with
- * eight lanes and with four gives the same pixels and depths (where the
- * processor has eight), and the edges the setup computes side by side are
+ * The span widths the engine chooses by processor: every scene, Gouraud
+ * and textured, drawn with eight lanes and with four gives the same pixels
+ * and depths (where the processor has eight), and the edges the setup computes side by side are
  * those of the one expression every routine shares, one triangle at a
  * time or four side by side.
  */
 #include "RasterTestSupport.h"
+#include "TexturedScene.h"
 
 #include "engine/Software/SWLanes.h"
 #include "engine/Software/SWTriSetup.h"
@@ -94,7 +95,8 @@ TEST_F(SpanWidths, TheSetupsEdgesAreTheSharedExpressions) {
         for (TKyVertexGouraud &vertex : v) vertex = V(coordinate(reach), coordinate(reach));
         KySWTriangleSetup s;
         if (!KySWTriangleSetupMake(canvas.Private(), &v[0], &v[1], &v[2], false, &s)) continue;
-        const int64_t longShift = s.direction > 0 ? 0x10000 : -0x30000, shortShift = s.direction > 0 ? -0x30000 : 0x10000;
+        const int64_t longShift = s.direction > 0 ? 0x10000 : -0x30000,
+                      shortShift = s.direction > 0 ? -0x30000 : 0x10000;
         const KySWEdge ac = KySWEdgeMake(s.a->x, s.a->y, s.c->x, s.c->y, s.rowFirst),
                        ab = KySWEdgeMake(s.a->x, s.a->y, s.b->x, s.b->y, s.rowFirst),
                        bc = KySWEdgeMake(s.b->x, s.b->y, s.c->x, s.c->y, s.rowMid);
@@ -107,6 +109,66 @@ TEST_F(SpanWidths, TheSetupsEdgesAreTheSharedExpressions) {
         ++compared;
     }
     EXPECT_GT(compared, 1500);
+}
+
+/* Random textured triangles as for the Gouraud scenes, with 1/w from 0.3
+ * to 2.3, texture coordinates of a few wraps (a few far beyond, which lanes
+ * do not hold) and colour terms sometimes outside their ranges. */
+std::vector<TKyVertexTexture> RandomTextured(std::mt19937 &random, int width, int height, int count) {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<TKyVertexTexture> v;
+    for (int i = 0; i < count; ++i) {
+        const float reach = i % 3 == 0 ? 3.0f : 1.2f * width;
+        const float cx = unit(random) * width, cy = unit(random) * height;
+        const float wraps = i % 17 == 0 ? 3e6f : 3.0f;
+        for (int k = 0; k < 3; ++k) {
+            TKyVertexTexture t =
+                TV(cx + (unit(random) - 0.5f) * reach, cy + (unit(random) - 0.5f) * reach, unit(random),
+                   0.3f + 2 * unit(random), (unit(random) - 0.3f) * wraps, (unit(random) - 0.3f) * wraps);
+            t.r = unit(random), t.g = unit(random), t.b = unit(random);
+            const float gain = i % 11 == 0 ? 9.0f : 2.0f;
+            t.kdR = t.kdG = t.kdB = unit(random) * gain;
+            t.ksR = t.ksG = t.ksB = unit(random) * (gain - 1);
+            v.push_back(t);
+        }
+    }
+    return v;
+}
+
+TEST_F(SpanWidths, TexturedSpansInEightLanesDrawAsInFour) {
+    if (!KySWProcessorHasWideLanes()) GTEST_SKIP() << "the processor has no AVX2";
+    const int kWidth = 70, kHeight = 41;
+    std::mt19937 random(11);
+    for (TKyPixelType texelType : {kKyPixelRGB16, kKyPixelARGB16, kKyPixelRGB32, kKyPixelARGB32}) {
+        TestTexture texture(engine_, texelType, 5, 4, true, [&](int, int, int) { return (uint32_t)random(); });
+        ASSERT_EQ(texture.Status(), kKyStatusOK);
+        /* plain, lit, lit with highlight, decal, and lit with shrink */
+        for (uint32_t op : {0u, 1u, 3u, 7u, 0xBu}) {
+            for (auto [flags, zFunction] : {std::pair{(uint32_t)kKyContextDeepZ, (uint32_t)kKyZFunctionLess},
+                                            std::pair{(uint32_t)kKyContextDeepZ, (uint32_t)kKyZFunctionAlways},
+                                            std::pair{(uint32_t)kKyContextNoZBuffer, (uint32_t)kKyZFunctionNone}}) {
+                const std::vector<TKyVertexTexture> v = RandomTextured(random, kWidth, kHeight, 24);
+                Canvas four(engine_, kKyPixelARGB32, kWidth, kHeight, flags),
+                    eight(engine_, kKyPixelARGB32, kWidth, kHeight, flags);
+                for (auto [canvas, lanes] : {std::pair{&four, 4}, std::pair{&eight, 8}}) {
+                    ASSERT_TRUE(KySWChooseLanes(lanes));
+                    SetInt(canvas->Context(), kKyTagZFunction, zFunction);
+                    SetInt(canvas->Context(), kKyTagTextureOp, op);
+                    SetPtr(canvas->Context(), kKyTagTexture, texture.Get());
+                    canvas->Start();
+                    for (size_t i = 0; i + 2 < v.size(); i += 3) canvas->Textured(v[i], v[i + 1], v[i + 2], i % 2);
+                }
+                int differences = four.CanariesLost() + eight.CanariesLost();
+                for (int y = 0; y < kHeight; ++y)
+                    for (int x = 0; x < kWidth; ++x) {
+                        differences += four.Pixel(x, y) != eight.Pixel(x, y);
+                        if (four.Private()->zBuffer) differences += four.Depth(x, y) != eight.Depth(x, y);
+                    }
+                EXPECT_EQ(differences, 0)
+                    << "texel type " << texelType << ", operation " << op << ", z function " << zFunction;
+            }
+        }
+    }
 }
 
 /* Random scaled values of a vertex: channels in 16.16, a depth. */

@@ -236,7 +236,7 @@ int LYrPolygon_Render(TLYRendererPrivate *d, uint32_t count, const TVgVertex3D *
         TLYOmniVertex &v = omni[i];
         TKyVertexTexture &k = v.kyvexVertex;
         if (textured) {
-            TVgParam2D uv;
+            TVgParam2D uv = {0.0f, 0.0f}; /* every vertex has one when textured */
             (void)iVertexUV(vertices[i].attributeSet, &uv);
             float u = uv.u, w = uv.v;
             if (textureData.uvTransformUsed) {

@@ -1,0 +1,300 @@
+/*
+ * The textured walks N positions at a time (four in SSE2, eight in AVX2),
+ * for 32-bit pixels without z or with a 32-bit z buffer: the texel
+ * coordinates of a group of positions from the schedule's own single-
+ * precision sequence of w, u and v (each value the one the one-at-a-time
+ * walk reaches, by the same additions), then the depth test, the texels,
+ * the family's colours and the stores in lanes. A group whose coordinates,
+ * depths or colour terms leave what 32-bit lanes hold exactly, or (with
+ * four lanes) one that is not wholly inside the span, is drawn by the
+ * one-at-a-time pixel stage instead, which the walk keeps in step; so the
+ * pixels are exactly those of the one-at-a-time walk.
+ */
+#ifndef KY_SW_TEX_LANES_H
+#define KY_SW_TEX_LANES_H
+
+#include "engine/Software/SWLanes.h"
+#include "engine/Software/SWTexScan.h"
+
+/* What a family's lane stage is given: the texels, the colour terms kept
+ * to 0 to 255 (vertex colour, grey diffuse factor, grey highlight) and each
+ * position's dither offset. */
+template <int N>
+struct KySWTexLaneInput {
+    using Words = typename KySWLanes<N>::Words;
+    Words texel;
+    Words term[kKySWTerms];
+    Words dither;
+};
+
+/* The 8-bit channels of N texels and whether each is opaque. */
+template <typename Texel, typename Words>
+KY_SW_INLINE void KySWTexelLanes(const Words &t, Words &r, Words &g, Words &b, Words &opaque) {
+    if constexpr (Texel::kWide) {
+        r = t >> 16 & 255, g = t >> 8 & 255, b = t & 255;
+        opaque = Texel::Opaque(0) ? ~Words{} : (Words)((t & 0x80000000u) != 0);
+    } else {
+        const Words r5 = t >> 10 & 31, g5 = t >> 5 & 31, b5 = t & 31;
+        r = r5 << 3 | r5 >> 2, g = g5 << 3 | g5 >> 2, b = b5 << 3 | b5 >> 2;
+        opaque = Texel::Opaque(0) ? ~Words{} : (Words)((t & 0x8000u) != 0);
+    }
+}
+
+/* Eight texels of 32 bits from their indices: one gather. */
+KY_SW_WIDE inline void KySWGather8(KySWWords8 &out, const uint8_t *texels, const KySWWords8 &index) {
+    __m256i i;
+    memcpy(&i, &index, sizeof i);
+    const __m256i t = _mm256_i32gather_epi32(reinterpret_cast<const int *>(texels), i, 4);
+    memcpy(&out, &t, sizeof out);
+}
+
+/* A 16.16 colour term kept to 0 to 255, in lanes of signed words. */
+template <typename Ints, typename Words>
+KY_SW_INLINE void KySWTermKept(const Ints &v, Words &kept) {
+    const Ints shifted = v >> 16;
+    const Ints low = shifted < 0 ? 0 : shifted;
+    kept = (Words)(low > 255 ? 255 : low);
+}
+
+/* The sign bits of N lanes, lane j in bit j. */
+inline int KySWMaskBits(const KySWLaneTypes<4>::Words &mask) {
+    __m128 m;
+    memcpy(&m, &mask, sizeof m);
+    return _mm_movemask_ps(m);
+}
+KY_SW_WIDE inline int KySWMaskBits(const KySWLaneTypes<8>::Words &mask) {
+    __m256 m;
+    memcpy(&m, &mask, sizeof m);
+    return _mm256_movemask_ps(m);
+}
+
+/* Whether a linear 64-bit value lies within [low, high] at positions
+ * first and last (and so between them). */
+inline bool KySWLinearWithin(int64_t value, int64_t step, int64_t first, int64_t last, int64_t low, int64_t high) {
+    const int64_t a = value + first * step, b = value + last * step;
+    return a >= low && a <= high && b >= low && b <= high;
+}
+
+/* The walk of one span in groups of N positions; false, having drawn
+ * nothing, for a span whose depths or colour terms leave 32 bits, which the
+ * one-at-a-time walk draws. `scalar` is the family's one-at-a-time pixel
+ * stage for the span: a group whose coordinates leave what lanes hold, or
+ * with four lanes one not wholly inside the span, goes to it, moved on to
+ * the group's first position. */
+template <typename Layout, typename Texel, typename Depth, bool Four, int N, typename Pixel, typename LaneStage>
+KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &s, const KySWTexSpan &sp,
+                                   const KySWTexStart &start, Pixel &scalar, const KySWDither &dither) {
+    using L = KySWLanes<N>;
+    using Words = typename L::Words;
+    using Ints = typename L::Ints;
+    using Floats = typename L::Floats;
+    static_assert(Layout::kBytes == 4 && (Depth::kBytes == 0 || Depth::kBytes == 4), "32-bit pixels and depths");
+    constexpr bool kDepth = Depth::kBytes != 0;
+    constexpr int kAll = (1 << N) - 1;
+
+    const int64_t count = sp.count, skip = sp.skip;
+    const int64_t z0 = kDepth ? KySWTexStartDepth(s, sp) : 0, dz = kDepth ? s.dZ : 0;
+    if (kDepth && !KySWLinearWithin(z0, dz, skip, count - 1, 0, 0xFFFFFFFF)) return false;
+    for (int i = 0; i < kKySWTerms; ++i)
+        if (LaneStage::kTerms & (1 << i) &&
+            !KySWLinearWithin(sp.edgeTerm[i], s.dTerm[i], skip, count - 1, INT32_MIN, INT32_MAX))
+            return false;
+
+    const bool forward = s.direction > 0;
+    /* lane j holds position j of its group forward, N - 1 - j backward */
+    Ints lane;
+    {
+        Words index;
+        KySWLaneTypes<N>::Index(index);
+        lane = (Ints)(forward ? index : (uint32_t)(N - 1) - index);
+    }
+    const uintptr_t firstPixel =
+        reinterpret_cast<uintptr_t>(p->baseAddr + sp.row * p->rowBytes + sp.FirstDrawn(s.direction) * 4);
+    const uintptr_t firstDepth =
+        kDepth ? reinterpret_cast<uintptr_t>(KySWDepthAt(p, sp.FirstDrawn(s.direction), sp.row)) : 0;
+    const ptrdiff_t stride = forward ? 4 : -4;
+    /* a group starts at an even position, so each lane keeps its dither offset */
+    const uintptr_t table0 = reinterpret_cast<uintptr_t>(dither.Table(sp.start, sp.row));
+    const uint32_t offsetEven = (uint32_t)(table0 - reinterpret_cast<uintptr_t>(KySWClampTable)),
+                   offsetOdd = offsetEven ^ (uint32_t)dither.columnStep;
+    const Words ditherLanes = (Words)((lane & 1) == 0 ? (int32_t)offsetEven : (int32_t)offsetOdd);
+    const uint8_t *texels = s.level.texels;
+    const uint32_t uMask = s.level.uMask, vMask = s.level.vMask;
+    const int lw = s.level.lw;
+
+    /* the running lanes: positions, depths and terms */
+    Ints at = lane;
+    Words z = (uint32_t)z0 + (Words)lane * (uint32_t)dz;
+    const uint32_t zStep = (uint32_t)N * (uint32_t)dz;
+    Ints term[kKySWTerms];
+    uint32_t termStep[kKySWTerms];
+    for (int i = 0; i < kKySWTerms; ++i) {
+        term[i] = (Ints)((uint32_t)sp.edgeTerm[i] + (Words)lane * (uint32_t)s.dTerm[i]);
+        termStep[i] = (uint32_t)N * (uint32_t)s.dTerm[i];
+    }
+
+    /* the schedule's running values: per pixel, those of the group's first
+     * position; four-pixel, those of the next exact position after it, and
+     * the exact coordinates at the group's first position */
+    float w = start.w, u = start.u, v = start.v;
+    int64_t exactU = 0, exactV = 0;
+    /* four-pixel: each lane's place in its quad, and the lanes of the second quad */
+    Words place{}, secondQuad{};
+    if constexpr (Four) {
+        const float reciprocal = 1.0f / w;
+        exactU = KySWTexCoord(reciprocal, u), exactV = KySWTexCoord(reciprocal, v);
+        w += s.dW4, u += s.dU4, v += s.dV4;
+        place = (Words)lane & 3u;
+        secondQuad = (Words)(lane >= 4);
+    }
+
+    int64_t scalarAt = 0; /* the position the one-at-a-time stage stands at */
+    for (int64_t position = 0; position < count; position += N) {
+        const Words valid = (Words)((at >= (int32_t)skip) & (at < (int32_t)count));
+        const int validBits = KySWMaskBits(valid);
+        /* the coordinates of the group's positions in lanes, and one at a
+         * time (position order) should the group fall back */
+        Ints column{}, row{};
+        bool inLanes = validBits != 0 && (N == 8 || validBits == kAll);
+        float Wp[N], Up[N], Vp[N];
+        int64_t eu[N / 4 + 1], ev[N / 4 + 1];
+        if constexpr (!Four) {
+            for (int j = 0; j < N; ++j) {
+                Wp[j] = w, Up[j] = u, Vp[j] = v;
+                w += start.dW, u += start.dU, v += start.dV;
+            }
+            if (inLanes) {
+                /* built in registers, in position order; reversed as coordinates */
+                Floats W, U, V;
+                for (int j = 0; j < N; ++j) W[j] = Wp[j], U[j] = Up[j], V[j] = Vp[j];
+                const Floats reciprocal = 1.0f / W;
+                const Floats x = reciprocal * U, y = reciprocal * V;
+                /* truncation within 32 bits is the 64-bit truncation's low half */
+                const Words inside =
+                    (Words)((x >= -2147483648.0f) & (x < 2147483648.0f) & (y >= -2147483648.0f) & (y < 2147483648.0f));
+                column = __builtin_convertvector(x, Ints) >> 5, row = __builtin_convertvector(y, Ints) >> 5;
+                Words insideByLane = inside;
+                if (!forward) {
+                    KySWLaneTypes<N>::Reverse(column), KySWLaneTypes<N>::Reverse(row);
+                    KySWLaneTypes<N>::Reverse(insideByLane);
+                }
+                inLanes = (KySWMaskBits(insideByLane | ~valid) & kAll) == kAll;
+            }
+        } else {
+            /* the exact coordinates at each quad's ends, and between them the midpoints */
+            eu[0] = exactU, ev[0] = exactV;
+            for (int q = 1; q <= N / 4; ++q) {
+                const float reciprocal = 1.0f / w;
+                eu[q] = KySWTexCoord(reciprocal, u), ev[q] = KySWTexCoord(reciprocal, v);
+                w += s.dW4, u += s.dU4, v += s.dV4;
+            }
+            exactU = eu[N / 4], exactV = ev[N / 4];
+            for (int q = 0; q <= N / 4; ++q)
+                inLanes &= eu[q] > -(1 << 30) && eu[q] < (1 << 30) && ev[q] > -(1 << 30) && ev[q] < (1 << 30);
+            if (inLanes) {
+                /* a and b: the quad's exact ends, h their midpoint */
+                auto midpoints = [&](const int64_t *e, Ints &out) __attribute__((always_inline)) {
+                    const bool second = N == 8;
+                    const Ints a = (Ints)((secondQuad & (uint32_t)(int32_t)e[second ? 1 : 0]) |
+                                          (~secondQuad & (uint32_t)(int32_t)e[0]));
+                    const Ints b = (Ints)((secondQuad & (uint32_t)(int32_t)e[second ? 2 : 1]) |
+                                          (~secondQuad & (uint32_t)(int32_t)e[1]));
+                    const Ints h = (a + b) >> 1;
+                    const Ints twice = (Ints)(place == 0u   ? (Words)(a << 1)
+                                              : place == 1u ? (Words)(h + a)
+                                              : place == 2u ? (Words)(h << 1)
+                                                            : (Words)(h + b));
+                    out = twice >> 6;
+                };
+                midpoints(eu, column), midpoints(ev, row);
+            }
+        }
+        if (!inLanes) {
+            /* one at a time, from the group's first position */
+            if (validBits != 0) {
+                scalar.Pass(position - scalarAt);
+                const int64_t end = position + N < count ? position + N : count;
+                for (int64_t k = position; k < end; ++k) {
+                    const int j = (int)(k - position);
+                    int64_t c, r;
+                    if constexpr (!Four) {
+                        const float reciprocal = 1.0f / Wp[j];
+                        c = KySWTexCoord(reciprocal, Up[j]) >> 5, r = KySWTexCoord(reciprocal, Vp[j]) >> 5;
+                    } else {
+                        const int q = j / 4, place4 = j % 4;
+                        const int64_t uh = (eu[q] + eu[q + 1]) >> 1, vh = (ev[q] + ev[q + 1]) >> 1;
+                        c = place4 == 0   ? eu[q] >> 5
+                            : place4 == 1 ? (uh + eu[q]) >> 6
+                            : place4 == 2 ? uh >> 5
+                                          : (uh + eu[q + 1]) >> 6;
+                        r = place4 == 0   ? ev[q] >> 5
+                            : place4 == 1 ? (vh + ev[q]) >> 6
+                            : place4 == 2 ? vh >> 5
+                                          : (vh + ev[q + 1]) >> 6;
+                    }
+                    scalar(c, r);
+                }
+                scalarAt = end;
+            }
+        } else {
+            KySWTexLaneInput<N> in{};
+            const Words index = (((Words)row & vMask) << lw) | ((Words)column & uMask);
+            if constexpr (N == 8 && sizeof(typename Texel::Word) == 4) {
+                KySWGather8(in.texel, texels, index);
+            } else {
+                uint32_t fetched[N];
+                for (int j = 0; j < N; ++j) {
+                    typename Texel::Word t;
+                    memcpy(&t, texels + (size_t)index[j] * sizeof t, sizeof t);
+                    fetched[j] = t;
+                }
+                memcpy(&in.texel, fetched, sizeof fetched);
+            }
+            for (int i = 0; i < kKySWTerms; ++i)
+                if (LaneStage::kTerms & (1 << i)) KySWTermKept(term[i], in.term[i]);
+            in.dither = ditherLanes;
+            Words colour, draws;
+            LaneStage::Lanes(in, colour, draws);
+
+            /* the lowest address of the group's lanes */
+            const int64_t lowest = (forward ? position : position + N - 1) - skip;
+            const uintptr_t pixelAt = firstPixel + (uintptr_t)(lowest * stride);
+            Words pass = valid, depthStore = valid;
+            if constexpr (kDepth) {
+                const uintptr_t depthAt = firstDepth + (uintptr_t)(lowest * stride);
+                Words stored{};
+                if constexpr (N == 8) {
+                    if constexpr (Depth::kTest != kKySWZAlways) KySWMaskedLoad8(stored, depthAt, valid);
+                } else {
+                    L::Load(stored, reinterpret_cast<const void *>(depthAt));
+                }
+                if constexpr (Depth::kTest != kKySWZAlways) {
+                    pass &= (Words)(z < stored);
+                    depthStore = pass & draws;
+                }
+                if constexpr (N == 8) {
+                    KySWMaskedStore8(depthAt, depthStore, z);
+                } else {
+                    const Words kept = (depthStore & z) | (~depthStore & stored);
+                    L::Store(reinterpret_cast<void *>(depthAt), kept);
+                }
+            }
+            const Words drawn = pass & draws;
+            if constexpr (N == 8) {
+                KySWMaskedStore8(pixelAt, drawn, colour);
+            } else {
+                Words old;
+                L::Load(old, reinterpret_cast<const void *>(pixelAt));
+                const Words kept = (drawn & colour) | (~drawn & old);
+                L::Store(reinterpret_cast<void *>(pixelAt), kept);
+            }
+        }
+        at += N;
+        if constexpr (kDepth) z += zStep;
+        for (int i = 0; i < kKySWTerms; ++i)
+            if (LaneStage::kTerms & (1 << i)) term[i] = (Ints)((Words)term[i] + termStep[i]);
+    }
+    return true;
+}
+
+#endif
