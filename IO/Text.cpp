@@ -28,6 +28,9 @@ const char kDigits[] = "0123456789ABCDEF";
 
 inline bool iIsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 inline bool iIsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+/* What ends a number token: white space (taken with it), a comment or a
+ * parenthesis (left for what follows), and the 0 byte no text holds. */
+inline bool iEndsToken(uint8_t c) { return iIsSpace(c) || c == '#' || c == '(' || c == ')' || c == 0; }
 inline bool iIsHex(uint8_t c) { return iIsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 inline uint8_t iHexValue(uint8_t c) { return iIsDigit(c) ? c - '0' : (uint8_t)((c | 0x20) - 87); }
 
@@ -70,13 +73,13 @@ uint8_t iSkipWhiteSpace(TVgFilePrivate *f) {
 /* A float in the C library's "%f" syntax (sign, decimal or hexadecimal
  * digits, inf, nan), converted locale-free. False when nothing converts. */
 template <typename T>
-bool iParseFloat(const char *token, T *out) {
-    const char *s = token, *end = token + strlen(token);
+bool iParseFloat(const char *token, const char *end, T *out) {
+    const char *s = token;
     bool negative = false;
-    if (*s == '+' || *s == '-') negative = *s++ == '-';
+    if (s < end && (*s == '+' || *s == '-')) negative = *s++ == '-';
     T value = 0;
     std::from_chars_result r;
-    if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    if (end - s >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
         r = std::from_chars(s + 2, end, value, std::chars_format::hex);
         if (r.ptr == s + 2) r = std::from_chars(s, s + 1, value); /* "0x" alone is 0 */
     } else {
@@ -96,21 +99,47 @@ bool iParseFloat(const char *token, T *out) {
 
 /* The common token, an optional '-' and up to 18 digits, converted as
  * sscanf would, without its cost; anything else is left to sscanf. */
-bool iShortInteger(const char *token, int64_t *value) {
-    const char *s = token + (*token == '-');
-    size_t digits = 0;
-    while (iIsDigit((uint8_t)s[digits])) ++digits;
-    if (digits == 0 || digits > 18 || s[digits] != '\0') return false;
+bool iShortInteger(const char *token, const char *end, int64_t *value) {
+    const bool negative = token < end && *token == '-';
+    const char *s = token + negative;
+    const size_t digits = (size_t)(end - s);
+    if (digits == 0 || digits > 18) return false;
     int64_t v = 0;
-    for (size_t i = 0; i < digits; ++i) v = v * 10 + (s[i] - '0');
-    *value = *token == '-' ? -v : v;
+    for (size_t i = 0; i < digits; ++i) {
+        if (!iIsDigit((uint8_t)s[i])) return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    *value = negative ? -v : v;
     return true;
+}
+
+/* A 4-byte value from a token that iShortInteger takes, or any float
+ * token, as the primitive's format converts it; false where only sscanf
+ * can tell (an integer token of another shape). */
+bool iQuickValue(uint32_t type, const char *token, const char *end, void *value) {
+    int64_t quick = 0;
+    switch (type) {
+        case ZcValueType_Uns32:
+            if (!iShortInteger(token, end, &quick)) return false;
+            *(uint32_t *)value = (uint32_t)(uint64_t)quick;
+            return true;
+        case ZcValueType_Int32:
+            if (!iShortInteger(token, end, &quick)) return false;
+            *(int32_t *)value = (int32_t)(uint32_t)(uint64_t)quick;
+            return true;
+        default: return iParseFloat(token, end, (float *)value);
+    }
+}
+
+const char *iValueFormat(uint32_t type) {
+    return type == ZcValueType_Uns32 ? "%lu" : type == ZcValueType_Int32 ? "%ld" : "%f";
 }
 
 bool iConvert(const char *token, const char *format, void *destination) {
     int64_t quick = 0;
+    const char *end = token + strlen(token);
     if (format[0] == '%' && (format[1] == 'h' || (format[1] == 'l' && format[2] != 'f')) &&
-        iShortInteger(token, &quick)) {
+        iShortInteger(token, end, &quick)) {
         switch (format[2]) {
             case 'u':
                 if (format[1] == 'h')
@@ -141,8 +170,8 @@ bool iConvert(const char *token, const char *format, void *destination) {
         *(int32_t *)destination = (int32_t)(uint32_t)(unsigned long)wide;
         return true;
     }
-    if (strcmp(format, "%f") == 0) return iParseFloat(token, (float *)destination);
-    if (strcmp(format, "%lf") == 0) return iParseFloat(token, (double *)destination);
+    if (strcmp(format, "%f") == 0) return iParseFloat(token, end, (float *)destination);
+    if (strcmp(format, "%lf") == 0) return iParseFloat(token, end, (double *)destination);
     if (strcmp(format, "%s") == 0) {
         strcpy((char *)destination, token);
         return true;
@@ -230,6 +259,26 @@ TVgStatus ZiText_ScanToken(TVgObject file, const char *format, void *destination
         return kVgFailure;
     }
     return kVgSuccess;
+}
+
+/* A token wholly inside the storage's buffer is taken from there with the
+ * conversion the token scan would make; any other (at the buffer's edge,
+ * after a comment, one that only sscanf converts, one that does not
+ * convert) goes the way of ZiText_ScanToken, which also posts. */
+TVgStatus ZiText_ScanValue(TVgFilePrivate *f, TVgObject file, uint32_t type, void *value) {
+    TVgStoragePrivate *s = f->storagePrivate;
+    if (s && (s->storageMode & ZcStorageMode_Reading)) {
+        const uint8_t *p = s->b_cur, *end = s->b_end;
+        while (p < end && iIsSpace(*p)) ++p;
+        const uint8_t *token = p;
+        while (p < end && !iEndsToken(*p)) ++p;
+        if (p < end && p > token && p - token <= ZcTextTokenMaximum && *p != 0 &&
+            iQuickValue(type, (const char *)token, (const char *)p, value)) {
+            s->b_cur = (uint8_t *)p + (iIsSpace(*p) ? 1 : 0);
+            return kVgSuccess;
+        }
+    }
+    return ZiText_ScanToken(file, iValueFormat(type), value);
 }
 
 TVgStatus ZiText_ScanClassName(TVgObject file, const char *format, char *destination) {
@@ -566,7 +615,10 @@ TVgStatus ZiText_Printf(TVgObject file, const char *format, ...) {
 
 TVgStatus ZiNewLine_Write(TVgObject file) {
     TVgFilePrivate *f = iFile(file);
-    if (f == NULL) return kVgFailure;
+    return f ? ZiText_NewLine(f) : (TVgStatus)kVgFailure;
+}
+
+TVgStatus ZiText_NewLine(TVgFilePrivate *f) {
     if (f->primType != ZcFilePrimitivesType_7Bit_Text || f->atLineStart) return kVgSuccess;
     char line[258];
     uint32_t n = 0;
@@ -614,21 +666,34 @@ TVgStatus ZiText_WriteRightParen(TVgObject file) {
 }
 
 TVgStatus ZiText_WriteUnsigned(TVgFilePrivate *f, uint32_t value) {
-    char buffer[16];
-    return iWriteToken(f, buffer, std::to_chars(buffer, buffer + sizeof buffer - 1, value).ptr);
+    char buffer[ZcTextValueMaximum];
+    return ZiText_WriteBytes(f, buffer, (uint32_t)(ZiText_FormatValue(ZcValueType_Uns32, &value, buffer) - buffer));
 }
 
 TVgStatus ZiText_WriteSigned(TVgFilePrivate *f, int32_t value) {
-    char buffer[16];
-    return iWriteToken(f, buffer, std::to_chars(buffer, buffer + sizeof buffer - 1, value).ptr);
+    char buffer[ZcTextValueMaximum];
+    return ZiText_WriteBytes(f, buffer, (uint32_t)(ZiText_FormatValue(ZcValueType_Int32, &value, buffer) - buffer));
 }
 
-/* "%.9g" of the value as a double, in the C locale: nine digits tell every
- * float32 apart, so a value read back is the value written. */
 TVgStatus ZiText_WriteFloat32(TVgFilePrivate *f, float value) {
-    char buffer[40];
-    return iWriteToken(
-        f, buffer, std::to_chars(buffer, buffer + sizeof buffer - 1, (double)value, std::chars_format::general, 9).ptr);
+    char buffer[ZcTextValueMaximum];
+    return ZiText_WriteBytes(f, buffer, (uint32_t)(ZiText_FormatValue(ZcValueType_Float32, &value, buffer) - buffer));
+}
+
+/* Floats as "%.9g" of the value as a double, in the C locale: nine digits
+ * tell every float32 apart, so a value read back is the value written. */
+char *ZiText_FormatValue(uint32_t type, const void *value, char *buffer) {
+    char *const last = buffer + ZcTextValueMaximum - 1;
+    char *end;
+    switch (type) {
+        case ZcValueType_Uns32: end = std::to_chars(buffer, last, *(const uint32_t *)value).ptr; break;
+        case ZcValueType_Int32: end = std::to_chars(buffer, last, *(const int32_t *)value).ptr; break;
+        default:
+            end = std::to_chars(buffer, last, (double)*(const float *)value, std::chars_format::general, 9).ptr;
+            break;
+    }
+    *end++ = ' ';
+    return end;
 }
 
 /* "%.17lg". */
