@@ -85,6 +85,16 @@ TVgStatus iOne_Read(TVgFilePrivate *f, TVgObject file, uint32_t type, uint8_t *v
 TVgStatus iOne_Write(TVgFilePrivate *f, uint32_t type, const uint8_t *value) {
     if (ZiFilePrimitives_ChargeWrite(f, 4) != kVgSuccess) return kVgFailure;
     if (iText(f)) {
+        /* formatted in place where the buffer has room for any token */
+        TVgStoragePrivate *s = f->storagePrivate;
+        if (s && (s->storageMode & ZcStorageMode_Writing) &&
+            s->b_start + s->b_allocSize - s->b_cur >= ZcTextValueMaximum &&
+            (uint64_t)s->b_offset + (uint64_t)(s->b_cur - s->b_start) + ZcTextValueMaximum <=
+                ZcStorageMaximumPosition) {
+            s->b_cur = (uint8_t *)ZiText_FormatValue(type, value, (char *)s->b_cur);
+            f->atLineStart = 0;
+            return kVgSuccess;
+        }
         char token[ZcTextValueMaximum];
         return ZiText_WriteBytes(f, token, (uint32_t)(ZiText_FormatValue(type, value, token) - token));
     }

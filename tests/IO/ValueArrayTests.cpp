@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -335,6 +336,34 @@ TEST_F(ValueArrayTest, WritesToAFullStorageFailWhereOneByOneFails) {
             ASSERT_TRUE(bulk == each) << "in one call: " << Describe(bulk) << "\none by one: " << Describe(each);
             EXPECT_EQ(blockA, blockB) << "the storage holds the same bytes";
         }
+    }
+}
+
+TEST_F(ValueArrayTest, FloatTokensAreThoseOfPrintfWithNineDigits) {
+    std::vector<float> floats = {0.0f, -0.0f, 1.0f, 0.1f, 3.4028235e38f, 1.17549435e-38f, 1e-45f, -1e-45f,
+                                 300000.0625f, 300000.1875f, 262144.03125f, 16777215.0f, 999999999.5f, 1e9f};
+    /* either side of each power of ten, where the digits roll over */
+    for (int k = -45; k <= 38; ++k) {
+        const float p = std::pow(10.0f, (float)k);
+        floats.insert(floats.end(), {p, std::nextafter(p, 0.0f), std::nextafter(p, INFINITY)});
+    }
+    /* halfway values at the ninth digit: a few fractional bits over a large
+     * whole part */
+    for (uint32_t i = 0; i < 2000; ++i) floats.push_back((float)(1u << 18) + (float)i / 16.0f);
+    std::mt19937 random(5);
+    for (int i = 0; i < 200000; ++i) {
+        const uint32_t bits = (uint32_t)random();
+        float x;
+        memcpy(&x, &bits, 4);
+        if (std::isfinite(x)) floats.push_back(x);
+    }
+    for (float x : floats) {
+        char ours[ZcTextValueMaximum], theirs[64];
+        const char *end = ZiText_FormatValue(ZcValueType_Float32, &x, ours);
+        snprintf(theirs, sizeof theirs, "%.9g ", (double)x);
+        uint32_t bits;
+        memcpy(&bits, &x, 4);
+        ASSERT_EQ(std::string((const char *)ours, end), std::string(theirs)) << "the float with bits " << std::hex << bits;
     }
 }
 
