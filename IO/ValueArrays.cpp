@@ -144,7 +144,8 @@ TVgStatus iEach_Write(TVgFilePrivate *f, const uint8_t *elements, uint32_t count
         }
         for (uint32_t j = 0; j < l.perElement; ++j)
             if (iOne_Write(f, l.type, e + 4 * j) != kVgSuccess) return kVgFailure;
-        if (l.perLine && (--untilBreak == 0 || i + 1 == count)) {
+        /* line breaks are text only */
+        if (!binary && l.perLine && (--untilBreak == 0 || i + 1 == count)) {
             untilBreak = l.perLine;
             if (ZiText_NewLine(f) != kVgSuccess) return kVgFailure;
         }

@@ -367,4 +367,36 @@ TEST_F(ValueArrayTest, FloatTokensAreThoseOfPrintfWithNineDigits) {
     }
 }
 
+/* An idle method that lets the first calls pass and cancels at the next. */
+TVgStatus CancelLater(TVgObject, const void *data) {
+    int *calls = (int *)const_cast<void *>(data);
+    return --*calls > 0 ? kVgSuccess : kVgFailure;
+}
+
+TEST_F(ValueArrayTest, AFileCancelledByItsIdleMethodStopsAnArrayInTheMiddle) {
+    const uint32_t count = 600000;
+    std::vector<uint32_t> values(count);
+    for (uint32_t i = 0; i < count; ++i) values[i] = i * 2654435761u;
+    const TVgValueLayout layout = ZmValueLayout<uint32_t>(ZcValueType_Uns32, 1, 0);
+    for (uint32_t form : {kHost, kSwapped}) {
+        SCOPED_TRACE(FormName(form));
+        int calls = 3;
+        TVgObject file = Open(ZiMemoryStorage_New(nullptr, 0), form, false);
+        ZiFile_SetIdleMethod(file, CancelLater, &calls);
+        EXPECT_EQ(ZiValues_Write(values.data(), count, &layout, file), kVgFailure);
+        EXPECT_TRUE(ZiFile_IsCancelled(file));
+        Close(file);
+
+        Bytes bytes((size_t)count * 4, 0);
+        calls = 2;
+        file = Open(ZiMemoryStorage_New(bytes.data(), (uint32_t)bytes.size()), form, true);
+        ZiFile_SetIdleMethod(file, CancelLater, &calls);
+        std::vector<uint32_t> read(count, 7);
+        EXPECT_EQ(ZiValues_Read(read.data(), count, &layout, file), kVgFailure);
+        EXPECT_TRUE(ZiFile_IsCancelled(file));
+        EXPECT_EQ(read.back(), 7u) << "the read stopped before the end";
+        Close(file);
+    }
+}
+
 }  // namespace
