@@ -183,10 +183,8 @@ bool iAllBelow(const uint32_t *values, uint64_t count, uint32_t limit) {
 
 /* Indices that point outside the trimesh never reach it: the record is
  * refused with the text the trimesh's own checks give. */
-bool iIndices_Fit(const TVgTriMeshData &d) {
+bool iIndices_Fit(const TVgTriMeshData &d, bool trianglesFit) {
     const char *fault = NULL;
-    const bool trianglesFit =
-        iAllBelow((const uint32_t *)d.triangles, 3 * (uint64_t)d.numTriangles, d.numPoints);
     for (uint32_t i = 0; !trianglesFit && i < d.numTriangles && fault == NULL; ++i)
         for (uint32_t index : d.triangles[i].pointIndices)
             if (index >= d.numPoints) fault = "pointIndex in triangle out of range";
@@ -230,12 +228,21 @@ TVgStatus iRecord_Read(TVgTriMeshData &d, TVgObject file) {
     d.numEdges = counts[2];
     if (!iArray_New(counts[4], &d.points)) return kVgFailure;
     d.numPoints = counts[4];
+    bool trianglesFit = true;
     if (p == 4) {
-        if (ZiValues_Read(d.triangles, d.numTriangles, &kTriangleIndices, file) != kVgSuccess) return kVgFailure;
+        /* in slices, each checked while it is still in the cache */
+        const uint32_t slice = 1u << 16;
+        for (uint32_t done = 0; done < d.numTriangles; done += slice) {
+            const uint32_t n = d.numTriangles - done < slice ? d.numTriangles - done : slice;
+            if (ZiValues_Read(d.triangles + done, n, &kTriangleIndices, file) != kVgSuccess) return kVgFailure;
+            trianglesFit =
+                trianglesFit && iAllBelow((const uint32_t *)(d.triangles + done), 3 * (uint64_t)n, d.numPoints);
+        }
     } else {
         for (uint32_t i = 0; i < d.numTriangles; ++i)
             for (uint32_t &index : d.triangles[i].pointIndices)
                 if (iIndex_Read(&index, p, false, file) != kVgSuccess) return kVgFailure;
+        trianglesFit = iAllBelow((const uint32_t *)d.triangles, 3 * (uint64_t)d.numTriangles, d.numPoints);
     }
     if (p == 4 && t == 4) {
         if (ZiValues_Read(d.edges, d.numEdges, &kEdgeIndices, file) != kVgSuccess) return kVgFailure;
@@ -256,7 +263,7 @@ TVgStatus iRecord_Read(TVgTriMeshData &d, TVgObject file) {
         ZiEnum_Read(kBooleanLabels, &isEmpty, file) != kVgSuccess)
         return kVgFailure;
     d.bBox.isEmpty = isEmpty ? kVgTrue : kVgFalse;
-    if (ZiPad_Read(file) != kVgSuccess || !iIndices_Fit(d)) return kVgFailure;
+    if (ZiPad_Read(file) != kVgSuccess || !iIndices_Fit(d, trianglesFit)) return kVgFailure;
     /* entries the AttributeArray records fill; none is left undefined */
     if (!iArray_New(counts[1], &d.triangleAttributeTypes, kVgTrue)) return kVgFailure;
     d.numTriangleAttributeTypes = counts[1];
@@ -340,9 +347,9 @@ bool iValues_Layout(TVgAttributeType type, TVgObject file, TVgValueLayout *layou
     const uint32_t size = iValueSize(type);
     if (type == kVgAttributeTypeSurfaceTangent && ZiFile_GetPrivate(file)->primType == ZcFilePrimitivesType_7Bit_Text)
         return false;
-    *layout = TVgValueLayout{type == kVgAttributeTypeHighlightState ? (uint32_t)ZcValueType_Uns32
-                                                                    : (uint32_t)ZcValueType_Float32,
-                             size / 4, size, 1};
+    *layout = TVgValueLayout{
+        type == kVgAttributeTypeHighlightState ? (uint32_t)ZcValueType_Uns32 : (uint32_t)ZcValueType_Float32, size / 4,
+        size, 1};
     return true;
 }
 

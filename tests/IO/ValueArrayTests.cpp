@@ -53,7 +53,7 @@ TVgStatus EachValue_Read(void *elements, uint32_t count, const TVgValueLayout *l
     for (uint32_t i = 0; i < count; ++i)
         for (uint32_t j = 0; j < l->perElement; ++j) {
             void *v = (uint8_t *)elements + (size_t)i * l->stride + 4 * j;
-            TVgStatus status = l->type == ZcValueType_Uns32  ? ZiUns32_Read((uint32_t *)v, file)
+            TVgStatus status = l->type == ZcValueType_Uns32   ? ZiUns32_Read((uint32_t *)v, file)
                                : l->type == ZcValueType_Int32 ? ZiInt32_Read((int32_t *)v, file)
                                                               : ZiFloat32_Read((float *)v, file);
             if (status != kVgSuccess) return kVgFailure;
@@ -69,7 +69,7 @@ TVgStatus EachValue_Write(const void *elements, uint32_t count, const TVgValueLa
             memcpy(&bits, v, 4);
             float x;
             memcpy(&x, v, 4);
-            TVgStatus status = l->type == ZcValueType_Uns32  ? ZiUns32_Write(bits, file)
+            TVgStatus status = l->type == ZcValueType_Uns32   ? ZiUns32_Write(bits, file)
                                : l->type == ZcValueType_Int32 ? ZiInt32_Write((int32_t)bits, file)
                                                               : ZiFloat32_Write(x, file);
             if (status != kVgSuccess) return kVgFailure;
@@ -156,7 +156,8 @@ public:
         TVgObject file = ZiFile_New();
         EXPECT_EQ(ZiFile_SetStorage(file, storage), kVgSuccess);
         ZiObject_Dispose(storage);
-        uint32_t mode = (reading ? ZcStorageMode_Reading : ZcStorageMode_Writing) | (form == kText ? ZcStorageMode_Text : 0);
+        uint32_t mode =
+            (reading ? ZcStorageMode_Reading : ZcStorageMode_Writing) | (form == kText ? ZcStorageMode_Text : 0);
         EXPECT_EQ(ZiStorage_Open(storage, mode), kVgSuccess);
         ZiFile_SetPrimitivesType(file, form);
         ZiFilePrimitives_Reset(file);
@@ -201,11 +202,10 @@ public:
     Outcome Read(bool bulk, uint32_t form, const Array &a, const Bytes &bytes, uint32_t prefix, uint32_t budget,
                  const Storage &s) {
         gBadFrom = s.at;
-        const uint32_t size = s.kind == Storage::Cut ? std::min<uint32_t>(s.at, (uint32_t)bytes.size())
-                                                     : (uint32_t)bytes.size();
-        TVgObject storage = s.kind == Storage::BadBlock
-                                ? ZmObject_New(badBlockClass, nullptr)
-                                : ZiMemoryStorage_New(bytes.data(), size);
+        const uint32_t size =
+            s.kind == Storage::Cut ? std::min<uint32_t>(s.at, (uint32_t)bytes.size()) : (uint32_t)bytes.size();
+        TVgObject storage = s.kind == Storage::BadBlock ? ZmObject_New(badBlockClass, nullptr)
+                                                        : ZiMemoryStorage_New(bytes.data(), size);
         if (s.kind == Storage::BadBlock) ZiMemoryStorage_Set(storage, bytes.data(), kVgTrue, kVgTrue, size, size);
         TVgObject file = Open(storage, form, true);
         TVgFilePrivate *f = ZiFile_GetPrivate(file);
@@ -253,7 +253,8 @@ TEST_F(ValueArrayTest, ArraysMoveInOneCallAsTheirValuesDoOneByOne) {
             Bytes blockA, blockB;
             const Outcome bulk = Write(true, form, a, prefix, budget, Storage{}, &blockA);
             const Outcome each = Write(false, form, a, prefix, budget, Storage{}, &blockB);
-            ASSERT_TRUE(bulk == each) << "written in one call: " << Describe(bulk) << "\none by one: " << Describe(each);
+            ASSERT_TRUE(bulk == each) << "written in one call: " << Describe(bulk)
+                                      << "\none by one: " << Describe(each);
             if (budget != ZcFileBytesUnlimited) continue;
             ASSERT_EQ(bulk.status, kVgSuccess);
             const Outcome in = Read(true, form, a, bulk.memory, prefix, budget, Storage{});
@@ -269,8 +270,7 @@ TEST_F(ValueArrayTest, ArraysMoveInOneCallAsTheirValuesDoOneByOne) {
                     float x, y;
                     memcpy(&x, &in.memory[at], 4);
                     memcpy(&y, &a.memory[at], 4);
-                    const bool same = a.layout.type == ZcValueType_Float32 ? SameFloat(x, y)
-                                                                           : memcmp(&x, &y, 4) == 0;
+                    const bool same = a.layout.type == ZcValueType_Float32 ? SameFloat(x, y) : memcmp(&x, &y, 4) == 0;
                     ASSERT_TRUE(same) << "element " << i << " value " << j;
                 }
             if (a.layout.stride > 4 * a.layout.perElement && a.count > 0) {
@@ -331,8 +331,10 @@ TEST_F(ValueArrayTest, WritesToAFullStorageFailWhereOneByOneFails) {
             SCOPED_TRACE(std::string(FormName(form)) + " room " + std::to_string(room) + " of " + std::to_string(end) +
                          " round " + std::to_string(round));
             Bytes blockA, blockB;
-            const Outcome bulk = Write(true, form, a, prefix, ZcFileBytesUnlimited, Storage{Storage::Full, room}, &blockA);
-            const Outcome each = Write(false, form, a, prefix, ZcFileBytesUnlimited, Storage{Storage::Full, room}, &blockB);
+            const Outcome bulk =
+                Write(true, form, a, prefix, ZcFileBytesUnlimited, Storage{Storage::Full, room}, &blockA);
+            const Outcome each =
+                Write(false, form, a, prefix, ZcFileBytesUnlimited, Storage{Storage::Full, room}, &blockB);
             ASSERT_TRUE(bulk == each) << "in one call: " << Describe(bulk) << "\none by one: " << Describe(each);
             EXPECT_EQ(blockA, blockB) << "the storage holds the same bytes";
         }
@@ -340,8 +342,9 @@ TEST_F(ValueArrayTest, WritesToAFullStorageFailWhereOneByOneFails) {
 }
 
 TEST_F(ValueArrayTest, FloatTokensAreThoseOfPrintfWithNineDigits) {
-    std::vector<float> floats = {0.0f, -0.0f, 1.0f, 0.1f, 3.4028235e38f, 1.17549435e-38f, 1e-45f, -1e-45f,
-                                 300000.0625f, 300000.1875f, 262144.03125f, 16777215.0f, 999999999.5f, 1e9f};
+    std::vector<float> floats = {0.0f,         -0.0f,   1.0f,         0.1f,         3.4028235e38f, 1.17549435e-38f,
+                                 1e-45f,       -1e-45f, 300000.0625f, 300000.1875f, 262144.03125f, 16777215.0f,
+                                 999999999.5f, 1e9f};
     /* either side of each power of ten, where the digits roll over */
     for (int k = -45; k <= 38; ++k) {
         const float p = std::pow(10.0f, (float)k);
@@ -363,7 +366,8 @@ TEST_F(ValueArrayTest, FloatTokensAreThoseOfPrintfWithNineDigits) {
         snprintf(theirs, sizeof theirs, "%.9g ", (double)x);
         uint32_t bits;
         memcpy(&bits, &x, 4);
-        ASSERT_EQ(std::string((const char *)ours, end), std::string(theirs)) << "the float with bits " << std::hex << bits;
+        ASSERT_EQ(std::string((const char *)ours, end), std::string(theirs))
+            << "the float with bits " << std::hex << bits;
     }
 }
 
