@@ -36,13 +36,17 @@ bool iCheck_Reading(TVgObject file) {
     return false;
 }
 
-/* Runs the body inside the entry guard and the file's call bracket. */
+/* Runs the body inside the entry guard and the file's call bracket. The
+ * call holds a reference of its own: an idle method that disposes of the
+ * file lets go of the caller's, and the file goes when the call returns. */
 template <typename T, typename Body>
 T iRun(TVgObject file, T failure, Body body) {
     if (!ZiStub_Enter()) return failure;
+    ZiShared_GetReference(file);
     ZiFile_BeginCall(file);
     T result = body();
     ZiFile_EndCall(file);
+    ZiObject_Dispose(file);
     ZiStub_Leave();
     return result;
 }

@@ -8,6 +8,7 @@
 
 #include "IO/Primitives.h"
 #include "IO/Text.h"
+#include "Object/SharedObject.h"
 #include "System/ErrorManager.h"
 #include "System/Stub.h"
 
@@ -37,9 +38,12 @@ bool iCheck_State(TVgObject file, bool reading) {
 template <typename Body>
 TVgStatus iRun(TVgObject file, bool reading, Body body) {
     if (!iCheck_State(file, reading) || !ZiStub_Enter()) return kVgFailure;
+    /* held for the call: an idle method may dispose of the file */
+    ZiShared_GetReference(file);
     ZiFile_BeginCall(file);
     TVgStatus status = body();
     ZiFile_EndCall(file);
+    ZiObject_Dispose(file);
     ZiStub_Leave();
     return status;
 }

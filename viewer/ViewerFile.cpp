@@ -6,10 +6,12 @@
  */
 #include "ViewerPrivate.h"
 
+#include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -315,22 +317,78 @@ bool pvViewer_ReadData(TVgWinViewer *viewer, const void *data, uint32_t size) {
     return read && pvViewer_SetContent(viewer, read);
 }
 
+namespace {
+
+/* The bytes a memory storage holds, or none. */
+std::vector<unsigned char> iStorage_Bytes(TVgObject storage) {
+    uint32_t size = 0, copied = 0;
+    if (!storage || VgStorage_GetSize(storage, &size) != kVgSuccess) return {};
+    std::vector<unsigned char> bytes(size);
+    if (size > 0 && (VgStorage_GetData(storage, 0, size, bytes.data(), &copied) != kVgSuccess || copied != size))
+        return {};
+    return bytes;
+}
+
+/* Two text forms of one scene, equal but for the numbers of their
+ * automatic labels (a lower-case name, its number, then ':' where it is
+ * defined or '>' where it is referred to). */
+bool iText_SameButForLabels(const std::vector<unsigned char> &a, const std::vector<unsigned char> &b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (i > 0 && j > 0 && islower(a[i - 1]) && isdigit(a[i]) && isdigit(b[j])) {
+            size_t endA = i, endB = j;
+            while (endA < a.size() && isdigit(a[endA])) ++endA;
+            while (endB < b.size() && isdigit(b[endB])) ++endB;
+            if (endA < a.size() && endB < b.size() && a[endA] == b[endB] && (a[endA] == ':' || a[endA] == '>')) {
+                i = endA;
+                j = endB;
+                continue;
+            }
+        }
+        if (a[i++] != b[j++]) return false;
+    }
+    return i == a.size() && j == b.size();
+}
+
+}  // namespace
+
 /* The scene is written whole into memory first: a caller's buffer takes it
  * only when it fits, so a buffer too small never holds a cut scene that
- * reads as a shorter one (and then nothing counts as written). */
+ * reads as a shorter one (and then nothing counts as written). Asked for
+ * its size, the viewer keeps what it wrote: when the text form of the same
+ * scene comes out longer on the call that follows (its labels went past a
+ * power of ten), the buffer of the size told takes the bytes the size was
+ * told of. */
 bool pvViewer_WriteData(TVgWinViewer *viewer, void *buffer, uint32_t bufferSize, uint32_t *size, uint32_t fileMode) {
+    *size = 0;
     if (!viewer->scene) return false;
     TVgObject storage = pvFile_WriteToMemory(viewer->scene, fileMode);
     if (!storage) return false;
-    uint32_t needed = 0, copied = 0;
-    bool done = VgStorage_GetSize(storage, &needed) == kVgSuccess;
-    if (done && buffer && needed > 0)
-        done = needed <= bufferSize &&
-               VgStorage_GetData(storage, 0, needed, static_cast<unsigned char *>(buffer), &copied) == kVgSuccess &&
-               copied == needed;
+    std::vector<unsigned char> bytes = iStorage_Bytes(storage);
+    uint32_t stored = 0;
+    const bool whole = VgStorage_GetSize(storage, &stored) == kVgSuccess && stored == bytes.size();
+    if (!buffer) {
+        pvObject_Release(&viewer->sizedScene);
+        if (whole) {
+            viewer->sizedScene = storage;
+            viewer->sizedMode = fileMode;
+            *size = stored;
+        } else {
+            VgObject_Dispose(storage);
+        }
+        return whole;
+    }
     VgObject_Dispose(storage);
-    *size = done ? needed : 0;
-    return done;
+    if (whole && bytes.size() > bufferSize && viewer->sizedScene && viewer->sizedMode == kVgFileModeText &&
+        fileMode == kVgFileModeText) {
+        std::vector<unsigned char> sized = iStorage_Bytes(viewer->sizedScene);
+        if (sized.size() <= bufferSize && iText_SameButForLabels(bytes, sized)) bytes.swap(sized);
+    }
+    pvObject_Release(&viewer->sizedScene);
+    if (!whole || bytes.size() > bufferSize) return false;
+    if (!bytes.empty()) memcpy(buffer, bytes.data(), bytes.size());
+    *size = (uint32_t)bytes.size();
+    return true;
 }
 
 uint32_t pvViewer_FileMode(const TVgWinViewer *viewer) {

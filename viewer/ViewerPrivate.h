@@ -184,6 +184,11 @@ struct TVgWinViewer {
      * window has been destroyed meanwhile. */
     uint32_t holds;
     bool destroyed;
+    /* The scene written when its size was last asked, in its file mode:
+     * the text form's labels count on from file to file, so the write that
+     * follows may come out a little longer for the same scene. */
+    TVgObject sizedScene;
+    uint32_t sizedMode;
 };
 
 /* ---- Library (entry and resources) ---- */

@@ -110,6 +110,7 @@ void pvViewer_Dispose(TVgWinViewer *viewer) {
     pvObject_Release(&viewer->pick);
     pvObject_Release(&viewer->drawContext);
     pvObject_Release(&viewer->boundsView);
+    pvObject_Release(&viewer->sizedScene);
     if (viewer->mouseTrack) pvObject_Release(&viewer->mouseTrack->camera);
     viewer->window = NULL;
     viewer->strip = NULL;

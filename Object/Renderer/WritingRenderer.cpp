@@ -79,7 +79,9 @@ TVgStatus iStartPass(TVgObject, void *privateData, TVgObject, TVgObject) {
     w->pushCount = 0;
     w->writeDepth = 0;
     w->groupDepth = 0;
-    return VgFile_StartWrite(w->file);
+    const TVgStatus status = VgFile_StartWrite(w->file);
+    w->passStarted = status == kVgSuccess ? kVgTrue : kVgFalse;
+    return status;
 }
 
 /* A write is one pass. Pushes the caller left open are closed first, so
@@ -89,11 +91,22 @@ TVgViewStatus iEndPass(TVgObject view, void *privateData) {
     bool closed = true;
     for (; w->pushCount > 0; w->pushCount--)
         if (iEndGroup_Write(view, w) != kVgSuccess) closed = false;
+    w->passStarted = kVgFalse;
     TVgViewStatus status = VgFile_EndWrite(w->file);
     return closed || status != kVgViewStatusDone ? status : (TVgViewStatus)kVgViewStatusError;
 }
 
-void iCancel(TVgObject, void *privateData) { ZiFile_Cancel(iPrivate(privateData)->file); }
+/* A loop cancelled, started again or given up ends without its end of
+ * pass: the file's pass ends here, cancelled, so that the file can be
+ * closed. A renderer whose pass never began (another view's refused start
+ * on a file that is already writing) leaves the file alone. */
+void iCancel(TVgObject, void *privateData) {
+    TVgWritingRendererPrivate *w = iPrivate(privateData);
+    if (!w->passStarted) return;
+    w->passStarted = kVgFalse;
+    ZiFile_Cancel(w->file);
+    if (ZiFile_GetPrivate(w->file)->writing) VgFile_EndWrite(w->file);
+}
 
 /* Pushes and pops ------------------------------------------------------------------------------ */
 

@@ -23,6 +23,7 @@ typedef struct TVgWritingRendererPrivate {
     int32_t pushCount; /* top-level pushes written as a group not yet ended */
     int32_t writeDepth; /* writes in progress */
     int32_t groupDepth; /* groups whose start was written and end is to come */
+    TVgBoolean passStarted; /* this renderer began the file's writing pass */
 } TVgWritingRendererPrivate;
 
 TVgStatus ZiView_StartWriting(TVgObject view, TVgObject file);

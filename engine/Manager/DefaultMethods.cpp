@@ -103,28 +103,27 @@ void KyMgrSubmitVerticesTexture(TKyDrawContext *drawContext, uint32_t count, con
  * triangle indexing at or past its count is skipped; an array an engine's
  * own submit method set has no count to check against. */
 template <typename Vertex>
-void iTriMesh(TKyDrawContext *drawContext, const Vertex *v, const Vertex *recorded, uint32_t recordedCount,
-              uint32_t count, const TKyIndexedTriangle *triangles) {
+void iTriMesh(TKyDrawContext *drawContext, const Vertex *v, bool bounded, uint32_t vertexCount, uint32_t count,
+              const TKyIndexedTriangle *triangles) {
     if (!v || !triangles) return;
-    const bool bounded = v == recorded;
     auto triangle = iTriangleMethod<Vertex>(drawContext);
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t *index = triangles[i].vertices;
-        if (bounded && (index[0] >= recordedCount || index[1] >= recordedCount || index[2] >= recordedCount)) continue;
+        if (bounded && (index[0] >= vertexCount || index[1] >= vertexCount || index[2] >= vertexCount)) continue;
         triangle(drawContext, &v[index[0]], &v[index[1]], &v[index[2]], triangles[i].triangleFlags);
     }
 }
 
 void KyMgrDrawTriMeshGouraud(TKyDrawContext *drawContext, uint32_t count, const TKyIndexedTriangle *triangles) {
-    KyMgrContext *record = KyMgrContextOf(drawContext);
-    iTriMesh(drawContext, drawContext->gouraudVertices, record->submittedGouraud, record->gouraudCount, count,
-             triangles);
+    uint32_t vertexCount;
+    const bool bounded = KyMgrSubmittedGouraudCount(drawContext, &vertexCount);
+    iTriMesh(drawContext, drawContext->gouraudVertices, bounded, vertexCount, count, triangles);
 }
 
 void KyMgrDrawTriMeshTexture(TKyDrawContext *drawContext, uint32_t count, const TKyIndexedTriangle *triangles) {
-    KyMgrContext *record = KyMgrContextOf(drawContext);
-    iTriMesh(drawContext, drawContext->textureVertices, record->submittedTexture, record->textureCount, count,
-             triangles);
+    uint32_t vertexCount;
+    const bool bounded = KyMgrSubmittedTextureCount(drawContext, &vertexCount);
+    iTriMesh(drawContext, drawContext->textureVertices, bounded, vertexCount, count, triangles);
 }
 
 TKyStatus KyMgrSetNoticeUnsupported(TKyDrawContext *, uint32_t, TKyNoticeMethod, uintptr_t) {

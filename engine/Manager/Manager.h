@@ -117,6 +117,20 @@ void KyMgrReleaseMaker(TKyEngine *maker);
 /* The manager's default for a draw-method tag (0 to 23). */
 TKyDrawMethod KyMgrDefaultMethod(uint32_t tag);
 
+/* Whether the context's vertex array is the one a default submit method
+ * recorded, and then its count: a mesh skips the triangles that index at or
+ * past it. An array an engine's own submit method set has no count. */
+inline bool KyMgrSubmittedGouraudCount(TKyDrawContext *drawContext, uint32_t *count) {
+    const KyMgrContext *record = KyMgrContextOf(drawContext);
+    *count = record->gouraudCount;
+    return drawContext->gouraudVertices == record->submittedGouraud;
+}
+inline bool KyMgrSubmittedTextureCount(TKyDrawContext *drawContext, uint32_t *count) {
+    const KyMgrContext *record = KyMgrContextOf(drawContext);
+    *count = record->textureCount;
+    return drawContext->textureVertices == record->submittedTexture;
+}
+
 /* Test hook: forgets every engine, context, object and retired engine
  * (nothing is called and no library is freed). */
 void KyMgrReset(void);

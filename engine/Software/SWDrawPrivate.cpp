@@ -7,6 +7,7 @@
 #include "engine/Software/SoftwareEngine.h"
 
 #include "engine/Manager/Memory.h"
+#include "engine/Software/SWTriMesh.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void iPrivate_Release(TKyDrawPrivate *drawPrivate) {
     }
     if (drawPrivate->paletteMap) KySWPaletteMapDelete(drawPrivate->paletteMap);
     KyMgrFree(drawPrivate->zBlock);
+    KySWMeshCacheFree(drawPrivate->meshCache);
     KyMgrFree(drawPrivate);
 }
 
@@ -224,6 +226,7 @@ void iPrivate_RegisterMethods(TKyDrawContext *drawContext) {
         {kKyDrawMethodSync, iMethod(&KySWSync)},
         {kKyDrawMethodSetNoticeMethod, iMethod(&KySWSetNoticeMethod)},
         {kKyDrawMethodGetNoticeMethod, iMethod(&KySWGetNoticeMethod)},
+        {kKyDrawMethodDrawTriMeshGouraud, iMethod(&KySWDrawTriMeshGouraud)},
     };
     for (const Registration &r : registrations) KyRegisterDrawMethod(drawContext, r.tag, r.method);
 }

@@ -1,82 +1,157 @@
 /*
- * Spans of 32-bit pixels four at a time, in SSE2 (every x86-64 has it): the
+ * Spans of 32-bit pixels N at a time (four in SSE2, eight in AVX2): the
  * plain walk of the ARGB32 routines without z and with a 32-bit z buffer,
  * the busiest case. Each lane holds one pixel's channels and depth, the
- * depth test is one compare of four, and pixels that fail it are written
- * back unchanged; the pixels are exactly those of the one-at-a-time walk,
- * which draws the last one to three.
+ * depth test is one compare of N, and pixels that fail it are written back
+ * unchanged. With eight lanes the pixels past a span's last group (and the
+ * whole of a span shorter than eight, but for a single pixel) are one group
+ * under a mask, which touches no memory outside the span, and the depth and
+ * colour of the pixels that pass are stored under a mask; with four the
+ * pixels past the last group are drawn one at a time. Either way the pixels
+ * are exactly those of the one-at-a-time walk.
  */
 #ifndef KY_SW_SPAN_ARGB32_H
 #define KY_SW_SPAN_ARGB32_H
 
 #include "engine/Software/SWTriScan.h"
 
-#include <emmintrin.h>
+template <int N, typename Depth>
+struct KySWSpanARGB32 {
+    using L = KySWLanes<N>;
+    using Words = typename L::Words;
 
-template <typename Depth>
-struct KySWSpanARGB32x4 {
-    static void Walk(const KySWSpan &s, const KySWPixelTarget &target, const KySWDither &dither) {
-        KySWSpan rest = s;
-        const int64_t groups = s.count / 4;
-        if (groups > 0) {
-            /* lane j holds walk position j forward, 3 - j backward, so that the
-             * four pixels lie in memory order from the group's lowest address */
-            const bool forward = s.pixelStride > 0;
-            auto lanes = [&](int q) {
-                const uint32_t v = (uint32_t)s.value[q], d = (uint32_t)s.step[q];
-                return forward ? _mm_setr_epi32((int)v, (int)(v + d), (int)(v + 2 * d), (int)(v + 3 * d))
-                               : _mm_setr_epi32((int)(v + 3 * d), (int)(v + 2 * d), (int)(v + d), (int)v);
-            };
-            auto step4 = [&](int q) { return _mm_set1_epi32((int)(4 * (uint32_t)s.step[q])); };
-            __m128i r = lanes(kKySWRed), g = lanes(kKySWGreen), b = lanes(kKySWBlue), z = lanes(kKySWDepthQ);
-            const __m128i dr = step4(kKySWRed), dg = step4(kKySWGreen), db = step4(kKySWBlue), dz = step4(kKySWDepthQ);
-            const __m128i redMask = _mm_set1_epi32(0xFF0000), greenMask = _mm_set1_epi32(0xFF00),
-                          alpha = _mm_set1_epi32((int)0xFF000000u), sign = _mm_set1_epi32((int)0x80000000u);
-            const ptrdiff_t stride = 4 * s.pixelStride, depthStride = 4 * s.depthStride;
-            uint8_t *pixel = forward ? s.pixel : s.pixel - 12;
-            uint8_t *depth = forward ? s.depth : s.depth - 3 * Depth::kBytes;
-            for (int64_t n = groups; n > 0; --n) {
-                const __m128i colour =
-                    _mm_or_si128(_mm_or_si128(_mm_and_si128(r, redMask), alpha),
-                                 _mm_or_si128(_mm_and_si128(_mm_srli_epi32(g, 8), greenMask), _mm_srli_epi32(b, 16)));
-                __m128i *at = reinterpret_cast<__m128i *>(pixel);
-                if constexpr (Depth::kBytes == 0) {
-                    _mm_storeu_si128(at, colour);
-                } else {
-                    __m128i *zAt = reinterpret_cast<__m128i *>(depth);
-                    if constexpr (Depth::kTest == kKySWZAlways) {
-                        _mm_storeu_si128(zAt, z);
-                        _mm_storeu_si128(at, colour);
-                    } else {
-                        /* unsigned stored > z, as a signed compare of both with the sign bit flipped */
-                        const __m128i stored = _mm_loadu_si128(zAt);
-                        const __m128i pass = _mm_cmpgt_epi32(_mm_xor_si128(stored, sign), _mm_xor_si128(z, sign));
-                        _mm_storeu_si128(zAt, _mm_or_si128(_mm_and_si128(pass, z), _mm_andnot_si128(pass, stored)));
-                        const __m128i old = _mm_loadu_si128(at);
-                        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(pass, colour), _mm_andnot_si128(pass, old)));
-                    }
-                    z = _mm_add_epi32(z, dz);
-                    depth += depthStride;
-                }
-                r = _mm_add_epi32(r, dr), g = _mm_add_epi32(g, dg), b = _mm_add_epi32(b, db);
-                pixel += stride;
-            }
-            const int64_t walked = 4 * groups;
-            rest.count -= walked;
-            rest.pixel += walked * s.pixelStride;
-            if constexpr (Depth::kBytes != 0) rest.depth += walked * s.depthStride;
-            for (int q = 0; q < kKySWQuantities; ++q) rest.value[q] += walked * s.step[q];
+    /* The lanes of a group from walk position `position`: lane j holds
+     * position + j forward, position + N - 1 - j backward, so that the
+     * lanes lie in memory order from the group's lowest address. */
+    struct Group {
+        Words r, g, b, z;
+        static KY_SW_INLINE uintptr_t Lowest(const uint8_t *base, ptrdiff_t stride, int64_t position) {
+            const int64_t lowest = stride > 0 ? position : position + N - 1;
+            return reinterpret_cast<uintptr_t>(base) + (uintptr_t)(lowest * stride);
         }
-        KySWSpanWalk<KySWLayoutARGB32, false, Depth, KySWPlainValues>(rest, target, dither);
+        KY_SW_INLINE void Colour(Words &colour) const {
+            colour = (r & 0xFF0000u) | 0xFF000000u | ((g >> 8) & 0xFF00u) | (b >> 16);
+        }
+        /* The N pixels from `position`, all inside the span. */
+        KY_SW_INLINE void Draw(const KySWSpan &s, int64_t position) const {
+            Words colour;
+            Colour(colour);
+            void *pixel = reinterpret_cast<void *>(Lowest(s.pixel, s.pixelStride, position));
+            if constexpr (Depth::kBytes == 0) {
+                L::Store(pixel, colour);
+            } else {
+                void *depth = reinterpret_cast<void *>(Lowest(s.depth, s.depthStride, position));
+                if constexpr (Depth::kTest == kKySWZAlways) {
+                    L::Store(depth, z);
+                    L::Store(pixel, colour);
+                } else if constexpr (N == 8) {
+                    Words stored;
+                    L::Load(stored, depth);
+                    const Words pass = (Words)(z < stored);
+                    KySWMaskedStore8(reinterpret_cast<uintptr_t>(depth), pass, z);
+                    KySWMaskedStore8(reinterpret_cast<uintptr_t>(pixel), pass, colour);
+                } else {
+                    Words stored, old;
+                    L::Load(stored, depth);
+                    L::Load(old, pixel);
+                    const Words pass = (Words)(z < stored);
+                    const Words kept = (pass & z) | (~pass & stored), drawn = (pass & colour) | (~pass & old);
+                    L::Store(depth, kept);
+                    L::Store(pixel, drawn);
+                }
+            }
+        }
+        /* The `count` (1 to N - 1) pixels from `position` to the span's end,
+         * under a mask: eight lanes only. */
+        KY_SW_INLINE void DrawLast(const KySWSpan &s, int64_t position, uint32_t count) const {
+            static_assert(N == 8, "masks are eight lanes");
+            Words index, colour;
+            KySWLaneTypes<N>::Index(index);
+            const Words valid = (Words)(s.pixelStride > 0 ? index < count : index >= (uint32_t)N - count);
+            Colour(colour);
+            const uintptr_t pixel = Lowest(s.pixel, s.pixelStride, position);
+            if constexpr (Depth::kBytes == 0) {
+                KySWMaskedStore8(pixel, valid, colour);
+            } else {
+                const uintptr_t depth = Lowest(s.depth, s.depthStride, position);
+                if constexpr (Depth::kTest == kKySWZAlways) {
+                    KySWMaskedStore8(depth, valid, z);
+                    KySWMaskedStore8(pixel, valid, colour);
+                } else {
+                    Words stored;
+                    KySWMaskedLoad8(stored, depth, valid);
+                    const Words pass = (Words)(z < stored) & valid;
+                    KySWMaskedStore8(depth, pass, z);
+                    KySWMaskedStore8(pixel, pass, colour);
+                }
+            }
+        }
+    };
+
+    /* Per triangle: each lane's offset from the group's first position
+     * times each step, and the steps of a whole group. */
+    struct Prepared {
+        Words offset[kKySWQuantities];
+        uint32_t groupStep[kKySWQuantities];
+        KY_SW_INLINE void Prepare(const KySWSpan &s) {
+            Words index;
+            KySWLaneTypes<N>::Index(index);
+            if (s.pixelStride < 0) index = (uint32_t)(N - 1) - index;
+            for (int q = 0; q < kKySWQuantities; ++q) {
+                offset[q] = index * (uint32_t)s.step[q];
+                groupStep[q] = (uint32_t)N * (uint32_t)s.step[q];
+            }
+        }
+    };
+
+    /* A span of at least N pixels with four lanes, of any length with eight. */
+    static KY_SW_INLINE void Walk(const KySWSpan &s, const Prepared &prepared, const KySWPixelTarget &target,
+                                  const KySWDither &dither) {
+        Group group;
+        group.r = (uint32_t)s.value[kKySWRed] + prepared.offset[kKySWRed];
+        group.g = (uint32_t)s.value[kKySWGreen] + prepared.offset[kKySWGreen];
+        group.b = (uint32_t)s.value[kKySWBlue] + prepared.offset[kKySWBlue];
+        if constexpr (Depth::kBytes != 0) group.z = (uint32_t)s.value[kKySWDepthQ] + prepared.offset[kKySWDepthQ];
+        const uint32_t *d = prepared.groupStep;
+        int64_t position = 0;
+        for (; position + N <= s.count; position += N) {
+            group.Draw(s, position);
+            group.r += d[kKySWRed], group.g += d[kKySWGreen], group.b += d[kKySWBlue];
+            if constexpr (Depth::kBytes != 0) group.z += d[kKySWDepthQ];
+        }
+        if (position == s.count) return;
+        if constexpr (N == 8) {
+            group.DrawLast(s, position, (uint32_t)(s.count - position));
+        } else {
+            KySWSpan rest = s;
+            rest.count -= position;
+            rest.pixel += position * s.pixelStride;
+            if constexpr (Depth::kBytes != 0) rest.depth += position * s.depthStride;
+            for (int q = 0; q < kKySWQuantities; ++q) rest.value[q] += position * s.step[q];
+            KySWSpanWalk<KySWLayoutARGB32, false, Depth, KySWPlainValues>(rest, target, dither);
+        }
     }
 };
 
-template <>
-struct KySWPlainSpan<KySWLayoutARGB32, false, KySWNoDepth> : KySWSpanARGB32x4<KySWNoDepth> {};
-template <>
-struct KySWPlainSpan<KySWLayoutARGB32, false, KySWDepth<4, kKySWZLess>> : KySWSpanARGB32x4<KySWDepth<4, kKySWZLess>> {};
-template <>
-struct KySWPlainSpan<KySWLayoutARGB32, false, KySWDepth<4, kKySWZAlways>>
-    : KySWSpanARGB32x4<KySWDepth<4, kKySWZAlways>> {};
+template <typename Depth, int N>
+struct KySWSpanARGB32Plain {
+    using Prepared = typename KySWSpanARGB32<N, Depth>::Prepared;
+    static KY_SW_INLINE void Walk(const KySWSpan &s, const Prepared &prepared, const KySWPixelTarget &target,
+                                  const KySWDither &dither) {
+        if (s.count >= (N == 8 ? 2 : N))
+            KySWSpanARGB32<N, Depth>::Walk(s, prepared, target, dither);
+        else
+            KySWSpanWalk<KySWLayoutARGB32, false, Depth, KySWPlainValues>(s, target, dither);
+    }
+};
+
+template <int N>
+struct KySWPlainSpan<KySWLayoutARGB32, false, KySWNoDepth, N> : KySWSpanARGB32Plain<KySWNoDepth, N> {};
+template <int N>
+struct KySWPlainSpan<KySWLayoutARGB32, false, KySWDepth<4, kKySWZLess>, N>
+    : KySWSpanARGB32Plain<KySWDepth<4, kKySWZLess>, N> {};
+template <int N>
+struct KySWPlainSpan<KySWLayoutARGB32, false, KySWDepth<4, kKySWZAlways>, N>
+    : KySWSpanARGB32Plain<KySWDepth<4, kKySWZAlways>, N> {};
 
 #endif

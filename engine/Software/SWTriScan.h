@@ -14,6 +14,7 @@
 #define KY_SW_TRI_SCAN_H
 
 #include "engine/Software/SWDepth.h"
+#include "engine/Software/SWLanes.h"
 #include "engine/Software/SWPixelStage.h"
 #include "engine/Software/SWTriSetup.h"
 
@@ -44,7 +45,7 @@ struct KySWKeptValues {
 };
 
 template <typename Layout, bool Dither, typename Depth, typename Values>
-inline void KySWSpanWalk(const KySWSpan &s, const KySWPixelTarget &target, const KySWDither &dither) {
+KY_SW_INLINE void KySWSpanWalk(const KySWSpan &s, const KySWPixelTarget &target, const KySWDither &dither) {
     using V = typename Values::Value;
     V r = (V)s.value[kKySWRed], g = (V)s.value[kKySWGreen], b = (V)s.value[kKySWBlue], z = (V)s.value[kKySWDepthQ];
     const V dr = (V)s.step[kKySWRed], dg = (V)s.step[kKySWGreen], db = (V)s.step[kKySWBlue],
@@ -67,39 +68,48 @@ inline void KySWSpanWalk(const KySWSpan &s, const KySWPixelTarget &target, const
     }
 }
 
-/* The walk of a span whose values lie in range; a layout and depth test
- * may have a faster one of their own (SWSpanARGB32.h). */
-template <typename Layout, bool Dither, typename Depth>
+/* The walk of a span whose values lie in range, in groups of N lanes
+ * where the layout and depth test have a vector loop (SWSpanARGB32.h);
+ * else one pixel at a time. What the walk can prepare once per triangle
+ * (from the steps and direction of its spans) it keeps in a Prepared. */
+template <typename Layout, bool Dither, typename Depth, int N>
 struct KySWPlainSpan {
-    static void Walk(const KySWSpan &s, const KySWPixelTarget &target, const KySWDither &dither) {
+    struct Prepared {
+        KY_SW_INLINE void Prepare(const KySWSpan &) {}
+    };
+    static KY_SW_INLINE void Walk(const KySWSpan &s, const Prepared &, const KySWPixelTarget &target,
+                                  const KySWDither &dither) {
         KySWSpanWalk<Layout, Dither, Depth, KySWPlainValues>(s, target, dither);
     }
 };
 
-/* Whether every value of the span lies in its range. */
+/* Whether every value of the span lies in its range: a negative value is a
+ * large one as unsigned. */
 template <typename Depth>
-inline bool KySWSpanInRange(const KySWSpan &s) {
+KY_SW_INLINE bool KySWSpanInRange(const KySWSpan &s) {
     const int64_t last = s.count - 1;
+    constexpr uint64_t kChannels = 256 << 16;
+    bool out = false;
     for (int i = kKySWRed; i <= kKySWBlue; ++i) {
         const int64_t first = s.value[i], end = first + last * s.step[i];
-        if (first < 0 || first >= (256 << 16) || end < 0 || end >= (256 << 16)) return false;
+        out |= ((uint64_t)first >= kChannels) | ((uint64_t)end >= kChannels);
     }
     if constexpr (Depth::kBytes != 0) {
         const int64_t first = s.value[kKySWDepthQ], end = first + last * s.step[kKySWDepthQ];
-        if (first < 0 || first > 0xFFFFFFFF || end < 0 || end > 0xFFFFFFFF) return false;
+        out |= ((uint64_t)first > 0xFFFFFFFFu) | ((uint64_t)end > 0xFFFFFFFFu);
     }
-    return true;
+    return !out;
 }
 
-/* Walks the rows of a set-up triangle and draws each span through the
- * layout's pixel stage and the depth test. */
-template <typename Layout, bool Dither, typename Depth>
-void KySWScanTriangle(const TKyDrawPrivate *p, const KySWTriangleSetup &t) {
+/* Walks the rows of a set-up and shaded triangle and draws each span
+ * through the layout's pixel stage and the depth test, N lanes at a time
+ * where the layout has a vector loop. */
+template <typename Layout, bool Dither, typename Depth, int N>
+KY_SW_INLINE void KySWScanTriangle(const TKyDrawPrivate *p, const KySWTriangleSetup &t) {
     if constexpr (Layout::kBytes == 1)
         if (!p->paletteMap) return;
     const int64_t width = p->width;
-    const int64_t rowStart = t.rowFirst > 0 ? t.rowFirst : 0;
-    const int64_t rowEnd = t.rowLast < p->height - 1 ? t.rowLast : p->height - 1;
+    const int64_t rowStart = KySWRowStart(t), rowEnd = KySWRowEnd(p, t);
     if (rowStart > rowEnd) return;
 
     /* the edges and the long edge's values at the first row drawn */
@@ -117,6 +127,9 @@ void KySWScanTriangle(const TKyDrawPrivate *p, const KySWTriangleSetup &t) {
     span.pixelStride = forward ? Layout::kBytes : -(ptrdiff_t)Layout::kBytes;
     span.depthStride = forward ? Depth::kBytes : -(ptrdiff_t)Depth::kBytes;
     for (int i = 0; i < kKySWQuantities; ++i) span.step[i] = t.pixelStep[i];
+    using Plain = KySWPlainSpan<Layout, Dither, Depth, N>;
+    typename Plain::Prepared prepared;
+    prepared.Prepare(span);
 
     for (int64_t row = rowStart;;) {
         const int64_t left = forward ? longEdge.x : shortEdge.x, right = forward ? shortEdge.x : longEdge.x;
@@ -140,7 +153,7 @@ void KySWScanTriangle(const TKyDrawPrivate *p, const KySWTriangleSetup &t) {
             span.pixel = p->baseAddr + row * p->rowBytes + column * Layout::kBytes;
             span.ditherTable = Dither ? dither.Table(column, row) : nullptr;
             if (KySWSpanInRange<Depth>(span))
-                KySWPlainSpan<Layout, Dither, Depth>::Walk(span, target, dither);
+                Plain::Walk(span, prepared, target, dither);
             else
                 KySWSpanWalk<Layout, Dither, Depth, KySWKeptValues>(span, target, dither);
         }

@@ -46,6 +46,7 @@ struct TKyDrawPrivate {
     uint32_t surfaceLocked; /* the surface is locked by this context */
     uint8_t *zBlock; /* the z buffer's allocation, 4 bytes before zBuffer */
     TKyDrawPrivate *nextLive; /* the engine's list of live contexts */
+    struct KySWMeshCache *meshCache; /* the scaled vertices of a mesh call; NULL until a mesh needs it */
 };
 
 inline TKyDrawPrivate *KySWPrivate(TKyDrawContext *drawContext) { return drawContext->drawPrivate; }

@@ -227,6 +227,66 @@ TEST_F(FileTest, CloseIsRefusedDuringAWritingPassAndCancelNeedsAClose) {
     EXPECT_TRUE(PostedError(kVgErrorFileNotOpen, "File not open"));
 }
 
+/* However the view's writing loop ends early, the file's pass ends with
+ * it and the file closes; a start another view is refused leaves the
+ * running pass alone. */
+TEST_F(FileTest, AWritingLoopEndedEarlyLetsItsFileCloseAndARefusedStartCancelsNothing) {
+    TVgPointData at = {{1, 2, 3}, nullptr};
+    TVgObject point = VgPoint_New(&at), other = VgView_New();
+    struct Case {
+        const char *what;
+        std::function<void(TVgObject &view, TVgObject file)> act;
+        bool written; /* the point reads back */
+    };
+    const Case cases[] = {
+        {"the view cancels", [](TVgObject &view, TVgObject) { EXPECT_EQ(VgView_Cancel(view), kVgSuccess); }, false},
+        {"the view starts writing again", [](TVgObject &view, TVgObject file) { VgView_StartWriting(view, file); },
+         false},
+        {"the view goes",
+         [](TVgObject &view, TVgObject) {
+             VgObject_Dispose(view);
+             view = nullptr;
+         },
+         false},
+        {"another view is refused",
+         [&](TVgObject &, TVgObject file) {
+             log->Clear();
+             EXPECT_EQ(VgView_StartWriting(other, file), kVgFailure);
+             EXPECT_TRUE(log->HasError(kVgErrorFileAlreadyWriting));
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TVgObject out = VgMemoryStorage_New(nullptr, 0), written = VgFile_New(), view = VgView_New();
+        ASSERT_EQ(VgFile_SetStorage(written, out), kVgSuccess);
+        ASSERT_EQ(VgFile_OpenWrite(written, kVgFileModeNormal), kVgSuccess);
+        ASSERT_EQ(VgView_StartWriting(view, written), kVgSuccess);
+        c.act(view, written);
+        if (c.written) {
+            EXPECT_EQ(VgObject_Submit(point, view), kVgSuccess);
+            EXPECT_EQ(VgView_EndWriting(view), kVgViewStatusDone) << "the running pass was not cancelled";
+        }
+        EXPECT_EQ(VgFile_Close(written), kVgSuccess);
+        TVgBoolean open = kVgTrue;
+        VgFile_IsOpen(written, &open);
+        EXPECT_FALSE(open);
+        if (c.written) {
+            EXPECT_EQ(VgFile_OpenRead(written, nullptr), kVgSuccess);
+            TVgObject read = VgFile_ReadObject(written);
+            EXPECT_EQ(VgObject_GetLeafType(read), kVgGeometryTypePoint);
+            if (read) VgObject_Dispose(read);
+        } else {
+            EXPECT_EQ(VgFile_OpenWrite(written, kVgFileModeNormal), kVgSuccess) << "the file can be opened again";
+        }
+        EXPECT_EQ(VgFile_Close(written), kVgSuccess);
+        for (TVgObject o : {view, written, out})
+            if (o) VgObject_Dispose(o);
+    }
+    VgObject_Dispose(other);
+    VgObject_Dispose(point);
+}
+
 TEST_F(FileTest, DisposingAFileDuringAWritingPassAbandonsItsStates) {
     ASSERT_EQ(VgFile_OpenWrite(file, kVgFileModeText), kVgSuccess);
     ASSERT_EQ(VgFile_StartWrite(file), kVgSuccess);
@@ -440,6 +500,56 @@ TEST_F(FileTest, AStorageWriteFailureEndsThePassInErrorAndFailsTheClose) {
     VgObject_Dispose(view);
     VgObject_Dispose(large);
     VgObject_Dispose(small);
+}
+
+/* An idle method may let go of the file whose call it runs in: the call
+ * goes on with the file it was given, and the file goes when it returns. */
+TVgStatus DisposingIdle(TVgObject file, const void *data) {
+    int *calls = (int *)data;
+    if ((*calls)++ == 0) VgObject_Dispose(file);
+    return kVgSuccess;
+}
+
+TEST_F(FileTest, AFileDisposedByItsOwnIdleMethodGoesWhenTheRunningCallReturns) {
+    /* larger than a storage transfer, so that a read of it fills again */
+    TVgObject point = NewPolyLine(2000);
+    ASSERT_EQ(VgFile_OpenWrite(file, kVgFileModeNormal), kVgSuccess);
+    TVgObject view = VgView_New();
+    ASSERT_EQ(VgView_StartWriting(view, file), kVgSuccess);
+    VgObject_Submit(point, view);
+    ASSERT_EQ(VgView_EndWriting(view), kVgViewStatusDone);
+    ASSERT_EQ(VgFile_Close(file), kVgSuccess);
+    VgObject_Dispose(view);
+    VgObject_Dispose(point);
+    const Bytes scene = StorageBytes(storage), data(5000, 1);
+    struct Case {
+        const char *what;
+        std::function<void(TVgObject file, int *calls)> before; /* the idle method is set after it */
+        std::function<void(TVgObject file)> call;
+    };
+    const Case cases[] = {
+        {"an open for reading", [](TVgObject, int *) {}, [](TVgObject f) { VgFile_OpenRead(f, nullptr); }},
+        {"a read", [](TVgObject f, int *) { VgFile_OpenRead(f, nullptr); },
+         [](TVgObject f) {
+             if (TVgObject read = VgFile_ReadObject(f)) VgObject_Dispose(read);
+         }},
+        {"a primitive write", [](TVgObject f, int *) { VgFile_OpenWrite(f, 0); },
+         [&](TVgObject f) { VgRawData_Write(data.data(), (uint32_t)data.size(), f); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TVgObject in = VgMemoryStorage_New(scene.data(), (uint32_t)scene.size()), doomed = VgFile_New();
+        ASSERT_EQ(VgFile_SetStorage(doomed, in), kVgSuccess);
+        int calls = 0;
+        c.before(doomed, &calls);
+        ASSERT_EQ(VgFile_SetIdleMethod(doomed, DisposingIdle, &calls), kVgSuccess);
+        c.call(doomed);
+        EXPECT_GE(calls, 1) << "the idle method ran";
+        EXPECT_TRUE(ZiObject_WasDisposed(doomed)) << "the file went when the call returned";
+        EXPECT_EQ(ZiShared_GetReferenceCount(in), 1u) << "and let go of its storage";
+        if (!ZiObject_WasDisposed(doomed)) VgObject_Dispose(doomed);
+        VgObject_Dispose(in);
+    }
 }
 
 }  // namespace

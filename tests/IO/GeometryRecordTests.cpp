@@ -42,22 +42,6 @@ namespace {
 
 class GeometryRecordTest : public ObjectRecordTest {
 public:
-    /* An attribute set whose diffuse red is the tag, so slots can be told
-     * apart. */
-    TVgObject Set(float tag) {
-        TVgObject set = Own(ZiAttributeSet_New());
-        TVgColorRGB colour = {tag, 0, 0};
-        ZiAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, &colour);
-        return set;
-    }
-    static std::string Tag(TVgObject set) {
-        if (set == nullptr) return "-";
-        TVgColorRGB colour = {};
-        if (ZiAttributeSet_Get(set, kVgAttributeTypeDiffuseColor, &colour) != kVgSuccess) return "?";
-        char text[16];
-        std::snprintf(text, sizeof text, "%g", colour.r);
-        return text;
-    }
     static std::string Points(const TVgVertex3D *v, uint32_t n) {
         std::string out;
         char text[64];

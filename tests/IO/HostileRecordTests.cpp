@@ -5,40 +5,16 @@
  * ends.
  */
 #include "ObjectRecordTest.h"
+#include "SwappedRecords.h"
 
 #include "Object/Shape/Shader/Shader.h"
 #include "VG3D.h"
 
 #include <algorithm>
-#include <regex>
 
 namespace {
 
-/* A text file with its automatic labels numbered alike, whatever the
- * library-wide label counter stood at. */
-std::string WithoutLabelCounter(const Bytes &bytes) {
-    static const std::regex label("([A-Za-z]+)[0-9]+([>:])");
-    return std::regex_replace(std::string(bytes.begin(), bytes.end()), label, "$1#$2");
-}
-
-Bytes BigWord(uint32_t w) { return {(uint8_t)(w >> 24), (uint8_t)(w >> 16), (uint8_t)(w >> 8), (uint8_t)w}; }
-Bytes operator+(Bytes a, const Bytes &b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-Bytes Words(std::initializer_list<uint32_t> words) {
-    Bytes out;
-    for (uint32_t w : words) out = out + BigWord(w);
-    return out;
-}
-Bytes Float(float f) {
-    uint32_t w;
-    memcpy(&w, &f, 4);
-    return BigWord(w);
-}
-Bytes Record(uint32_t type, const Bytes &data) { return BigWord(type) + BigWord((uint32_t)data.size()) + data; }
-/* An object and its sub-objects in their container. */
-Bytes Container(const Bytes &object, const Bytes &subObjects) { return Record('cntr', object + subObjects); }
+using namespace swapped;
 
 /* A trimesh record of one triangle over three points, without edges,
  * with the attribute-type counts and the edge bytes given. */
@@ -114,13 +90,6 @@ public:
     }
 };
 
-/* A C string object of the text. */
-Bytes String(const std::string &text) {
-    Bytes data(text.begin(), text.end());
-    data.push_back(0);
-    while (data.size() % 4) data.push_back(0);
-    return Record('strc', data);
-}
 /* A polyhedron of three vertices, one triangle and the edge given. */
 Bytes Polyhedron(const Bytes &edge) {
     Bytes data = Words({3, 1, 1});
@@ -200,6 +169,24 @@ TEST_F(HostileRecordTest, EachHostileRecordPostsItsErrorHandsOutNothingAndIsPass
             EXPECT_STREQ(text, "next");
             VgCString_EmptyData(&text);
         }
+    }
+}
+
+/* In the text form a count is bounded by the characters the file still
+ * holds (two a value at least) before anything is allocated for it. */
+TEST_F(HostileRecordTest, TextTrimeshCountsPastWhatTheFileHoldsAreRefusedFirst) {
+    const char *const counts[] = {"1 4000000000 0 0 3 0", "1 0 0 4000000000 3 0", "1 0 0 0 3 100000000",
+                                  "1 0 0 0 100000000 0", "100000000 0 0 0 3 0"};
+    for (const char *c : counts) {
+        SCOPED_TRACE(c);
+        std::vector<PostRecord> errors;
+        std::vector<TVgObject> read = ReadPosting(
+            TextFile(std::string("TriMesh ( ") + c + " 0 1 2 0 0 0 1 0 0 0 1 0 0 0 0 0 0 0 True )\nCString ( \"next\" )"),
+            errors);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_TRUE(Posted({errors[0]}, kVgErrorReadFailed, "Record too short for its counts")) << errors[0].text;
+        ASSERT_EQ(read.size(), 1u) << "only the string after it";
+        EXPECT_EQ(VgObject_GetLeafType(read[0]), (TVgObjectType)kVgStringTypeC);
     }
 }
 

@@ -10,6 +10,8 @@
 #include "IOTest.h"
 #include "SceneTest.h"
 
+#include "Object/AttributeSet.h"
+
 #include <string>
 #include <vector>
 
@@ -69,6 +71,23 @@ public:
     }
 
     static std::string Text(const Bytes &bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+    /* An attribute set whose diffuse red is the tag, so slots can be told
+     * apart. */
+    TVgObject Set(float tag) {
+        TVgObject set = Own(ZiAttributeSet_New());
+        TVgColorRGB colour = {tag, 0, 0};
+        ZiAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, &colour);
+        return set;
+    }
+    static std::string Tag(TVgObject set) {
+        if (set == nullptr) return "-";
+        TVgColorRGB colour = {};
+        if (ZiAttributeSet_Get(set, kVgAttributeTypeDiffuseColor, &colour) != kVgSuccess) return "?";
+        char text[16];
+        std::snprintf(text, sizeof text, "%g", colour.r);
+        return text;
+    }
 
     /* The records after the header of a binary file without a table of
      * contents, as "type:size" (containers as "{...}"), and the data words

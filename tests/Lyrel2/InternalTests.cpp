@@ -4,6 +4,7 @@
  * report and the assertion reporter, and the fast math against the library
  * functions and a product in double.
  */
+#include "LY_Geometry.h"
 #include "LY_Memory.h"
 #include "LY_Methods.h"
 #include "LY_TriMesh.h"
@@ -20,7 +21,10 @@
 #include <string.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -211,6 +215,58 @@ TEST_F(LyrelMemory, AssertionsGoToTheLogFileWhenItIsOn) {
     EXPECT_EQ(LYiAssert_BaseName("x\\y.cpp"), std::string("x\\y.cpp")) << "backslashes stay";
 }
 
+/* Checks on a private record whose work arrays were never grown report
+ * "file:line:Assertion failed (expression)" with the expression as the
+ * check is known, and the routines go on (over no points, so nothing is
+ * written). */
+TEST_F(LyrelMemory, ChecksReportTheTextsTheyAreKnownBy) {
+    std::unique_ptr<TLYRendererPrivate> d(new TLYRendererPrivate());
+    TVgPoint3D points[1] = {{0, 0, 0}};
+    TVgParam2D uv[1] = {{0, 0}};
+    TVgTriMeshAttributeData uvArray = {kVgAttributeTypeSurfaceUV, uv, nullptr};
+    TVgTriMeshData mesh = {};
+    mesh.numPoints = 1;
+    mesh.points = points;
+    mesh.numVertexAttributeTypes = 1;
+    mesh.vertexAttributeTypes = &uvArray;
+    d->renderData.geomData.triMeshData = &mesh;
+    auto array = [](const std::string &name) {
+        const std::string data = "pLyrelData->renderData.workData." + name + ".data";
+        return "(unsigned long)" + data + " != NULL && (unsigned long)" + data + " != LYcMemoryBlock_Garbage";
+    };
+    struct Case {
+        std::function<void()> call;
+        const char *file;
+        std::string text;
+    };
+    const Case cases[] = {
+        {[&] { LYiVertex_ComputeUV(d.get(), 0, 0); }, "LY_Methods_TM_Vertex.cpp", array("kyvexVTextureArray[0]")},
+        {[&] { LYiVertex_ComputeUVRemap(d.get(), 0, 0); }, "LY_Methods_TM_Vertex.cpp", array("remap_VertexArray")},
+        {[&] { LYiTM_Vertex_PointsToWorld(d.get(), 0, 0); }, "LY_Methods_TM_Vertex.cpp", array("world_VertexArray")},
+        {[&] {
+             TLYOmniVertex v = {};
+             LYiLineClip_ClipAndDraw(d.get(), nullptr, &v);
+         },
+         "LY_Methods_Geom_Line_Clip.cpp",
+         "(unsigned long)pOmniVertex0 != NULL && (unsigned long)pOmniVertex0 != LYcMemoryBlock_Garbage"},
+        {[&] {
+             TLYOmniVertex v = {};
+             v.clipCoord.w = 1;
+             LYrPolygon_Render_AssignUV(&v, nullptr, 0.5f, 0.5f);
+         },
+         "LY_Methods_Geom_Polygon.cpp", "\"LYrPolygon_Render_AssignUV()\" && pLYTextureMap"},
+    };
+    for (const Case &c : cases) {
+        capture.Clear();
+        c.call();
+        ASSERT_EQ(capture.Lines().size(), 1u) << c.text;
+        const std::regex line(std::string("^") + c.file + ":[0-9]+:Assertion failed \\((.*)\\)\n$");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(capture.Lines()[0], m, line)) << capture.Lines()[0];
+        EXPECT_EQ(m[1].str(), c.text);
+    }
+}
+
 /* Fast math -------------------------------------------------------------------------------------- */
 
 TEST(LyrelFastMath, TheTablesAndTheNamedValues) {
@@ -230,8 +286,8 @@ TEST(LyrelFastMath, TheTablesAndTheNamedValues) {
                 {1.0f, 7, 1.0f},  {3.0f, 0.1f, 1.0f}, {0.0f, 1, 0.0f},     {-0.5f, 2, 0.25f}};
     for (const PowCase &c : pows) EXPECT_EQ(LYiFastMath_Pow(nullptr, c.x, c.e), c.expected) << c.x << "^" << c.e;
     /* small bases and large exponents underflow to 0; NaN gives 0; a huge power stays finite */
-    const PowCase underflows[] = {
-        {1e-4f, 200, 0}, {0.01f, 500, 0}, {0.5f, 1e7f, 0}, {0.5f, NAN, 0}, {NAN, 2, 0}, {1e-30f, 1e30f, 0}};
+    const PowCase underflows[] = {{1e-4f, 200, 0}, {0.01f, 500, 0}, {0.5f, 1e7f, 0},
+                                  {0.5f, NAN, 0},  {NAN, 2, 0},     {1e-30f, 1e30f, 0}};
     for (const PowCase &c : underflows) EXPECT_EQ(LYiFastMath_Pow(nullptr, c.x, c.e), 0.0f) << c.x << "^" << c.e;
     for (float e : {-200.0f, -1e7f, -INFINITY}) {
         const float huge = LYiFastMath_Pow(nullptr, 1e-4f, e);
@@ -258,8 +314,8 @@ TEST(LyrelClamps, NaNGivesZeroInEveryClamp) {
     }
     struct Case {
         float in, clamp01, clampComponent;
-    } cases[] = {{-0.5f, 0, 0}, {0.25f, 0.25f, 0.25f}, {1.0f, 1.0f, 0.99999f}, {INFINITY, 1.0f, 0.99999f},
-                 {-INFINITY, 0, 0}};
+    } cases[] = {
+        {-0.5f, 0, 0}, {0.25f, 0.25f, 0.25f}, {1.0f, 1.0f, 0.99999f}, {INFINITY, 1.0f, 0.99999f}, {-INFINITY, 0, 0}};
     for (const Case &c : cases) {
         EXPECT_EQ(LYiClamp01(c.in), c.clamp01) << c.in;
         EXPECT_EQ(LYiVertex_ClampComponent(c.in), c.clampComponent) << c.in;

@@ -153,6 +153,43 @@ TEST_F(LyrelTest, APaneChangeRebuildsTheContextAtTheNewPlace) {
     EXPECT_EQ(Sequence(), "renderStart renderEnd sync") << "and the frame after draws there without a rebuild";
 }
 
+/* The texture filter and the CSG equation are settings, not scene state
+ * the view submits again: a context made anew (here after a pane change)
+ * gets both before the first geometry drawn into it. */
+TEST_F(LyrelTest, AContextMadeAnewGetsTheTextureFilterAndTheCSGEquation) {
+    MakeView(16, 12, true);
+    ASSERT_EQ(VgInteractiveRenderer_SetKyvexTextureFilter(renderer, 1), kVgSuccess);
+    ASSERT_EQ(VgInteractiveRenderer_SetCSGEquation(renderer, 3), kVgSuccess);
+    TVgTriangleData triangle = {};
+    triangle.vertices[0].point = {-1, -1, 0};
+    triangle.vertices[1].point = {1, -1, 0};
+    triangle.vertices[2].point = {0, 1, 0};
+    /* the values of a tag sent to the context the triangle went to, before it */
+    auto sent = [](uint32_t tag) {
+        std::vector<uint32_t> values;
+        const std::vector<RecordingEngine::Event> tris = Of("tri");
+        EXPECT_EQ(tris.size(), 1u);
+        for (const RecordingEngine::Event &e : Events()) {
+            if (e.what == "tri") break;
+            if (e.what == "setInt" && e.tag == tag && !tris.empty() && e.context == tris[0].context)
+                values.push_back(e.value);
+        }
+        return values;
+    };
+    ASSERT_EQ(Frame([&] { VgTriangle_Submit(&triangle, view); }), kVgViewStatusDone);
+    EXPECT_EQ(sent(kKyTagTextureFilter), std::vector<uint32_t>{1});
+    EXPECT_EQ(sent(kKyTagCSGEquation), std::vector<uint32_t>{3});
+
+    Events().clear();
+    const TVgArea pane = {{4, 2}, {12, 10}};
+    ASSERT_EQ(VgDrawContext_SetPane(drawContext, &pane), kVgSuccess);
+    ASSERT_EQ(VgDrawContext_SetPaneState(drawContext, kVgTrue), kVgSuccess);
+    ASSERT_EQ(Frame([&] { VgTriangle_Submit(&triangle, view); }), kVgViewStatusDone);
+    ASSERT_EQ(Of("new").size(), 1u) << Sequence();
+    EXPECT_EQ(sent(kKyTagTextureFilter), std::vector<uint32_t>{1}) << "the new context's filter";
+    EXPECT_EQ(sent(kKyTagCSGEquation), std::vector<uint32_t>{3}) << "the new context's equation";
+}
+
 TEST_F(LyrelTest, APassStartsWithTheClearColourAndEndsTheRegion) {
     MakeView(4, 4, true);
     TVgColorARGB colour = {0.5f, 0.25f, 0.75f, 1.0f};

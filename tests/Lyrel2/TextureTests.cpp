@@ -163,8 +163,8 @@ TEST_F(LyrelTextureTest, AnEngineOutOfTextureMemoryDrawsUntextured) {
  * where the storage keeps its bytes. */
 const uint8_t *storageBytes = nullptr;
 uint32_t storageSize = 0;
-TVgObject iMipmapShader(const std::vector<std::pair<uint32_t, uint32_t>> &levels,
-                        bool useMipmapping, uint32_t badRowBytes = 0) {
+TVgObject iMipmapShader(const std::vector<std::pair<uint32_t, uint32_t>> &levels, bool useMipmapping,
+                        uint32_t badRowBytes = 0) {
     TVgMipmap m = {};
     m.useMipmapping = useMipmapping ? kVgTrue : kVgFalse;
     m.pixelType = kVgPixelTypeRGB32;
@@ -265,6 +265,131 @@ TEST_F(LyrelTextureTest, ATriangleWithAVertexWithoutUVsIsShadedUntexturedAtEvery
         EXPECT_FLOAT_EQ(withShader[0].vertices[k].r, plain[0].vertices[k].r) << "vertex " << k;
         EXPECT_FLOAT_EQ(withShader[0].vertices[k].g, plain[0].vertices[k].g) << "vertex " << k;
     }
+}
+
+/* A trimesh of the given points and triangles with surface UVs at its
+ * points, and a surface shader per face when `faceShaders` is given. */
+struct UVMesh {
+    std::vector<TVgPoint3D> points;
+    std::vector<TVgParam2D> uv;
+    std::vector<TVgTriMeshTriangleData> triangles;
+    std::vector<TVgObject> faceShaders;
+    TVgTriMeshAttributeData vertexArray = {}, faceArray = {};
+    TVgTriMeshData data = {};
+
+    TVgTriMeshData *Data() {
+        vertexArray = {kVgAttributeTypeSurfaceUV, uv.data(), nullptr};
+        faceArray = {kVgAttributeTypeSurfaceShader, faceShaders.data(), nullptr};
+        data = {};
+        data.numPoints = (uint32_t)points.size();
+        data.points = points.data();
+        data.numTriangles = (uint32_t)triangles.size();
+        data.triangles = triangles.data();
+        data.numVertexAttributeTypes = 1;
+        data.vertexAttributeTypes = &vertexArray;
+        data.numTriangleAttributeTypes = faceShaders.empty() ? 0 : 1;
+        data.triangleAttributeTypes = faceShaders.empty() ? nullptr : &faceArray;
+        (void)VgBoundingBox_SetFromPoints3D(&data.bBox, points.data(), data.numPoints, sizeof(TVgPoint3D));
+        return &data;
+    }
+};
+
+/* A point in the eye's plane has w = 0 and so no u/w to rebuild its u from:
+ * a clip edge ending there takes the point's own u, v. With one u, v at
+ * every corner, every vertex of every piece must carry that u, v, whether
+ * the triangle comes alone, in an unshared mesh (whose clipped faces take
+ * the points' u, v from the work arrays) or in the general case. */
+TEST_F(LyrelTextureTest, APieceCutFromAPointInTheEyesPlaneKeepsTheUVOfItsCorners) {
+    MakeView(32, 32, true);
+    TVgObject wrap = Own(Pixmap(4, 4, kVgPixelTypeRGB32, 4));
+    TVgObject clamp = Own(Pixmap(4, 4, kVgPixelTypeRGB32, 4));
+    ASSERT_EQ(VgShader_SetUBoundary(clamp, kVgShaderUVBoundaryClamp), kVgSuccess);
+    /* the depth at which w is exactly 0 for a point at x = 0.5, y = 1 */
+    TVgMatrix4x4 m;
+    ASSERT_EQ(VgCamera_GetWorldToFrustum(camera, &m), kVgSuccess);
+    auto w = [&](const TVgPoint3D &p) {
+        return p.x * m.value[0][3] + p.y * m.value[1][3] + p.z * m.value[2][3] + m.value[3][3];
+    };
+    TVgPoint3D eyePlane = {0.5f, 1.0f, 10.0f};
+    for (int step = 0; step < 64 && w(eyePlane) != 0.0f; ++step)
+        eyePlane.z = nextafterf(eyePlane.z, w(eyePlane) > 0 ? 20.0f : 0.0f);
+    ASSERT_EQ(w(eyePlane), 0.0f);
+
+    const TVgParam2D uv = {0.25f, 0.75f};
+    const TVgPoint3D corners[3] = {{-1, -1, 0}, {1, -1, 0}, eyePlane};
+    struct Case {
+        const char *what;
+        bool mesh;
+        TVgObject shader;
+    };
+    const Case cases[] = {{"a triangle", false, wrap},
+                          {"an unshared trimesh", true, wrap},
+                          {"a trimesh with a clamped texture", true, clamp}};
+    for (const Case &c : cases) {
+        RecordingEngine::Events().clear();
+        UVMesh mesh;
+        mesh.points.assign(corners, corners + 3);
+        mesh.uv.assign(3, uv);
+        mesh.triangles.push_back({{0, 1, 2}});
+        ASSERT_EQ(Frame([&] {
+                      if (!c.mesh) {
+                          const TVgParam2D uvs[3] = {uv, uv, uv};
+                          TVgTriangleData t = {};
+                          for (int k = 0; k < 3; ++k) {
+                              t.vertices[k].point = corners[k];
+                              t.vertices[k].attributeSet = VgAttributeSet_New();
+                              VgAttributeSet_Add(t.vertices[k].attributeSet, kVgAttributeTypeSurfaceUV, &uvs[k]);
+                          }
+                          VgShader_Submit(c.shader, view);
+                          EXPECT_EQ(VgTriangle_Submit(&t, view), kVgSuccess);
+                          for (int k = 0; k < 3; ++k) VgObject_Dispose(t.vertices[k].attributeSet);
+                      } else {
+                          VgShader_Submit(c.shader, view);
+                          EXPECT_EQ(VgTriMesh_Submit(mesh.Data(), view), kVgSuccess);
+                      }
+                  }),
+                  kVgViewStatusDone);
+        std::vector<RecordingEngine::Event> tris = Of("triTexture");
+        ASSERT_FALSE(tris.empty()) << c.what << ": the part before the eye is drawn textured";
+        for (const RecordingEngine::Event &e : tris)
+            for (int k = 0; k < 3; ++k) {
+                const TKyVertexTexture &v = e.vertices[k];
+                EXPECT_NEAR(v.uOverW / v.invW, uv.u, 1e-5) << c.what << ", corner " << k;
+                EXPECT_NEAR(v.vOverW / v.invW, uv.v, 1e-5) << c.what << ", corner " << k;
+            }
+    }
+}
+
+/* A trimesh with a surface shader per face, one of which cannot be made
+ * into a texture map: that face is drawn untextured and the faces after it
+ * are drawn as ever. */
+TEST_F(LyrelTextureTest, AFaceWhoseShaderCannotBeMappedIsDrawnUntexturedAndTheMeshGoesOn) {
+    MakeView(32, 32, true);
+    TVgObject good = Own(Pixmap(4, 4, kVgPixelTypeRGB32, 4));
+    /* rows shorter than their pixels */
+    TVgObject bad = Own(iMipmapShader({{8, 8}, {4, 4}, {2, 2}, {1, 1}}, true, 8));
+    ASSERT_NE(bad, nullptr);
+    UVMesh mesh;
+    for (int f = 0; f < 3; ++f) {
+        const float x = -3.0f + 2.5f * (float)f;
+        const TVgPoint3D p[3] = {{x, -1, 0}, {x + 2, -1, 0}, {x + 1, 1, 0}};
+        for (int k = 0; k < 3; ++k) {
+            mesh.points.push_back(p[k]);
+            mesh.uv.push_back(kUV[k]);
+        }
+        mesh.triangles.push_back({{3u * f, 3u * f + 1, 3u * f + 2}});
+    }
+    mesh.faceShaders = {good, bad, good};
+    DebugCapture debug;
+    TVgStatus submitted = kVgFailure;
+    ASSERT_EQ(Frame([&] { submitted = VgTriMesh_Submit(mesh.Data(), view); }), kVgViewStatusDone);
+    EXPECT_EQ(submitted, kVgSuccess);
+    std::vector<RecordingEngine::Event> tris = Triangles();
+    ASSERT_EQ(tris.size(), 3u) << "every face is drawn";
+    EXPECT_EQ(tris[0].what, "triTexture");
+    EXPECT_EQ(tris[1].what, "tri") << "the face without a map";
+    EXPECT_EQ(tris[2].what, "triTexture");
+    EXPECT_EQ(debug.Count("LYiTexture_Map_Add(): Could not get mipmap"), 1u);
 }
 
 }  // namespace

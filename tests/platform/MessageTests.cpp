@@ -2,13 +2,16 @@
  * Window classes and messages of the platform layer: creation refused by
  * WM_CREATE, the order of destruction, style changes, painting and erasing,
  * classes that cannot go while windows of theirs exist; and the clipboard,
- * drops and text conversion the shell services give.
+ * drops, shortcut targets and text conversion the shell services give.
  */
 #include "PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -133,6 +136,38 @@ TEST(Shell, DropsAnswerTheirFilesCutToTheBuffer) {
     EXPECT_EQ(DragQueryFileA(drop, 2, name, sizeof name), 0u);
     DragFinish(drop);
     EXPECT_EQ(ZpDrop_Count(), 0u);
+}
+
+/* A shortcut is a symbolic link: its target reads as a whole path (a
+ * relative one taken from the link's own folder), and a buffer that cannot
+ * hold the whole target gets nothing, never a cut name of another file. */
+TEST(Shell, ShortcutTargetsAreWholePathsFromTheLinksFolder) {
+    char folder[] = "/tmp/zp-shell-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string link = std::string(folder) + "/scene.lnk", target = std::string(folder) + "/scene.vgsc";
+    ASSERT_EQ(symlink("scene.vgsc", link.c_str()), 0);
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    IShellLinkA *shell = nullptr;
+    IPersistFile *persist = nullptr;
+    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(&CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, &IID_IShellLinkA,
+                                           (void **)&shell)));
+    ASSERT_TRUE(SUCCEEDED(shell->lpVtbl->QueryInterface(shell, &IID_IPersistFile, (void **)&persist)));
+    WCHAR wide[260];
+    ASSERT_GT(MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, 260), 0);
+    ASSERT_TRUE(SUCCEEDED(persist->lpVtbl->Load(persist, wide, STGM_READ)));
+    std::vector<char> path(target.size() + 1, 'x');
+    EXPECT_EQ(shell->lpVtbl->GetPath(shell, path.data(), (int)path.size(), nullptr, SLGP_SHORTPATH), S_OK);
+    EXPECT_STREQ(path.data(), target.c_str()) << "the relative target names the file beside the link";
+    path.assign(path.size(), 'x');
+    EXPECT_EQ(shell->lpVtbl->GetPath(shell, path.data(), (int)target.size(), nullptr, SLGP_SHORTPATH),
+              E_NOT_SUFFICIENT_BUFFER);
+    EXPECT_STREQ(path.data(), "") << "no room for the NUL: nothing";
+    persist->lpVtbl->Release(persist);
+    shell->lpVtbl->Release(shell);
+    CoUninitialize();
+    EXPECT_EQ(ZpShellLink_Count(), 0u);
+    unlink(link.c_str());
+    rmdir(folder);
 }
 
 TEST(Shell, TextConvertsToUtf16AndSaysWhatItNeeds) {

@@ -349,6 +349,41 @@ TEST_F(ViewerFile, TextFlagWritesTheTextFormThroughAFileHandle) {
     remove(path.c_str());
 }
 
+/* Asked without a buffer, the viewer tells the size that a buffer of that
+ * size then takes whole, also in the text form, whose labels count on
+ * from file to file (so the two writes of a call pair differ in length
+ * when the count passes 10 or 100). A scene that grew meanwhile does not
+ * fit and is refused. */
+TEST_F(ViewerFile, TheSizeToldIsTheSizeWrittenAndAGrownSceneIsRefused) {
+    for (uint32_t form : {0u, (uint32_t)kVgViewerFlagTextFiles}) {
+        TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive | form);
+        TVgObject model = UnitBoxModel();
+        ASSERT_EQ(VgWinViewerUseGroup(viewer, model), kVgSuccess);
+        for (int pair = 0; pair < 12; ++pair) {
+            uint32_t size = 0, written = 0;
+            ASSERT_EQ(VgWinViewerWriteData(viewer, nullptr, 0, &size), kVgSuccess) << form;
+            std::vector<unsigned char> bytes(size);
+            EXPECT_EQ(VgWinViewerWriteData(viewer, bytes.data(), size, &written), kVgSuccess) << form << " " << pair;
+            EXPECT_EQ(written, size) << form << " " << pair;
+            if (written == size) {
+                TVgWinViewer *reader = NewViewer(kVgViewerFlagActive);
+                EXPECT_EQ(VgWinViewerUseData(reader, bytes.data(), size), kVgSuccess) << form << " " << pair;
+                VgWinViewerDispose(reader);
+            }
+        }
+        uint32_t size = 0;
+        ASSERT_EQ(VgWinViewerWriteData(viewer, nullptr, 0, &size), kVgSuccess);
+        TVgObject box = NewBox({2, 0, 0}, 1, 1, 1);
+        VgGroup_AddObject(model, box);
+        VgObject_Dispose(box);
+        std::vector<unsigned char> bytes(size);
+        uint32_t written = 1;
+        EXPECT_EQ(VgWinViewerWriteData(viewer, bytes.data(), size, &written), kVgFailure) << form;
+        EXPECT_EQ(written, 0u) << form << ": the grown scene takes no partial write";
+        VgWinViewerDispose(viewer);
+    }
+}
+
 /* A device that is always full takes no scene: the write answers failure. */
 TEST_F(ViewerFile, AWriteToAFullDeviceFails) {
     TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);

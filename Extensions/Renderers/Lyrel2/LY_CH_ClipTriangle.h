@@ -8,14 +8,23 @@
  *
  * A clipper C has: a Vertex handle type and a Slot (storage of a new
  * vertex on the stack, for clippers that keep new vertices there);
- * kFirstPlane (the highest plane bit, planes tried downward); Flags(v, clip,
- * equal); Inside(v0, v1, v2) and Outside(v0, v1, v2) answering 1 or 0;
+ * kFirstPlane (the highest plane bit, planes tried downward); kCaseTexts,
+ * the three checks of the case table as its reports name them
+ * (LYcClipCase_PlaneTexts or LYcClipCase_LineTexts); Flags(v, clip, equal);
+ * Inside(v0, v1, v2) and Outside(v0, v1, v2) answering 1 or 0;
  * NewVertex(plane, in, out, slot, &vertex) answering 1 or 0.
  */
 #ifndef LY_CH_CLIP_TRIANGLE_H
 #define LY_CH_CLIP_TRIANGLE_H
 
 #include "LY_Memory.h"
+
+/* The checks of the case table: V1 is not on the plane when V0 is, and V2
+ * lies inside or outside as the row has it. */
+inline constexpr const char *LYcClipCase_PlaneTexts[3] = {
+    "clipPlane & ~equalFlags1", "clipPlane & (~clipFlags2 & ~equalFlags2)", "clipPlane & (clipFlags2 & ~equalFlags2)"};
+inline constexpr const char *LYcClipCase_LineTexts[3] = {
+    "clipLine & ~equalFlags1", "clipLine & (~clipFlags2 & ~equalFlags2)", "clipLine & (clipFlags2 & ~equalFlags2)"};
 
 template <typename C>
 int LYiClip_Triangle(C &clipper, typename C::Vertex v0, typename C::Vertex v1, typename C::Vertex v2) {
@@ -40,42 +49,61 @@ int LYiClip_Triangle(C &clipper, typename C::Vertex v0, typename C::Vertex v1, t
     }
     /* 0 in, 1 on, 2 out, with respect to p */
     auto kind = [p](uint8_t clip, uint8_t equal) { return (clip & p) && !(equal & p) ? 2 : (equal & p) ? 1 : 0; };
-    const int k = kind(c0, e0) * 9 + kind(c1, e1) * 3 + kind(c2, e2);
+    enum { I = 0, N = 1, O = 2 };
+    const int k0 = kind(c0, e0), k1 = kind(c1, e1), k2 = kind(c2, e2);
     typename C::Slot slotP, slotQ;
     V P{}, Q{};
     auto edge = [&](V in, V out, typename C::Slot &slot, V *made) { return clipper.NewVertex(p, in, out, slot, made); };
     auto clip = [&](V a, V b, V c) { return LYiClip_Triangle(clipper, a, b, c); };
-    enum { I = 0, N = 1, O = 2 };
-    switch (k) {
-        case N * 9 + O * 3 + I: /* on out in */ return edge(v2, v1, slotP, &P) && clip(v2, v0, P) && clip(v1, v0, P);
-        case N * 9 + I * 3 + O: /* on in out */ return edge(v1, v2, slotP, &P) && clip(v1, v0, P) && clip(v2, v0, P);
-        case I * 9 + N * 3 + O: /* in on out */ return edge(v0, v2, slotP, &P) && clip(v0, v1, P) && clip(v2, v1, P);
-        case I * 9 + I * 3 + O: /* in in out */
+    /* The rows are told apart by V0 and V1 where those fix V2; the checks
+     * confirm V2 there, and after a report the row is carried out as it is. */
+    auto expectIn = [&] { LYmAssertText(p & (~c2 & ~e2), C::kCaseTexts[1]); };
+    auto expectOut = [&] { LYmAssertText(p & (c2 & ~e2), C::kCaseTexts[2]); };
+    if (k0 == N) {
+        LYmAssertText(p & ~e1, C::kCaseTexts[0]);
+        if (k1 == O) { /* on out in */
+            expectIn();
+            return edge(v2, v1, slotP, &P) && clip(v2, v0, P) && clip(v1, v0, P);
+        }
+        /* on in out */
+        expectOut();
+        return edge(v1, v2, slotP, &P) && clip(v1, v0, P) && clip(v2, v0, P);
+    }
+    if (k0 == I) {
+        if (k1 == N) { /* in on out */
+            expectOut();
+            return edge(v0, v2, slotP, &P) && clip(v0, v1, P) && clip(v2, v1, P);
+        }
+        if (k1 == I) { /* in in out */
+            expectOut();
             return edge(v0, v2, slotP, &P) && edge(v1, v2, slotQ, &Q) && clip(v1, P, Q) && clip(v2, P, Q) &&
                    clip(v0, v1, P);
-        case I * 9 + O * 3 + N: /* in out on */ return edge(v0, v1, slotP, &P) && clip(v0, v2, P) && clip(v1, v2, P);
-        case I * 9 + O * 3 + O: /* in out out */
+        }
+        if (k2 == N) /* in out on */
+            return edge(v0, v1, slotP, &P) && clip(v0, v2, P) && clip(v1, v2, P);
+        if (k2 == O) /* in out out */
             return edge(v0, v1, slotP, &P) && edge(v0, v2, slotQ, &Q) && clip(v0, P, Q) && clip(v2, P, Q) &&
                    clip(v1, v2, P);
-        case I * 9 + O * 3 + I: /* in out in */
-            return edge(v0, v1, slotP, &P) && edge(v2, v1, slotQ, &Q) && clip(v2, P, Q) && clip(v1, P, Q) &&
-                   clip(v0, v2, P);
-        case O * 9 + N * 3 + I: /* out on in */ return edge(v2, v0, slotP, &P) && clip(v2, v1, P) && clip(v0, v1, P);
-        case O * 9 + O * 3 + I: /* out out in */
-            return edge(v2, v0, slotP, &P) && edge(v2, v1, slotQ, &Q) && clip(v2, P, Q) && clip(v1, P, Q) &&
-                   clip(v0, v1, P);
-        case O * 9 + I * 3 + N: /* out in on */ return edge(v1, v0, slotP, &P) && clip(v1, v2, P) && clip(v0, v2, P);
-        case O * 9 + I * 3 + O: /* out in out */
-            return edge(v1, v0, slotP, &P) && edge(v1, v2, slotQ, &Q) && clip(v1, P, Q) && clip(v2, P, Q) &&
-                   clip(v0, v2, P);
-        case O * 9 + I * 3 + I: /* out in in */
-            return edge(v1, v0, slotP, &P) && edge(v2, v0, slotQ, &Q) && clip(v2, P, Q) && clip(v0, P, Q) &&
-                   clip(v1, v2, P);
-        default:
-            /* every other pattern lies beyond p or on it, which the tests above catch */
-            LYmAssertText(false, "!\"What am I doing here?!\"");
-            return 1;
+        /* in out in */
+        return edge(v0, v1, slotP, &P) && edge(v2, v1, slotQ, &Q) && clip(v2, P, Q) && clip(v1, P, Q) &&
+               clip(v0, v2, P);
     }
+    if (k1 == N) { /* out on in */
+        expectIn();
+        return edge(v2, v0, slotP, &P) && clip(v2, v1, P) && clip(v0, v1, P);
+    }
+    if (k1 == O) { /* out out in */
+        expectIn();
+        return edge(v2, v0, slotP, &P) && edge(v2, v1, slotQ, &Q) && clip(v2, P, Q) && clip(v1, P, Q) &&
+               clip(v0, v1, P);
+    }
+    if (k2 == N) /* out in on */
+        return edge(v1, v0, slotP, &P) && clip(v1, v2, P) && clip(v0, v2, P);
+    if (k2 == O) /* out in out */
+        return edge(v1, v0, slotP, &P) && edge(v1, v2, slotQ, &Q) && clip(v1, P, Q) && clip(v2, P, Q) &&
+               clip(v0, v2, P);
+    /* out in in */
+    return edge(v1, v0, slotP, &P) && edge(v2, v0, slotQ, &Q) && clip(v2, P, Q) && clip(v0, P, Q) && clip(v1, v2, P);
 }
 
 #endif

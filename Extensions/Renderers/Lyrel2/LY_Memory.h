@@ -32,13 +32,17 @@ static inline int LYiPointer_IsGoodArgument(const void *p) {
     uintptr_t v = (uintptr_t)p;
     return v != 0 && v != LYcBadCorePointer && v != LYcBadCorePointerWide;
 }
-#define LYmAssertPointer(p)             \
-    LYmAssertText(LYiPointer_IsGood(p), \
-                  "(unsigned long)" #p " != NULL && (unsigned long)" #p " != LYcMemoryBlock_Garbage")
-#define LYmAssertArgument(p)                                                                          \
-    LYmAssertText(LYiPointer_IsGoodArgument(p), "(unsigned long)" #p " != NULL && (unsigned long)" #p \
-                                                " != "                                                \
-                                                "0xABABABAB")
+/* The Named forms report the pointer under the name its check is known by,
+ * where the code reaches it by another expression. */
+#define LYmPointerText(name) "(unsigned long)" name " != NULL && (unsigned long)" name " != LYcMemoryBlock_Garbage"
+#define LYmAssertPointerNamed(p, name) LYmAssertText(LYiPointer_IsGood(p), LYmPointerText(name))
+#define LYmAssertArgumentNamed(p, name)         \
+    LYmAssertText(LYiPointer_IsGoodArgument(p), \
+                  "(unsigned long)" name " != NULL && (unsigned long)" name " != 0xABABABAB")
+#define LYmAssertPointer(p) LYmAssertPointerNamed(p, #p)
+/* The data of a work array of the private record, named by its field. */
+#define LYmWorkArrayName(field) "pLyrelData->renderData.workData." field ".data"
+#define LYmAssertArgument(p) LYmAssertArgumentNamed(p, #p)
 
 /* The block layout: a guarded area of [begin magic, padding to 16][body: size rounded down to 4, plus 4]
  * [end magic]. */

@@ -8,8 +8,15 @@ namespace {
 
 float iMix(float in, float out, float t) { return in * (1.0f - t) + out * t; }
 
-void LYiLineClip_ClipEdge(const TLYDrawContext *context, uint8_t p, const TLYOmniVertex &a, const TLYOmniVertex &b,
-                          TLYOmniVertex *n) {
+void LYiLineClip_ClipEdge(const TLYDrawContext *pClipState, uint8_t p, const TLYOmniVertex *pOmniVertexIn,
+                          const TLYOmniVertex *pOmniVertexOut, TLYOmniVertex *pOmniVertexNew) {
+    LYmAssertText(pClipState != NULL, "(unsigned long)pClipState != NULL");
+    LYmAssertPointer(pOmniVertexIn);
+    LYmAssertPointer(pOmniVertexOut);
+    LYmAssertPointer(pOmniVertexNew);
+    const TLYDrawContext *context = pClipState;
+    const TLYOmniVertex &a = *pOmniVertexIn, &b = *pOmniVertexOut;
+    TLYOmniVertex *n = pOmniVertexNew;
     const uint8_t common = (uint8_t)(a.equalFlags & b.equalFlags);
     float t;
     const TLYClipPoint c = LYiGeomClip_EdgePoint(p, a.clipCoord, b.clipCoord, common, &t);
@@ -42,9 +49,9 @@ void LYiLineClip_Clip(const TLYDrawContext *context, const TLYOmniVertex *v0, co
         if ((out0 && in1) || (out1 && in0)) {
             TLYOmniVertex n;
             if (out0)
-                LYiLineClip_ClipEdge(context, p, *v1, *v0, &n);
+                LYiLineClip_ClipEdge(context, p, v1, v0, &n);
             else
-                LYiLineClip_ClipEdge(context, p, *v0, *v1, &n);
+                LYiLineClip_ClipEdge(context, p, v0, v1, &n);
             LYiLineClip_Clip(context, v0, &n);
             LYiLineClip_Clip(context, v1, &n);
             return;

@@ -116,9 +116,11 @@ void iDrawSegment(TLYRendererPrivate *d, const TLYOmniVertex *a, const TLYOmniVe
 
 /* The four segment routines, by illumination and interpolation. */
 void iRenderSegments(TLYRendererPrivate *d, uint32_t count, const TVgVertex3D *pVertices, const TVgObject *segments) {
-    TLYOmniVertex *omni = static_cast<TLYOmniVertex *>(d->renderData.workData.omni_VertexArray.data);
+    TLYOmniVertex *omniVertexArray = static_cast<TLYOmniVertex *>(d->renderData.workData.omni_VertexArray.data);
+    TLYOmniVertex *omni = omniVertexArray;
     const TLYDrawContext *lyDrawContext = d->drawData.curLYDrawContext;
     LYmAssertPointer(lyDrawContext);
+    LYmAssertPointer(omniVertexArray);
     LYmAssertArgument(pVertices);
     const TLYStateData &state = d->renderData.stateData;
     const bool lit = state.illumination != LYcIllumination_None;
@@ -163,10 +165,15 @@ void iRenderSegments(TLYRendererPrivate *d, uint32_t count, const TVgVertex3D *p
     }
 }
 
+/* The arguments every point, line and polyline submit checks first. */
+void iCheckArguments(TVgObject pView, TLYRendererPrivate *pLyrelData) {
+    LYmAssertArgument(pView);
+    LYmAssertArgument(pLyrelData);
+}
+
 /* The start every point, line and polyline shares: 0 skips the geometry,
  * -1 fails it. */
 int iStart(TVgObject view, TLYRendererPrivate *d, uint32_t count, TVgObject set) {
-    LYmAssertArgument(view);
     if (!LYiGeometry_Begin(view, d)) return 0;
     if (!LYmArrayGrow(d, &d->renderData.workData.omni_VertexArray, count)) {
         VgXError_Post(kVgErrorOutOfMemory);
@@ -180,6 +187,7 @@ int iStart(TVgObject view, TLYRendererPrivate *d, uint32_t count, TVgObject set)
 TVgStatus LYrPoint_Submit(TVgObject view, void *lyrelData, TVgObject, const void *data) {
     TLYRendererPrivate *d = iData(lyrelData);
     const TVgPointData *pPointData = static_cast<const TVgPointData *>(data);
+    iCheckArguments(view, d);
     LYmAssertArgument(pPointData);
     const int start = iStart(view, d, 1, pPointData->pointAttributeSet);
     if (start <= 0) return start == 0 ? kVgSuccess : kVgFailure;
@@ -207,6 +215,7 @@ TVgStatus LYrPoint_Submit(TVgObject view, void *lyrelData, TVgObject, const void
 TVgStatus LYrLine_Submit(TVgObject view, void *lyrelData, TVgObject, const void *data) {
     TLYRendererPrivate *d = iData(lyrelData);
     const TVgLineData *line = static_cast<const TVgLineData *>(data);
+    iCheckArguments(view, d);
     const int start = iStart(view, d, 2, line->lineAttributeSet);
     if (start <= 0) return start == 0 ? kVgSuccess : kVgFailure;
     iRenderSegments(d, 2, line->vertices, NULL);
@@ -216,6 +225,7 @@ TVgStatus LYrLine_Submit(TVgObject view, void *lyrelData, TVgObject, const void 
 TVgStatus LYrPolyLine_Submit(TVgObject view, void *lyrelData, TVgObject, const void *data) {
     TLYRendererPrivate *d = iData(lyrelData);
     const TVgPolyLineData *polyLine = static_cast<const TVgPolyLineData *>(data);
+    iCheckArguments(view, d);
     if (polyLine->numVertices < 2) return kVgSuccess;
     const int start = iStart(view, d, polyLine->numVertices, polyLine->polyLineAttributeSet);
     if (start <= 0) return start == 0 ? kVgSuccess : kVgFailure;

@@ -240,7 +240,9 @@ int LYrPolygon_Render(TLYRendererPrivate *d, uint32_t count, const TVgVertex3D *
             (void)iVertexUV(vertices[i].attributeSet, &uv);
             float u = uv.u, w = uv.v;
             if (textureData.uvTransformUsed) {
-                const TVgMatrix3x3 &m = textureData.uvTransform;
+                const TVgMatrix3x3 *uvTransform = &textureData.uvTransform;
+                LYmAssertPointer(uvTransform);
+                const TVgMatrix3x3 &m = *uvTransform;
                 u = uv.u * m.value[0][0] + uv.v * m.value[1][0] + m.value[2][0];
                 w = uv.u * m.value[0][1] + uv.v * m.value[1][1] + m.value[2][1];
             }

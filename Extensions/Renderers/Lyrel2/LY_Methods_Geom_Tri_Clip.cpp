@@ -50,6 +50,7 @@ struct TLYFrustumClipper {
     typedef const TLYOmniVertex *Vertex;
     typedef TLYOmniVertex Slot;
     static constexpr uint8_t kFirstPlane = LYcClipFlag_NegZ;
+    static constexpr const char *const *kCaseTexts = LYcClipCase_PlaneTexts;
     TLYTriClipState *state;
 
     void Flags(Vertex v, uint8_t *clip, uint8_t *equal) const {
@@ -106,6 +107,7 @@ struct TLYUVClipper {
     typedef const TLYOmniVertex *Vertex;
     typedef TLYOmniVertex Slot;
     static constexpr uint8_t kFirstPlane = LYcUVClipFlag_VMin;
+    static constexpr const char *const *kCaseTexts = LYcClipCase_LineTexts;
     TLYTriClipState *state;
 
     void Flags(Vertex v, uint8_t *clip, uint8_t *equal) const {

@@ -131,12 +131,15 @@ int LYiLight_StartPass(TLYRendererPrivate *lyrelData, TVgObject lightGroup) {
     lights.ambientColor = TVgColorRGB{0, 0, 0};
     if (lightGroup == NULL) return 1;
 
-    uint32_t n = 0;
-    (void)VgGroup_CountObjects(lightGroup, &n);
+    uint32_t numLights = 0;
+    (void)VgGroup_CountObjects(lightGroup, &numLights);
     TVgGroupPosition position = NULL;
     (void)VgGroup_GetFirstPosition(lightGroup, &position);
-    LYmAssert(position != NULL || n == 0);
-    LYmAssert(position == NULL || n > 0);
+    if (position == NULL)
+        LYmAssert(numLights == 0);
+    else
+        LYmAssert(numLights > 0);
+    uint32_t n = numLights;
     if (!LYmArrayGrow(lyrelData, &lights.lightArray, n)) {
         LYmArrayFree(lyrelData, &lights.lightArray);
         return 0;

@@ -30,18 +30,29 @@ TVgMatrix4x4 iIdentity() {
     return m;
 }
 
-void iRelease(TVgObject *reference) {
+/* The references the state holds, each checked under its field's name. */
+#define LYmStateReference(field)                             \
+    "(unsigned long)pLyrelData->renderData.stateData." field \
+    " != NULL && (unsigned long)pLyrelData->renderData.stateData." field " != 0xABABABAB"
+constexpr const char kViewShader[] = LYmStateReference("viewShaderData.textureShader");
+constexpr const char kViewAttributeShader[] = LYmStateReference("viewAttributeData.textureShader");
+constexpr const char kAttributeShader[] = LYmStateReference("attributeData.textureShader");
+constexpr const char kHighlightShader[] = LYmStateReference("highlightAttributeData.textureShader");
+constexpr const char kHighlightSet[] = LYmStateReference("highlightAttributeSet");
+#undef LYmStateReference
+
+void iRelease(TVgObject *reference, const char *text) {
     if (*reference) {
-        LYmAssertArgument(*reference);
+        LYmAssertText(LYiPointer_IsGoodArgument(*reference), text);
         (void)VgObject_Dispose(*reference);
     }
     *reference = NULL;
 }
 
 /* reference = a new reference to object (the old one released first). */
-void iHold(TVgObject *reference, TVgObject object) {
+void iHold(TVgObject *reference, TVgObject object, const char *text) {
     TVgObject held = object ? VgShared_GetReference(object) : NULL;
-    iRelease(reference);
+    iRelease(reference, text);
     *reference = held;
 }
 
@@ -101,11 +112,11 @@ void iViewDefaults(TLYStateData &state) {
 }
 
 void iReleaseAll(TLYStateData &state) {
-    iRelease(&state.viewShaderData.textureShader);
-    iRelease(&state.viewAttributeData.textureShader);
-    iRelease(&state.attributeData.textureShader);
-    iRelease(&state.highlightAttributeData.textureShader);
-    iRelease(&state.highlightAttributeSet);
+    iRelease(&state.viewShaderData.textureShader, kViewShader);
+    iRelease(&state.viewAttributeData.textureShader, kViewAttributeShader);
+    iRelease(&state.attributeData.textureShader, kAttributeShader);
+    iRelease(&state.highlightAttributeData.textureShader, kHighlightShader);
+    iRelease(&state.highlightAttributeSet, kHighlightSet);
 }
 
 /* The geometry's material: its own set over the view's attribute state. */
@@ -115,7 +126,7 @@ void iMergeGeometrySet(TLYStateData &state, TVgObject set, uint32_t mask) {
     iMaterialCopy(view, data);
     data.highlightSwitch = view.highlightSwitch;
     if (mask == 0) {
-        iRelease(&data.textureShader);
+        iRelease(&data.textureShader, kAttributeShader);
         return;
     }
     iMaterialFrom(set, mask, data);
@@ -123,9 +134,9 @@ void iMergeGeometrySet(TLYStateData &state, TVgObject set, uint32_t mask) {
         data.highlightSwitch = (int32_t)*iAttribute<uint32_t>(set, kVgAttributeTypeHighlightState);
     if (mask & kMaskSurfaceShader) {
         const TVgObject *shader = iAttribute<TVgObject>(set, kVgAttributeTypeSurfaceShader);
-        if (shader && iIsTextureShader(*shader)) iHold(&data.textureShader, *shader);
+        if (shader && iIsTextureShader(*shader)) iHold(&data.textureShader, *shader, kAttributeShader);
     } else {
-        iRelease(&data.textureShader);
+        iRelease(&data.textureShader, kAttributeShader);
     }
     if (state.csgEquationSet == 1 && (mask & kMaskCustom)) {
         const int32_t *csgId = iAttribute<int32_t>(set, LYcAttributeType_CSGId);
@@ -151,7 +162,8 @@ void iApplyHighlight(TLYStateData &state, int partHighlight) {
         if (h & kMaskSurfaceShader) {
             LYmAssertText(LYiPointer_IsGoodArgument(shader),
                           "(unsigned long)surfaceShader != NULL && (unsigned long)surfaceShader != 0xABABABAB");
-            if (shader && iIsTextureShader(*shader)) iHold(&state.attributeData.textureShader, *shader);
+            if (shader && iIsTextureShader(*shader))
+                iHold(&state.attributeData.textureShader, *shader, kAttributeShader);
             state.highlightShaderApplied = 1;
         }
     } else if (partHighlight) {
@@ -159,10 +171,10 @@ void iApplyHighlight(TLYStateData &state, int partHighlight) {
         iMaterialCopy(state.attributeData, highlight);
         iMaterialFrom(set, h, highlight);
         if (h & kMaskSurfaceShader) {
-            if (shader && iIsTextureShader(*shader)) iHold(&highlight.textureShader, *shader);
+            if (shader && iIsTextureShader(*shader)) iHold(&highlight.textureShader, *shader, kHighlightShader);
             state.highlightShaderApplied = 1;
         } else {
-            iHold(&highlight.textureShader, state.attributeData.textureShader);
+            iHold(&highlight.textureShader, state.attributeData.textureShader, kHighlightShader);
         }
     }
 }
@@ -211,10 +223,10 @@ void LYiRenderState_Exit(TLYRendererPrivate *lyrelData) { iReleaseAll(lyrelData-
 
 int LYiRenderState_StartFrame(TLYRendererPrivate *lyrelData) {
     TLYStateData &state = lyrelData->renderData.stateData;
-    iRelease(&state.viewShaderData.textureShader);
-    iRelease(&state.viewAttributeData.textureShader);
-    iRelease(&state.attributeData.textureShader);
-    iRelease(&state.highlightAttributeData.textureShader);
+    iRelease(&state.viewShaderData.textureShader, kViewShader);
+    iRelease(&state.viewAttributeData.textureShader, kViewAttributeShader);
+    iRelease(&state.attributeData.textureShader, kAttributeShader);
+    iRelease(&state.highlightAttributeData.textureShader, kHighlightShader);
     iViewDefaults(state);
     state.illumination = LYcIllumination_None;
     state.csgId = -1;
@@ -298,8 +310,8 @@ TVgStatus LYiRenderState_UpdateNormalMatrix(TVgObject, void *lyrelData, const TV
 TVgStatus LYiRenderState_UpdateSurfaceShader(TVgObject, void *lyrelData, const void *data) {
     const TVgObject *shader = static_cast<const TVgObject *>(data);
     TLYStateData &state = iState(lyrelData);
-    iRelease(&state.viewShaderData.textureShader);
-    if (shader && iIsTextureShader(*shader)) iHold(&state.viewShaderData.textureShader, *shader);
+    iRelease(&state.viewShaderData.textureShader, kViewShader);
+    if (shader && iIsTextureShader(*shader)) iHold(&state.viewShaderData.textureShader, *shader, kViewShader);
     return kVgSuccess;
 }
 
@@ -328,7 +340,7 @@ LYmStyleUpdate(Backfacing, backfacingStyle) LYmStyleUpdate(Interpolation, interp
 
         TVgStatus LYiRenderState_UpdateHighlight(TVgObject, void *lyrelData, const void *data) {
     const TVgObject *set = static_cast<const TVgObject *>(data);
-    iHold(&iState(lyrelData).highlightAttributeSet, set ? *set : NULL);
+    iHold(&iState(lyrelData).highlightAttributeSet, set ? *set : NULL, kHighlightSet);
     return kVgSuccess;
 }
 
@@ -376,8 +388,9 @@ TVgStatus LYiRenderState_UpdateHighlightState(TVgObject, void *lyrelData, const 
 TVgStatus LYiRenderState_UpdateSurfaceShaderAttribute(TVgObject, void *lyrelData, const void *data) {
     const TVgObject *shader = static_cast<const TVgObject *>(data);
     TLYStateData &state = iState(lyrelData);
-    iRelease(&state.viewAttributeData.textureShader);
-    if (shader && iIsTextureShader(*shader)) iHold(&state.viewAttributeData.textureShader, *shader);
+    iRelease(&state.viewAttributeData.textureShader, kViewAttributeShader);
+    if (shader && iIsTextureShader(*shader))
+        iHold(&state.viewAttributeData.textureShader, *shader, kViewAttributeShader);
     return kVgSuccess;
 }
 

@@ -120,7 +120,10 @@ void iTriShade(TLYRendererPrivate *d, const TVgTriMeshData *data) {
     LYmAssertPointer(deviceCoordVArray);
     const TLYStateData &state = d->renderData.stateData;
     const TLYAttributeData &a = state.attributeData;
-    if (!iIsFlat(K)) LYmAssert(d->renderData.stateData.attributeData.highlightSwitch == kVgOff);
+    if (!iIsFlat(K))
+        LYmAssertText(state.attributeData.highlightSwitch == kVgOff,
+                      "pLyrelData->renderData.stateData.attributeData.highlightSwitch == kVgOff");
+    if (!iIsNone(K)) LYmAssertPointer(worldVertices);
     const bool faces = a.highlightSwitch != kVgOn;
     const bool vertices = !iIsFlat(K) && a.highlightSwitch != kVgOn;
     TLYFaceMaterial m;
@@ -134,10 +137,14 @@ void iTriShade(TLYRendererPrivate *d, const TVgTriMeshData *data) {
     const uint8_t *flags = LYiWork<uint8_t>(work.flag_TriangleArray);
     const TVgVector3D *normals = LYiWork<TVgVector3D>(work.normal_TriangleArray);
     TKyIndexedTriangle *triangles = LYiWork<TKyIndexedTriangle>(work.kyvexTriangleArray);
-    LYmAssertArgument(data->triangles);
-    LYmAssertPointer(flags);
-    LYmAssertPointer(normals);
-    LYmAssertPointer(triangles);
+    LYmAssertArgumentNamed(data->triangles, "triMeshData->triangles");
+    LYmAssertPointerNamed(flags, "pLyrelData->renderData.workData.flag_TriangleArray.data");
+    LYmAssertPointerNamed(normals, "pLyrelData->renderData.workData.normal_TriangleArray.data");
+    LYmAssertPointerNamed(triangles, "pLyrelData->renderData.workData.kyvexTriangleArray.data");
+    static const char *const kCornerTexts[3] = {
+        "(unsigned long)triDeviceVertex0 != NULL && (unsigned long)triDeviceVertex0 != LYcMemoryBlock_Garbage",
+        "(unsigned long)triDeviceVertex1 != NULL && (unsigned long)triDeviceVertex1 != LYcMemoryBlock_Garbage",
+        "(unsigned long)triDeviceVertex2 != NULL && (unsigned long)triDeviceVertex2 != LYcMemoryBlock_Garbage"};
     const TLYLightData &lights = d->renderData.lightData;
 
     /* The colours of one shading point, with the material of (point, triangle). */
@@ -192,6 +199,16 @@ void iTriShade(TLYRendererPrivate *d, const TVgTriMeshData *data) {
             for (int j = 0; j < 3; ++j) {
                 records[j] = taskDeviceVerts + 3 * k + j;
                 triangles[k].vertices[j] = 3 * k + (uint32_t)j;
+                if (iIsFlat(K))
+                    LYmAssertText(LYiPointer_IsGood(records[j]), kCornerTexts[j]);
+                else
+                    LYmAssertPointerNamed(records[j], "triDeviceVertex");
+            }
+        }
+        if (!iIsNone(K)) {
+            for (int j = 0; j < (iIsFlat(K) ? 1 : 3); ++j) {
+                const TLYWorldVertex *worldVertex = worldVertices + p[j];
+                LYmAssertPointer(worldVertex);
             }
         }
         for (int j = 0; j < 3; ++j) iSetCoord(records[j], deviceCoordVArray[p[j]]);

@@ -165,12 +165,17 @@ void iRenderEdge(TLYRendererPrivate *d, TLYEdgeEnd *ends, const TVgVector3D *con
     const TLYStateData &state = render.stateData;
     if (state.backfacingStyle != kVgBackfacingStyleBoth) {
         LYmAssertText(tNormals != NULL, "(unsigned long)tNormals != NULL");
+        static const char *const kSideTexts[2] = {"(unsigned long)tNormals[0] != NULL",
+                                                  "(unsigned long)tNormals[1] != NULL"};
         bool away[2];
         for (int j = 0; j < 2; ++j) {
-            if (tNormals[j] == NULL) {
+            /* a side without a triangle faces away */
+            const TVgVector3D *side = tNormals ? tNormals[j] : NULL;
+            if (side == NULL) {
                 away[j] = true;
                 continue;
             }
+            LYmAssertText(tNormals[j] != NULL, kSideTexts[j]);
             TVgVector3D t = LYiNormalize(d, LYiVector_Transform(*tNormals[j], render.normalMatrix));
             if (state.orientationStyle == kVgOrientationStyleClockwise) t = LYiNegate(t);
             const TLYCameraData &camera = render.cameraData;

@@ -45,25 +45,67 @@ void iArrays<TLYDeviceCoord>(TLYRendererPrivate *d, TLYDeviceCoord *arrays[2]) {
     arrays[0] = arrays[1] = LYiWork<TLYDeviceCoord>(d->renderData.workData.kyvexVCoordArray);
 }
 
+/* The checks of a target array: on entry, and per remapped point. */
+template <typename T>
+struct TLYTargetTexts;
+template <>
+struct TLYTargetTexts<TKyVertexTexture> {
+    static constexpr const char *kArray = LYmPointerText(LYmWorkArrayName("kyvexVTextureArray[0]"));
+    static constexpr const char *kRemapped =
+        "(unsigned long)kyvexVTextureArrays[curVertexRemap->arrayIndex].data != NULL && (unsigned "
+        "long)kyvexVTextureArrays[curVertexRemap->arrayIndex].data != LYcMemoryBlock_Garbage";
+};
+template <>
+struct TLYTargetTexts<TKyVertexGouraud> {
+    static constexpr const char *kArray = LYmPointerText(LYmWorkArrayName("kyvexVGouraudArray[0]"));
+    static constexpr const char *kRemapped =
+        "(unsigned long)kyvexVGouraudArrays[curVertexRemap->arrayIndex].data != NULL && (unsigned "
+        "long)kyvexVGouraudArrays[curVertexRemap->arrayIndex].data != LYcMemoryBlock_Garbage";
+};
+template <>
+struct TLYTargetTexts<TLYDeviceCoord> {
+    static constexpr const char *kArray = LYmPointerText(LYmWorkArrayName("kyvexVCoordArray"));
+    static constexpr const char *kRemapped = kArray;
+};
+
+/* The entry check of the target array [0], by the name of its field. */
+template <typename T>
+void iCheckTarget(T *const arrays[2]) {
+    LYmAssertText(LYiPointer_IsGood(arrays[0]), TLYTargetTexts<T>::kArray);
+}
+
+/* The checks of the mesh and its points. */
+void iCheckMesh(const TVgTriMeshData *triMeshData) {
+    LYmAssertArgument(triMeshData);
+    if (LYiPointer_IsGoodArgument(triMeshData)) LYmAssertArgumentNamed(triMeshData->points, "triMeshData->points");
+}
+
+void iCheckRemaps(const TLYVertexRemap *remaps) {
+    LYmAssertPointerNamed(remaps, LYmWorkArrayName("remap_VertexArray"));
+}
+
 /* Device transform ----------------------------------------------------------------------- */
 
 template <typename T, TLYAddressing A>
 void iPointToDevice(TLYRendererPrivate *d, uint32_t first, uint32_t count) {
     const TVgTriMeshData *mesh = iMesh(d);
-    LYmAssertArgument(mesh);
+    iCheckMesh(mesh);
     T *arrays[2];
     iArrays<T>(d, arrays);
-    LYmAssertPointer(arrays[0]);
+    iCheckTarget<T>(arrays);
     const TVgMatrix4x4 m = d->renderData.localToFrustum;
     const float sx = d->drawData.curLYDrawContext->deviceScaleX, sy = d->drawData.curLYDrawContext->deviceScaleY;
     const TLYVertexRemap *remaps = A == LYcDirect ? NULL : iRemaps(d);
+    if (A != LYcDirect) iCheckRemaps(remaps);
     for (uint32_t i = first; i < first + count; ++i) {
         T *target = iTarget<T, A>(arrays, remaps, i);
         if (target == NULL) continue;
         const TLYClipPoint c = LYiClip_Transform(mesh->points[i], m);
         const float hX = c.x, hY = c.y, hZ = c.z, hW = c.w, minusHW = -hW;
         /* only the unclipped paths come here, trusting the bounding box; a
-         * point outside (or NaN) sends the mesh to the clipped path */
+         * point outside (or NaN) sends the mesh to the clipped path, an
+         * application's box that misses its points being no fault of ours
+         * to report */
         if (!(hX >= minusHW && hX <= hW && hY >= minusHW && hY <= hW && hZ >= minusHW && hZ <= 0.0f)) {
             d->renderData.geomData.pointsOutside = 1;
             continue;
@@ -91,11 +133,18 @@ void iComputeUV(TLYRendererPrivate *d, uint32_t first, uint32_t count) {
     if (uv == NULL) return;
     T *arrays[2];
     iArrays<T>(d, arrays);
+    if (A != LYcRemap) iCheckTarget<T>(arrays);
     const TVgMatrix3x3 t = d->drawData.textureData.uvTransform;
     const TLYVertexRemap *remaps = A == LYcDirect ? NULL : iRemaps(d);
+    if (A != LYcDirect) iCheckRemaps(remaps);
     for (uint32_t i = first; i < first + count; ++i) {
-        /* the remapped form writes only the points submitted to the engine */
-        if (A == LYcRemap && LYiRemap_ArrayIndex(remaps[i]) != LYcWork_VArray_InBounds) continue;
+        if (A == LYcRemap) {
+            const uint32_t arrayIndex = LYiRemap_ArrayIndex(remaps[i]);
+            if (arrayIndex == LYcWork_VArray_Unused) continue;
+            LYmAssertText(LYiPointer_IsGood(arrays[arrayIndex > 1 ? 1 : arrayIndex]), TLYTargetTexts<T>::kRemapped);
+            /* the remapped form writes only the points submitted to the engine */
+            if (arrayIndex != LYcWork_VArray_InBounds) continue;
+        }
         T *target = iTarget<T, A>(arrays, remaps, i);
         if (target == NULL) continue;
         float u = uv[i].u, v = uv[i].v;
@@ -113,8 +162,9 @@ void iComputeUV(TLYRendererPrivate *d, uint32_t first, uint32_t count) {
 template <bool Normals, bool Masked>
 void iToWorld(TLYRendererPrivate *d, uint32_t first, uint32_t count, const TVgMatrix4x4 &normalSource) {
     const TVgTriMeshData *mesh = iMesh(d);
+    iCheckMesh(mesh);
     TLYWorldVertex *world = LYiWork<TLYWorldVertex>(d->renderData.workData.world_VertexArray);
-    LYmAssertPointer(world);
+    LYmAssertPointerNamed(world, LYmWorkArrayName("world_VertexArray"));
     const TVgMatrix4x4 m = d->renderData.localToWorld;
     const TVgMatrix4x4 nm = normalSource;
     const TVgVector3D *normals = NULL;
@@ -138,6 +188,7 @@ void iNormalToWorld(TLYRendererPrivate *d, uint32_t first, uint32_t count) {
     if (a == NULL) return;
     const TVgVector3D *normals = static_cast<const TVgVector3D *>(a->data);
     TLYWorldVertex *world = LYiWork<TLYWorldVertex>(d->renderData.workData.world_VertexArray);
+    LYmAssertPointerNamed(world, LYmWorkArrayName("world_VertexArray"));
     /* through the normal matrix, as every other path: under a non-uniform
      * scale the upper 3x3 of local-to-world would tilt the normals */
     const TVgMatrix4x4 m = d->renderData.normalMatrix;
@@ -252,10 +303,12 @@ void iVertexShade(TLYRendererPrivate *d, int32_t firstPoint, int32_t count) {
     LYmAssertPointer(lyDrawContext);
     LYmAssertArgument(triMeshData);
     const TLYWorldVertex *world = LYiWork<TLYWorldVertex>(d->renderData.workData.world_VertexArray);
-    LYmAssertPointer(world);
+    LYmAssertPointerNamed(world, LYmWorkArrayName("world_VertexArray"));
     T *arrays[2];
     iArrays<T>(d, arrays);
+    if (!Remap) iCheckTarget<T>(arrays);
     const TLYVertexRemap *remaps = Remap ? iRemaps(d) : NULL;
+    if (Remap) iCheckRemaps(remaps);
     const bool blend = LYiDraw_Blends(lyDrawContext);
     const TLYAttributeData &state = d->renderData.stateData.attributeData;
     const TVgColorRGB *diffuses =
@@ -272,7 +325,10 @@ void iVertexShade(TLYRendererPrivate *d, int32_t firstPoint, int32_t count) {
         if (Remap) {
             const uint32_t arrayIndex = LYiRemap_ArrayIndex(remaps[i]);
             if (arrayIndex == LYcWork_VArray_Unused) continue;
-            target = arrays[arrayIndex > 1 ? 1 : arrayIndex] + LYiRemap_Index(remaps[i]);
+            LYmAssertText(LYiPointer_IsGood(arrays[arrayIndex > 1 ? 1 : arrayIndex]), TLYTargetTexts<T>::kRemapped);
+            T *curVertex = arrays[arrayIndex > 1 ? 1 : arrayIndex] + LYiRemap_Index(remaps[i]);
+            LYmAssertPointer(curVertex);
+            target = curVertex;
         } else {
             target = arrays[0] + i;
         }

@@ -15,6 +15,7 @@
 #include "Object/Shape/Geometry/Geometry.h"
 #include "Object/Shape/Geometry/GeometryKind.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
+#include "Object/Shape/Geometry/Linear/TriMeshPickCache.h"
 #include "Object/Shape/Geometry/Linear/Triangle.h"
 #include "Object/View/ViewRenderer.h"
 #include "System/Memory.h"
@@ -145,10 +146,13 @@ TVgTriMeshPrivate *ZiTriMesh_GetPrivate(TVgObject triMesh) {
     return (TVgTriMeshPrivate *)ZiGeometryRecord_Slot(kKind, triMesh);
 }
 
+/* Run after every edit and at deletion (the record gone by then): what
+ * picks keep of the record goes with it. */
 TVgStatus ZiTriMesh_DeleteDecomposition(TVgObject triMesh) {
     TVgTriMeshPrivate *p = ZiTriMesh_GetPrivate(triMesh);
     if (p->decomposition) ZiObject_Dispose(p->decomposition);
     p->decomposition = NULL;
+    ZiTriMeshPickCache_Drop(&p->pickCache, p->data != NULL);
     return kVgSuccess;
 }
 

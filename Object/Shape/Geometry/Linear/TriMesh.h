@@ -17,6 +17,7 @@ extern "C" {
 typedef struct TVgTriMeshPrivate {
     TVgTriMeshData *data; /* owned */
     TVgObject decomposition; /* never filled: the decomposition is submitted afresh */
+    struct TVgTriMeshPickCache *pickCache; /* owned, made by picks; its tree goes with every edit */
 } TVgTriMeshPrivate;
 
 extern TVgXObjectClass ZgTriMeshClass;

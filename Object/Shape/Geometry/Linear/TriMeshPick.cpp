@@ -1,9 +1,10 @@
 /*
- * Picking a trimesh without decomposing it. A window-point pick carries
- * every point of the mesh to the window and to the world once per call and
- * tests each triangle against the window point, then against the pick ray,
- * offering each hit to the pick, which keeps the best; a window-rect pick
- * stops at the first triangle that shows in the rectangle.
+ * Picking a trimesh without decomposing it. A window-point pick tests each
+ * triangle against the window point, then against the pick ray, offering
+ * each hit to the pick, which keeps the best; the triangles wholly away
+ * from the ray are passed over first, by the hierarchy a trimesh object
+ * keeps once it is picked again, or else by a side code of every point. A
+ * window-rect pick stops at the first triangle that shows in the rectangle.
  */
 #include "Object/Shape/Geometry/Linear/TriMesh.h"
 
@@ -13,6 +14,7 @@
 #include "Object/AttributeSet.h"
 #include "Object/Shape/Geometry/GeometryPickTools.h"
 #include "Object/Shape/Geometry/Linear/SurfacePick.h"
+#include "Object/Shape/Geometry/Linear/TriMeshPickCache.h"
 #include "System/Assertion.h"
 #include "System/Memory.h"
 
@@ -45,26 +47,57 @@ TVgStatus iHit_Details(TVgPickPrivate *pick, TVgHitDataPrivate *hit, TVgObject v
     return kVgSuccess;
 }
 
+/* Offers a hit on triangle t and, when it is the best so far, fills it. */
+TVgStatus iOffer(TVgPickPrivate *pick, TVgObject view, const TVgTriMeshData *d, uint32_t t, const TVgPoint3D *hitPoint,
+                 float distance, TVgPickInverses *inverses) {
+    TVgHitDataPrivate *hit = NULL;
+    if (ZiSurfacePick_RecordPointHit(pick, view, hitPoint, distance, &hit) != kVgSuccess) return kVgFailure;
+    return hit ? iHit_Details(pick, hit, view, d, t, hitPoint, inverses) : (TVgStatus)kVgSuccess;
+}
+
 }  // namespace
 
 extern "C" {
 
-TVgStatus ZiTriMesh_PickWindowPoint(TVgObject, const void *triMeshData, TVgObject view) {
+TVgStatus ZiTriMesh_PickWindowPoint(TVgObject triMesh, const void *triMeshData, TVgObject view) {
     const TVgTriMeshData *d = (const TVgTriMeshData *)triMeshData;
     if (!ZmAssert(d != NULL)) return kVgFailure;
     TVgPointPickPass pass;
     TVgBoolean active;
     if (ZiSurfacePick_BeginPoint(view, &pass, &active) != kVgSuccess) return kVgFailure;
     if (!active) return kVgSuccess;
-    const TVgSurfacePickPoints points({d->points, sizeof(TVgPoint3D), false, d->numPoints}, pass, true);
+    const TVgSurfacePoints source = {d->points, sizeof(TVgPoint3D), false, d->numPoints};
     TVgPickInverses inverses = {};
+    /* A trimesh object picked again keeps a hierarchy that names the few
+     * triangles near the ray; they are tried in the order of the walk over
+     * every triangle, so the pick keeps the same hit. */
+    TVgSurfaceRayCull cull;
+    const TVgTriMeshPickTree *tree = triMesh && cull.Begin(pass) ? ZiTriMeshPickCache_Get(triMesh, d) : NULL;
+    uint32_t *candidates = NULL, count = 0;
+    if (tree && cull.SetMagnitude(ZiTriMeshPickTree_Magnitude(tree)) &&
+        ZiTriMeshPickTree_Candidates(tree, cull, &candidates, &count)) {
+        const TVgSurfacePickPoints points(source, pass, true, cull);
+        TVgStatus status = kVgSuccess;
+        for (uint32_t i = 0; i < count && status == kVgSuccess; ++i) {
+            const uint32_t t = candidates[i];
+            TVgPoint3D hitPoint;
+            float distance;
+            if (points.Hit(d->triangles[t].pointIndices, &hitPoint, &distance))
+                status = iOffer(pass.pick, view, d, t, &hitPoint, distance, &inverses);
+        }
+        ZiMemory_Free(candidates);
+        return status;
+    }
+    const TVgSurfacePickPoints points(source, pass, true);
+    /* The walk is bound by reading the triangles: they are fetched ahead. */
+    const uint32_t ahead = d->numTriangles > 128 ? d->numTriangles - 128 : 0;
     for (uint32_t t = 0; t < d->numTriangles; ++t) {
+        if (t < ahead) __builtin_prefetch(&d->triangles[t + 128]);
         TVgPoint3D hitPoint;
         float distance;
-        if (!points.Hit(d->triangles[t].pointIndices, &hitPoint, &distance)) continue;
-        TVgHitDataPrivate *hit = NULL;
-        if (ZiSurfacePick_RecordPointHit(pass.pick, view, &hitPoint, distance, &hit) != kVgSuccess) return kVgFailure;
-        if (hit && iHit_Details(pass.pick, hit, view, d, t, &hitPoint, &inverses) != kVgSuccess) return kVgFailure;
+        if (points.Hit(d->triangles[t].pointIndices, &hitPoint, &distance) &&
+            iOffer(pass.pick, view, d, t, &hitPoint, distance, &inverses) != kVgSuccess)
+            return kVgFailure;
     }
     return kVgSuccess;
 }

@@ -4,7 +4,7 @@
  * components they touch; when the outermost bracket of delayed updates
  * closes, every marked component is split anew by a flood over the edge
  * structure, which also finds each part's box and whether it is
- * orientable, turns the minority-oriented faces of a part over and aligns
+ * orientable, turns the minority-oriented faces of an orientable part over and aligns
  * each vertex's fans with its faces.
  */
 #include "Object/Shape/Geometry/Mesh/Mesh.h"
@@ -138,9 +138,14 @@ void iFlood(TVgMeshComponentRecord *old, TVgMeshComponentRecord *made, TVgMeshNo
         }
     }
     if (vertices) return;
+    /* A part that cannot be oriented keeps the faces as they were made:
+     * turning some would change them for nothing, and differently each
+     * time the part is split again (a file read back would not hold the
+     * faces it was written with). */
     const bool turnOdd = count0 > count1;
-    for (TVgMeshNode *f = made->members; f; f = f->next)
-        if (iParity(f) == turnOdd) iTurnOver(f);
+    if (made->flags & ZcMeshComponentOrientable)
+        for (TVgMeshNode *f = made->members; f; f = f->next)
+            if (iParity(f) == turnOdd) iTurnOver(f);
     /* Whether the vertices' part is orientable follows its faces: the part
      * of these faces' vertices is found again after them. */
     for (TVgMeshNode *f = made->members; f; f = f->next)

@@ -22,6 +22,30 @@ void iInvalidPair(const char *name) {
     ZmNotice_Post(kVgNoticeInvalidVertexFacePair, ZiError_FormatString("%s: Vertex/Face pair is invalid", name));
 }
 
+/* The reference that stands for the pair: of the references leaving the
+ * vertex with the face on their left, the first whose slot holds a corner,
+ * else the first. A face that passes the vertex twice keeps its corner at
+ * one of the passes, and which pass a walk meets first changes as the
+ * vertex's fans are rebuilt, so the pass holding the corner is the pair's. */
+bool iPairRef(TVgMeshNode *vertex, TVgMeshNode *face, TVgMeshEdgeRef *pair) {
+    bool found = false;
+    for (TVgMeshRing *ring = vertex->rings; ring; ring = ring->next) {
+        TVgMeshEdgeRef e = ring->edge;
+        do {
+            if (iBelongs(e, face)) {
+                if (*ZiMesh_CornerSlot(e)) {
+                    *pair = e;
+                    return true;
+                }
+                if (!found) *pair = e;
+                found = true;
+            }
+            e = ZiMesh_Onext(e);
+        } while (!ZiMeshEdgeRef_Equal(e, ring->edge));
+    }
+    return found;
+}
+
 /* Both slots of the pair the reference stands for. */
 void iStore(TVgMeshEdgeRef e, TVgMeshCorner *corner) {
     *ZiMesh_CornerSlot(e) = corner;
@@ -65,17 +89,10 @@ void ZiMesh_ReleaseCorner(TVgMeshPrivate *m, TVgMeshCorner *corner) {
 }
 
 TVgMeshCorner *ZiMesh_FindCorner(TVgMeshNode *vertex, TVgMeshNode *face) {
-    for (TVgMeshRing *ring = vertex->rings; ring; ring = ring->next) {
-        TVgMeshEdgeRef e = ring->edge;
-        do {
-            if (iBelongs(e, face)) {
-                TVgMeshCorner *corner = *ZiMesh_CornerSlot(e);
-                return corner && corner->attributeSet ? corner : NULL;
-            }
-            e = ZiMesh_Onext(e);
-        } while (!ZiMeshEdgeRef_Equal(e, ring->edge));
-    }
-    return NULL;
+    TVgMeshEdgeRef pair;
+    if (!iPairRef(vertex, face, &pair)) return NULL;
+    TVgMeshCorner *corner = *ZiMesh_CornerSlot(pair);
+    return corner && corner->attributeSet ? corner : NULL;
 }
 
 TVgStatus ZiMesh_CornerGetAttributeSet(TVgObject mesh, TVgMeshNode *vertex, TVgMeshNode *face,
@@ -83,19 +100,14 @@ TVgStatus ZiMesh_CornerGetAttributeSet(TVgObject mesh, TVgMeshNode *vertex, TVgM
     const char *name = "ZiMesh_CornerGetAttributeSet";
     *attributeSet = NULL;
     if (!iCheckPair(ZiMesh_GetPrivate(mesh), vertex, face, name)) return kVgFailure;
-    for (TVgMeshRing *ring = vertex->rings; ring; ring = ring->next) {
-        TVgMeshEdgeRef e = ring->edge;
-        do {
-            if (iBelongs(e, face)) {
-                TVgMeshCorner *corner = *ZiMesh_CornerSlot(e);
-                if (corner && corner->attributeSet) *attributeSet = ZiShared_GetReference(corner->attributeSet);
-                return kVgSuccess;
-            }
-            e = ZiMesh_Onext(e);
-        } while (!ZiMeshEdgeRef_Equal(e, ring->edge));
+    TVgMeshEdgeRef pair;
+    if (!iPairRef(vertex, face, &pair)) {
+        iInvalidPair(name);
+        return kVgFailure;
     }
-    iInvalidPair(name);
-    return kVgFailure;
+    TVgMeshCorner *corner = *ZiMesh_CornerSlot(pair);
+    if (corner && corner->attributeSet) *attributeSet = ZiShared_GetReference(corner->attributeSet);
+    return kVgSuccess;
 }
 
 TVgStatus ZiMesh_CornerSetAttributeSet(TVgObject mesh, TVgMeshNode *vertex, TVgMeshNode *face,
@@ -103,24 +115,19 @@ TVgStatus ZiMesh_CornerSetAttributeSet(TVgObject mesh, TVgMeshNode *vertex, TVgM
     const char *name = "ZiMesh_CornerSetAttributeSet";
     TVgMeshPrivate *m = ZiMesh_GetPrivate(mesh);
     if (!iCheckPair(m, vertex, face, name)) return kVgFailure;
-    bool found = false;
-    TVgMeshEdgeRef pair = {NULL, 0, 0};
-    TVgMeshCorner *shareable = NULL;
-    for (TVgMeshRing *ring = vertex->rings; ring; ring = ring->next) {
-        TVgMeshEdgeRef e = ring->edge;
-        do {
-            if (iBelongs(e, face)) {
-                pair = e;
-                found = true;
-            }
-            TVgMeshCorner *corner = *ZiMesh_CornerSlot(e);
-            if (corner && attributeSet && corner->attributeSet == attributeSet) shareable = corner;
-            e = ZiMesh_Onext(e);
-        } while (!ZiMeshEdgeRef_Equal(e, ring->edge));
-    }
-    if (!found) {
+    TVgMeshEdgeRef pair;
+    if (!iPairRef(vertex, face, &pair)) {
         iInvalidPair(name);
         return kVgFailure;
+    }
+    TVgMeshCorner *shareable = NULL;
+    for (TVgMeshRing *ring = vertex->rings; ring && attributeSet; ring = ring->next) {
+        TVgMeshEdgeRef e = ring->edge;
+        do {
+            TVgMeshCorner *corner = *ZiMesh_CornerSlot(e);
+            if (corner && corner->attributeSet == attributeSet) shareable = corner;
+            e = ZiMesh_Onext(e);
+        } while (!ZiMeshEdgeRef_Equal(e, ring->edge));
     }
     TVgMeshCorner *current = *ZiMesh_CornerSlot(pair);
     if (current) {

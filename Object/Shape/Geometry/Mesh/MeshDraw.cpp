@@ -201,16 +201,23 @@ struct TDuplicate {
             if (ZiGeometry_DuplicateSharedObject(corner->attributeSet, &set) != kVgSuccess) return false;
             int32_t uses = corner->refCount;
             bool ok = true;
-            TVgMeshIterator it;
-            for (TVgMeshNode *f = ZiMesh_FirstVertexFace(corner->vertex, &it); f && ok; f = ZiMesh_NextVertexFace(&it)) {
-                TVgObject read = NULL;
-                if (ZiMesh_CornerGetAttributeSet(src, corner->vertex, f, &read) != kVgSuccess) continue;
-                if (read == corner->attributeSet) {
-                    ok = ZiMesh_CornerSetAttributeSet(dst, vertices[corner->vertex->index], faces[f->index], set) ==
-                         kVgSuccess;
-                    ZmAssert(--uses >= 0);
-                }
-                ZiShared_ReleaseHeld(&read);
+            /* Each pass of a face by the vertex that holds the corner is one
+             * use; the copy's pair takes it once (a face made a hole of
+             * another may bring the pair a second pass). */
+            for (TVgMeshRing *ring = corner->vertex->rings; ring && ok; ring = ring->next) {
+                TVgMeshEdgeRef e = ring->edge;
+                do {
+                    if (*ZiMesh_CornerSlot(e) == corner) {
+                        ZmAssert(--uses >= 0);
+                        TVgMeshNode *v = vertices[corner->vertex->index];
+                        TVgMeshNode *face = faces[ZiMesh_LeftRing(e)->owner->index];
+                        TVgObject there = NULL;
+                        if (ZiMesh_CornerGetAttributeSet(dst, v, face, &there) == kVgSuccess && there == NULL)
+                            ok = ZiMesh_CornerSetAttributeSet(dst, v, face, set) == kVgSuccess;
+                        ZiShared_ReleaseHeld(&there);
+                    }
+                    e = ZiMesh_Onext(e);
+                } while (ok && !ZiMeshEdgeRef_Equal(e, ring->edge));
             }
             ZiShared_ReleaseHeld(&set);
             if (!ok) return false;
@@ -291,7 +298,11 @@ TVgStatus ZiMesh_SubmitTriMeshDecomposition(TVgObject mesh, TVgObject view) {
     if (m->decomposition && !ZiMesh_IsTriMeshDecompositionValid(m, view)) ZiMesh_DiscardDecompositions(m);
     if (m->decomposition == NULL && !ZiMesh_BuildTriMesh(mesh, kVgTrue, &m->decomposition, view)) return kVgFailure;
     TVgObject d = m->decomposition;
-    return ZiView_SubmitGeometry(view, d->header.objectClass, d, ZiObject_PeekData(d));
+    /* A trimesh holds at least one triangle: a mesh that yields none is
+     * drawn face by face instead. */
+    const TVgTriMeshData *data = (const TVgTriMeshData *)ZiObject_PeekData(d);
+    if (data == NULL || data->numTriangles == 0) return kVgFailure;
+    return ZiView_SubmitGeometry(view, d->header.objectClass, d, data);
 }
 
 TVgStatus ZiMesh_SubmitFaces(TVgMeshPrivate *m, TVgObject view) {

@@ -181,7 +181,7 @@ bool ZiNURBPatchTess_CutCellRegions(TVgUVGridNode *cell, TVgNURBPatchTessInfo *i
                 const TVgTrimPoint &A = *iAt(ZiTrimPolylineIterator_Previous(it)), &P = *iAt(it),
                                    &B = *iAt(ZiTrimPolylineIterator_Next(it));
                 const int answer = horizontal ? iTestU(A, P, B) : iTestV(A, P, B);
-                TVgCutTarget target;
+                TVgCutTarget target{};
                 if (answer == 0 || budget == 0 || !iFindTarget(cell, it, horizontal, answer, &target)) continue;
                 --budget;
                 if (!iCut(cell, &it, r, target, horizontal, info)) return false;

@@ -6,13 +6,15 @@
 #include "PickViewFixture.h"
 
 #include "VgMarker.h"
+#include "VgMesh.h"
 #include "VgNURB.h"
 #include "VgQuadric.h"
 
 namespace {
 
 /* One kind: how to make one from a valid record and how to submit that
- * record. The records live in the table's storage. */
+ * record (none for a kind that is only retained). The records live in the
+ * table's storage. */
 struct KindCase {
     TVgObjectType type;
     const char *name;
@@ -101,6 +103,7 @@ TEST_F(UnregisteredKindTest, NewAndSubmitOfAnUnregisteredKindAreRefusedWithoutRe
         Case(kVgGeometryTypeEllipse, "Ellipse", &ellipse, VgEllipse_New, VgEllipse_Submit),
         Case(kVgGeometryTypeEllipsoid, "Ellipsoid", &ellipsoid, VgEllipsoid_New, VgEllipsoid_Submit),
         Case(kVgGeometryTypeTorus, "Torus", (const TVgTorusData *)&torus, VgTorus_New, VgTorus_Submit),
+        {kVgGeometryTypeMesh, "Mesh", [] { return VgMesh_New(); }, nullptr},
     };
     for (const KindCase &kind : kinds) {
         TVgObject made = kind.make();
@@ -113,6 +116,7 @@ TEST_F(UnregisteredKindTest, NewAndSubmitOfAnUnregisteredKindAreRefusedWithoutRe
         const std::string refusal = std::string("the ") + kind.name + " class is not registered";
         EXPECT_EQ(kind.make(), nullptr) << kind.name;
         EXPECT_TRUE(OnlyError(-28466, refusal)) << kind.name << " New";
+        if (!kind.submit) continue;
         Loop(view, 'tnon', MinimalRendererMeta, [&] {
             EXPECT_EQ(kind.submit(view), kVgFailure) << kind.name;
             EXPECT_TRUE(OnlyError(-28466, refusal)) << kind.name << " Submit";

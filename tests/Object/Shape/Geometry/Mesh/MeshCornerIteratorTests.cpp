@@ -93,6 +93,40 @@ TEST_F(MeshCornerTest, ACornerNotMadeLeavesThePairWithoutOne) {
         EXPECT_EQ(ZiMesh_FindCorner(o, f), nullptr);
 }
 
+/* A face that passes one vertex twice (a bowtie through a, a hole that
+ * touches its outline at p) has one corner there: what is set is what is
+ * read and drawn, through edits that walk the vertex's fans anew, and
+ * NULL takes it away. */
+TEST_F(MeshCornerTest, AFacePassingAVertexTwiceKeepsOneCornerThere) {
+    TVgMeshNode *a = Vertex(5, 0), *b = Vertex(6, 1), *c = Vertex(6, -1), *d = Vertex(4, 1), *e = Vertex(4, -1);
+    TVgMeshNode *bowtie = Face({a, b, c, a, e, d});
+    TVgMeshNode *p = Vertex(8, 3), *q = Vertex(8, -3), *r = Vertex(10, 0), *s = Vertex(9, 0);
+    TVgMeshNode *outline = Face({p, q, r});
+    ASSERT_NE(ZiMesh_FaceToContour(mesh, outline, Face({p, s, q})), nullptr);
+    ASSERT_TRUE(bowtie && outline);
+    const std::vector<std::pair<TVgMeshNode *, TVgMeshNode *>> pairs = {{a, bowtie}, {p, outline}};
+    for (auto [v, f] : pairs) {
+        TVgObject set = NewSet();
+        ASSERT_EQ(ZiMesh_CornerSetAttributeSet(mesh, v, f, set), kVgSuccess);
+        EXPECT_EQ(Corner(v, f), set);
+        ASSERT_NE(ZiMesh_FindCorner(v, f), nullptr);
+        EXPECT_EQ(ZiMesh_FindCorner(v, f)->attributeSet, set);
+        /* a neighbour made and deleted at the vertex */
+        TVgMeshNode *x = Vertex(v->point.x - 1, v->point.y - 3);
+        ASSERT_EQ(ZiMesh_FaceDelete(mesh, Face({v, x, FaceVertices(f)[1]})), kVgSuccess);
+        EXPECT_EQ(Corner(v, f), set);
+        ASSERT_EQ(ZiMesh_CornerSetAttributeSet(mesh, v, f, set), kVgSuccess);
+        EXPECT_EQ(m->cornerTail->refCount, 1) << "set again, still one use";
+    }
+    EXPECT_EQ(NumCorners(), 2u);
+    for (auto [v, f] : pairs) {
+        ASSERT_EQ(ZiMesh_CornerSetAttributeSet(mesh, v, f, nullptr), kVgSuccess);
+        EXPECT_EQ(Corner(v, f), nullptr);
+        EXPECT_EQ(ZiMesh_FindCorner(v, f), nullptr);
+    }
+    EXPECT_EQ(NumCorners(), 0u);
+}
+
 class MeshIteratorTest : public MeshTest {
 protected:
     template <typename T>

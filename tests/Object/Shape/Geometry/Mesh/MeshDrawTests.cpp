@@ -6,8 +6,10 @@
  * completed from faces, edges, the mesh and the view; and duplicates that
  * equal their source, vertex i and face i alike, sharing no set.
  */
+#include "DebugCapture.h"
 #include "MeshFixture.h"
 
+#include "Object/Shape/Geometry/Decomposition/FullDecomp.h"
 #include "Object/Shape/Geometry/Linear/GeneralPolygon.h"
 #include "Object/Shape/Geometry/Linear/TriMesh.h"
 
@@ -80,6 +82,12 @@ void AddColor(TVgObject set, const TVgColorRGB &color) {
 template <typename T>
 bool Value(TVgObject set, TVgAttributeType type, T *value) {
     return set && ZiAttributeSet_Get(set, type, value) == kVgSuccess;
+}
+
+/* Twice the area vector of a trimesh triangle. */
+Vec3 Cross(const TVgTriMeshData *d, uint32_t t) {
+    const uint32_t *k = d->triangles[t].pointIndices;
+    return (ToVec(d->points[k[1]]) - ToVec(d->points[k[0]])).cross(ToVec(d->points[k[2]]) - ToVec(d->points[k[0]]));
 }
 
 /* The area of a face's points in their plane, holes (walked the other way)
@@ -263,9 +271,7 @@ TEST_F(MeshDrawTest, TriMeshTrianglesCoverEachPlanarFaceTheWayItFaces) {
         ASSERT_NE(d, nullptr) << trial;
         double sum = 0;
         for (uint32_t t = 0; t < d->numTriangles; ++t) {
-            const uint32_t *k = d->triangles[t].pointIndices;
-            const Vec3 cross = (ToVec(d->points[k[1]]) - ToVec(d->points[k[0]]))
-                                   .cross(ToVec(d->points[k[2]]) - ToVec(d->points[k[0]]));
+            const Vec3 cross = Cross(d, t);
             sum += cross.norm() / 2;
             EXPECT_GT(cross.norm() / 2, 1e-6 * area) << trial << " triangle " << t;
             EXPECT_GE(cross.normalized().dot(normal), 0.5) << trial << " triangle " << t;
@@ -273,6 +279,62 @@ TEST_F(MeshDrawTest, TriMeshTrianglesCoverEachPlanarFaceTheWayItFaces) {
         EXPECT_NEAR(sum, area, 1e-4 * area) << trial;
     }
     EXPECT_GT(general, 30) << "most faces went through the triangulator";
+}
+
+/* A square with a vertex in the middle of each side is cut by the
+ * triangulator, whose first triangle here is flat: the way the face faces
+ * is read from the first triangle that has a normal. */
+TEST_F(MeshDrawTest, AFaceWhoseFirstTriangleIsFlatIsWrittenTheWayItFaces) {
+    const float outline[8][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+    std::vector<TVgMeshNode *> v;
+    for (const auto &p : outline) v.push_back(Vertex(p[0], p[1]));
+    TVgMeshNode *face = Face(v);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->flags & ZcMeshNodeGeneral, 0u);
+    const TVgTriMeshData *d = DrawnTriMesh();
+    ASSERT_NE(d, nullptr);
+    double sum = 0;
+    for (uint32_t t = 0; t < d->numTriangles; ++t) {
+        const Vec3 cross = Cross(d, t);
+        sum += cross.z() / 2;
+        if (cross.norm() > 0) {
+            EXPECT_GT(cross.z(), 0) << "triangle " << t << " faces +z as the face does";
+        }
+    }
+    EXPECT_DOUBLE_EQ(sum, 4);
+}
+
+/* A triangulation cut short by memory makes no decomposition of either
+ * kind: one that is built holds every triangle. */
+TEST_F(MeshDrawTest, ATriangulationCutShortBuildsNoDecomposition) {
+    const float outline[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    std::vector<TVgMeshNode *> v;
+    for (const auto &p : outline) v.push_back(Vertex(p[0], p[1]));
+    ASSERT_NE(Face(v), nullptr);
+    bool finished = false;
+    for (uint32_t n = 1; n < 300 && !finished; ++n) {
+        TVgObject trimesh = nullptr, full = nullptr;
+        TVgMeshFaceTable table = {};
+        ZiMemory_FailAllocationAfter(n);
+        const uint32_t builtTriMesh = ZiMesh_BuildTriMesh(mesh, kVgTrue, &trimesh, nullptr);
+        ZiMemory_FailAllocationAfter(n);
+        const uint32_t builtFull = ZiMesh_BuildFullDecomposition(mesh, &full, &table);
+        finished = ZiMemory_GetAllocationCount() < n;
+        ZiMemory_FailAllocationAfter(0);
+        if (builtTriMesh)
+            EXPECT_EQ(((const TVgTriMeshData *)ZiObject_PeekData(trimesh))->numTriangles, 4u) << "allocation " << n;
+        else
+            EXPECT_EQ(trimesh, nullptr);
+        if (builtFull)
+            EXPECT_EQ(ZiFullDecomp_GetData(full)->nTriangles, 4u) << "allocation " << n;
+        else
+            EXPECT_EQ(full, nullptr);
+        if (trimesh) ZiObject_Dispose(trimesh);
+        if (full) ZiObject_Dispose(full);
+        ZiMeshFaceTable_Free(&table);
+        log->Clear();
+    }
+    EXPECT_TRUE(finished);
 }
 
 TEST_F(MeshDrawTest, CornersAreTheirOwnPointsStartingFromTheirVertex) {
@@ -353,6 +415,18 @@ TEST_F(MeshDrawTest, TriMeshValuesAreCompletedOrTheMeshIsDrawnFaceByFace) {
     EXPECT_EQ(drawn[0].type, (TVgObjectType)kVgGeometryTypeGeneralPolygon);
 }
 
+/* A trimesh holds at least one triangle: a mesh that yields none (loose
+ * vertices, all its faces deleted) is drawn face by face, which is
+ * nothing at all. */
+TEST_F(MeshDrawTest, AMeshWithoutTrianglesHandsOverNoTriMesh) {
+    TVgMeshNode *a = Vertex(0, 0), *b = Vertex(1, 2, 3);
+    EXPECT_TRUE(DrawTriMesh().empty());
+    TVgMeshNode *face = Face({a, b, Vertex(0, 1)});
+    EXPECT_EQ(DrawTriMesh().size(), 1u);
+    ASSERT_EQ(ZiMesh_FaceDelete(mesh, face), kVgSuccess);
+    EXPECT_TRUE(DrawTriMesh().empty());
+}
+
 class MeshDuplicateTest : public MeshDrawTest {};
 
 TEST_F(MeshDuplicateTest, ADuplicateEqualsItsSourceAndSharesNoSet) {
@@ -406,4 +480,34 @@ TEST_F(MeshDuplicateTest, ADuplicateEqualsItsSourceAndSharesNoSet) {
     TVgObject emptyCopy = Own(ZiObjectHierarchy_DuplicateObject(empty));
     ASSERT_NE(emptyCopy, nullptr);
     EXPECT_TRUE(MeshInNumbers(emptyCopy) == MeshInNumbers(empty));
+}
+
+/* A face met twice around its vertex has one corner at each pass that
+ * holds one, copied once: a bowtie through a, and a face whose hole (a face
+ * with the same corner at p) touches its outline at p. The copy keeps its
+ * counts without a report. */
+TEST_F(MeshDuplicateTest, ACornerOfAFacePassingItsVertexTwiceIsCopiedOnce) {
+    TVgMeshNode *a = Vertex(0, 0), *b = Vertex(1, 1), *c = Vertex(1, -1), *d = Vertex(-1, 1), *e = Vertex(-1, -1);
+    TVgMeshNode *bowtie = Face({a, b, c, a, e, d});
+    ASSERT_EQ(ZiMesh_CornerSetAttributeSet(mesh, a, bowtie, NewSet(kVgAttributeTypeSpecularControl, 5.0f)), kVgSuccess);
+    TVgMeshNode *p = Vertex(3, 3), *q = Vertex(3, -3), *r = Vertex(4, 0), *s = Vertex(3.5f, 0);
+    TVgMeshNode *outline = Face({p, q, r}), *hole = Face({p, s, q});
+    TVgObject shared = NewSet(kVgAttributeTypeSpecularControl, 7.0f);
+    ASSERT_EQ(ZiMesh_CornerSetAttributeSet(mesh, p, outline, shared), kVgSuccess);
+    ASSERT_EQ(ZiMesh_CornerSetAttributeSet(mesh, p, hole, shared), kVgSuccess);
+    ASSERT_NE(ZiMesh_FaceToContour(mesh, outline, hole), nullptr);
+    DebugCapture debug;
+    TVgObject copy = Own(ZiObjectHierarchy_DuplicateObject(mesh));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(debug.Count("Assertion("), 0u);
+    TVgMeshPrivate *made = ZiMesh_GetPrivate(copy);
+    EXPECT_EQ(made->numCorners, 2u);
+    std::multiset<float> controls;
+    for (TVgMeshCorner *corner = made->cornerHead; corner; corner = corner->next) {
+        EXPECT_EQ(corner->refCount, 1);
+        float control = 0;
+        EXPECT_TRUE(Value(corner->attributeSet, kVgAttributeTypeSpecularControl, &control));
+        controls.insert(control);
+    }
+    EXPECT_EQ(controls, (std::multiset<float>{5.0f, 7.0f}));
 }

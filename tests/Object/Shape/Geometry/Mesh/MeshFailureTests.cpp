@@ -184,3 +184,30 @@ TEST_F(MeshFailureTest, EachAllocationFailingInTurnLeavesASoundMesh) {
         EXPECT_TRUE(finished) << c.what << " takes too many allocations";
     }
 }
+
+/* A vertex delete cut short by memory may leave edges without a face at
+ * the vertex: the vertex is kept while they hold it, so trying again
+ * with memory back never frees a vertex an edge still names. */
+TEST_F(MeshFailureTest, AVertexDeleteCutShortCanBeTriedAgain) {
+    bool finished = false;
+    for (uint32_t n = 1; n < 400 && !finished; ++n) {
+        std::vector<TVgMeshNode *> v = Fixture();
+        ZiMemory_FailAllocationAfter(n);
+        const bool ok = ZiMesh_VertexDelete(mesh, v[5]) == kVgSuccess;
+        finished = ZiMemory_GetAllocationCount() < n;
+        ZiMemory_FailAllocationAfter(0);
+        /* (a delete whose closing update failed has deleted the vertex) */
+        const std::vector<TVgMeshNode *> left = MeshVertices();
+        if (!ok && std::find(left.begin(), left.end(), v[5]) != left.end()) {
+            const TVgStatus again = ZiMesh_VertexDelete(mesh, v[5]);
+            if (again == kVgFailure) {
+                EXPECT_NE(v[5]->rings, nullptr) << "allocation " << n;
+            }
+        }
+        ASSERT_TRUE(Sound()) << "allocation " << n;
+        for (TVgMeshNode *x : MeshVertices())
+            for (TVgMeshRing *r = x->rings; r; r = r->next) ASSERT_EQ(r->owner, x);
+        log->Clear();
+    }
+    EXPECT_TRUE(finished);
+}

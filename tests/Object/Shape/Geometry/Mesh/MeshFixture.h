@@ -10,6 +10,7 @@
 #define VG_TEST_MESH_FIXTURE_H
 
 #include "Object/Shape/Geometry/Mesh/Mesh.h"
+#include "MeshNumbers.h"
 #include "PickViewFixture.h"
 
 #include <algorithm>
@@ -179,55 +180,6 @@ struct MeshModel {
         return 0;
     }
 };
-
-/* The model of a mesh in its own numbers: each face's contours as cycles
- * of vertex indices, each edge as its ends and the faces at its sides. */
-struct Described {
-    std::vector<Vec3> points;
-    std::vector<std::vector<std::vector<uint32_t>>> faces;
-    std::multiset<std::tuple<uint32_t, uint32_t, std::multiset<uint32_t>>> edges;
-    uint32_t corners = 0;
-    bool operator==(const Described &o) const {
-        return points == o.points && faces == o.faces && edges == o.edges && corners == o.corners;
-    }
-};
-
-/* The mesh in its own numbers (indices renumbered). */
-inline Described MeshInNumbers(TVgObject of) {
-    Described d;
-    uint32_t index;
-    TVgMeshIterator it;
-    for (TVgMeshNode *v = ZiMesh_FirstMeshVertex(of, &it); v; v = ZiMesh_NextMeshVertex(&it)) {
-        ZiMesh_GetVertexIndex(of, v, &index);
-        EXPECT_EQ(index, d.points.size());
-        d.points.push_back(ToVec(v->point));
-    }
-    for (TVgMeshNode *f = ZiMesh_FirstMeshFace(of, &it); f; f = ZiMesh_NextMeshFace(&it)) {
-        ZiMesh_GetFaceIndex(of, f, &index);
-        EXPECT_EQ(index, d.faces.size());
-        d.faces.emplace_back();
-        TVgMeshIterator ct;
-        for (TVgMeshRing *c = ZiMesh_FirstFaceContour(f, &ct); c; c = ZiMesh_NextFaceContour(&ct)) {
-            std::vector<uint32_t> cycle;
-            TVgMeshIterator vt;
-            for (TVgMeshNode *v = ZiMesh_FirstContourVertex(c, &vt); v; v = ZiMesh_NextContourVertex(&vt))
-                cycle.push_back(v->index);
-            d.faces.back().push_back(cycle);
-        }
-    }
-    for (TVgMeshEdgeRecord *e = ZiMesh_FirstMeshEdge(of, &it); e; e = ZiMesh_NextMeshEdge(&it)) {
-        TVgMeshNode *a, *b, *f1, *f2;
-        ZiMesh_GetEdgeVertices(of, e, &a, &b);
-        ZiMesh_GetEdgeFaces(of, e, &f1, &f2);
-        std::multiset<uint32_t> sides;
-        if (f1) sides.insert(f1->index);
-        if (f2) sides.insert(f2->index);
-        d.edges.insert({std::min(a->index, b->index), std::max(a->index, b->index), sides});
-    }
-    ZiMesh_GetNumCorners(of, &d.corners);
-    return d;
-}
-
 
 class MeshTest : public PickViewTest {
 protected:

@@ -407,3 +407,34 @@ TEST_F(MeshPickTest, ScaledMovedAndRenumberedMeshesPickAlike) {
     ZiMesh_GetFaceIndex(mesh, next, &index);
     EXPECT_EQ(index, n);
 }
+
+/* Picks after moves with no draw between them see the faces as they now
+ * lie: a tilted triangle answers its new plane's normal, and a square
+ * made concave is cut anew, so a point its old triangles covered but the
+ * face does not is missed. */
+TEST_F(MeshPickTest, PicksAfterMovesSeeTheFacesAsTheyNowLie) {
+    const auto pickAt = [&](const Vec3 &at, TVgPickPartsMasks parts) {
+        const Eigen::Vector2d w = ToWindow(at);
+        TVgObject pick = Pick((float)w.x(), (float)w.y(), kVgPickDetailMaskNormal | kVgPickDetailMaskShapePart);
+        Run(pick, parts, Mat4::Identity());
+        return pick;
+    };
+    TVgMeshNode *a = Vertex(0, 0), *b = Vertex(2, 0), *c = Vertex(0, 2);
+    TVgMeshNode *triangle = Face({a, b, c});
+    ASSERT_EQ(Hits(pickAt(Vec3(0.5, 0.5, 0), kVgPickPartsMaskFace)), 1u);
+    const TVgPoint3D lifted = {0, 2, 1};
+    ASSERT_EQ(ZiMesh_SetVertexCoordinates(mesh, c, &lifted), kVgSuccess);
+    TVgObject tilted = pickAt(Vec3(0.5, 0.5, 0.25), kVgPickPartsMaskFace);
+    ASSERT_EQ(Hits(tilted), 1u);
+    EXPECT_LT((ToVec(ZiPick_GetHit(tilted, 0)->data.normal) - Vec3(0, -1, 2).normalized()).norm(), 1e-5);
+    ASSERT_EQ(ZiMesh_FaceDelete(mesh, triangle), kVgSuccess);
+
+    TVgMeshNode *square[4] = {Vertex(0, 0, 0), Vertex(2, 0, 0), Vertex(2, 2, 0), Vertex(0, 2, 0)};
+    ASSERT_NE(Face({square[0], square[1], square[2], square[3]}), nullptr);
+    const Vec3 probe(0.8, 0.93, 0);
+    ASSERT_EQ(Hits(pickAt(probe, kVgPickPartsMaskFace)), 1u);
+    const TVgPoint3D reflex = {0.4f, 0.8f, 0};
+    ASSERT_EQ(ZiMesh_SetVertexCoordinates(mesh, square[1], &reflex), kVgSuccess);
+    EXPECT_EQ(Hits(pickAt(probe, kVgPickPartsMaskFace)), 0u) << "outside the face made concave";
+    EXPECT_EQ(Hits(pickAt(Vec3(0.5, 1.5, 0), kVgPickPartsMaskFace)), 1u) << "inside it";
+}

@@ -350,6 +350,35 @@ TEST_F(MeshTopologyTest, TheMinorityOfAPartIsTurnedOverAtTheUpdate) {
     EXPECT_EQ(starting(FaceVertices(right), v[2]), (std::vector<TVgMeshNode *>{v[2], v[3], v[7], v[6]}));
     EXPECT_EQ(starting(FaceVertices(middle), v[1]), (std::vector<TVgMeshNode *>{v[1], v[2], v[6], v[5]}))
         << "the middle face is turned over";
+
+    /* a part that cannot be oriented keeps its faces as made, however
+     * often it is split again: a strip closed with a half turn whose
+     * faces alternate their corner order */
+    mesh = Own(ZiMesh_New());
+    std::vector<TVgMeshNode *> top, bottom;
+    for (int i = 0; i < 5; ++i) {
+        const double angle = 2 * M_PI * i / 5;
+        top.push_back(Vertex((float)std::cos(angle), (float)std::sin(angle), 0.3f));
+        bottom.push_back(Vertex((float)std::cos(angle), (float)std::sin(angle), -0.3f));
+    }
+    std::vector<std::vector<TVgMeshNode *>> made;
+    for (int i = 0; i < 4; ++i) {
+        made.push_back({bottom[i], bottom[i + 1], top[i + 1], top[i]});
+        if (i % 2) std::reverse(made.back().begin(), made.back().end());
+    }
+    made.push_back({bottom[4], top[0], bottom[0], top[4]});
+    std::vector<TVgMeshNode *> strip;
+    ASSERT_EQ(ZiMesh_DelayUpdates(mesh), kVgSuccess);
+    for (auto &f : made) strip.push_back(Face(f));
+    ASSERT_EQ(ZiMesh_ResumeUpdates(mesh), kVgSuccess);
+    EXPECT_FALSE(Orientable());
+    const auto asMade = [&](const char *when) {
+        for (size_t i = 0; i < strip.size(); ++i)
+            EXPECT_EQ(starting(FaceVertices(strip[i]), made[i][0]), made[i]) << when << ", face " << i;
+    };
+    asMade("closed");
+    ASSERT_NE(Face({top[1], Vertex(0, 0, 3), top[2]}), nullptr);
+    asMade("after a face was added");
 }
 
 TEST_F(MeshTopologyTest, FacesDropRepeatsAndShareEdgesThatHaveAFreeSide) {
@@ -534,6 +563,24 @@ TEST_F(MeshTopologyTest, DeletingTheFaceThatJoinsTwoPartsSplitsThem) {
     EXPECT_EQ(NumComponents(), 2u);
     EXPECT_NE(v[0]->component, v[5]->component);
     EXPECT_TRUE(RingsHold());
+
+    /* A face alone in its part of faces, touching three triangles at a
+     * vertex each: it shares no edge and has no vertex of its own, so only
+     * its own vertices say where the parts come apart. */
+    mesh = Own(ZiMesh_New());
+    std::vector<TVgMeshNode *> tips;
+    for (int k = 0; k < 3; ++k) {
+        const float x = 3.0f * (float)k;
+        TVgMeshNode *tip = Vertex(x, 0);
+        ASSERT_NE(Face({tip, Vertex(x + 1, 1), Vertex(x - 1, 1)}), nullptr);
+        tips.push_back(tip);
+    }
+    TVgMeshNode *touching = Face(tips);
+    ASSERT_EQ(NumComponents(), 1u);
+    ASSERT_EQ(ZiMesh_FaceDelete(mesh, touching), kVgSuccess);
+    EXPECT_EQ(NumEdges(), 9u);
+    EXPECT_EQ(NumComponents(), 3u);
+    EXPECT_TRUE(RingsHold());
 }
 
 TEST_F(MeshTopologyTest, RefusedEditsPostTheirTextAndChangeNothing) {
@@ -661,5 +708,11 @@ TEST_F(MeshTopologyTest, FacePlanesShapeMarksAndContours) {
     ZiMesh_GetFaceNumVertices(mesh, square, &n);
     EXPECT_EQ(n, 4u) << "the face that gave the contour counts its one contour";
     EXPECT_EQ(square->flags & ZcMeshNodeGeneral, 0u);
+    /* its outline taken out, a face counts the hole it is left with */
+    TVgMeshNode *triangle = Face({inner[0], inner[2], inner[1]});
+    ASSERT_NE(ZiMesh_FaceToContour(mesh, square, triangle), nullptr);
+    ASSERT_NE(ZiMesh_ContourToFace(mesh, square->rings), nullptr);
+    ZiMesh_GetFaceNumVertices(mesh, square, &n);
+    EXPECT_EQ(n, 3u);
     EXPECT_TRUE(RingsHold());
 }

@@ -1,0 +1,387 @@
+/*
+ * The mesh's scene-file records: a square with a square hole against its
+ * bytes made by hand, random meshes with sets on vertices, faces, corners
+ * and edges through every form (the same mesh in its own numbers, every
+ * set in its place, a rewrite identical), the vertex list's Exclude
+ * packing, an edge entry naming no edge, and damaged or hostile records,
+ * each posting its error and leaving a sound mesh or none.
+ */
+#include "MeshNumbers.h"
+#include "ObjectRecordTest.h"
+#include "SwappedRecords.h"
+
+#include "VG3D.h"
+
+#include <map>
+#include <random>
+
+namespace {
+
+using namespace swapped;
+
+/* Three vertices (0 0 0), (1 0 0), (0 1 0). */
+Bytes Triangle() {
+    Bytes out = Words({3});
+    for (int i = 0; i < 9; ++i) out = out + Float(i == 3 || i == 7 ? 1.0f : 0.0f);
+    return out;
+}
+
+/* The offset of the data of the first record of the type in a byte-swapped
+ * file, 0 when there is none. */
+size_t DataOf(const Bytes &file, uint32_t type) {
+    for (size_t at = 24; at + 8 <= file.size(); at += 4)
+        if (Bytes(file.begin() + (long)at, file.begin() + (long)at + 4) == BigWord(type)) return at + 8;
+    return 0;
+}
+void Patch(Bytes &file, size_t at, uint32_t word) {
+    const Bytes w = BigWord(word);
+    std::copy(w.begin(), w.end(), file.begin() + (long)at);
+}
+
+class MeshRecordTest : public ObjectRecordTest {
+public:
+    TVgMeshNode *Vertex(TVgObject mesh, float x, float y, float z = 0) {
+        TVgVertex3D v = {{x, y, z}, nullptr};
+        return ZiMesh_VertexNew(mesh, &v);
+    }
+    /* Checks the rings of each mesh read and disposes of the roots. */
+    void DisposeChecked(const std::vector<TVgObject> &roots) {
+        for (TVgObject r : roots) {
+            if (ZiMesh_IsMesh(r)) {
+                EXPECT_TRUE(ZiMesh_CheckRings(r));
+            }
+            ZiObject_Dispose(r);
+        }
+        owned.resize(owned.size() - roots.size());
+    }
+    /* The root objects of the bytes, read to the end of the file as an
+     * application reads, a failed read passed over; every error posted is
+     * kept, and left in place for the reader that posted it, which decides
+     * by it whether the failure may be passed over. */
+    std::vector<TVgObject> ReadThrough(const Bytes &bytes, std::vector<PostRecord> *errors = nullptr) {
+        delete log;
+        log = nullptr;
+        static std::vector<PostRecord> *gErrors;
+        std::vector<PostRecord> posted;
+        gErrors = &posted;
+        ZiError_Register(
+            [](int32_t, int32_t, int32_t) {
+                const TVgErrorGroupRecord &r = ZgErrorClient.errGroup[ZcErrorGroup_Error];
+                gErrors->push_back({r.last, r.message ? r.message : ""});
+                ZiErrorManager_Get(ZcErrorGroup_Error, nullptr);
+            },
+            0);
+        std::vector<TVgObject> roots;
+        EXPECT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
+        if (ZiFile_OpenRead(file, nullptr) == kVgSuccess) {
+            for (int reads = 0; reads < 50 && !ZiFile_IsEndOfFile(file); ++reads)
+                if (TVgObject object = ZiFile_ReadObject(file))
+                    roots.push_back(Own(object));
+                else if (ZiFile_SkipObject(file) != kVgSuccess)
+                    break;
+            ZiFile_Close(file);
+        }
+        ZiError_Register(nullptr, 0);
+        log = new PostLog;
+        if (errors) *errors = posted;
+        return roots;
+    }
+
+    /* A random mesh over small whole coordinates (exact in text): faces of
+     * 3 to 6 distinct vertices with no vertex pair on more than two
+     * faces, some turned into holes of others, and sets from a pool of
+     * tags on some vertices, faces, corners and edges. */
+    TVgObject RandomMesh(std::mt19937 &rng) {
+        TVgObject mesh = Own(ZiMesh_New());
+        std::uniform_int_distribution<int> coordinate(-4, 4), percent(0, 99);
+        const int numVertices = 4 + (int)(rng() % 12);
+        std::vector<TVgMeshNode *> vertices;
+        for (int i = 0; i < numVertices; ++i)
+            vertices.push_back(Vertex(mesh, (float)coordinate(rng), (float)coordinate(rng), (float)coordinate(rng)));
+        std::map<std::pair<int, int>, int> uses;
+        std::vector<TVgMeshNode *> faces;
+        for (int tries = 0; tries < 30; ++tries) {
+            std::vector<int> order(numVertices);
+            std::iota(order.begin(), order.end(), 0);
+            std::shuffle(order.begin(), order.end(), rng);
+            order.resize(std::min(numVertices, 3 + (int)(rng() % 4)));
+            bool free = true;
+            for (size_t i = 0; i < order.size(); ++i) {
+                const int a = order[i], b = order[(i + 1) % order.size()];
+                free = free && uses[{std::min(a, b), std::max(a, b)}] < 2;
+            }
+            if (!free) continue;
+            for (size_t i = 0; i < order.size(); ++i) {
+                const int a = order[i], b = order[(i + 1) % order.size()];
+                ++uses[{std::min(a, b), std::max(a, b)}];
+            }
+            std::vector<TVgMeshNode *> cycle;
+            for (int i : order) cycle.push_back(vertices[i]);
+            faces.push_back(ZiMesh_FaceNew(mesh, (uint32_t)cycle.size(), cycle.data(), nullptr));
+            EXPECT_NE(faces.back(), nullptr);
+        }
+        /* a hole shares no vertex with its face: the record could not tell
+         * a corner of the one from a corner of the other */
+        const auto vertexSet = [](TVgMeshNode *f) {
+            std::set<TVgMeshNode *> out;
+            TVgMeshIterator it;
+            for (TVgMeshNode *v = ZiMesh_FirstFaceVertex(f, &it); v; v = ZiMesh_NextFaceVertex(&it)) out.insert(v);
+            return out;
+        };
+        for (int holes = (int)(rng() % 3), tries = 0; holes > 0 && faces.size() > 2 && tries < 20; ++tries) {
+            const size_t hole = rng() % faces.size();
+            const size_t into = (hole + 1 + rng() % (faces.size() - 1)) % faces.size();
+            const std::set<TVgMeshNode *> a = vertexSet(faces[hole]), b = vertexSet(faces[into]);
+            if (std::any_of(a.begin(), a.end(), [&](TVgMeshNode *v) { return b.count(v) > 0; })) continue;
+            EXPECT_NE(ZiMesh_FaceToContour(mesh, faces[into], faces[hole]), nullptr);
+            faces.erase(faces.begin() + (long)hole);
+            --holes;
+        }
+        std::vector<TVgObject> pool;
+        for (int t = 1; t <= 5; ++t) pool.push_back(Set((float)t));
+        const int vertexShare = percent(rng), faceShare = percent(rng);
+        for (TVgMeshNode *v : vertices)
+            if (percent(rng) < vertexShare) ZiMesh_SetVertexAttributeSet(mesh, v, pool[rng() % pool.size()]);
+        for (TVgMeshNode *f : faces)
+            if (percent(rng) < faceShare) ZiMesh_SetFaceAttributeSet(mesh, f, pool[rng() % pool.size()]);
+        for (TVgMeshNode *f : faces) {
+            TVgMeshIterator it;
+            for (TVgMeshNode *v = ZiMesh_FirstFaceVertex(f, &it); v; v = ZiMesh_NextFaceVertex(&it))
+                if (percent(rng) < 20) ZiMesh_CornerSetAttributeSet(mesh, v, f, pool[rng() % pool.size()]);
+        }
+        TVgMeshIterator it;
+        for (TVgMeshEdgeRecord *e = ZiMesh_FirstMeshEdge(mesh, &it); e; e = ZiMesh_NextMeshEdge(&it))
+            if (percent(rng) < 25) ZiMesh_SetEdgeAttributeSet(mesh, e, pool[rng() % pool.size()]);
+        if (percent(rng) < 50) ZiMesh_SetAttributeSet(mesh, pool[0]);
+        return mesh;
+    }
+};
+
+/* The square of side 4 with a hole of side 2 in its middle. */
+TVgObject SquareWithHole(MeshRecordTest &t, TVgObject mesh) {
+    const float outer[4][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}}, inner[4][2] = {{1, 1}, {1, 3}, {3, 3}, {3, 1}};
+    std::vector<TVgMeshNode *> o, i;
+    for (auto &p : outer) o.push_back(t.Vertex(mesh, p[0], p[1]));
+    for (auto &p : inner) i.push_back(t.Vertex(mesh, p[0], p[1]));
+    TVgMeshNode *face = ZiMesh_FaceNew(mesh, 4, o.data(), nullptr);
+    ZiMesh_FaceToContour(mesh, face, ZiMesh_FaceNew(mesh, 4, i.data(), nullptr));
+    return mesh;
+}
+
+TEST_F(MeshRecordTest, ASquareWithASquareHoleIsItsRecordByteForByteAndCommentsItsNumbersInText) {
+    TVgObject mesh = SquareWithHole(*this, Own(ZiMesh_New()));
+    Bytes expected = Words({8});
+    for (float p : {0, 0, 4, 0, 4, 4, 0, 4, 1, 1, 1, 3, 3, 3, 3, 1}) {
+        expected = expected + Float(p);
+        if (expected.size() % 12 == 0) expected = expected + BigWord(0);
+    }
+    expected = expected + Words({1, 1, 4, 0, 1, 2, 3, (uint32_t)-4, 4, 5, 6, 7});
+    ASSERT_EQ(expected.size(), 148u);
+    const Bytes file = Write({mesh}, kSwapped);
+    EXPECT_EQ(Bytes(file.begin() + 24, file.end()), Record('mesh', expected)) << "no list, corners or edges follow";
+
+    const std::string text = Text(Write({mesh}, kText));
+    for (const char *comment : {"8 # nVertices", "# 7\n", "1 # nFaces", "1 # nContours", "3 # 0\n", "7 # 0 contour\n"})
+        EXPECT_NE(text.find(comment), std::string::npos) << comment << " in\n" << text;
+
+    for (Form form : kForms) {
+        TVgObject read = RoundTrip(mesh, form);
+        ASSERT_NE(read, nullptr) << FormName(form);
+        EXPECT_TRUE(MeshInNumbers(read) == MeshInNumbers(mesh)) << FormName(form);
+        uint32_t contours = 0;
+        TVgMeshIterator it;
+        ZiMesh_GetFaceNumContours(read, ZiMesh_FirstMeshFace(read, &it), &contours);
+        EXPECT_EQ(contours, 2u);
+    }
+}
+
+/* Two faces, the second with two holes, and a face of 40 vertices. */
+TEST_F(MeshRecordTest, HolesFollowTheirFaceAndALongFaceReadsWhole) {
+    TVgObject mesh = Own(ZiMesh_New());
+    std::vector<TVgMeshNode *> v;
+    for (int i = 0; i < 40; ++i)
+        v.push_back(Vertex(mesh, (float)std::cos(i * M_PI / 20) * 10, (float)std::sin(i * M_PI / 20) * 10));
+    auto face = [&](std::vector<int> at) {
+        std::vector<TVgMeshNode *> cycle;
+        for (int i : at) cycle.push_back(v[i]);
+        return ZiMesh_FaceNew(mesh, (uint32_t)cycle.size(), cycle.data(), nullptr);
+    };
+    face({0, 5, 10});
+    TVgMeshNode *second = face({1, 11, 21, 31});
+    ZiMesh_FaceToContour(mesh, second, face({2, 3, 4}));
+    ZiMesh_FaceToContour(mesh, second, face({12, 13, 14}));
+    std::vector<int> all(40);
+    std::iota(all.rbegin(), all.rend(), 0);
+    face(all);
+    const std::string layout = Layout(Write({mesh}, kHost), true);
+    EXPECT_NE(layout.find(",3,2,"), std::string::npos) << "numFaces 3, numContours 2: " << layout;
+    for (Form form : kForms) {
+        TVgObject read = RoundTrip(mesh, form);
+        ASSERT_NE(read, nullptr) << FormName(form);
+        EXPECT_TRUE(MeshInNumbers(read) == MeshInNumbers(mesh)) << FormName(form);
+    }
+}
+
+TEST_F(MeshRecordTest, RandomMeshesWithEveryKindOfSetTravelAndRewriteIdentically) {
+    std::mt19937 rng(26);
+    for (int run = 0; run < 12; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        TVgObject mesh = RandomMesh(rng);
+        const Described shape = MeshInNumbers(mesh);
+        const std::string sets = SetsInNumbers(mesh, Tag);
+        for (Form form : kForms) {
+            const Bytes written = Write({mesh}, form);
+            std::vector<TVgObject> roots = Read(written);
+            ASSERT_EQ(roots.size(), 1u) << FormName(form);
+            TVgObject read = roots[0];
+            ASSERT_TRUE(ZiMesh_CheckRings(read));
+            EXPECT_TRUE(MeshInNumbers(read) == shape) << FormName(form);
+            EXPECT_EQ(SetsInNumbers(read, Tag), sets) << FormName(form);
+            TVgObject meshSet = nullptr, readSet = nullptr;
+            ZiMesh_GetAttributeSet(mesh, &meshSet);
+            ZiMesh_GetAttributeSet(read, &readSet);
+            EXPECT_EQ(readSet != nullptr, meshSet != nullptr);
+            if (readSet && meshSet) {
+                EXPECT_EQ(Tag(readSet), Tag(meshSet));
+            }
+            for (TVgObject s : {meshSet, readSet})
+                if (s) ZiObject_Dispose(s);
+            const Bytes again = Write({read}, form);
+            if (form == kText)
+                EXPECT_EQ(WithoutLabelCounter(again), WithoutLabelCounter(written));
+            else
+                EXPECT_TRUE(again == written) << FormName(form);
+        }
+    }
+}
+
+TEST_F(MeshRecordTest, AnExcludedVertexListPutsItsSetsOnTheVerticesItDoesNotName) {
+    TVgObject mesh = Own(ZiMesh_New());
+    std::vector<TVgMeshNode *> v;
+    for (int i = 0; i < 5; ++i) v.push_back(Vertex(mesh, (float)i, (float)(i % 2)));
+    ZiMesh_FaceNew(mesh, 5, v.data(), nullptr);
+    for (int i : {0, 2, 4}) ZiMesh_SetVertexAttributeSet(mesh, v[i], Set((float)(10 + i)));
+    const std::string layout = Layout(Write({mesh}, kSwapped), true);
+    EXPECT_NE(layout.find("vasl:20=5,1,2,1,3 "), std::string::npos) << layout;
+    TVgObject read = RoundTrip(mesh, kSwapped);
+    ASSERT_NE(read, nullptr);
+    MeshInNumbers(read);
+    EXPECT_EQ(SetsInNumbers(read, Tag), "v0=10 v2=12 v4=14 ");
+}
+
+TEST_F(MeshRecordTest, AnEdgeEntryNamingNoEdgeDropsItsSetAndKeepsTheOthersInStep) {
+    TVgObject mesh = Own(ZiMesh_New());
+    std::vector<TVgMeshNode *> v;
+    for (int i = 0; i < 4; ++i) v.push_back(Vertex(mesh, (float)(i == 1 || i == 2), (float)(i >= 2)));
+    ZiMesh_FaceNew(mesh, 4, v.data(), nullptr);
+    TVgMeshIterator it;
+    int k = 0;
+    for (TVgMeshEdgeRecord *e = ZiMesh_FirstMeshEdge(mesh, &it); e; e = ZiMesh_NextMeshEdge(&it))
+        ZiMesh_SetEdgeAttributeSet(mesh, e, Set((float)++k));
+    MeshInNumbers(mesh);
+    const std::string sets = SetsInNumbers(mesh, Tag);
+    ASSERT_EQ(sets.substr(0, 5), "e0-1=") << sets;
+    Bytes file = Write({mesh}, kSwapped);
+    const size_t edges = DataOf(file, 'edge');
+    ASSERT_NE(edges, 0u);
+    Patch(file, edges + 8, 2); /* the first entry names 0 and 2, a diagonal */
+    std::vector<TVgObject> roots = Read(file);
+    ASSERT_EQ(roots.size(), 1u);
+    MeshInNumbers(roots[0]);
+    EXPECT_EQ(SetsInNumbers(roots[0], Tag), sets.substr(7)) << "the other edges keep their own sets";
+}
+
+/* Each hostile record posts its error; the readers make nothing of a
+ * record they refuse, a mesh whose sub-objects are refused keeps what came
+ * before, and the file reads on. */
+TEST_F(MeshRecordTest, HostileCountsAndNumbersPostTheirErrorsAndTheFileReadsOn) {
+    const Bytes header = Write({}, kSwapped);
+    const Bytes triangle = Triangle() + Words({1, 0, 3, 0, 1, 2});
+    const uint32_t huge = 0x40000000;
+    struct Case {
+        const char *what;
+        Bytes body;
+        int32_t code;
+        const char *text;
+        bool meshRead;
+    };
+    const Case cases[] = {
+        {"vertices", Record('mesh', Words({huge})), kVgErrorReadFailed, "Record too short for its counts", false},
+        {"faces", Record('mesh', Triangle() + Words({huge, 0})), kVgErrorReadFailed, "Record too short for its counts",
+         false},
+        {"contours", Record('mesh', Triangle() + Words({1, 0xFFFFFFFF, 3, 0, 1, 2})), kVgErrorReadFailed,
+         "Record too short for its counts", false},
+        {"a polygon's count", Record('mesh', Triangle() + Words({1, 0, 0x7FFFFFFF, 0, 1, 2})), kVgErrorReadFailed,
+         "Record too short for its counts", false},
+        {"a count with no size", Record('mesh', Triangle() + Words({1, 0, 0x80000000, 0, 1, 2})),
+         kVgErrorInconsistentFileData, "Invalid mesh face", false},
+        {"a face of two", Record('mesh', Triangle() + Words({1, 0, 2, 0, 1, 0})), kVgErrorInconsistentFileData,
+         "Invalid mesh face", false},
+        {"a vertex number past the vertices", Record('mesh', Triangle() + Words({1, 0, 3, 0, 1, 3})),
+         kVgErrorInconsistentFileData, "Mesh face index out of range", false},
+        {"a face past the faces", Record('mesh', Triangle() + Words({1, 1, 3, 0, 1, 2, 3, 2, 1, 0})),
+         kVgErrorInconsistentFileData, "Mesh face index out of range", false},
+        {"a hole before any face", Record('mesh', Triangle() + Words({1, 1, (uint32_t)-3, 0, 1, 2, 3, 0, 2, 1})),
+         kVgErrorInconsistentFileData, "First face in Mesh is a hole", true},
+        {"corners", Container(Record('mesh', triangle), Record('crnr', Words({huge}))), kVgErrorReadFailed,
+         "Record too short for its counts", true},
+        {"a corner's faces", Container(Record('mesh', triangle), Record('crnr', Words({1, 0, huge}))),
+         kVgErrorReadFailed, "Record too short for its counts", true},
+        {"a corner past the vertices", Container(Record('mesh', triangle), Record('crnr', Words({1, 3, 1, 0}))),
+         kVgErrorInconsistentFileData, "Mesh face index out of range", true},
+        {"a corner past the faces", Container(Record('mesh', triangle), Record('crnr', Words({1, 0, 1, 1}))),
+         kVgErrorInconsistentFileData, "Mesh face index out of range", true},
+        {"edges", Container(Record('mesh', triangle), Record('edge', Words({huge}))), kVgErrorReadFailed,
+         "Record too short for its counts", true},
+        {"an edge past the vertices", Container(Record('mesh', triangle), Record('edge', Words({1, 0, 9}))),
+         kVgErrorInconsistentFileData, "Invalid mesh edges data", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<PostRecord> errors;
+        std::vector<TVgObject> roots = ReadThrough(header + c.body + String("next"), &errors);
+        EXPECT_TRUE(Posted(errors, c.code, c.text));
+        ASSERT_EQ(roots.size(), c.meshRead ? 2u : 1u);
+        if (c.meshRead) {
+            EXPECT_TRUE(ZiMesh_CheckRings(roots[0]));
+        }
+        uint32_t length = 0;
+        EXPECT_EQ(VgCString_GetLength(roots.back(), &length), kVgSuccess) << "the file reads on";
+    }
+}
+
+/* Every cut of a file holding every kind of record posts an error, and a
+ * mesh read from a cut or damaged file is sound (the sanitizers catch a
+ * leak or a stray access). */
+TEST_F(MeshRecordTest, CutsAndFlippedBytesPostErrorsAndLeaveSoundMeshesOrNone) {
+    std::mt19937 rng(7);
+    TVgObject mesh = nullptr;
+    for (;;) {
+        mesh = RandomMesh(rng);
+        uint32_t corners = 0;
+        ZiMesh_GetNumCorners(mesh, &corners);
+        const std::string sets = SetsInNumbers(mesh, Tag);
+        if (corners && sets.find("v") != std::string::npos && sets.find("f") != std::string::npos &&
+            sets.find("e") != std::string::npos)
+            break;
+    }
+    for (Form form : {kSwapped, kText}) {
+        const Bytes whole = Write({mesh}, form);
+        size_t end = whole.size();
+        while (std::isspace(whole[end - 1])) --end;
+        for (size_t cut = 0; cut < end; cut += form == kText ? 5 : 1) {
+            std::vector<PostRecord> errors;
+            std::vector<TVgObject> roots = ReadThrough(Bytes(whole.begin(), whole.begin() + (long)cut), &errors);
+            EXPECT_FALSE(errors.empty()) << FormName(form) << " cut at " << cut;
+            DisposeChecked(roots);
+        }
+        for (int flip = 0; flip < 300; ++flip) {
+            Bytes damaged = whole;
+            for (int k = 1 + (int)(rng() % 3); k > 0; --k) damaged[24 + rng() % (damaged.size() - 24)] ^= 1u << (rng() % 8);
+            std::vector<TVgObject> roots = ReadThrough(damaged);
+            DisposeChecked(roots);
+        }
+    }
+}
+
+}  // namespace

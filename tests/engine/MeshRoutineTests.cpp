@@ -1,0 +1,152 @@
+/*
+ * The software engine's mesh routines (slots 20 and 21) against its
+ * one-triangle routines: random meshes of shared vertices drawn both ways
+ * in every layout and depth test give the same pixels and depths, with the
+ * triangles past the submitted count skipped, a second mesh over another
+ * array of the same size, and no memory for the vertex cache; a triangle
+ * routine the engine did not install gets every triangle in order.
+ */
+#include "RasterTestSupport.h"
+
+#include "engine/Manager/Memory.h"
+
+#include <random>
+#include <sstream>
+
+namespace {
+
+class MeshRoutines : public SoftwareTest {};
+
+/* A pool of vertices in and around a width x height rectangle, of every
+ * size from a sliver to a third of the rectangle, colours and depths
+ * sometimes outside 0 to 1, and triangles over neighbouring vertices, so
+ * most vertices are shared; a few index past the pool. */
+struct RandomMesh {
+    std::vector<TKyVertexGouraud> vertices;
+    std::vector<TKyIndexedTriangle> triangles;
+
+    RandomMesh(std::mt19937 &random, int width, int height, int count) {
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (int i = 0; i < count; ++i) {
+            const float reach = i % 3 == 0 ? 0.4f : i % 3 == 1 ? 3.0f : 0.2f * width;
+            const float cx = -4 + unit(random) * (width + 8), cy = -4 + unit(random) * (height + 8);
+            const bool wild = unit(random) < 0.05f;
+            vertices.push_back(TKyVertexGouraud{cx + (unit(random) - 0.5f) * reach, cy + (unit(random) - 0.5f) * reach,
+                                                wild ? unit(random) * 3 - 1 : unit(random), 1.0f,
+                                                wild ? -unit(random) : unit(random), unit(random),
+                                                wild ? 1 + unit(random) : unit(random), 1.0f});
+        }
+        for (uint32_t i = 0; i + 2 < (uint32_t)count; ++i) {
+            const uint32_t b = i + 1 + (uint32_t)(random() % 2), c = b + 1 - (uint32_t)(random() % 3);
+            triangles.push_back({(uint32_t)(random() % 2), {i, b, c < (uint32_t)count ? c : i}});
+        }
+        triangles.push_back({0, {0, 1, (uint32_t)count}});
+        triangles.push_back({1, {(uint32_t)count + 7, 2, 1}});
+    }
+};
+
+void DrawMesh(Canvas &canvas, const RandomMesh &mesh) {
+    CallSlot<TKyDrawSubmitVerticesGouraudMethod>(canvas.Context(), kKyDrawMethodSubmitVerticesGouraud,
+                                                 (uint32_t)mesh.vertices.size(), mesh.vertices.data());
+    CallSlot<TKyDrawTriMeshMethod>(canvas.Context(), kKyDrawMethodDrawTriMeshGouraud,
+                                   (uint32_t)mesh.triangles.size(), mesh.triangles.data());
+}
+
+/* Each triangle of the mesh through the triangle slot, as the manager's
+ * default would. */
+void DrawEach(Canvas &canvas, const RandomMesh &mesh) {
+    const uint32_t count = (uint32_t)mesh.vertices.size();
+    for (const TKyIndexedTriangle &t : mesh.triangles) {
+        const uint32_t *i = t.vertices;
+        if (i[0] >= count || i[1] >= count || i[2] >= count) continue;
+        canvas.Triangle(mesh.vertices[i[0]], mesh.vertices[i[1]], mesh.vertices[i[2]], t.triangleFlags);
+    }
+}
+
+/* The pixels and depths that differ between two canvases of one size, and
+ * the canaries either lost. */
+int Differences(const Canvas &a, const Canvas &b) {
+    int differences = a.CanariesLost() + b.CanariesLost();
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            differences += a.Pixel(x, y) != b.Pixel(x, y);
+            if (a.Private()->zBuffer) differences += a.Depth(x, y) != b.Depth(x, y);
+        }
+    return differences;
+}
+
+TEST_F(MeshRoutines, DrawEveryLayoutAndDepthTestAsTheirTrianglesOneByOne) {
+    struct Case {
+        TKyPixelType type;
+        uint32_t flags;
+        uint32_t zFunction;
+    };
+    const Case cases[] = {
+        {kKyPixelARGB32, kKyContextDeepZ, kKyZFunctionLess},
+        {kKyPixelARGB32, kKyContextDeepZ, kKyZFunctionAlways},
+        {kKyPixelARGB32, 0, kKyZFunctionLess},
+        {kKyPixelARGB32, kKyContextNoZBuffer, kKyZFunctionNone},
+        {kKyPixelRGB24, kKyContextDeepZ, kKyZFunctionLess},
+        {kKyPixelARGB16, 0, kKyZFunctionLess},
+        {kKyPixelRGB16_565, kKyContextNoDither, kKyZFunctionAlways},
+        {kKyPixelIndexed8, 0, kKyZFunctionLess},
+        {kKyPixelARGB32, kKyContextDeepZ, kKyZFunctionNone},
+    };
+    std::mt19937 random(33);
+    for (const Case &c : cases) {
+        const int kWidth = 61, kHeight = 45;
+        Canvas mesh(engine_, c.type, kWidth, kHeight, c.flags), each(engine_, c.type, kWidth, kHeight, c.flags);
+        ASSERT_EQ(mesh.Status(), kKyStatusOK);
+        ASSERT_EQ(each.Status(), kKyStatusOK);
+        for (Canvas *canvas : {&mesh, &each}) {
+            SetInt(canvas->Context(), kKyTagZFunction, c.zFunction);
+            canvas->Start();
+        }
+        /* two meshes of the same size over different arrays: nothing scaled for the first is reused */
+        for (int round = 0; round < 2; ++round) {
+            const RandomMesh m(random, kWidth, kHeight, 900);
+            DrawMesh(mesh, m);
+            DrawEach(each, m);
+        }
+        std::ostringstream what;
+        what << "pixel type " << c.type << ", flags " << c.flags << ", z function " << c.zFunction;
+        EXPECT_EQ(Differences(mesh, each), 0) << what.str();
+    }
+}
+
+TEST_F(MeshRoutines, DrawWithoutMemoryForTheirVertexCache) {
+    const int kWidth = 40, kHeight = 30;
+    Canvas mesh(engine_, kKyPixelARGB32, kWidth, kHeight, kKyContextDeepZ),
+        each(engine_, kKyPixelARGB32, kWidth, kHeight, kKyContextDeepZ);
+    mesh.Start();
+    each.Start();
+    std::mt19937 random(34);
+    const RandomMesh m(random, kWidth, kHeight, 400);
+    KyMgrFailAllocationAfter(1);
+    DrawMesh(mesh, m);
+    KyMgrFailAllocationAfter(0);
+    DrawEach(each, m);
+    EXPECT_EQ(Differences(mesh, each), 0);
+}
+
+std::vector<std::vector<uint32_t>> gDrawn;
+void RecordTriangle(TKyDrawContext *, const TKyVertexGouraud *a, const TKyVertexGouraud *b,
+                    const TKyVertexGouraud *c, uint32_t flags) {
+    gDrawn.push_back({(uint32_t)a->x, (uint32_t)b->x, (uint32_t)c->x, flags});
+}
+
+TEST_F(MeshRoutines, HandATriangleRoutineOfAnotherEveryTriangleInOrder) {
+    Canvas canvas(engine_, kKyPixelARGB32, 8, 8);
+    ASSERT_EQ(KyRegisterDrawMethod(canvas.Context(), kKyDrawMethodDrawTriGouraud,
+                                   reinterpret_cast<TKyDrawMethod>(&RecordTriangle)),
+              kKyStatusOK);
+    const TKyVertexGouraud v[] = {V(0, 0), V(1, 0), V(2, 0), V(3, 0)};
+    const TKyIndexedTriangle triangles[] = {{1, {0, 1, 2}}, {0, {3, 2, 1}}, {0, {0, 1, 4}}, {1, {2, 2, 2}}};
+    gDrawn.clear();
+    CallSlot<TKyDrawSubmitVerticesGouraudMethod>(canvas.Context(), kKyDrawMethodSubmitVerticesGouraud, 4u, v);
+    CallSlot<TKyDrawTriMeshMethod>(canvas.Context(), kKyDrawMethodDrawTriMeshGouraud, 4u, triangles);
+    EXPECT_EQ(gDrawn, (std::vector<std::vector<uint32_t>>{{0, 1, 2, 1}, {3, 2, 1, 0}, {2, 2, 2, 1}}))
+        << "the triangle indexing vertex 4 of 4 is skipped";
+}
+
+}  // namespace
