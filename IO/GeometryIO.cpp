@@ -299,18 +299,17 @@ TVgObject iBox_Read(TVgObject file) {
 
 extern "C" {
 
+/* The points of the vertices as one array; every vertex starts without
+ * an attribute set, those after a failure included. */
+const TVgValueLayout kVertexPoints = ZmValueLayout<TVgVertex3D>(ZcValueType_Float32, 3, 0);
+
 TVgStatus ZiVertices_Read(uint32_t count, TVgVertex3D *vertices, TVgObject file) {
-    for (uint32_t i = 0; i < count; ++i) {
-        vertices[i].attributeSet = NULL;
-        if (ZiPoint3D_Read(&vertices[i].point, file) != kVgSuccess) return kVgFailure;
-    }
-    return kVgSuccess;
+    for (uint32_t i = 0; i < count; ++i) vertices[i].attributeSet = NULL;
+    return ZiValues_Read(vertices, count, &kVertexPoints, file);
 }
 
 TVgStatus ZiVertices_Write(uint32_t count, const TVgVertex3D *vertices, TVgObject file) {
-    for (uint32_t i = 0; i < count; ++i)
-        if (ZiPoint3D_Write(&vertices[i].point, file) != kVgSuccess) return kVgFailure;
-    return kVgSuccess;
+    return ZiValues_Write(vertices, count, &kVertexPoints, file);
 }
 
 TVgXFunctionPointer ZiGeometryIO_MetaHandler(TVgObjectType kind, TVgXMethodType methodType) {

@@ -195,14 +195,43 @@ uint32_t iContours(TVgMeshNode *face) {
     return n;
 }
 
+/* Values gathered from the mesh's lists go out as arrays of this many. */
+enum { kBatch = 64 };
+
+const TVgValueLayout kIndices = ZmValueLayout<uint32_t>(ZcValueType_Uns32, 1, 0);
+
 TVgStatus iContour_Write(TVgMeshRing *contour, bool hole, TVgObject file) {
     uint32_t n = 0;
     ZiMesh_GetContourNumVertices(NULL, contour, &n);
     if (ZiInt32_Write(hole ? -(int32_t)n : (int32_t)n, file) != kVgSuccess) return kVgFailure;
+    uint32_t batch[kBatch], filled = 0;
     TVgMeshIterator it;
-    for (TVgMeshNode *v = ZiMesh_FirstContourVertex(contour, &it); v; v = ZiMesh_NextContourVertex(&it))
-        if (ZiUns32_Write(v->index, file) != kVgSuccess) return kVgFailure;
-    return kVgSuccess;
+    for (TVgMeshNode *v = ZiMesh_FirstContourVertex(contour, &it); v; v = ZiMesh_NextContourVertex(&it)) {
+        batch[filled++] = v->index;
+        if (filled == kBatch && ZiValues_Write(batch, filled, &kIndices, file) != kVgSuccess) return kVgFailure;
+        if (filled == kBatch) filled = 0;
+    }
+    return ZiValues_Write(batch, filled, &kIndices, file);
+}
+
+/* The vertices' points; in text each is followed by its number. */
+TVgStatus iPoints_Write(TVgObject mesh, TVgObject file) {
+    TVgMeshIterator it;
+    if (ZiFile_GetPrivate(file)->primType == ZcFilePrimitivesType_7Bit_Text) {
+        for (TVgMeshNode *v = ZiMesh_FirstMeshVertex(mesh, &it); v; v = ZiMesh_NextMeshVertex(&it))
+            if (ZiPoint3D_Write(&v->point, file) != kVgSuccess || iComment(file, "%ld", v->index) != kVgSuccess)
+                return kVgFailure;
+        return kVgSuccess;
+    }
+    const TVgValueLayout points = ZmFloatLayout<TVgPoint3D>(0);
+    TVgPoint3D batch[kBatch];
+    uint32_t filled = 0;
+    for (TVgMeshNode *v = ZiMesh_FirstMeshVertex(mesh, &it); v; v = ZiMesh_NextMeshVertex(&it)) {
+        batch[filled++] = v->point;
+        if (filled == kBatch && ZiValues_Write(batch, filled, &points, file) != kVgSuccess) return kVgFailure;
+        if (filled == kBatch) filled = 0;
+    }
+    return ZiValues_Write(batch, filled, &points, file);
 }
 
 TVgStatus iMesh_Write(const void *data, TVgObject file) {
@@ -214,9 +243,7 @@ TVgStatus iMesh_Write(const void *data, TVgObject file) {
     for (TVgMeshNode *f = ZiMesh_FirstMeshFace(mesh, &it); f; f = ZiMesh_NextMeshFace(&it)) holes += iContours(f) - 1;
     if (ZiUns32_Write(m->numVertices, file) != kVgSuccess || ZiComment_Write("nVertices", file) != kVgSuccess)
         return kVgFailure;
-    for (TVgMeshNode *v = ZiMesh_FirstMeshVertex(mesh, &it); v; v = ZiMesh_NextMeshVertex(&it))
-        if (ZiPoint3D_Write(&v->point, file) != kVgSuccess || iComment(file, "%ld", v->index) != kVgSuccess)
-            return kVgFailure;
+    if (iPoints_Write(mesh, file) != kVgSuccess) return kVgFailure;
     if (ZiUns32_Write(m->numFaces, file) != kVgSuccess || ZiComment_Write("nFaces", file) != kVgSuccess ||
         ZiUns32_Write(holes, file) != kVgSuccess || ZiComment_Write("nContours", file) != kVgSuccess)
         return kVgFailure;

@@ -29,30 +29,43 @@ namespace {
 const char *const kDegenerateCurve = "Degenerate NURB Curve";
 const char *const kBadPatch = "Reading NURB Patch";
 
-TVgStatus iPoints_Write(const TVgRationalPoint4D *points, uint64_t count, TVgObject file) {
-    for (uint64_t i = 0; i < count; ++i)
-        if (ZiRationalPoint4D_Write(&points[i], file) != kVgSuccess || ZiNewLine_Write(file) != kVgSuccess)
+/* Control points one a line, knots on one line, as arrays; a count past
+ * what one call takes goes in pieces of whole elements. */
+const TVgValueLayout kPoints = ZmFloatLayout<TVgRationalPoint4D>(1);
+const TVgValueLayout kKnots = ZmFloatLayout<float>(0);
+constexpr uint64_t kPiece = 1u << 30;
+
+template <typename T>
+TVgStatus iArray_Write(const T *values, uint64_t count, const TVgValueLayout &layout, TVgObject file) {
+    for (uint64_t done = 0; done < count; done += kPiece)
+        if (ZiValues_Write(values + done, (uint32_t)(count - done < kPiece ? count - done : kPiece), &layout, file) !=
+            kVgSuccess)
             return kVgFailure;
     return kVgSuccess;
 }
 
-TVgStatus iKnots_Write(const float *knots, uint64_t count, TVgObject file) {
-    for (uint64_t i = 0; i < count; ++i)
-        if (ZiFloat32_Write(knots[i], file) != kVgSuccess) return kVgFailure;
+template <typename T>
+TVgStatus iArray_Read(T *values, uint64_t count, const TVgValueLayout &layout, TVgObject file) {
+    for (uint64_t done = 0; done < count; done += kPiece)
+        if (ZiValues_Read(values + done, (uint32_t)(count - done < kPiece ? count - done : kPiece), &layout, file) !=
+            kVgSuccess)
+            return kVgFailure;
     return kVgSuccess;
+}
+
+TVgStatus iPoints_Write(const TVgRationalPoint4D *points, uint64_t count, TVgObject file) {
+    return iArray_Write(points, count, kPoints, file);
+}
+
+TVgStatus iKnots_Write(const float *knots, uint64_t count, TVgObject file) {
+    return iArray_Write(knots, count, kKnots, file);
 }
 
 TVgStatus iPoints_Read(TVgRationalPoint4D *points, uint64_t count, TVgObject file) {
-    for (uint64_t i = 0; i < count; ++i)
-        if (ZiRationalPoint4D_Read(&points[i], file) != kVgSuccess) return kVgFailure;
-    return kVgSuccess;
+    return iArray_Read(points, count, kPoints, file);
 }
 
-TVgStatus iKnots_Read(float *knots, uint64_t count, TVgObject file) {
-    for (uint64_t i = 0; i < count; ++i)
-        if (ZiFloat32_Read(&knots[i], file) != kVgSuccess) return kVgFailure;
-    return kVgSuccess;
-}
+TVgStatus iKnots_Read(float *knots, uint64_t count, TVgObject file) { return iArray_Read(knots, count, kKnots, file); }
 
 /* A record's size, or 0 when it is past what a record can declare. */
 uint32_t iDeclared(uint64_t size) {

@@ -22,6 +22,14 @@ namespace {
 
 enum : uint32_t { kEdgeFlagLabels = 0x10014 };
 
+/* Edges as arrays of their four indices, one edge a line; triangles as
+ * arrays of their three indices and edge mask in binary, where the mask is
+ * a plain 4-byte value (text gives it its labels). */
+const TVgValueLayout kEdges = ZmValueLayout<TVgPolyhedronEdgeData>(ZcValueType_Uns32, 4, 1);
+const TVgValueLayout kTriangles = ZmValueLayout<TVgPolyhedronTriangleData>(ZcValueType_Uns32, 4, 1);
+
+bool iText(TVgObject file) { return ZiFile_GetPrivate(file)->primType == ZcFilePrimitivesType_7Bit_Text; }
+
 TVgStatus iPolyhedron_Traverse(TVgObject, const void *data, TVgObject view) {
     const TVgPolyhedronData *d = (const TVgPolyhedronData *)data;
     uint64_t size = 12 + 12 * (uint64_t)d->numVertices + 16 * (uint64_t)d->numEdges + 16 * (uint64_t)d->numTriangles;
@@ -45,14 +53,8 @@ TVgStatus iPolyhedron_Write(const void *data, TVgObject file) {
         ZiComment_Write("numVertices numEdges numTriangles", file) != kVgSuccess ||
         ZiVertices_Write(d->numVertices, d->vertices, file) != kVgSuccess || ZiNewLine_Write(file) != kVgSuccess)
         return kVgFailure;
-    for (uint32_t i = 0; i < d->numEdges; ++i) {
-        const TVgPolyhedronEdgeData &e = d->edges[i];
-        if (ZiUns32_Write(e.vertexIndices[0], file) != kVgSuccess ||
-            ZiUns32_Write(e.vertexIndices[1], file) != kVgSuccess ||
-            ZiUns32_Write(e.triangleIndices[0], file) != kVgSuccess ||
-            ZiUns32_Write(e.triangleIndices[1], file) != kVgSuccess || ZiNewLine_Write(file) != kVgSuccess)
-            return kVgFailure;
-    }
+    if (ZiValues_Write(d->edges, d->numEdges, &kEdges, file) != kVgSuccess) return kVgFailure;
+    if (!iText(file)) return ZiValues_Write(d->triangles, d->numTriangles, &kTriangles, file);
     for (uint32_t i = 0; i < d->numTriangles; ++i) {
         const TVgPolyhedronTriangleData &t = d->triangles[i];
         for (uint32_t index : t.vertexIndices)
@@ -88,19 +90,16 @@ bool iIndices_Fit(const TVgPolyhedronData &d) {
 
 TVgStatus iRecord_Read(TVgPolyhedronData *d, TVgObject file) {
     if (ZiVertices_Read(d->numVertices, d->vertices, file) != kVgSuccess) return kVgFailure;
-    for (uint32_t i = 0; i < d->numEdges; ++i) {
-        TVgPolyhedronEdgeData &e = d->edges[i];
-        if (ZiUns32_Read(&e.vertexIndices[0], file) != kVgSuccess ||
-            ZiUns32_Read(&e.vertexIndices[1], file) != kVgSuccess ||
-            ZiUns32_Read(&e.triangleIndices[0], file) != kVgSuccess ||
-            ZiUns32_Read(&e.triangleIndices[1], file) != kVgSuccess)
-            return kVgFailure;
-    }
-    for (uint32_t i = 0; i < d->numTriangles; ++i) {
-        TVgPolyhedronTriangleData &t = d->triangles[i];
-        for (uint32_t &index : t.vertexIndices)
-            if (ZiUns32_Read(&index, file) != kVgSuccess) return kVgFailure;
-        if (ZiEnum_Read(kEdgeFlagLabels, &t.edgeFlag, file) != kVgSuccess) return kVgFailure;
+    if (ZiValues_Read(d->edges, d->numEdges, &kEdges, file) != kVgSuccess) return kVgFailure;
+    if (!iText(file)) {
+        if (ZiValues_Read(d->triangles, d->numTriangles, &kTriangles, file) != kVgSuccess) return kVgFailure;
+    } else {
+        for (uint32_t i = 0; i < d->numTriangles; ++i) {
+            TVgPolyhedronTriangleData &t = d->triangles[i];
+            for (uint32_t &index : t.vertexIndices)
+                if (ZiUns32_Read(&index, file) != kVgSuccess) return kVgFailure;
+            if (ZiEnum_Read(kEdgeFlagLabels, &t.edgeFlag, file) != kVgSuccess) return kVgFailure;
+        }
     }
     if (!iIndices_Fit(*d)) return kVgFailure;
     return ZiPolyhedronData_Validate(d) ? kVgSuccess : kVgFailure;

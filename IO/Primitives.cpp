@@ -50,15 +50,22 @@ struct TBits<8> {
     using type = uint64_t;
 };
 
-/* A value of 2, 4 or 8 bytes in either binary form. */
+/* A value of 2, 4 or 8 bytes in either binary form. The bytes land in the
+ * value as the storage moves them, so a value the data ends inside holds
+ * those of its bytes that were there, as a block of values read at once
+ * does. */
 template <typename T>
 TVgStatus iBinary_Read(TVgFilePrivate *f, T *value) {
     using Bits = typename TBits<sizeof(T)>::type;
-    Bits bits;
-    if (ZiFilePrimitives_ReadBytes(f, &bits, sizeof bits) != kVgSuccess) return kVgFailure;
-    if constexpr (sizeof(T) > 1)
-        if (iSwapped(f)) bits = iSwap(bits);
-    memcpy(value, &bits, sizeof bits);
+    if (ZiFilePrimitives_ReadBytes(f, value, sizeof(T)) != kVgSuccess) return kVgFailure;
+    if constexpr (sizeof(T) > 1) {
+        if (iSwapped(f)) {
+            Bits bits;
+            memcpy(&bits, value, sizeof bits);
+            bits = iSwap(bits);
+            memcpy(value, &bits, sizeof bits);
+        }
+    }
     return kVgSuccess;
 }
 

@@ -109,11 +109,54 @@ TVgStatus ZiTangent2D_Write(const TVgTangent2D *value, TVgObject file);
 TVgStatus ZiTangent3D_Read(TVgTangent3D *value, TVgObject file);
 TVgStatus ZiTangent3D_Write(const TVgTangent3D *value, TVgObject file);
 
+/* Arrays of 4-byte values -------------------------------------------------------------------- */
+
+enum { ZcValueType_Uns32 = 1, ZcValueType_Int32 = 2, ZcValueType_Float32 = 3 };
+
+/* How the elements of an array lie in memory and in a text file: each is
+ * `perElement` values of one type side by side, `stride` bytes after the
+ * one before; in text a line break follows every `perLine` elements and
+ * the last one (none when 0). */
+typedef struct TVgValueLayout {
+    uint32_t type;
+    uint32_t perElement;
+    uint32_t stride;
+    uint32_t perLine;
+} TVgValueLayout;
+
+/* The elements' values in one call, with what reading or writing them one
+ * by one with ZiUns32_, ZiInt32_ or ZiFloat32_Read or _Write (and
+ * ZiNewLine_Write where the layout breaks a line) would give: the same
+ * values and bytes, the same budget charged, the same storage position and
+ * posts, and a failure at the same value. In binary they move in blocks,
+ * through the storage's buffer or, a bufferful and more, straight between
+ * the class stream and the elements when these lie side by side, and are
+ * reversed in place for the other byte order. */
+TVgStatus ZiValues_Read(void *elements, uint32_t count, const TVgValueLayout *layout, TVgObject file);
+TVgStatus ZiValues_Write(const void *elements, uint32_t count, const TVgValueLayout *layout, TVgObject file);
+
+/* Each 4-byte (2-byte) value's bytes reversed in place. */
+void ZiSwap32_InPlace(void *values, uint64_t count);
+void ZiSwap16_InPlace(void *values, uint64_t count);
+
 /* The image is the library's own (ZiBitmap_Empty frees it). */
 TVgStatus ZiBitmap_Read(TVgBitmap *bitmap, TVgObject file);
 TVgStatus ZiBitmap_Write(const TVgBitmap *bitmap, TVgObject file);
 
 #ifdef __cplusplus
+}
+
+/* The layout of an array of records whose first `perElement` 4-byte
+ * fields are the values (a point and its attribute set, say). */
+template <typename T>
+constexpr TVgValueLayout ZmValueLayout(uint32_t type, uint32_t perElement, uint32_t perLine) {
+    return TVgValueLayout{type, perElement, (uint32_t)sizeof(T), perLine};
+}
+/* The layout of an array of records made of floats only. */
+template <typename T>
+constexpr TVgValueLayout ZmFloatLayout(uint32_t perLine) {
+    static_assert(sizeof(T) % 4 == 0, "a record of floats");
+    return ZmValueLayout<T>(ZcValueType_Float32, (uint32_t)(sizeof(T) / 4), perLine);
 }
 #endif
 

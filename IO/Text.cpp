@@ -26,8 +26,22 @@ uint8_t gEscape[256];
 
 const char kDigits[] = "0123456789ABCDEF";
 
-inline bool iIsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+constexpr bool iIsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 inline bool iIsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+/* What ends a number token: white space (taken with it), a comment or a
+ * parenthesis (left for what follows), and the 0 byte no text holds. */
+constexpr bool iEndsToken(uint8_t c) { return iIsSpace(c) || c == '#' || c == '(' || c == ')' || c == 0; }
+
+/* The same two classes as a table, for the scans on the buffer. */
+enum : uint8_t { kSpace = 1, kTokenEnd = 2 };
+struct TCharClasses {
+    uint8_t of[256];
+    constexpr TCharClasses() : of() {
+        for (int c = 0; c < 256; ++c)
+            of[c] = (uint8_t)((iIsSpace((uint8_t)c) ? kSpace : 0) | (iEndsToken((uint8_t)c) ? kTokenEnd : 0));
+    }
+};
+constexpr TCharClasses kClasses;
 inline bool iIsHex(uint8_t c) { return iIsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 inline uint8_t iHexValue(uint8_t c) { return iIsDigit(c) ? c - '0' : (uint8_t)((c | 0x20) - 87); }
 
@@ -70,13 +84,13 @@ uint8_t iSkipWhiteSpace(TVgFilePrivate *f) {
 /* A float in the C library's "%f" syntax (sign, decimal or hexadecimal
  * digits, inf, nan), converted locale-free. False when nothing converts. */
 template <typename T>
-bool iParseFloat(const char *token, T *out) {
-    const char *s = token, *end = token + strlen(token);
+bool iParseFloat(const char *token, const char *end, T *out) {
+    const char *s = token;
     bool negative = false;
-    if (*s == '+' || *s == '-') negative = *s++ == '-';
+    if (s < end && (*s == '+' || *s == '-')) negative = *s++ == '-';
     T value = 0;
     std::from_chars_result r;
-    if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    if (end - s >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
         r = std::from_chars(s + 2, end, value, std::chars_format::hex);
         if (r.ptr == s + 2) r = std::from_chars(s, s + 1, value); /* "0x" alone is 0 */
     } else {
@@ -96,21 +110,47 @@ bool iParseFloat(const char *token, T *out) {
 
 /* The common token, an optional '-' and up to 18 digits, converted as
  * sscanf would, without its cost; anything else is left to sscanf. */
-bool iShortInteger(const char *token, int64_t *value) {
-    const char *s = token + (*token == '-');
-    size_t digits = 0;
-    while (iIsDigit((uint8_t)s[digits])) ++digits;
-    if (digits == 0 || digits > 18 || s[digits] != '\0') return false;
+bool iShortInteger(const char *token, const char *end, int64_t *value) {
+    const bool negative = token < end && *token == '-';
+    const char *s = token + negative;
+    const size_t digits = (size_t)(end - s);
+    if (digits == 0 || digits > 18) return false;
     int64_t v = 0;
-    for (size_t i = 0; i < digits; ++i) v = v * 10 + (s[i] - '0');
-    *value = *token == '-' ? -v : v;
+    for (size_t i = 0; i < digits; ++i) {
+        if (!iIsDigit((uint8_t)s[i])) return false;
+        v = v * 10 + (s[i] - '0');
+    }
+    *value = negative ? -v : v;
     return true;
+}
+
+/* A 4-byte value from a token that iShortInteger takes, or any float
+ * token, as the primitive's format converts it; false where only sscanf
+ * can tell (an integer token of another shape). */
+bool iQuickValue(uint32_t type, const char *token, const char *end, void *value) {
+    int64_t quick = 0;
+    switch (type) {
+        case ZcValueType_Uns32:
+            if (!iShortInteger(token, end, &quick)) return false;
+            *(uint32_t *)value = (uint32_t)(uint64_t)quick;
+            return true;
+        case ZcValueType_Int32:
+            if (!iShortInteger(token, end, &quick)) return false;
+            *(int32_t *)value = (int32_t)(uint32_t)(uint64_t)quick;
+            return true;
+        default: return iParseFloat(token, end, (float *)value);
+    }
+}
+
+const char *iValueFormat(uint32_t type) {
+    return type == ZcValueType_Uns32 ? "%lu" : type == ZcValueType_Int32 ? "%ld" : "%f";
 }
 
 bool iConvert(const char *token, const char *format, void *destination) {
     int64_t quick = 0;
+    const char *end = token + strlen(token);
     if (format[0] == '%' && (format[1] == 'h' || (format[1] == 'l' && format[2] != 'f')) &&
-        iShortInteger(token, &quick)) {
+        iShortInteger(token, end, &quick)) {
         switch (format[2]) {
             case 'u':
                 if (format[1] == 'h')
@@ -141,8 +181,8 @@ bool iConvert(const char *token, const char *format, void *destination) {
         *(int32_t *)destination = (int32_t)(uint32_t)(unsigned long)wide;
         return true;
     }
-    if (strcmp(format, "%f") == 0) return iParseFloat(token, (float *)destination);
-    if (strcmp(format, "%lf") == 0) return iParseFloat(token, (double *)destination);
+    if (strcmp(format, "%f") == 0) return iParseFloat(token, end, (float *)destination);
+    if (strcmp(format, "%lf") == 0) return iParseFloat(token, end, (double *)destination);
     if (strcmp(format, "%s") == 0) {
         strcpy((char *)destination, token);
         return true;
@@ -163,6 +203,137 @@ void iPostTooLong(const char *token, const char *format) {
 void iPostLabel(uint32_t labelType, const char *token) {
     ZmError_Post(kVgErrorTextSyntax,
                  ZiError_FormatString("No label \"%s\" in label type %lu", token, (unsigned long)labelType));
+}
+
+/* Powers of ten from 1e-32 to 1e55, each as a 64-bit mantissa (top bit
+ * set, rounded to nearest) times a power of two. */
+struct TPowerOfTen {
+    uint64_t mantissa;
+    int exponent;
+};
+const TPowerOfTen kPowersOfTen[] = {
+    {0xCFB11EAD453994BAULL, -170}, {0x81CEB32C4B43FCF5ULL, -166}, {0xA2425FF75E14FC32ULL, -163},
+    {0xCAD2F7F5359A3B3EULL, -160}, {0xFD87B5F28300CA0EULL, -157}, {0x9E74D1B791E07E48ULL, -153},
+    {0xC612062576589DDBULL, -150}, {0xF79687AED3EEC551ULL, -147}, {0x9ABE14CD44753B53ULL, -143},
+    {0xC16D9A0095928A27ULL, -140}, {0xF1C90080BAF72CB1ULL, -137}, {0x971DA05074DA7BEFULL, -133},
+    {0xBCE5086492111AEBULL, -130}, {0xEC1E4A7DB69561A5ULL, -127}, {0x9392EE8E921D5D07ULL, -123},
+    {0xB877AA3236A4B449ULL, -120}, {0xE69594BEC44DE15BULL, -117}, {0x901D7CF73AB0ACD9ULL, -113},
+    {0xB424DC35095CD80FULL, -110}, {0xE12E13424BB40E13ULL, -107}, {0x8CBCCC096F5088CCULL, -103},
+    {0xAFEBFF0BCB24AAFFULL, -100}, {0xDBE6FECEBDEDD5BFULL, -97},  {0x89705F4136B4A597ULL, -93},
+    {0xABCC77118461CEFDULL, -90},  {0xD6BF94D5E57A42BCULL, -87},  {0x8637BD05AF6C69B6ULL, -83},
+    {0xA7C5AC471B478423ULL, -80},  {0xD1B71758E219652CULL, -77},  {0x83126E978D4FDF3BULL, -73},
+    {0xA3D70A3D70A3D70AULL, -70},  {0xCCCCCCCCCCCCCCCDULL, -67},  {0x8000000000000000ULL, -63},
+    {0xA000000000000000ULL, -60},  {0xC800000000000000ULL, -57},  {0xFA00000000000000ULL, -54},
+    {0x9C40000000000000ULL, -50},  {0xC350000000000000ULL, -47},  {0xF424000000000000ULL, -44},
+    {0x9896800000000000ULL, -40},  {0xBEBC200000000000ULL, -37},  {0xEE6B280000000000ULL, -34},
+    {0x9502F90000000000ULL, -30},  {0xBA43B74000000000ULL, -27},  {0xE8D4A51000000000ULL, -24},
+    {0x9184E72A00000000ULL, -20},  {0xB5E620F480000000ULL, -17},  {0xE35FA931A0000000ULL, -14},
+    {0x8E1BC9BF04000000ULL, -10},  {0xB1A2BC2EC5000000ULL, -7},   {0xDE0B6B3A76400000ULL, -4},
+    {0x8AC7230489E80000ULL, 0},    {0xAD78EBC5AC620000ULL, 3},    {0xD8D726B7177A8000ULL, 6},
+    {0x878678326EAC9000ULL, 10},   {0xA968163F0A57B400ULL, 13},   {0xD3C21BCECCEDA100ULL, 16},
+    {0x84595161401484A0ULL, 20},   {0xA56FA5B99019A5C8ULL, 23},   {0xCECB8F27F4200F3AULL, 26},
+    {0x813F3978F8940984ULL, 30},   {0xA18F07D736B90BE5ULL, 33},   {0xC9F2C9CD04674EDFULL, 36},
+    {0xFC6F7C4045812296ULL, 39},   {0x9DC5ADA82B70B59EULL, 43},   {0xC5371912364CE305ULL, 46},
+    {0xF684DF56C3E01BC7ULL, 49},   {0x9A130B963A6C115CULL, 53},   {0xC097CE7BC90715B3ULL, 56},
+    {0xF0BDC21ABB48DB20ULL, 59},   {0x96769950B50D88F4ULL, 63},   {0xBC143FA4E250EB31ULL, 66},
+    {0xEB194F8E1AE525FDULL, 69},   {0x92EFD1B8D0CF37BEULL, 73},   {0xB7ABC627050305AEULL, 76},
+    {0xE596B7B0C643C719ULL, 79},   {0x8F7E32CE7BEA5C70ULL, 83},   {0xB35DBF821AE4F38CULL, 86},
+    {0xE0352F62A19E306FULL, 89},   {0x8C213D9DA502DE45ULL, 93},   {0xAF298D050E4395D7ULL, 96},
+    {0xDAF3F04651D47B4CULL, 99},   {0x88D8762BF324CD10ULL, 103},  {0xAB0E93B6EFEE0054ULL, 106},
+    {0xD5D238A4ABE98068ULL, 109},  {0x85A36366EB71F041ULL, 113},  {0xA70C3C40A64E6C52ULL, 116},
+    {0xD0CF4B50CFE20766ULL, 119}};
+constexpr int kLowestPower = -32;
+
+const char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+/* A float as "%.9g" of it as a double gives it, without the cost of the
+ * general conversion. The float's integer mantissa times the 64-bit
+ * mantissa of a power of ten gives the value scaled to nine digits, off by
+ * less than 2^-40 of a unit at the ninth digit, which decides its rounding
+ * except within that much of a halfway point; there, as for infinities and
+ * NaNs, the general conversion is asked. */
+char *iFormatFloat9(char *out, char *last, float value) {
+    uint32_t bits;
+    memcpy(&bits, &value, sizeof bits);
+    const uint32_t biased = (bits >> 23) & 0xFF;
+    if (biased == 0xFF) return std::to_chars(out, last, (double)value, std::chars_format::general, 9).ptr;
+    char *const start = out;
+    if (bits >> 31) *out++ = '-';
+    /* value = m * 2^e */
+    const uint64_t m = biased ? (bits & 0x7FFFFFu) | 0x800000u : bits & 0x7FFFFFu;
+    const int e = biased ? (int)biased - 150 : -149;
+    if (m == 0) {
+        *out++ = '0';
+        return out;
+    }
+    const int length = 64 - __builtin_clzll(m);
+    /* floor(log10 of the value) or one less: floor(log10 of its power of
+     * two), which this product gives exactly for every float */
+    int exponent = ((e + length - 1) * 78913) >> 18;
+    unsigned __int128 product;
+    int shift;
+    uint64_t whole;
+    for (int pass = 0;; ++pass) {
+        const TPowerOfTen &p = kPowersOfTen[8 - exponent - kLowestPower];
+        product = (unsigned __int128)m * p.mantissa;
+        shift = -(e + p.exponent);
+        whole = (uint64_t)(product >> shift);
+        /* a value at a power of ten may come out just under it in the
+         * second pass; it rounds up to it */
+        if (pass > 0 || whole < 1000000000u) break;
+        ++exponent;
+    }
+    const unsigned __int128 half = (unsigned __int128)1 << (shift - 1);
+    const unsigned __int128 fraction = product & (((unsigned __int128)1 << shift) - 1);
+    uint32_t digits = (uint32_t)whole;
+    if (8 - exponent >= 0 && 8 - exponent <= 27) {
+        /* 10^0 to 10^27 are exact in 64 bits, and so is the product: a
+         * halfway value goes to the even digit, as printf takes it */
+        digits += fraction > half || (fraction == half && (digits & 1)) ? 1 : 0;
+    } else {
+        const unsigned __int128 distance = fraction > half ? fraction - half : half - fraction;
+        if (distance <= ((unsigned __int128)m << 2))
+            return std::to_chars(start, last, (double)value, std::chars_format::general, 9).ptr;
+        digits += fraction > half ? 1 : 0;
+    }
+    if (digits >= 1000000000u) {
+        digits = 100000000u;
+        ++exponent;
+    }
+    /* the nine digits, two at a time, and the trailing zeros %g drops;
+     * pieces are copied in fixed sizes (the token's buffer has room) */
+    char d[18];
+    d[0] = (char)('0' + digits / 100000000u);
+    digits %= 100000000u;
+    for (int i = 7; i >= 1; i -= 2, digits /= 100) memcpy(d + i, kDigitPairs + 2 * (digits % 100), 2);
+    memset(d + 9, '0', 9);
+    int kept = 9;
+    while (kept > 1 && d[kept - 1] == '0') --kept;
+    if (exponent < -4 || exponent >= 9) {
+        out[0] = d[0];
+        out[1] = '.';
+        memcpy(out + 2, d + 1, 8);
+        out += kept > 1 ? kept + 1 : 1;
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        memcpy(out, kDigitPairs + 2 * (exponent < 0 ? -exponent : exponent), 2);
+        return out + 2;
+    }
+    if (exponent < 0) {
+        memcpy(out, "0.000", 5);
+        out += 1 - exponent;
+        memcpy(out, d, 9);
+        return out + kept;
+    }
+    const int integral = exponent + 1;
+    memcpy(out, d, 9);
+    if (kept <= integral) return out + integral;
+    out[integral] = '.';
+    memcpy(out + integral + 1, d + integral, 8);
+    return out + kept + 1;
 }
 
 TVgStatus iWriteToken(TVgFilePrivate *f, char *buffer, char *end) {
@@ -230,6 +401,26 @@ TVgStatus ZiText_ScanToken(TVgObject file, const char *format, void *destination
         return kVgFailure;
     }
     return kVgSuccess;
+}
+
+/* A token wholly inside the storage's buffer is taken from there with the
+ * conversion the token scan would make; any other (at the buffer's edge,
+ * after a comment, one that only sscanf converts, one that does not
+ * convert) goes the way of ZiText_ScanToken, which also posts. */
+TVgStatus ZiText_ScanValue(TVgFilePrivate *f, TVgObject file, uint32_t type, void *value) {
+    TVgStoragePrivate *s = f->storagePrivate;
+    if (s && (s->storageMode & ZcStorageMode_Reading)) {
+        const uint8_t *p = s->b_cur, *end = s->b_end;
+        while (p < end && (kClasses.of[*p] & kSpace)) ++p;
+        const uint8_t *token = p;
+        while (p < end && !(kClasses.of[*p] & kTokenEnd)) ++p;
+        if (p < end && p > token && p - token <= ZcTextTokenMaximum && *p != 0 &&
+            iQuickValue(type, (const char *)token, (const char *)p, value)) {
+            s->b_cur = (uint8_t *)p + (kClasses.of[*p] & kSpace);
+            return kVgSuccess;
+        }
+    }
+    return ZiText_ScanToken(file, iValueFormat(type), value);
 }
 
 TVgStatus ZiText_ScanClassName(TVgObject file, const char *format, char *destination) {
@@ -566,7 +757,10 @@ TVgStatus ZiText_Printf(TVgObject file, const char *format, ...) {
 
 TVgStatus ZiNewLine_Write(TVgObject file) {
     TVgFilePrivate *f = iFile(file);
-    if (f == NULL) return kVgFailure;
+    return f ? ZiText_NewLine(f) : (TVgStatus)kVgFailure;
+}
+
+TVgStatus ZiText_NewLine(TVgFilePrivate *f) {
     if (f->primType != ZcFilePrimitivesType_7Bit_Text || f->atLineStart) return kVgSuccess;
     char line[258];
     uint32_t n = 0;
@@ -614,21 +808,32 @@ TVgStatus ZiText_WriteRightParen(TVgObject file) {
 }
 
 TVgStatus ZiText_WriteUnsigned(TVgFilePrivate *f, uint32_t value) {
-    char buffer[16];
-    return iWriteToken(f, buffer, std::to_chars(buffer, buffer + sizeof buffer - 1, value).ptr);
+    char buffer[ZcTextValueMaximum];
+    return ZiText_WriteBytes(f, buffer, (uint32_t)(ZiText_FormatValue(ZcValueType_Uns32, &value, buffer) - buffer));
 }
 
 TVgStatus ZiText_WriteSigned(TVgFilePrivate *f, int32_t value) {
-    char buffer[16];
-    return iWriteToken(f, buffer, std::to_chars(buffer, buffer + sizeof buffer - 1, value).ptr);
+    char buffer[ZcTextValueMaximum];
+    return ZiText_WriteBytes(f, buffer, (uint32_t)(ZiText_FormatValue(ZcValueType_Int32, &value, buffer) - buffer));
 }
 
-/* "%.9g" of the value as a double, in the C locale: nine digits tell every
- * float32 apart, so a value read back is the value written. */
 TVgStatus ZiText_WriteFloat32(TVgFilePrivate *f, float value) {
-    char buffer[40];
-    return iWriteToken(
-        f, buffer, std::to_chars(buffer, buffer + sizeof buffer - 1, (double)value, std::chars_format::general, 9).ptr);
+    char buffer[ZcTextValueMaximum];
+    return ZiText_WriteBytes(f, buffer, (uint32_t)(ZiText_FormatValue(ZcValueType_Float32, &value, buffer) - buffer));
+}
+
+/* Floats as "%.9g" of the value as a double, in the C locale: nine digits
+ * tell every float32 apart, so a value read back is the value written. */
+char *ZiText_FormatValue(uint32_t type, const void *value, char *buffer) {
+    char *const last = buffer + ZcTextValueMaximum - 1;
+    char *end;
+    switch (type) {
+        case ZcValueType_Uns32: end = std::to_chars(buffer, last, *(const uint32_t *)value).ptr; break;
+        case ZcValueType_Int32: end = std::to_chars(buffer, last, *(const int32_t *)value).ptr; break;
+        default: end = iFormatFloat9(buffer, last, *(const float *)value); break;
+    }
+    *end++ = ' ';
+    return end;
 }
 
 /* "%.17lg". */

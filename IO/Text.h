@@ -32,6 +32,10 @@ TVgBoolean ZiText_IsMoreData(TVgObject file);
 TVgStatus ZiText_ReadRightParen(TVgObject file);
 TVgStatus ZiText_SkipToMatchingParen(TVgObject file);
 
+/* One number token of a 4-byte value of the type (ZcValueType_...), as the
+ * value's read primitive scans it after its charge. */
+TVgStatus ZiText_ScanValue(TVgFilePrivate *f, TVgObject file, uint32_t type, void *value);
+
 TVgStatus ZiString_ReadText(char *data, uint32_t *length, TVgObject file);
 /* The body of an unknown object up to its matching ')', counted (no
  * destination) or copied with its terminator. */
@@ -49,6 +53,7 @@ TVgStatus ZiText_Printf(TVgObject file, const char *format, ...) __attribute__((
 /* Writes the bytes as they stand and clears the line-start mark. */
 TVgStatus ZiText_WriteBytes(TVgFilePrivate *f, const char *bytes, uint32_t count);
 TVgStatus ZiNewLine_Write(TVgObject file);
+TVgStatus ZiText_NewLine(TVgFilePrivate *f);
 TVgStatus ZiComment_Write(const char *text, TVgObject file);
 TVgStatus ZiText_WriteLeftParen(uint32_t size, TVgObject file);
 TVgStatus ZiText_WriteRightParen(TVgObject file);
@@ -56,6 +61,10 @@ void ZiText_IndentMore(TVgObject file);
 void ZiText_IndentLess(TVgObject file);
 
 /* Number tokens, each followed by one blank. */
+enum { ZcTextValueMaximum = 40 };
+/* The token of a 4-byte value of the type and its blank, in a buffer of
+ * ZcTextValueMaximum bytes; answers the end. */
+char *ZiText_FormatValue(uint32_t type, const void *value, char *buffer);
 TVgStatus ZiText_WriteUnsigned(TVgFilePrivate *f, uint32_t value);
 TVgStatus ZiText_WriteSigned(TVgFilePrivate *f, int32_t value);
 TVgStatus ZiText_WriteFloat32(TVgFilePrivate *f, float value);

@@ -41,23 +41,10 @@ static_assert(std::endian::native == std::endian::little, "pixels are read into 
 
 /* Big-endian pixels into the host's order, in `count` units of a row. */
 void iSwapRow(uint8_t *row, uint32_t pixelType, uint32_t count) {
-    if (pixelType <= kVgPixelTypeARGB32) {
-        for (uint32_t i = 0; i < count; ++i) {
-            uint8_t *p = row + 4 * i;
-            uint8_t a = p[0], b = p[1];
-            p[0] = p[3];
-            p[1] = p[2];
-            p[2] = b;
-            p[3] = a;
-        }
-    } else if (pixelType <= kVgPixelTypeARGB16) {
-        for (uint32_t i = 0; i < count; ++i) {
-            uint8_t *p = row + 2 * i;
-            uint8_t a = p[0];
-            p[0] = p[1];
-            p[1] = a;
-        }
-    }
+    if (pixelType <= kVgPixelTypeARGB32)
+        ZiSwap32_InPlace(row, count);
+    else if (pixelType <= kVgPixelTypeARGB16)
+        ZiSwap16_InPlace(row, count);
 }
 
 uint32_t iUnitSize(uint32_t pixelType) { return pixelType <= kVgPixelTypeARGB32 ? 4 : 2; }

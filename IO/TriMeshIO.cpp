@@ -62,6 +62,12 @@ TVgStatus iIndex_Read(uint32_t *value, uint32_t width, bool missing, TVgObject f
     return kVgSuccess;
 }
 
+static_assert(sizeof(TVgTriMeshTriangleData) == 12 && sizeof(TVgTriMeshEdgeData) == 16, "indices side by side");
+
+/* Indices of 4 bytes go as arrays; narrower ones one by one. */
+const TVgValueLayout kTriangleIndices = ZmValueLayout<TVgTriMeshTriangleData>(ZcValueType_Uns32, 3, 1);
+const TVgValueLayout kEdgeIndices = ZmValueLayout<TVgTriMeshEdgeData>(ZcValueType_Uns32, 4, 1);
+
 uint64_t iDataSize(const TVgTriMeshData &d) {
     uint64_t p = iWidth(d.numPoints), t = iWidth(d.numTriangles);
     return 24 + (uint64_t)d.numTriangles * 3 * p + (uint64_t)d.numEdges * 2 * (p + t) + 12 * (uint64_t)d.numPoints + 28;
@@ -83,23 +89,30 @@ TVgStatus iTriMesh_Write(const void *data, TVgObject file) {
     const TVgTriMeshData &d = *(const TVgTriMeshData *)data;
     const uint32_t p = iWidth(d.numPoints), t = iWidth(d.numTriangles);
     if (iCounts_Write(d, file) != kVgSuccess) return kVgFailure;
-    for (uint32_t i = 0; i < d.numTriangles; ++i) {
-        for (uint32_t index : d.triangles[i].pointIndices)
-            if (iIndex_Write(index, p, file) != kVgSuccess) return kVgFailure;
-        if (ZiNewLine_Write(file) != kVgSuccess) return kVgFailure;
+    if (p == 4) {
+        if (ZiValues_Write(d.triangles, d.numTriangles, &kTriangleIndices, file) != kVgSuccess) return kVgFailure;
+    } else {
+        for (uint32_t i = 0; i < d.numTriangles; ++i) {
+            for (uint32_t index : d.triangles[i].pointIndices)
+                if (iIndex_Write(index, p, file) != kVgSuccess) return kVgFailure;
+            if (ZiNewLine_Write(file) != kVgSuccess) return kVgFailure;
+        }
     }
-    for (uint32_t i = 0; i < d.numEdges; ++i) {
-        const TVgTriMeshEdgeData &e = d.edges[i];
-        if (iIndex_Write(e.pointIndices[0], p, file) != kVgSuccess ||
-            iIndex_Write(e.pointIndices[1], p, file) != kVgSuccess ||
-            iIndex_Write(e.triangleIndices[0], t, file) != kVgSuccess ||
-            iIndex_Write(e.triangleIndices[1], t, file) != kVgSuccess || ZiNewLine_Write(file) != kVgSuccess)
-            return kVgFailure;
+    if (p == 4 && t == 4) {
+        if (ZiValues_Write(d.edges, d.numEdges, &kEdgeIndices, file) != kVgSuccess) return kVgFailure;
+    } else {
+        for (uint32_t i = 0; i < d.numEdges; ++i) {
+            const TVgTriMeshEdgeData &e = d.edges[i];
+            if (iIndex_Write(e.pointIndices[0], p, file) != kVgSuccess ||
+                iIndex_Write(e.pointIndices[1], p, file) != kVgSuccess ||
+                iIndex_Write(e.triangleIndices[0], t, file) != kVgSuccess ||
+                iIndex_Write(e.triangleIndices[1], t, file) != kVgSuccess || ZiNewLine_Write(file) != kVgSuccess)
+                return kVgFailure;
+        }
     }
-    for (uint32_t i = 0; i < d.numPoints; ++i) {
-        if (ZiPoint3D_Write(&d.points[i], file) != kVgSuccess) return kVgFailure;
-        if ((i % 3 == 2 || i + 1 == d.numPoints) && ZiNewLine_Write(file) != kVgSuccess) return kVgFailure;
-    }
+    /* three points a line */
+    const TVgValueLayout points = ZmFloatLayout<TVgPoint3D>(3);
+    if (ZiValues_Write(d.points, d.numPoints, &points, file) != kVgSuccess) return kVgFailure;
     if (ZiPoint3D_Write(&d.bBox.min, file) != kVgSuccess || ZiPoint3D_Write(&d.bBox.max, file) != kVgSuccess ||
         ZiEnum_Write(kBooleanLabels, d.bBox.isEmpty ? kVgTrue : kVgFalse, file) != kVgSuccess)
         return kVgFailure;
@@ -143,18 +156,36 @@ TVgStatus iTriMesh_Traverse(TVgObject, const void *data, TVgObject view) {
     return d.triMeshAttributeSet ? ZiView_SubmitWriteObject(view, d.triMeshAttributeSet) : (TVgStatus)kVgSuccess;
 }
 
+/* Arrays the record's values fill whole are not cleared first; the entries
+ * of the attribute arrays, which records may leave unfilled, are. */
 template <typename T>
-bool iArray_New(uint32_t count, T **array) {
+bool iArray_New(uint32_t count, T **array, TVgBoolean clear = kVgFalse) {
     if (count == 0) return true;
-    *array = (T *)ZiGeometry_NewArray(count, sizeof(T), kVgTrue);
+    *array = (T *)ZiGeometry_NewArray(count, sizeof(T), clear);
     return *array != NULL;
+}
+
+/* Whether every value is below the limit, four at a time. */
+bool iAllBelow(const uint32_t *values, uint64_t count, uint32_t limit) {
+    typedef uint32_t TQuad __attribute__((vector_size(16)));
+    const TQuad bound = {limit, limit, limit, limit};
+    TQuad over = {0, 0, 0, 0};
+    uint64_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        TQuad v;
+        memcpy(&v, values + i, sizeof v);
+        over |= (TQuad)(v >= bound);
+    }
+    bool below = (over[0] | over[1] | over[2] | over[3]) == 0;
+    for (; i < count; ++i) below = below && values[i] < limit;
+    return below;
 }
 
 /* Indices that point outside the trimesh never reach it: the record is
  * refused with the text the trimesh's own checks give. */
-bool iIndices_Fit(const TVgTriMeshData &d) {
+bool iIndices_Fit(const TVgTriMeshData &d, bool trianglesFit) {
     const char *fault = NULL;
-    for (uint32_t i = 0; i < d.numTriangles && fault == NULL; ++i)
+    for (uint32_t i = 0; !trianglesFit && i < d.numTriangles && fault == NULL; ++i)
         for (uint32_t index : d.triangles[i].pointIndices)
             if (index >= d.numPoints) fault = "pointIndex in triangle out of range";
     for (uint32_t i = 0; i < d.numEdges && fault == NULL; ++i) {
@@ -197,31 +228,48 @@ TVgStatus iRecord_Read(TVgTriMeshData &d, TVgObject file) {
     d.numEdges = counts[2];
     if (!iArray_New(counts[4], &d.points)) return kVgFailure;
     d.numPoints = counts[4];
-    for (uint32_t i = 0; i < d.numTriangles; ++i)
-        for (uint32_t &index : d.triangles[i].pointIndices)
-            if (iIndex_Read(&index, p, false, file) != kVgSuccess) return kVgFailure;
-    for (uint32_t i = 0; i < d.numEdges; ++i) {
-        TVgTriMeshEdgeData &e = d.edges[i];
-        if (iIndex_Read(&e.pointIndices[0], p, false, file) != kVgSuccess ||
-            iIndex_Read(&e.pointIndices[1], p, false, file) != kVgSuccess ||
-            iIndex_Read(&e.triangleIndices[0], t, true, file) != kVgSuccess ||
-            iIndex_Read(&e.triangleIndices[1], t, true, file) != kVgSuccess)
-            return kVgFailure;
+    bool trianglesFit = true;
+    if (p == 4) {
+        /* in slices, each checked while it is still in the cache */
+        const uint32_t slice = 1u << 16;
+        for (uint32_t done = 0; done < d.numTriangles; done += slice) {
+            const uint32_t n = d.numTriangles - done < slice ? d.numTriangles - done : slice;
+            if (ZiValues_Read(d.triangles + done, n, &kTriangleIndices, file) != kVgSuccess) return kVgFailure;
+            trianglesFit =
+                trianglesFit && iAllBelow((const uint32_t *)(d.triangles + done), 3 * (uint64_t)n, d.numPoints);
+        }
+    } else {
+        for (uint32_t i = 0; i < d.numTriangles; ++i)
+            for (uint32_t &index : d.triangles[i].pointIndices)
+                if (iIndex_Read(&index, p, false, file) != kVgSuccess) return kVgFailure;
+        trianglesFit = iAllBelow((const uint32_t *)d.triangles, 3 * (uint64_t)d.numTriangles, d.numPoints);
     }
-    for (uint32_t i = 0; i < d.numPoints; ++i)
-        if (ZiPoint3D_Read(&d.points[i], file) != kVgSuccess) return kVgFailure;
+    if (p == 4 && t == 4) {
+        if (ZiValues_Read(d.edges, d.numEdges, &kEdgeIndices, file) != kVgSuccess) return kVgFailure;
+    } else {
+        for (uint32_t i = 0; i < d.numEdges; ++i) {
+            TVgTriMeshEdgeData &e = d.edges[i];
+            if (iIndex_Read(&e.pointIndices[0], p, false, file) != kVgSuccess ||
+                iIndex_Read(&e.pointIndices[1], p, false, file) != kVgSuccess ||
+                iIndex_Read(&e.triangleIndices[0], t, true, file) != kVgSuccess ||
+                iIndex_Read(&e.triangleIndices[1], t, true, file) != kVgSuccess)
+                return kVgFailure;
+        }
+    }
+    const TVgValueLayout points = ZmFloatLayout<TVgPoint3D>(3);
+    if (ZiValues_Read(d.points, d.numPoints, &points, file) != kVgSuccess) return kVgFailure;
     uint32_t isEmpty = 0;
     if (ZiPoint3D_Read(&d.bBox.min, file) != kVgSuccess || ZiPoint3D_Read(&d.bBox.max, file) != kVgSuccess ||
         ZiEnum_Read(kBooleanLabels, &isEmpty, file) != kVgSuccess)
         return kVgFailure;
     d.bBox.isEmpty = isEmpty ? kVgTrue : kVgFalse;
-    if (ZiPad_Read(file) != kVgSuccess || !iIndices_Fit(d)) return kVgFailure;
+    if (ZiPad_Read(file) != kVgSuccess || !iIndices_Fit(d, trianglesFit)) return kVgFailure;
     /* entries the AttributeArray records fill; none is left undefined */
-    if (!iArray_New(counts[1], &d.triangleAttributeTypes)) return kVgFailure;
+    if (!iArray_New(counts[1], &d.triangleAttributeTypes, kVgTrue)) return kVgFailure;
     d.numTriangleAttributeTypes = counts[1];
-    if (!iArray_New(counts[3], &d.edgeAttributeTypes)) return kVgFailure;
+    if (!iArray_New(counts[3], &d.edgeAttributeTypes, kVgTrue)) return kVgFailure;
     d.numEdgeAttributeTypes = counts[3];
-    if (!iArray_New(counts[5], &d.vertexAttributeTypes)) return kVgFailure;
+    if (!iArray_New(counts[5], &d.vertexAttributeTypes, kVgTrue)) return kVgFailure;
     d.numVertexAttributeTypes = counts[5];
     return kVgSuccess;
 }
@@ -291,6 +339,18 @@ bool iIsValueType(TVgAttributeType type) { return type >= 1 && type <= 10; }
 uint32_t iValueSize(TVgAttributeType type) {
     static const uint32_t sizes[] = {0, 8, 8, 12, 4, 12, 12, 4, 12, 24, 4};
     return iIsValueType(type) ? sizes[type] : 0;
+}
+
+/* The layout of an array of values of the type, one a line in text; false
+ * for tangents in text, whose vectors each take a comment. */
+bool iValues_Layout(TVgAttributeType type, TVgObject file, TVgValueLayout *layout) {
+    const uint32_t size = iValueSize(type);
+    if (type == kVgAttributeTypeSurfaceTangent && ZiFile_GetPrivate(file)->primType == ZcFilePrimitivesType_7Bit_Text)
+        return false;
+    *layout = TVgValueLayout{
+        type == kVgAttributeTypeHighlightState ? (uint32_t)ZcValueType_Uns32 : (uint32_t)ZcValueType_Float32, size / 4,
+        size, 1};
+    return true;
 }
 
 TVgStatus iValue_Write(TVgAttributeType type, const void *v, TVgObject file) {
@@ -365,10 +425,15 @@ TVgStatus iArray_Write(const void *data, TVgObject file) {
     for (uint32_t i = 0; e->attributeUseArray && i < n; ++i)
         if (ZiUns8_Write((TVgUns8)e->attributeUseArray[i], file) != kVgSuccess || ZiNewLine_Write(file) != kVgSuccess)
             return kVgFailure;
-    for (uint32_t i = 0; iIsValueType(e->attributeType) && i < n; ++i)
-        if (iValue_Write(e->attributeType, (const char *)e->data + (size_t)i * size, file) != kVgSuccess ||
-            ZiNewLine_Write(file) != kVgSuccess)
-            return kVgFailure;
+    TVgValueLayout layout;
+    if (iIsValueType(e->attributeType) && iValues_Layout(e->attributeType, file, &layout)) {
+        if (ZiValues_Write(e->data, n, &layout, file) != kVgSuccess) return kVgFailure;
+    } else {
+        for (uint32_t i = 0; iIsValueType(e->attributeType) && i < n; ++i)
+            if (iValue_Write(e->attributeType, (const char *)e->data + (size_t)i * size, file) != kVgSuccess ||
+                ZiNewLine_Write(file) != kVgSuccess)
+                return kVgFailure;
+    }
     return ZiPad_Write((uint32_t)iArrayBytes(*e, n), file);
 }
 
@@ -472,11 +537,18 @@ TVgStatus iArray_ReadData(TVgObject geometry, TVgObject file) {
         return iArray_Fail(e, n, NULL);
     }
     e->attributeType = type;
-    e->data = ZiGeometry_NewArray(n, size, kVgTrue);
+    /* values are read over the whole array; objects are put in one by one */
+    e->data = ZiGeometry_NewArray(n, size, values ? kVgFalse : kVgTrue);
     if (e->data == NULL) return iArray_Fail(e, n, NULL);
     if (!values) return iObjects_Read(e, n, size, file);
-    for (uint32_t i = 0; i < n; ++i)
-        if (iValue_Read(type, (char *)e->data + (size_t)i * size, file) != kVgSuccess) return iArray_Fail(e, n, NULL);
+    TVgValueLayout layout;
+    if (iValues_Layout(type, file, &layout)) {
+        if (ZiValues_Read(e->data, n, &layout, file) != kVgSuccess) return iArray_Fail(e, n, NULL);
+    } else {
+        for (uint32_t i = 0; i < n; ++i)
+            if (iValue_Read(type, (char *)e->data + (size_t)i * size, file) != kVgSuccess)
+                return iArray_Fail(e, n, NULL);
+    }
     if (ZiPad_Read(file) != kVgSuccess) return iArray_Fail(e, n, NULL);
     if (!ZiFile_IsEndOfContainer(file, NULL)) return iArray_Fail(e, n, "Subobjects remain");
     return kVgSuccess;

@@ -1,21 +1,36 @@
 /*
- * A 1,000,000-triangle trimesh (a 501 x 1001 grid of points with a normal
- * and a uv each, about 28 MB in binary) written to and read from a file
- * through the scene file layer, in the byte order files are written in, in
- * the other one (the host's, as a file from a machine of that order), and
- * as text; beside each, fwrite and fread of the same bytes, file for file,
- * through the page cache. The figure to watch is bytes per second.
+ * A 1,000,000-triangle trimesh (a 501 x 1001 grid with a normal and a uv
+ * per point, about 28 MB of binary record) written to and read from a
+ * scene file on disk (the page cache) in host-order binary, swapped binary
+ * and text, beside fwrite and fread of the same file's bytes. Each figure
+ * is bytes of that form's file per second; the ratio to watch is the
+ * project's over its peer's, form by form.
+ *
+ *   SceneFileBench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
+ *
+ * runs peer and project in turns, seven times each (best and median over
+ * the repetitions). VG_BENCH_DIR names the directory of the files
+ * (default /tmp).
+ *
+ * The peer reads into one buffer it keeps; a read of the trimesh makes its
+ * arrays anew each time and the disposal frees them. So that both measure
+ * the transfer and not the kernel handing out 28 MB of fresh pages each
+ * round (the C library gives the freed heap back to the system, as more
+ * than its trim threshold lies free), the heap keeps what is freed;
+ * VG_BENCH_FRESH_PAGES=1 leaves the C library's defaults.
  */
 #include "IO/File.h"
+#include "Object/Object.h"
+#include "Object/Renderer/WritingRenderer.h"
 #include "Object/Storage/Storage.h"
-#include "System/System.h"
+#include "Object/View/ViewRenderer.h"
 #include "VG3D.h"
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <unistd.h>
 
 #include <string>
@@ -24,8 +39,11 @@
 namespace {
 
 enum { kColumns = 501, kRows = 1001 };
+enum Form : int { kHost = 0, kSwapped = 1, kText = 2 };
 
-/* The grid as a mesh with a normal and a uv per point. */
+const char *const kFormNames[] = {"host", "swapped", "text"};
+
+/* The grid as a trimesh with a normal and a uv per point. */
 struct Grid {
     std::vector<TVgPoint3D> points;
     std::vector<TVgVector3D> normals;
@@ -39,7 +57,7 @@ struct Grid {
             for (uint32_t c = 0; c < kColumns; ++c) {
                 const float u = (float)c / (kColumns - 1), v = (float)r / (kRows - 1);
                 points.push_back({4.0f * u - 2.0f, 3.0f * v - 1.5f, 0.2f * u * v});
-                normals.push_back({0.0f, 0.0f, 1.0f});
+                normals.push_back({0.6f * u, 0.48f * v, 0.64f});
                 uvs.push_back({u, v});
             }
         for (uint32_t r = 0; r + 1 < kRows; ++r)
@@ -56,174 +74,155 @@ struct Grid {
         data.points = points.data();
         data.numVertexAttributeTypes = 2;
         data.vertexAttributeTypes = arrays;
-        data.bBox = {{-2, -1.5f, 0}, {2, 1.5f, 0.2f}, kVgFalse};
+        data.bBox.isEmpty = kVgTrue;
     }
 };
 
-enum Form { kBinary, kHostOrder, kText };
-const char *const kFormNames[] = {"binary", "other byte order", "text"};
-
-/* A scratch file of the process, removed at exit. */
-std::string ScratchPath(const char *what) {
-    static std::vector<std::string> made;
-    const char *directory = getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp";
-    std::string path = std::string(directory) + "/vg-scenefile-bench-" + std::to_string(getpid()) + "-" + what;
-    if (made.empty())
-        atexit([] {
-            for (const std::string &p : made) remove(p.c_str());
-        });
-    made.push_back(path);
-    return path;
+std::string Path(Form form) {
+    const char *dir = getenv("VG_BENCH_DIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/vg3d-scenefile-bench-" + std::to_string(getpid()) + "-" +
+           kFormNames[form] + ".vgsc";
 }
 
-/* Opens the file for writing in the form: the host's order the way a
- * machine of that order writes it. */
-bool OpenWrite(TVgObject file, TVgObject storage, Form form) {
-    if (form != kHostOrder)
-        return VgFile_OpenWrite(file, form == kText ? kVgFileModeText : kVgFileModeNormal) == kVgSuccess;
-    TVgFilePrivate *f = ZiFile_GetPrivate(file);
-    if (ZiStorage_Open(storage, ZcStorageMode_Writing) != kVgSuccess) return false;
-    f->primType = ZcFilePrimitivesType_IEEE_Binary;
-    f->mode = kVgFileModeNormal;
-    if (ZiFileState_OpenWrite(file) != kVgSuccess) return false;
-    f->isOpen = 1;
-    return true;
-}
-
-bool WriteMesh(TVgObject triMesh, const std::string &path, Form form) {
-    TVgObject storage = VgUnixPathStorage_New(path.c_str()), file = VgFile_New(), view = VgView_New();
-    bool ok = storage && file && view && VgFile_SetStorage(file, storage) == kVgSuccess &&
-              OpenWrite(file, storage, form) && VgView_StartWriting(view, file) == kVgSuccess;
-    if (ok) {
-        TVgViewStatus status;
-        do {
-            VgObject_Submit(triMesh, view);
-            status = VgView_EndWriting(view);
-        } while (status == kVgViewStatusRetraverse);
-        ok = status == kVgViewStatusDone;
-    }
-    ok = VgFile_Close(file) == kVgSuccess && ok;
-    for (TVgObject o : {view, file, storage})
-        if (o) VgObject_Dispose(o);
-    return ok;
-}
-
-bool ReadMesh(const std::string &path) {
-    TVgObject storage = VgUnixPathStorage_New(path.c_str()), file = VgFile_New();
-    bool ok = storage && file && VgFile_SetStorage(file, storage) == kVgSuccess;
-    TVgFileMode mode = 0;
-    ok = ok && VgFile_OpenRead(file, &mode) == kVgSuccess;
-    TVgObject object = ok ? VgFile_ReadObject(file) : nullptr;
-    ok = object != nullptr && VgObject_GetLeafType(object) == kVgGeometryTypeTriMesh;
-    if (object) VgObject_Dispose(object);
-    VgFile_Close(file);
-    for (TVgObject o : {file, storage})
-        if (o) VgObject_Dispose(o);
-    return ok;
-}
-
-size_t FileSize(const std::string &path) {
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f) return 0;
-    fseek(f, 0, SEEK_END);
-    const long size = ftell(f);
-    fclose(f);
-    return size > 0 ? (size_t)size : 0;
-}
-
-/* The library, the mesh and one file of each form, made once. */
-struct Files {
-    bool ok = false;
-    std::string path[3];
-    size_t bytes[3] = {};
-    Files() {
-        ZiSystem_Initialize();
-        Grid grid;
-        TVgObject triMesh = VgTriMesh_New(&grid.data);
-        ok = triMesh != nullptr;
-        for (int form = kBinary; form <= kText && ok; ++form) {
-            path[form] = ScratchPath(kFormNames[form][0] == 'o' ? "host" : kFormNames[form]);
-            ok = WriteMesh(triMesh, path[form], (Form)form) && (bytes[form] = FileSize(path[form])) > 0;
+/* The library, the trimesh and one file of it in each form, made once. */
+struct Fixture {
+    Fixture() {
+        const char *fresh = getenv("VG_BENCH_FRESH_PAGES");
+        if (fresh == nullptr || *fresh != '1') {
+            mallopt(M_TRIM_THRESHOLD, 1 << 30);
+            mallopt(M_MMAP_THRESHOLD, 1 << 30);
         }
-        if (triMesh) VgObject_Dispose(triMesh);
+        VgInitialize();
+        triMesh = VgTriMesh_New(&grid.data);
+        for (int form = kHost; form <= kText; ++form) {
+            paths[form] = Path((Form)form);
+            Write((Form)form);
+            FILE *in = fopen(paths[form].c_str(), "rb");
+            if (in == nullptr) continue;
+            fseek(in, 0, SEEK_END);
+            bytes[form].resize((size_t)ftell(in));
+            fseek(in, 0, SEEK_SET);
+            if (fread(bytes[form].data(), 1, bytes[form].size(), in) != bytes[form].size()) bytes[form].clear();
+            fclose(in);
+        }
     }
+    ~Fixture() {
+        for (const std::string &path : paths) remove(path.c_str());
+        if (triMesh) VgObject_Dispose(triMesh);
+        VgExit();
+    }
+
+    /* One file of the trimesh: the exports open the swapped and the text
+     * forms; the host form is opened by hand, as no export writes it. */
+    bool Write(Form form) {
+        TVgObject storage = VgUnixPathStorage_New(paths[form].c_str()), file = VgFile_New();
+        bool ok = storage && file && VgFile_SetStorage(file, storage) == kVgSuccess;
+        if (ok && form == kHost) {
+            TVgFilePrivate *f = ZiFile_GetPrivate(file);
+            ok = ZiStorage_Open(storage, ZcStorageMode_Writing) == kVgSuccess;
+            f->primType = ZcFilePrimitivesType_IEEE_Binary;
+            f->mode = kVgFileModeNormal;
+            ok = ok && ZiFileState_OpenWrite(file) == kVgSuccess;
+            f->isOpen = ok ? 1 : 0;
+        } else if (ok) {
+            ok = VgFile_OpenWrite(file, form == kText ? kVgFileModeText : kVgFileModeNormal) == kVgSuccess;
+        }
+        if (ok) {
+            TVgObject view = VgView_New();
+            ok = view && VgView_StartWriting(view, file) == kVgSuccess;
+            if (ok) {
+                ok = VgObject_Submit(triMesh, view) == kVgSuccess;
+                ok = VgView_EndWriting(view) == kVgViewStatusDone && ok;
+            }
+            if (view) VgObject_Dispose(view);
+            ok = VgFile_Close(file) == kVgSuccess && ok;
+        }
+        if (file) VgObject_Dispose(file);
+        if (storage) VgObject_Dispose(storage);
+        return ok;
+    }
+
+    bool Read(Form form) {
+        TVgObject storage = VgUnixPathStorage_New(paths[form].c_str()), file = VgFile_New();
+        bool ok = storage && file && VgFile_SetStorage(file, storage) == kVgSuccess &&
+                  VgFile_OpenRead(file, nullptr) == kVgSuccess;
+        if (ok) {
+            TVgObject read = VgFile_ReadObject(file);
+            ok = read && VgObject_GetLeafType(read) == kVgGeometryTypeTriMesh;
+            if (read) VgObject_Dispose(read);
+            ok = VgFile_Close(file) == kVgSuccess && ok;
+        }
+        if (file) VgObject_Dispose(file);
+        if (storage) VgObject_Dispose(storage);
+        return ok;
+    }
+
+    Grid grid;
+    TVgObject triMesh = nullptr;
+    std::string paths[3];
+    std::vector<char> bytes[3];
 };
 
-Files &TheFiles() {
-    static Files files;
-    return files;
+Fixture &TheFixture() {
+    static Fixture fixture;
+    return fixture;
 }
 
-void Write(benchmark::State &state, Form form) {
-    Files &files = TheFiles();
-    Grid grid;
-    TVgObject triMesh = files.ok ? VgTriMesh_New(&grid.data) : nullptr;
-    if (!triMesh) {
-        state.SkipWithError("no mesh");
-        return;
-    }
-    const std::string path = ScratchPath("write");
+void Report(benchmark::State &state, Form form) {
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)TheFixture().bytes[form].size());
+    state.counters["fileMB"] = (double)TheFixture().bytes[form].size() / 1e6;
+}
+
+void SceneFileWrite(benchmark::State &state) {
+    const Form form = (Form)state.range(0);
     for (auto _ : state)
-        if (!WriteMesh(triMesh, path, form)) state.SkipWithError("the write failed");
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)files.bytes[form]);
-    VgObject_Dispose(triMesh);
+        if (!TheFixture().Write(form)) state.SkipWithError("the file could not be written");
+    Report(state, form);
 }
 
-void Read(benchmark::State &state, Form form) {
-    Files &files = TheFiles();
-    if (!files.ok) {
-        state.SkipWithError("no files");
-        return;
-    }
+void SceneFileRead(benchmark::State &state) {
+    const Form form = (Form)state.range(0);
     for (auto _ : state)
-        if (!ReadMesh(files.path[form])) state.SkipWithError("the read failed");
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)files.bytes[form]);
+        if (!TheFixture().Read(form)) state.SkipWithError("the file could not be read");
+    Report(state, form);
 }
 
-/* The peers: the same bytes written with fwrite to a file of their own,
- * and read back with fread. */
-void Fwrite(benchmark::State &state, Form form) {
-    Files &files = TheFiles();
-    std::vector<char> bytes(files.bytes[form]);
-    FILE *in = files.ok ? fopen(files.path[form].c_str(), "rb") : nullptr;
-    if (!in || fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) state.SkipWithError("no file");
-    if (in) fclose(in);
-    const std::string path = ScratchPath("fwrite");
+/* The peers: the same file's bytes through stdio in one call each. */
+void Fwrite(benchmark::State &state) {
+    const Form form = (Form)state.range(0);
+    const std::vector<char> &bytes = TheFixture().bytes[form];
+    const std::string path = TheFixture().paths[form] + ".peer";
     for (auto _ : state) {
         FILE *out = fopen(path.c_str(), "wb");
-        if (!out || fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) state.SkipWithError("fwrite failed");
+        if (out == nullptr || fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
+            state.SkipWithError("fwrite failed");
         if (out) fclose(out);
     }
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)bytes.size());
+    remove(path.c_str());
+    Report(state, form);
 }
 
-void Fread(benchmark::State &state, Form form) {
-    Files &files = TheFiles();
-    std::vector<char> bytes(files.bytes[form]);
+void Fread(benchmark::State &state) {
+    const Form form = (Form)state.range(0);
+    const std::vector<char> &bytes = TheFixture().bytes[form];
+    std::vector<char> into(bytes.size());
     for (auto _ : state) {
-        FILE *in = fopen(files.path[form].c_str(), "rb");
-        if (!in || fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) state.SkipWithError("fread failed");
+        FILE *in = fopen(TheFixture().paths[form].c_str(), "rb");
+        if (in == nullptr || fread(into.data(), 1, into.size(), in) != into.size()) state.SkipWithError("fread failed");
         if (in) fclose(in);
-        benchmark::DoNotOptimize(bytes.data());
+        benchmark::DoNotOptimize(into.data());
     }
-    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)bytes.size());
+    Report(state, form);
+}
+
+void Forms(benchmark::internal::Benchmark *b) {
+    b->ArgName("form")->Arg(kHost)->Arg(kSwapped)->Arg(kText)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
 
-#define KY_SCENE_FILE(function, name, form) \
-    BENCHMARK_CAPTURE(function, name, form)->Unit(benchmark::kMillisecond)->UseRealTime()
-KY_SCENE_FILE(Write, Binary, kBinary);
-KY_SCENE_FILE(Fwrite, Binary, kBinary);
-KY_SCENE_FILE(Read, Binary, kBinary);
-KY_SCENE_FILE(Fread, Binary, kBinary);
-KY_SCENE_FILE(Write, HostOrder, kHostOrder);
-KY_SCENE_FILE(Fwrite, HostOrder, kHostOrder);
-KY_SCENE_FILE(Read, HostOrder, kHostOrder);
-KY_SCENE_FILE(Fread, HostOrder, kHostOrder);
-KY_SCENE_FILE(Write, Text, kText);
-KY_SCENE_FILE(Fwrite, Text, kText);
-KY_SCENE_FILE(Read, Text, kText);
-KY_SCENE_FILE(Fread, Text, kText);
-
+BENCHMARK(SceneFileWrite)->Name("TriMesh1M/Write")->Apply(Forms);
+BENCHMARK(Fwrite)->Name("TriMesh1M/Write/fwrite")->Apply(Forms);
+BENCHMARK(SceneFileRead)->Name("TriMesh1M/Read")->Apply(Forms);
+BENCHMARK(Fread)->Name("TriMesh1M/Read/fread")->Apply(Forms);
 BENCHMARK_MAIN();

@@ -510,6 +510,56 @@ TVgStatus ZiStorage_Write(TVgObject storage, uint32_t count, const void *data) {
     return kVgFailure;
 }
 
+TVgStatus ZiStorage_ReadDirect(TVgObject storage, uint32_t count, void *buffer, uint32_t *moved) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    *moved = 0;
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    if (iCheckOpen(p, ZcStorageMode_Reading, "Storage is not open for reading") != kVgSuccess) return kVgFailure;
+    if (!ZmAssert(p->b_cur == p->b_end)) return kVgFailure;
+    uint32_t request = count, room = ZcStorageMaximumPosition - p->position;
+    if (request > room) request = room;
+    uint32_t done = request > 0 && !p->eof ? iMethods(storage)->read(storage, request, buffer) : 0;
+    if (done > request) done = request;
+    p->position += done;
+    p->b_offset = p->position;
+    p->b_cur = p->b_end = p->b_start;
+    *moved = done;
+    if (done < count) {
+        p->size = p->position;
+        p->sizeKnown = 1;
+        p->eof = 1;
+        ZmError_Post(kVgErrorStorageReadWriteFailed, "While reading");
+        return kVgFailure;
+    }
+    return iIdle(p);
+}
+
+TVgStatus ZiStorage_WriteDirect(TVgObject storage, uint32_t count, const void *data, uint32_t *moved) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    *moved = 0;
+    if (!ZmAssert(p != NULL)) return kVgFailure;
+    if (iCheckOpen(p, ZcStorageMode_Writing, "Storage is not open for writing") != kVgSuccess) return kVgFailure;
+    if (!ZmAssert(p->b_cur == p->b_start && p->b_end == p->b_start)) return kVgFailure;
+    if ((uint64_t)p->position + count > ZcStorageMaximumPosition) {
+        ZmError_Post(kVgErrorStorageReadWriteFailed, "While writing");
+        return kVgFailure;
+    }
+    uint32_t done = count > 0 ? iMethods(storage)->write(storage, count, data) : 0;
+    if (done > count) done = count;
+    p->position += done;
+    if (p->position > p->streamEnd) p->streamEnd = p->position;
+    p->b_offset = p->position;
+    *moved = done;
+    if (done < count) {
+        ZmError_Post(kVgErrorStorageReadWriteFailed, "While writing");
+        p->writeFailed = 1;
+        p->size = p->position;
+        p->sizeKnown = 1;
+        return kVgFailure;
+    }
+    return iIdle(p);
+}
+
 TVgStatus ZiStorage_Flush(TVgObject storage) {
     TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
     if (!ZmAssert(p != NULL)) return kVgFailure;

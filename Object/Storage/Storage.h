@@ -113,6 +113,15 @@ TVgStatus ZiStorage_SeekTo(TVgObject storage, uint64_t target);
 TVgStatus ZiStorage_Tell(TVgObject storage, uint32_t *position);
 TVgStatus ZiStorage_Read(TVgObject storage, uint32_t count, void *buffer);
 TVgStatus ZiStorage_Write(TVgObject storage, uint32_t count, const void *data);
+/* Bulk transfers of a bufferful or more between the class stream and the
+ * caller's memory, for a storage whose buffer holds nothing unread (reading)
+ * or nothing at all (writing); the buffer starts again after the bytes
+ * moved, which `moved` tells. A read that comes up short marks the end of
+ * the data and posts "While reading", a short write marks the failed write
+ * and posts "While writing", as a fill or a flush meeting the same end
+ * would; the file's idle step follows a complete transfer. */
+TVgStatus ZiStorage_ReadDirect(TVgObject storage, uint32_t count, void *buffer, uint32_t *moved);
+TVgStatus ZiStorage_WriteDirect(TVgObject storage, uint32_t count, const void *data, uint32_t *moved);
 /* Hands what the buffer holds to the class stream now (a storage open for
  * writing; one open for reading answers success). */
 TVgStatus ZiStorage_Flush(TVgObject storage);
