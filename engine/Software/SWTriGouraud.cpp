@@ -4,8 +4,8 @@
  * mesh twins, which draw an indexed mesh as the routine would draw each of
  * its triangles in turn, scaling each vertex once. Each is the one setup
  * and scan conversion made for its layout; a routine with z picks its
- * depth loop (z element size, less-than or always) once per triangle, a
- * mesh once per call, and both their span width once per call.
+ * depth loop (z element size, less-than or always) and span width once per
+ * triangle, a mesh both once per call.
  */
 #include "engine/Software/SWSpanARGB32.h"
 #include "engine/Software/SWTriMesh.h"

@@ -11,6 +11,9 @@
 
 KySWMeshCache *KySWMeshCacheBegin(TKyDrawPrivate *p, const KySWMeshCall &call, uint32_t entryBytes) {
     if (!call.bounded || call.vertexCount == 0) return nullptr;
+    /* a mesh whose triangles have vertices of their own scales each once
+     * without the cache, which would only cost its memory */
+    if (3 * (uint64_t)call.count < 4 * (uint64_t)call.vertexCount) return nullptr;
     KySWMeshCache *cache = p->meshCache;
     if (!cache) {
         cache = static_cast<KySWMeshCache *>(KyMgrAllocate(sizeof *cache));

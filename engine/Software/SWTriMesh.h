@@ -34,7 +34,8 @@ struct KySWMeshCache {
 
 /* Starts a call over `vertexCount` vertices with entries of `entryBytes`:
  * the context's cache with every entry empty, or NULL when the call has no
- * count or memory runs out (the routine then scales per triangle). */
+ * count, when its triangles use each vertex little more than once, or when
+ * memory runs out (the routine then scales per triangle). */
 KySWMeshCache *KySWMeshCacheBegin(TKyDrawPrivate *p, const KySWMeshCall &call, uint32_t entryBytes);
 void KySWMeshCacheFree(KySWMeshCache *cache);
 

@@ -8,7 +8,8 @@
  * the plain loop in 32-bit integers; one that strays outside, through the
  * setup's truncations at an extreme colour or depth, runs the same loop
  * with each value kept to its range, so no channel spills into its
- * neighbour and no depth wraps.
+ * neighbour and no depth wraps. The plain loop of a layout with a vector
+ * loop walks N lanes at a time (SWSpanARGB32.h).
  */
 #ifndef KY_SW_TRI_SCAN_H
 #define KY_SW_TRI_SCAN_H

@@ -4,11 +4,14 @@
  * order by y, orientation, the rows and the three edges in 14.18 fixed
  * point, each from its top vertex by one expression), so that a triangle
  * that draws nothing is rejected before any colour or depth is scaled;
- * then, once the walk meets a pixel, the per-pixel and per-row steps of
- * colour and depth from the three scaled vertices. Setup computes in double
- * from the vertices' single-precision scaled values; the steps use the
- * difference form, so a quantity equal at the three vertices has a step of
- * exactly 0.
+ * then, for one whose rows hold a pixel inside the rectangle, the per-pixel
+ * and per-row steps of colour and depth from the three scaled vertices.
+ * Setup computes in double from the vertices' single-precision scaled
+ * values; the steps use the difference form, so a quantity equal at the
+ * three vertices has a step of exactly 0. The edges and steps are computed
+ * in lanes, of one triangle (its three edges, its four quantities) or of
+ * four triangles side by side, each lane by the same operations as one
+ * value alone.
  */
 #ifndef KY_SW_TRI_SETUP_H
 #define KY_SW_TRI_SETUP_H
@@ -47,7 +50,7 @@ struct KySWTriangleSetup {
     int32_t direction; /* +1: spans walk left to right from edge AC; -1: right to left */
     int64_t rowFirst, rowMid, rowLast; /* rows from rowMid on use edge BC */
     KySWEdge ac, ab, bc; /* the left edges raised by a quarter pixel, the right lowered by three quarters */
-    /* Filled by KySWTriangleShade. Along AC from rowFirst: the value at the
+    /* Filled by KySWTriangleShade or Shade4. Along AC from rowFirst: the value at the
      * edge's row crossing and its change per row; per pixel in the walking
      * direction. */
     int64_t start[kKySWQuantities];
@@ -67,9 +70,8 @@ template <int N = 4>
 KY_SW_INLINE void KySWTriangleEdges4(KySWTriangleSetup *const setups[], int n);
 /* Places a triangle and makes its edges. */
 template <int N = 4>
-KY_SW_INLINE bool KySWTriangleSetupMake(const TKyDrawPrivate *p, const TKyVertexGouraud *v0,
-                                        const TKyVertexGouraud *v1, const TKyVertexGouraud *v2, bool withDepth,
-                                        KySWTriangleSetup *setup);
+KY_SW_INLINE bool KySWTriangleSetupMake(const TKyDrawPrivate *p, const TKyVertexGouraud *v0, const TKyVertexGouraud *v1,
+                                        const TKyVertexGouraud *v2, bool withDepth, KySWTriangleSetup *setup);
 /* Whether a row of the set-up triangle has a pixel inside the rectangle,
  * by the walk's own arithmetic: a triangle that covers none is never
  * shaded. */
@@ -187,8 +189,8 @@ KY_SW_INLINE void KySWEdgeLanes(const KySWDoubles &xP, const KySWDoubles &yP, co
                                 const KySWDoubles &yQ, const KySWDoubles &r0, int64_t x[4], int64_t step[4]) {
     constexpr double kOne = 262144.0;
     const KySWFloats r = __builtin_convertvector(1.0 / (yQ - yP), KySWFloats);
-    const KySWFloats slope = __builtin_convertvector((xQ - xP) * __builtin_convertvector(r, KySWDoubles) * kOne,
-                                                     KySWFloats);
+    const KySWFloats slope =
+        __builtin_convertvector((xQ - xP) * __builtin_convertvector(r, KySWDoubles) * kOne, KySWFloats);
     const KySWFloats prestep = __builtin_convertvector(r0 + 0.5 - yP, KySWFloats);
     const KySWDoubles slopes = __builtin_convertvector(slope, KySWDoubles);
     KySWFixed4<N>(xP * kOne + slopes * __builtin_convertvector(prestep, KySWDoubles), x);
@@ -213,7 +215,7 @@ KY_SW_INLINE void KySWTriangleEdges(KySWTriangleSetup *s) {
     const double first = (double)s->rowFirst;
     int64_t x[4], step[4];
     KySWEdgeLanes<N>(KySWDoubles{xA, xA, xB, xA}, KySWDoubles{yA, yA, yB, yA}, KySWDoubles{xC, xB, xC, xC},
-                  KySWDoubles{yC, yB, yC, yC}, KySWDoubles{first, first, (double)s->rowMid, first}, x, step);
+                     KySWDoubles{yC, yB, yC, yC}, KySWDoubles{first, first, (double)s->rowMid, first}, x, step);
     KySWEdgesPlace(s, x, step);
 }
 
@@ -237,9 +239,8 @@ KY_SW_INLINE void KySWTriangleEdges4(KySWTriangleSetup *const s[], int n) {
 }
 
 template <int N>
-KY_SW_INLINE bool KySWTriangleSetupMake(const TKyDrawPrivate *p, const TKyVertexGouraud *v0,
-                                        const TKyVertexGouraud *v1, const TKyVertexGouraud *v2, bool withDepth,
-                                        KySWTriangleSetup *s) {
+KY_SW_INLINE bool KySWTriangleSetupMake(const TKyDrawPrivate *p, const TKyVertexGouraud *v0, const TKyVertexGouraud *v1,
+                                        const TKyVertexGouraud *v2, bool withDepth, KySWTriangleSetup *s) {
     if (!KySWTrianglePlace(p, v0, v1, v2, withDepth, s)) return false;
     KySWTriangleEdges<N>(s);
     return true;
@@ -267,10 +268,9 @@ KY_SW_INLINE bool KySWTriangleCovers(const TKyDrawPrivate *p, const KySWTriangle
 
 /* The shading expressions over four lanes. */
 template <int N = 4>
-KY_SW_INLINE void KySWShadeLanes(const KySWDoubles &a, const KySWDoubles &b, const KySWDoubles &c,
-                                 const KySWDoubles &k, const KySWDoubles &heightAC, const KySWDoubles &heightAB,
-                                 const KySWDoubles &prestep, int64_t pixelStep[4], int64_t start[4],
-                                 int64_t rowStep[4]) {
+KY_SW_INLINE void KySWShadeLanes(const KySWDoubles &a, const KySWDoubles &b, const KySWDoubles &c, const KySWDoubles &k,
+                                 const KySWDoubles &heightAC, const KySWDoubles &heightAB, const KySWDoubles &prestep,
+                                 int64_t pixelStep[4], int64_t start[4], int64_t rowStep[4]) {
     const KySWDoubles dB = b - a, dC = c - a;
     const KySWDoubles perRow = dC / heightAC;
     KySWFixed4<N>(k * (dB * heightAC - dC * heightAB), pixelStep);
@@ -279,8 +279,8 @@ KY_SW_INLINE void KySWShadeLanes(const KySWDoubles &a, const KySWDoubles &b, con
 }
 
 template <int N>
-KY_SW_INLINE void KySWTriangleShade(KySWTriangleSetup *s, const KySWScaled &A, const KySWScaled &B,
-                                    const KySWScaled &C, bool withDepth) {
+KY_SW_INLINE void KySWTriangleShade(KySWTriangleSetup *s, const KySWScaled &A, const KySWScaled &B, const KySWScaled &C,
+                                    bool withDepth) {
     /* lanes red, green, blue, depth */
     const double yA = s->a->y, yB = s->b->y, yC = s->c->y;
     const double inv = 1.0 / s->area2;
@@ -291,7 +291,7 @@ KY_SW_INLINE void KySWTriangleShade(KySWTriangleSetup *s, const KySWScaled &A, c
     memcpy(&c, C.q, sizeof c);
     if (!withDepth) a[(int)kKySWDepthQ] = b[(int)kKySWDepthQ] = c[(int)kKySWDepthQ] = 0.0;
     KySWShadeLanes<N>(a, b, c, KySWDoubles{} + k, KySWDoubles{} + (yC - yA), KySWDoubles{} + (yB - yA),
-                   KySWDoubles{} + ((double)s->rowFirst + 0.5 - yA), s->pixelStep, s->start, s->rowStep);
+                      KySWDoubles{} + ((double)s->rowFirst + 0.5 - yA), s->pixelStep, s->start, s->rowStep);
 }
 
 template <int N>
@@ -320,7 +320,8 @@ KY_SW_INLINE void KySWTriangleShade4(KySWTriangleSetup *const s[], const KySWSca
             s[t]->pixelStep[q] = pixelStep[t], s[t]->start[q] = start[t], s[t]->rowStep[q] = rowStep[t];
     }
     if (!withDepth)
-        for (int t = 0; t < n; ++t) s[t]->pixelStep[kKySWDepthQ] = s[t]->start[kKySWDepthQ] = s[t]->rowStep[kKySWDepthQ] = 0;
+        for (int t = 0; t < n; ++t)
+            s[t]->pixelStep[kKySWDepthQ] = s[t]->start[kKySWDepthQ] = s[t]->rowStep[kKySWDepthQ] = 0;
 }
 
 #endif

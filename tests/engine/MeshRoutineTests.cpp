@@ -21,13 +21,15 @@ class MeshRoutines : public SoftwareTest {};
 
 /* A pool of vertices in and around a width x height rectangle, of every
  * size from a sliver to a third of the rectangle, colours and depths
- * sometimes outside 0 to 1, and triangles over neighbouring vertices, so
- * most vertices are shared; a few index past the pool. */
+ * sometimes outside 0 to 1, and triangles over neighbouring vertices, each
+ * vertex shared by about six (the engine then keeps each vertex's scaled
+ * values), or with `unshared` three vertices of their own each; a few
+ * index past the pool. */
 struct RandomMesh {
     std::vector<TKyVertexGouraud> vertices;
     std::vector<TKyIndexedTriangle> triangles;
 
-    RandomMesh(std::mt19937 &random, int width, int height, int count) {
+    RandomMesh(std::mt19937 &random, int width, int height, int count, bool unshared = false) {
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
         for (int i = 0; i < count; ++i) {
             const float reach = i % 3 == 0 ? 0.4f : i % 3 == 1 ? 3.0f : 0.2f * width;
@@ -38,9 +40,15 @@ struct RandomMesh {
                                                 wild ? -unit(random) : unit(random), unit(random),
                                                 wild ? 1 + unit(random) : unit(random), 1.0f});
         }
-        for (uint32_t i = 0; i + 2 < (uint32_t)count; ++i) {
-            const uint32_t b = i + 1 + (uint32_t)(random() % 2), c = b + 1 - (uint32_t)(random() % 3);
-            triangles.push_back({(uint32_t)(random() % 2), {i, b, c < (uint32_t)count ? c : i}});
+        for (uint32_t i = 0; i + 2 < (uint32_t)count; i += unshared ? 3 : 1) {
+            if (unshared) {
+                triangles.push_back({(uint32_t)(random() % 2), {i, i + 1, i + 2}});
+                continue;
+            }
+            for (int twice = 0; twice < 2; ++twice) {
+                const uint32_t b = i + 1 + (uint32_t)(random() % 2), c = b + 1 - (uint32_t)(random() % 3);
+                triangles.push_back({(uint32_t)(random() % 2), {i, b, c < (uint32_t)count ? c : i}});
+            }
         }
         triangles.push_back({0, {0, 1, (uint32_t)count}});
         triangles.push_back({1, {(uint32_t)count + 7, 2, 1}});
@@ -104,9 +112,10 @@ TEST_F(MeshRoutines, DrawEveryLayoutAndDepthTestAsTheirTrianglesOneByOne) {
             SetInt(canvas->Context(), kKyTagZFunction, c.zFunction);
             canvas->Start();
         }
-        /* two meshes of the same size over different arrays: nothing scaled for the first is reused */
-        for (int round = 0; round < 2; ++round) {
-            const RandomMesh m(random, kWidth, kHeight, 900);
+        /* two meshes of the same size over different arrays (nothing scaled
+         * for the first is reused), then one of vertices unshared */
+        for (int round = 0; round < 3; ++round) {
+            const RandomMesh m(random, kWidth, kHeight, 900, round == 2);
             DrawMesh(mesh, m);
             DrawEach(each, m);
         }

@@ -9,6 +9,8 @@
 
 #include "LY_Memory.h"
 
+#include <string.h>
+
 /* Plug-in globals: the module handle from attach to detach, and the class. */
 extern HMODULE LYgModule;
 extern TVgXObjectClass LYgRendererClass;
@@ -102,14 +104,42 @@ int LYiLight_StartPass(TLYRendererPrivate *lyrelData, TVgObject lightGroup);
 /* Fast math. */
 int LYiFastMath_Init(TLYRendererPrivate *lyrelData);
 void LYiFastMath_Exit(TLYRendererPrivate *lyrelData);
-int32_t LYiFastMath_Log2(uint32_t bits);
-float LYiFastMath_Exp2(int32_t a);
 float LYiFastMath_Pow(TLYRendererPrivate *lyrelData, float x, float e);
-float LYiFastMath_InvSqrt(TLYRendererPrivate *lyrelData, float x);
 void LYiFastMath_MatrixMultiply(const TVgMatrix4x4 *a, const TVgMatrix4x4 *b, TVgMatrix4x4 *out);
-/* The two tables: entry i of log2 is 1024 log2(1 + i/1024), of exp2 1024 (2^(i/1024) - 1), rounded. */
-const uint16_t *LYiFastMath_Log2Table(void);
-const uint16_t *LYiFastMath_Exp2Table(void);
+/* The two tables, built when the plug-in is loaded: entry i of log2 is
+ * 1024 log2(1 + i/1024), of exp2 1024 (2^(i/1024) - 1), rounded. */
+struct TLYFastMathTables {
+    uint16_t log2[1024];
+    uint16_t exp2[1024];
+    TLYFastMathTables();
+};
+extern const TLYFastMathTables LYgFastMathTables;
+inline const uint16_t *LYiFastMath_Log2Table(void) { return LYgFastMathTables.log2; }
+inline const uint16_t *LYiFastMath_Exp2Table(void) { return LYgFastMathTables.exp2; }
+
+/* The base-2 logarithm of a float's bits in 10-bit fixed point, and its
+ * inverse; inlined into the per-vertex and per-triangle loops. */
+inline int32_t LYiFastMath_Log2(uint32_t bits) {
+    const uint32_t m = bits >> 13;
+    const int32_t exponent = (int32_t)((m >> 10) & 0xFFu);
+    return (exponent - 127) * 1024 + LYgFastMathTables.log2[m & 0x3FFu];
+}
+/* The exponent field is kept at most 254, so a power too large for a float
+ * gives the largest finite one rather than an infinity or a wrapped value. */
+inline float LYiFastMath_Exp2(int32_t a) {
+    int64_t t = (int64_t)a + 130048;
+    if (t < 0) return 0.0f;
+    if (t > 254 * 1024 + 1023) t = 254 * 1024 + 1023;
+    const uint32_t bits = ((uint32_t)((t >> 10) & 0xFF) << 23) | ((uint32_t)LYgFastMathTables.exp2[t & 0x3FF] << 13);
+    float result;
+    memcpy(&result, &bits, sizeof result);
+    return result;
+}
+inline float LYiFastMath_InvSqrt(TLYRendererPrivate *, float x) {
+    uint32_t bits;
+    memcpy(&bits, &x, sizeof bits);
+    return LYiFastMath_Exp2(-(LYiFastMath_Log2(bits) >> 1));
+}
 
 /* Render state. */
 int LYiRenderState_Init(TLYRendererPrivate *lyrelData);
