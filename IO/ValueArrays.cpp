@@ -22,7 +22,7 @@ constexpr uint32_t kDirectPiece = 1u << 20;
 /* Values of the other byte order pass through a piece of the stack, where
  * they are reversed while in the cache (and, written, because the
  * caller's memory is not ours to change). */
-constexpr uint32_t kSwapScratch = 32768;
+constexpr uint32_t kSwapScratch = 65536;
 
 inline uint32_t iLoad(const uint8_t *p) {
     uint32_t v;

@@ -290,6 +290,42 @@ TEST_F(GeometryRecordTest, TrimeshIndicesTakeTheNarrowestWidthTheirCountsAllow) 
     EXPECT_EQ(Layout(Write({}, kHost)), "") << "no stray records";
 }
 
+TEST_F(GeometryRecordTest, ATrimeshWithFourByteIndicesTravelsAsArraysAndACutFileMakesNothing) {
+    /* 4-byte point and triangle indices, edges of both, and arrays of
+     * several value kinds, each a few bufferfuls long */
+    MeshRecord m = Mesh(65600, 65600);
+    for (uint32_t i = 0; i < 3000; ++i) m.edges.push_back({{i, i + 1}, {i, i % 3 ? i + 1 : kVgTriMeshNoTriangle}});
+    std::vector<TVgVector3D> normals(m.points.size());
+    std::vector<TVgTangent2D> tangents(m.points.size());
+    std::vector<uint32_t> highlight(m.triangles.size());
+    for (size_t i = 0; i < normals.size(); ++i) {
+        normals[i] = {(float)i * 0.25f, -1.5f, 1e-3f * (float)i};
+        tangents[i] = {{1, 0, (float)i}, {0, 1, -(float)i}};
+    }
+    for (size_t i = 0; i < highlight.size(); ++i) highlight[i] = (uint32_t)(i % 2);
+    m.vertexArrays = {{kVgAttributeTypeNormal, normals.data(), nullptr},
+                      {kVgAttributeTypeSurfaceTangent, tangents.data(), nullptr}};
+    m.triangleArrays = {{kVgAttributeTypeHighlightState, highlight.data(), nullptr}};
+    TVgTriMeshData data = m.Data();
+    TVgObject triMesh = Own(ZiTriMesh_New(&data));
+    ASSERT_NE(triMesh, nullptr);
+    /* (the text form of such arrays is the primitive tests') */
+    for (Form form : {kHost, kSwapped}) {
+        SCOPED_TRACE(FormName(form));
+        const Bytes bytes = Write({triMesh}, form);
+        std::vector<TVgObject> read = Read(bytes);
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(TriMeshRecordDifference(data, *ZiTriMesh_GetPrivate(read[0])->data, false), "");
+        EXPECT_TRUE(Write(read, form) == bytes) << "what was read is written to the same bytes";
+        /* cut inside the triangles, the edges, the points and the arrays */
+        for (size_t cut : {bytes.size() / 20, bytes.size() / 4 + 1, bytes.size() / 2 + 2, bytes.size() * 3 / 4 + 3}) {
+            log->Clear();
+            EXPECT_TRUE(Read(Bytes(bytes.begin(), bytes.begin() + (long)cut)).empty()) << "cut at " << cut;
+            EXPECT_FALSE(log->errors.empty()) << "cut at " << cut;
+        }
+    }
+}
+
 TEST_F(GeometryRecordTest, TrimeshAttributeArraysTravelBesideTheirTrimesh) {
     MeshRecord m = Mesh(4, 3);
     m.edges.push_back({{0, 1}, {0, 2}});
