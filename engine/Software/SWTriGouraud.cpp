@@ -141,10 +141,10 @@ KY_SW_INLINE void iMeshVertices(const TKyVertexGouraud *v, uint32_t count, const
  * scaled once when the call starts, and a triangle whose rows hold no row
  * centre is dropped from its vertices' rows before it is placed. The
  * triangles go in batches: all of a batch are placed, then all are given
- * edges and shaded, with no test between them (whether a triangle covers a
- * pixel is not asked first, so that the long chains of divisions and
- * conversions of one triangle overlap those of the next), then all are
- * drawn. */
+ * edges (four side by side) and shaded, with no test between them (whether
+ * a triangle covers a pixel is not asked first, so that the long chains of
+ * divisions and conversions of one triangle overlap those of the next),
+ * then all are drawn. */
 template <typename Layout, bool Dither, typename Depth, int N>
 KY_SW_INLINE void iMeshWalk(const TKyDrawPrivate *p, const KySWMeshCall &call, KySWMeshCache *cache) {
     constexpr bool kDepth = Depth::kBytes != 0;
@@ -155,7 +155,7 @@ KY_SW_INLINE void iMeshWalk(const TKyDrawPrivate *p, const KySWMeshCall &call, K
     MeshVertex *table = cache ? reinterpret_cast<MeshVertex *>(cache->entries) : nullptr;
     if (table) iMeshVertices<kDepth>(v, call.vertexCount, biases, table);
     const int32_t height = p->height;
-    KySWTriangleSetup setups[kBatch];
+    KySWTriangleSetup setups[kBatch + 3]; /* a last group of four may reach past the batch */
     int facing[kBatch];
     for (uint32_t i = 0; i < call.count;) {
         int n = 0;
@@ -185,9 +185,12 @@ KY_SW_INLINE void iMeshWalk(const TKyDrawPrivate *p, const KySWMeshCall &call, K
             facing[n++] = (call.triangles[i].triangleFlags & kKyTriangleFlagBackFacing) ? 1 : 0;
         }
 
+        for (int k0 = 0; k0 < n; k0 += 4) {
+            KySWTriangleSetup *const four[4] = {&setups[k0], &setups[k0 + 1], &setups[k0 + 2], &setups[k0 + 3]};
+            KySWTriangleEdges4<N>(four, n - k0 < 4 ? n - k0 : 4);
+        }
         for (int k = 0; k < n; ++k) {
             KySWTriangleSetup &t = setups[k];
-            KySWTriangleEdges<N>(&t);
             const TKyVertexGouraud *sorted[3] = {t.a, t.b, t.c};
             KySWDoubles q[3] = {};
             for (int j = 0; j < 3; ++j) {
