@@ -12,6 +12,8 @@
 
 #include "engine/Manager/Memory.h"
 
+#include <iterator>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -122,6 +124,66 @@ TEST_F(MeshRoutines, DrawEveryLayoutAndDepthTestAsTheirTrianglesOneByOne) {
         std::ostringstream what;
         what << "pixel type " << c.type << ", flags " << c.flags << ", z function " << c.zFunction;
         EXPECT_EQ(Differences(mesh, each), 0) << what.str();
+    }
+}
+
+/* A grid of vertices a pixel or so apart over and around the rectangle,
+ * each cell two triangles of one or two rows (the mesh routine's common
+ * case), with vertices the setup cannot use (NaN and too large
+ * coordinates, a NaN depth) and rows on the edge of drawing (y on row
+ * centres and just beside them, above the first row and past the last),
+ * each shared by several triangles: the mesh routine drops them, before
+ * placing them, where the triangle routine does, and draws the others
+ * alike. */
+TEST_F(MeshRoutines, DrawGridsOfSmallTrianglesAsTheirTrianglesOneByOne) {
+    const int kWidth = 23, kHeight = 17, kColumns = 24, kRows = 20;
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float ys[] = {-0.5f, 0.0f, 0.4999999f, 0.5f, 0.5000001f, 7.4999995f, 7.5f, 16.5f, 16.500002f, 17.0f};
+    std::mt19937 random(34);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    RandomMesh m(random, kWidth, kHeight, 0);
+    m.triangles.clear();
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            float x = -1.5f + column * 1.1f + (unit(random) - 0.5f) * 0.6f;
+            float y = -1.5f + row * 1.05f + (unit(random) - 0.5f) * 0.6f, z = unit(random);
+            switch (random() % 24) {
+                case 0: x = kNaN; break;
+                case 1: y = kNaN; break;
+                case 2: z = kNaN; break;
+                case 3: x = (random() % 2 ? 1 : -1) * (8191.0f + (float)(random() % 2) * 1e6f); break;
+                case 4: y = 8191.0f; break;
+                case 5:
+                case 6:
+                case 7: y = ys[random() % std::size(ys)]; break;
+                default: break;
+            }
+            m.vertices.push_back(TKyVertexGouraud{x, y, z, 1.0f, unit(random), unit(random), unit(random), 1.0f});
+        }
+    for (uint32_t row = 0; row + 1 < kRows; ++row)
+        for (uint32_t column = 0; column + 1 < kColumns; ++column) {
+            const uint32_t a = row * kColumns + column, b = a + 1, c = a + kColumns, d = c + 1;
+            m.triangles.push_back({(uint32_t)(random() % 2), {a, b, c}});
+            m.triangles.push_back({(uint32_t)(random() % 2), {b, d, c}});
+        }
+    for (uint32_t flags : {(uint32_t)kKyContextDeepZ, 0u, (uint32_t)kKyContextNoZBuffer}) {
+        Canvas mesh(engine_, kKyPixelARGB32, kWidth, kHeight, flags),
+            each(engine_, kKyPixelARGB32, kWidth, kHeight, flags);
+        for (Canvas *canvas : {&mesh, &each}) {
+            SetInt(canvas->Context(), kKyTagZFunction,
+                   flags == kKyContextNoZBuffer ? kKyZFunctionNone : kKyZFunctionLess);
+            canvas->Start();
+        }
+        /* twice, so that the second draws over the first at equal depths */
+        for (int twice = 0; twice < 2; ++twice) {
+            DrawMesh(mesh, m);
+            DrawEach(each, m);
+        }
+        int drawn = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) drawn += each.Drawn(x, y);
+        EXPECT_GT(drawn, kWidth * kHeight / 2) << "flags " << flags;
+        EXPECT_EQ(Differences(mesh, each), 0) << "flags " << flags;
     }
 }
 

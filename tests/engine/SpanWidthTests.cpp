@@ -9,6 +9,7 @@
 #include "TexturedScene.h"
 
 #include "engine/Software/SWLanes.h"
+#include "engine/Software/SWSpanARGB32.h"
 #include "engine/Software/SWTriSetup.h"
 
 #include <random>
@@ -227,6 +228,88 @@ TEST_F(SpanWidths, SetupsSideBySideAreThoseOneAtATime) {
         }
     }
     EXPECT_GT(compared, 400);
+}
+
+/* A placed triangle with its edges and shading drawn both ways: by the
+ * walk of few rows into one context, by the coverage test and the general
+ * walk into another. */
+template <typename Layout, bool Dither, typename Depth, int N>
+void DrawBothWays(const TKyDrawPrivate *few, const TKyDrawPrivate *general, const KySWTriangleSetup &s) {
+    KySWTriangleSetup t = s;
+    KySWScanFewRows<Layout, Dither, Depth, N>(few, t, [](KySWTriangleSetup &) {});
+    if (KySWTriangleCovers(general, s)) KySWScanTriangle<Layout, Dither, Depth, N>(general, s);
+}
+template <typename Layout, bool Dither, typename Depth>
+KY_SW_WIDE void DrawBothWaysWide(const TKyDrawPrivate *few, const TKyDrawPrivate *general, const KySWTriangleSetup &s) {
+    DrawBothWays<Layout, Dither, Depth, 8>(few, general, s);
+}
+
+/* Triangles of one or two rows, from specks to slivers forty pixels long,
+ * partly outside the rectangle, with values sometimes past their ranges,
+ * drawn by the walk of few rows and by the general walk, in four lanes and
+ * eight, give the same pixels and depths. */
+TEST_F(SpanWidths, TrianglesOfFewRowsDrawAsTheGeneralWalk) {
+    struct Case {
+        TKyPixelType type;
+        uint32_t flags;
+        int lanes;
+        void (*draw)(const TKyDrawPrivate *, const TKyDrawPrivate *, const KySWTriangleSetup &);
+    };
+    const Case cases[] = {
+        {kKyPixelARGB32, kKyContextDeepZ, 4, &DrawBothWays<KySWLayoutARGB32, false, KySWDepth<4, kKySWZLess>, 4>},
+        {kKyPixelARGB32, kKyContextDeepZ, 8, &DrawBothWaysWide<KySWLayoutARGB32, false, KySWDepth<4, kKySWZLess>>},
+        {kKyPixelARGB32, kKyContextDeepZ, 8, &DrawBothWaysWide<KySWLayoutARGB32, false, KySWDepth<4, kKySWZAlways>>},
+        {kKyPixelARGB32, kKyContextNoZBuffer, 4, &DrawBothWays<KySWLayoutARGB32, false, KySWNoDepth, 4>},
+        {kKyPixelARGB32, kKyContextNoZBuffer, 8, &DrawBothWaysWide<KySWLayoutARGB32, false, KySWNoDepth>},
+        {kKyPixelRGB16_565, 0, 4, &DrawBothWays<KySWLayoutRGB16_565, true, KySWDepth<2, kKySWZLess>, 4>},
+    };
+    std::mt19937 random(12);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (const Case &c : cases) {
+        if (c.lanes == 8 && !KySWProcessorHasWideLanes()) continue;
+        const int kWidth = 47, kHeight = 19;
+        Canvas few(engine_, c.type, kWidth, kHeight, c.flags), general(engine_, c.type, kWidth, kHeight, c.flags);
+        few.Start();
+        general.Start();
+        int drawn = 0;
+        for (int n = 0; n < 1500; ++n) {
+            const float length = n % 3 == 0 ? 1.5f : n % 3 == 1 ? 6.0f : 40.0f;
+            const float height = n % 2 ? 1.2f : 2.4f;
+            const float cx = -6 + unit(random) * (kWidth + 12), cy = -2 + unit(random) * (kHeight + 4);
+            TKyVertexGouraud v[3];
+            for (TKyVertexGouraud &vertex : v)
+                vertex = V(cx + (unit(random) - 0.5f) * length, cy + (unit(random) - 0.5f) * height);
+            KySWTriangleSetup s;
+            if (!KySWTrianglePlace(few.Private(), &v[0], &v[1], &v[2], true, &s) ||
+                !KySWTriangleHasFewRows(few.Private(), s))
+                continue;
+            KySWScaled scaled[3];
+            for (KySWScaled &q : scaled) {
+                q = RandomScaled(random);
+                /* now and then a channel or depth at or past the end of its range */
+                if (n % 7 == 0) q.q[random() % 4] = (random() % 2) ? -70000.0 : 4294967295.0;
+            }
+            if (c.lanes == 8) {
+                KySWTriangleEdges<8>(&s);
+                KySWTriangleShade<8>(&s, scaled[0], scaled[1], scaled[2], true);
+            } else {
+                KySWTriangleEdges<4>(&s);
+                KySWTriangleShade<4>(&s, scaled[0], scaled[1], scaled[2], true);
+            }
+            c.draw(few.Private(), general.Private(), s);
+            ++drawn;
+        }
+        EXPECT_GT(drawn, 500);
+        int differences = few.CanariesLost() + general.CanariesLost(), covered = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                differences += few.Pixel(x, y) != general.Pixel(x, y);
+                covered += general.Drawn(x, y);
+                if (few.Private()->zBuffer) differences += few.Depth(x, y) != general.Depth(x, y);
+            }
+        EXPECT_GT(covered, kWidth * kHeight / 2) << "pixel type " << c.type << ", " << c.lanes << " lanes";
+        EXPECT_EQ(differences, 0) << "pixel type " << c.type << ", " << c.lanes << " lanes";
+    }
 }
 
 }  // namespace
