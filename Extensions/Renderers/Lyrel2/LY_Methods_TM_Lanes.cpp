@@ -329,7 +329,8 @@ LY_INLINE bool iSharedBlock(const TLYSharedRun &r, uint32_t first, uint32_t n) {
     }
     for (uint32_t i = n; i < lanes; ++i) px[i] = py[i] = pz[i] = vx[i] = vy[i] = vz[i] = 0;
     const TVgMatrix4x4 &m = r.toWorld, &nm = r.normalMatrix, &f = r.toFrustum;
-    U outside = {};
+    U outside = {}, index;
+    for (int k = 0; k < N; ++k) index[k] = (uint32_t)k;
     for (uint32_t i = 0; i < lanes; i += N) {
         const F x = iLoad<F>(px + i), y = iLoad<F>(py + i), z = iLoad<F>(pz + i);
         iStore(wx + i, x * m.value[0][0] + y * m.value[1][0] + z * m.value[2][0] + m.value[3][0]);
@@ -351,9 +352,7 @@ LY_INLINE bool iSharedBlock(const TLYSharedRun &r, uint32_t first, uint32_t n) {
              * which makes every vertex again; the padding lanes are not asked */
             const U in =
                 (U)((hX >= minusHW) & (hX <= hW) & (hY >= minusHW) & (hY <= hW) & (hZ >= minusHW) & (hZ <= 0.0f));
-            U real;
-            for (int k = 0; k < N; ++k) real[k] = i + k < n ? ~0u : 0u;
-            outside |= ~in & real;
+            outside |= ~in & (U)(index + i < n);
             const F invW = 1.0f / hW;
             iStore(dx + i, (hX * invW + 1.0f) * r.sx);
             iStore(dy + i, (hY * invW - 1.0f) * r.sy);
