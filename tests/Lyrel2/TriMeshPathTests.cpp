@@ -411,8 +411,9 @@ TEST_F(LyrelPaths, EveryAllocationOfEveryCaseMayFail) {
 /* The facing test in lanes against the per-triangle one, on triangles
  * whose planes pass within a rounding of the eye (or lie along the view),
  * where only the same operations in the same order give the same answer:
- * computed and given normals, both orientations, both projections, runs
- * that start anywhere and end inside a block and a lane. */
+ * computed and given normals, both orientations, both projections, with
+ * and without the unit normals, runs that start anywhere and end inside a
+ * block and a lane. */
 TEST(LyrelFacing, TheRunGivesThePerTriangleAnswerOnTrianglesSeenEdgeOn) {
     std::mt19937 random(306);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
@@ -455,30 +456,40 @@ TEST(LyrelFacing, TheRunGivesThePerTriangleAnswerOnTrianglesSeenEdgeOn) {
         if (!LYiTM_ChooseLanes(lanes)) continue;
         for (bool perspective : {true, false})
             for (bool clockwise : {false, true})
-                for (bool withNormals : {false, true}) {
-                    d.renderData.cameraData.isPerspective = perspective ? 1 : 0;
-                    d.renderData.stateData.orientationStyle =
-                        clockwise ? kVgOrientationStyleClockwise : kVgOrientationStyleCounterClockwise;
-                    mesh.numTriangleAttributeTypes = withNormals ? 1 : 0;
-                    mesh.triangleAttributeTypes = withNormals ? &faceNormals : nullptr;
-                    for (uint32_t first : {0u, 37u}) {
-                        const uint32_t n = count - first - 3;
-                        std::vector<uint8_t> run(n + 1, 0xEE);
-                        LYiTM_FacesAwayRun(&d, first, n, run.data());
-                        EXPECT_EQ(run[n], 0xEE) << "nothing written past the run";
-                        for (uint32_t t = first; t < first + n; ++t) {
-                            const bool expected = LYiTM_FacesAway(&d, t, false, nullptr);
-                            ASSERT_EQ(run[t - first], expected ? 1 : 0)
-                                << "triangle " << t << ", lanes " << lanes << ", perspective " << perspective
-                                << ", clockwise " << clockwise << ", given normals " << withNormals;
-                            away += expected;
-                            ++compared;
+                for (bool withNormals : {false, true})
+                    for (bool unit : {false, true}) {
+                        d.renderData.cameraData.isPerspective = perspective ? 1 : 0;
+                        d.renderData.stateData.orientationStyle =
+                            clockwise ? kVgOrientationStyleClockwise : kVgOrientationStyleCounterClockwise;
+                        mesh.numTriangleAttributeTypes = withNormals ? 1 : 0;
+                        mesh.triangleAttributeTypes = withNormals ? &faceNormals : nullptr;
+                        for (uint32_t first : {0u, 37u}) {
+                            const uint32_t n = count - first - 3;
+                            std::vector<uint8_t> run(n + 1, 0xEE);
+                            std::vector<TVgVector3D> normals(n + 1, TVgVector3D{7, 7, 7});
+                            LYiTM_FacesAwayRun(&d, first, n, run.data(), unit ? normals.data() : nullptr);
+                            EXPECT_EQ(run[n], 0xEE) << "nothing written past the run";
+                            EXPECT_EQ(normals[n].x, 7.0f) << "nothing written past the run";
+                            for (uint32_t t = first; t < first + n; ++t) {
+                                TVgVector3D normal;
+                                const bool expected = LYiTM_FacesAway(&d, t, unit, &normal);
+                                ASSERT_EQ(run[t - first], expected ? 1 : 0)
+                                    << "triangle " << t << ", lanes " << lanes << ", perspective " << perspective
+                                    << ", clockwise " << clockwise << ", given normals " << withNormals << ", unit "
+                                    << unit;
+                                if (unit) {
+                                    ASSERT_EQ(memcmp(&normals[t - first], &normal, sizeof normal), 0)
+                                        << "the normal of triangle " << t << ", lanes " << lanes << ", given normals "
+                                        << withNormals;
+                                }
+                                away += expected;
+                                ++compared;
+                            }
                         }
                     }
-                }
     }
     ASSERT_TRUE(LYiTM_ChooseLanes(0));
-    EXPECT_GT(compared, 30000);
+    EXPECT_GT(compared, 60000);
     EXPECT_GT(away, compared / 4);
     EXPECT_LT(away, compared * 3 / 4);
 }
@@ -487,10 +498,10 @@ TEST(LyrelFacing, TheRunGivesThePerTriangleAnswerOnTrianglesSeenEdgeOn) {
  * vertices of an untextured mesh) against the per-element routines they
  * stand for: random meshes under random transforms, perspective and
  * orthographic cameras, lights, orientations and given face normals,
- * clipped and unclipped, both facing styles, in four lanes and in eight
- * where the processor has them; the engine (a recording one) is given
- * the same vertices and triangles to the bit, and the software engine
- * draws the same pixels. */
+ * shared and unshared, clipped and unclipped, both facing styles, in four
+ * lanes and in eight where the processor has them; the engine (a
+ * recording one) is given the same vertices and triangles to the bit, and
+ * the software engine draws the same pixels. */
 TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
     RecordingEngine::Register();
     std::mt19937 random(305);
@@ -502,10 +513,11 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
     };
     const Run runs[3] = {{true, 4}, {false, 4}, {false, 8}};
     int compared = 0, meshes = 0, away = 0, lit = 0, drawn = 0, cases[8] = {};
-    for (int round = 0; round < 12; ++round)
+    for (int round = 0; round < 16; ++round)
         for (bool clipped : {false, true})
             for (TVgBackfacingStyle style : {kVgBackfacingStyleBoth, kVgBackfacingStyleCulled}) {
-                Setting s = {clipped, true, false, random() % 4 == 0, kVgInterpolationStyleVertex, style};
+                /* without vertex normals the unshared cases take the mesh */
+                Setting s = {clipped, random() % 4 != 0, false, random() % 4 == 0, kVgInterpolationStyleVertex, style};
                 Mesh mesh(6 + (int)(random() % 9), 0.3f, (float)(random() % 7), random);
                 Attach(mesh, s);
                 std::vector<TVgVector3D> faceNormals;
@@ -541,7 +553,7 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
                 const TVgOrientationStyle orientation =
                     random() % 3 == 0 ? kVgOrientationStyleClockwise : kVgOrientationStyleCounterClockwise;
                 TVgObject illumination = random() % 5 == 0 ? none : random() % 6 == 0 ? phong : lambert;
-                lit += illumination == lambert && lights == 1 && !s.vertexColors;
+                lit += s.normals && illumination == lambert && lights == 1 && !s.vertexColors;
                 TVgTriMeshData *data = mesh.Data(false);
                 std::vector<RecordingEngine::Event> given[3];
                 std::vector<uint32_t> pictures[3];
@@ -575,8 +587,11 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
                     LYgTM_ByElement = false;
                 }
                 ASSERT_TRUE(LYiTM_ChooseLanes(0));
-                /* an orthographic box may reach past the volume: either shared case of the style */
-                EXPECT_TRUE(LYgTM_LastCase == kShare1Clip1[style] || LYgTM_LastCase == kShare1Clip0[style]);
+                /* an orthographic box may reach past the volume: either case of the kind */
+                if (s.normals)
+                    EXPECT_TRUE(LYgTM_LastCase == kShare1Clip1[style] || LYgTM_LastCase == kShare1Clip0[style]);
+                else
+                    EXPECT_TRUE(LYgTM_LastCase == LYcTMCase_Share0_Clip1 || LYgTM_LastCase == kShare0Clip0[style]);
                 ++cases[LYgTM_LastCase];
                 for (const RecordingEngine::Event &e : given[0]) {
                     if (e.what == "tri") away += (e.flags & kKyTriangleFlagBackFacing) != 0;
@@ -604,10 +619,11 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
                                            [&](uint32_t p) { return (p & 0xFFFFFF) != background; }) > 30;
                 }
             }
-    EXPECT_GE(compared, 48);
+    EXPECT_GE(compared, 64);
     for (TLYTMCase c : {LYcTMCase_Share1_Clip0_Both, LYcTMCase_Share1_Clip0_Culled, LYcTMCase_Share1_Clip1_Both,
-                        LYcTMCase_Share1_Clip1_Culled})
-        EXPECT_GT(cases[c], 2) << "case " << c;
+                        LYcTMCase_Share1_Clip1_Culled, LYcTMCase_Share0_Clip1, LYcTMCase_Share0_Clip0_Both,
+                        LYcTMCase_Share0_Clip0_Culled})
+        EXPECT_GT(cases[c], 1) << "case " << c;
     EXPECT_GT(drawn, compared / 2) << "the software engine drew the meshes";
     EXPECT_GE(meshes, 20) << "meshes went to the engine whole";
     EXPECT_GT(away, 100) << "triangles facing away were drawn under the Both style";

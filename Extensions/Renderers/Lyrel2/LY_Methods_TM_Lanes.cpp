@@ -12,6 +12,9 @@
 
 #include <immintrin.h>
 
+#include <array>
+#include <utility>
+
 /* A function whose loops run eight lanes, called only where the processor has AVX2. */
 #define LY_WIDE __attribute__((target("avx2")))
 /* Inlined into its caller at every optimisation level, so that its loops
@@ -170,12 +173,13 @@ struct TLYFacingRun {
     TVgVector3D view;
 };
 
-/* LYiTM_FacesAway over a block of n triangles, without the normal: the
- * face normal made unit (or the given one, transformed), against the eye
- * or the view vector. The corners are gathered into arrays of each
- * coordinate (the tail up to whole lanes with zeros), then worked N at a time. */
-template <int N, bool Given, bool Perspective, bool Clockwise>
-LY_INLINE void iFacingBlock(const TLYFacingRun &r, uint32_t first, uint32_t n, uint8_t *away) {
+/* LYiTM_FacesAway over a block of n triangles: the face normal made unit
+ * (or the given one, transformed, and made unit with Unit), against the
+ * eye or the view vector; with Unit the normals into `normals`. The
+ * corners are gathered into arrays of each coordinate (the tail up to
+ * whole lanes with zeros), then worked N at a time. */
+template <int N, bool Given, bool Perspective, bool Clockwise, bool Unit>
+LY_INLINE void iFacingBlock(const TLYFacingRun &r, uint32_t first, uint32_t n, uint8_t *away, TVgVector3D *normals) {
     typedef typename TLYLanes<N>::F F;
     typedef typename TLYLanes<N>::U U;
     alignas(32) float x0[kBlock], y0[kBlock], z0[kBlock], x1[kBlock], y1[kBlock], z1[kBlock], x2[kBlock], y2[kBlock],
@@ -220,8 +224,14 @@ LY_INLINE void iFacingBlock(const TLYFacingRun &r, uint32_t first, uint32_t n, u
             const F x = iLoad<F>(x1 + i), y = iLoad<F>(y1 + i), z = iLoad<F>(z1 + i);
             iStore(x2 + i, x * m.value[0][0] + y * m.value[1][0] + z * m.value[2][0]);
             iStore(y2 + i, x * m.value[0][1] + y * m.value[1][1] + z * m.value[2][1]);
-            iStore(z2 + i, x * m.value[0][2] + y * m.value[1][2] + z * m.value[2][2]);
+            const F nz = x * m.value[0][2] + y * m.value[1][2] + z * m.value[2][2];
+            iStore(z2 + i, nz);
+            if (Unit) {
+                const F nx = iLoad<F>(x2 + i), ny = iLoad<F>(y2 + i);
+                iStore(s + i, nx * nx + ny * ny + nz * nz);
+            }
         }
+        if (Unit) iInvSqrt<N>(s, lanes);
     } else {
         for (uint32_t i = 0; i < lanes; i += N) {
             const F px = iLoad<F>(x0 + i), py = iLoad<F>(y0 + i), pz = iLoad<F>(z0 + i);
@@ -238,11 +248,12 @@ LY_INLINE void iFacingBlock(const TLYFacingRun &r, uint32_t first, uint32_t n, u
     const F vx = iSplat<F>(r.view.x), vy = iSplat<F>(r.view.y), vz = iSplat<F>(r.view.z);
     for (uint32_t i = 0; i < lanes; i += N) {
         F x = iLoad<F>(x2 + i), y = iLoad<F>(y2 + i), z = iLoad<F>(z2 + i);
-        if (!Given) {
+        if (!Given || Unit) {
             const F k = iLoad<F>(s + i);
             x = x * k, y = y * k, z = z * k;
-            if (Clockwise) x = -x, y = -y, z = -z;
         }
+        if (!Given && Clockwise) x = -x, y = -y, z = -z;
+        if (Unit) iStore(x2 + i, x), iStore(y2 + i, y), iStore(z2 + i, z);
         U a;
         if (Perspective) {
             const F dot = x * (ex - iLoad<F>(x0 + i)) + y * (ey - iLoad<F>(y0 + i)) + z * (ez - iLoad<F>(z0 + i));
@@ -254,37 +265,40 @@ LY_INLINE void iFacingBlock(const TLYFacingRun &r, uint32_t first, uint32_t n, u
         memcpy(answer + i, &a, sizeof a);
     }
     for (uint32_t i = 0; i < n; ++i) away[i] = (uint8_t)(answer[i] & 1u);
+    if (Unit)
+        for (uint32_t i = 0; i < n; ++i) normals[i] = TVgVector3D{x2[i], y2[i], z2[i]};
 }
 
-template <int N, bool Given, bool Perspective, bool Clockwise>
-LY_INLINE void iFacing(const TLYFacingRun &r, uint32_t first, uint32_t count, uint8_t *away) {
+template <int N, bool Given, bool Perspective, bool Clockwise, bool Unit>
+LY_INLINE void iFacing(const TLYFacingRun &r, uint32_t first, uint32_t count, uint8_t *away, TVgVector3D *normals) {
     for (uint32_t done = 0; done < count; done += kBlock)
-        iFacingBlock<N, Given, Perspective, Clockwise>(r, first + done, count - done < kBlock ? count - done : kBlock,
-                                                       away + done);
+        iFacingBlock<N, Given, Perspective, Clockwise, Unit>(
+            r, first + done, count - done < kBlock ? count - done : kBlock, away + done, Unit ? normals + done : NULL);
 }
 
-typedef void (*TLYFacingLoop)(const TLYFacingRun &, uint32_t, uint32_t, uint8_t *);
+typedef void (*TLYFacingLoop)(const TLYFacingRun &, uint32_t, uint32_t, uint8_t *, TVgVector3D *);
 
-template <bool Given, bool Perspective, bool Clockwise>
-void iFacingNarrow(const TLYFacingRun &r, uint32_t first, uint32_t count, uint8_t *away) {
-    iFacing<4, Given, Perspective, Clockwise>(r, first, count, away);
+template <bool Given, bool Perspective, bool Clockwise, bool Unit>
+void iFacingNarrow(const TLYFacingRun &r, uint32_t first, uint32_t count, uint8_t *away, TVgVector3D *normals) {
+    iFacing<4, Given, Perspective, Clockwise, Unit>(r, first, count, away, normals);
 }
-template <bool Given, bool Perspective, bool Clockwise>
-LY_WIDE void iFacingWide(const TLYFacingRun &r, uint32_t first, uint32_t count, uint8_t *away) {
-    iFacing<8, Given, Perspective, Clockwise>(r, first, count, away);
+template <bool Given, bool Perspective, bool Clockwise, bool Unit>
+LY_WIDE void iFacingWide(const TLYFacingRun &r, uint32_t first, uint32_t count, uint8_t *away, TVgVector3D *normals) {
+    iFacing<8, Given, Perspective, Clockwise, Unit>(r, first, count, away, normals);
 }
 
-/* The loops by [wide][given][perspective][clockwise]; a given normal is
- * not turned by the orientation. */
-const TLYFacingLoop kFacingLoops[2][2][2][2] = {
-    {{{iFacingNarrow<false, false, false>, iFacingNarrow<false, false, true>},
-      {iFacingNarrow<false, true, false>, iFacingNarrow<false, true, true>}},
-     {{iFacingNarrow<true, false, false>, iFacingNarrow<true, false, false>},
-      {iFacingNarrow<true, true, false>, iFacingNarrow<true, true, false>}}},
-    {{{iFacingWide<false, false, false>, iFacingWide<false, false, true>},
-      {iFacingWide<false, true, false>, iFacingWide<false, true, true>}},
-     {{iFacingWide<true, false, false>, iFacingWide<true, false, false>},
-      {iFacingWide<true, true, false>, iFacingWide<true, true, false>}}}};
+/* The loops by index: wide 16, given 8, perspective 4, clockwise 2, unit
+ * 1 (a given normal is not turned by the orientation). */
+template <size_t I>
+constexpr TLYFacingLoop iFacingLoop() {
+    constexpr bool g = (I & 8) != 0, p = (I & 4) != 0, c = (I & 2) != 0, u = (I & 1) != 0;
+    return (I & 16) ? iFacingWide<g, p, c, u> : iFacingNarrow<g, p, c, u>;
+}
+template <size_t... I>
+constexpr std::array<TLYFacingLoop, sizeof...(I)> iFacingLoops(std::index_sequence<I...>) {
+    return {iFacingLoop<I>()...};
+}
+const std::array<TLYFacingLoop, 32> kFacingLoops = iFacingLoops(std::make_index_sequence<32>());
 
 /* Shared vertices ------------------------------------------------------------------------ */
 
@@ -445,12 +459,13 @@ bool LYiTM_ChooseLanes(int lanes) {
     return true;
 }
 
-void LYiTM_FacesAwayRun(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint8_t *away) {
+void LYiTM_FacesAwayRun(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint8_t *away, TVgVector3D *normals) {
     if (count == 0) return;
     const TLYRenderData &render = d->renderData;
     const TVgTriMeshData *data = render.geomData.triMeshData;
     if (LYgTM_ByElement) {
-        for (uint32_t t = first; t < first + count; ++t) away[t - first] = LYiTM_FacesAway(d, t, false, NULL);
+        for (uint32_t t = first; t < first + count; ++t)
+            away[t - first] = LYiTM_FacesAway(d, t, normals != NULL, normals ? &normals[t - first] : NULL);
         return;
     }
     const TVgTriMeshAttributeData *given = LYiTM_FindFaceAttribute(data, kVgAttributeTypeNormal);
@@ -462,8 +477,9 @@ void LYiTM_FacesAwayRun(TLYRendererPrivate *d, uint32_t first, uint32_t count, u
     r.normalMatrix = render.normalMatrix;
     r.eye = render.cameraData.cameraLocation;
     r.view = render.cameraData.viewVector;
-    kFacingLoops[gWideLanes][given != NULL][render.cameraData.isPerspective == 1]
-                [render.stateData.orientationStyle == kVgOrientationStyleClockwise](r, first, count, away);
+    const size_t loop = (gWideLanes ? 16 : 0) | (given ? 8 : 0) | (render.cameraData.isPerspective == 1 ? 4 : 0) |
+                        (render.stateData.orientationStyle == kVgOrientationStyleClockwise ? 2 : 0) | (normals ? 1 : 0);
+    kFacingLoops[loop](r, first, count, away, normals);
 }
 
 bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *d, uint32_t first, uint32_t count, bool device) {

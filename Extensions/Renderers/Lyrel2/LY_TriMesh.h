@@ -30,10 +30,13 @@ const TVgTriMeshAttributeData *LYiTM_FindEdgeAttribute(const TVgTriMeshData *dat
 /* The facing test of triangle t over the world points; the face normal into
  * `normal` (made unit when `unitGiven`, as the unshared paths want). */
 bool LYiTM_FacesAway(TLYRendererPrivate *lyrelData, uint32_t t, bool unitGiven, TVgVector3D *normal);
-/* The facing test of triangles first .. first + count - 1, as
- * LYiTM_FacesAway answers it without the normal: away[t - first] is 1 where
- * triangle t faces away. Run in vector lanes. */
-void LYiTM_FacesAwayRun(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, uint8_t *away);
+/* The facing test of triangles first .. first + count - 1 as
+ * LYiTM_FacesAway answers it, in vector lanes: away[t - first] is 1 where
+ * triangle t faces away. Without `normals` as it answers without the
+ * normal; with them as it answers with unit normals, each into
+ * normals[t - first]. */
+void LYiTM_FacesAwayRun(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, uint8_t *away,
+                        TVgVector3D *normals = NULL);
 /* Points first .. first + count - 1 of a shared untextured mesh, each once
  * and in vector lanes: world point and normal, device coordinates (with
  * `device`; a point outside the volume sets pointsOutside), the colour and
@@ -59,13 +62,15 @@ static inline void LYiTM_Batches(uint32_t first, uint32_t count, F f) {
 }
 
 /* Runs of at most 1,024 triangles over a range, each with its facing:
- * f(first, count, away), away[t - first] 1 where triangle t faces away. */
+ * f(first, count, away), away[t - first] 1 where triangle t faces away;
+ * with `normals` (one per triangle of the mesh) their unit normals too. */
 template <typename F>
-static inline void LYiTM_Runs(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, F f) {
+static inline void LYiTM_Runs(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, F f,
+                              TVgVector3D *normals = NULL) {
     uint8_t away[1024];
     for (uint32_t done = 0; done < count; done += 1024) {
         const uint32_t n = count - done < 1024 ? count - done : 1024;
-        LYiTM_FacesAwayRun(lyrelData, first + done, n, away);
+        LYiTM_FacesAwayRun(lyrelData, first + done, n, away, normals ? normals + first + done : NULL);
         f(first + done, n, away);
     }
 }
