@@ -62,6 +62,12 @@ template <typename V>
 LY_INLINE void iStore(float *at, const V &v) {
     memcpy(at, &v, sizeof v);
 }
+template <typename U>
+LY_INLINE U iLoadWords(const uint32_t *at) {
+    U u;
+    memcpy(&u, at, sizeof u);
+    return u;
+}
 template <typename V>
 LY_INLINE V iSplat(float f) {
     V v = {};
@@ -308,6 +314,9 @@ struct TLYSharedRun {
     const TVgVector3D *normals;
     TLYWorldVertex *world;
     TKyVertexGouraud *target;
+    /* with remap entries: the two engine vertex arrays they point into */
+    const TLYVertexRemap *remaps;
+    TKyVertexGouraud *targets[2];
     TVgMatrix4x4 toWorld, normalMatrix, toFrustum;
     float sx, sy;
     /* the lighting: ka times the ambient light, the light's unit vector
@@ -321,8 +330,11 @@ struct TLYSharedRun {
 /* One block of n points: world point and unit normal, device coordinates
  * (Device) and colour; answers whether a point lies outside the volume.
  * The records are read into arrays of each coordinate (the tail up to
- * whole lanes with zeros), worked N at a time, and written back. */
-template <int N, bool Device, bool Lit>
+ * whole lanes with zeros), worked N at a time, and written back: at the
+ * point's own index, clamped, or with Remap where its remap entry says
+ * (points it marks unused left alone, as outside the volume or not), as
+ * the remapped routines leave them, unclamped. */
+template <int N, bool Device, bool Lit, bool Remap>
 LY_INLINE bool iSharedBlock(const TLYSharedRun &r, uint32_t first, uint32_t n) {
     typedef typename TLYLanes<N>::F F;
     typedef typename TLYLanes<N>::U U;
@@ -342,6 +354,12 @@ LY_INLINE bool iSharedBlock(const TLYSharedRun &r, uint32_t first, uint32_t n) {
         vx[i] = normals[i].x, vy[i] = normals[i].y, vz[i] = normals[i].z;
     }
     for (uint32_t i = n; i < lanes; ++i) px[i] = py[i] = pz[i] = vx[i] = vy[i] = vz[i] = 0;
+    alignas(32) uint32_t used[kBlock];
+    if (Remap) {
+        for (uint32_t i = 0; i < n; ++i)
+            used[i] = LYiRemap_ArrayIndex(r.remaps[first + i]) == LYcWork_VArray_Unused ? 0u : ~0u;
+        for (uint32_t i = n; i < lanes; ++i) used[i] = 0;
+    }
     const TVgMatrix4x4 &m = r.toWorld, &nm = r.normalMatrix, &f = r.toFrustum;
     U outside = {}, index;
     for (int k = 0; k < N; ++k) index[k] = (uint32_t)k;
@@ -366,7 +384,10 @@ LY_INLINE bool iSharedBlock(const TLYSharedRun &r, uint32_t first, uint32_t n) {
              * which makes every vertex again; the padding lanes are not asked */
             const U in =
                 (U)((hX >= minusHW) & (hX <= hW) & (hY >= minusHW) & (hY <= hW) & (hZ >= minusHW) & (hZ <= 0.0f));
-            outside |= ~in & (U)(index + i < n);
+            if (Remap)
+                outside |= ~in & iLoadWords<U>(used + i);
+            else
+                outside |= ~in & (U)(index + i < n);
             const F invW = 1.0f / hW;
             iStore(dx + i, (hX * invW + 1.0f) * r.sx);
             iStore(dy + i, (hY * invW - 1.0f) * r.sy);
@@ -393,11 +414,35 @@ LY_INLINE bool iSharedBlock(const TLYSharedRun &r, uint32_t first, uint32_t n) {
             cr = cr * sr, cg = cg * sg, cb = cb * sb;
         }
         /* the colour goes where the points were read from */
-        iStore(px + i, iClamp<N>(cr)), iStore(py + i, iClamp<N>(cg)), iStore(pz + i, iClamp<N>(cb));
+        if (!Remap) cr = iClamp<N>(cr), cg = iClamp<N>(cg), cb = iClamp<N>(cb);
+        iStore(px + i, cr), iStore(py + i, cg), iStore(pz + i, cb);
     }
     TLYWorldVertex *world = r.world + first;
-    TKyVertexGouraud *target = r.target + first;
     const float written = r.written;
+    if (Remap) {
+        for (uint32_t i = 0; i < n; ++i) {
+            if (!used[i]) continue;
+            const TLYVertexRemap remap = r.remaps[first + i];
+            world[i].worldPoint = TVgPoint3D{wx[i], wy[i], wz[i]};
+            world[i].worldNormal = TVgVector3D{vx[i], vy[i], vz[i]};
+            const uint32_t arrayIndex = LYiRemap_ArrayIndex(remap);
+            TKyVertexGouraud *array = r.targets[arrayIndex > 1 ? 1 : arrayIndex];
+            if (!LYiPointer_IsGood(array)) {
+                LYmAssertText(false,
+                              "(unsigned long)kyvexVGouraudArrays[curVertexRemap->arrayIndex].data != NULL && "
+                              "(unsigned long)kyvexVGouraudArrays[curVertexRemap->arrayIndex].data != "
+                              "LYcMemoryBlock_Garbage");
+                continue;
+            }
+            TKyVertexGouraud &t = array[LYiRemap_Index(remap)];
+            if (Device) t.x = dx[i], t.y = dy[i], t.z = dz[i], t.invW = dw[i];
+            t.r = px[i], t.g = py[i], t.b = pz[i], t.a = written;
+        }
+        bool any = false;
+        for (int k = 0; k < N; ++k) any |= outside[k] != 0;
+        return any;
+    }
+    TKyVertexGouraud *target = r.target + first;
     alignas(32) float as[kBlock];
     for (uint32_t i = 0; i < whole; ++i) as[i] = written;
     for (uint32_t i = 0; i < whole; i += 4) {
@@ -424,30 +469,36 @@ LY_INLINE bool iSharedBlock(const TLYSharedRun &r, uint32_t first, uint32_t n) {
     return any;
 }
 
-template <int N, bool Device, bool Lit>
+template <int N, bool Device, bool Lit, bool Remap>
 LY_INLINE bool iShared(const TLYSharedRun &r, uint32_t first, uint32_t count) {
     bool outside = false;
     for (uint32_t done = 0; done < count; done += kBlock)
-        outside |= iSharedBlock<N, Device, Lit>(r, first + done, count - done < kBlock ? count - done : kBlock);
+        outside |= iSharedBlock<N, Device, Lit, Remap>(r, first + done, count - done < kBlock ? count - done : kBlock);
     return outside;
 }
 
 typedef bool (*TLYSharedLoop)(const TLYSharedRun &, uint32_t, uint32_t);
 
-template <bool Device, bool Lit>
+template <bool Device, bool Lit, bool Remap>
 bool iSharedNarrow(const TLYSharedRun &r, uint32_t first, uint32_t count) {
-    return iShared<4, Device, Lit>(r, first, count);
+    return iShared<4, Device, Lit, Remap>(r, first, count);
 }
-template <bool Device, bool Lit>
+template <bool Device, bool Lit, bool Remap>
 LY_WIDE bool iSharedWide(const TLYSharedRun &r, uint32_t first, uint32_t count) {
-    return iShared<8, Device, Lit>(r, first, count);
+    return iShared<8, Device, Lit, Remap>(r, first, count);
 }
 
-/* The loops by [wide][device][lit]. */
-const TLYSharedLoop kSharedLoops[2][2][2] = {
-    {{iSharedNarrow<false, false>, iSharedNarrow<false, true>},
-     {iSharedNarrow<true, false>, iSharedNarrow<true, true>}},
-    {{iSharedWide<false, false>, iSharedWide<false, true>}, {iSharedWide<true, false>, iSharedWide<true, true>}}};
+/* The loops by index: wide 8, device 4, lit 2, remap 1. */
+template <size_t I>
+constexpr TLYSharedLoop iSharedLoop() {
+    constexpr bool device = (I & 4) != 0, lit = (I & 2) != 0, remap = (I & 1) != 0;
+    return (I & 8) ? iSharedWide<device, lit, remap> : iSharedNarrow<device, lit, remap>;
+}
+template <size_t... I>
+constexpr std::array<TLYSharedLoop, sizeof...(I)> iSharedLoops(std::index_sequence<I...>) {
+    return {iSharedLoop<I>()...};
+}
+const std::array<TLYSharedLoop, 16> kSharedLoops = iSharedLoops(std::make_index_sequence<16>());
 
 }  // namespace
 
@@ -482,7 +533,7 @@ void LYiTM_FacesAwayRun(TLYRendererPrivate *d, uint32_t first, uint32_t count, u
     kFacingLoops[loop](r, first, count, away, normals);
 }
 
-bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *d, uint32_t first, uint32_t count, bool device) {
+bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *d, uint32_t first, uint32_t count, bool device, bool remap) {
     if (LYgTM_ByElement) return false;
     const TLYRenderData &render = d->renderData;
     const TVgTriMeshData *mesh = render.geomData.triMeshData;
@@ -503,6 +554,9 @@ bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *d, uint32_t first, uint32_
     r.normals = static_cast<const TVgVector3D *>(normals->data);
     r.world = LYiWork<TLYWorldVertex>(render.workData.world_VertexArray);
     r.target = LYiWork<TKyVertexGouraud>(render.workData.kyvexVGouraudArray[0]);
+    r.remaps = remap ? LYiWork<TLYVertexRemap>(render.workData.remap_VertexArray) : NULL;
+    for (int i = 0; i < 2; ++i) r.targets[i] = LYiWork<TKyVertexGouraud>(render.workData.kyvexVGouraudArray[i]);
+    if (remap) LYmAssertPointerNamed(r.remaps, LYmWorkArrayName("remap_VertexArray"));
     LYmAssertPointerNamed(r.world, LYmWorkArrayName("world_VertexArray"));
     LYmAssertPointerNamed(r.target, LYmWorkArrayName("kyvexVGouraudArray[0]"));
     r.toWorld = render.localToWorld;
@@ -525,6 +579,7 @@ bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *d, uint32_t first, uint32_
         r.light = TVgVector3D{0, 0, 0};
         r.lightColor = TVgColorRGB{0, 0, 0};
     }
-    if (kSharedLoops[gWideLanes][device][lit](r, first, count)) d->renderData.geomData.pointsOutside = 1;
+    const size_t loop = (gWideLanes ? 8 : 0) | (device ? 4 : 0) | (lit ? 2 : 0) | (remap ? 1 : 0);
+    if (kSharedLoops[loop](r, first, count) && device) d->renderData.geomData.pointsOutside = 1;
     return true;
 }

@@ -82,6 +82,7 @@ void LYrTM_Share1_Clip0_Culled_Backface(TLYRendererPrivate *d, uint32_t first, u
 }
 
 void LYrTM_Share1_Clip0_Culled_Vertices(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
+    if (LYiTM_SharedVertices_Gouraud(d, first, count, true, true)) return;
     LYiTM_Batches(first, count, [&](uint32_t f, uint32_t n) {
         LYiVertex_NormalToWorldRemap(d, f, n);
         LYiVertex_PointToDeviceRemap(d, f, n);

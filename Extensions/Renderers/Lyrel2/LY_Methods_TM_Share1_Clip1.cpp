@@ -163,6 +163,8 @@ void iFinish(TLYRendererPrivate *d) {
 }
 
 void iShadeBatches(TLYRendererPrivate *d, uint32_t first, uint32_t count, bool worldFirst) {
+    /* the lanes make the world points again where they were made: the same values */
+    if (LYiTM_SharedVertices_Gouraud(d, first, count, false, true)) return;
     LYiTM_Batches(first, count, [&](uint32_t f, uint32_t n) {
         if (worldFirst)
             LYiTM_Vertex_ToWorldRemap(d, f, n);

@@ -39,11 +39,15 @@ void LYiTM_FacesAwayRun(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t 
                         TVgVector3D *normals = NULL);
 /* Points first .. first + count - 1 of a shared untextured mesh, each once
  * and in vector lanes: world point and normal, device coordinates (with
- * `device`; a point outside the volume sets pointsOutside), the colour and
- * the clamp, as the vertex stage and vertex shading make them. False, with
- * nothing done, for a lighting the lanes do not take (colours per vertex,
- * Phong, lights other than one directional light and ambient ones). */
-bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, bool device);
+ * `device`; a point outside the volume sets pointsOutside) and the colour,
+ * as the vertex stage and vertex shading make them: at the point's own
+ * index and clamped, or with `remap` where the remap entries send them
+ * (the unused left alone) and unclamped, as the remapped routines do.
+ * False, with nothing done, for a lighting the lanes do not take (colours
+ * per vertex, Phong, lights other than one directional light and ambient
+ * ones). */
+bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, bool device,
+                                  bool remap = false);
 /* Tests' hooks: the lanes' width (8, 4, or 0 for the processor's; false
  * when 8 is asked of a processor without AVX2), and the per-element
  * routines in place of the lanes. */
