@@ -1,12 +1,14 @@
 /*
  * The trimesh loops that run in vector lanes: the facing test of a run of
- * triangles, and the vertex stage of shared untextured vertices (world
- * point and normal, device coordinates, the lighting of one directional
- * light or of none, and the clamp, each point once). They compute what the
- * per-element routines compute, operation for operation and in the same
- * order, so every bit comes out the same; they work in blocks whose loops
- * the compiler vectorises: four lanes (SSE2) in the ordinary build, eight
- * in the copy built for AVX2, which runs where the processor has it.
+ * triangles (with their unit normals where the unshared paths want them),
+ * and the vertex stage of shared untextured vertices (world point and
+ * normal, device coordinates, the lighting of one directional light or of
+ * none, each point once, at its own index or where its remap entry sends
+ * it). They compute what the per-element routines compute, operation for
+ * operation and in the same order, so every bit comes out the same. A
+ * block's records are turned into arrays of each coordinate and worked in
+ * the compiler's generic vectors: four lanes (SSE2) in the ordinary build,
+ * eight in the copy built for AVX2, which runs where the processor has it.
  */
 #include "LY_TriMesh.h"
 
