@@ -20,10 +20,11 @@ namespace {
 /* Direct transfers are cut into pieces, so the file's idle step (progress,
  * cancel) runs between them. */
 constexpr uint32_t kDirectPiece = 1u << 20;
-/* Values of the other byte order are read straight into place a piece at a
- * time and reversed there while the piece is still in the cache; written,
- * they pass through a piece of the stack, as the caller's memory is not
- * ours to change. */
+/* Values of the other byte order are read straight into place, in pieces
+ * small enough that what the storage has just put there is still in the
+ * core's cache when it is reversed; written, they pass through a piece of
+ * the stack, as the caller's memory is not ours to change. */
+constexpr uint32_t kSwapPiece = 1u << 18;
 constexpr uint32_t kSwapScratch = 65536;
 
 inline uint32_t iLoad(const uint8_t *p) {
@@ -241,9 +242,9 @@ TVgStatus iFlat_Read(TVgFilePrivate *f, uint8_t *to, uint64_t n) {
             }
             const uint64_t rest = 4 * (admitted - done);
             if (s->b_cur == s->b_end && !s->eof && rest >= s->b_allocSize) {
+                const uint32_t piece = swapped ? kSwapPiece : kDirectPiece;
                 uint32_t moved = 0;
-                status =
-                    ZiStorage_ReadDirect(f->storage, rest < kDirectPiece ? (uint32_t)rest : kDirectPiece, at, &moved);
+                status = ZiStorage_ReadDirect(f->storage, rest < piece ? (uint32_t)rest : piece, at, &moved);
                 if (swapped) iSwapCopy32(at, at, moved / 4);
                 done += moved / 4;
                 if (status != kVgSuccess) break;
