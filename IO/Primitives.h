@@ -138,6 +138,11 @@ TVgStatus ZiValues_Write(const void *elements, uint32_t count, const TVgValueLay
 /* Each 4-byte (2-byte) value's bytes reversed in place. */
 void ZiSwap32_InPlace(void *values, uint64_t count);
 void ZiSwap16_InPlace(void *values, uint64_t count);
+/* How 4-byte values are reversed: 32 bytes at a time where the processor
+ * has AVX2, 16 otherwise, chosen when the library is loaded. Tests take
+ * either way with 32 or 16, and the processor's again with 0; false for a
+ * width the processor has not. */
+TVgBoolean ZiSwap_ChooseWidth(uint32_t bytes);
 
 /* The image is the library's own (ZiBitmap_Empty frees it). */
 TVgStatus ZiBitmap_Read(TVgBitmap *bitmap, TVgObject file);

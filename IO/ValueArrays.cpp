@@ -12,6 +12,7 @@
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
 
+#include <immintrin.h>
 #include <string.h>
 
 namespace {
@@ -19,9 +20,11 @@ namespace {
 /* Direct transfers are cut into pieces, so the file's idle step (progress,
  * cancel) runs between them. */
 constexpr uint32_t kDirectPiece = 1u << 20;
-/* Values of the other byte order pass through a piece of the stack, where
- * they are reversed while in the cache (and, written, because the
- * caller's memory is not ours to change). */
+/* Values of the other byte order are read straight into place, in pieces
+ * small enough that what the storage has just put there is still in the
+ * core's cache when it is reversed; written, they pass through a piece of
+ * the stack, as the caller's memory is not ours to change. */
+constexpr uint32_t kSwapPiece = 1u << 18;
 constexpr uint32_t kSwapScratch = 65536;
 
 inline uint32_t iLoad(const uint8_t *p) {
@@ -33,8 +36,9 @@ inline uint32_t iLoad(const uint8_t *p) {
 inline void iStore(uint8_t *p, uint32_t v) { memcpy(p, &v, 4); }
 
 /* `count` 4-byte values of `in` reversed into `out` (the same place or
- * apart), four at a time in vector registers. */
-void iSwapCopy32(uint8_t *out, const uint8_t *in, uint64_t count) {
+ * apart): four at a time in SSE2 registers, which every x86-64 has, by
+ * shifts and masks. */
+void iSwapCopy32Narrow(uint8_t *out, const uint8_t *in, uint64_t count) {
     typedef uint32_t TQuad __attribute__((vector_size(16)));
     uint64_t i = 0;
     for (; i + 4 <= count; i += 4) {
@@ -44,6 +48,46 @@ void iSwapCopy32(uint8_t *out, const uint8_t *in, uint64_t count) {
         memcpy(out + 4 * i, &v, sizeof v);
     }
     for (; i < count; ++i) iStore(out + 4 * i, __builtin_bswap32(iLoad(in + 4 * i)));
+}
+
+/* The same eight at a time by one AVX2 byte shuffle each, four registers a
+ * round (each block is loaded before it is stored, so `out` may be `in`);
+ * the last seven or fewer go the narrow way. Called only where the
+ * processor has AVX2. */
+__attribute__((target("avx2"))) void iSwapCopy32Wide(uint8_t *out, const uint8_t *in, uint64_t count) {
+    const __m256i order = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6,
+                                           5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    uint64_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i *from = (const __m256i *)(in + 4 * i);
+        __m256i *to = (__m256i *)(out + 4 * i);
+        const __m256i a = _mm256_loadu_si256(from), b = _mm256_loadu_si256(from + 1),
+                      c = _mm256_loadu_si256(from + 2), d = _mm256_loadu_si256(from + 3);
+        _mm256_storeu_si256(to, _mm256_shuffle_epi8(a, order));
+        _mm256_storeu_si256(to + 1, _mm256_shuffle_epi8(b, order));
+        _mm256_storeu_si256(to + 2, _mm256_shuffle_epi8(c, order));
+        _mm256_storeu_si256(to + 3, _mm256_shuffle_epi8(d, order));
+    }
+    for (; i + 8 <= count; i += 8)
+        _mm256_storeu_si256((__m256i *)(out + 4 * i),
+                            _mm256_shuffle_epi8(_mm256_loadu_si256((const __m256i *)(in + 4 * i)), order));
+    iSwapCopy32Narrow(out + 4 * i, in + 4 * i, count - i);
+}
+
+bool iProcessorHasAVX2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+/* Chosen when the library is loaded; until then (and zero-initialised)
+ * the narrow way, which every processor runs. */
+bool gSwapWide = iProcessorHasAVX2();
+
+inline void iSwapCopy32(uint8_t *out, const uint8_t *in, uint64_t count) {
+    if (gSwapWide)
+        iSwapCopy32Wide(out, in, count);
+    else
+        iSwapCopy32Narrow(out, in, count);
 }
 
 inline bool iSwapped(const TVgFilePrivate *f) { return f->primType == ZcFilePrimitivesType_IEEE_Binary_Swap; }
@@ -198,17 +242,10 @@ TVgStatus iFlat_Read(TVgFilePrivate *f, uint8_t *to, uint64_t n) {
             }
             const uint64_t rest = 4 * (admitted - done);
             if (s->b_cur == s->b_end && !s->eof && rest >= s->b_allocSize) {
+                const uint32_t piece = swapped ? kSwapPiece : kDirectPiece;
                 uint32_t moved = 0;
-                if (swapped) {
-                    uint8_t scratch[kSwapScratch];
-                    status = ZiStorage_ReadDirect(f->storage, rest < kSwapScratch ? (uint32_t)rest : kSwapScratch,
-                                                  scratch, &moved);
-                    iSwapCopy32(at, scratch, moved / 4);
-                    memcpy(at + (moved & ~3u), scratch + (moved & ~3u), moved & 3);
-                } else {
-                    status = ZiStorage_ReadDirect(f->storage, rest < kDirectPiece ? (uint32_t)rest : kDirectPiece, at,
-                                                  &moved);
-                }
+                status = ZiStorage_ReadDirect(f->storage, rest < piece ? (uint32_t)rest : piece, at, &moved);
+                if (swapped) iSwapCopy32(at, at, moved / 4);
                 done += moved / 4;
                 if (status != kVgSuccess) break;
                 continue;
@@ -282,6 +319,13 @@ TVgFilePrivate *iFile(TVgObject file) {
 extern "C" {
 
 void ZiSwap32_InPlace(void *values, uint64_t count) { iSwapCopy32((uint8_t *)values, (const uint8_t *)values, count); }
+
+TVgBoolean ZiSwap_ChooseWidth(uint32_t bytes) {
+    if (bytes != 0 && bytes != 16 && bytes != 32) return kVgFalse;
+    if (bytes == 32 && !iProcessorHasAVX2()) return kVgFalse;
+    gSwapWide = bytes == 32 || (bytes == 0 && iProcessorHasAVX2());
+    return kVgTrue;
+}
 
 void ZiSwap16_InPlace(void *values, uint64_t count) {
     typedef uint16_t TOctet __attribute__((vector_size(16)));

@@ -371,6 +371,61 @@ TEST_F(ValueArrayTest, FloatTokensAreThoseOfPrintfWithNineDigits) {
     }
 }
 
+/* The widths of the byte reversal this processor runs: 16 bytes always,
+ * 32 where it has AVX2. */
+std::vector<uint32_t> SwapWidths() {
+    std::vector<uint32_t> widths = {16};
+    if (ZiSwap_ChooseWidth(32)) widths.push_back(32);
+    ZiSwap_ChooseWidth(0);
+    return widths;
+}
+
+TEST_F(ValueArrayTest, BothWidthsOfTheReversalReverseEachValueAlone) {
+    EXPECT_FALSE(ZiSwap_ChooseWidth(8)) << "a width the reversal has not";
+    std::mt19937 random(41);
+    Bytes source(4 * 700 + 64);
+    for (uint8_t &b : source) b = (uint8_t)random();
+    for (uint32_t width : SwapWidths()) {
+        ASSERT_TRUE(ZiSwap_ChooseWidth(width));
+        /* every start within a wide register, and lengths about the blocks
+         * of four, eight and thirty-two values */
+        for (uint32_t offset = 0; offset < 32; ++offset)
+            for (uint32_t count : {0u, 1u, 3u, 4u, 5u, 7u, 8u, 9u, 31u, 32u, 33u, 63u, 64u, 65u, 100u, 700u}) {
+                Bytes swapped = source;
+                ZiSwap32_InPlace(swapped.data() + offset, count);
+                Bytes expected = source;
+                for (uint32_t i = 0; i < count; ++i)
+                    std::reverse(expected.begin() + offset + 4 * i, expected.begin() + offset + 4 * i + 4);
+                ASSERT_EQ(swapped, expected) << "width " << width << " offset " << offset << " count " << count;
+            }
+    }
+    ZiSwap_ChooseWidth(0);
+}
+
+TEST_F(ValueArrayTest, ArraysOfTheOtherByteOrderMoveAsOneByOneAtBothWidths) {
+    std::mt19937 random(58);
+    ScheduleMaker values(23);
+    const uint32_t counts[] = {5, 37, 1100, 6000, 70000};
+    for (int round = 0; round < 10; ++round) {
+        const Array a = MakeArray(random, values, counts[round % 5]);
+        const uint32_t prefix = (uint32_t)(random() % 4100);
+        Bytes block;
+        const Outcome eachOut = Write(false, kSwapped, a, prefix, ZcFileBytesUnlimited, Storage{}, &block);
+        const Outcome eachIn = Read(false, kSwapped, a, eachOut.memory, prefix, ZcFileBytesUnlimited, Storage{});
+        for (uint32_t width : SwapWidths()) {
+            SCOPED_TRACE("width " + std::to_string(width) + " round " + std::to_string(round) + " count " +
+                         std::to_string(a.count) + " prefix " + std::to_string(prefix));
+            ASSERT_TRUE(ZiSwap_ChooseWidth(width));
+            const Outcome out = Write(true, kSwapped, a, prefix, ZcFileBytesUnlimited, Storage{}, &block);
+            const Outcome in = Read(true, kSwapped, a, eachOut.memory, prefix, ZcFileBytesUnlimited, Storage{});
+            ZiSwap_ChooseWidth(0);
+            ASSERT_TRUE(out == eachOut) << "written in one call: " << Describe(out)
+                                        << "\none by one: " << Describe(eachOut);
+            ASSERT_TRUE(in == eachIn) << "read in one call: " << Describe(in) << "\none by one: " << Describe(eachIn);
+        }
+    }
+}
+
 /* An idle method that lets the first calls pass and cancels at the next. */
 TVgStatus CancelLater(TVgObject, const void *data) {
     int *calls = (int *)const_cast<void *>(data);
