@@ -498,13 +498,20 @@ TEST(LyrelFacing, TheRunGivesThePerTriangleAnswerOnTrianglesSeenEdgeOn) {
  * vertices of an untextured mesh) against the per-element routines they
  * stand for: random meshes under random transforms, perspective and
  * orthographic cameras, lights, orientations and given face normals,
- * shared and unshared, clipped and unclipped, both facing styles, in four
+ * textured or not, shared and unshared, clipped and unclipped, both facing styles, in four
  * lanes and in eight where the processor has them; the engine (a
  * recording one) is given the same vertices and triangles to the bit, and
  * the software engine draws the same pixels. */
 TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
     RecordingEngine::Register();
     std::mt19937 random(305);
+    std::vector<uint8_t> image(4 * 4 * 4);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = (uint8_t)(i * 37 + 11);
+    TVgObject storage = Own(VgMemoryStorage_New(image.data(), (uint32_t)image.size()));
+    TVgStoragePixmap pixmap = {storage, 4, 4, 16, 32, kVgPixelTypeRGB32, kVgEndianLittle, kVgEndianLittle};
+    TVgObject texture = Own(VgPixmapTexture_New(&pixmap));
+    TVgObject textureShader = Own(VgTextureShader_New(texture));
+    ASSERT_NE(textureShader, nullptr);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     const bool wide = LYiTM_ChooseLanes(8);
     struct Run {
@@ -512,14 +519,21 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
         int lanes;
     };
     const Run runs[3] = {{true, 4}, {false, 4}, {false, 8}};
-    int compared = 0, meshes = 0, away = 0, lit = 0, drawn = 0, cases[8] = {};
-    for (int round = 0; round < 16; ++round)
+    int compared = 0, meshes = 0, texturedMeshes = 0, away = 0, lit = 0, drawn = 0, cases[8] = {};
+    for (int round = 0; round < 24; ++round)
         for (bool clipped : {false, true})
             for (TVgBackfacingStyle style : {kVgBackfacingStyleBoth, kVgBackfacingStyleCulled}) {
                 /* without vertex normals the unshared cases take the mesh */
                 Setting s = {clipped, random() % 4 != 0, false, random() % 4 == 0, kVgInterpolationStyleVertex, style};
                 Mesh mesh(6 + (int)(random() % 9), 0.3f, (float)(random() % 7), random);
                 Attach(mesh, s);
+                /* some meshes textured: their vertices take the texture layout */
+                const bool textured = random() % 4 == 0;
+                std::vector<TVgParam2D> uvs;
+                if (textured) {
+                    for (const TVgPoint3D &p : mesh.points) uvs.push_back({0.5f * p.x + 0.5f, 0.5f * p.y + 0.5f});
+                    mesh.vertexArrays.push_back({kVgAttributeTypeSurfaceUV, uvs.data(), nullptr});
+                }
                 std::vector<TVgVector3D> faceNormals;
                 if (random() % 3 == 0) {
                     for (size_t t = 0; t < mesh.triangles.size(); ++t)
@@ -528,11 +542,11 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
                 }
                 ClearLights();
                 AddAmbient(0.2f + 0.3f * unit(random), {unit(random), unit(random), unit(random)});
-                const uint32_t lights = random() % 5 % 4; /* one directional light most often */
+                const uint32_t lights = random() % 5; /* 1 to 3: one directional light, most often */
                 if (lights != 0)
                     AddDirectional({unit(random) - 0.5f, unit(random) - 0.5f, -1}, 0.5f + unit(random),
                                    {1, unit(random), 1});
-                if (lights == 3) AddPoint({0, 0, 3}, kVgAttenuationTypeNone, 0.7f, {1, 1, 1});
+                if (lights == 4) AddPoint({0, 0, 3}, kVgAttenuationTypeNone, 0.7f, {1, 1, 1});
                 const bool orthographic = random() % 3 == 0;
                 if (orthographic) {
                     TVgOrthographicCameraData c = {};
@@ -553,7 +567,8 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
                 const TVgOrientationStyle orientation =
                     random() % 3 == 0 ? kVgOrientationStyleClockwise : kVgOrientationStyleCounterClockwise;
                 TVgObject illumination = random() % 5 == 0 ? none : random() % 6 == 0 ? phong : lambert;
-                lit += s.normals && illumination == lambert && lights == 1 && !s.vertexColors;
+                lit +=
+                    !textured && s.normals && illumination == lambert && lights != 0 && lights != 4 && !s.vertexColors;
                 TVgTriMeshData *data = mesh.Data(false);
                 std::vector<RecordingEngine::Event> given[3];
                 std::vector<uint32_t> pictures[3];
@@ -569,6 +584,7 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
                         RecordingEngine::Events().clear();
                         std::fill(pixels.begin(), pixels.end(), 0u);
                         EXPECT_EQ(Frame([&] {
+                                      if (textured) VgShader_Submit(textureShader, view);
                                       VgShader_Submit(illumination, view);
                                       VgBackfacingStyle_Submit(style, view);
                                       VgOrientationStyle_Submit(orientation, view);
@@ -579,7 +595,9 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
                                   kVgViewStatusDone);
                         if (recording) {
                             for (const RecordingEngine::Event &e : RecordingEngine::Events())
-                                if (e.what == "submitGouraud" || e.what == "tri") given[k].push_back(e);
+                                if (e.what == "submitGouraud" || e.what == "tri" || e.what == "submitTexture" ||
+                                    e.what == "triTexture")
+                                    given[k].push_back(e);
                         } else {
                             pictures[k] = pixels;
                         }
@@ -594,8 +612,9 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
                     EXPECT_TRUE(LYgTM_LastCase == LYcTMCase_Share0_Clip1 || LYgTM_LastCase == kShare0Clip0[style]);
                 ++cases[LYgTM_LastCase];
                 for (const RecordingEngine::Event &e : given[0]) {
-                    if (e.what == "tri") away += (e.flags & kKyTriangleFlagBackFacing) != 0;
+                    if (e.what == "tri" || e.what == "triTexture") away += (e.flags & kKyTriangleFlagBackFacing) != 0;
                     meshes += e.what == "submitGouraud";
+                    texturedMeshes += e.what == "submitTexture";
                 }
                 for (int k = 1; k < 3; ++k) {
                     if (runs[k].lanes == 8 && !wide) continue;
@@ -619,13 +638,14 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
                                            [&](uint32_t p) { return (p & 0xFFFFFF) != background; }) > 30;
                 }
             }
-    EXPECT_GE(compared, 64);
+    EXPECT_GE(compared, 96);
     for (TLYTMCase c : {LYcTMCase_Share1_Clip0_Both, LYcTMCase_Share1_Clip0_Culled, LYcTMCase_Share1_Clip1_Both,
                         LYcTMCase_Share1_Clip1_Culled, LYcTMCase_Share0_Clip1, LYcTMCase_Share0_Clip0_Both,
                         LYcTMCase_Share0_Clip0_Culled})
         EXPECT_GT(cases[c], 1) << "case " << c;
     EXPECT_GT(drawn, compared / 2) << "the software engine drew the meshes";
     EXPECT_GE(meshes, 20) << "meshes went to the engine whole";
+    EXPECT_GE(texturedMeshes, 6) << "textured meshes went to the engine whole";
     EXPECT_GT(away, 100) << "triangles facing away were drawn under the Both style";
     EXPECT_GT(lit, 4) << "the lit lane loop ran";
 }

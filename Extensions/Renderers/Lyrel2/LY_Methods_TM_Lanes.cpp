@@ -502,6 +502,100 @@ constexpr std::array<TLYSharedLoop, sizeof...(I)> iSharedLoops(std::index_sequen
 }
 const std::array<TLYSharedLoop, 16> kSharedLoops = iSharedLoops(std::make_index_sequence<16>());
 
+/* Clip classes ---------------------------------------------------------------------------- */
+
+/* What the clip classification reads and writes, gathered once per run. */
+struct TLYClassifyRun {
+    const TVgPoint3D *points;
+    const TVgParam2D *uv; /* or NULL */
+    TVgMatrix4x4 toFrustum;
+    float sx, sy;
+    TLYClipCoord *coords;
+    TLYClipFlags *flags;
+    TLYVertexRemap *remaps;
+    TKyVertexGouraud *gouraud; /* the engine vertices of the points inside, in point order: */
+    TKyVertexTexture *texture; /* one of the two */
+};
+
+/* One block of n points: clip coordinates and flags (LYiClip_ComputeFlags),
+ * and for each point inside its device coordinates at the next engine
+ * vertex, `inside` counting them. */
+template <int N>
+LY_INLINE void iClassifyBlock(const TLYClassifyRun &r, uint32_t first, uint32_t n, uint32_t *inside) {
+    typedef typename TLYLanes<N>::F F;
+    typedef typename TLYLanes<N>::U U;
+    alignas(32) float px[kBlock], py[kBlock], pz[kBlock], cw[kBlock];
+    alignas(32) float dx[kBlock], dy[kBlock], dz[kBlock], dw[kBlock];
+    alignas(32) uint32_t clip[kBlock], equal[kBlock];
+    const uint32_t lanes = (n + N - 1) / N * N;
+    const TVgPoint3D *points = r.points + first;
+    const uint32_t whole = n / 4 * 4;
+    for (uint32_t i = 0; i < whole; i += 4) iSplit3(&points[i].x, px + i, py + i, pz + i);
+    for (uint32_t i = whole; i < n; ++i) px[i] = points[i].x, py[i] = points[i].y, pz[i] = points[i].z;
+    for (uint32_t i = n; i < lanes; ++i) px[i] = py[i] = pz[i] = 0;
+    const TVgMatrix4x4 &f = r.toFrustum;
+    const F zero = {};
+    const U one = (U)(zero == zero) & 1u;
+    for (uint32_t i = 0; i < lanes; i += N) {
+        const F x = iLoad<F>(px + i), y = iLoad<F>(py + i), z = iLoad<F>(pz + i);
+        const F hX = x * f.value[0][0] + y * f.value[1][0] + z * f.value[2][0] + f.value[3][0];
+        const F hY = x * f.value[0][1] + y * f.value[1][1] + z * f.value[2][1] + f.value[3][1];
+        const F hZ = x * f.value[0][2] + y * f.value[1][2] + z * f.value[2][2] + f.value[3][2];
+        const F hW = x * f.value[0][3] + y * f.value[1][3] + z * f.value[2][3] + f.value[3][3];
+        const F minusHW = -hW;
+        const U c = ((U)(hX > hW) & one) | ((U)(hX < minusHW) & (one << 1)) | ((U)(hY > hW) & (one << 2)) |
+                    ((U)(hY < minusHW) & (one << 3)) | ((U)(hZ > zero) & (one << 4)) | ((U)(hZ < minusHW) & (one << 5));
+        const U e = ((U)(hX == hW) & one) | ((U)(hX == minusHW) & (one << 1)) | ((U)(hY == hW) & (one << 2)) |
+                    ((U)(hY == minusHW) & (one << 3)) | ((U)(hZ == zero) & (one << 4)) |
+                    ((U)(hZ == minusHW) & (one << 5));
+        memcpy(clip + i, &c, sizeof c);
+        memcpy(equal + i, &e, sizeof e);
+        iStore(px + i, hX), iStore(py + i, hY), iStore(pz + i, hZ), iStore(cw + i, hW);
+        const F invW = 1.0f / hW;
+        iStore(dx + i, (hX * invW + 1.0f) * r.sx);
+        iStore(dy + i, (hY * invW - 1.0f) * r.sy);
+        iStore(dz + i, -hZ * invW);
+        iStore(dw + i, invW);
+    }
+    uint32_t next = *inside;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t p = first + i;
+        TLYClipCoord &coord = r.coords[p];
+        coord.x = px[i], coord.y = py[i], coord.z = pz[i], coord.w = cw[i];
+        if (r.uv) coord.u = r.uv[p].u, coord.v = r.uv[p].v;
+        r.flags[p].clipFlags = (uint8_t)clip[i];
+        r.flags[p].equalFlags = (uint8_t)equal[i];
+        if (clip[i]) {
+            LYiRemap_SetArrayIndex(&r.remaps[p], LYcWork_VArray_Unused);
+            continue;
+        }
+        if (r.texture) {
+            TKyVertexTexture &v = r.texture[next];
+            v.x = dx[i], v.y = dy[i], v.z = dz[i], v.invW = dw[i];
+        } else {
+            TKyVertexGouraud &v = r.gouraud[next];
+            v.x = dx[i], v.y = dy[i], v.z = dz[i], v.invW = dw[i];
+        }
+        LYiRemap_SetArrayIndex(&r.remaps[p], LYcWork_VArray_InBounds);
+        next++;
+    }
+    *inside = next;
+}
+
+template <int N>
+LY_INLINE uint32_t iClassify(const TLYClassifyRun &r, uint32_t first, uint32_t count) {
+    uint32_t inside = 0;
+    for (uint32_t done = 0; done < count; done += kBlock)
+        iClassifyBlock<N>(r, first + done, count - done < kBlock ? count - done : kBlock, &inside);
+    return inside;
+}
+uint32_t iClassifyNarrow(const TLYClassifyRun &r, uint32_t first, uint32_t count) {
+    return iClassify<4>(r, first, count);
+}
+LY_WIDE uint32_t iClassifyWide(const TLYClassifyRun &r, uint32_t first, uint32_t count) {
+    return iClassify<8>(r, first, count);
+}
+
 }  // namespace
 
 bool LYgTM_ByElement = false;
@@ -583,5 +677,26 @@ bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *d, uint32_t first, uint32_
     }
     const size_t loop = (gWideLanes ? 8 : 0) | (device ? 4 : 0) | (lit ? 2 : 0) | (remap ? 1 : 0);
     if (kSharedLoops[loop](r, first, count) && device) d->renderData.geomData.pointsOutside = 1;
+    return true;
+}
+
+bool LYiTM_ClassifyPoints(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t *inside) {
+    if (LYgTM_ByElement) return false;
+    const TLYRenderData &render = d->renderData;
+    const TLYWorkData &work = render.workData;
+    const bool textured = render.geomData.textured == 1;
+    TLYClassifyRun r;
+    r.points = render.geomData.triMeshData->points;
+    r.uv = textured && render.geomData.uvAttribute ? static_cast<const TVgParam2D *>(render.geomData.uvAttribute->data)
+                                                   : NULL;
+    r.toFrustum = render.localToFrustum;
+    r.sx = d->drawData.curLYDrawContext->deviceScaleX;
+    r.sy = d->drawData.curLYDrawContext->deviceScaleY;
+    r.coords = LYiWork<TLYClipCoord>(work.clipCoord_VertexArray);
+    r.flags = LYiWork<TLYClipFlags>(work.clipFlag_VertexArray);
+    r.remaps = LYiWork<TLYVertexRemap>(work.remap_VertexArray);
+    r.texture = textured ? LYiWork<TKyVertexTexture>(work.kyvexVTextureArray[0]) : NULL;
+    r.gouraud = textured ? NULL : LYiWork<TKyVertexGouraud>(work.kyvexVGouraudArray[0]);
+    *inside = count == 0 ? 0 : (gWideLanes ? iClassifyWide : iClassifyNarrow)(r, first, count);
     return true;
 }

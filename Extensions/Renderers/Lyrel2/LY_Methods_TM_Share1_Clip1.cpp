@@ -16,6 +16,7 @@ TLYMemoryArray &iVertices(TLYRendererPrivate *d, int which) {
 }
 
 void iClassifyVertices(TLYRendererPrivate *d, uint32_t first, uint32_t count) {
+    if (LYiTM_ClassifyPoints(d, first, count, &d->renderData.geomData.inBoundsVertices)) return;
     const TVgTriMeshData *data = d->renderData.geomData.triMeshData;
     TLYWorkData &work = d->renderData.workData;
     TLYClipCoord *coords = LYiWork<TLYClipCoord>(work.clipCoord_VertexArray);

@@ -48,6 +48,13 @@ void LYiTM_FacesAwayRun(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t 
  * ones). */
 bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, bool device,
                                   bool remap = false);
+/* The clip classes of points first .. first + count - 1, in vector lanes,
+ * as the shared clipped case makes them: clip coordinates (with the UVs of
+ * a textured mesh) and flags, and for each point inside its device
+ * coordinates at the next engine vertex and an in-bounds remap entry (the
+ * others unused); the count inside into *inside. False, with nothing done,
+ * where the per-element routine is to run. */
+bool LYiTM_ClassifyPoints(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, uint32_t *inside);
 /* Tests' hooks: the lanes' width (8, 4, or 0 for the processor's; false
  * when 8 is asked of a processor without AVX2), and the per-element
  * routines in place of the lanes. */
