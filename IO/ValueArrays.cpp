@@ -4,7 +4,9 @@
  * whose values lie side by side go in blocks through the storage's buffer
  * and, a bufferful and more, straight between the class stream and the
  * caller's memory; other layouts and the text form go value by value on the
- * buffer without the per-call cost of the single primitives.
+ * buffer without the per-call cost of the single primitives. The other
+ * byte order is reversed, and indices checked against their bound, by
+ * vector kernels of the width the processor has (AVX2, or SSE2).
  */
 #include "IO/Primitives.h"
 
@@ -119,14 +121,16 @@ inline bool iAllBelow(const uint8_t *values, uint64_t count, uint32_t limit) {
     return iBlock<false, true>(const_cast<uint8_t *>(values), values, count, limit);
 }
 
-/* The values a read has just put at `at` from `from` (the buffer, or `at`
- * itself for a direct read): copied there, reversed for the other byte
- * order, and checked against the bound when there is one. */
+/* A bound the values read are checked against, and whether all so far
+ * were below it. */
 struct TBound {
     uint32_t limit;
     bool below;
 };
 
+/* The values a read has just put at `at` from `from` (the buffer, or `at`
+ * itself for a direct read): copied there, reversed for the other byte
+ * order, and checked against the bound when there is one. */
 void iArrive(uint8_t *at, const uint8_t *from, uint64_t count, bool swapped, TBound *bound) {
     if (swapped) {
         if (bound)
