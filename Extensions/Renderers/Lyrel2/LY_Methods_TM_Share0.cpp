@@ -84,23 +84,19 @@ void LYrTM_Share0_Clip0_Faces(TLYRendererPrivate *d, uint32_t first, uint32_t co
     }
 }
 
+/* Face shading clamps the colours of the records it makes. */
 void LYrTM_Share0_ShadeFaces(TLYRendererPrivate *d, const TVgTriMeshData *data) {
-    TLYWorkData &work = d->renderData.workData;
     const bool flip = d->renderData.stateData.backfacingStyle == kVgBackfacingStyleFlipped;
     if (d->renderData.geomData.textured == 1) {
         if (flip)
             LYiTM_S0_C0_TriShade_TextureFlip(d, data);
         else
             LYiTM_S0_C0_TriShade_Texture(d, data);
-        LYiVertex_ClampDevice_Texture(LYiWork<TKyVertexTexture>(work.kyvexVTextureArray[0]),
-                                      d->renderData.geomData.inBoundsVertices);
     } else {
         if (flip)
             LYiTM_S0_C0_TriShade_GouraudFlip(d, data);
         else
             LYiTM_S0_C0_TriShade_Gouraud(d, data);
-        LYiVertex_ClampDevice_Gouraud(LYiWork<TKyVertexGouraud>(work.kyvexVGouraudArray[0]),
-                                      d->renderData.geomData.inBoundsVertices);
     }
 }
 
