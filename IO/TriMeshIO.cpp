@@ -289,7 +289,8 @@ TVgObject iTriMesh_Read(TVgObject file) {
     iArrays_Compact(&d->triangleAttributeTypes, &d->numTriangleAttributeTypes);
     iArrays_Compact(&d->edgeAttributeTypes, &d->numEdgeAttributeTypes);
     iArrays_Compact(&d->vertexAttributeTypes, &d->numVertexAttributeTypes);
-    if (!ZiTriMeshData_Validate(d)) {
+    /* iRecord_Read held every index to the counts before the trimesh was made */
+    if (!ZiTriMeshData_ValidateAllButIndices(d)) {
         ZiObject_Dispose(triMesh);
         return NULL;
     }
