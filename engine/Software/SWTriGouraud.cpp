@@ -21,22 +21,37 @@ namespace {
 template <typename Layout, bool Dither>
 constexpr bool kHasWideSpans = std::is_same_v<Layout, KySWLayoutARGB32> && !Dither;
 
+/* A placed triangle with its edges made, as the routines draw it: shaded
+ * (by shade) once it is known to cover a pixel, and scanned, in four lanes
+ * or eight; one of few rows finds its spans once for both. */
+template <typename Layout, bool Dither, typename Depth, int N, typename Shade>
+KY_SW_INLINE void iTriangleDraw(const TKyDrawPrivate *p, KySWTriangleSetup &setup, Shade &&shade) {
+    if (KySWTriangleHasFewRows(p, setup)) {
+        KySWScanFewRows<Layout, Dither, Depth, N>(p, setup, shade);
+        return;
+    }
+    if (!KySWTriangleCovers(p, setup)) return;
+    shade(setup);
+    KySWScanTriangle<Layout, Dither, Depth, N>(p, setup);
+}
+
 /* One triangle as the routines draw it: placed, its edges made, shaded
- * once it is known to cover a pixel, and scanned, in four lanes or eight. */
+ * once it is known to cover a pixel, and scanned. */
 template <typename Layout, bool Dither, typename Depth, int N>
 KY_SW_INLINE void iTriangleWalk(const TKyDrawPrivate *p, const TKyVertexGouraud *v0, const TKyVertexGouraud *v1,
                                 const TKyVertexGouraud *v2, float depthBias) {
     constexpr bool kDepth = Depth::kBytes != 0;
     KySWTriangleSetup setup;
-    if (!KySWTriangleSetupMake<N>(p, v0, v1, v2, kDepth, &setup) || !KySWTriangleCovers(p, setup)) return;
-    KySWScaled scaled[3];
-    const TKyVertexGouraud *sorted[3] = {setup.a, setup.b, setup.c};
-    for (int i = 0; i < 3; ++i) {
-        KySWScaleChannels(sorted[i], &scaled[i]);
-        scaled[i].q[kKySWDepthQ] = kDepth ? (double)KySWScaleDepth(sorted[i], depthBias) : 0.0;
-    }
-    KySWTriangleShade<N>(&setup, scaled[0], scaled[1], scaled[2], kDepth);
-    KySWScanTriangle<Layout, Dither, Depth, N>(p, setup);
+    if (!KySWTriangleSetupMake<N>(p, v0, v1, v2, kDepth, &setup)) return;
+    iTriangleDraw<Layout, Dither, Depth, N>(p, setup, [&](KySWTriangleSetup &t) {
+        KySWScaled scaled[3];
+        const TKyVertexGouraud *sorted[3] = {t.a, t.b, t.c};
+        for (int i = 0; i < 3; ++i) {
+            KySWScaleChannels(sorted[i], &scaled[i]);
+            scaled[i].q[kKySWDepthQ] = kDepth ? (double)KySWScaleDepth(sorted[i], depthBias) : 0.0;
+        }
+        KySWTriangleShade<N>(&t, scaled[0], scaled[1], scaled[2], kDepth);
+    });
 }
 template <typename Layout, bool Dither, typename Depth>
 void iTriangleNarrow(const TKyDrawPrivate *p, const TKyVertexGouraud *v0, const TKyVertexGouraud *v1,
@@ -44,8 +59,9 @@ void iTriangleNarrow(const TKyDrawPrivate *p, const TKyVertexGouraud *v0, const 
     iTriangleWalk<Layout, Dither, Depth, 4>(p, v0, v1, v2, depthBias);
 }
 template <typename Layout, bool Dither, typename Depth>
-KY_SW_WIDE void iTriangleWide(const TKyDrawPrivate *p, const TKyVertexGouraud *v0, const TKyVertexGouraud *v1,
-                              const TKyVertexGouraud *v2, float depthBias) {
+KY_SW_WIDE __attribute__((flatten)) void iTriangleWide(const TKyDrawPrivate *p, const TKyVertexGouraud *v0,
+                                                       const TKyVertexGouraud *v1, const TKyVertexGouraud *v2,
+                                                       float depthBias) {
     iTriangleWalk<Layout, Dither, Depth, 8>(p, v0, v1, v2, depthBias);
 }
 
@@ -74,67 +90,122 @@ void iTriangleZ(TKyDrawContext *drawContext, const TKyVertexGouraud *v0, const T
                   [&](auto depth) { iTriangleChosen<Layout, Dither, decltype(depth)>(p, v0, v1, v2, bias); });
 }
 
-/* A mesh vertex's scaled values: the channels, and the depth with the
- * front-facing and back-facing bias. */
+/* A mesh vertex as the mesh walk reads it, made for every vertex when the
+ * call starts: its scaled channels and depth with the front-facing bias,
+ * as the shading reads them, its depth with the back-facing bias, the rows
+ * its y decides (the first row centre at or below it, and the last above
+ * it, -1 when it lies above row 0's centre) and whether the triangle setup
+ * can use it at all. From these a triangle that holds no row centre or
+ * cannot be placed is rejected with a few integer compares, before its
+ * vertices are sorted. */
 struct MeshVertex {
-    float channel[3];
-    uint32_t depth[2];
+    KySWScaled front;
+    double backDepth;
+    int32_t rowTop, rowBottom;
+    uint32_t usable;
 };
 
-/* The triangles of a mesh call, each as the routine draws it, in one span
- * width and depth loop. Four at a time are placed, their edges made side
- * by side, those that cover a pixel shaded side by side, and then drawn in
- * their order. */
+/* Fills the entries of the call's vertices, without branches: the values
+ * are those of KySWScaleChannels and KySWScaleDepth. */
+template <bool WithDepth>
+KY_SW_INLINE void iMeshVertices(const TKyVertexGouraud *v, uint32_t count, const float biases[2], MeshVertex *out) {
+    constexpr float kLimit = kKySWCoordinateLimit;
+    for (uint32_t i = 0; i < count; ++i) {
+        const TKyVertexGouraud &vertex = v[i];
+        MeshVertex &m = out[i];
+        m.front.q[kKySWRed] = (double)(KySWUnit(vertex.r) * 16764109.0f + 6553.6f);
+        m.front.q[kKySWGreen] = (double)(KySWUnit(vertex.g) * 16764109.0f + 6553.6f);
+        m.front.q[kKySWBlue] = (double)(KySWUnit(vertex.b) * 16764109.0f + 6553.6f);
+        /* NaN fails every test */
+        const bool inside = (vertex.x > -kLimit) & (vertex.x < kLimit) & (vertex.y > -kLimit) & (vertex.y < kLimit);
+        m.usable = inside & (!WithDepth || vertex.z == vertex.z);
+        /* within the coordinate limit, a plain truncation is ZiMath_FloatToInt64's */
+        const double y = inside ? vertex.y : 0.0;
+        m.rowTop = (int32_t)(y + 0.5);
+        m.rowBottom = y - 0.5 < 0.0 ? -1 : (int32_t)(y - 0.5);
+        double depth[2] = {0.0, 0.0};
+        if (WithDepth)
+            for (int f = 0; f < 2; ++f) {
+                /* a kept z and a bias below 2^31 give a value from 0 to 2^32, so
+                 * truncating is KySWDepthValue's conversion */
+                const int64_t value = (int64_t)(KySWUnit(vertex.z) * kKySWDepthScale + biases[f]);
+                depth[f] = (double)(uint32_t)(value > 0xFFFFFFFF ? 0xFFFFFFFF : value);
+            }
+        m.front.q[kKySWDepthQ] = depth[0];
+        m.backDepth = depth[1];
+    }
+}
+
+/* The triangles of a mesh call, each as the routine draws it, in their
+ * order, in one span width and depth loop. With the cache, each vertex is
+ * scaled once when the call starts, and a triangle whose rows hold no row
+ * centre is dropped from its vertices' rows before it is placed. The
+ * triangles go in batches: all of a batch are placed, then all are given
+ * edges and shaded, with no test between them (whether a triangle covers a
+ * pixel is not asked first, so that the long chains of divisions and
+ * conversions of one triangle overlap those of the next), then all are
+ * drawn. */
 template <typename Layout, bool Dither, typename Depth, int N>
 KY_SW_INLINE void iMeshWalk(const TKyDrawPrivate *p, const KySWMeshCall &call, KySWMeshCache *cache) {
     constexpr bool kDepth = Depth::kBytes != 0;
+    constexpr int kBatch = 32;
     const TKyVertexGouraud *v = static_cast<const TKyVertexGouraud *>(call.vertices);
     const float biases[2] = {kKySWDepthBias, KySWTriangleDepthBias(p->zElementSize, kKyTriangleFlagBackFacing)};
-    KySWTriangleSetup setups[4];
-    int facing[4];
+    if (!p->baseAddr || p->width <= 0 || p->height <= 0) return;
+    MeshVertex *table = cache ? reinterpret_cast<MeshVertex *>(cache->entries) : nullptr;
+    if (table) iMeshVertices<kDepth>(v, call.vertexCount, biases, table);
+    const int32_t height = p->height;
+    KySWTriangleSetup setups[kBatch];
+    int facing[kBatch];
     for (uint32_t i = 0; i < call.count;) {
-        int placed = 0;
-        for (; i < call.count && placed < 4; ++i) {
+        int n = 0;
+        for (; i < call.count && n < kBatch; ++i) {
             const uint32_t *index = call.triangles[i].vertices;
             if (call.bounded &&
                 (index[0] >= call.vertexCount || index[1] >= call.vertexCount || index[2] >= call.vertexCount))
                 continue;
-            if (!KySWTrianglePlace(p, &v[index[0]], &v[index[1]], &v[index[2]], kDepth, &setups[placed])) continue;
-            facing[placed++] = (call.triangles[i].triangleFlags & kKyTriangleFlagBackFacing) ? 1 : 0;
-        }
-        if (placed == 0) continue;
-        KySWTriangleSetup *const all[4] = {&setups[0], &setups[1], &setups[2], &setups[3]};
-        KySWTriangleEdges4<N>(all, placed);
-
-        KySWTriangleSetup *covering[4];
-        KySWScaled scaled[4][3];
-        int drawn = 0;
-        for (int k = 0; k < placed; ++k) {
-            KySWTriangleSetup *t = &setups[k];
-            if (!KySWTriangleCovers(p, *t)) continue;
-            const TKyVertexGouraud *sorted[3] = {t->a, t->b, t->c};
-            for (int j = 0; j < 3; ++j) {
-                KySWScaled &out = scaled[drawn][j];
-                if (!cache) {
-                    KySWScaleChannels(sorted[j], &out);
-                    out.q[kKySWDepthQ] = kDepth ? (double)KySWScaleDepth(sorted[j], biases[facing[k]]) : 0.0;
+            const TKyVertexGouraud *const corner[3] = {&v[index[0]], &v[index[1]], &v[index[2]]};
+            KySWTriangleSetup *setup = &setups[n];
+            if (table) {
+                const MeshVertex *const m[3] = {&table[index[0]], &table[index[1]], &table[index[2]]};
+                const int32_t top01 = m[0]->rowTop < m[1]->rowTop ? m[0]->rowTop : m[1]->rowTop;
+                const int32_t top = top01 < m[2]->rowTop ? top01 : m[2]->rowTop;
+                const int32_t bottom01 = m[0]->rowBottom > m[1]->rowBottom ? m[0]->rowBottom : m[1]->rowBottom;
+                const int32_t bottom = bottom01 > m[2]->rowBottom ? bottom01 : m[2]->rowBottom;
+                const bool empty = (bottom < top) | (bottom < 0) | (top >= height);
+                if (empty | !(m[0]->usable & m[1]->usable & m[2]->usable)) continue;
+                /* the rows are those of the top vertex, the bottom one and the middle one */
+                const KySWOrder o = KySWTriangleOrder(corner[0]->y, corner[1]->y, corner[2]->y);
+                if (!KySWTrianglePlaceOrdered(corner[o.a], corner[o.b], corner[o.c], top, bottom, m[o.b]->rowTop,
+                                              setup))
                     continue;
-                }
-                const MeshVertex &m = KySWMeshEntry<MeshVertex>(cache, (uint32_t)(sorted[j] - v), [&](MeshVertex *e) {
-                    KySWScaled s;
-                    KySWScaleChannels(sorted[j], &s);
-                    for (int c = 0; c < 3; ++c) e->channel[c] = (float)s.q[c];
-                    if (kDepth)
-                        for (int f = 0; f < 2; ++f) e->depth[f] = KySWScaleDepth(sorted[j], biases[f]);
-                });
-                for (int c = 0; c < 3; ++c) out.q[c] = m.channel[c];
-                out.q[kKySWDepthQ] = kDepth ? (double)m.depth[facing[k]] : 0.0;
+            } else if (!KySWTrianglePlace(p, corner[0], corner[1], corner[2], kDepth, setup)) {
+                continue;
             }
-            covering[drawn++] = t;
+            facing[n++] = (call.triangles[i].triangleFlags & kKyTriangleFlagBackFacing) ? 1 : 0;
         }
-        if (drawn == 0) continue;
-        KySWTriangleShade4<N>(covering, scaled, drawn, kDepth);
-        for (int k = 0; k < drawn; ++k) KySWScanTriangle<Layout, Dither, Depth, N>(p, *covering[k]);
+
+        for (int k = 0; k < n; ++k) {
+            KySWTriangleSetup &t = setups[k];
+            KySWTriangleEdges<N>(&t);
+            const TKyVertexGouraud *sorted[3] = {t.a, t.b, t.c};
+            KySWDoubles q[3] = {};
+            for (int j = 0; j < 3; ++j) {
+                if (table) {
+                    const MeshVertex &m = table[sorted[j] - v];
+                    q[j] =
+                        KySWDoubles{m.front.q[0], m.front.q[1], m.front.q[2], facing[k] ? m.backDepth : m.front.q[3]};
+                } else {
+                    KySWScaled scaled;
+                    KySWScaleChannels(sorted[j], &scaled);
+                    scaled.q[kKySWDepthQ] = kDepth ? (double)KySWScaleDepth(sorted[j], biases[facing[k]]) : 0.0;
+                    memcpy(&q[j], scaled.q, sizeof q[j]);
+                }
+            }
+            KySWTriangleShadeLanes<N>(&t, q[0], q[1], q[2]);
+        }
+
+        for (int k = 0; k < n; ++k) iTriangleDraw<Layout, Dither, Depth, N>(p, setups[k], [](KySWTriangleSetup &) {});
     }
 }
 
@@ -143,7 +214,8 @@ void iMeshNarrow(const TKyDrawPrivate *p, const KySWMeshCall &call, KySWMeshCach
     iMeshWalk<Layout, Dither, Depth, 4>(p, call, cache);
 }
 template <typename Layout, bool Dither, typename Depth>
-KY_SW_WIDE void iMeshWide(const TKyDrawPrivate *p, const KySWMeshCall &call, KySWMeshCache *cache) {
+KY_SW_WIDE __attribute__((flatten)) void iMeshWide(const TKyDrawPrivate *p, const KySWMeshCall &call,
+                                                   KySWMeshCache *cache) {
     iMeshWalk<Layout, Dither, Depth, 8>(p, call, cache);
 }
 

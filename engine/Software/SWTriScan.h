@@ -102,6 +102,70 @@ KY_SW_INLINE bool KySWSpanInRange(const KySWSpan &s) {
     return !out;
 }
 
+/* What a triangle's spans share: the pixel stage, the dither, the strides
+ * and per-pixel steps, and what the vector walk prepares from them. */
+template <typename Layout, bool Dither, typename Depth, int N>
+struct KySWScanState {
+    using Plain = KySWPlainSpan<Layout, Dither, Depth, N>;
+    KySWPixelTarget target;
+    KySWDither dither;
+    KySWSpan span;
+    typename Plain::Prepared prepared{};
+    bool prepare; /* prepared is made when a span first needs it */
+    KY_SW_INLINE void Begin(const TKyDrawPrivate *p, const KySWTriangleSetup &t) {
+        target = KySWTarget(p);
+        dither = KySWDither::For(p);
+        const bool forward = t.direction > 0;
+        span.pixelStride = forward ? Layout::kBytes : -(ptrdiff_t)Layout::kBytes;
+        span.depthStride = forward ? Depth::kBytes : -(ptrdiff_t)Depth::kBytes;
+        for (int i = 0; i < kKySWQuantities; ++i) span.step[i] = t.pixelStep[i];
+        prepare = true;
+    }
+};
+
+/* The pixel columns a row's span covers from its edges' crossings (14.18),
+ * cut to the rectangle: none when first is past last. */
+struct KySWRowSpan {
+    int64_t left, right, cL, cR, first, last;
+    KY_SW_INLINE void Make(int64_t longX, int64_t shortX, bool forward, int64_t width) {
+        left = forward ? longX : shortX, right = forward ? shortX : longX;
+        cL = left >> 18, cR = right >> 18;
+        first = cL > 0 ? cL : 0, last = cR < width - 1 ? cR : width - 1;
+    }
+};
+
+/* Draws one row's span (first <= last) from the values along AC at the row. */
+template <typename Layout, bool Dither, typename Depth, int N>
+KY_SW_INLINE void KySWScanRow(const TKyDrawPrivate *p, const KySWTriangleSetup &t,
+                              KySWScanState<Layout, Dither, Depth, N> &state, int64_t row, const KySWRowSpan &r,
+                              const int64_t rowValue[kKySWQuantities]) {
+    KySWSpan &span = state.span;
+    const bool forward = t.direction > 0;
+    /* pixels the walk passes outside the rectangle before its first inside one */
+    const int64_t skip = forward ? r.first - r.cL : r.cR - r.last;
+    const int64_t column = forward ? r.first : r.last;
+    for (int i = kKySWRed; i <= kKySWBlue; ++i) span.value[i] = rowValue[i] + skip * t.pixelStep[i];
+    if constexpr (Depth::kBytes != 0) {
+        /* the depth moved from the AC crossing to the first pixel's sample point, to 1/32 pixel */
+        const int64_t f = forward ? ((r.cL + 1) << 18) - r.left : r.right & 0x3FFFF;
+        const int64_t dz = t.pixelStep[kKySWDepthQ];
+        span.value[kKySWDepthQ] = rowValue[kKySWDepthQ] + (dz >> 5) * (f >> 13) + skip * dz;
+        span.depth = KySWDepthAt(p, column, row);
+    } else {
+        span.depth = nullptr;
+    }
+    span.count = r.last - r.first + 1;
+    span.pixel = p->baseAddr + row * p->rowBytes + column * Layout::kBytes;
+    span.ditherTable = Dither ? state.dither.Table(column, row) : nullptr;
+    /* a single pixel's values kept to their range are those of the plain walk when in range */
+    if (span.count > 1 && KySWSpanInRange<Depth>(span)) {
+        if (state.prepare) state.prepared.Prepare(span), state.prepare = false;
+        KySWScanState<Layout, Dither, Depth, N>::Plain::Walk(span, state.prepared, state.target, state.dither);
+    } else {
+        KySWSpanWalk<Layout, Dither, Depth, KySWKeptValues>(span, state.target, state.dither);
+    }
+}
+
 /* Walks the rows of a set-up and shaded triangle and draws each span
  * through the layout's pixel stage and the depth test, N lanes at a time
  * where the layout has a vector loop. */
@@ -121,43 +185,13 @@ KY_SW_INLINE void KySWScanTriangle(const TKyDrawPrivate *p, const KySWTriangleSe
     int64_t rowValue[kKySWQuantities];
     for (int i = 0; i < kKySWQuantities; ++i) rowValue[i] = t.start[i] + skipped * t.rowStep[i];
 
-    const KySWPixelTarget target = KySWTarget(p);
-    const KySWDither dither = KySWDither::For(p);
+    KySWScanState<Layout, Dither, Depth, N> state;
+    state.Begin(p, t);
     const bool forward = t.direction > 0;
-    KySWSpan span;
-    span.pixelStride = forward ? Layout::kBytes : -(ptrdiff_t)Layout::kBytes;
-    span.depthStride = forward ? Depth::kBytes : -(ptrdiff_t)Depth::kBytes;
-    for (int i = 0; i < kKySWQuantities; ++i) span.step[i] = t.pixelStep[i];
-    using Plain = KySWPlainSpan<Layout, Dither, Depth, N>;
-    typename Plain::Prepared prepared;
-    prepared.Prepare(span);
-
     for (int64_t row = rowStart;;) {
-        const int64_t left = forward ? longEdge.x : shortEdge.x, right = forward ? shortEdge.x : longEdge.x;
-        const int64_t cL = left >> 18, cR = right >> 18;
-        const int64_t first = cL > 0 ? cL : 0, last = cR < width - 1 ? cR : width - 1;
-        if (first <= last) {
-            /* pixels the walk passes outside the rectangle before its first inside one */
-            const int64_t skip = forward ? first - cL : cR - last;
-            const int64_t column = forward ? first : last;
-            for (int i = kKySWRed; i <= kKySWBlue; ++i) span.value[i] = rowValue[i] + skip * t.pixelStep[i];
-            if constexpr (Depth::kBytes != 0) {
-                /* the depth moved from the AC crossing to the first pixel's sample point, to 1/32 pixel */
-                const int64_t f = forward ? ((cL + 1) << 18) - left : right & 0x3FFFF;
-                const int64_t dz = t.pixelStep[kKySWDepthQ];
-                span.value[kKySWDepthQ] = rowValue[kKySWDepthQ] + (dz >> 5) * (f >> 13) + skip * dz;
-                span.depth = KySWDepthAt(p, column, row);
-            } else {
-                span.depth = nullptr;
-            }
-            span.count = last - first + 1;
-            span.pixel = p->baseAddr + row * p->rowBytes + column * Layout::kBytes;
-            span.ditherTable = Dither ? dither.Table(column, row) : nullptr;
-            if (KySWSpanInRange<Depth>(span))
-                Plain::Walk(span, prepared, target, dither);
-            else
-                KySWSpanWalk<Layout, Dither, Depth, KySWKeptValues>(span, target, dither);
-        }
+        KySWRowSpan r;
+        r.Make(longEdge.x, shortEdge.x, forward, width);
+        if (r.first <= r.last) KySWScanRow(p, t, state, row, r, rowValue);
         if (++row > rowEnd) break;
         longEdge.x += longEdge.step;
         if (row == t.rowMid)
@@ -166,6 +200,49 @@ KY_SW_INLINE void KySWScanTriangle(const TKyDrawPrivate *p, const KySWTriangleSe
             shortEdge.x += shortEdge.step;
         for (int i = 0; i < kKySWQuantities; ++i) rowValue[i] += t.rowStep[i];
     }
+}
+
+/* The rows a triangle of at most this many rows inside the rectangle
+ * draws without the general walk. */
+constexpr int64_t kKySWFewRows = 2;
+
+/* Whether the placed triangle has at most kKySWFewRows rows inside the rectangle. */
+KY_SW_INLINE bool KySWTriangleHasFewRows(const TKyDrawPrivate *p, const KySWTriangleSetup &t) {
+    return KySWRowEnd(p, t) - KySWRowStart(t) < kKySWFewRows;
+}
+
+/* A triangle of few rows (KySWTriangleHasFewRows) whose edges are made:
+ * its spans found once, for the test of whether it covers a pixel (as
+ * KySWTriangleCovers) and for drawing; shade(t) fills its steps only when
+ * it does. Answers whether it drew. The pixels are those of
+ * KySWTriangleCovers, shading and KySWScanTriangle. */
+template <typename Layout, bool Dither, typename Depth, int N, typename Shade>
+KY_SW_INLINE bool KySWScanFewRows(const TKyDrawPrivate *p, KySWTriangleSetup &t, Shade &&shade) {
+    const int64_t rowStart = KySWRowStart(t), rowEnd = KySWRowEnd(p, t);
+    const bool forward = t.direction > 0;
+    KySWRowSpan spans[kKySWFewRows];
+    int64_t rows = 0;
+    bool any = false;
+    for (int64_t row = rowStart; row <= rowEnd; ++row, ++rows) {
+        const int64_t shortX =
+            row >= t.rowMid ? t.bc.x + (row - t.rowMid) * t.bc.step : t.ab.x + (row - t.rowFirst) * t.ab.step;
+        spans[rows].Make(t.ac.x + (row - t.rowFirst) * t.ac.step, shortX, forward, p->width);
+        any |= spans[rows].first <= spans[rows].last;
+    }
+    if (!any) return false;
+    if constexpr (Layout::kBytes == 1)
+        if (!p->paletteMap) return false;
+    shade(t);
+    KySWScanState<Layout, Dither, Depth, N> state;
+    state.Begin(p, t);
+    for (int64_t k = 0; k < rows; ++k) {
+        if (spans[k].first > spans[k].last) continue;
+        const int64_t row = rowStart + k;
+        int64_t rowValue[kKySWQuantities];
+        for (int i = 0; i < kKySWQuantities; ++i) rowValue[i] = t.start[i] + (row - t.rowFirst) * t.rowStep[i];
+        KySWScanRow(p, t, state, row, spans[k], rowValue);
+    }
+    return true;
 }
 
 #endif

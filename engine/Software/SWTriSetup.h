@@ -86,6 +86,11 @@ KY_SW_INLINE void KySWTriangleShade(KySWTriangleSetup *setup, const KySWScaled &
 template <int N = 4>
 KY_SW_INLINE void KySWTriangleShade4(KySWTriangleSetup *const setups[], const KySWScaled (*scaled)[3], int n,
                                      bool withDepth);
+/* The same from the top, middle and bottom vertices' quantities in lanes
+ * red, green, blue and depth. */
+template <int N = 4>
+KY_SW_INLINE void KySWTriangleShadeLanes(KySWTriangleSetup *setup, const KySWDoubles &a, const KySWDoubles &b,
+                                         const KySWDoubles &c);
 
 /* The bias of a triangle with these flags on a z buffer of this element size. */
 float KySWTriangleDepthBias(int32_t zElementSize, uint32_t triangleFlags);
@@ -118,12 +123,17 @@ inline int64_t KySWFixed(double value) {
     const int64_t fixed = ZiMath_FloatToInt64(value);
     return fixed > kKySWFixedLimit ? kKySWFixedLimit : fixed < -kKySWFixedLimit ? -kKySWFixedLimit : fixed;
 }
-/* Four lanes truncated toward zero, each a whole number within 2^51 once
- * truncated, as 64-bit integers: one rounding instruction with AVX. */
-KY_SW_WIDE inline void KySWTruncate4Wide(const KySWDoubles &value, KySWInt64s &truncated) {
+/* Four lanes kept to the limit (NaN giving 0) and truncated toward zero,
+ * as 64-bit integers: a minimum, a maximum and one rounding instruction
+ * with AVX. */
+KY_SW_WIDE inline void KySWFixed4Wide(const KySWDoubles &value, KySWInt64s &truncated) {
+    const __m256d limit = _mm256_set1_pd((double)kKySWFixedLimit);
     __m256d v;
     memcpy(&v, &value, sizeof v);
-    const __m256d whole = _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    /* NaN to 0 first, so that the bounds are one minimum and one maximum */
+    const __m256d kept = _mm256_and_pd(v, _mm256_cmp_pd(v, v, _CMP_EQ_OQ));
+    const __m256d bounded = _mm256_max_pd(_mm256_min_pd(kept, limit), _mm256_sub_pd(_mm256_setzero_pd(), limit));
+    const __m256d whole = _mm256_round_pd(bounded, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
     /* a whole number below 2^51 plus 1.5 x 2^52 holds it in its low bits */
     const __m256d magic = _mm256_set1_pd(0x1.8p52);
     const __m256i bits = _mm256_castpd_si256(_mm256_add_pd(whole, magic));
@@ -137,15 +147,45 @@ KY_SW_WIDE inline void KySWTruncate4Wide(const KySWDoubles &value, KySWInt64s &t
 template <int N>
 KY_SW_INLINE void KySWFixed4(const KySWDoubles &value, int64_t fixed[4]) {
     constexpr double kLimit = (double)kKySWFixedLimit;
-    KySWDoubles kept = value > kLimit ? kLimit : value;
-    kept = kept < -kLimit ? -kLimit : kept;
-    kept = value == value ? kept : 0.0;
     KySWInt64s truncated;
-    if constexpr (N == 8)
-        KySWTruncate4Wide(kept, truncated);
-    else
+    if constexpr (N == 8) {
+        KySWFixed4Wide(value, truncated);
+    } else {
+        KySWDoubles kept = value > kLimit ? kLimit : value;
+        kept = kept < -kLimit ? -kLimit : kept;
+        kept = value == value ? kept : 0.0;
         truncated = __builtin_convertvector(kept, KySWInt64s);
+    }
     memcpy(fixed, &truncated, sizeof truncated);
+}
+
+/* The order of three vertices by y: top, middle and bottom as 0, 1 or 2.
+ * Equal y keeps P1 before P0 and puts P2 last. Selections, not branches:
+ * the order of a mesh's triangles is anybody's guess. */
+struct KySWOrder {
+    int a, b, c;
+};
+KY_SW_INLINE KySWOrder KySWTriangleOrder(float y0, float y1, float y2) {
+    const bool swap = !(y0 < y1);
+    const int a0 = swap ? 1 : 0, b0 = swap ? 0 : 1;
+    const float yA0 = swap ? y1 : y0, yB0 = swap ? y0 : y1;
+    const bool aboveA = y2 < yA0, aboveB = y2 < yB0; /* aboveA implies aboveB */
+    return KySWOrder{aboveA ? 2 : a0, aboveA ? a0 : aboveB ? 2 : b0, aboveB ? b0 : 2};
+}
+
+/* The placement of ordered vertices whose rows from rowFirst to rowLast
+ * hold a row centre and start inside the rectangle: false for zero area. */
+KY_SW_INLINE bool KySWTrianglePlaceOrdered(const TKyVertexGouraud *a, const TKyVertexGouraud *b,
+                                           const TKyVertexGouraud *c, int64_t rowFirst, int64_t rowLast, int64_t rowMid,
+                                           KySWTriangleSetup *s) {
+    const double xA = a->x, yA = a->y, xB = b->x, yB = b->y, xC = c->x, yC = c->y;
+    const double area2 = (xB - xA) * (yC - yA) - (yB - yA) * (xC - xA);
+    if (!(area2 != 0.0)) return false;
+    s->a = a, s->b = b, s->c = c;
+    s->area2 = area2;
+    s->direction = area2 > 0.0 ? 1 : -1;
+    s->rowFirst = rowFirst, s->rowLast = rowLast, s->rowMid = rowMid;
+    return true;
 }
 
 KY_SW_INLINE bool KySWTrianglePlace(const TKyDrawPrivate *p, const TKyVertexGouraud *v0, const TKyVertexGouraud *v1,
@@ -158,28 +198,16 @@ KY_SW_INLINE bool KySWTrianglePlace(const TKyDrawPrivate *p, const TKyVertexGour
     if ((usable[0] & usable[1] & usable[2] & usable[3]) == 0) return false;
     if (withDepth && (v0->z != v0->z || v1->z != v1->z || v2->z != v2->z)) return false;
 
-    /* Order by y; equal y keeps P1 before P0 and puts P2 last. Selections,
-     * not branches: the order of a mesh's triangles is anybody's guess. */
-    const bool swap = !(v0->y < v1->y);
-    const TKyVertexGouraud *a0 = swap ? v1 : v0, *b0 = swap ? v0 : v1;
-    const bool aboveA = v2->y < a0->y, aboveB = v2->y < b0->y; /* aboveA implies aboveB */
-    const TKyVertexGouraud *a = aboveA ? v2 : a0;
-    const TKyVertexGouraud *b = aboveA ? a0 : aboveB ? v2 : b0;
-    const TKyVertexGouraud *c = aboveB ? b0 : v2;
-    const double xA = a->x, yA = a->y, xB = b->x, yB = b->y, xC = c->x, yC = c->y;
+    const TKyVertexGouraud *const v[3] = {v0, v1, v2};
+    const KySWOrder order = KySWTriangleOrder(v0->y, v1->y, v2->y);
+    const double yA = v[order.a]->y, yB = v[order.b]->y, yC = v[order.c]->y;
 
     /* rows first: most triangles that draw nothing hold no row centre */
     if (yC - 0.5 < 0.0) return false;
-    s->rowFirst = ZiMath_FloatToInt64(yA + 0.5);
-    s->rowLast = ZiMath_FloatToInt64(yC - 0.5);
-    if (s->rowLast < s->rowFirst || s->rowFirst >= p->height) return false;
-    const double area2 = (xB - xA) * (yC - yA) - (yB - yA) * (xC - xA);
-    if (!(area2 != 0.0)) return false;
-    s->a = a, s->b = b, s->c = c;
-    s->area2 = area2;
-    s->direction = area2 > 0.0 ? 1 : -1;
-    s->rowMid = ZiMath_FloatToInt64(yB + 0.5);
-    return true;
+    const int64_t rowFirst = ZiMath_FloatToInt64(yA + 0.5), rowLast = ZiMath_FloatToInt64(yC - 0.5);
+    if (rowLast < rowFirst || rowFirst >= p->height) return false;
+    return KySWTrianglePlaceOrdered(v[order.a], v[order.b], v[order.c], rowFirst, rowLast,
+                                    ZiMath_FloatToInt64(yB + 0.5), s);
 }
 
 /* The edge expression of KySWEdgeMake over four lanes: x at the row r0 of
@@ -279,19 +307,25 @@ KY_SW_INLINE void KySWShadeLanes(const KySWDoubles &a, const KySWDoubles &b, con
 }
 
 template <int N>
-KY_SW_INLINE void KySWTriangleShade(KySWTriangleSetup *s, const KySWScaled &A, const KySWScaled &B, const KySWScaled &C,
-                                    bool withDepth) {
+KY_SW_INLINE void KySWTriangleShadeLanes(KySWTriangleSetup *s, const KySWDoubles &a, const KySWDoubles &b,
+                                         const KySWDoubles &c) {
     /* lanes red, green, blue, depth */
     const double yA = s->a->y, yB = s->b->y, yC = s->c->y;
     const double inv = 1.0 / s->area2;
     const double k = inv > 0.0 ? inv : -inv;
+    KySWShadeLanes<N>(a, b, c, KySWDoubles{} + k, KySWDoubles{} + (yC - yA), KySWDoubles{} + (yB - yA),
+                      KySWDoubles{} + ((double)s->rowFirst + 0.5 - yA), s->pixelStep, s->start, s->rowStep);
+}
+
+template <int N>
+KY_SW_INLINE void KySWTriangleShade(KySWTriangleSetup *s, const KySWScaled &A, const KySWScaled &B, const KySWScaled &C,
+                                    bool withDepth) {
     KySWDoubles a, b, c;
     memcpy(&a, A.q, sizeof a);
     memcpy(&b, B.q, sizeof b);
     memcpy(&c, C.q, sizeof c);
     if (!withDepth) a[(int)kKySWDepthQ] = b[(int)kKySWDepthQ] = c[(int)kKySWDepthQ] = 0.0;
-    KySWShadeLanes<N>(a, b, c, KySWDoubles{} + k, KySWDoubles{} + (yC - yA), KySWDoubles{} + (yB - yA),
-                      KySWDoubles{} + ((double)s->rowFirst + 0.5 - yA), s->pixelStep, s->start, s->rowStep);
+    KySWTriangleShadeLanes<N>(s, a, b, c);
 }
 
 template <int N>
