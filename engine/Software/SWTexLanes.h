@@ -40,6 +40,35 @@ KY_SW_INLINE void KySWTexelLanes(const Words &t, Words &r, Words &g, Words &b, W
     }
 }
 
+/* The red and blue channels of N texels side by side in 16-bit halves,
+ * the green one, and whether each is opaque. */
+template <typename Texel, typename Words>
+KY_SW_INLINE void KySWTexelPairs(const Words &t, Words &rb, Words &g, Words &opaque) {
+    if constexpr (Texel::kWide) {
+        rb = t & 0x00FF00FFu, g = t >> 8 & 255;
+        opaque = Texel::Opaque(0) ? ~Words{} : (Words)((t & 0x80000000u) != 0);
+    } else {
+        Words r, b;
+        KySWTexelLanes<Texel>(t, r, g, b, opaque);
+        rb = r << 16 | b;
+    }
+}
+
+/* Opaque 32-bit pixels of channels (as KySWTexelPairs gives them) each
+ * scaled by k / 128, raised and kept to 255, in 16-bit halves: every
+ * channel and k lie from 0 to 255, so each product fits its half. */
+template <typename Words>
+KY_SW_INLINE void KySWTexScaledPixels(const Words &rb, const Words &g, const Words &k, const Words &raised,
+                                      Words &pixels) {
+    typedef uint16_t Halves __attribute__((vector_size(sizeof(Words))));
+    typedef int16_t Signed __attribute__((vector_size(sizeof(Words))));
+    const Halves k2 = (Halves)(k | k << 16);
+    const Signed scaledRB = (Signed)((Halves)((Halves)rb * k2 >> 7) + (Halves)(raised | raised << 16));
+    const Signed scaledG = (Signed)((Halves)((Halves)g * (Halves)k >> 7) + (Halves)raised);
+    const Words keptRB = (Words)(scaledRB > 255 ? 255 : scaledRB), keptG = (Words)(scaledG > 255 ? 255 : scaledG);
+    pixels = 0xFF000000u | keptRB | keptG << 8;
+}
+
 /* Eight texels of 32 bits from their indices: one gather. */
 KY_SW_WIDE inline void KySWGather8(KySWWords8 &out, const uint8_t *texels, const KySWWords8 &index) {
     __m256i i;
