@@ -97,6 +97,21 @@ KY_SW_WIDE inline int KySWMaskBits(const KySWLaneTypes<8>::Words &mask) {
     return _mm256_movemask_ps(m);
 }
 
+/* N floats truncated toward zero: INT32_MIN for a NaN or beyond the
+ * 32-bit range (as the processor's conversion answers). */
+inline void KySWTruncated(const KySWLaneTypes<4>::Floats &x, KySWLaneTypes<4>::Ints &out) {
+    __m128 f;
+    memcpy(&f, &x, sizeof f);
+    const __m128i t = _mm_cvttps_epi32(f);
+    memcpy(&out, &t, sizeof out);
+}
+KY_SW_WIDE inline void KySWTruncated(const KySWLaneTypes<8>::Floats &x, KySWLaneTypes<8>::Ints &out) {
+    __m256 f;
+    memcpy(&f, &x, sizeof f);
+    const __m256i t = _mm256_cvttps_epi32(f);
+    memcpy(&out, &t, sizeof out);
+}
+
 /* Whether a linear 64-bit value lies within [low, high] at positions
  * first and last (and so between them). */
 inline bool KySWLinearWithin(int64_t value, int64_t step, int64_t first, int64_t last, int64_t low, int64_t high) {
@@ -297,17 +312,14 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
             if (inLanes) {
                 /* reversed as coordinates */
                 const Floats reciprocal = 1.0f / W;
-                const Floats x = reciprocal * U, y = reciprocal * V;
-                /* truncation within 32 bits is the 64-bit truncation's low half */
-                const Words inside =
-                    (Words)((x >= -2147483648.0f) & (x < 2147483648.0f) & (y >= -2147483648.0f) & (y < 2147483648.0f));
-                column = __builtin_convertvector(x, Ints) >> 5, row = __builtin_convertvector(y, Ints) >> 5;
-                Words insideByLane = inside;
-                if (!forward) {
-                    KySWLaneTypes<N>::Reverse(column), KySWLaneTypes<N>::Reverse(row);
-                    KySWLaneTypes<N>::Reverse(insideByLane);
-                }
-                inLanes = (KySWMaskBits(insideByLane | ~valid) & kAll) == kAll;
+                /* truncation within 32 bits is the 64-bit truncation's low half;
+                 * a lane answering INT32_MIN may lie beyond, and sends the group
+                 * (whatever lanes the span holds) one at a time */
+                Ints x, y;
+                KySWTruncated(reciprocal * U, x), KySWTruncated(reciprocal * V, y);
+                inLanes = KySWMaskBits((Words)((x == INT32_MIN) | (y == INT32_MIN))) == 0;
+                column = x >> 5, row = y >> 5;
+                if (!forward) KySWLaneTypes<N>::Reverse(column), KySWLaneTypes<N>::Reverse(row);
             }
         } else {
             /* the exact coordinates at the group's quad ends: with eight
