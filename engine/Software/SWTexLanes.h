@@ -242,10 +242,13 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
     const int64_t count = sp.count, skip = sp.skip;
     const int64_t z0 = kDepth ? KySWTexStartDepth(s, sp) : 0, dz = kDepth ? s.dZ : 0;
     if (kDepth && !KySWLinearWithin(z0, dz, skip, count - 1, 0, 0xFFFFFFFF)) return false;
-    for (int i = 0; i < kKySWTerms; ++i)
-        if (LaneStage::kTerms & (1 << i) &&
-            !KySWLinearWithin(sp.edgeTerm[i], s.dTerm[i], skip, count - 1, INT32_MIN, INT32_MAX))
-            return false;
+    /* a span whose terms stay from 0 to 255 at every position drawn keeps them without clamping */
+    bool termsKept = true;
+    for (int i = 0; i < kKySWTerms; ++i) {
+        if (!(LaneStage::kTerms & (1 << i))) continue;
+        if (!KySWLinearWithin(sp.edgeTerm[i], s.dTerm[i], skip, count - 1, INT32_MIN, INT32_MAX)) return false;
+        termsKept &= KySWLinearWithin(sp.edgeTerm[i], s.dTerm[i], skip, count - 1, 0, (256 << 16) - 1);
+    }
 
     const bool forward = s.direction > 0;
     /* lane j holds position j of its group forward, N - 1 - j backward */
@@ -416,8 +419,14 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
                 }
                 memcpy(&in.texel, fetched, sizeof fetched);
             }
-            for (int i = 0; i < kKySWTerms; ++i)
-                if (LaneStage::kTerms & (1 << i)) KySWTermKept(term[i], in.term[i]);
+            /* the lanes past the span's ends are not drawn, whatever their terms */
+            if (termsKept) {
+                for (int i = 0; i < kKySWTerms; ++i)
+                    if (LaneStage::kTerms & (1 << i)) in.term[i] = (Words)(term[i] >> 16);
+            } else {
+                for (int i = 0; i < kKySWTerms; ++i)
+                    if (LaneStage::kTerms & (1 << i)) KySWTermKept(term[i], in.term[i]);
+            }
             in.dither = ditherLanes;
             Words colour, draws;
             LaneStage::Lanes(in, colour, draws);
