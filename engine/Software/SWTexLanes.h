@@ -300,16 +300,26 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
         w += s.dW4, u += s.dU4, v += s.dV4;
     }
 
-    int64_t scalarAt = 0; /* the position the one-at-a-time stage stands at */
-    for (int64_t position = 0; position < count; position += N) {
+    /* What a group's draw needs of its coordinates, made a group ahead so
+     * that its texels are fetched while the group before draws. */
+    struct Group {
+        Words valid;
+        int validBits;
+        bool inLanes;
+        Floats W, U, V; /* per pixel: the schedule's values, in position order */
+        int64_t eu[N / 4 + 1], ev[N / 4 + 1];
+        Words texel;
+    };
+    auto prepare = [&](const Ints &at, Group &g) __attribute__((always_inline)) {
         const Words valid = (Words)((at >= (int32_t)skip) & (at < (int32_t)count));
         const int validBits = KySWMaskBits(valid);
+        g.valid = valid, g.validBits = validBits;
         /* the coordinates of the group's positions in lanes, and one at a
          * time (position order) should the group fall back */
         Ints column{}, row{};
         bool inLanes = validBits != 0 && (N == 8 || validBits == kAll);
-        Floats W, U, V; /* per pixel: the schedule's values, in position order */
-        int64_t eu[N / 4 + 1], ev[N / 4 + 1];
+        Floats W, U, V;
+        int64_t *eu = g.eu, *ev = g.ev;
         if constexpr (!Four) {
             sums[0].Next(W), sums[1].Next(U), sums[2].Next(V);
             if (inLanes) {
@@ -378,7 +388,39 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
             }
             previous = ends, previousFits = endsFit;
         }
-        if (!inLanes) {
+        g.inLanes = inLanes;
+        if constexpr (!Four)
+            if (!inLanes) g.W = W, g.U = U, g.V = V;
+        if (inLanes) {
+            const Words index = (((Words)row & vMask) << lw) | ((Words)column & uMask);
+            if constexpr (N == 8 && sizeof(typename Texel::Word) == 4) {
+                KySWGather8(g.texel, texels, index);
+            } else {
+                uint32_t fetched[N];
+                for (int j = 0; j < N; ++j) {
+                    typename Texel::Word t;
+                    memcpy(&t, texels + (size_t)index[j] * sizeof t, sizeof t);
+                    fetched[j] = t;
+                }
+                memcpy(&g.texel, fetched, sizeof fetched);
+            }
+        }
+    };
+
+    int64_t scalarAt = 0; /* the position the one-at-a-time stage stands at */
+    Group groups[2];
+    Group *ahead = &groups[0], *now = &groups[1];
+    prepare(at, *ahead);
+    for (int64_t position = 0; position < count; position += N) {
+        Group *const swap = now;
+        now = ahead, ahead = swap;
+        const Group &g = *now;
+        if (position + N < count) prepare(at + N, *ahead);
+        const Words valid = g.valid;
+        const int validBits = g.validBits;
+        const Floats &W = g.W, &U = g.U, &V = g.V;
+        const int64_t *eu = g.eu, *ev = g.ev;
+        if (!g.inLanes) {
             /* one at a time, from the group's first position */
             if (validBits != 0) {
                 scalar.Pass(position - scalarAt);
@@ -407,18 +449,7 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
             }
         } else {
             KySWTexLaneInput<N> in{};
-            const Words index = (((Words)row & vMask) << lw) | ((Words)column & uMask);
-            if constexpr (N == 8 && sizeof(typename Texel::Word) == 4) {
-                KySWGather8(in.texel, texels, index);
-            } else {
-                uint32_t fetched[N];
-                for (int j = 0; j < N; ++j) {
-                    typename Texel::Word t;
-                    memcpy(&t, texels + (size_t)index[j] * sizeof t, sizeof t);
-                    fetched[j] = t;
-                }
-                memcpy(&in.texel, fetched, sizeof fetched);
-            }
+            in.texel = g.texel;
             /* the lanes past the span's ends are not drawn, whatever their terms */
             if (termsKept) {
                 for (int i = 0; i < kKySWTerms; ++i)
