@@ -40,6 +40,35 @@ KY_SW_INLINE void KySWTexelLanes(const Words &t, Words &r, Words &g, Words &b, W
     }
 }
 
+/* The red and blue channels of N texels side by side in 16-bit halves,
+ * the green one, and whether each is opaque. */
+template <typename Texel, typename Words>
+KY_SW_INLINE void KySWTexelPairs(const Words &t, Words &rb, Words &g, Words &opaque) {
+    if constexpr (Texel::kWide) {
+        rb = t & 0x00FF00FFu, g = t >> 8 & 255;
+        opaque = Texel::Opaque(0) ? ~Words{} : (Words)((t & 0x80000000u) != 0);
+    } else {
+        Words r, b;
+        KySWTexelLanes<Texel>(t, r, g, b, opaque);
+        rb = r << 16 | b;
+    }
+}
+
+/* Opaque 32-bit pixels of channels (as KySWTexelPairs gives them) each
+ * scaled by k / 128, raised and kept to 255, in 16-bit halves: every
+ * channel and k lie from 0 to 255, so each product fits its half. */
+template <typename Words>
+KY_SW_INLINE void KySWTexScaledPixels(const Words &rb, const Words &g, const Words &k, const Words &raised,
+                                      Words &pixels) {
+    typedef uint16_t Halves __attribute__((vector_size(sizeof(Words))));
+    typedef int16_t Signed __attribute__((vector_size(sizeof(Words))));
+    const Halves k2 = (Halves)(k | k << 16);
+    const Signed scaledRB = (Signed)((Halves)((Halves)rb * k2 >> 7) + (Halves)(raised | raised << 16));
+    const Signed scaledG = (Signed)((Halves)((Halves)g * (Halves)k >> 7) + (Halves)raised);
+    const Words keptRB = (Words)(scaledRB > 255 ? 255 : scaledRB), keptG = (Words)(scaledG > 255 ? 255 : scaledG);
+    pixels = 0xFF000000u | keptRB | keptG << 8;
+}
+
 /* Eight texels of 32 bits from their indices: one gather. */
 KY_SW_WIDE inline void KySWGather8(KySWWords8 &out, const uint8_t *texels, const KySWWords8 &index) {
     __m256i i;
@@ -66,6 +95,21 @@ KY_SW_WIDE inline int KySWMaskBits(const KySWLaneTypes<8>::Words &mask) {
     __m256 m;
     memcpy(&m, &mask, sizeof m);
     return _mm256_movemask_ps(m);
+}
+
+/* N floats truncated toward zero: INT32_MIN for a NaN or beyond the
+ * 32-bit range (as the processor's conversion answers). */
+inline void KySWTruncated(const KySWLaneTypes<4>::Floats &x, KySWLaneTypes<4>::Ints &out) {
+    __m128 f;
+    memcpy(&f, &x, sizeof f);
+    const __m128i t = _mm_cvttps_epi32(f);
+    memcpy(&out, &t, sizeof out);
+}
+KY_SW_WIDE inline void KySWTruncated(const KySWLaneTypes<8>::Floats &x, KySWLaneTypes<8>::Ints &out) {
+    __m256 f;
+    memcpy(&f, &x, sizeof f);
+    const __m256i t = _mm256_cvttps_epi32(f);
+    memcpy(&out, &t, sizeof out);
 }
 
 /* Whether a linear 64-bit value lies within [low, high] at positions
@@ -198,10 +242,13 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
     const int64_t count = sp.count, skip = sp.skip;
     const int64_t z0 = kDepth ? KySWTexStartDepth(s, sp) : 0, dz = kDepth ? s.dZ : 0;
     if (kDepth && !KySWLinearWithin(z0, dz, skip, count - 1, 0, 0xFFFFFFFF)) return false;
-    for (int i = 0; i < kKySWTerms; ++i)
-        if (LaneStage::kTerms & (1 << i) &&
-            !KySWLinearWithin(sp.edgeTerm[i], s.dTerm[i], skip, count - 1, INT32_MIN, INT32_MAX))
-            return false;
+    /* a span whose terms stay from 0 to 255 at every position drawn keeps them without clamping */
+    bool termsKept = true;
+    for (int i = 0; i < kKySWTerms; ++i) {
+        if (!(LaneStage::kTerms & (1 << i))) continue;
+        if (!KySWLinearWithin(sp.edgeTerm[i], s.dTerm[i], skip, count - 1, INT32_MIN, INT32_MAX)) return false;
+        termsKept &= KySWLinearWithin(sp.edgeTerm[i], s.dTerm[i], skip, count - 1, 0, (256 << 16) - 1);
+    }
 
     const bool forward = s.direction > 0;
     /* lane j holds position j of its group forward, N - 1 - j backward */
@@ -253,32 +300,39 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
         w += s.dW4, u += s.dU4, v += s.dV4;
     }
 
-    int64_t scalarAt = 0; /* the position the one-at-a-time stage stands at */
-    for (int64_t position = 0; position < count; position += N) {
+    /* What a group's draw needs of its coordinates, made a group ahead so
+     * that its texels are fetched while the group before draws. */
+    struct Group {
+        Words valid;
+        int validBits;
+        bool inLanes;
+        Floats W, U, V; /* per pixel: the schedule's values, in position order */
+        int64_t eu[N / 4 + 1], ev[N / 4 + 1];
+        Words texel;
+    };
+    auto prepare = [&](const Ints &at, Group &g) __attribute__((always_inline)) {
         const Words valid = (Words)((at >= (int32_t)skip) & (at < (int32_t)count));
         const int validBits = KySWMaskBits(valid);
+        g.valid = valid, g.validBits = validBits;
         /* the coordinates of the group's positions in lanes, and one at a
          * time (position order) should the group fall back */
         Ints column{}, row{};
         bool inLanes = validBits != 0 && (N == 8 || validBits == kAll);
-        Floats W, U, V; /* per pixel: the schedule's values, in position order */
-        int64_t eu[N / 4 + 1], ev[N / 4 + 1];
+        Floats W, U, V;
+        int64_t *eu = g.eu, *ev = g.ev;
         if constexpr (!Four) {
             sums[0].Next(W), sums[1].Next(U), sums[2].Next(V);
             if (inLanes) {
                 /* reversed as coordinates */
                 const Floats reciprocal = 1.0f / W;
-                const Floats x = reciprocal * U, y = reciprocal * V;
-                /* truncation within 32 bits is the 64-bit truncation's low half */
-                const Words inside =
-                    (Words)((x >= -2147483648.0f) & (x < 2147483648.0f) & (y >= -2147483648.0f) & (y < 2147483648.0f));
-                column = __builtin_convertvector(x, Ints) >> 5, row = __builtin_convertvector(y, Ints) >> 5;
-                Words insideByLane = inside;
-                if (!forward) {
-                    KySWLaneTypes<N>::Reverse(column), KySWLaneTypes<N>::Reverse(row);
-                    KySWLaneTypes<N>::Reverse(insideByLane);
-                }
-                inLanes = (KySWMaskBits(insideByLane | ~valid) & kAll) == kAll;
+                /* truncation within 32 bits is the 64-bit truncation's low half;
+                 * a lane answering INT32_MIN may lie beyond, and sends the group
+                 * (whatever lanes the span holds) one at a time */
+                Ints x, y;
+                KySWTruncated(reciprocal * U, x), KySWTruncated(reciprocal * V, y);
+                inLanes = KySWMaskBits((Words)((x == INT32_MIN) | (y == INT32_MIN))) == 0;
+                column = x >> 5, row = y >> 5;
+                if (!forward) KySWLaneTypes<N>::Reverse(column), KySWLaneTypes<N>::Reverse(row);
             }
         } else {
             /* the exact coordinates at the group's quad ends: with eight
@@ -334,7 +388,39 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
             }
             previous = ends, previousFits = endsFit;
         }
-        if (!inLanes) {
+        g.inLanes = inLanes;
+        if constexpr (!Four)
+            if (!inLanes) g.W = W, g.U = U, g.V = V;
+        if (inLanes) {
+            const Words index = (((Words)row & vMask) << lw) | ((Words)column & uMask);
+            if constexpr (N == 8 && sizeof(typename Texel::Word) == 4) {
+                KySWGather8(g.texel, texels, index);
+            } else {
+                uint32_t fetched[N];
+                for (int j = 0; j < N; ++j) {
+                    typename Texel::Word t;
+                    memcpy(&t, texels + (size_t)index[j] * sizeof t, sizeof t);
+                    fetched[j] = t;
+                }
+                memcpy(&g.texel, fetched, sizeof fetched);
+            }
+        }
+    };
+
+    int64_t scalarAt = 0; /* the position the one-at-a-time stage stands at */
+    Group groups[2];
+    Group *ahead = &groups[0], *now = &groups[1];
+    prepare(at, *ahead);
+    for (int64_t position = 0; position < count; position += N) {
+        Group *const swap = now;
+        now = ahead, ahead = swap;
+        const Group &g = *now;
+        if (position + N < count) prepare(at + N, *ahead);
+        const Words valid = g.valid;
+        const int validBits = g.validBits;
+        const Floats &W = g.W, &U = g.U, &V = g.V;
+        const int64_t *eu = g.eu, *ev = g.ev;
+        if (!g.inLanes) {
             /* one at a time, from the group's first position */
             if (validBits != 0) {
                 scalar.Pass(position - scalarAt);
@@ -363,20 +449,15 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
             }
         } else {
             KySWTexLaneInput<N> in{};
-            const Words index = (((Words)row & vMask) << lw) | ((Words)column & uMask);
-            if constexpr (N == 8 && sizeof(typename Texel::Word) == 4) {
-                KySWGather8(in.texel, texels, index);
+            in.texel = g.texel;
+            /* the lanes past the span's ends are not drawn, whatever their terms */
+            if (termsKept) {
+                for (int i = 0; i < kKySWTerms; ++i)
+                    if (LaneStage::kTerms & (1 << i)) in.term[i] = (Words)(term[i] >> 16);
             } else {
-                uint32_t fetched[N];
-                for (int j = 0; j < N; ++j) {
-                    typename Texel::Word t;
-                    memcpy(&t, texels + (size_t)index[j] * sizeof t, sizeof t);
-                    fetched[j] = t;
-                }
-                memcpy(&in.texel, fetched, sizeof fetched);
+                for (int i = 0; i < kKySWTerms; ++i)
+                    if (LaneStage::kTerms & (1 << i)) KySWTermKept(term[i], in.term[i]);
             }
-            for (int i = 0; i < kKySWTerms; ++i)
-                if (LaneStage::kTerms & (1 << i)) KySWTermKept(term[i], in.term[i]);
             in.dither = ditherLanes;
             Words colour, draws;
             LaneStage::Lanes(in, colour, draws);
