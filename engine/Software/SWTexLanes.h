@@ -3,8 +3,9 @@
  * for 32-bit pixels without z or with a 32-bit z buffer: the texel
  * coordinates of a group of positions from the schedule's own single-
  * precision sequence of w, u and v (each value the one the one-at-a-time
- * walk reaches, by the same additions), then the depth test, the texels,
- * the family's colours and the stores in lanes. A group whose coordinates,
+ * walk reaches by its additions, found for the group at once where the
+ * additions are a ramp), the texels fetched a group ahead, then the depth
+ * test, the family's colours and the stores in lanes. A group whose coordinates,
  * depths or colour terms leave what 32-bit lanes hold exactly, or (with
  * four lanes) one that is not wholly inside the span, is drawn by the
  * one-at-a-time pixel stage instead, which the walk keeps in step; so the
