@@ -134,10 +134,23 @@ typedef struct TVgValueLayout {
  * reversed in place for the other byte order. */
 TVgStatus ZiValues_Read(void *elements, uint32_t count, const TVgValueLayout *layout, TVgObject file);
 TVgStatus ZiValues_Write(const void *elements, uint32_t count, const TVgValueLayout *layout, TVgObject file);
+/* ZiValues_Read of indices, answering in `below` whether every value read
+ * is less than `limit`: in binary each block is checked as it arrives,
+ * while it is still in the cache. What `below` says after a failure is
+ * not defined. */
+TVgStatus ZiValues_ReadBelow(void *elements, uint32_t count, const TVgValueLayout *layout, uint32_t limit,
+                             TVgBoolean *below, TVgObject file);
+/* Whether each of `count` 4-byte values side by side is less than `limit`. */
+TVgBoolean ZiValues_AllBelow(const void *values, uint64_t count, uint32_t limit);
 
 /* Each 4-byte (2-byte) value's bytes reversed in place. */
 void ZiSwap32_InPlace(void *values, uint64_t count);
 void ZiSwap16_InPlace(void *values, uint64_t count);
+/* How 4-byte values are reversed: 32 bytes at a time where the processor
+ * has AVX2, 16 otherwise, chosen when the library is loaded. Tests take
+ * either way with 32 or 16, and the processor's again with 0; false for a
+ * width the processor has not. */
+TVgBoolean ZiSwap_ChooseWidth(uint32_t bytes);
 
 /* The image is the library's own (ZiBitmap_Empty frees it). */
 TVgStatus ZiBitmap_Read(TVgBitmap *bitmap, TVgObject file);

@@ -165,22 +165,6 @@ bool iArray_New(uint32_t count, T **array, TVgBoolean clear = kVgFalse) {
     return *array != NULL;
 }
 
-/* Whether every value is below the limit, four at a time. */
-bool iAllBelow(const uint32_t *values, uint64_t count, uint32_t limit) {
-    typedef uint32_t TQuad __attribute__((vector_size(16)));
-    const TQuad bound = {limit, limit, limit, limit};
-    TQuad over = {0, 0, 0, 0};
-    uint64_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        TQuad v;
-        memcpy(&v, values + i, sizeof v);
-        over |= (TQuad)(v >= bound);
-    }
-    bool below = (over[0] | over[1] | over[2] | over[3]) == 0;
-    for (; i < count; ++i) below = below && values[i] < limit;
-    return below;
-}
-
 /* Indices that point outside the trimesh never reach it: the record is
  * refused with the text the trimesh's own checks give. */
 bool iIndices_Fit(const TVgTriMeshData &d, bool trianglesFit) {
@@ -228,21 +212,16 @@ TVgStatus iRecord_Read(TVgTriMeshData &d, TVgObject file) {
     d.numEdges = counts[2];
     if (!iArray_New(counts[4], &d.points)) return kVgFailure;
     d.numPoints = counts[4];
-    bool trianglesFit = true;
+    TVgBoolean trianglesFit = kVgTrue;
     if (p == 4) {
-        /* in slices, each checked while it is still in the cache */
-        const uint32_t slice = 1u << 16;
-        for (uint32_t done = 0; done < d.numTriangles; done += slice) {
-            const uint32_t n = d.numTriangles - done < slice ? d.numTriangles - done : slice;
-            if (ZiValues_Read(d.triangles + done, n, &kTriangleIndices, file) != kVgSuccess) return kVgFailure;
-            trianglesFit =
-                trianglesFit && iAllBelow((const uint32_t *)(d.triangles + done), 3 * (uint64_t)n, d.numPoints);
-        }
+        if (ZiValues_ReadBelow(d.triangles, d.numTriangles, &kTriangleIndices, d.numPoints, &trianglesFit, file) !=
+            kVgSuccess)
+            return kVgFailure;
     } else {
         for (uint32_t i = 0; i < d.numTriangles; ++i)
             for (uint32_t &index : d.triangles[i].pointIndices)
                 if (iIndex_Read(&index, p, false, file) != kVgSuccess) return kVgFailure;
-        trianglesFit = iAllBelow((const uint32_t *)d.triangles, 3 * (uint64_t)d.numTriangles, d.numPoints);
+        trianglesFit = ZiValues_AllBelow(d.triangles, 3 * (uint64_t)d.numTriangles, d.numPoints);
     }
     if (p == 4 && t == 4) {
         if (ZiValues_Read(d.edges, d.numEdges, &kEdgeIndices, file) != kVgSuccess) return kVgFailure;
@@ -310,7 +289,8 @@ TVgObject iTriMesh_Read(TVgObject file) {
     iArrays_Compact(&d->triangleAttributeTypes, &d->numTriangleAttributeTypes);
     iArrays_Compact(&d->edgeAttributeTypes, &d->numEdgeAttributeTypes);
     iArrays_Compact(&d->vertexAttributeTypes, &d->numVertexAttributeTypes);
-    if (!ZiTriMeshData_Validate(d)) {
+    /* iRecord_Read held every index to the counts before the trimesh was made */
+    if (!ZiTriMeshData_ValidateAllButIndices(d)) {
         ZiObject_Dispose(triMesh);
         return NULL;
     }

@@ -4,7 +4,9 @@
  * whose values lie side by side go in blocks through the storage's buffer
  * and, a bufferful and more, straight between the class stream and the
  * caller's memory; other layouts and the text form go value by value on the
- * buffer without the per-call cost of the single primitives.
+ * buffer without the per-call cost of the single primitives. The other
+ * byte order is reversed, and indices checked against their bound, by
+ * vector kernels of the width the processor has (AVX2, or SSE2).
  */
 #include "IO/Primitives.h"
 
@@ -12,6 +14,7 @@
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
 
+#include <immintrin.h>
 #include <string.h>
 
 namespace {
@@ -19,9 +22,11 @@ namespace {
 /* Direct transfers are cut into pieces, so the file's idle step (progress,
  * cancel) runs between them. */
 constexpr uint32_t kDirectPiece = 1u << 20;
-/* Values of the other byte order pass through a piece of the stack, where
- * they are reversed while in the cache (and, written, because the
- * caller's memory is not ours to change). */
+/* Values of the other byte order are read straight into place, in pieces
+ * small enough that what the storage has just put there is still in the
+ * core's cache when it is reversed; written, they pass through a piece of
+ * the stack, as the caller's memory is not ours to change. */
+constexpr uint32_t kSwapPiece = 1u << 18;
 constexpr uint32_t kSwapScratch = 65536;
 
 inline uint32_t iLoad(const uint8_t *p) {
@@ -32,18 +37,110 @@ inline uint32_t iLoad(const uint8_t *p) {
 
 inline void iStore(uint8_t *p, uint32_t v) { memcpy(p, &v, 4); }
 
-/* `count` 4-byte values of `in` reversed into `out` (the same place or
- * apart), four at a time in vector registers. */
-void iSwapCopy32(uint8_t *out, const uint8_t *in, uint64_t count) {
+/* The block kernels: `count` 4-byte values of `in`, reversed into `out`
+ * (the same place or apart) with kSwap, only looked at without; with
+ * kCheck they answer whether each value, as it lands, is below `limit`
+ * (which is not 0), so that indices are checked while they are in the
+ * registers. Four at a time in SSE2 registers, which every x86-64 has,
+ * reversed by shifts and masks. */
+template <bool kSwap, bool kCheck>
+bool iBlockNarrow(uint8_t *out, const uint8_t *in, uint64_t count, uint32_t limit) {
     typedef uint32_t TQuad __attribute__((vector_size(16)));
+    const TQuad bound = {limit, limit, limit, limit};
+    TQuad over = {0, 0, 0, 0};
     uint64_t i = 0;
     for (; i + 4 <= count; i += 4) {
         TQuad v;
         memcpy(&v, in + 4 * i, sizeof v);
-        v = (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
-        memcpy(out + 4 * i, &v, sizeof v);
+        if constexpr (kSwap) {
+            v = (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+            memcpy(out + 4 * i, &v, sizeof v);
+        }
+        if constexpr (kCheck) over |= (TQuad)(v >= bound);
     }
-    for (; i < count; ++i) iStore(out + 4 * i, __builtin_bswap32(iLoad(in + 4 * i)));
+    bool below = (over[0] | over[1] | over[2] | over[3]) == 0;
+    for (; i < count; ++i) {
+        uint32_t v = iLoad(in + 4 * i);
+        if constexpr (kSwap) {
+            v = __builtin_bswap32(v);
+            iStore(out + 4 * i, v);
+        }
+        below = below && (!kCheck || v < limit);
+    }
+    return below;
+}
+
+/* The same eight at a time, reversed by one AVX2 byte shuffle each (each
+ * block is loaded before it is stored, so `out` may be `in`); the last
+ * seven or fewer go the narrow way. Called only where the processor has
+ * AVX2. */
+template <bool kSwap, bool kCheck>
+__attribute__((target("avx2"))) bool iBlockWide(uint8_t *out, const uint8_t *in, uint64_t count, uint32_t limit) {
+    const __m256i order = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6,
+                                           5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    /* v < limit where the unsigned maximum of v and limit - 1 is limit - 1 */
+    const __m256i top = _mm256_set1_epi32((int)(limit - 1));
+    __m256i fits = _mm256_set1_epi32(-1);
+    uint64_t i = 0;
+#pragma GCC unroll 4
+    for (; i + 8 <= count; i += 8) {
+        __m256i v = _mm256_loadu_si256((const __m256i *)(in + 4 * i));
+        if constexpr (kSwap) {
+            v = _mm256_shuffle_epi8(v, order);
+            _mm256_storeu_si256((__m256i *)(out + 4 * i), v);
+        }
+        if constexpr (kCheck) fits = _mm256_and_si256(fits, _mm256_cmpeq_epi32(_mm256_max_epu32(v, top), top));
+    }
+    const bool below = _mm256_movemask_epi8(fits) == -1;
+    return iBlockNarrow<kSwap, kCheck>(out + 4 * i, in + 4 * i, count - i, limit) && below;
+}
+
+bool iProcessorHasAVX2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+/* Chosen when the library is loaded; until then (and zero-initialised)
+ * the narrow way, which every processor runs. */
+bool gSwapWide = iProcessorHasAVX2();
+
+template <bool kSwap, bool kCheck>
+inline bool iBlock(uint8_t *out, const uint8_t *in, uint64_t count, uint32_t limit) {
+    if (kCheck && limit == 0) {
+        iBlock<kSwap, false>(out, in, count, 0);
+        return count == 0;
+    }
+    return gSwapWide ? iBlockWide<kSwap, kCheck>(out, in, count, limit)
+                     : iBlockNarrow<kSwap, kCheck>(out, in, count, limit);
+}
+
+inline void iSwapCopy32(uint8_t *out, const uint8_t *in, uint64_t count) { iBlock<true, false>(out, in, count, 0); }
+
+/* Whether every one of `count` values side by side is below `limit`. */
+inline bool iAllBelow(const uint8_t *values, uint64_t count, uint32_t limit) {
+    return iBlock<false, true>(const_cast<uint8_t *>(values), values, count, limit);
+}
+
+/* A bound the values read are checked against, and whether all so far
+ * were below it. */
+struct TBound {
+    uint32_t limit;
+    bool below;
+};
+
+/* The values a read has just put at `at` from `from` (the buffer, or `at`
+ * itself for a direct read): copied there, reversed for the other byte
+ * order, and checked against the bound when there is one. */
+void iArrive(uint8_t *at, const uint8_t *from, uint64_t count, bool swapped, TBound *bound) {
+    if (swapped) {
+        if (bound)
+            bound->below = iBlock<true, true>(at, from, count, bound->limit) && bound->below;
+        else
+            iSwapCopy32(at, from, count);
+        return;
+    }
+    if (from != at) memcpy(at, from, 4 * count);
+    if (bound) bound->below = iAllBelow(at, count, bound->limit) && bound->below;
 }
 
 inline bool iSwapped(const TVgFilePrivate *f) { return f->primType == ZcFilePrimitivesType_IEEE_Binary_Swap; }
@@ -176,7 +273,7 @@ TVgStatus iBudgetEnd(TVgFilePrivate *f, uint64_t budget, uint64_t admitted, uint
  * the buffer is empty, a bufferful or more, is read straight into place,
  * as the storage's own read does. Each block is reversed as it arrives;
  * a value that failed keeps its bytes as they came. */
-TVgStatus iFlat_Read(TVgFilePrivate *f, uint8_t *to, uint64_t n) {
+TVgStatus iFlat_Read(TVgFilePrivate *f, uint8_t *to, uint64_t n, TBound *bound) {
     TVgStoragePrivate *s = f->storagePrivate;
     const uint64_t budget = f->bytesLeft, admitted = n < budget / 4 ? n : budget / 4;
     const bool swapped = iSwapped(f);
@@ -188,34 +285,24 @@ TVgStatus iFlat_Read(TVgFilePrivate *f, uint8_t *to, uint64_t n) {
             uint64_t whole = (uint64_t)(s->b_end - s->b_cur) / 4;
             if (whole > admitted - done) whole = admitted - done;
             if (whole > 0) {
-                if (swapped)
-                    iSwapCopy32(at, s->b_cur, whole);
-                else
-                    memcpy(at, s->b_cur, 4 * whole);
+                iArrive(at, s->b_cur, whole, swapped, bound);
                 s->b_cur += 4 * whole;
                 done += whole;
                 continue;
             }
             const uint64_t rest = 4 * (admitted - done);
             if (s->b_cur == s->b_end && !s->eof && rest >= s->b_allocSize) {
+                const uint32_t piece = swapped ? kSwapPiece : kDirectPiece;
                 uint32_t moved = 0;
-                if (swapped) {
-                    uint8_t scratch[kSwapScratch];
-                    status = ZiStorage_ReadDirect(f->storage, rest < kSwapScratch ? (uint32_t)rest : kSwapScratch,
-                                                  scratch, &moved);
-                    iSwapCopy32(at, scratch, moved / 4);
-                    memcpy(at + (moved & ~3u), scratch + (moved & ~3u), moved & 3);
-                } else {
-                    status = ZiStorage_ReadDirect(f->storage, rest < kDirectPiece ? (uint32_t)rest : kDirectPiece, at,
-                                                  &moved);
-                }
+                status = ZiStorage_ReadDirect(f->storage, rest < piece ? (uint32_t)rest : piece, at, &moved);
+                iArrive(at, at, moved / 4, swapped, bound);
                 done += moved / 4;
                 if (status != kVgSuccess) break;
                 continue;
             }
         }
         if ((status = ZiFilePrimitives_ReadBytes(f, at, 4)) != kVgSuccess) break;
-        if (swapped) iSwapCopy32(at, at, 1);
+        iArrive(at, at, 1, swapped, bound);
         ++done;
     }
     if (status != kVgSuccess) return iFailAt(f, budget, done);
@@ -283,6 +370,13 @@ extern "C" {
 
 void ZiSwap32_InPlace(void *values, uint64_t count) { iSwapCopy32((uint8_t *)values, (const uint8_t *)values, count); }
 
+TVgBoolean ZiSwap_ChooseWidth(uint32_t bytes) {
+    if (bytes != 0 && bytes != 16 && bytes != 32) return kVgFalse;
+    if (bytes == 32 && !iProcessorHasAVX2()) return kVgFalse;
+    gSwapWide = bytes == 32 || (bytes == 0 && iProcessorHasAVX2());
+    return kVgTrue;
+}
+
 void ZiSwap16_InPlace(void *values, uint64_t count) {
     typedef uint16_t TOctet __attribute__((vector_size(16)));
     uint8_t *p = (uint8_t *)values;
@@ -306,8 +400,32 @@ TVgStatus ZiValues_Read(void *elements, uint32_t count, const TVgValueLayout *la
     if (f == NULL) return kVgFailure;
     if (count == 0 || layout->perElement == 0) return kVgSuccess;
     if (iBinary(f) && layout->stride == 4 * layout->perElement)
-        return iFlat_Read(f, (uint8_t *)elements, (uint64_t)count * layout->perElement);
+        return iFlat_Read(f, (uint8_t *)elements, (uint64_t)count * layout->perElement, NULL);
     return iEach_Read(f, file, (uint8_t *)elements, count, *layout);
+}
+
+TVgStatus ZiValues_ReadBelow(void *elements, uint32_t count, const TVgValueLayout *layout, uint32_t limit,
+                             TVgBoolean *below, TVgObject file) {
+    TVgFilePrivate *f = iFile(file);
+    if (f == NULL) return kVgFailure;
+    *below = kVgTrue;
+    if (count == 0 || layout->perElement == 0) return kVgSuccess;
+    if (iBinary(f) && layout->stride == 4 * layout->perElement) {
+        TBound bound = {limit, true};
+        const TVgStatus status = iFlat_Read(f, (uint8_t *)elements, (uint64_t)count * layout->perElement, &bound);
+        *below = bound.below ? kVgTrue : kVgFalse;
+        return status;
+    }
+    if (iEach_Read(f, file, (uint8_t *)elements, count, *layout) != kVgSuccess) return kVgFailure;
+    bool fits = true;
+    for (uint32_t i = 0; i < count && fits; ++i)
+        fits = iAllBelow((const uint8_t *)elements + (size_t)i * layout->stride, layout->perElement, limit);
+    *below = fits ? kVgTrue : kVgFalse;
+    return kVgSuccess;
+}
+
+TVgBoolean ZiValues_AllBelow(const void *values, uint64_t count, uint32_t limit) {
+    return iAllBelow((const uint8_t *)values, count, limit) ? kVgTrue : kVgFalse;
 }
 
 TVgStatus ZiValues_Write(const void *elements, uint32_t count, const TVgValueLayout *layout, TVgObject file) {

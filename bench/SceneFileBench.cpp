@@ -225,4 +225,15 @@ BENCHMARK(SceneFileWrite)->Name("TriMesh1M/Write")->Apply(Forms);
 BENCHMARK(Fwrite)->Name("TriMesh1M/Write/fwrite")->Apply(Forms);
 BENCHMARK(SceneFileRead)->Name("TriMesh1M/Read")->Apply(Forms);
 BENCHMARK(Fread)->Name("TriMesh1M/Read/fread")->Apply(Forms);
-BENCHMARK_MAIN();
+
+/* The fixture is made before any benchmark runs: made inside the first
+ * one, its writing of the three files would count as that benchmark's
+ * first round, which sets its iteration count for every repetition. */
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    TheFixture();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,8 +3,9 @@
  * for 32-bit pixels without z or with a 32-bit z buffer: the texel
  * coordinates of a group of positions from the schedule's own single-
  * precision sequence of w, u and v (each value the one the one-at-a-time
- * walk reaches, by the same additions), then the depth test, the texels,
- * the family's colours and the stores in lanes. A group whose coordinates,
+ * walk reaches by its additions, found for the group at once where the
+ * additions are a ramp), the texels fetched a group ahead, then the depth
+ * test, the family's colours and the stores in lanes. A group whose coordinates,
  * depths or colour terms leave what 32-bit lanes hold exactly, or (with
  * four lanes) one that is not wholly inside the span, is drawn by the
  * one-at-a-time pixel stage instead, which the walk keeps in step; so the
@@ -40,6 +41,35 @@ KY_SW_INLINE void KySWTexelLanes(const Words &t, Words &r, Words &g, Words &b, W
     }
 }
 
+/* The red and blue channels of N texels side by side in 16-bit halves,
+ * the green one, and whether each is opaque. */
+template <typename Texel, typename Words>
+KY_SW_INLINE void KySWTexelPairs(const Words &t, Words &rb, Words &g, Words &opaque) {
+    if constexpr (Texel::kWide) {
+        rb = t & 0x00FF00FFu, g = t >> 8 & 255;
+        opaque = Texel::Opaque(0) ? ~Words{} : (Words)((t & 0x80000000u) != 0);
+    } else {
+        Words r, b;
+        KySWTexelLanes<Texel>(t, r, g, b, opaque);
+        rb = r << 16 | b;
+    }
+}
+
+/* Opaque 32-bit pixels of channels (as KySWTexelPairs gives them) each
+ * scaled by k / 128, raised and kept to 255, in 16-bit halves: every
+ * channel and k lie from 0 to 255, so each product fits its half. */
+template <typename Words>
+KY_SW_INLINE void KySWTexScaledPixels(const Words &rb, const Words &g, const Words &k, const Words &raised,
+                                      Words &pixels) {
+    typedef uint16_t Halves __attribute__((vector_size(sizeof(Words))));
+    typedef int16_t Signed __attribute__((vector_size(sizeof(Words))));
+    const Halves k2 = (Halves)(k | k << 16);
+    const Signed scaledRB = (Signed)((Halves)((Halves)rb * k2 >> 7) + (Halves)(raised | raised << 16));
+    const Signed scaledG = (Signed)((Halves)((Halves)g * (Halves)k >> 7) + (Halves)raised);
+    const Words keptRB = (Words)(scaledRB > 255 ? 255 : scaledRB), keptG = (Words)(scaledG > 255 ? 255 : scaledG);
+    pixels = 0xFF000000u | keptRB | keptG << 8;
+}
+
 /* Eight texels of 32 bits from their indices: one gather. */
 KY_SW_WIDE inline void KySWGather8(KySWWords8 &out, const uint8_t *texels, const KySWWords8 &index) {
     __m256i i;
@@ -68,6 +98,21 @@ KY_SW_WIDE inline int KySWMaskBits(const KySWLaneTypes<8>::Words &mask) {
     return _mm256_movemask_ps(m);
 }
 
+/* N floats truncated toward zero: INT32_MIN for a NaN or beyond the
+ * 32-bit range (as the processor's conversion answers). */
+inline void KySWTruncated(const KySWLaneTypes<4>::Floats &x, KySWLaneTypes<4>::Ints &out) {
+    __m128 f;
+    memcpy(&f, &x, sizeof f);
+    const __m128i t = _mm_cvttps_epi32(f);
+    memcpy(&out, &t, sizeof out);
+}
+KY_SW_WIDE inline void KySWTruncated(const KySWLaneTypes<8>::Floats &x, KySWLaneTypes<8>::Ints &out) {
+    __m256 f;
+    memcpy(&f, &x, sizeof f);
+    const __m256i t = _mm256_cvttps_epi32(f);
+    memcpy(&out, &t, sizeof out);
+}
+
 /* Whether a linear 64-bit value lies within [low, high] at positions
  * first and last (and so between them). */
 inline bool KySWLinearWithin(int64_t value, int64_t step, int64_t first, int64_t last, int64_t low, int64_t high) {
@@ -75,15 +120,118 @@ inline bool KySWLinearWithin(int64_t value, int64_t step, int64_t first, int64_t
     return a >= low && a <= high && b >= low && b <= high;
 }
 
+/* The running sums x, x + d, (x + d) + d, ... of single-precision
+ * additions, N at a time without the chain of additions. While the sums
+ * stay strictly inside the binade of x (from one power of two to the next,
+ * the lower one allowed for x itself), every addition rounds d to the same
+ * multiple of the binade's spacing, unless d lies exactly halfway between
+ * two multiples (then each sum's last bit decides): so the bit patterns of
+ * the sums step by one integer, and N of them are a ramp. A group that
+ * leaves the binade, or a step halfway, adds one at a time. One step d
+ * serves a triangle's spans, so the steps of the last two binades are kept
+ * from span to span. */
+template <int N>
+struct KySWTexSums {
+    using Ints = typename KySWLanes<N>::Ints;
+    using Floats = typename KySWLanes<N>::Floats;
+    /* The step of the bit pattern per addition within one binade. */
+    struct Binade {
+        uint32_t signExponent; /* the sign and exponent bits it holds for; 1 for none */
+        bool ramps;            /* false: add one at a time */
+        uint32_t bits;
+        Ints ramp; /* lane j: j bits */
+    };
+    float x, d; /* the sum at the next group's first position, and the step */
+    Binade now, before;
+
+    static KY_SW_INLINE KySWTexSums Of(float d) {
+        KySWTexSums s;
+        s.x = 0, s.d = d;
+        s.now = s.before = Binade{1, false, 0, Ints{}};
+        return s;
+    }
+    /* The sums at the group's N positions, in position order; moves x on
+     * past them. */
+    KY_SW_INLINE void Next(Floats &out) {
+        uint32_t b;
+        memcpy(&b, &x, sizeof b);
+        if (__builtin_expect((b & 0xFF800000u) != now.signExponent, 0)) Change(b);
+        const uint32_t last = b + (uint32_t)N * now.bits;
+        if (__builtin_expect(now.ramps && ((last ^ b) & 0xFF800000u) == 0 && (last & 0x7FFFFFu) != 0, 1)) {
+            const Ints lanes = (int32_t)b + now.ramp;
+            memcpy(&out, &lanes, sizeof out);
+            memcpy(&x, &last, sizeof x);
+            return;
+        }
+        for (int j = 0; j < N; ++j) out[j] = x, x += d;
+    }
+
+private:
+    KY_SW_INLINE void Change(uint32_t b) {
+        const Binade left = now;
+        now = (b & 0xFF800000u) == before.signExponent ? before : Find(b);
+        before = left;
+    }
+    /* The step within the binade of the bit pattern b: d in units of the
+     * binade's spacing, 2^(e - 150) for the biased exponent e, rounded to
+     * the nearest whole (in double, exactly); none for zero, numbers too
+     * small for a normal spacing, infinities and NaNs, and a d halfway or
+     * of 2^22 spacings or more. */
+    KY_SW_INLINE Binade Find(uint32_t b) const {
+        Binade f{b & 0xFF800000u, false, 0, Ints{}};
+        const int e = (int)(b >> 23 & 255);
+        if (e < 24 || e == 255) return f;
+        const uint64_t scaleBits = (uint64_t)(1023 + 150 - e) << 52;
+        double scale;
+        memcpy(&scale, &scaleBits, sizeof scale);
+        const double q = (double)d * scale;
+        const double whole = __builtin_floor(q + 0.5);
+        if (!(__builtin_fabs(q) < 4194304.0) || whole - q == 0.5) return f;
+        f.ramps = true;
+        f.bits = (uint32_t)(int32_t)whole;
+        if (b >> 31) f.bits = 0u - f.bits;
+        typename KySWLanes<N>::Words index;
+        KySWLaneTypes<N>::Index(index);
+        f.ramp = (Ints)(index * f.bits);
+        return f;
+    }
+};
+
+/* Whether an exact coordinate leaves room, with its neighbour, for the
+ * midpoint sums in 32 bits. */
+inline bool KySWTexFits(int64_t e) { return e > -(1 << 30) && e < (1 << 30); }
+
+/* The four-pixel schedule's coordinates (in 1/32 texel, shifted down to
+ * texels) of N positions in position order, from each lane's quad ends a
+ * and b: a, the midpoint of a and h, h, the midpoint of h and b, where h is
+ * the midpoint of a and b; each as twice itself, shifted down once. */
+template <int N, typename Ints>
+KY_SW_INLINE void KySWTexQuarters(const Ints &a, const Ints &b, Ints &out) {
+    const Ints h = (a + b) >> 1;
+    Ints first, second; /* a a h h, and a h h b */
+    if constexpr (N == 8) {
+        first = __builtin_shufflevector(a, h, 0, 1, 10, 11, 4, 5, 14, 15);
+        second = __builtin_shufflevector(a, h, 0, 9, 10, 11, 4, 13, 14, 15);
+        second = __builtin_shufflevector(second, b, 0, 1, 2, 11, 4, 5, 6, 15);
+    } else {
+        first = __builtin_shufflevector(a, h, 0, 1, 6, 7);
+        second = __builtin_shufflevector(a, h, 0, 5, 6, 7);
+        second = __builtin_shufflevector(second, b, 0, 1, 2, 7);
+    }
+    out = (first + second) >> 6;
+}
+
 /* The walk of one span in groups of N positions; false, having drawn
  * nothing, for a span whose depths or colour terms leave 32 bits, which the
  * one-at-a-time walk draws. `scalar` is the family's one-at-a-time pixel
  * stage for the span: a group whose coordinates leave what lanes hold, or
  * with four lanes one not wholly inside the span, goes to it, moved on to
- * the group's first position. */
+ * the group's first position. `sums` are the triangle's sums of w, u and
+ * v for the per-pixel schedule. */
 template <typename Layout, typename Texel, typename Depth, bool Four, int N, typename Pixel, typename LaneStage>
 KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &s, const KySWTexSpan &sp,
-                                   const KySWTexStart &start, Pixel &scalar, const KySWDither &dither) {
+                                   const KySWTexStart &start, Pixel &scalar, const KySWDither &dither,
+                                   KySWTexSums<N> (&sums)[3]) {
     using L = KySWLanes<N>;
     using Words = typename L::Words;
     using Ints = typename L::Ints;
@@ -95,10 +243,13 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
     const int64_t count = sp.count, skip = sp.skip;
     const int64_t z0 = kDepth ? KySWTexStartDepth(s, sp) : 0, dz = kDepth ? s.dZ : 0;
     if (kDepth && !KySWLinearWithin(z0, dz, skip, count - 1, 0, 0xFFFFFFFF)) return false;
-    for (int i = 0; i < kKySWTerms; ++i)
-        if (LaneStage::kTerms & (1 << i) &&
-            !KySWLinearWithin(sp.edgeTerm[i], s.dTerm[i], skip, count - 1, INT32_MIN, INT32_MAX))
-            return false;
+    /* a span whose terms stay from 0 to 255 at every position drawn keeps them without clamping */
+    bool termsKept = true;
+    for (int i = 0; i < kKySWTerms; ++i) {
+        if (!(LaneStage::kTerms & (1 << i))) continue;
+        if (!KySWLinearWithin(sp.edgeTerm[i], s.dTerm[i], skip, count - 1, INT32_MIN, INT32_MAX)) return false;
+        termsKept &= KySWLinearWithin(sp.edgeTerm[i], s.dTerm[i], skip, count - 1, 0, (256 << 16) - 1);
+    }
 
     const bool forward = s.direction > 0;
     /* lane j holds position j of its group forward, N - 1 - j backward */
@@ -135,81 +286,142 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
 
     /* the schedule's running values: per pixel, those of the group's first
      * position; four-pixel, those of the next exact position after it, and
-     * the exact coordinates at the group's first position */
+     * the exact coordinates at the group's first position (as in `ends`) */
     float w = start.w, u = start.u, v = start.v;
-    int64_t exactU = 0, exactV = 0;
-    /* four-pixel: each lane's place in its quad, and the lanes of the second quad */
-    Words place{}, secondQuad{};
+    if constexpr (!Four) sums[0].x = w, sums[1].x = u, sums[2].x = v;
+    using Ints4 = typename KySWLaneTypes<4>::Ints;
+    using Floats4 = typename KySWLaneTypes<4>::Floats;
+    Ints4 previous{};
+    bool previousFits = false;
     if constexpr (Four) {
         const float reciprocal = 1.0f / w;
-        exactU = KySWTexCoord(reciprocal, u), exactV = KySWTexCoord(reciprocal, v);
+        const int32_t u0 = (int32_t)KySWTexCoord(reciprocal, u), v0 = (int32_t)KySWTexCoord(reciprocal, v);
+        previous = N == 8 ? Ints4{0, u0, 0, v0} : Ints4{u0, v0, u0, v0};
+        previousFits = KySWTexFits(u0) && KySWTexFits(v0);
         w += s.dW4, u += s.dU4, v += s.dV4;
-        place = (Words)lane & 3u;
-        secondQuad = (Words)(lane >= 4);
     }
 
-    int64_t scalarAt = 0; /* the position the one-at-a-time stage stands at */
-    for (int64_t position = 0; position < count; position += N) {
+    /* What a group's draw needs of its coordinates, made a group ahead so
+     * that its texels are fetched while the group before draws. */
+    struct Group {
+        Words valid;
+        int validBits;
+        bool inLanes;
+        Floats W, U, V; /* per pixel: the schedule's values, in position order */
+        int64_t eu[N / 4 + 1], ev[N / 4 + 1];
+        Words texel;
+    };
+    auto prepare = [&](const Ints &at, Group &g) __attribute__((always_inline)) {
         const Words valid = (Words)((at >= (int32_t)skip) & (at < (int32_t)count));
         const int validBits = KySWMaskBits(valid);
+        g.valid = valid, g.validBits = validBits;
         /* the coordinates of the group's positions in lanes, and one at a
          * time (position order) should the group fall back */
         Ints column{}, row{};
         bool inLanes = validBits != 0 && (N == 8 || validBits == kAll);
-        float Wp[N], Up[N], Vp[N];
-        int64_t eu[N / 4 + 1], ev[N / 4 + 1];
+        Floats W, U, V;
+        int64_t *eu = g.eu, *ev = g.ev;
         if constexpr (!Four) {
-            for (int j = 0; j < N; ++j) {
-                Wp[j] = w, Up[j] = u, Vp[j] = v;
-                w += start.dW, u += start.dU, v += start.dV;
-            }
+            sums[0].Next(W), sums[1].Next(U), sums[2].Next(V);
             if (inLanes) {
-                /* built in registers, in position order; reversed as coordinates */
-                Floats W, U, V;
-                for (int j = 0; j < N; ++j) W[j] = Wp[j], U[j] = Up[j], V[j] = Vp[j];
+                /* reversed as coordinates */
                 const Floats reciprocal = 1.0f / W;
-                const Floats x = reciprocal * U, y = reciprocal * V;
-                /* truncation within 32 bits is the 64-bit truncation's low half */
-                const Words inside =
-                    (Words)((x >= -2147483648.0f) & (x < 2147483648.0f) & (y >= -2147483648.0f) & (y < 2147483648.0f));
-                column = __builtin_convertvector(x, Ints) >> 5, row = __builtin_convertvector(y, Ints) >> 5;
-                Words insideByLane = inside;
-                if (!forward) {
-                    KySWLaneTypes<N>::Reverse(column), KySWLaneTypes<N>::Reverse(row);
-                    KySWLaneTypes<N>::Reverse(insideByLane);
-                }
-                inLanes = (KySWMaskBits(insideByLane | ~valid) & kAll) == kAll;
+                /* truncation within 32 bits is the 64-bit truncation's low half;
+                 * a lane answering INT32_MIN may lie beyond, and sends the group
+                 * (whatever lanes the span holds) one at a time */
+                Ints x, y;
+                KySWTruncated(reciprocal * U, x), KySWTruncated(reciprocal * V, y);
+                inLanes = KySWMaskBits((Words)((x == INT32_MIN) | (y == INT32_MIN))) == 0;
+                column = x >> 5, row = y >> 5;
+                if (!forward) KySWLaneTypes<N>::Reverse(column), KySWLaneTypes<N>::Reverse(row);
             }
         } else {
-            /* the exact coordinates at each quad's ends, and between them the midpoints */
-            eu[0] = exactU, ev[0] = exactV;
-            for (int q = 1; q <= N / 4; ++q) {
-                const float reciprocal = 1.0f / w;
-                eu[q] = KySWTexCoord(reciprocal, u), ev[q] = KySWTexCoord(reciprocal, v);
+            /* the exact coordinates at the group's quad ends: with eight
+             * lanes u at the first and second, then v; with four u and v */
+            Floats4 numerator, divisor;
+            if constexpr (N == 8) {
+                const float wB = w + s.dW4, uB = u + s.dU4, vB = v + s.dV4;
+                numerator = Floats4{u, uB, v, vB}, divisor = Floats4{w, wB, w, wB};
+                w = wB + s.dW4, u = uB + s.dU4, v = vB + s.dV4;
+            } else {
+                numerator = Floats4{u, v, u, v}, divisor = Floats4{w, w, w, w};
                 w += s.dW4, u += s.dU4, v += s.dV4;
             }
-            exactU = eu[N / 4], exactV = ev[N / 4];
-            for (int q = 0; q <= N / 4; ++q)
-                inLanes &= eu[q] > -(1 << 30) && eu[q] < (1 << 30) && ev[q] > -(1 << 30) && ev[q] < (1 << 30);
+            const Floats4 exact = (1.0f / divisor) * numerator;
+            const typename KySWLaneTypes<4>::Words fit =
+                (typename KySWLaneTypes<4>::Words)((exact > -1073741824.0f) & (exact < 1073741824.0f));
+            Ints4 ends;
+            bool endsFit = true;
+            if (__builtin_expect(KySWMaskBits(fit) == 15, 1)) {
+                ends = __builtin_convertvector(exact, Ints4);
+            } else {
+                /* beyond what lanes convert: one at a time, as the walk of one pixel at a time */
+                for (int k = 0; k < 4; ++k) {
+                    ends[k] = (int32_t)KySWTexCoord(1.0f / divisor[k], numerator[k]);
+                    endsFit &= KySWTexFits(ends[k]);
+                }
+            }
+            inLanes &= endsFit && previousFits;
             if (inLanes) {
-                /* a and b: the quad's exact ends, h their midpoint */
-                auto midpoints = [&](const int64_t *e, Ints &out) __attribute__((always_inline)) {
-                    const bool second = N == 8;
-                    const Ints a = (Ints)((secondQuad & (uint32_t)(int32_t)e[second ? 1 : 0]) |
-                                          (~secondQuad & (uint32_t)(int32_t)e[0]));
-                    const Ints b = (Ints)((secondQuad & (uint32_t)(int32_t)e[second ? 2 : 1]) |
-                                          (~secondQuad & (uint32_t)(int32_t)e[1]));
-                    const Ints h = (a + b) >> 1;
-                    const Ints twice = (Ints)(place == 0u   ? (Words)(a << 1)
-                                              : place == 1u ? (Words)(h + a)
-                                              : place == 2u ? (Words)(h << 1)
-                                                            : (Words)(h + b));
-                    out = twice >> 6;
-                };
-                midpoints(eu, column), midpoints(ev, row);
+                /* a and b: each quad's exact ends */
+                Ints au, bu, av, bv;
+                if constexpr (N == 8) {
+                    au = __builtin_shufflevector(previous, ends, 1, 1, 1, 1, 4, 4, 4, 4);
+                    bu = __builtin_shufflevector(previous, ends, 4, 4, 4, 4, 5, 5, 5, 5);
+                    av = __builtin_shufflevector(previous, ends, 3, 3, 3, 3, 6, 6, 6, 6);
+                    bv = __builtin_shufflevector(previous, ends, 6, 6, 6, 6, 7, 7, 7, 7);
+                } else {
+                    au = __builtin_shufflevector(previous, ends, 0, 0, 0, 0);
+                    bu = __builtin_shufflevector(previous, ends, 4, 4, 4, 4);
+                    av = __builtin_shufflevector(previous, ends, 1, 1, 1, 1);
+                    bv = __builtin_shufflevector(previous, ends, 5, 5, 5, 5);
+                }
+                KySWTexQuarters<N>(au, bu, column), KySWTexQuarters<N>(av, bv, row);
+                if (!forward) KySWLaneTypes<N>::Reverse(column), KySWLaneTypes<N>::Reverse(row);
+            } else if (validBits != 0) {
+                if constexpr (N == 8) {
+                    eu[0] = previous[1], eu[1] = ends[0], eu[2] = ends[1];
+                    ev[0] = previous[3], ev[1] = ends[2], ev[2] = ends[3];
+                } else {
+                    eu[0] = previous[0], eu[1] = ends[0];
+                    ev[0] = previous[1], ev[1] = ends[1];
+                }
+            }
+            previous = ends, previousFits = endsFit;
+        }
+        g.inLanes = inLanes;
+        if constexpr (!Four)
+            if (!inLanes) g.W = W, g.U = U, g.V = V;
+        if (inLanes) {
+            const Words index = (((Words)row & vMask) << lw) | ((Words)column & uMask);
+            if constexpr (N == 8 && sizeof(typename Texel::Word) == 4) {
+                KySWGather8(g.texel, texels, index);
+            } else {
+                uint32_t fetched[N];
+                for (int j = 0; j < N; ++j) {
+                    typename Texel::Word t;
+                    memcpy(&t, texels + (size_t)index[j] * sizeof t, sizeof t);
+                    fetched[j] = t;
+                }
+                memcpy(&g.texel, fetched, sizeof fetched);
             }
         }
-        if (!inLanes) {
+    };
+
+    int64_t scalarAt = 0; /* the position the one-at-a-time stage stands at */
+    Group groups[2];
+    Group *ahead = &groups[0], *now = &groups[1];
+    prepare(at, *ahead);
+    for (int64_t position = 0; position < count; position += N) {
+        Group *const swap = now;
+        now = ahead, ahead = swap;
+        const Group &g = *now;
+        if (position + N < count) prepare(at + N, *ahead);
+        const Words valid = g.valid;
+        const int validBits = g.validBits;
+        const Floats &W = g.W, &U = g.U, &V = g.V;
+        const int64_t *eu = g.eu, *ev = g.ev;
+        if (!g.inLanes) {
             /* one at a time, from the group's first position */
             if (validBits != 0) {
                 scalar.Pass(position - scalarAt);
@@ -218,8 +430,8 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
                     const int j = (int)(k - position);
                     int64_t c, r;
                     if constexpr (!Four) {
-                        const float reciprocal = 1.0f / Wp[j];
-                        c = KySWTexCoord(reciprocal, Up[j]) >> 5, r = KySWTexCoord(reciprocal, Vp[j]) >> 5;
+                        const float reciprocal = 1.0f / W[j];
+                        c = KySWTexCoord(reciprocal, U[j]) >> 5, r = KySWTexCoord(reciprocal, V[j]) >> 5;
                     } else {
                         const int q = j / 4, place4 = j % 4;
                         const int64_t uh = (eu[q] + eu[q + 1]) >> 1, vh = (ev[q] + ev[q + 1]) >> 1;
@@ -238,20 +450,15 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
             }
         } else {
             KySWTexLaneInput<N> in{};
-            const Words index = (((Words)row & vMask) << lw) | ((Words)column & uMask);
-            if constexpr (N == 8 && sizeof(typename Texel::Word) == 4) {
-                KySWGather8(in.texel, texels, index);
+            in.texel = g.texel;
+            /* the lanes past the span's ends are not drawn, whatever their terms */
+            if (termsKept) {
+                for (int i = 0; i < kKySWTerms; ++i)
+                    if (LaneStage::kTerms & (1 << i)) in.term[i] = (Words)(term[i] >> 16);
             } else {
-                uint32_t fetched[N];
-                for (int j = 0; j < N; ++j) {
-                    typename Texel::Word t;
-                    memcpy(&t, texels + (size_t)index[j] * sizeof t, sizeof t);
-                    fetched[j] = t;
-                }
-                memcpy(&in.texel, fetched, sizeof fetched);
+                for (int i = 0; i < kKySWTerms; ++i)
+                    if (LaneStage::kTerms & (1 << i)) KySWTermKept(term[i], in.term[i]);
             }
-            for (int i = 0; i < kKySWTerms; ++i)
-                if (LaneStage::kTerms & (1 << i)) KySWTermKept(term[i], in.term[i]);
             in.dither = ditherLanes;
             Words colour, draws;
             LaneStage::Lanes(in, colour, draws);

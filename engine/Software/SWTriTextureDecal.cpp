@@ -56,12 +56,9 @@ struct DecalPixel : KySWTexPixel<DecalPixel<Layout, Texel, Depth, Four, Dither>,
     static KY_SW_INLINE void Lanes(const KySWTexLaneInput<N> &in, typename KySWLanes<N>::Words &colour,
                                    typename KySWLanes<N>::Words &draws) {
         using Words = typename KySWLanes<N>::Words;
-        Words r, g, b, opaque;
-        KySWTexelLanes<Texel>(in.texel, r, g, b, opaque);
-        const Words kd = in.term[kKySWTermDiffuse], raised = in.term[kKySWTermHighlight] + in.dither;
-        const Words tr = raised + (r * kd >> 7), tg = raised + (g * kd >> 7), tb = raised + (b * kd >> 7);
-        const Words lit =
-            0xFF000000u | (tr > 255 ? 255 : tr) << 16 | (tg > 255 ? 255 : tg) << 8 | (tb > 255 ? 255 : tb);
+        Words rb, g, opaque, lit;
+        KySWTexelPairs<Texel>(in.texel, rb, g, opaque);
+        KySWTexScaledPixels(rb, g, in.term[kKySWTermDiffuse], in.term[kKySWTermHighlight] + in.dither, lit);
         const Words vertex =
             0xFF000000u | in.term[kKySWTermRed] << 16 | in.term[kKySWTermGreen] << 8 | in.term[kKySWTermBlue];
         colour = (opaque & lit) | (~opaque & vertex);

@@ -46,12 +46,10 @@ struct LitPixel : KySWTexPixel<LitPixel<Layout, Texel, Depth, Four, Dither>, Lay
                                    typename KySWLanes<N>::Words &draws) {
         using Words = typename KySWLanes<N>::Words;
         constexpr bool kDither = !Four || Layout::kBytes == 1 || Dither;
-        Words r, g, b, opaque;
-        KySWTexelLanes<Texel>(in.texel, r, g, b, opaque);
-        const Words k = in.term[kKySWTermDiffuse];
+        Words rb, g, opaque;
+        KySWTexelPairs<Texel>(in.texel, rb, g, opaque);
         const Words raised = kDither ? in.term[kKySWTermHighlight] + in.dither : in.term[kKySWTermHighlight];
-        const Words tr = raised + (r * k >> 7), tg = raised + (g * k >> 7), tb = raised + (b * k >> 7);
-        colour = 0xFF000000u | (tr > 255 ? 255 : tr) << 16 | (tg > 255 ? 255 : tg) << 8 | (tb > 255 ? 255 : tb);
+        KySWTexScaledPixels(rb, g, in.term[kKySWTermDiffuse], raised, colour);
         draws = opaque;
     }
 };

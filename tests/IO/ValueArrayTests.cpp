@@ -371,6 +371,121 @@ TEST_F(ValueArrayTest, FloatTokensAreThoseOfPrintfWithNineDigits) {
     }
 }
 
+/* The widths of the byte reversal this processor runs: 16 bytes always,
+ * 32 where it has AVX2. */
+std::vector<uint32_t> SwapWidths() {
+    std::vector<uint32_t> widths = {16};
+    if (ZiSwap_ChooseWidth(32)) widths.push_back(32);
+    ZiSwap_ChooseWidth(0);
+    return widths;
+}
+
+TEST_F(ValueArrayTest, BothWidthsOfTheReversalReverseEachValueAlone) {
+    EXPECT_FALSE(ZiSwap_ChooseWidth(8)) << "a width the reversal has not";
+    std::mt19937 random(41);
+    Bytes source(4 * 700 + 64);
+    for (uint8_t &b : source) b = (uint8_t)random();
+    for (uint32_t width : SwapWidths()) {
+        ASSERT_TRUE(ZiSwap_ChooseWidth(width));
+        /* every start within a wide register, and lengths about the blocks
+         * of four, eight and thirty-two values */
+        for (uint32_t offset = 0; offset < 32; ++offset)
+            for (uint32_t count : {0u, 1u, 3u, 4u, 5u, 7u, 8u, 9u, 31u, 32u, 33u, 63u, 64u, 65u, 100u, 700u}) {
+                Bytes swapped = source;
+                ZiSwap32_InPlace(swapped.data() + offset, count);
+                Bytes expected = source;
+                for (uint32_t i = 0; i < count; ++i)
+                    std::reverse(expected.begin() + offset + 4 * i, expected.begin() + offset + 4 * i + 4);
+                ASSERT_EQ(swapped, expected) << "width " << width << " offset " << offset << " count " << count;
+            }
+    }
+    ZiSwap_ChooseWidth(0);
+}
+
+TEST_F(ValueArrayTest, ArraysOfTheOtherByteOrderMoveAsOneByOneAtBothWidths) {
+    std::mt19937 random(58);
+    ScheduleMaker values(23);
+    const uint32_t counts[] = {5, 37, 1100, 6000, 70000};
+    for (int round = 0; round < 10; ++round) {
+        const Array a = MakeArray(random, values, counts[round % 5]);
+        const uint32_t prefix = (uint32_t)(random() % 4100);
+        Bytes block;
+        const Outcome eachOut = Write(false, kSwapped, a, prefix, ZcFileBytesUnlimited, Storage{}, &block);
+        const Outcome eachIn = Read(false, kSwapped, a, eachOut.memory, prefix, ZcFileBytesUnlimited, Storage{});
+        for (uint32_t width : SwapWidths()) {
+            SCOPED_TRACE("width " + std::to_string(width) + " round " + std::to_string(round) + " count " +
+                         std::to_string(a.count) + " prefix " + std::to_string(prefix));
+            ASSERT_TRUE(ZiSwap_ChooseWidth(width));
+            const Outcome out = Write(true, kSwapped, a, prefix, ZcFileBytesUnlimited, Storage{}, &block);
+            const Outcome in = Read(true, kSwapped, a, eachOut.memory, prefix, ZcFileBytesUnlimited, Storage{});
+            ZiSwap_ChooseWidth(0);
+            ASSERT_TRUE(out == eachOut) << "written in one call: " << Describe(out)
+                                        << "\none by one: " << Describe(eachOut);
+            ASSERT_TRUE(in == eachIn) << "read in one call: " << Describe(in) << "\none by one: " << Describe(eachIn);
+        }
+    }
+}
+
+TEST_F(ValueArrayTest, IndicesReadWithABoundAnswerWhetherEveryOneIsBelowIt) {
+    std::mt19937 random(63);
+    const uint32_t counts[] = {1, 6, 700, 1400, 30000};
+    for (int round = 0; round < 24; ++round) {
+        /* triangles (or, strided, triples with a gap) of indices below the
+         * limit, but for one at, or far past, it in some rounds */
+        const uint32_t count = counts[round % 5], limit = round % 6 == 5 ? 0 : 1 + (uint32_t)(random() % 100000);
+        const uint32_t stride = round % 4 == 3 ? 16 : 12;
+        const TVgValueLayout layout = {ZcValueType_Uns32, 3, stride, 1};
+        Bytes memory((size_t)count * stride, 0);
+        for (uint32_t i = 0; i < count; ++i)
+            for (uint32_t j = 0; j < 3; ++j) {
+                const uint32_t v = limit ? (uint32_t)(random() % limit) : 0;
+                memcpy(&memory[(size_t)i * stride + 4 * j], &v, 4);
+            }
+        if (round % 3 != 0) {
+            const uint32_t bad = random() % 2 ? limit : limit + 1 + (uint32_t)random() % 0x7FFFFFFF;
+            memcpy(&memory[(size_t)(random() % count) * stride + 4 * (random() % 3)], &bad, 4);
+        }
+        bool expected = true;
+        for (uint32_t i = 0; i < count; ++i)
+            for (uint32_t j = 0; j < 3; ++j) {
+                uint32_t v;
+                memcpy(&v, &memory[(size_t)i * stride + 4 * j], 4);
+                expected = expected && v < limit;
+            }
+        const uint32_t prefix = (uint32_t)(random() % 4100);
+        for (uint32_t form : kForms) {
+            TVgObject out = Open(ZiMemoryStorage_New(nullptr, 0), form, false);
+            for (uint32_t i = 0; i < prefix; ++i) ZiUns8_Write((TVgUns8)i, out);
+            ASSERT_EQ(ZiValues_Write(memory.data(), count, &layout, out), kVgSuccess);
+            TVgObject storage = ZiFile_GetPrivate(out)->storage;
+            ZiStorage_Close(storage);
+            unsigned char *bytes = nullptr;
+            uint32_t size = 0;
+            ZiMemoryStorage_PeekBuffer(storage, &bytes, &size, nullptr);
+            const Bytes file(bytes, bytes + size);
+            Close(out);
+            for (uint32_t width : SwapWidths()) {
+                SCOPED_TRACE(std::string(FormName(form)) + " width " + std::to_string(width) + " round " +
+                             std::to_string(round) + " count " + std::to_string(count) + " limit " +
+                             std::to_string(limit));
+                ASSERT_TRUE(ZiSwap_ChooseWidth(width));
+                TVgObject in = Open(ZiMemoryStorage_New(file.data(), (uint32_t)file.size()), form, true);
+                TVgUns8 byte = 0;
+                for (uint32_t i = 0; i < prefix; ++i) ZiUns8_Read(&byte, in);
+                Bytes read(memory.size(), 0);
+                TVgBoolean below = kVgFalse;
+                const TVgStatus status = ZiValues_ReadBelow(read.data(), count, &layout, limit, &below, in);
+                Close(in);
+                ZiSwap_ChooseWidth(0);
+                ASSERT_EQ(status, kVgSuccess);
+                EXPECT_EQ(below == kVgTrue, expected);
+                EXPECT_EQ(read, memory) << "the indices are read as they are without the bound";
+            }
+        }
+    }
+    EXPECT_TRUE(ZiValues_AllBelow(nullptr, 0, 0)) << "no values are all below any limit";
+}
+
 /* An idle method that lets the first calls pass and cancels at the next. */
 TVgStatus CancelLater(TVgObject, const void *data) {
     int *calls = (int *)const_cast<void *>(data);

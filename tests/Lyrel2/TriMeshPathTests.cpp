@@ -6,10 +6,12 @@
  * highlight array whose switches are all off sends a mesh there, changing
  * nothing else), picture against picture; the choice itself as a table;
  * every allocation of every case made to fail once; a box that misses its
- * points; and the lighting of a vertex by attenuated point and spot lights
- * against the formulas worked in double.
+ * points; the lighting of a vertex by attenuated point and spot lights
+ * against the formulas worked in double; and the loops that run in vector
+ * lanes against the per-element routines they stand for, bit for bit.
  */
 #include "LyrelInProcess.h"
+#include "RecordingEngine.h"
 
 #include "System/Stub.h"
 
@@ -46,8 +48,8 @@ struct Mesh {
             for (int i = 0; i < n; ++i) {
                 const float x = -1 + 2.0f * i / (n - 1), y = -1 + 2.0f * j / (n - 1);
                 points.push_back({x, y, bump * sinf(3 * x + phase) * cosf(2 * y)});
-                const D3 normal = Unit(D3{-3 * bump * cos(3 * x + phase) * cos(2 * y),
-                                          2 * bump * sin(3 * x + phase) * sin(2 * y), 1});
+                const D3 normal = Unit(
+                    D3{-3 * bump * cos(3 * x + phase) * cos(2 * y), 2 * bump * sin(3 * x + phase) * sin(2 * y), 1});
                 normals.push_back({(float)normal.x, (float)normal.y, (float)normal.z});
                 vertexColors.push_back({unit(random), unit(random), unit(random)});
             }
@@ -160,7 +162,8 @@ protected:
         const float ca = cosf(a), sa = sinf(a), cb = cosf(b), sb = sinf(b);
         /* p' = p S Rz Rx + t, as rows */
         TVgMatrix4x4 m = {};
-        const float rz[3][3] = {{ca, sa, 0}, {-sa, ca, 0}, {0, 0, 1}}, rx[3][3] = {{1, 0, 0}, {0, cb, sb}, {0, -sb, cb}};
+        const float rz[3][3] = {{ca, sa, 0}, {-sa, ca, 0}, {0, 0, 1}},
+                    rx[3][3] = {{1, 0, 0}, {0, cb, sb}, {0, -sb, cb}};
         const float scale[3] = {sx, sy, sz};
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) {
@@ -177,10 +180,11 @@ protected:
     void CameraFor(const Setting &s, std::mt19937 &random) {
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
         if (s.clipped)
-            SetCamera({0.6f * (unit(random) - 0.5f), 0.6f * (unit(random) - 0.5f), 1.0f + 0.4f * unit(random)}, {0, 0, 0},
-                      1.0f);
+            SetCamera({0.6f * (unit(random) - 0.5f), 0.6f * (unit(random) - 0.5f), 1.0f + 0.4f * unit(random)},
+                      {0, 0, 0}, 1.0f);
         else
-            SetCamera({0.3f * (unit(random) - 0.5f), 0.3f * (unit(random) - 0.5f), 7.5f + unit(random)}, {0, 0, 0}, 0.8f);
+            SetCamera({0.3f * (unit(random) - 0.5f), 0.3f * (unit(random) - 0.5f), 7.5f + unit(random)}, {0, 0, 0},
+                      0.8f);
     }
 
     TVgObject Illumination(std::mt19937 &random) {
@@ -208,8 +212,12 @@ TEST(LyrelCaseChoice, ATableOverClipCodesSharingStylesAndSize) {
     for (uint32_t clipOr : {0u, 0x01u, 0x10u, 0x20u, 0x3Fu, 0xFFFFu})
         for (bool shareable : {false, true})
             for (TVgBackfacingStyle style : styles) {
-                const Setting s = {clipOr != 0, shareable, false, false,
-                                   shareable ? kVgInterpolationStyleVertex : kVgInterpolationStyleNone, style};
+                const Setting s = {clipOr != 0,
+                                   shareable,
+                                   false,
+                                   false,
+                                   shareable ? kVgInterpolationStyleVertex : kVgInterpolationStyleNone,
+                                   style};
                 EXPECT_EQ(LYiTM_ChooseCase(clipOr, shareable, style, 100), Expected(s))
                     << "clip " << clipOr << ", shareable " << shareable << ", style " << style;
                 /* remap entries hold 24-bit indices: larger meshes take the general case */
@@ -231,8 +239,8 @@ TEST_F(LyrelPaths, EveryCaseDrawsWhatTheGeneralCaseDraws) {
                 for (TVgInterpolationStyle interpolation : interpolations)
                     for (TVgBackfacingStyle style :
                          {kVgBackfacingStyleBoth, kVgBackfacingStyleCulled, kVgBackfacingStyleFlipped}) {
-                        const Setting s = {clipped, normals, random() % 4 == 0, random() % 3 == 0, interpolation,
-                                           style};
+                        const Setting s = {clipped,           normals,       random() % 4 == 0,
+                                           random() % 3 == 0, interpolation, style};
                         Mesh mesh(7 + (int)(random() % 4), 0.25f, (float)(random() % 7), random);
                         Attach(mesh, s);
                         RandomLights(random);
@@ -253,7 +261,9 @@ TEST_F(LyrelPaths, EveryCaseDrawsWhatTheGeneralCaseDraws) {
                             << "case " << taken << ", round " << round << ", interpolation " << interpolation
                             << ", style " << style << ", face colours " << s.faceColors << ", vertex colours "
                             << s.vertexColors << ", normals " << normals << ", illumination "
-                            << (illumination == lambert ? "Lambert" : illumination == phong ? "Phong" : "none");
+                            << (illumination == lambert ? "Lambert"
+                                : illumination == phong ? "Phong"
+                                                        : "none");
                         EXPECT_GT(d.drawn, 30) << "case " << taken;
                         ++runs, ++cases[taken];
                     }
@@ -396,6 +406,248 @@ TEST_F(LyrelPaths, EveryAllocationOfEveryCaseMayFail) {
     const TLYMemoryBlock *before = LYiMemory_FirstBlock();
     NewRenderer();
     EXPECT_NE(LYiMemory_FirstBlock(), before) << "the last renderer's blocks are freed with it";
+}
+
+/* The facing test in lanes against the per-triangle one, on triangles
+ * whose planes pass within a rounding of the eye (or lie along the view),
+ * where only the same operations in the same order give the same answer:
+ * computed and given normals, both orientations, both projections, with
+ * and without the unit normals, runs that start anywhere and end inside a
+ * block and a lane. */
+TEST(LyrelFacing, TheRunGivesThePerTriangleAnswerOnTrianglesSeenEdgeOn) {
+    std::mt19937 random(306);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const uint32_t count = 2500;
+    std::vector<TLYWorldVertex> world(3 * count);
+    std::vector<TVgTriMeshTriangleData> triangles(count);
+    std::vector<TVgVector3D> given(count);
+    const TVgPoint3D eye = {0.3f, -0.2f, 4.0f};
+    const TVgVector3D view = {0.1f, 0.2f, -1.0f};
+    for (uint32_t t = 0; t < count; ++t) {
+        /* p0 anywhere; p1 and p2 along the line to the eye (or the view) and
+         * one other direction, moved off the plane by a hair */
+        const TVgPoint3D p0 = {2 * unit(random), 2 * unit(random), 2 * unit(random)};
+        const TVgVector3D toEye = t % 2 ? TVgVector3D{eye.x - p0.x, eye.y - p0.y, eye.z - p0.z} : view;
+        const TVgVector3D side = {unit(random), unit(random), unit(random)};
+        const float a = unit(random), b = unit(random), c = unit(random), d = unit(random), hair = 1e-6f * unit(random);
+        const TVgPoint3D p1 = {p0.x + a * toEye.x + b * side.x, p0.y + a * toEye.y + b * side.y + hair,
+                               p0.z + a * toEye.z + b * side.z};
+        const TVgPoint3D p2 = {p0.x + c * toEye.x + d * side.x + hair, p0.y + c * toEye.y + d * side.y,
+                               p0.z + c * toEye.z + d * side.z};
+        world[3 * t].worldPoint = p0, world[3 * t + 1].worldPoint = p1, world[3 * t + 2].worldPoint = p2;
+        triangles[t] = {{3 * t, 3 * t + (t % 3 == 0 ? 2u : 1u), 3 * t + (t % 3 == 0 ? 1u : 2u)}};
+        given[t] = {side.y * toEye.z - side.z * toEye.y + hair, side.z * toEye.x - side.x * toEye.z,
+                    side.x * toEye.y - side.y * toEye.x};
+    }
+    TVgTriMeshData mesh = {};
+    mesh.numPoints = 3 * count;
+    mesh.numTriangles = count;
+    mesh.triangles = triangles.data();
+    TVgTriMeshAttributeData faceNormals = {kVgAttributeTypeNormal, given.data(), nullptr};
+    TLYRendererPrivate d = {};
+    d.renderData.geomData.triMeshData = &mesh;
+    d.renderData.workData.world_VertexArray.data = world.data();
+    d.renderData.cameraData.cameraLocation = eye;
+    d.renderData.cameraData.viewVector = view;
+    for (int i = 0; i < 4; ++i) d.renderData.normalMatrix.value[i][i] = 1;
+    d.renderData.normalMatrix.value[1][0] = 0.25f;
+    int compared = 0, away = 0;
+    for (int lanes : {4, 8}) {
+        if (!LYiTM_ChooseLanes(lanes)) continue;
+        for (bool perspective : {true, false})
+            for (bool clockwise : {false, true})
+                for (bool withNormals : {false, true})
+                    for (bool unit : {false, true}) {
+                        d.renderData.cameraData.isPerspective = perspective ? 1 : 0;
+                        d.renderData.stateData.orientationStyle =
+                            clockwise ? kVgOrientationStyleClockwise : kVgOrientationStyleCounterClockwise;
+                        mesh.numTriangleAttributeTypes = withNormals ? 1 : 0;
+                        mesh.triangleAttributeTypes = withNormals ? &faceNormals : nullptr;
+                        for (uint32_t first : {0u, 37u}) {
+                            const uint32_t n = count - first - 3;
+                            std::vector<uint8_t> run(n + 1, 0xEE);
+                            std::vector<TVgVector3D> normals(n + 1, TVgVector3D{7, 7, 7});
+                            LYiTM_FacesAwayRun(&d, first, n, run.data(), unit ? normals.data() : nullptr);
+                            EXPECT_EQ(run[n], 0xEE) << "nothing written past the run";
+                            EXPECT_EQ(normals[n].x, 7.0f) << "nothing written past the run";
+                            for (uint32_t t = first; t < first + n; ++t) {
+                                TVgVector3D normal;
+                                const bool expected = LYiTM_FacesAway(&d, t, unit, &normal);
+                                ASSERT_EQ(run[t - first], expected ? 1 : 0)
+                                    << "triangle " << t << ", lanes " << lanes << ", perspective " << perspective
+                                    << ", clockwise " << clockwise << ", given normals " << withNormals << ", unit "
+                                    << unit;
+                                if (unit) {
+                                    ASSERT_EQ(memcmp(&normals[t - first], &normal, sizeof normal), 0)
+                                        << "the normal of triangle " << t << ", lanes " << lanes << ", given normals "
+                                        << withNormals;
+                                }
+                                away += expected;
+                                ++compared;
+                            }
+                        }
+                    }
+    }
+    ASSERT_TRUE(LYiTM_ChooseLanes(0));
+    EXPECT_GT(compared, 60000);
+    EXPECT_GT(away, compared / 4);
+    EXPECT_LT(away, compared * 3 / 4);
+}
+
+/* The lane loops (the facing test of runs of triangles, the shared
+ * vertices of an untextured mesh) against the per-element routines they
+ * stand for: random meshes under random transforms, perspective and
+ * orthographic cameras, lights, orientations and given face normals,
+ * textured or not, shared and unshared, clipped and unclipped, both facing styles, in four
+ * lanes and in eight where the processor has them; the engine (a
+ * recording one) is given the same vertices and triangles to the bit, and
+ * the software engine draws the same pixels. */
+TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
+    RecordingEngine::Register();
+    std::mt19937 random(305);
+    std::vector<uint8_t> image(4 * 4 * 4);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = (uint8_t)(i * 37 + 11);
+    TVgObject storage = Own(VgMemoryStorage_New(image.data(), (uint32_t)image.size()));
+    TVgStoragePixmap pixmap = {storage, 4, 4, 16, 32, kVgPixelTypeRGB32, kVgEndianLittle, kVgEndianLittle};
+    TVgObject texture = Own(VgPixmapTexture_New(&pixmap));
+    TVgObject textureShader = Own(VgTextureShader_New(texture));
+    ASSERT_NE(textureShader, nullptr);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const bool wide = LYiTM_ChooseLanes(8);
+    struct Run {
+        bool byElement;
+        int lanes;
+    };
+    const Run runs[3] = {{true, 4}, {false, 4}, {false, 8}};
+    int compared = 0, meshes = 0, texturedMeshes = 0, away = 0, lit = 0, drawn = 0, cases[8] = {};
+    for (int round = 0; round < 24; ++round)
+        for (bool clipped : {false, true})
+            for (TVgBackfacingStyle style : {kVgBackfacingStyleBoth, kVgBackfacingStyleCulled}) {
+                /* without vertex normals the unshared cases take the mesh */
+                Setting s = {clipped, random() % 4 != 0, false, random() % 4 == 0, kVgInterpolationStyleVertex, style};
+                Mesh mesh(6 + (int)(random() % 9), 0.3f, (float)(random() % 7), random);
+                Attach(mesh, s);
+                /* some meshes textured: their vertices take the texture layout */
+                const bool textured = random() % 4 == 0;
+                std::vector<TVgParam2D> uvs;
+                if (textured) {
+                    for (const TVgPoint3D &p : mesh.points) uvs.push_back({0.5f * p.x + 0.5f, 0.5f * p.y + 0.5f});
+                    mesh.vertexArrays.push_back({kVgAttributeTypeSurfaceUV, uvs.data(), nullptr});
+                }
+                std::vector<TVgVector3D> faceNormals;
+                if (random() % 3 == 0) {
+                    for (size_t t = 0; t < mesh.triangles.size(); ++t)
+                        faceNormals.push_back({unit(random) - 0.5f, unit(random) - 0.5f, unit(random) - 0.2f});
+                    mesh.faceArrays.push_back({kVgAttributeTypeNormal, faceNormals.data(), nullptr});
+                }
+                ClearLights();
+                AddAmbient(0.2f + 0.3f * unit(random), {unit(random), unit(random), unit(random)});
+                const uint32_t lights = random() % 5; /* 1 to 3: one directional light, most often */
+                if (lights != 0)
+                    AddDirectional({unit(random) - 0.5f, unit(random) - 0.5f, -1}, 0.5f + unit(random),
+                                   {1, unit(random), 1});
+                if (lights == 4) AddPoint({0, 0, 3}, kVgAttenuationTypeNone, 0.7f, {1, 1, 1});
+                const bool orthographic = random() % 3 == 0;
+                if (orthographic) {
+                    TVgOrthographicCameraData c = {};
+                    c.cameraData.placement = {
+                        {0.3f * (unit(random) - 0.5f), 0.3f * (unit(random) - 0.5f), clipped ? 1.0f : 5.0f},
+                        {0, 0, 0},
+                        {0, 1, 0}};
+                    c.cameraData.range = {clipped ? 0.9f : 0.5f, 100};
+                    c.cameraData.viewPort = {{-1, 1}, 2, 2};
+                    const float half = clipped ? 0.6f : 2.0f;
+                    c.left = -half, c.top = half, c.right = half, c.bottom = -half;
+                    camera = Own(VgOrthographicCamera_New(&c));
+                    ASSERT_EQ(VgView_SetCamera(view, camera), kVgSuccess);
+                } else {
+                    CameraFor(s, random);
+                }
+                const TVgMatrix4x4 transform = RandomTransform(random);
+                const TVgOrientationStyle orientation =
+                    random() % 3 == 0 ? kVgOrientationStyleClockwise : kVgOrientationStyleCounterClockwise;
+                TVgObject illumination = random() % 5 == 0 ? none : random() % 6 == 0 ? phong : lambert;
+                lit +=
+                    !textured && s.normals && illumination == lambert && lights != 0 && lights != 4 && !s.vertexColors;
+                TVgTriMeshData *data = mesh.Data(false);
+                std::vector<RecordingEngine::Event> given[3];
+                std::vector<uint32_t> pictures[3];
+                for (int k = 0; k < 3; ++k) {
+                    if (runs[k].lanes == 8 && !wide) continue;
+                    ASSERT_TRUE(LYiTM_ChooseLanes(runs[k].lanes));
+                    LYgTM_ByElement = runs[k].byElement;
+                    for (bool recording : {true, false}) {
+                        ASSERT_EQ(VgInteractiveRenderer_SetPreferences(
+                                      renderer, recording ? (int32_t)RecordingEngine::kVendor : 0,
+                                      recording ? (int32_t)RecordingEngine::kEngine : 0),
+                                  kVgSuccess);
+                        RecordingEngine::Events().clear();
+                        std::fill(pixels.begin(), pixels.end(), 0u);
+                        EXPECT_EQ(Frame([&] {
+                                      if (textured) VgShader_Submit(textureShader, view);
+                                      VgShader_Submit(illumination, view);
+                                      VgBackfacingStyle_Submit(style, view);
+                                      VgOrientationStyle_Submit(orientation, view);
+                                      VgInterpolationStyle_Submit(kVgInterpolationStyleVertex, view);
+                                      VgMatrixTransform_Submit(&transform, view);
+                                      EXPECT_EQ(VgTriMesh_Submit(data, view), kVgSuccess);
+                                  }),
+                                  kVgViewStatusDone);
+                        if (recording) {
+                            for (const RecordingEngine::Event &e : RecordingEngine::Events())
+                                if (e.what == "submitGouraud" || e.what == "tri" || e.what == "submitTexture" ||
+                                    e.what == "triTexture")
+                                    given[k].push_back(e);
+                        } else {
+                            pictures[k] = pixels;
+                        }
+                    }
+                    LYgTM_ByElement = false;
+                }
+                ASSERT_TRUE(LYiTM_ChooseLanes(0));
+                /* an orthographic box may reach past the volume: either case of the kind */
+                if (s.normals)
+                    EXPECT_TRUE(LYgTM_LastCase == kShare1Clip1[style] || LYgTM_LastCase == kShare1Clip0[style]);
+                else
+                    EXPECT_TRUE(LYgTM_LastCase == LYcTMCase_Share0_Clip1 || LYgTM_LastCase == kShare0Clip0[style]);
+                ++cases[LYgTM_LastCase];
+                for (const RecordingEngine::Event &e : given[0]) {
+                    if (e.what == "tri" || e.what == "triTexture") away += (e.flags & kKyTriangleFlagBackFacing) != 0;
+                    meshes += e.what == "submitGouraud";
+                    texturedMeshes += e.what == "submitTexture";
+                }
+                for (int k = 1; k < 3; ++k) {
+                    if (runs[k].lanes == 8 && !wide) continue;
+                    const std::string where = "round " + std::to_string(round) + ", clipped " +
+                                              std::to_string(clipped) + ", style " + std::to_string(style) +
+                                              ", lanes " + std::to_string(runs[k].lanes);
+                    ASSERT_EQ(given[k].size(), given[0].size()) << where;
+                    for (size_t i = 0; i < given[0].size(); ++i) {
+                        const RecordingEngine::Event &a = given[0][i], &b = given[k][i];
+                        ASSERT_EQ(a.what, b.what) << where << ", event " << i;
+                        EXPECT_EQ(a.flags, b.flags) << where << ", event " << i;
+                        ASSERT_EQ(a.vertices.size(), b.vertices.size()) << where << ", event " << i;
+                        EXPECT_EQ(
+                            memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(TKyVertexTexture)),
+                            0)
+                            << where << ", " << a.what << " " << i;
+                    }
+                    EXPECT_EQ(pictures[k], pictures[0]) << where;
+                    ++compared;
+                    drawn += std::count_if(pictures[k].begin(), pictures[k].end(),
+                                           [&](uint32_t p) { return (p & 0xFFFFFF) != background; }) > 30;
+                }
+            }
+    EXPECT_GE(compared, 96);
+    for (TLYTMCase c : {LYcTMCase_Share1_Clip0_Both, LYcTMCase_Share1_Clip0_Culled, LYcTMCase_Share1_Clip1_Both,
+                        LYcTMCase_Share1_Clip1_Culled, LYcTMCase_Share0_Clip1, LYcTMCase_Share0_Clip0_Both,
+                        LYcTMCase_Share0_Clip0_Culled})
+        EXPECT_GT(cases[c], 1) << "case " << c;
+    EXPECT_GT(drawn, compared / 2) << "the software engine drew the meshes";
+    EXPECT_GE(meshes, 20) << "meshes went to the engine whole";
+    EXPECT_GE(texturedMeshes, 6) << "textured meshes went to the engine whole";
+    EXPECT_GT(away, 100) << "triangles facing away were drawn under the Both style";
+    EXPECT_GT(lit, 4) << "the lit lane loop ran";
 }
 
 /* A pixmap marker whose rows run past its storage is the caller's bad

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using Bytes = std::vector<uint8_t>;
 
 enum Form : uint32_t {
@@ -68,9 +70,12 @@ public:
     }
 
     /* A path in the test's temporary directory, removed after the test,
-     * holding the bytes when they are given. */
+     * holding the bytes when they are given. Each test runs as a process of
+     * its own beside the others, so the path carries the process id: no two
+     * tests running at once write one file. */
     std::string TempPath(const char *name, const Bytes *contents = nullptr) {
-        std::string path = ::testing::TempDir() + "vg3d_io_" + std::to_string(paths.size()) + "_" + name;
+        std::string path = ::testing::TempDir() + "vg3d_io_" + std::to_string(getpid()) + "_" +
+                           std::to_string(paths.size()) + "_" + name;
         std::filesystem::remove(path);
         if (contents) WriteFileBytes(path, *contents);
         paths.push_back(path);

@@ -8,6 +8,7 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -322,7 +323,7 @@ TEST_F(ViewerFile, TextFlagWritesTheTextFormThroughAFileHandle) {
     SKIP_UNLESS_WRITTEN(Own(NewBox({0, 0, 0}, 1, 1, 1)));
     TVgWinViewer *writer = NewViewer(kVgViewerFlagActive | kVgViewerFlagTextFiles | 0x1F8);
     VgWinViewerUseGroup(writer, UnitBoxModel());
-    std::string path = ::testing::TempDir() + "viewer-text-scene.vgsc";
+    std::string path = ::testing::TempDir() + "viewer-text-scene-" + std::to_string(getpid()) + ".vgsc";
     HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(out, INVALID_HANDLE_VALUE);
     ASSERT_EQ(VgWinViewerWriteFile(writer, out), kVgSuccess);

@@ -9,7 +9,7 @@
 #include <math.h>
 #include <string.h>
 
-TLYFastMathTables::TLYFastMathTables() {
+TLYFastMathTables::TLYFastMathTables() : padding{0, 0} {
     for (int i = 0; i < 1024; ++i) {
         log2[i] = (uint16_t)floor(1024.0 * ::log2(1.0 + i / 1024.0) + 0.5);
         exp2[i] = (uint16_t)floor(1024.0 * (::exp2(i / 1024.0) - 1.0) + 0.5);

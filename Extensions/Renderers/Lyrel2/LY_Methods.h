@@ -111,6 +111,8 @@ void LYiFastMath_MatrixMultiply(const TVgMatrix4x4 *a, const TVgMatrix4x4 *b, TV
 struct TLYFastMathTables {
     uint16_t log2[1024];
     uint16_t exp2[1024];
+    /* room for a 32-bit read at the last entry, as eight lanes read them */
+    uint16_t padding[2];
     TLYFastMathTables();
 };
 extern const TLYFastMathTables LYgFastMathTables;

@@ -4,7 +4,8 @@
  * by one flat lighting of its face, or per corner, and one engine triangle;
  * a triangle that crosses the view volume is coloured the same way and
  * handed at once to the face clipper. Written once as a template over the
- * target layout, the normal flip of the Flipped style and the kind.
+ * target layout, the normal flip of the Flipped style and the kind. The
+ * records of the engine's triangles leave with their colours clamped.
  */
 #include "LY_TriMesh.h"
 
@@ -103,6 +104,21 @@ void iSetColor(T *v, const TVgColorRGB &d, const TVgColorRGB &s, const TVgColorR
         v->g = c.g;
         v->b = c.b;
     }
+}
+
+/* The colour clamp of a record the engine is given, as LYiVertex_ClampDevice_* make it. */
+void iClampColor(TKyVertexGouraud *v) {
+    v->r = LYiVertex_ClampComponent(v->r);
+    v->g = LYiVertex_ClampComponent(v->g);
+    v->b = LYiVertex_ClampComponent(v->b);
+}
+void iClampColor(TKyVertexTexture *v) {
+    v->kdR = LYiVertex_ClampComponent(v->kdR);
+    v->kdG = LYiVertex_ClampComponent(v->kdG);
+    v->kdB = LYiVertex_ClampComponent(v->kdB);
+    v->ksR = LYiVertex_ClampComponent(v->ksR);
+    v->ksG = LYiVertex_ClampComponent(v->ksG);
+    v->ksB = LYiVertex_ClampComponent(v->ksB);
 }
 
 template <typename T, bool Flip, TLYFaceKind K>
@@ -233,6 +249,10 @@ void iTriShade(TLYRendererPrivate *d, const TVgTriMeshData *data) {
             }
         }
         const uint32_t triangleFlags = back ? kKyTriangleFlagBackFacing : 0;
+        /* clamped here, while the records are in the cache, rather than in
+         * a pass over them all (the clipper clamps its own) */
+        if (!clip)
+            for (int j = 0; j < 3; ++j) iClampColor(records[j]);
         if (clip) {
             (void)LYiTMClip_DrawFace(d, p[0], p[1], p[2], records[0], records[1], records[2], textured ? 1 : 0,
                                      triangleFlags);

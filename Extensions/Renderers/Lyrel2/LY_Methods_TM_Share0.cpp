@@ -73,34 +73,35 @@ void LYrTM_Share0_Clip0_Faces(TLYRendererPrivate *d, uint32_t first, uint32_t co
     uint8_t *flags = LYiWork<uint8_t>(work.flag_TriangleArray);
     TVgVector3D *normals = LYiWork<TVgVector3D>(work.normal_TriangleArray);
     const bool culled = d->renderData.stateData.backfacingStyle == kVgBackfacingStyleCulled;
-    for (uint32_t t = first; t < first + count; ++t) {
-        uint8_t f = LYcTriangleFlag_NoClip;
-        if (LYiTM_FacesAway(d, t, true, &normals[t])) f |= LYcTriangleFlag_Backfacing;
-        if (culled && (f & LYcTriangleFlag_Backfacing))
-            f = LYcTriangleFlag_Ignore;
-        else
-            iMarkUsed(d, t);
-        flags[t] = f;
-    }
+    LYiTM_Runs(
+        d, first, count,
+        [&](uint32_t from, uint32_t n, const uint8_t *away) {
+            for (uint32_t t = from; t < from + n; ++t) {
+                uint8_t f = LYcTriangleFlag_NoClip;
+                if (away[t - from]) f |= LYcTriangleFlag_Backfacing;
+                if (culled && (f & LYcTriangleFlag_Backfacing))
+                    f = LYcTriangleFlag_Ignore;
+                else
+                    iMarkUsed(d, t);
+                flags[t] = f;
+            }
+        },
+        normals);
 }
 
+/* Face shading clamps the colours of the records it makes. */
 void LYrTM_Share0_ShadeFaces(TLYRendererPrivate *d, const TVgTriMeshData *data) {
-    TLYWorkData &work = d->renderData.workData;
     const bool flip = d->renderData.stateData.backfacingStyle == kVgBackfacingStyleFlipped;
     if (d->renderData.geomData.textured == 1) {
         if (flip)
             LYiTM_S0_C0_TriShade_TextureFlip(d, data);
         else
             LYiTM_S0_C0_TriShade_Texture(d, data);
-        LYiVertex_ClampDevice_Texture(LYiWork<TKyVertexTexture>(work.kyvexVTextureArray[0]),
-                                      d->renderData.geomData.inBoundsVertices);
     } else {
         if (flip)
             LYiTM_S0_C0_TriShade_GouraudFlip(d, data);
         else
             LYiTM_S0_C0_TriShade_Gouraud(d, data);
-        LYiVertex_ClampDevice_Gouraud(LYiWork<TKyVertexGouraud>(work.kyvexVGouraudArray[0]),
-                                      d->renderData.geomData.inBoundsVertices);
     }
 }
 
@@ -186,24 +187,29 @@ void LYrTM_Share0_Clip1_Faces(TLYRendererPrivate *d, uint32_t first, uint32_t co
     const TLYClipFlags *clip = LYiWork<TLYClipFlags>(work.clipFlag_VertexArray);
     const bool culled = d->renderData.stateData.backfacingStyle == kVgBackfacingStyleCulled;
     uint32_t noClip = 0, visible = 0;
-    for (uint32_t t = first; t < first + count; ++t) {
-        uint8_t f = LYiTM_FacesAway(d, t, true, &normals[t]) ? LYcTriangleFlag_Backfacing : 0;
-        const uint32_t *p = data->triangles[t].pointIndices;
-        const uint8_t c0 = clip[p[0]].clipFlags, c1 = clip[p[1]].clipFlags, c2 = clip[p[2]].clipFlags;
-        if (f == LYcTriangleFlag_Backfacing && culled) {
-            f = LYcTriangleFlag_Ignore;
-        } else if ((c0 | c1 | c2) == 0) {
-            f |= LYcTriangleFlag_NoClip;
-            noClip++;
-        } else if (c0 & c1 & c2) {
-            f = LYcTriangleFlag_Ignore;
-        } else {
-            f |= LYcTriangleFlag_ClipVisible;
-            visible++;
-            iMarkUsed(d, t);
-        }
-        flags[t] = f;
-    }
+    LYiTM_Runs(
+        d, first, count,
+        [&](uint32_t from, uint32_t n, const uint8_t *away) {
+            for (uint32_t t = from; t < from + n; ++t) {
+                uint8_t f = away[t - from] ? LYcTriangleFlag_Backfacing : 0;
+                const uint32_t *p = data->triangles[t].pointIndices;
+                const uint8_t c0 = clip[p[0]].clipFlags, c1 = clip[p[1]].clipFlags, c2 = clip[p[2]].clipFlags;
+                if (f == LYcTriangleFlag_Backfacing && culled) {
+                    f = LYcTriangleFlag_Ignore;
+                } else if ((c0 | c1 | c2) == 0) {
+                    f |= LYcTriangleFlag_NoClip;
+                    noClip++;
+                } else if (c0 & c1 & c2) {
+                    f = LYcTriangleFlag_Ignore;
+                } else {
+                    f |= LYcTriangleFlag_ClipVisible;
+                    visible++;
+                    iMarkUsed(d, t);
+                }
+                flags[t] = f;
+            }
+        },
+        normals);
     d->renderData.geomData.numNoClipTriangles = noClip;
     d->renderData.geomData.numClipTriangles = visible;
 }

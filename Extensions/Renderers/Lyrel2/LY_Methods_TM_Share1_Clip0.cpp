@@ -30,6 +30,7 @@ void iShadeBatch(TLYRendererPrivate *d, uint32_t first, uint32_t count) {
 }  // namespace
 
 void LYrTM_Share1_Clip0_ShadeVertices(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
+    if (LYiTM_SharedVertices_Gouraud(d, first, count, false)) return;
     LYiTM_Batches(first, count, [&](uint32_t f, uint32_t n) {
         LYiTM_Vertex_ToWorld(d, f, n);
         iShadeBatch(d, f, n);
@@ -37,6 +38,7 @@ void LYrTM_Share1_Clip0_ShadeVertices(TLYRendererPrivate *d, uint32_t first, uin
 }
 
 void LYrTM_Share1_Clip0_Vertices(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
+    if (LYiTM_SharedVertices_Gouraud(d, first, count, true)) return;
     LYiTM_Batches(first, count, [&](uint32_t f, uint32_t n) {
         LYiTM_Vertex_ToWorld(d, f, n);
         LYiVertex_PointToDevice(d, f, n);
@@ -47,10 +49,12 @@ void LYrTM_Share1_Clip0_Vertices(TLYRendererPrivate *d, uint32_t first, uint32_t
 void LYrTM_Share1_Clip0_Triangles(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
     const TVgTriMeshData *data = d->renderData.geomData.triMeshData;
     TKyIndexedTriangle *triangles = LYiWork<TKyIndexedTriangle>(d->renderData.workData.kyvexTriangleArray);
-    for (uint32_t t = first; t < first + count; ++t) {
-        triangles[t].triangleFlags = LYiTM_FacesAway(d, t, false, NULL) ? kKyTriangleFlagBackFacing : 0;
-        for (int k = 0; k < 3; ++k) triangles[t].vertices[k] = data->triangles[t].pointIndices[k];
-    }
+    LYiTM_Runs(d, first, count, [&](uint32_t f, uint32_t n, const uint8_t *away) {
+        for (uint32_t t = f; t < f + n; ++t) {
+            triangles[t].triangleFlags = away[t - f] ? kKyTriangleFlagBackFacing : 0;
+            for (int k = 0; k < 3; ++k) triangles[t].vertices[k] = data->triangles[t].pointIndices[k];
+        }
+    });
 }
 
 void LYrTM_Share1_Clip0_Culled_WorldPoints(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
@@ -64,18 +68,21 @@ void LYrTM_Share1_Clip0_Culled_Backface(TLYRendererPrivate *d, uint32_t first, u
     TLYWorkData &work = d->renderData.workData;
     uint8_t *flags = LYiWork<uint8_t>(work.flag_TriangleArray);
     TLYVertexRemap *remaps = LYiWork<TLYVertexRemap>(work.remap_VertexArray);
-    for (uint32_t t = first; t < first + count; ++t) {
-        if (LYiTM_FacesAway(d, t, false, NULL)) {
-            flags[t] = LYcTriangleFlag_Backfacing;
-            continue;
+    LYiTM_Runs(d, first, count, [&](uint32_t f, uint32_t n, const uint8_t *away) {
+        for (uint32_t t = f; t < f + n; ++t) {
+            if (away[t - f]) {
+                flags[t] = LYcTriangleFlag_Backfacing;
+                continue;
+            }
+            flags[t] = 0;
+            for (int k = 0; k < 3; ++k)
+                LYiRemap_SetArrayIndex(&remaps[data->triangles[t].pointIndices[k]], LYcWork_VArray_InBounds);
         }
-        flags[t] = 0;
-        for (int k = 0; k < 3; ++k)
-            LYiRemap_SetArrayIndex(&remaps[data->triangles[t].pointIndices[k]], LYcWork_VArray_InBounds);
-    }
+    });
 }
 
 void LYrTM_Share1_Clip0_Culled_Vertices(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
+    if (LYiTM_SharedVertices_Gouraud(d, first, count, true, true)) return;
     LYiTM_Batches(first, count, [&](uint32_t f, uint32_t n) {
         LYiVertex_NormalToWorldRemap(d, f, n);
         LYiVertex_PointToDeviceRemap(d, f, n);

@@ -16,6 +16,7 @@ TLYMemoryArray &iVertices(TLYRendererPrivate *d, int which) {
 }
 
 void iClassifyVertices(TLYRendererPrivate *d, uint32_t first, uint32_t count) {
+    if (LYiTM_ClassifyPoints(d, first, count, &d->renderData.geomData.inBoundsVertices)) return;
     const TVgTriMeshData *data = d->renderData.geomData.triMeshData;
     TLYWorkData &work = d->renderData.workData;
     TLYClipCoord *coords = LYiWork<TLYClipCoord>(work.clipCoord_VertexArray);
@@ -163,6 +164,8 @@ void iFinish(TLYRendererPrivate *d) {
 }
 
 void iShadeBatches(TLYRendererPrivate *d, uint32_t first, uint32_t count, bool worldFirst) {
+    /* the lanes make the world points again where they were made: the same values */
+    if (LYiTM_SharedVertices_Gouraud(d, first, count, false, true)) return;
     LYiTM_Batches(first, count, [&](uint32_t f, uint32_t n) {
         if (worldFirst)
             LYiTM_Vertex_ToWorldRemap(d, f, n);
@@ -196,14 +199,17 @@ void LYrTM_Share1_Clip1_Vertices(TLYRendererPrivate *d, uint32_t first, uint32_t
 void LYrTM_Share1_Clip1_Backface(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
     uint8_t *flags = LYiWork<uint8_t>(d->renderData.workData.flag_TriangleArray);
     uint32_t next = 0;
-    for (uint32_t t = first; t < first + count; ++t) {
-        const uint8_t triangleFlags = flags[t];
-        LYmAssert(triangleFlags & (LYcTriangleFlag_ClipVisible | LYcTriangleFlag_NoClip | LYcTriangleFlag_Ignore));
-        if (!(flags[t] & (LYcTriangleFlag_NoClip | LYcTriangleFlag_ClipVisible))) continue;
-        const bool away = LYiTM_FacesAway(d, t, false, NULL);
-        if (away) flags[t] |= LYcTriangleFlag_Backfacing;
-        if (flags[t] & LYcTriangleFlag_NoClip) iQueue(d, t, away ? kKyTriangleFlagBackFacing : 0, &next);
-    }
+    /* the test runs over every triangle of a run, its answer used for those drawn */
+    LYiTM_Runs(d, first, count, [&](uint32_t f, uint32_t n, const uint8_t *facesAway) {
+        for (uint32_t t = f; t < f + n; ++t) {
+            const uint8_t triangleFlags = flags[t];
+            LYmAssert(triangleFlags & (LYcTriangleFlag_ClipVisible | LYcTriangleFlag_NoClip | LYcTriangleFlag_Ignore));
+            if (!(flags[t] & (LYcTriangleFlag_NoClip | LYcTriangleFlag_ClipVisible))) continue;
+            const bool away = facesAway[t - f] != 0;
+            if (away) flags[t] |= LYcTriangleFlag_Backfacing;
+            if (flags[t] & LYcTriangleFlag_NoClip) iQueue(d, t, away ? kKyTriangleFlagBackFacing : 0, &next);
+        }
+    });
 }
 
 void LYrTM_Share1_Clip1_Culled_WorldPoints(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
@@ -216,9 +222,10 @@ void LYrTM_Share1_Clip1_Culled_Vertices(TLYRendererPrivate *d, uint32_t first, u
 
 void LYrTM_Share1_Clip1_Culled_Classify(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
     uint8_t *flags = LYiWork<uint8_t>(d->renderData.workData.flag_TriangleArray);
-    for (uint32_t t = first; t < first + count; ++t)
-        flags[t] =
-            LYiTM_FacesAway(d, t, false, NULL) ? (uint8_t)LYcTriangleFlag_Ignore : iClassifyTriangle(d, t, false);
+    LYiTM_Runs(d, first, count, [&](uint32_t f, uint32_t n, const uint8_t *away) {
+        for (uint32_t t = f; t < f + n; ++t)
+            flags[t] = away[t - f] ? (uint8_t)LYcTriangleFlag_Ignore : iClassifyTriangle(d, t, false);
+    });
 }
 
 void LYrTM_Share1_Clip1_Culled_Triangles(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {

@@ -436,19 +436,6 @@ void LYiTM_Vertex_ToWorldRemap(TLYRendererPrivate *d, uint32_t first, uint32_t c
     iToWorld<true, true>(d, first, count, d->renderData.normalMatrix);
 }
 
-/* Decided on the bit pattern: below 0 (and -0) gives 0, 1 or more
- * 0.99999; a NaN, whatever its sign bit, gives 0. */
-float LYiVertex_ClampComponent(float c) {
-    uint32_t b;
-    memcpy(&b, &c, sizeof b);
-    if ((b >> 23) <= 126u) return c;
-    const bool nan = (b & 0x7FFFFFFFu) > 0x7F800000u;
-    const uint32_t limit = (b & 0x80000000u) || nan ? 0u : 0x3F7FFF58u;
-    float r;
-    memcpy(&r, &limit, sizeof r);
-    return r;
-}
-
 void LYiVertex_ClampDevice_Gouraud(TKyVertexGouraud *pArrayData, uint32_t count) {
     if (count == 0) return;
     LYmAssertPointer(pArrayData);

@@ -30,6 +30,36 @@ const TVgTriMeshAttributeData *LYiTM_FindEdgeAttribute(const TVgTriMeshData *dat
 /* The facing test of triangle t over the world points; the face normal into
  * `normal` (made unit when `unitGiven`, as the unshared paths want). */
 bool LYiTM_FacesAway(TLYRendererPrivate *lyrelData, uint32_t t, bool unitGiven, TVgVector3D *normal);
+/* The facing test of triangles first .. first + count - 1 as
+ * LYiTM_FacesAway answers it, in vector lanes: away[t - first] is 1 where
+ * triangle t faces away. Without `normals` as it answers without the
+ * normal; with them as it answers with unit normals, each into
+ * normals[t - first]. */
+void LYiTM_FacesAwayRun(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, uint8_t *away,
+                        TVgVector3D *normals = NULL);
+/* Points first .. first + count - 1 of a shared untextured mesh, each once
+ * and in vector lanes: world point and normal, device coordinates (with
+ * `device`; a point outside the volume sets pointsOutside) and the colour,
+ * as the vertex stage and vertex shading make them: at the point's own
+ * index and clamped, or with `remap` where the remap entries send them
+ * (the unused left alone) and unclamped, as the remapped routines do.
+ * False, with nothing done, for a lighting the lanes do not take (colours
+ * per vertex, Phong, lights other than one directional light and ambient
+ * ones). */
+bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, bool device,
+                                  bool remap = false);
+/* The clip classes of points first .. first + count - 1, in vector lanes,
+ * as the shared clipped case makes them: clip coordinates (with the UVs of
+ * a textured mesh) and flags, and for each point inside its device
+ * coordinates at the next engine vertex and an in-bounds remap entry (the
+ * others unused); the count inside into *inside. False, with nothing done,
+ * where the per-element routine is to run. */
+bool LYiTM_ClassifyPoints(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, uint32_t *inside);
+/* Tests' hooks: the lanes' width (8, 4, or 0 for the processor's; false
+ * when 8 is asked of a processor without AVX2), and the per-element
+ * routines in place of the lanes. */
+bool LYiTM_ChooseLanes(int lanes);
+extern bool LYgTM_ByElement;
 /* One vertex submission and one triangle-mesh call on the current context. */
 void LYiTM_DrawMesh(TLYRendererPrivate *lyrelData, uint32_t vertexCount, uint32_t triangleCount);
 /* Runs a stage over n elements through the task table, as its workers would split it. */
@@ -40,6 +70,20 @@ void LYiTask_Wait(TLYRendererPrivate *lyrelData, int stage, uint32_t worker);
 template <typename F>
 static inline void LYiTM_Batches(uint32_t first, uint32_t count, F f) {
     for (uint32_t done = 0; done < count; done += 80) f(first + done, count - done < 80 ? count - done : 80);
+}
+
+/* Runs of at most 1,024 triangles over a range, each with its facing:
+ * f(first, count, away), away[t - first] 1 where triangle t faces away;
+ * with `normals` (one per triangle of the mesh) their unit normals too. */
+template <typename F>
+static inline void LYiTM_Runs(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, F f,
+                              TVgVector3D *normals = NULL) {
+    uint8_t away[1024];
+    for (uint32_t done = 0; done < count; done += 1024) {
+        const uint32_t n = count - done < 1024 ? count - done : 1024;
+        LYiTM_FacesAwayRun(lyrelData, first + done, n, away, normals ? normals + first + done : NULL);
+        f(first + done, n, away);
+    }
 }
 
 /* Vertex stage. */
@@ -57,8 +101,20 @@ void LYiTM_Vertex_ToWorld(TLYRendererPrivate *lyrelData, uint32_t first, uint32_
 void LYiTM_Vertex_ToWorldRemap(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
 void LYiVertex_ClampDevice_Gouraud(TKyVertexGouraud *vertices, uint32_t count);
 void LYiVertex_ClampDevice_Texture(TKyVertexTexture *vertices, uint32_t count);
-/* The colour clamp of one component: negative to 0, 1 or more to 0.99999. */
-float LYiVertex_ClampComponent(float c);
+/* The colour clamp of one component: negative to 0, 1 or more to 0.99999.
+ * Decided on the bit pattern: below 0 (and -0) gives 0, 1 or more
+ * 0.99999; a NaN, whatever its sign bit, gives 0. Inline and without
+ * branches, so that the loops over vertices run it in vector lanes. */
+static inline float LYiVertex_ClampComponent(float c) {
+    uint32_t b;
+    memcpy(&b, &c, sizeof b);
+    const bool nan = (b & 0x7FFFFFFFu) > 0x7F800000u;
+    const uint32_t limit = (b & 0x80000000u) || nan ? 0u : 0x3F7FFF58u;
+    const uint32_t r = (b >> 23) <= 126u ? b : limit;
+    float f;
+    memcpy(&f, &r, sizeof f);
+    return f;
+}
 
 /* Vertex shading (shared paths) and face shading (unshared paths). */
 void LYiTM_VertexShade_Texture(TLYRendererPrivate *lyrelData, int32_t firstPoint, int32_t count);

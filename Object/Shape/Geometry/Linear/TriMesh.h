@@ -42,6 +42,9 @@ TVgStatus ZiTriMesh_GetDecomposition(TVgObject triMesh, const void *triMeshData,
 
 /* Posts the first fault found and answers false. */
 TVgBoolean ZiTriMeshData_Validate(const TVgTriMeshData *triMeshData);
+/* The same checks but for the triangle and edge indices, for a caller that
+ * has already held each of them to the point and triangle counts. */
+TVgBoolean ZiTriMeshData_ValidateAllButIndices(const TVgTriMeshData *triMeshData);
 /* Deep copies; on failure the destination is left empty. A copy takes new
  * references to the attribute set and the surface shaders, a duplicate makes
  * new ones. */

@@ -185,21 +185,24 @@ bool iArrays_Check(const TVgTriMeshAttributeData *arrays, uint32_t numArrays, ui
     return true;
 }
 
-bool iValidate(const TVgTriMeshData *d) {
+/* indicesChecked: the caller has already held every triangle and edge index
+ * to the counts (a scene-file read checks them as they arrive), so the walk
+ * over the indices, as long as one over the whole mesh, is left out. */
+bool iValidate(const TVgTriMeshData *d, bool indicesChecked) {
     if (d->triMeshAttributeSet &&
         !(ZiObject_IsLive(d->triMeshAttributeSet) && ZiAttributeSet_IsAttributeSet(d->triMeshAttributeSet)))
         return iRefuse(kVgErrorInvalidObject, "triMeshData->triMeshAttributeSet");
     if (d->numTriangles == 0) return iRefuse(kVgErrorParameterOutOfRange, "triMeshData->numTriangles");
     if (d->triangles == NULL) return iRefuse(kVgErrorParameterNULL, "triMeshData->triangles");
     const uint32_t lastPoint = d->numPoints - 1, lastTriangle = d->numTriangles - 1;
-    for (uint32_t t = 0; t < d->numTriangles; ++t)
+    for (uint32_t t = 0; !indicesChecked && t < d->numTriangles; ++t)
         for (uint32_t index : d->triangles[t].pointIndices)
             if (index > lastPoint) return iRefuse(kVgErrorParameterOutOfRange, "pointIndex in triangle out of range");
     if (!iArrays_Check(d->triangleAttributeTypes, d->numTriangleAttributeTypes, d->numTriangles,
                        "triMeshData->triangleAttributeTypes", "triangleAttributeTypes data must not be NULL"))
         return false;
     if (d->numEdges > 0 && d->edges == NULL) return iRefuse(kVgErrorParameterNULL, "triMeshData->edges");
-    for (uint32_t e = 0; e < d->numEdges; ++e) {
+    for (uint32_t e = 0; !indicesChecked && e < d->numEdges; ++e) {
         const TVgTriMeshEdgeData &edge = d->edges[e];
         for (uint32_t index : edge.pointIndices)
             if (index > lastPoint) return iRefuse(kVgErrorParameterOutOfRange, "pointIndex in edge out of range");
@@ -281,7 +284,11 @@ TVgStatus iRecord_Fail(TVgTriMeshData *d) {
 extern "C" {
 
 TVgBoolean ZiTriMeshData_Validate(const TVgTriMeshData *triMeshData) {
-    return iValidate(triMeshData) ? kVgTrue : kVgFalse;
+    return iValidate(triMeshData, false) ? kVgTrue : kVgFalse;
+}
+
+TVgBoolean ZiTriMeshData_ValidateAllButIndices(const TVgTriMeshData *triMeshData) {
+    return iValidate(triMeshData, true) ? kVgTrue : kVgFalse;
 }
 
 TVgStatus ZiTriMeshData_Copy(const TVgTriMeshData *src, TVgTriMeshData *dst) { return iCopy(src, dst, Mode::Copy); }

@@ -1,0 +1,702 @@
+/*
+ * The trimesh loops that run in vector lanes: the facing test of a run of
+ * triangles (with their unit normals where the unshared paths want them),
+ * and the vertex stage of shared untextured vertices (world point and
+ * normal, device coordinates, the lighting of one directional light or of
+ * none, each point once, at its own index or where its remap entry sends
+ * it). They compute what the per-element routines compute, operation for
+ * operation and in the same order, so every bit comes out the same. A
+ * block's records are turned into arrays of each coordinate and worked in
+ * the compiler's generic vectors: four lanes (SSE2) in the ordinary build,
+ * eight in the copy built for AVX2, which runs where the processor has it.
+ */
+#include "LY_TriMesh.h"
+
+#include <immintrin.h>
+
+#include <array>
+#include <utility>
+
+/* A function whose loops run eight lanes, called only where the processor has AVX2. */
+#define LY_WIDE __attribute__((target("avx2")))
+/* Inlined into its caller at every optimisation level, so that its loops
+ * are compiled for the caller's processor. */
+#define LY_INLINE inline __attribute__((always_inline))
+/* Lanes are answered by value only from functions inlined into their
+ * caller, so the two ABIs of eight lanes (with and without AVX) never meet. */
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace {
+
+/* Elements per block: the block's working values stay in the first-level
+ * cache. A multiple of the widest lanes. */
+constexpr uint32_t kBlock = 64;
+
+bool iProcessorHasWideLanes() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+bool gWideLanes = iProcessorHasWideLanes();
+
+/* N lanes of floats and of 32-bit words, in the compiler's generic vectors:
+ * SSE2 in an ordinary function, AVX2 in one built for it. */
+template <int N>
+struct TLYLanes;
+template <>
+struct TLYLanes<4> {
+    typedef float F __attribute__((vector_size(16)));
+    typedef uint32_t U __attribute__((vector_size(16)));
+};
+template <>
+struct TLYLanes<8> {
+    typedef float F __attribute__((vector_size(32)));
+    typedef uint32_t U __attribute__((vector_size(32)));
+};
+
+template <typename V>
+LY_INLINE V iLoad(const float *at) {
+    V v;
+    memcpy(&v, at, sizeof v);
+    return v;
+}
+template <typename V>
+LY_INLINE void iStore(float *at, const V &v) {
+    memcpy(at, &v, sizeof v);
+}
+template <typename U>
+LY_INLINE U iLoadWords(const uint32_t *at) {
+    U u;
+    memcpy(&u, at, sizeof u);
+    return u;
+}
+template <typename V>
+LY_INLINE V iSplat(float f) {
+    V v = {};
+    return v + f;
+}
+
+/* Four points of three floats (12 floats from `at`) into their x, y and z. */
+typedef float TLYFour __attribute__((vector_size(16)));
+LY_INLINE void iSplit3(const float *at, float *x, float *y, float *z) {
+    TLYFour a, b, c;
+    memcpy(&a, at, sizeof a);
+    memcpy(&b, at + 4, sizeof b);
+    memcpy(&c, at + 8, sizeof c);
+    const TLYFour tx = __builtin_shufflevector(a, b, 0, 3, 6, 5), ty = __builtin_shufflevector(a, b, 1, 4, 7, 0),
+                  tz = __builtin_shufflevector(a, b, 2, 5, 0, 1);
+    const TLYFour vx = __builtin_shufflevector(tx, c, 0, 1, 2, 5), vy = __builtin_shufflevector(ty, c, 0, 1, 2, 6),
+                  vz = __builtin_shufflevector(tz, c, 0, 1, 4, 7);
+    memcpy(x, &vx, sizeof vx);
+    memcpy(y, &vy, sizeof vy);
+    memcpy(z, &vz, sizeof vz);
+}
+/* Four values of each of four arrays into four rows of four: rows[k] holds
+ * a[k], b[k], c[k], d[k]. */
+LY_INLINE void iRows4(const float *a, const float *b, const float *c, const float *d, TLYFour rows[4]) {
+    TLYFour va, vb, vc, vd;
+    memcpy(&va, a, sizeof va);
+    memcpy(&vb, b, sizeof vb);
+    memcpy(&vc, c, sizeof vc);
+    memcpy(&vd, d, sizeof vd);
+    const TLYFour ab0 = __builtin_shufflevector(va, vb, 0, 4, 1, 5), ab1 = __builtin_shufflevector(va, vb, 2, 6, 3, 7);
+    const TLYFour cd0 = __builtin_shufflevector(vc, vd, 0, 4, 1, 5), cd1 = __builtin_shufflevector(vc, vd, 2, 6, 3, 7);
+    rows[0] = __builtin_shufflevector(ab0, cd0, 0, 1, 4, 5);
+    rows[1] = __builtin_shufflevector(ab0, cd0, 2, 3, 6, 7);
+    rows[2] = __builtin_shufflevector(ab1, cd1, 0, 1, 4, 5);
+    rows[3] = __builtin_shufflevector(ab1, cd1, 2, 3, 6, 7);
+}
+
+/* The first three columns of four rows of four: x[k], y[k], z[k] from rows[k]. */
+LY_INLINE void iColumns3(const TLYFour rows[4], float *x, float *y, float *z) {
+    const TLYFour a0 = __builtin_shufflevector(rows[0], rows[1], 0, 4, 1, 5),
+                  a1 = __builtin_shufflevector(rows[0], rows[1], 2, 6, 3, 7);
+    const TLYFour b0 = __builtin_shufflevector(rows[2], rows[3], 0, 4, 1, 5),
+                  b1 = __builtin_shufflevector(rows[2], rows[3], 2, 6, 3, 7);
+    const TLYFour vx = __builtin_shufflevector(a0, b0, 0, 1, 4, 5), vy = __builtin_shufflevector(a0, b0, 2, 3, 6, 7),
+                  vz = __builtin_shufflevector(a1, b1, 0, 1, 4, 5);
+    memcpy(x, &vx, sizeof vx);
+    memcpy(y, &vy, sizeof vy);
+    memcpy(z, &vz, sizeof vz);
+}
+
+/* LYiVertex_ClampComponent in lanes. */
+template <int N>
+LY_INLINE typename TLYLanes<N>::F iClamp(const typename TLYLanes<N>::F &c) {
+    typedef typename TLYLanes<N>::U U;
+    typedef typename TLYLanes<N>::F F;
+    const U b = (U)c;
+    const U zero = {};
+    const U nan = (b & 0x7FFFFFFFu) > 0x7F800000u;
+    const U limit = ((b & 0x80000000u) != 0u) | nan ? zero : zero + 0x3F7FFF58u;
+    return (F)((b >> 23) <= 126u ? b : limit);
+}
+
+/* The fast reciprocal square root of each of n values, in place
+ * (LYiFastMath_InvSqrt): in four lanes one value at a time, in eight with
+ * the table lookups gathered (n a multiple of eight there), one call per
+ * block. */
+LY_WIDE void iInvSqrtGathered(float *s, uint32_t n) {
+    const int *log2 = reinterpret_cast<const int *>(LYgFastMathTables.log2);
+    const int *exp2 = reinterpret_cast<const int *>(LYgFastMathTables.exp2);
+    const __m256i low10 = _mm256_set1_epi32(0x3FF), low16 = _mm256_set1_epi32(0xFFFF);
+    for (uint32_t i = 0; i < n; i += 8) {
+        const __m256i bits = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i));
+        const __m256i m = _mm256_srli_epi32(bits, 13);
+        const __m256i exponent = _mm256_and_si256(_mm256_srli_epi32(m, 10), _mm256_set1_epi32(0xFF));
+        const __m256i logTable = _mm256_and_si256(_mm256_i32gather_epi32(log2, _mm256_and_si256(m, low10), 2), low16);
+        const __m256i log =
+            _mm256_add_epi32(_mm256_slli_epi32(_mm256_sub_epi32(exponent, _mm256_set1_epi32(127)), 10), logTable);
+        const __m256i a = _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_srai_epi32(log, 1));
+        /* the power of two: its index kept to 0 .. 254 x 1024 + 1023, a
+         * negative one giving 0 */
+        const __m256i t = _mm256_add_epi32(a, _mm256_set1_epi32(130048));
+        const __m256i below = _mm256_cmpgt_epi32(_mm256_setzero_si256(), t);
+        const __m256i kept = _mm256_min_epi32(t, _mm256_set1_epi32(254 * 1024 + 1023));
+        const __m256i expTable =
+            _mm256_and_si256(_mm256_i32gather_epi32(exp2, _mm256_and_si256(kept, low10), 2), low16);
+        const __m256i result = _mm256_or_si256(
+            _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(kept, 10), _mm256_set1_epi32(0xFF)), 23),
+            _mm256_slli_epi32(expTable, 13));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(s + i), _mm256_andnot_si256(below, result));
+    }
+}
+template <int N>
+LY_INLINE void iInvSqrt(float *s, uint32_t n) {
+    if constexpr (N == 8)
+        iInvSqrtGathered(s, n);
+    else
+        for (uint32_t i = 0; i < n; ++i) s[i] = LYiFastMath_InvSqrt(NULL, s[i]);
+}
+
+/* Facing --------------------------------------------------------------------------------- */
+
+/* What the facing test reads, gathered once per run. */
+struct TLYFacingRun {
+    const TLYWorldVertex *world;
+    const TVgTriMeshTriangleData *triangles;
+    const TVgVector3D *given; /* face normals of the mesh, or NULL */
+    TVgMatrix4x4 normalMatrix;
+    TVgPoint3D eye;
+    TVgVector3D view;
+};
+
+/* LYiTM_FacesAway over a block of n triangles: the face normal made unit
+ * (or the given one, transformed, and made unit with Unit), against the
+ * eye or the view vector; with Unit the normals into `normals`. The
+ * corners are gathered into arrays of each coordinate (the tail up to
+ * whole lanes with zeros), then worked N at a time. */
+template <int N, bool Given, bool Perspective, bool Clockwise, bool Unit>
+LY_INLINE void iFacingBlock(const TLYFacingRun &r, uint32_t first, uint32_t n, uint8_t *away, TVgVector3D *normals) {
+    typedef typename TLYLanes<N>::F F;
+    typedef typename TLYLanes<N>::U U;
+    alignas(32) float x0[kBlock], y0[kBlock], z0[kBlock], x1[kBlock], y1[kBlock], z1[kBlock], x2[kBlock], y2[kBlock],
+        z2[kBlock], s[kBlock];
+    alignas(32) uint32_t answer[kBlock];
+    const uint32_t lanes = (n + N - 1) / N * N;
+    const TLYWorldVertex *world = r.world;
+    const TVgTriMeshTriangleData *triangles = r.triangles + first;
+    const TVgVector3D *given = Given ? r.given + first : NULL;
+    /* four triangles at a time: each corner's point read whole (with the
+     * normal's x after it), four of them turned into their coordinates */
+    const uint32_t whole = n / 4 * 4;
+    for (uint32_t i = 0; i < whole; i += 4) {
+        TLYFour rows[4];
+        for (int k = 0; k < 4; ++k) memcpy(&rows[k], &world[triangles[i + k].pointIndices[0]], sizeof rows[k]);
+        iColumns3(rows, x0 + i, y0 + i, z0 + i);
+        if (!Given) {
+            for (int k = 0; k < 4; ++k) memcpy(&rows[k], &world[triangles[i + k].pointIndices[1]], sizeof rows[k]);
+            iColumns3(rows, x1 + i, y1 + i, z1 + i);
+            for (int k = 0; k < 4; ++k) memcpy(&rows[k], &world[triangles[i + k].pointIndices[2]], sizeof rows[k]);
+            iColumns3(rows, x2 + i, y2 + i, z2 + i);
+        }
+    }
+    if (Given)
+        for (uint32_t i = 0; i < whole; ++i) x1[i] = given[i].x, y1[i] = given[i].y, z1[i] = given[i].z;
+    for (uint32_t i = whole; i < n; ++i) {
+        const uint32_t *p = triangles[i].pointIndices;
+        const TVgPoint3D &p0 = world[p[0]].worldPoint;
+        x0[i] = p0.x, y0[i] = p0.y, z0[i] = p0.z;
+        if (Given) {
+            x1[i] = given[i].x, y1[i] = given[i].y, z1[i] = given[i].z;
+        } else {
+            const TVgPoint3D &p1 = world[p[1]].worldPoint, &p2 = world[p[2]].worldPoint;
+            x1[i] = p1.x, y1[i] = p1.y, z1[i] = p1.z;
+            x2[i] = p2.x, y2[i] = p2.y, z2[i] = p2.z;
+        }
+    }
+    for (uint32_t i = n; i < lanes; ++i) x0[i] = y0[i] = z0[i] = x1[i] = y1[i] = z1[i] = x2[i] = y2[i] = z2[i] = 0;
+    if (Given) {
+        const TVgMatrix4x4 &m = r.normalMatrix;
+        for (uint32_t i = 0; i < lanes; i += N) {
+            const F x = iLoad<F>(x1 + i), y = iLoad<F>(y1 + i), z = iLoad<F>(z1 + i);
+            iStore(x2 + i, x * m.value[0][0] + y * m.value[1][0] + z * m.value[2][0]);
+            iStore(y2 + i, x * m.value[0][1] + y * m.value[1][1] + z * m.value[2][1]);
+            const F nz = x * m.value[0][2] + y * m.value[1][2] + z * m.value[2][2];
+            iStore(z2 + i, nz);
+            if (Unit) {
+                const F nx = iLoad<F>(x2 + i), ny = iLoad<F>(y2 + i);
+                iStore(s + i, nx * nx + ny * ny + nz * nz);
+            }
+        }
+        if (Unit) iInvSqrt<N>(s, lanes);
+    } else {
+        for (uint32_t i = 0; i < lanes; i += N) {
+            const F px = iLoad<F>(x0 + i), py = iLoad<F>(y0 + i), pz = iLoad<F>(z0 + i);
+            const F qx = iLoad<F>(x1 + i), qy = iLoad<F>(y1 + i), qz = iLoad<F>(z1 + i);
+            const F ax = qx - px, ay = qy - py, az = qz - pz;
+            const F bx = iLoad<F>(x2 + i) - qx, by = iLoad<F>(y2 + i) - qy, bz = iLoad<F>(z2 + i) - qz;
+            const F cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
+            iStore(x2 + i, cx), iStore(y2 + i, cy), iStore(z2 + i, cz);
+            iStore(s + i, cx * cx + cy * cy + cz * cz);
+        }
+        iInvSqrt<N>(s, lanes);
+    }
+    const F ex = iSplat<F>(r.eye.x), ey = iSplat<F>(r.eye.y), ez = iSplat<F>(r.eye.z);
+    const F vx = iSplat<F>(r.view.x), vy = iSplat<F>(r.view.y), vz = iSplat<F>(r.view.z);
+    for (uint32_t i = 0; i < lanes; i += N) {
+        F x = iLoad<F>(x2 + i), y = iLoad<F>(y2 + i), z = iLoad<F>(z2 + i);
+        if (!Given || Unit) {
+            const F k = iLoad<F>(s + i);
+            x = x * k, y = y * k, z = z * k;
+        }
+        if (!Given && Clockwise) x = -x, y = -y, z = -z;
+        if (Unit) iStore(x2 + i, x), iStore(y2 + i, y), iStore(z2 + i, z);
+        U a;
+        if (Perspective) {
+            const F dot = x * (ex - iLoad<F>(x0 + i)) + y * (ey - iLoad<F>(y0 + i)) + z * (ez - iLoad<F>(z0 + i));
+            a = (U)(dot < 0.0f);
+        } else {
+            const F dot = x * vx + y * vy + z * vz;
+            a = (U)(dot > 0.0f);
+        }
+        memcpy(answer + i, &a, sizeof a);
+    }
+    for (uint32_t i = 0; i < n; ++i) away[i] = (uint8_t)(answer[i] & 1u);
+    if (Unit)
+        for (uint32_t i = 0; i < n; ++i) normals[i] = TVgVector3D{x2[i], y2[i], z2[i]};
+}
+
+template <int N, bool Given, bool Perspective, bool Clockwise, bool Unit>
+LY_INLINE void iFacing(const TLYFacingRun &r, uint32_t first, uint32_t count, uint8_t *away, TVgVector3D *normals) {
+    for (uint32_t done = 0; done < count; done += kBlock)
+        iFacingBlock<N, Given, Perspective, Clockwise, Unit>(
+            r, first + done, count - done < kBlock ? count - done : kBlock, away + done, Unit ? normals + done : NULL);
+}
+
+typedef void (*TLYFacingLoop)(const TLYFacingRun &, uint32_t, uint32_t, uint8_t *, TVgVector3D *);
+
+template <bool Given, bool Perspective, bool Clockwise, bool Unit>
+void iFacingNarrow(const TLYFacingRun &r, uint32_t first, uint32_t count, uint8_t *away, TVgVector3D *normals) {
+    iFacing<4, Given, Perspective, Clockwise, Unit>(r, first, count, away, normals);
+}
+template <bool Given, bool Perspective, bool Clockwise, bool Unit>
+LY_WIDE void iFacingWide(const TLYFacingRun &r, uint32_t first, uint32_t count, uint8_t *away, TVgVector3D *normals) {
+    iFacing<8, Given, Perspective, Clockwise, Unit>(r, first, count, away, normals);
+}
+
+/* The loops by index: wide 16, given 8, perspective 4, clockwise 2, unit
+ * 1 (a given normal is not turned by the orientation). */
+template <size_t I>
+constexpr TLYFacingLoop iFacingLoop() {
+    constexpr bool g = (I & 8) != 0, p = (I & 4) != 0, c = (I & 2) != 0, u = (I & 1) != 0;
+    return (I & 16) ? iFacingWide<g, p, c, u> : iFacingNarrow<g, p, c, u>;
+}
+template <size_t... I>
+constexpr std::array<TLYFacingLoop, sizeof...(I)> iFacingLoops(std::index_sequence<I...>) {
+    return {iFacingLoop<I>()...};
+}
+const std::array<TLYFacingLoop, 32> kFacingLoops = iFacingLoops(std::make_index_sequence<32>());
+
+/* Shared vertices ------------------------------------------------------------------------ */
+
+/* What the vertex stage reads, gathered once per run. */
+struct TLYSharedRun {
+    const TVgPoint3D *points;
+    const TVgVector3D *normals;
+    TLYWorldVertex *world;
+    TKyVertexGouraud *target;
+    /* with remap entries: the two engine vertex arrays they point into */
+    const TLYVertexRemap *remaps;
+    TKyVertexGouraud *targets[2];
+    TVgMatrix4x4 toWorld, normalMatrix, toFrustum;
+    float sx, sy;
+    /* the lighting: ka times the ambient light, the light's unit vector
+     * and colour, the diffuse colour, the vertex alpha and the alpha written */
+    TVgColorRGB ambient, lightColor, diffuse;
+    TVgVector3D light;
+    float alpha, written;
+    bool blend;
+};
+
+/* One block of n points: world point and unit normal, device coordinates
+ * (Device) and colour; answers whether a point lies outside the volume.
+ * The records are read into arrays of each coordinate (the tail up to
+ * whole lanes with zeros), worked N at a time, and written back: at the
+ * point's own index, clamped, or with Remap where its remap entry says
+ * (points it marks unused left alone, as outside the volume or not), as
+ * the remapped routines leave them, unclamped. */
+template <int N, bool Device, bool Lit, bool Remap>
+LY_INLINE bool iSharedBlock(const TLYSharedRun &r, uint32_t first, uint32_t n) {
+    typedef typename TLYLanes<N>::F F;
+    typedef typename TLYLanes<N>::U U;
+    alignas(32) float px[kBlock], py[kBlock], pz[kBlock], vx[kBlock], vy[kBlock], vz[kBlock];
+    alignas(32) float wx[kBlock], wy[kBlock], wz[kBlock], s[kBlock];
+    alignas(32) float dx[kBlock], dy[kBlock], dz[kBlock], dw[kBlock];
+    const uint32_t lanes = (n + N - 1) / N * N;
+    const TVgPoint3D *points = r.points + first;
+    const TVgVector3D *normals = r.normals + first;
+    const uint32_t whole = n / 4 * 4;
+    for (uint32_t i = 0; i < whole; i += 4) {
+        iSplit3(&points[i].x, px + i, py + i, pz + i);
+        iSplit3(&normals[i].x, vx + i, vy + i, vz + i);
+    }
+    for (uint32_t i = whole; i < n; ++i) {
+        px[i] = points[i].x, py[i] = points[i].y, pz[i] = points[i].z;
+        vx[i] = normals[i].x, vy[i] = normals[i].y, vz[i] = normals[i].z;
+    }
+    for (uint32_t i = n; i < lanes; ++i) px[i] = py[i] = pz[i] = vx[i] = vy[i] = vz[i] = 0;
+    alignas(32) uint32_t used[kBlock];
+    if (Remap) {
+        for (uint32_t i = 0; i < n; ++i)
+            used[i] = LYiRemap_ArrayIndex(r.remaps[first + i]) == LYcWork_VArray_Unused ? 0u : ~0u;
+        for (uint32_t i = n; i < lanes; ++i) used[i] = 0;
+    }
+    const TVgMatrix4x4 &m = r.toWorld, &nm = r.normalMatrix, &f = r.toFrustum;
+    U outside = {}, index;
+    for (int k = 0; k < N; ++k) index[k] = (uint32_t)k;
+    for (uint32_t i = 0; i < lanes; i += N) {
+        const F x = iLoad<F>(px + i), y = iLoad<F>(py + i), z = iLoad<F>(pz + i);
+        iStore(wx + i, x * m.value[0][0] + y * m.value[1][0] + z * m.value[2][0] + m.value[3][0]);
+        iStore(wy + i, x * m.value[0][1] + y * m.value[1][1] + z * m.value[2][1] + m.value[3][1]);
+        iStore(wz + i, x * m.value[0][2] + y * m.value[1][2] + z * m.value[2][2] + m.value[3][2]);
+        const F a = iLoad<F>(vx + i), b = iLoad<F>(vy + i), c = iLoad<F>(vz + i);
+        const F nx = a * nm.value[0][0] + b * nm.value[1][0] + c * nm.value[2][0];
+        const F ny = a * nm.value[0][1] + b * nm.value[1][1] + c * nm.value[2][1];
+        const F nz = a * nm.value[0][2] + b * nm.value[1][2] + c * nm.value[2][2];
+        iStore(vx + i, nx), iStore(vy + i, ny), iStore(vz + i, nz);
+        iStore(s + i, nx * nx + ny * ny + nz * nz);
+        if (Device) {
+            const F hX = x * f.value[0][0] + y * f.value[1][0] + z * f.value[2][0] + f.value[3][0];
+            const F hY = x * f.value[0][1] + y * f.value[1][1] + z * f.value[2][1] + f.value[3][1];
+            const F hZ = x * f.value[0][2] + y * f.value[1][2] + z * f.value[2][2] + f.value[3][2];
+            const F hW = x * f.value[0][3] + y * f.value[1][3] + z * f.value[2][3] + f.value[3][3];
+            const F minusHW = -hW;
+            /* a point outside (or NaN) sends the mesh to the clipped path,
+             * which makes every vertex again; the padding lanes are not asked */
+            const U in =
+                (U)((hX >= minusHW) & (hX <= hW) & (hY >= minusHW) & (hY <= hW) & (hZ >= minusHW) & (hZ <= 0.0f));
+            if (Remap)
+                outside |= ~in & iLoadWords<U>(used + i);
+            else
+                outside |= ~in & (U)(index + i < n);
+            const F invW = 1.0f / hW;
+            iStore(dx + i, (hX * invW + 1.0f) * r.sx);
+            iStore(dy + i, (hY * invW - 1.0f) * r.sy);
+            iStore(dz + i, -(hZ * invW));
+            iStore(dw + i, invW);
+        }
+    }
+    iInvSqrt<N>(s, lanes);
+    const F ar = iSplat<F>(r.ambient.r), ag = iSplat<F>(r.ambient.g), ab = iSplat<F>(r.ambient.b);
+    const F lr = iSplat<F>(r.lightColor.r), lg = iSplat<F>(r.lightColor.g), lb = iSplat<F>(r.lightColor.b);
+    const F lx = iSplat<F>(r.light.x), ly = iSplat<F>(r.light.y), lz = iSplat<F>(r.light.z);
+    const F kr = iSplat<F>(r.diffuse.r), kg = iSplat<F>(r.diffuse.g), kb = iSplat<F>(r.diffuse.b);
+    const F alpha = iSplat<F>(r.alpha), zero = {};
+    for (uint32_t i = 0; i < lanes; i += N) {
+        const F k = iLoad<F>(s + i);
+        const F x = iLoad<F>(vx + i) * k, y = iLoad<F>(vy + i) * k, z = iLoad<F>(vz + i) * k;
+        iStore(vx + i, x), iStore(vy + i, y), iStore(vz + i, z);
+        F cr = kr, cg = kg, cb = kb;
+        if (Lit) {
+            const F d = x * lx + y * ly + z * lz;
+            const auto on = d > zero;
+            F sr = on ? ar + d * lr : ar, sg = on ? ag + d * lg : ag, sb = on ? ab + d * lb : ab;
+            if (r.blend) sr = sr * alpha, sg = sg * alpha, sb = sb * alpha;
+            cr = cr * sr, cg = cg * sg, cb = cb * sb;
+        }
+        /* the colour goes where the points were read from */
+        if (!Remap) cr = iClamp<N>(cr), cg = iClamp<N>(cg), cb = iClamp<N>(cb);
+        iStore(px + i, cr), iStore(py + i, cg), iStore(pz + i, cb);
+    }
+    TLYWorldVertex *world = r.world + first;
+    const float written = r.written;
+    if (Remap) {
+        for (uint32_t i = 0; i < n; ++i) {
+            if (!used[i]) continue;
+            const TLYVertexRemap remap = r.remaps[first + i];
+            world[i].worldPoint = TVgPoint3D{wx[i], wy[i], wz[i]};
+            world[i].worldNormal = TVgVector3D{vx[i], vy[i], vz[i]};
+            const uint32_t arrayIndex = LYiRemap_ArrayIndex(remap);
+            TKyVertexGouraud *array = r.targets[arrayIndex > 1 ? 1 : arrayIndex];
+            if (!LYiPointer_IsGood(array)) {
+                LYmAssertText(false,
+                              "(unsigned long)kyvexVGouraudArrays[curVertexRemap->arrayIndex].data != NULL && "
+                              "(unsigned long)kyvexVGouraudArrays[curVertexRemap->arrayIndex].data != "
+                              "LYcMemoryBlock_Garbage");
+                continue;
+            }
+            TKyVertexGouraud &t = array[LYiRemap_Index(remap)];
+            if (Device) t.x = dx[i], t.y = dy[i], t.z = dz[i], t.invW = dw[i];
+            t.r = px[i], t.g = py[i], t.b = pz[i], t.a = written;
+        }
+        bool any = false;
+        for (int k = 0; k < N; ++k) any |= outside[k] != 0;
+        return any;
+    }
+    TKyVertexGouraud *target = r.target + first;
+    alignas(32) float as[kBlock];
+    for (uint32_t i = 0; i < whole; ++i) as[i] = written;
+    for (uint32_t i = 0; i < whole; i += 4) {
+        TLYFour rows[4];
+        /* the world point with the normal's x, then the normal's y and z */
+        iRows4(wx + i, wy + i, wz + i, vx + i, rows);
+        for (int k = 0; k < 4; ++k) memcpy(&world[i + k], &rows[k], sizeof rows[k]);
+        for (int k = 0; k < 4; ++k) world[i + k].worldNormal.y = vy[i + k], world[i + k].worldNormal.z = vz[i + k];
+        if (Device) {
+            iRows4(dx + i, dy + i, dz + i, dw + i, rows);
+            for (int k = 0; k < 4; ++k) memcpy(&target[i + k].x, &rows[k], sizeof rows[k]);
+        }
+        iRows4(px + i, py + i, pz + i, as + i, rows);
+        for (int k = 0; k < 4; ++k) memcpy(&target[i + k].r, &rows[k], sizeof rows[k]);
+    }
+    for (uint32_t i = whole; i < n; ++i) {
+        world[i].worldPoint = TVgPoint3D{wx[i], wy[i], wz[i]};
+        world[i].worldNormal = TVgVector3D{vx[i], vy[i], vz[i]};
+        if (Device) target[i].x = dx[i], target[i].y = dy[i], target[i].z = dz[i], target[i].invW = dw[i];
+        target[i].r = px[i], target[i].g = py[i], target[i].b = pz[i], target[i].a = written;
+    }
+    bool any = false;
+    for (int k = 0; k < N; ++k) any |= outside[k] != 0;
+    return any;
+}
+
+template <int N, bool Device, bool Lit, bool Remap>
+LY_INLINE bool iShared(const TLYSharedRun &r, uint32_t first, uint32_t count) {
+    bool outside = false;
+    for (uint32_t done = 0; done < count; done += kBlock)
+        outside |= iSharedBlock<N, Device, Lit, Remap>(r, first + done, count - done < kBlock ? count - done : kBlock);
+    return outside;
+}
+
+typedef bool (*TLYSharedLoop)(const TLYSharedRun &, uint32_t, uint32_t);
+
+template <bool Device, bool Lit, bool Remap>
+bool iSharedNarrow(const TLYSharedRun &r, uint32_t first, uint32_t count) {
+    return iShared<4, Device, Lit, Remap>(r, first, count);
+}
+template <bool Device, bool Lit, bool Remap>
+LY_WIDE bool iSharedWide(const TLYSharedRun &r, uint32_t first, uint32_t count) {
+    return iShared<8, Device, Lit, Remap>(r, first, count);
+}
+
+/* The loops by index: wide 8, device 4, lit 2, remap 1. */
+template <size_t I>
+constexpr TLYSharedLoop iSharedLoop() {
+    constexpr bool device = (I & 4) != 0, lit = (I & 2) != 0, remap = (I & 1) != 0;
+    return (I & 8) ? iSharedWide<device, lit, remap> : iSharedNarrow<device, lit, remap>;
+}
+template <size_t... I>
+constexpr std::array<TLYSharedLoop, sizeof...(I)> iSharedLoops(std::index_sequence<I...>) {
+    return {iSharedLoop<I>()...};
+}
+const std::array<TLYSharedLoop, 16> kSharedLoops = iSharedLoops(std::make_index_sequence<16>());
+
+/* Clip classes ---------------------------------------------------------------------------- */
+
+/* What the clip classification reads and writes, gathered once per run. */
+struct TLYClassifyRun {
+    const TVgPoint3D *points;
+    const TVgParam2D *uv; /* or NULL */
+    TVgMatrix4x4 toFrustum;
+    float sx, sy;
+    TLYClipCoord *coords;
+    TLYClipFlags *flags;
+    TLYVertexRemap *remaps;
+    TKyVertexGouraud *gouraud; /* the engine vertices of the points inside, in point order: */
+    TKyVertexTexture *texture; /* one of the two */
+};
+
+/* One block of n points: clip coordinates and flags (LYiClip_ComputeFlags),
+ * and for each point inside its device coordinates at the next engine
+ * vertex, `inside` counting them. */
+template <int N>
+LY_INLINE void iClassifyBlock(const TLYClassifyRun &r, uint32_t first, uint32_t n, uint32_t *inside) {
+    typedef typename TLYLanes<N>::F F;
+    typedef typename TLYLanes<N>::U U;
+    alignas(32) float px[kBlock], py[kBlock], pz[kBlock], cw[kBlock];
+    alignas(32) float dx[kBlock], dy[kBlock], dz[kBlock], dw[kBlock];
+    alignas(32) uint32_t clip[kBlock], equal[kBlock];
+    const uint32_t lanes = (n + N - 1) / N * N;
+    const TVgPoint3D *points = r.points + first;
+    const uint32_t whole = n / 4 * 4;
+    for (uint32_t i = 0; i < whole; i += 4) iSplit3(&points[i].x, px + i, py + i, pz + i);
+    for (uint32_t i = whole; i < n; ++i) px[i] = points[i].x, py[i] = points[i].y, pz[i] = points[i].z;
+    for (uint32_t i = n; i < lanes; ++i) px[i] = py[i] = pz[i] = 0;
+    const TVgMatrix4x4 &f = r.toFrustum;
+    const F zero = {};
+    const U one = (U)(zero == zero) & 1u;
+    for (uint32_t i = 0; i < lanes; i += N) {
+        const F x = iLoad<F>(px + i), y = iLoad<F>(py + i), z = iLoad<F>(pz + i);
+        const F hX = x * f.value[0][0] + y * f.value[1][0] + z * f.value[2][0] + f.value[3][0];
+        const F hY = x * f.value[0][1] + y * f.value[1][1] + z * f.value[2][1] + f.value[3][1];
+        const F hZ = x * f.value[0][2] + y * f.value[1][2] + z * f.value[2][2] + f.value[3][2];
+        const F hW = x * f.value[0][3] + y * f.value[1][3] + z * f.value[2][3] + f.value[3][3];
+        const F minusHW = -hW;
+        const U c = ((U)(hX > hW) & one) | ((U)(hX < minusHW) & (one << 1)) | ((U)(hY > hW) & (one << 2)) |
+                    ((U)(hY < minusHW) & (one << 3)) | ((U)(hZ > zero) & (one << 4)) | ((U)(hZ < minusHW) & (one << 5));
+        const U e = ((U)(hX == hW) & one) | ((U)(hX == minusHW) & (one << 1)) | ((U)(hY == hW) & (one << 2)) |
+                    ((U)(hY == minusHW) & (one << 3)) | ((U)(hZ == zero) & (one << 4)) |
+                    ((U)(hZ == minusHW) & (one << 5));
+        memcpy(clip + i, &c, sizeof c);
+        memcpy(equal + i, &e, sizeof e);
+        iStore(px + i, hX), iStore(py + i, hY), iStore(pz + i, hZ), iStore(cw + i, hW);
+        const F invW = 1.0f / hW;
+        iStore(dx + i, (hX * invW + 1.0f) * r.sx);
+        iStore(dy + i, (hY * invW - 1.0f) * r.sy);
+        iStore(dz + i, -hZ * invW);
+        iStore(dw + i, invW);
+    }
+    uint32_t next = *inside;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t p = first + i;
+        TLYClipCoord &coord = r.coords[p];
+        coord.x = px[i], coord.y = py[i], coord.z = pz[i], coord.w = cw[i];
+        if (r.uv) coord.u = r.uv[p].u, coord.v = r.uv[p].v;
+        r.flags[p].clipFlags = (uint8_t)clip[i];
+        r.flags[p].equalFlags = (uint8_t)equal[i];
+        if (clip[i]) {
+            LYiRemap_SetArrayIndex(&r.remaps[p], LYcWork_VArray_Unused);
+            continue;
+        }
+        if (r.texture) {
+            TKyVertexTexture &v = r.texture[next];
+            v.x = dx[i], v.y = dy[i], v.z = dz[i], v.invW = dw[i];
+        } else {
+            TKyVertexGouraud &v = r.gouraud[next];
+            v.x = dx[i], v.y = dy[i], v.z = dz[i], v.invW = dw[i];
+        }
+        LYiRemap_SetArrayIndex(&r.remaps[p], LYcWork_VArray_InBounds);
+        next++;
+    }
+    *inside = next;
+}
+
+template <int N>
+LY_INLINE uint32_t iClassify(const TLYClassifyRun &r, uint32_t first, uint32_t count) {
+    uint32_t inside = 0;
+    for (uint32_t done = 0; done < count; done += kBlock)
+        iClassifyBlock<N>(r, first + done, count - done < kBlock ? count - done : kBlock, &inside);
+    return inside;
+}
+uint32_t iClassifyNarrow(const TLYClassifyRun &r, uint32_t first, uint32_t count) {
+    return iClassify<4>(r, first, count);
+}
+LY_WIDE uint32_t iClassifyWide(const TLYClassifyRun &r, uint32_t first, uint32_t count) {
+    return iClassify<8>(r, first, count);
+}
+
+}  // namespace
+
+bool LYgTM_ByElement = false;
+
+bool LYiTM_ChooseLanes(int lanes) {
+    if (lanes == 8 && !iProcessorHasWideLanes()) return false;
+    gWideLanes = lanes == 8 || (lanes == 0 && iProcessorHasWideLanes());
+    return true;
+}
+
+void LYiTM_FacesAwayRun(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint8_t *away, TVgVector3D *normals) {
+    if (count == 0) return;
+    const TLYRenderData &render = d->renderData;
+    const TVgTriMeshData *data = render.geomData.triMeshData;
+    if (LYgTM_ByElement) {
+        for (uint32_t t = first; t < first + count; ++t)
+            away[t - first] = LYiTM_FacesAway(d, t, normals != NULL, normals ? &normals[t - first] : NULL);
+        return;
+    }
+    const TVgTriMeshAttributeData *given = LYiTM_FindFaceAttribute(data, kVgAttributeTypeNormal);
+    TLYFacingRun r;
+    r.world = LYiWork<TLYWorldVertex>(render.workData.world_VertexArray);
+    LYmAssertPointerNamed(r.world, LYmWorkArrayName("world_VertexArray"));
+    r.triangles = data->triangles;
+    r.given = given ? static_cast<const TVgVector3D *>(given->data) : NULL;
+    r.normalMatrix = render.normalMatrix;
+    r.eye = render.cameraData.cameraLocation;
+    r.view = render.cameraData.viewVector;
+    const size_t loop = (gWideLanes ? 16 : 0) | (given ? 8 : 0) | (render.cameraData.isPerspective == 1 ? 4 : 0) |
+                        (render.stateData.orientationStyle == kVgOrientationStyleClockwise ? 2 : 0) | (normals ? 1 : 0);
+    kFacingLoops[loop](r, first, count, away, normals);
+}
+
+bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *d, uint32_t first, uint32_t count, bool device, bool remap) {
+    if (LYgTM_ByElement) return false;
+    const TLYRenderData &render = d->renderData;
+    const TVgTriMeshData *mesh = render.geomData.triMeshData;
+    const TLYStateData &state = render.stateData;
+    const TLYLightData &lights = render.lightData;
+    /* the lighting the lanes take: no colours per vertex, and Lambert
+     * under one directional light (with the ambient ones) or none */
+    if (render.geomData.textured == 1 || (render.geomData.hasVertexColors && state.attributeData.highlightSwitch != 1))
+        return false;
+    const bool lit = state.illumination != LYcIllumination_None;
+    if (lit && (state.illumination == LYcIllumination_Phong || lights.singleDirectional != 1 ||
+                lights.lightArray.numElemsUsed == 0))
+        return false;
+    const TVgTriMeshAttributeData *normals = LYiTM_FindVertexAttribute(mesh, kVgAttributeTypeNormal);
+    if (normals == NULL || count == 0) return normals != NULL;
+    TLYSharedRun r;
+    r.points = mesh->points;
+    r.normals = static_cast<const TVgVector3D *>(normals->data);
+    r.world = LYiWork<TLYWorldVertex>(render.workData.world_VertexArray);
+    r.target = LYiWork<TKyVertexGouraud>(render.workData.kyvexVGouraudArray[0]);
+    r.remaps = remap ? LYiWork<TLYVertexRemap>(render.workData.remap_VertexArray) : NULL;
+    for (int i = 0; i < 2; ++i) r.targets[i] = LYiWork<TKyVertexGouraud>(render.workData.kyvexVGouraudArray[i]);
+    if (remap) LYmAssertPointerNamed(r.remaps, LYmWorkArrayName("remap_VertexArray"));
+    LYmAssertPointerNamed(r.world, LYmWorkArrayName("world_VertexArray"));
+    LYmAssertPointerNamed(r.target, LYmWorkArrayName("kyvexVGouraudArray[0]"));
+    r.toWorld = render.localToWorld;
+    r.normalMatrix = render.normalMatrix;
+    r.toFrustum = render.localToFrustum;
+    r.sx = d->drawData.curLYDrawContext->deviceScaleX;
+    r.sy = d->drawData.curLYDrawContext->deviceScaleY;
+    const TLYAttributeData &a = state.attributeData;
+    const float ka = a.ambientCoefficient;
+    r.ambient = TVgColorRGB{ka * lights.ambientColor.r, ka * lights.ambientColor.g, ka * lights.ambientColor.b};
+    r.diffuse = *a.diffuseColor;
+    r.alpha = LYiLuminance(*a.transparencyColor);
+    r.blend = LYiDraw_Blends(d->drawData.curLYDrawContext);
+    r.written = r.blend ? r.alpha : 0.0f;
+    if (lit) {
+        const TLYLight &light = *LYiArray_At<TLYLight>(lights.lightArray, 0);
+        r.light = TVgVector3D{light.position.x, light.position.y, light.position.z};
+        r.lightColor = light.color;
+    } else {
+        r.light = TVgVector3D{0, 0, 0};
+        r.lightColor = TVgColorRGB{0, 0, 0};
+    }
+    const size_t loop = (gWideLanes ? 8 : 0) | (device ? 4 : 0) | (lit ? 2 : 0) | (remap ? 1 : 0);
+    if (kSharedLoops[loop](r, first, count) && device) d->renderData.geomData.pointsOutside = 1;
+    return true;
+}
+
+bool LYiTM_ClassifyPoints(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t *inside) {
+    if (LYgTM_ByElement) return false;
+    const TLYRenderData &render = d->renderData;
+    const TLYWorkData &work = render.workData;
+    const bool textured = render.geomData.textured == 1;
+    TLYClassifyRun r;
+    r.points = render.geomData.triMeshData->points;
+    r.uv = textured && render.geomData.uvAttribute ? static_cast<const TVgParam2D *>(render.geomData.uvAttribute->data)
+                                                   : NULL;
+    r.toFrustum = render.localToFrustum;
+    r.sx = d->drawData.curLYDrawContext->deviceScaleX;
+    r.sy = d->drawData.curLYDrawContext->deviceScaleY;
+    r.coords = LYiWork<TLYClipCoord>(work.clipCoord_VertexArray);
+    r.flags = LYiWork<TLYClipFlags>(work.clipFlag_VertexArray);
+    r.remaps = LYiWork<TLYVertexRemap>(work.remap_VertexArray);
+    r.texture = textured ? LYiWork<TKyVertexTexture>(work.kyvexVTextureArray[0]) : NULL;
+    r.gouraud = textured ? NULL : LYiWork<TKyVertexGouraud>(work.kyvexVGouraudArray[0]);
+    *inside = count == 0 ? 0 : (gWideLanes ? iClassifyWide : iClassifyNarrow)(r, first, count);
+    return true;
+}
