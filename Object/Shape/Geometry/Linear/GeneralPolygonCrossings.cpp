@@ -290,9 +290,15 @@ iStep iDropSameWay(TVgTriangulatorNode *a, TVgTriangulatorNode *b, TVgTriangulat
     /* a zigzag over the segment goes as a spike first */
     if (bIn == an || bnOut == a) return iNextB;
     a->next = bIn;
-    if (bIn->next == b) bIn->next = a; else bIn->prev = a;
+    if (bIn->next == b)
+        bIn->next = a;
+    else
+        bIn->prev = a;
     an->prev = bnOut;
-    if (bnOut->prev == bn) bnOut->prev = an; else bnOut->next = an;
+    if (bnOut->prev == bn)
+        bnOut->prev = an;
+    else
+        bnOut->next = an;
     iDrop(b, nextA, nextB);
     iDrop(bn, nextA, nextB);
     /* every node now names its two neighbours, some in the wrong order:

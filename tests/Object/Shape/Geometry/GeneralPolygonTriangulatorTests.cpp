@@ -205,9 +205,10 @@ Contour Pentagram(bool clockwise) {
 }
 
 /* Contour sets on the lattice of 1/64 over [-1, 1], held as integers in
- * units of 1/(64 * kFine): the even-odd answer at a sample point is then a
- * crossing count in exact integers. The samples lie on a lattice of their
- * own, never on a row or column of vertices. */
+ * units of 1/(64 * kFine), exact in float as the triangulator reads them;
+ * the even-odd answer at a sample point is a crossing count on them. The
+ * samples lie on a lattice of their own, never on a row or column of
+ * vertices. */
 constexpr int kFine = 7, kSamples = 32;
 constexpr int64_t kSampleStep = 128 * kFine / kSamples, kSampleU = 11, kSampleV = 17;
 using LatticeContour = std::vector<std::array<int64_t, 2>>;
@@ -273,7 +274,8 @@ std::string LatticeFaults(const LatticeShape &lattice, Plane plane) {
     Shape shape;
     for (const LatticeContour &contour : lattice) {
         shape.emplace_back();
-        for (const std::array<int64_t, 2> &p : contour) shape.back().push_back({p[0] / 64.0 / kFine, p[1] / 64.0 / kFine});
+        for (const std::array<int64_t, 2> &p : contour)
+            shape.back().push_back({p[0] / 64.0 / kFine, p[1] / 64.0 / kFine});
     }
     Record record(shape, plane);
     const TVgTriangleList *list = ZiGeneralPolygon_ComputeTriangles(&record.data, kVgFalse);
@@ -399,7 +401,9 @@ TEST_F(GeneralPolygonTriangulatorTest, NamedShapesCoverTheirEvenOddRegion) {
         {"squares meeting along part of an edge", {Square(0, 0, 2), Square(2, 1, 2)}, 0},
         {"a contour folding back over part of an edge", {{{0, 0}, {2, 0}, {1, 0}, {1, 1}, {0, 1}}}, 0},
         {"a spike out of a corner and back", {{{0, 0}, {1, 0}, {2, -1}, {1, 0}, {1, 1}, {0, 1}}}, 0},
-        {"contours crossing at a corner of both", {{{-1, -1}, {0, 0}, {1, 1}, {1, -1}}, {{-1, 1}, {0, 0}, {0.5, -1}, {-1, 0}}}, 0},
+        {"contours crossing at a corner of both",
+         {{{-1, -1}, {0, 0}, {1, 1}, {1, -1}}, {{-1, 1}, {0, 0}, {0.5, -1}, {-1, 0}}},
+         0},
         {"a first contour of two spikes from one corner, bounding nothing",
          {{{0.75, 0.125}, {-1, 0.375}, {0.75, 0.125}, {-1, -0.375}}},
          0},
@@ -612,7 +616,8 @@ TEST_F(GeneralPolygonTriangulatorTest, RandomSelfCrossingContourSetsCoverExactly
                 contoursText += " (" + std::to_string(p[0] / kFine) + ", " + std::to_string(p[1] / kFine) + ")";
             contoursText += " }";
         }
-        ADD_FAILURE() << "set " << set << " in plane " << (int)plane << ": " << faults << "contours in 64ths:" << contoursText;
+        ADD_FAILURE() << "set " << set << " in plane " << (int)plane << ": " << faults
+                      << "contours in 64ths:" << contoursText;
     }
     EXPECT_EQ(failed, 0) << "contour sets whose triangles miss their even-odd region";
 }
@@ -625,28 +630,33 @@ TEST_F(GeneralPolygonTriangulatorTest, LatticeContourSetsThatMeetWithinTheTolera
         Plane plane;
         std::vector<std::vector<int>> contours;
     } cases[] = {
-        {"three edges crossing within the tolerance of one point", Plane::FacingX,
-         {{-49, 40, 18, 38, 13, -36, -48, -20, 34, -32, -47, -64, -30, 37, -33, -56, 57, -11, 17, 24, -52, 59, 49, 13,
-           56, -58, 10, -30},
+        {"three edges crossing within the tolerance of one point",
+         Plane::FacingX,
+         {{-49, 40,  18, 38,  13, -36, -48, -20, 34, -32, -47, -64, -30, 37,
+           -33, -56, 57, -11, 17, 24,  -52, 59,  49, 13,  56,  -58, 10,  -30},
           {-48, -58, 6, -2, -10, -20, -15, 6, -41, 52, -49, -43},
-          {-37, -33, -22, -21, -25, -60, -8, 28, -13, -18, -64, 62, 19, -10, -56, 18, 57, 49, -13, 4, 56, -5, -2, 11, 52,
-           62, -27, -22, -13, -51}}},
-        {"a vertex within the tolerance of an edge, outside its bounds", Plane::FacingX,
-         {{-48, -16, -16, -32, 64, -64, -48, 32, 48, 48, 0, 48, 64, -64, -48, 0, 0, 0, -16, 48, -64, -16, 16, -64, 16, 64,
-           32, -64, -16, -16},
+          {-37, -33, -22, -21, -25, -60, -8, 28, -13, -18, -64, 62,  19,  -10, -56,
+           18,  57,  49,  -13, 4,   56,  -5, -2, 11,  52,  62,  -27, -22, -13, -51}}},
+        {"a vertex within the tolerance of an edge, outside its bounds",
+         Plane::FacingX,
+         {{-48, -16, -16, -32, 64, -64, -48, 32, 48,  48, 0,  48, 64,  -64, -48,
+           0,   0,   0,   -16, 48, -64, -16, 16, -64, 16, 64, 32, -64, -16, -16},
           {16, -48, -16, 48, 64, 16, -32, -64, 64, 48, -48, -32, -16, -16, -64, 16, 0, 16, -16, 16},
           {-16, 64, -64, 16, 64, -48, 48, -32, 32, 64, 16, 0, 48, -16, -48, -32, 48, 32},
           {-16, 0, 32, 48, 32, -16, -32, -16, 64, 48}}},
-        {"a contour of three points on one line beside another", Plane::FacingX,
+        {"a contour of three points on one line beside another",
+         Plane::FacingX,
          {{-64, -64, 0, 64, 16, -32, 0, -48, 0, 48, 0, 0, 64, -64, -64, 32}, {-64, 0, 0, 64, -32, 32}}},
-        {"one contour overlapping itself along a line", Plane::FacingX,
+        {"one contour overlapping itself along a line",
+         Plane::FacingX,
          {{-8, -40, 16, 8, -64, -40, 8, -8, 0, -24, 32, 32, 24, 16, 48, -48, 24, -32}}},
     };
     for (const Case &c : cases) {
         LatticeShape lattice;
         for (const std::vector<int> &contour : c.contours) {
             lattice.emplace_back();
-            for (size_t k = 0; k + 1 < contour.size(); k += 2) lattice.back().push_back({kFine * contour[k], kFine * contour[k + 1]});
+            for (size_t k = 0; k + 1 < contour.size(); k += 2)
+                lattice.back().push_back({kFine * contour[k], kFine * contour[k + 1]});
         }
         EXPECT_EQ(LatticeFaults(lattice, c.plane), "") << c.what;
     }
