@@ -15,6 +15,7 @@
 #include "VgGeometry.h"
 #include "VgDrawContext.h"
 #include "VgView.h"
+#include "tests/support/MinimalRenderer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,33 +24,17 @@
 
 namespace {
 
-template <typename F>
-TVgXFunctionPointer Fn(F f) {
-    return reinterpret_cast<TVgXFunctionPointer>(f);
-}
-
 uint64_t gTriangles = 0;
 
 TVgStatus TakeTriangle(TVgObject, void *, TVgObject, const void *) {
     ++gTriangles;
     return kVgSuccess;
 }
-TVgStatus StartFrame(TVgObject, void *, TVgObject) { return kVgSuccess; }
-TVgStatus StartPass(TVgObject, void *, TVgObject, TVgObject) { return kVgSuccess; }
-TVgViewStatus EndPass(TVgObject, void *) { return kVgViewStatusDone; }
-void Cancel(TVgObject, void *) {}
 TVgXFunctionPointer Geometries(TVgXMethodType type) {
     return type == kVgGeometryTypeTriangle ? Fn(TakeTriangle) : nullptr;
 }
 TVgXFunctionPointer RendererMeta(TVgXMethodType m) {
-    switch (m) {
-        case kVgXMethodTypeRendererStartFrame: return Fn(StartFrame);
-        case kVgXMethodTypeRendererStartPass: return Fn(StartPass);
-        case kVgXMethodTypeRendererEndPass: return Fn(EndPass);
-        case kVgXMethodTypeRendererCancel: return Fn(Cancel);
-        case kVgXMethodTypeRendererSubmitGeometryMetaHandler: return Fn(Geometries);
-        default: return nullptr;
-    }
+    return m == kVgXMethodTypeRendererSubmitGeometryMetaHandler ? Fn(Geometries) : MinimalRendererMeta(m);
 }
 
 /* The library with a view on a pixmap, a camera and the counting renderer. */

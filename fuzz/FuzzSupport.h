@@ -1,6 +1,7 @@
 /*
  * What the fuzz targets share: the library started once for the process,
- * and a file object over a memory storage holding the input's bytes.
+ * a reader of the input's bytes, and a file object over a memory storage
+ * holding them.
  */
 #ifndef VG_FUZZ_SUPPORT_H
 #define VG_FUZZ_SUPPORT_H
@@ -22,6 +23,14 @@ inline void FuzzStartLibrary() {
     started = ZiSystem_Initialize() == kVgSuccess;
     for (uint32_t group = 0; group < _ZcErrorGroup_NumGroups; ++group) ZiErrorManager_Register(group, FuzzIgnore, 0);
 }
+
+/* The input's bytes in order, 0 once they run out. */
+struct FuzzReader {
+    const uint8_t *data;
+    size_t size, at = 0;
+    uint8_t Byte() { return at < size ? data[at++] : 0; }
+    uint32_t Below(uint32_t limit) { return Byte() % limit; }
+};
 
 /* A file over a memory storage holding a copy of the bytes. */
 struct FuzzFile {

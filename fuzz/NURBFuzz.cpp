@@ -7,6 +7,7 @@
  * parameters lie outside the patch's domain aborts.
  */
 #include "FuzzSupport.h"
+#include "MinimalRenderer.h"
 
 #include "Object/Object.h"
 #include "Object/ObjectHierarchy.h"
@@ -31,12 +32,8 @@
 
 namespace {
 
-/* The input's bytes in order, 0 once they run out. */
-struct Reader {
-    const uint8_t *data;
-    size_t size, at = 0;
-    uint8_t Byte() { return at < size ? data[at++] : 0; }
-    uint32_t Below(uint32_t limit) { return Byte() % limit; }
+/* The input's bytes, read as NURB values. */
+struct Reader : FuzzReader {
     /* Mostly small values in steps of 1/16, now and then an extreme one. */
     float Special() {
         static const float kSpecial[16] = {NAN,   INFINITY, -INFINITY, 1e30f, -1e30f, 1e-30f,   0.0f,    -0.0f,
@@ -83,27 +80,12 @@ TVgStatus TakeTriangle(TVgObject, void *, TVgObject, const void *data) {
     return kVgSuccess;
 }
 TVgStatus TakePolyLine(TVgObject, void *, TVgObject, const void *) { return kVgSuccess; }
-TVgStatus StartFrame(TVgObject, void *, TVgObject) { return kVgSuccess; }
-TVgStatus StartPass(TVgObject, void *, TVgObject, TVgObject) { return kVgSuccess; }
-TVgViewStatus EndPass(TVgObject, void *) { return kVgViewStatusDone; }
-void Cancel(TVgObject, void *) {}
-template <typename F>
-TVgXFunctionPointer Fn(F f) {
-    return reinterpret_cast<TVgXFunctionPointer>(f);
-}
 TVgXFunctionPointer Geometries(TVgXMethodType type) {
     return type == kVgGeometryTypeTriangle ? Fn(TakeTriangle) : type == kVgGeometryTypePolyLine ? Fn(TakePolyLine)
                                                                                                : nullptr;
 }
 TVgXFunctionPointer RendererMeta(TVgXMethodType m) {
-    switch (m) {
-        case kVgXMethodTypeRendererStartFrame: return Fn(StartFrame);
-        case kVgXMethodTypeRendererStartPass: return Fn(StartPass);
-        case kVgXMethodTypeRendererEndPass: return Fn(EndPass);
-        case kVgXMethodTypeRendererCancel: return Fn(Cancel);
-        case kVgXMethodTypeRendererSubmitGeometryMetaHandler: return Fn(Geometries);
-        default: return nullptr;
-    }
+    return m == kVgXMethodTypeRendererSubmitGeometryMetaHandler ? Fn(Geometries) : MinimalRendererMeta(m);
 }
 
 /* Made once: a view on a small pixmap with a camera, and the renderer. */
@@ -286,7 +268,7 @@ void TrimmedCase(Reader &in, Scene &scene) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Scene &scene = TheScene();
     if (scene.view == NULL || scene.renderer == NULL) return 0;
-    Reader in{data, size};
+    Reader in{{data, size}};
     switch (in.Below(3)) {
         case 0: CurveCase(in, scene); break;
         case 1: PatchCase(in, scene); break;

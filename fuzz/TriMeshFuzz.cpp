@@ -21,13 +21,7 @@
 
 namespace {
 
-/* The input's bytes in order, 0 once they run out. */
-struct Reader {
-    const uint8_t *data;
-    size_t size, at = 0;
-    uint8_t Byte() { return at < size ? data[at++] : 0; }
-    uint32_t Below(uint32_t limit) { return Byte() % limit; }
-};
+using Reader = FuzzReader;
 
 struct Objects {
     TVgObject shader = nullptr, set = nullptr, plainSet = nullptr;
