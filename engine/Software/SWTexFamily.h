@@ -96,6 +96,13 @@ KY_SW_WIDE void KySWTexDrawWide(const TKyDrawPrivate *p, const KySWTexSetup &s) 
     KySWTexDraw<Pixel, Layout, Texel, Depth, Four, Dither, 8>(p, s);
 }
 
+/* Whether a family's triangles take the four-pixel walk for the texel and
+ * depth at hand (see below). */
+template <bool PerPixelOnly, typename Texel, typename Depth>
+constexpr bool kKySWTexFourPixel =
+    !PerPixelOnly &&
+    (Depth::kBytes == 0 ? !Texel::kWide : Depth::kTest == kKySWZLess && !(Texel::kWide && Depth::kBytes == 2));
+
 /* One triangle of a family. A routine with z tests less-than or always by
  * the z function, and draws as without z on a context without a z buffer.
  * The four-pixel walk takes 16-bit texels, and 32-bit ones when a 32-bit z
@@ -116,9 +123,7 @@ void KySWTexTriangle(TKyDrawContext *drawContext, const TKyVertexTexture *v0, co
         using Depth = decltype(depth);
         KySWWithTexel(texture->pixelType, [&](auto texel) {
             using Texel = decltype(texel);
-            constexpr bool kFour = !PerPixelOnly && (Depth::kBytes == 0 ? !Texel::kWide
-                                                                        : Depth::kTest == kKySWZLess &&
-                                                                              !(Texel::kWide && Depth::kBytes == 2));
+            constexpr bool kFour = kKySWTexFourPixel<PerPixelOnly, Texel, Depth>;
             if (kKySWTexLanes<Layout, Depth> && KySWWideLanes())
                 KySWTexDrawWide<Pixel, Layout, Texel, Depth, kFour, Dither>(p, setup);
             else
@@ -201,9 +206,7 @@ void KySWTexMesh(TKyDrawContext *drawContext, const KySWMeshCall &call) {
         using Depth = decltype(depth);
         KySWWithTexel(texture->pixelType, [&](auto texel) {
             using Texel = decltype(texel);
-            constexpr bool kFour = !PerPixelOnly && (Depth::kBytes == 0 ? !Texel::kWide
-                                                                        : Depth::kTest == kKySWZLess &&
-                                                                              !(Texel::kWide && Depth::kBytes == 2));
+            constexpr bool kFour = kKySWTexFourPixel<PerPixelOnly, Texel, Depth>;
             if (kKySWTexLanes<Layout, Depth> && KySWWideLanes())
                 KySWTexMeshWide<Pixel, Layout, Texel, Depth, kFour, Dither, Terms>(p, call, cache);
             else

@@ -249,16 +249,6 @@ void iMesh(TKyDrawContext *drawContext, const KySWMeshCall &call) {
         iTriangle<Layout, Dither>(drawContext, v0, v1, v2);                                                     \
     }
 
-#define KY_SW_GOURAUD_LAYOUTS(X)                  \
-    X(ARGB32, KySWLayoutARGB32, false)            \
-    X(RGB24, KySWLayoutRGB24, false)              \
-    X(ARGB16, KySWLayoutARGB16, false)            \
-    X(ARGB16Dither, KySWLayoutARGB16, true)       \
-    X(RGB16_565, KySWLayoutRGB16_565, false)      \
-    X(RGB16_565Dither, KySWLayoutRGB16_565, true) \
-    X(Indexed8, KySWLayoutIndexed8, false)        \
-    X(Indexed8Dither, KySWLayoutIndexed8, true)
-
 KY_SW_GOURAUD_LAYOUTS(KY_SW_GOURAUD_PAIR)
 
 KySWMeshMethod KySWGouraudMeshFor(TKyDrawMethod routine) {

@@ -64,15 +64,6 @@ struct PlainPixel : KySWTexPixel<PlainPixel<Layout, Texel, Depth, Four, Dither>,
     KY_SW_TEX_ROUTINES(KySWDrawTriTextureZ_##suffix, KySWDrawTriTexture_##suffix, PlainPixel, Layout, Dither, false, \
                        false)
 
-#define KY_SW_TEXTURE_LAYOUTS(X)                  \
-    X(ARGB32, KySWLayoutARGB32, false)            \
-    X(RGB24, KySWLayoutRGB24, false)              \
-    X(ARGB16, KySWLayoutARGB16, false)            \
-    X(ARGB16Dither, KySWLayoutARGB16, true)       \
-    X(RGB16_565, KySWLayoutRGB16_565, false)      \
-    X(RGB16_565Dither, KySWLayoutRGB16_565, true) \
-    X(Indexed8, KySWLayoutIndexed8, false)
-
 KY_SW_TEXTURE_LAYOUTS(KY_SW_TEXTURE_PAIR)
 
 #define KY_SW_TEXTURE_TWIN(suffix, Layout, Dither) \

@@ -68,26 +68,18 @@ struct DecalPixel : KySWTexPixel<DecalPixel<Layout, Texel, Depth, Four, Dither>,
 
 }  // namespace
 
-#define KY_SW_DECAL_PAIR(suffix, Layout)                                                                               \
+/* Decal pixels are never dithered: the layouts' dither flag is not passed on. */
+#define KY_SW_DECAL_PAIR(suffix, Layout, Dither)                                                                       \
     KY_SW_TEX_ROUTINES(KySWDrawTriTextureDecalZ_##suffix, KySWDrawTriTextureDecal_##suffix, DecalPixel, Layout, false, \
                        true, true)
 
-#define KY_SW_DECAL_LAYOUTS(X)              \
-    X(ARGB32, KySWLayoutARGB32)             \
-    X(RGB24, KySWLayoutRGB24)               \
-    X(ARGB16, KySWLayoutARGB16)             \
-    X(ARGB16Dither, KySWLayoutARGB16)       \
-    X(RGB16_565, KySWLayoutRGB16_565)       \
-    X(RGB16_565Dither, KySWLayoutRGB16_565) \
-    X(Indexed8, KySWLayoutIndexed8)
+KY_SW_TEXTURE_LAYOUTS(KY_SW_DECAL_PAIR)
 
-KY_SW_DECAL_LAYOUTS(KY_SW_DECAL_PAIR)
-
-#define KY_SW_DECAL_TWIN(suffix, Layout)                                                                            \
+#define KY_SW_DECAL_TWIN(suffix, Layout, Dither)                                                                    \
     KY_SW_TEX_TWINS(KySWDrawTriTextureDecalZ_##suffix, KySWDrawTriTextureDecal_##suffix, DecalPixel, Layout, false, \
                     true, true)
 
 KySWMeshMethod KySWTextureDecalMeshFor(TKyDrawMethod routine) {
-    static const KySWMeshTwin kTwins[] = {KY_SW_DECAL_LAYOUTS(KY_SW_DECAL_TWIN)};
+    static const KySWMeshTwin kTwins[] = {KY_SW_TEXTURE_LAYOUTS(KY_SW_DECAL_TWIN)};
     return KySWMeshTwinOf(kTwins, routine);
 }

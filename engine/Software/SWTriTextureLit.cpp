@@ -60,22 +60,13 @@ struct LitPixel : KySWTexPixel<LitPixel<Layout, Texel, Depth, Four, Dither>, Lay
     KY_SW_TEX_ROUTINES(KySWDrawTriTextureLitZ_##suffix, KySWDrawTriTextureLit_##suffix, LitPixel, Layout, Dither, \
                        true, false)
 
-#define KY_SW_LIT_LAYOUTS(X)                      \
-    X(ARGB32, KySWLayoutARGB32, false)            \
-    X(RGB24, KySWLayoutRGB24, false)              \
-    X(ARGB16, KySWLayoutARGB16, false)            \
-    X(ARGB16Dither, KySWLayoutARGB16, true)       \
-    X(RGB16_565, KySWLayoutRGB16_565, false)      \
-    X(RGB16_565Dither, KySWLayoutRGB16_565, true) \
-    X(Indexed8, KySWLayoutIndexed8, false)
-
-KY_SW_LIT_LAYOUTS(KY_SW_LIT_PAIR)
+KY_SW_TEXTURE_LAYOUTS(KY_SW_LIT_PAIR)
 
 #define KY_SW_LIT_TWIN(suffix, Layout, Dither)                                                                       \
     KY_SW_TEX_TWINS(KySWDrawTriTextureLitZ_##suffix, KySWDrawTriTextureLit_##suffix, LitPixel, Layout, Dither, true, \
                     false)
 
 KySWMeshMethod KySWTextureLitMeshFor(TKyDrawMethod routine) {
-    static const KySWMeshTwin kTwins[] = {KY_SW_LIT_LAYOUTS(KY_SW_LIT_TWIN)};
+    static const KySWMeshTwin kTwins[] = {KY_SW_TEXTURE_LAYOUTS(KY_SW_LIT_TWIN)};
     return KySWMeshTwinOf(kTwins, routine);
 }

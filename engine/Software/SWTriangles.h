@@ -14,6 +14,18 @@
 #define KY_SW_TEXTURE_ROUTINE(name) \
     void name(TKyDrawContext *, const TKyVertexTexture *, const TKyVertexTexture *, const TKyVertexTexture *, uint32_t)
 
+/* The layouts the routines are made for, as X(suffix, layout, dither):
+ * the textured ones; Gouraud triangles add a dithered 8-bit indexed layout. */
+#define KY_SW_TEXTURE_LAYOUTS(X)                  \
+    X(ARGB32, KySWLayoutARGB32, false)            \
+    X(RGB24, KySWLayoutRGB24, false)              \
+    X(ARGB16, KySWLayoutARGB16, false)            \
+    X(ARGB16Dither, KySWLayoutARGB16, true)       \
+    X(RGB16_565, KySWLayoutRGB16_565, false)      \
+    X(RGB16_565Dither, KySWLayoutRGB16_565, true) \
+    X(Indexed8, KySWLayoutIndexed8, false)
+#define KY_SW_GOURAUD_LAYOUTS(X) KY_SW_TEXTURE_LAYOUTS(X) X(Indexed8Dither, KySWLayoutIndexed8, true)
+
 /* Gouraud, with and without z. */
 KY_SW_GOURAUD_ROUTINE(KySWDrawTriGouraudZ_ARGB16);
 KY_SW_GOURAUD_ROUTINE(KySWDrawTriGouraudZ_ARGB16Dither);
