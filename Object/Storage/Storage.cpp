@@ -91,23 +91,32 @@ TVgStatus iFill(TVgObject storage, TVgStoragePrivate *p) {
     return iIdle(p);
 }
 
+/* Writes n bytes to the device at the position and moves the position past
+ * what the device took. A device that takes fewer fails the storage for
+ * good: the error is posted, the failure kept for the file's close, and the
+ * size known where the bytes stop. */
+TVgStatus iDeviceWrite(TVgObject storage, TVgStoragePrivate *p, uint32_t n, const void *data, uint32_t *written) {
+    uint32_t done = n > 0 ? iMethods(storage)->write(storage, n, data) : 0;
+    if (done > n) done = n;
+    p->position += done;
+    if (p->position > p->streamEnd) p->streamEnd = p->position;
+    p->b_offset = p->position;
+    if (written) *written = done;
+    if (done == n) return kVgSuccess;
+    ZmError_Post(kVgErrorStorageReadWriteFailed, "While writing");
+    p->writeFailed = 1;
+    p->size = p->position;
+    p->sizeKnown = 1;
+    return kVgFailure;
+}
+
 TVgStatus iFlush(TVgObject storage, TVgStoragePrivate *p) {
     iRaiseEnd(p);
     uint32_t n = (uint32_t)(p->b_end - p->b_start);
     if (n == 0) return kVgSuccess;
-    uint32_t count = iMethods(storage)->write(storage, n, p->b_start);
-    if (count > n) count = n;
-    p->position += count;
-    if (p->position > p->streamEnd) p->streamEnd = p->position;
+    const TVgStatus written = iDeviceWrite(storage, p, n, p->b_start, NULL);
     p->b_cur = p->b_end = p->b_start;
-    p->b_offset = p->position;
-    if (count < n) {
-        ZmError_Post(kVgErrorStorageReadWriteFailed, "While writing");
-        p->writeFailed = 1;
-        p->size = p->position;
-        p->sizeKnown = 1;
-        return kVgFailure;
-    }
+    if (written != kVgSuccess) return kVgFailure;
     return iIdle(p);
 }
 
@@ -496,18 +505,9 @@ TVgStatus ZiStorage_Write(TVgObject storage, uint32_t count, const void *data) {
         if (iFlush(storage, p) != kVgSuccess) return kVgFailure;
     }
     /* Larger than the buffer: straight from the caller's memory. */
-    uint32_t done = iMethods(storage)->write(storage, n, from);
-    if (done > n) done = n;
-    p->position += done;
-    if (p->position > p->streamEnd) p->streamEnd = p->position;
-    p->b_offset = p->position;
+    const TVgStatus written = iDeviceWrite(storage, p, n, from, NULL);
     p->b_cur = p->b_end = p->b_start;
-    if (done >= n) return kVgSuccess;
-    ZmError_Post(kVgErrorStorageReadWriteFailed, "While writing");
-    p->writeFailed = 1;
-    p->size = p->position;
-    p->sizeKnown = 1;
-    return kVgFailure;
+    return written;
 }
 
 TVgStatus ZiStorage_ReadDirect(TVgObject storage, uint32_t count, void *buffer, uint32_t *moved) {
@@ -544,19 +544,7 @@ TVgStatus ZiStorage_WriteDirect(TVgObject storage, uint32_t count, const void *d
         ZmError_Post(kVgErrorStorageReadWriteFailed, "While writing");
         return kVgFailure;
     }
-    uint32_t done = count > 0 ? iMethods(storage)->write(storage, count, data) : 0;
-    if (done > count) done = count;
-    p->position += done;
-    if (p->position > p->streamEnd) p->streamEnd = p->position;
-    p->b_offset = p->position;
-    *moved = done;
-    if (done < count) {
-        ZmError_Post(kVgErrorStorageReadWriteFailed, "While writing");
-        p->writeFailed = 1;
-        p->size = p->position;
-        p->sizeKnown = 1;
-        return kVgFailure;
-    }
+    if (iDeviceWrite(storage, p, count, data, moved) != kVgSuccess) return kVgFailure;
     return iIdle(p);
 }
 
