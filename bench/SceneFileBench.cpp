@@ -24,6 +24,7 @@
 #include "Object/Renderer/WritingRenderer.h"
 #include "Object/Storage/Storage.h"
 #include "Object/View/ViewRenderer.h"
+#include "TriMeshGrid.h"
 #include "VG3D.h"
 
 #include <benchmark/benchmark.h>
@@ -38,45 +39,12 @@
 
 namespace {
 
-enum { kColumns = 501, kRows = 1001 };
 enum Form : int { kHost = 0, kSwapped = 1, kText = 2 };
 
 const char *const kFormNames[] = {"host", "swapped", "text"};
 
-/* The grid as a trimesh with a normal and a uv per point. */
-struct Grid {
-    std::vector<TVgPoint3D> points;
-    std::vector<TVgVector3D> normals;
-    std::vector<TVgParam2D> uvs;
-    std::vector<TVgTriMeshTriangleData> triangles;
-    TVgTriMeshAttributeData arrays[2];
-    TVgTriMeshData data = {};
-
-    Grid() {
-        for (uint32_t r = 0; r < kRows; ++r)
-            for (uint32_t c = 0; c < kColumns; ++c) {
-                const float u = (float)c / (kColumns - 1), v = (float)r / (kRows - 1);
-                points.push_back({4.0f * u - 2.0f, 3.0f * v - 1.5f, 0.2f * u * v});
-                normals.push_back({0.6f * u, 0.48f * v, 0.64f});
-                uvs.push_back({u, v});
-            }
-        for (uint32_t r = 0; r + 1 < kRows; ++r)
-            for (uint32_t c = 0; c + 1 < kColumns; ++c) {
-                const uint32_t i = r * kColumns + c;
-                triangles.push_back({{i, i + 1, i + kColumns + 1}});
-                triangles.push_back({{i, i + kColumns + 1, i + kColumns}});
-            }
-        arrays[0] = {kVgAttributeTypeNormal, normals.data(), nullptr};
-        arrays[1] = {kVgAttributeTypeSurfaceUV, uvs.data(), nullptr};
-        data.numTriangles = (uint32_t)triangles.size();
-        data.triangles = triangles.data();
-        data.numPoints = (uint32_t)points.size();
-        data.points = points.data();
-        data.numVertexAttributeTypes = 2;
-        data.vertexAttributeTypes = arrays;
-        data.bBox.isEmpty = kVgTrue;
-    }
-};
+/* Normals that vary from point to point, so text files write every digit. */
+TVgVector3D iGridNormal(float u, float v) { return {0.6f * u, 0.48f * v, 0.64f}; }
 
 std::string Path(Form form) {
     const char *dir = getenv("VG_BENCH_DIR");
@@ -157,7 +125,7 @@ struct Fixture {
         return ok;
     }
 
-    Grid grid;
+    TriMeshGrid grid{iGridNormal};
     TVgObject triMesh = nullptr;
     std::string paths[3];
     std::vector<char> bytes[3];

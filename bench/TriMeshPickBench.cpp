@@ -18,6 +18,7 @@
 #include "Object/Shape/Geometry/Linear/TriMesh.h"
 #include "Object/View/View.h"
 #include "System/System.h"
+#include "TriMeshGrid.h"
 #include "VG3D.h"
 
 #include <benchmark/benchmark.h>
@@ -27,46 +28,13 @@
 
 namespace {
 
-enum { kColumns = 501, kRows = 1001, kWidth = 640, kHeight = 480 };
+enum { kWidth = 640, kHeight = 480 };
 
-/* The grid as a mesh with a normal and a uv per point. */
-struct Grid {
-    std::vector<TVgPoint3D> points;
-    std::vector<TVgVector3D> normals;
-    std::vector<TVgParam2D> uvs;
-    std::vector<TVgTriMeshTriangleData> triangles;
-    TVgTriMeshAttributeData arrays[2];
-    TVgTriMeshData data = {};
-
-    Grid() {
-        for (uint32_t r = 0; r < kRows; ++r)
-            for (uint32_t c = 0; c < kColumns; ++c) {
-                const float u = (float)c / (kColumns - 1), v = (float)r / (kRows - 1);
-                points.push_back({4.0f * u - 2.0f, 3.0f * v - 1.5f, 0.2f * u * v});
-                normals.push_back({0.0f, 0.0f, 1.0f});
-                uvs.push_back({u, v});
-            }
-        for (uint32_t r = 0; r + 1 < kRows; ++r)
-            for (uint32_t c = 0; c + 1 < kColumns; ++c) {
-                const uint32_t i = r * kColumns + c;
-                triangles.push_back({{i, i + 1, i + kColumns + 1}});
-                triangles.push_back({{i, i + kColumns + 1, i + kColumns}});
-            }
-        arrays[0] = {kVgAttributeTypeNormal, normals.data(), nullptr};
-        arrays[1] = {kVgAttributeTypeSurfaceUV, uvs.data(), nullptr};
-        data.numTriangles = (uint32_t)triangles.size();
-        data.triangles = triangles.data();
-        data.numPoints = (uint32_t)points.size();
-        data.points = points.data();
-        data.numVertexAttributeTypes = 2;
-        data.vertexAttributeTypes = arrays;
-        data.bBox.isEmpty = kVgTrue;
-    }
-};
+TVgVector3D iGridNormal(float, float) { return {0.0f, 0.0f, 1.0f}; }
 
 /* The library, the grid as a trimesh object, and a view onto it. */
 struct Scene {
-    Grid grid;
+    TriMeshGrid grid{iGridNormal};
     std::vector<uint32_t> pixels = std::vector<uint32_t>(kWidth * kHeight);
     TVgObject drawContext = nullptr, view = nullptr, camera = nullptr, triMesh = nullptr;
 
