@@ -1,10 +1,12 @@
 /*
  * The width of the software engine's vector spans, chosen once for the
  * processor: eight 32-bit lanes where it has AVX2, four (SSE2, which every
- * x86-64 has) otherwise. A span loop is written once over a lane count; the
- * lanes are the compiler's generic vectors, so the same template compiles
- * to SSE2 in an ordinary function and to AVX2 inside one built for it
- * (KY_SW_WIDE), and the library runs on a processor without AVX2.
+ * x86-64 has) otherwise; where it has AVX-512 as well, the plain Gouraud
+ * spans of 32-bit pixels run sixteen. A span loop is written once over a
+ * lane count; the lanes are the compiler's generic vectors, so the same
+ * template compiles to SSE2 in an ordinary function, to AVX2 inside one
+ * built for it (KY_SW_WIDE) and to AVX-512 inside one built for that
+ * (KY_SW_WIDEST), and the library runs on a processor without either.
  */
 #ifndef KY_SW_LANES_H
 #define KY_SW_LANES_H
@@ -16,6 +18,11 @@
 /* The attribute of a function whose loops run eight lanes: only called
  * when KySWWideLanes() answers true. */
 #define KY_SW_WIDE __attribute__((target("avx2")))
+/* The attribute of a function whose loops run sixteen lanes: only called
+ * when KySWWidestLanes() answers true. Such a function holds integer code
+ * only, so that no floating-point result can differ from the narrower
+ * routines'. */
+#define KY_SW_WIDEST __attribute__((target("avx2,avx512f")))
 /* Inlined into its caller whatever the optimisation level, so that a span
  * loop is compiled for the caller's processor. */
 #define KY_SW_INLINE inline __attribute__((always_inline))
@@ -44,6 +51,18 @@ struct KySWLaneTypes<8> {
     template <typename V>
     static KY_SW_INLINE void Reverse(V &v) {
         v = __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+    }
+};
+
+template <>
+struct KySWLaneTypes<16> {
+    typedef uint32_t Words __attribute__((vector_size(64)));
+    typedef int32_t Ints __attribute__((vector_size(64)));
+    typedef float Floats __attribute__((vector_size(64)));
+    static KY_SW_INLINE void Index(Words &w) { w = Words{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}; }
+    template <typename V>
+    static KY_SW_INLINE void Reverse(V &v) {
+        v = __builtin_shufflevector(v, v, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     }
 };
 
@@ -83,6 +102,27 @@ KY_SW_WIDE inline void KySWMaskedStore8(uintptr_t at, const KySWWords8 &mask, co
     _mm256_maskstore_epi32(reinterpret_cast<int *>(at), m, v);
 }
 
+/* Sixteen lanes loaded, compared and stored under a mask of lane bits
+ * (bit j for lane j), no memory touched where a bit is clear. Called only
+ * from the sixteen-lane loops. */
+using KySWWords16 = KySWLaneTypes<16>::Words;
+KY_SW_WIDEST inline void KySWMaskedLoad16(KySWWords16 &w, uintptr_t at, uint32_t mask) {
+    const __m512i loaded = _mm512_maskz_loadu_epi32((__mmask16)mask, reinterpret_cast<const void *>(at));
+    memcpy(&w, &loaded, sizeof w);
+}
+KY_SW_WIDEST inline void KySWMaskedStore16(uintptr_t at, uint32_t mask, const KySWWords16 &w) {
+    __m512i v;
+    memcpy(&v, &w, sizeof v);
+    _mm512_mask_storeu_epi32(reinterpret_cast<void *>(at), (__mmask16)mask, v);
+}
+/* The lanes of `mask` where a is below b, unsigned. */
+KY_SW_WIDEST inline uint32_t KySWBelow16(uint32_t mask, const KySWWords16 &a, const KySWWords16 &b) {
+    __m512i x, y;
+    memcpy(&x, &a, sizeof x);
+    memcpy(&y, &b, sizeof y);
+    return (uint32_t)_mm512_mask_cmplt_epu32_mask((__mmask16)mask, x, y);
+}
+
 /* Four doubles, floats and 64-bit integers: the per-triangle setup
  * computes its three edges and four quantities side by side. */
 typedef double KySWDoubles __attribute__((vector_size(32)));
@@ -93,11 +133,17 @@ typedef int64_t KySWInt64s __attribute__((vector_size(32)));
  * chose. */
 extern bool KySWWideLanesChosen;
 inline bool KySWWideLanes(void) { return KySWWideLanesChosen; }
-/* Tests draw each scene both ways: 8 chooses eight lanes (only where the
- * processor has AVX2; answers false otherwise), 4 four, 0 the processor's
- * own choice again. */
+/* Whether the plain Gouraud spans of 32-bit pixels run sixteen lanes
+ * (always with eight lanes chosen for the rest). */
+extern bool KySWWidestLanesChosen;
+inline bool KySWWidestLanes(void) { return KySWWidestLanesChosen; }
+/* Tests draw each scene every way: 16 chooses sixteen lanes (only where
+ * the processor has AVX-512; answers false otherwise), 8 eight (only where
+ * it has AVX2), 4 four, 0 the processor's own choice again. */
 bool KySWChooseLanes(int lanes);
 /* Whether the processor can run the eight-lane spans. */
 bool KySWProcessorHasWideLanes(void);
+/* Whether the processor can run the sixteen-lane spans. */
+bool KySWProcessorHasWidestLanes(void);
 
 #endif

@@ -1,14 +1,15 @@
 /*
- * Spans of 32-bit pixels N at a time (four in SSE2, eight in AVX2): the
- * plain walk of the ARGB32 routines without z and with a 32-bit z buffer,
- * the busiest case. Each lane holds one pixel's channels and depth, the
- * depth test is one compare of N, and pixels that fail it are written back
- * unchanged. With eight lanes the pixels past a span's last group (and the
- * whole of a span shorter than eight, but for a single pixel) are one group
- * under a mask, which touches no memory outside the span, and the depth and
- * colour of the pixels that pass are stored under a mask; with four the
- * pixels past the last group are drawn one at a time. Either way the pixels
- * are exactly those of the one-at-a-time walk.
+ * Spans of 32-bit pixels N at a time (four in SSE2, eight in AVX2, sixteen
+ * in AVX-512): the plain walk of the ARGB32 routines without z and with a
+ * 32-bit z buffer, the busiest case. Each lane holds one pixel's channels
+ * and depth, the depth test is one compare of N, and pixels that fail it
+ * are written back unchanged. With eight or sixteen lanes the pixels past a
+ * span's last group (and the whole of a span shorter than a group, but for
+ * a single pixel) are one group under a mask, which touches no memory
+ * outside the span, and the depth and colour of the pixels that pass are
+ * stored under a mask; with four the pixels past the last group are drawn
+ * one at a time. Either way the pixels are exactly those of the
+ * one-at-a-time walk.
  */
 #ifndef KY_SW_SPAN_ARGB32_H
 #define KY_SW_SPAN_ARGB32_H
@@ -44,6 +45,12 @@ struct KySWSpanARGB32 {
                 if constexpr (Depth::kTest == kKySWZAlways) {
                     L::Store(depth, z);
                     L::Store(pixel, colour);
+                } else if constexpr (N == 16) {
+                    Words stored;
+                    L::Load(stored, depth);
+                    const uint32_t pass = KySWBelow16(0xFFFFu, z, stored);
+                    KySWMaskedStore16(reinterpret_cast<uintptr_t>(depth), pass, z);
+                    KySWMaskedStore16(reinterpret_cast<uintptr_t>(pixel), pass, colour);
                 } else if constexpr (N == 8) {
                     Words stored;
                     L::Load(stored, depth);
@@ -62,27 +69,55 @@ struct KySWSpanARGB32 {
             }
         }
         /* The `count` (1 to N - 1) pixels from `position` to the span's end,
-         * under a mask: eight lanes only. */
+         * under a mask: eight lanes or sixteen only. */
         KY_SW_INLINE void DrawLast(const KySWSpan &s, int64_t position, uint32_t count) const {
-            static_assert(N == 8, "masks are eight lanes");
-            Words index, colour;
-            KySWLaneTypes<N>::Index(index);
-            const Words valid = (Words)(s.pixelStride > 0 ? index < count : index >= (uint32_t)N - count);
+            static_assert(N >= 8, "masks are eight lanes or sixteen");
+            if constexpr (N == 16) {
+                const uint32_t first = (1u << count) - 1u;
+                DrawMasked(s, position, s.pixelStride > 0 ? first : first << (N - count));
+            } else {
+                Words index, colour;
+                KySWLaneTypes<N>::Index(index);
+                const Words valid = (Words)(s.pixelStride > 0 ? index < count : index >= (uint32_t)N - count);
+                Colour(colour);
+                const uintptr_t pixel = Lowest(s.pixel, s.pixelStride, position);
+                if constexpr (Depth::kBytes == 0) {
+                    KySWMaskedStore8(pixel, valid, colour);
+                } else {
+                    const uintptr_t depth = Lowest(s.depth, s.depthStride, position);
+                    if constexpr (Depth::kTest == kKySWZAlways) {
+                        KySWMaskedStore8(depth, valid, z);
+                        KySWMaskedStore8(pixel, valid, colour);
+                    } else {
+                        Words stored;
+                        KySWMaskedLoad8(stored, depth, valid);
+                        const Words pass = (Words)(z < stored) & valid;
+                        KySWMaskedStore8(depth, pass, z);
+                        KySWMaskedStore8(pixel, pass, colour);
+                    }
+                }
+            }
+        }
+        /* The pixels of the group from `position` whose lane bits (bit j
+         * for lane j) `valid` holds: sixteen lanes only. */
+        KY_SW_INLINE void DrawMasked(const KySWSpan &s, int64_t position, uint32_t valid) const {
+            static_assert(N == 16, "lane bits are sixteen lanes");
+            Words colour;
             Colour(colour);
             const uintptr_t pixel = Lowest(s.pixel, s.pixelStride, position);
             if constexpr (Depth::kBytes == 0) {
-                KySWMaskedStore8(pixel, valid, colour);
+                KySWMaskedStore16(pixel, valid, colour);
             } else {
                 const uintptr_t depth = Lowest(s.depth, s.depthStride, position);
                 if constexpr (Depth::kTest == kKySWZAlways) {
-                    KySWMaskedStore8(depth, valid, z);
-                    KySWMaskedStore8(pixel, valid, colour);
+                    KySWMaskedStore16(depth, valid, z);
+                    KySWMaskedStore16(pixel, valid, colour);
                 } else {
                     Words stored;
-                    KySWMaskedLoad8(stored, depth, valid);
-                    const Words pass = (Words)(z < stored) & valid;
-                    KySWMaskedStore8(depth, pass, z);
-                    KySWMaskedStore8(pixel, pass, colour);
+                    KySWMaskedLoad16(stored, depth, valid);
+                    const uint32_t pass = KySWBelow16(valid, z, stored);
+                    KySWMaskedStore16(depth, pass, z);
+                    KySWMaskedStore16(pixel, pass, colour);
                 }
             }
         }
@@ -104,7 +139,7 @@ struct KySWSpanARGB32 {
         }
     };
 
-    /* A span of at least N pixels with four lanes, of any length with eight. */
+    /* A span of at least N pixels with four lanes, of any length with eight or sixteen. */
     static KY_SW_INLINE void Walk(const KySWSpan &s, const Prepared &prepared, const KySWPixelTarget &target,
                                   const KySWDither &dither) {
         Group group;
@@ -120,7 +155,7 @@ struct KySWSpanARGB32 {
             if constexpr (Depth::kBytes != 0) group.z += d[kKySWDepthQ];
         }
         if (position == s.count) return;
-        if constexpr (N == 8) {
+        if constexpr (N >= 8) {
             group.DrawLast(s, position, (uint32_t)(s.count - position));
         } else {
             KySWSpan rest = s;
@@ -138,7 +173,7 @@ struct KySWSpanARGB32Plain {
     using Prepared = typename KySWSpanARGB32<N, Depth>::Prepared;
     static KY_SW_INLINE void Walk(const KySWSpan &s, const Prepared &prepared, const KySWPixelTarget &target,
                                   const KySWDither &dither) {
-        if (s.count >= (N == 8 ? 2 : N))
+        if (s.count >= (N >= 8 ? 2 : N))
             KySWSpanARGB32<N, Depth>::Walk(s, prepared, target, dither);
         else
             KySWSpanWalk<KySWLayoutARGB32, false, Depth, KySWPlainValues>(s, target, dither);

@@ -19,6 +19,8 @@
 #include "engine/Software/SWPixelStage.h"
 #include "engine/Software/SWTriSetup.h"
 
+#include <type_traits>
+
 /* One span ready to walk: its first pixel, strides, count and the values
  * and steps of the quantities there. */
 struct KySWSpan {
@@ -166,6 +168,17 @@ KY_SW_INLINE void KySWScanRow(const TKyDrawPrivate *p, const KySWTriangleSetup &
     }
 }
 
+/* Whether the walk of eight lanes hands the triangle to the one of
+ * sixteen where the processor has it: 32-bit pixels undithered, with no z
+ * or 32-bit z, whose vector loop is the busiest. */
+template <typename Layout, bool Dither, typename Depth>
+constexpr bool kKySWHasWidestSpans =
+    std::is_same_v<Layout, KySWLayoutARGB32> && !Dither && (Depth::kBytes == 0 || Depth::kBytes == 4);
+
+template <typename Layout, bool Dither, typename Depth>
+KY_SW_WIDEST __attribute__((noinline)) void KySWScanTriangleWidest(const TKyDrawPrivate *p,
+                                                                   const KySWTriangleSetup &t);
+
 /* Walks the rows of a set-up and shaded triangle and draws each span
  * through the layout's pixel stage and the depth test, N lanes at a time
  * where the layout has a vector loop. */
@@ -173,6 +186,11 @@ template <typename Layout, bool Dither, typename Depth, int N>
 KY_SW_INLINE void KySWScanTriangle(const TKyDrawPrivate *p, const KySWTriangleSetup &t) {
     if constexpr (Layout::kBytes == 1)
         if (!p->paletteMap) return;
+    if constexpr (N == 8 && kKySWHasWidestSpans<Layout, Dither, Depth>)
+        if (KySWWidestLanes()) {
+            KySWScanTriangleWidest<Layout, Dither, Depth>(p, t);
+            return;
+        }
     const int64_t width = p->width;
     const int64_t rowStart = KySWRowStart(t), rowEnd = KySWRowEnd(p, t);
     if (rowStart > rowEnd) return;
@@ -200,6 +218,14 @@ KY_SW_INLINE void KySWScanTriangle(const TKyDrawPrivate *p, const KySWTriangleSe
             shortEdge.x += shortEdge.step;
         for (int i = 0; i < kKySWQuantities; ++i) rowValue[i] += t.rowStep[i];
     }
+}
+
+/* The walk in sixteen lanes, built for AVX-512: the scan is integer code
+ * only, so its pixels are those of the narrower walks. */
+template <typename Layout, bool Dither, typename Depth>
+KY_SW_WIDEST __attribute__((noinline)) void KySWScanTriangleWidest(const TKyDrawPrivate *p,
+                                                                   const KySWTriangleSetup &t) {
+    KySWScanTriangle<Layout, Dither, Depth, 16>(p, t);
 }
 
 /* The rows a triangle of at most this many rows inside the rectangle

@@ -1,7 +1,8 @@
 /*
  * The span widths the engine chooses by processor: every scene, Gouraud
- * and textured, drawn with eight lanes and with four gives the same pixels
- * and depths (where the processor has eight), and the edges the setup computes side by side are
+ * and textured, drawn with eight lanes (and Gouraud with sixteen) and with
+ * four gives the same pixels and depths (where the processor has the wider
+ * lanes), and the edges the setup computes side by side are
  * those of the one expression every routine shares, one triangle at a
  * time or four side by side.
  */
@@ -61,18 +62,23 @@ TEST_F(SpanWidths, EightLanesDrawAsFour) {
         const std::vector<TKyVertexGouraud> v = RandomTriangles(random, kWidth, kHeight, 400);
         std::vector<uint32_t> flags;
         for (size_t i = 0; i < v.size() / 3; ++i) flags.push_back((uint32_t)(random() % 2));
-        Canvas four(engine_, c.type, kWidth, kHeight, c.flags), eight(engine_, c.type, kWidth, kHeight, c.flags);
-        for (auto [canvas, lanes] : {std::pair{&four, 4}, std::pair{&eight, 8}}) {
+        Canvas four(engine_, c.type, kWidth, kHeight, c.flags), eight(engine_, c.type, kWidth, kHeight, c.flags),
+            sixteen(engine_, c.type, kWidth, kHeight, c.flags);
+        /* sixteen lanes where the processor has them, else eight again */
+        const int widest = KySWProcessorHasWidestLanes() ? 16 : 8;
+        for (auto [canvas, lanes] : {std::pair{&four, 4}, std::pair{&eight, 8}, std::pair{&sixteen, widest}}) {
             ASSERT_TRUE(KySWChooseLanes(lanes));
             SetInt(canvas->Context(), kKyTagZFunction, c.zFunction);
             canvas->Start();
             for (size_t i = 0; i + 2 < v.size(); i += 3) canvas->Triangle(v[i], v[i + 1], v[i + 2], flags[i / 3]);
         }
-        int differences = four.CanariesLost() + eight.CanariesLost();
+        int differences = four.CanariesLost() + eight.CanariesLost() + sixteen.CanariesLost();
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
-                differences += four.Pixel(x, y) != eight.Pixel(x, y);
-                if (four.Private()->zBuffer) differences += four.Depth(x, y) != eight.Depth(x, y);
+                differences += (four.Pixel(x, y) != eight.Pixel(x, y)) + (four.Pixel(x, y) != sixteen.Pixel(x, y));
+                if (four.Private()->zBuffer)
+                    differences +=
+                        (four.Depth(x, y) != eight.Depth(x, y)) + (four.Depth(x, y) != sixteen.Depth(x, y));
             }
         std::ostringstream what;
         what << "pixel type " << c.type << ", flags " << c.flags << ", z function " << c.zFunction;
@@ -262,11 +268,19 @@ TEST_F(SpanWidths, TrianglesOfFewRowsDrawAsTheGeneralWalk) {
         {kKyPixelARGB32, kKyContextNoZBuffer, 4, &DrawBothWays<KySWLayoutARGB32, false, KySWNoDepth, 4>},
         {kKyPixelARGB32, kKyContextNoZBuffer, 8, &DrawBothWaysWide<KySWLayoutARGB32, false, KySWNoDepth>},
         {kKyPixelRGB16_565, 0, 4, &DrawBothWays<KySWLayoutRGB16_565, true, KySWDepth<2, kKySWZLess>, 4>},
+        /* the general walk of eight lanes handing its triangles to sixteen */
+        {kKyPixelARGB32, kKyContextDeepZ, 16, &DrawBothWaysWide<KySWLayoutARGB32, false, KySWDepth<4, kKySWZLess>>},
+        {kKyPixelARGB32, kKyContextDeepZ, 16, &DrawBothWaysWide<KySWLayoutARGB32, false, KySWDepth<4, kKySWZAlways>>},
+        {kKyPixelARGB32, kKyContextNoZBuffer, 16, &DrawBothWaysWide<KySWLayoutARGB32, false, KySWNoDepth>},
     };
     std::mt19937 random(12);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     for (const Case &c : cases) {
         if (c.lanes == 8 && !KySWProcessorHasWideLanes()) continue;
+        if (c.lanes == 16 && !KySWProcessorHasWidestLanes()) continue;
+        if (c.lanes >= 8) {
+            ASSERT_TRUE(KySWChooseLanes(c.lanes));
+        }
         const int kWidth = 47, kHeight = 19;
         Canvas few(engine_, c.type, kWidth, kHeight, c.flags), general(engine_, c.type, kWidth, kHeight, c.flags);
         few.Start();
@@ -289,7 +303,7 @@ TEST_F(SpanWidths, TrianglesOfFewRowsDrawAsTheGeneralWalk) {
                 /* now and then a channel or depth at or past the end of its range */
                 if (n % 7 == 0) q.q[random() % 4] = (random() % 2) ? -70000.0 : 4294967295.0;
             }
-            if (c.lanes == 8) {
+            if (c.lanes >= 8) {
                 KySWTriangleEdges<8>(&s);
                 KySWTriangleShade<8>(&s, scaled[0], scaled[1], scaled[2], true);
             } else {
