@@ -25,13 +25,16 @@ struct KySWSpanARGB32 {
      * position + j forward, position + N - 1 - j backward, so that the
      * lanes lie in memory order from the group's lowest address. */
     struct Group {
+        /* r carries the alpha of 0xFF in its top byte (a red channel in
+         * range never carries into it), so the colour needs no constant
+         * of its own */
         Words r, g, b, z;
         static KY_SW_INLINE uintptr_t Lowest(const uint8_t *base, ptrdiff_t stride, int64_t position) {
             const int64_t lowest = stride > 0 ? position : position + N - 1;
             return reinterpret_cast<uintptr_t>(base) + (uintptr_t)(lowest * stride);
         }
         KY_SW_INLINE void Colour(Words &colour) const {
-            colour = (r & 0xFF0000u) | 0xFF000000u | ((g >> 8) & 0xFF00u) | (b >> 16);
+            colour = (r & 0xFFFF0000u) | ((g >> 8) & 0xFF00u) | (b >> 16);
         }
         /* The N pixels from `position`, all inside the span. */
         KY_SW_INLINE void Draw(const KySWSpan &s, int64_t position) const {
@@ -143,7 +146,7 @@ struct KySWSpanARGB32 {
     static KY_SW_INLINE void Walk(const KySWSpan &s, const Prepared &prepared, const KySWPixelTarget &target,
                                   const KySWDither &dither) {
         Group group;
-        group.r = (uint32_t)s.value[kKySWRed] + prepared.offset[kKySWRed];
+        group.r = ((uint32_t)s.value[kKySWRed] + 0xFF000000u) + prepared.offset[kKySWRed];
         group.g = (uint32_t)s.value[kKySWGreen] + prepared.offset[kKySWGreen];
         group.b = (uint32_t)s.value[kKySWBlue] + prepared.offset[kKySWBlue];
         if constexpr (Depth::kBytes != 0) group.z = (uint32_t)s.value[kKySWDepthQ] + prepared.offset[kKySWDepthQ];
