@@ -130,14 +130,14 @@ struct KySWSpanARGB32 {
      * times each step, and the steps of a whole group. */
     struct Prepared {
         Words offset[kKySWQuantities];
-        uint32_t groupStep[kKySWQuantities];
+        Words groupStep[kKySWQuantities]; /* in every lane, so that no row broadcasts them */
         KY_SW_INLINE void Prepare(const KySWSpan &s) {
             Words index;
             KySWLaneTypes<N>::Index(index);
             if (s.pixelStride < 0) index = (uint32_t)(N - 1) - index;
             for (int q = 0; q < kKySWQuantities; ++q) {
                 offset[q] = index * (uint32_t)s.step[q];
-                groupStep[q] = (uint32_t)N * (uint32_t)s.step[q];
+                groupStep[q] = Words{} + (uint32_t)N * (uint32_t)s.step[q];
             }
         }
     };
@@ -150,7 +150,7 @@ struct KySWSpanARGB32 {
         group.g = (uint32_t)s.value[kKySWGreen] + prepared.offset[kKySWGreen];
         group.b = (uint32_t)s.value[kKySWBlue] + prepared.offset[kKySWBlue];
         if constexpr (Depth::kBytes != 0) group.z = (uint32_t)s.value[kKySWDepthQ] + prepared.offset[kKySWDepthQ];
-        const uint32_t *d = prepared.groupStep;
+        const Words *d = prepared.groupStep;
         int64_t position = 0;
         for (; position + N <= s.count; position += N) {
             group.Draw(s, position);

@@ -113,7 +113,10 @@ struct KySWScanState {
     KySWDither dither;
     KySWSpan span;
     typename Plain::Prepared prepared{};
-    bool prepare; /* prepared is made when a span first needs it */
+    /* prepared is made when a span first needs it, but for sixteen lanes,
+     * whose triangles are large, when the walk begins, so that the rows
+     * carry no test of it */
+    bool prepare;
     KY_SW_INLINE void Begin(const TKyDrawPrivate *p, const KySWTriangleSetup &t) {
         target = KySWTarget(p);
         dither = KySWDither::For(p);
@@ -121,7 +124,8 @@ struct KySWScanState {
         span.pixelStride = forward ? Layout::kBytes : -(ptrdiff_t)Layout::kBytes;
         span.depthStride = forward ? Depth::kBytes : -(ptrdiff_t)Depth::kBytes;
         for (int i = 0; i < kKySWQuantities; ++i) span.step[i] = t.pixelStep[i];
-        prepare = true;
+        prepare = N != 16;
+        if constexpr (N == 16) prepared.Prepare(span);
     }
 };
 
@@ -161,7 +165,7 @@ KY_SW_INLINE void KySWScanRow(const TKyDrawPrivate *p, const KySWTriangleSetup &
     span.ditherTable = Dither ? state.dither.Table(column, row) : nullptr;
     /* a single pixel's values kept to their range are those of the plain walk when in range */
     if (span.count > 1 && KySWSpanInRange<Depth>(span)) {
-        if (state.prepare) state.prepared.Prepare(span), state.prepare = false;
+        if (N != 16 && state.prepare) state.prepared.Prepare(span), state.prepare = false;
         KySWScanState<Layout, Dither, Depth, N>::Plain::Walk(span, state.prepared, state.target, state.dither);
     } else {
         KySWSpanWalk<Layout, Dither, Depth, KySWKeptValues>(span, state.target, state.dither);
