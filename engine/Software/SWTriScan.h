@@ -182,6 +182,10 @@ constexpr bool kKySWHasWidestSpans =
 template <typename Layout, bool Dither, typename Depth>
 KY_SW_WIDEST __attribute__((noinline)) void KySWScanTriangleWidest(const TKyDrawPrivate *p,
                                                                    const KySWTriangleSetup &t);
+/* The rows inside the rectangle, less one, from which a triangle pays for
+ * the call and the lanes of sixteen: smaller ones, whose spans fill about
+ * one group of eight, stay with eight. */
+constexpr int64_t kKySWWidestRows = 16;
 
 /* Walks the rows of a set-up and shaded triangle and draws each span
  * through the layout's pixel stage and the depth test, N lanes at a time
@@ -190,14 +194,14 @@ template <typename Layout, bool Dither, typename Depth, int N>
 KY_SW_INLINE void KySWScanTriangle(const TKyDrawPrivate *p, const KySWTriangleSetup &t) {
     if constexpr (Layout::kBytes == 1)
         if (!p->paletteMap) return;
-    if constexpr (N == 8 && kKySWHasWidestSpans<Layout, Dither, Depth>)
-        if (KySWWidestLanes()) {
-            KySWScanTriangleWidest<Layout, Dither, Depth>(p, t);
-            return;
-        }
     const int64_t width = p->width;
     const int64_t rowStart = KySWRowStart(t), rowEnd = KySWRowEnd(p, t);
     if (rowStart > rowEnd) return;
+    if constexpr (N == 8 && kKySWHasWidestSpans<Layout, Dither, Depth>)
+        if (KySWWidestLanes() && rowEnd - rowStart >= kKySWWidestRows) {
+            KySWScanTriangleWidest<Layout, Dither, Depth>(p, t);
+            return;
+        }
 
     /* the edges and the long edge's values at the first row drawn */
     const int64_t skipped = rowStart - t.rowFirst;

@@ -268,19 +268,11 @@ TEST_F(SpanWidths, TrianglesOfFewRowsDrawAsTheGeneralWalk) {
         {kKyPixelARGB32, kKyContextNoZBuffer, 4, &DrawBothWays<KySWLayoutARGB32, false, KySWNoDepth, 4>},
         {kKyPixelARGB32, kKyContextNoZBuffer, 8, &DrawBothWaysWide<KySWLayoutARGB32, false, KySWNoDepth>},
         {kKyPixelRGB16_565, 0, 4, &DrawBothWays<KySWLayoutRGB16_565, true, KySWDepth<2, kKySWZLess>, 4>},
-        /* the general walk of eight lanes handing its triangles to sixteen */
-        {kKyPixelARGB32, kKyContextDeepZ, 16, &DrawBothWaysWide<KySWLayoutARGB32, false, KySWDepth<4, kKySWZLess>>},
-        {kKyPixelARGB32, kKyContextDeepZ, 16, &DrawBothWaysWide<KySWLayoutARGB32, false, KySWDepth<4, kKySWZAlways>>},
-        {kKyPixelARGB32, kKyContextNoZBuffer, 16, &DrawBothWaysWide<KySWLayoutARGB32, false, KySWNoDepth>},
     };
     std::mt19937 random(12);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     for (const Case &c : cases) {
         if (c.lanes == 8 && !KySWProcessorHasWideLanes()) continue;
-        if (c.lanes == 16 && !KySWProcessorHasWidestLanes()) continue;
-        if (c.lanes >= 8) {
-            ASSERT_TRUE(KySWChooseLanes(c.lanes));
-        }
         const int kWidth = 47, kHeight = 19;
         Canvas few(engine_, c.type, kWidth, kHeight, c.flags), general(engine_, c.type, kWidth, kHeight, c.flags);
         few.Start();
@@ -303,7 +295,7 @@ TEST_F(SpanWidths, TrianglesOfFewRowsDrawAsTheGeneralWalk) {
                 /* now and then a channel or depth at or past the end of its range */
                 if (n % 7 == 0) q.q[random() % 4] = (random() % 2) ? -70000.0 : 4294967295.0;
             }
-            if (c.lanes >= 8) {
+            if (c.lanes == 8) {
                 KySWTriangleEdges<8>(&s);
                 KySWTriangleShade<8>(&s, scaled[0], scaled[1], scaled[2], true);
             } else {
@@ -323,6 +315,76 @@ TEST_F(SpanWidths, TrianglesOfFewRowsDrawAsTheGeneralWalk) {
             }
         EXPECT_GT(covered, kWidth * kHeight / 2) << "pixel type " << c.type << ", " << c.lanes << " lanes";
         EXPECT_EQ(differences, 0) << "pixel type " << c.type << ", " << c.lanes << " lanes";
+    }
+}
+
+/* The general walk of a triangle into a context, in four lanes or in
+ * eight (which hands large triangles to sixteen where they are chosen). */
+template <typename Depth>
+void DrawGeneral(const TKyDrawPrivate *p, const KySWTriangleSetup &s) {
+    KySWScanTriangle<KySWLayoutARGB32, false, Depth, 4>(p, s);
+}
+template <typename Depth>
+KY_SW_WIDE void DrawGeneralWide(const TKyDrawPrivate *p, const KySWTriangleSetup &s) {
+    KySWScanTriangle<KySWLayoutARGB32, false, Depth, 8>(p, s);
+}
+
+/* Triangles tall enough for sixteen lanes, partly outside the rectangle,
+ * with values now and then at or past the ends of their ranges, drawn in
+ * four lanes, eight and sixteen, give the same pixels and depths. */
+TEST_F(SpanWidths, LargeTrianglesDrawAlikeInEveryWidth) {
+    if (!KySWProcessorHasWidestLanes()) GTEST_SKIP() << "the processor has no AVX-512";
+    struct Case {
+        uint32_t flags;
+        void (*narrow)(const TKyDrawPrivate *, const KySWTriangleSetup &);
+        void (*wide)(const TKyDrawPrivate *, const KySWTriangleSetup &);
+    };
+    const Case cases[] = {
+        {kKyContextDeepZ, &DrawGeneral<KySWDepth<4, kKySWZLess>>, &DrawGeneralWide<KySWDepth<4, kKySWZLess>>},
+        {kKyContextDeepZ, &DrawGeneral<KySWDepth<4, kKySWZAlways>>, &DrawGeneralWide<KySWDepth<4, kKySWZAlways>>},
+        {kKyContextNoZBuffer, &DrawGeneral<KySWNoDepth>, &DrawGeneralWide<KySWNoDepth>},
+    };
+    std::mt19937 random(13);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (const Case &c : cases) {
+        const int kWidth = 71, kHeight = 45;
+        Canvas four(engine_, kKyPixelARGB32, kWidth, kHeight, c.flags),
+            eight(engine_, kKyPixelARGB32, kWidth, kHeight, c.flags),
+            sixteen(engine_, kKyPixelARGB32, kWidth, kHeight, c.flags);
+        for (Canvas *canvas : {&four, &eight, &sixteen}) canvas->Start();
+        int drawn = 0;
+        for (int n = 0; n < 300; ++n) {
+            TKyVertexGouraud v[3];
+            for (TKyVertexGouraud &vertex : v)
+                vertex = V(-20 + unit(random) * (kWidth + 40), -10 + unit(random) * (kHeight + 20));
+            KySWTriangleSetup s;
+            if (!KySWTrianglePlace(four.Private(), &v[0], &v[1], &v[2], true, &s) ||
+                KySWRowEnd(four.Private(), s) - KySWRowStart(s) < kKySWWidestRows)
+                continue;
+            KySWScaled scaled[3];
+            for (KySWScaled &q : scaled) {
+                q = RandomScaled(random);
+                if (n % 5 == 0) q.q[random() % 4] = (random() % 2) ? -70000.0 : 4294967295.0;
+            }
+            KySWTriangleEdges<4>(&s);
+            KySWTriangleShade<4>(&s, scaled[0], scaled[1], scaled[2], true);
+            c.narrow(four.Private(), s);
+            for (auto [canvas, lanes] : {std::pair{&eight, 8}, std::pair{&sixteen, 16}}) {
+                ASSERT_TRUE(KySWChooseLanes(lanes));
+                c.wide(canvas->Private(), s);
+            }
+            ++drawn;
+        }
+        EXPECT_GT(drawn, 100);
+        int differences = four.CanariesLost() + eight.CanariesLost() + sixteen.CanariesLost();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                differences += (four.Pixel(x, y) != eight.Pixel(x, y)) + (four.Pixel(x, y) != sixteen.Pixel(x, y));
+                if (four.Private()->zBuffer)
+                    differences +=
+                        (four.Depth(x, y) != eight.Depth(x, y)) + (four.Depth(x, y) != sixteen.Depth(x, y));
+            }
+        EXPECT_EQ(differences, 0) << "flags " << c.flags;
     }
 }
 
