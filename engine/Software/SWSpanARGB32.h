@@ -21,6 +21,28 @@ struct KySWSpanARGB32 {
     using L = KySWLanes<N>;
     using Words = typename L::Words;
 
+    /* Loads, stores and the depth compare under a mask, in eight lanes or sixteen. */
+    struct Masked {
+        static KY_SW_INLINE void Load(KySWWords8 &w, uintptr_t at, const KySWWords8 &mask) {
+            KySWMaskedLoad8(w, at, mask);
+        }
+        static KY_SW_INLINE void Load(KySWWords16 &w, uintptr_t at, uint32_t mask) { KySWMaskedLoad16(w, at, mask); }
+        static KY_SW_INLINE void Store(uintptr_t at, const KySWWords8 &mask, const KySWWords8 &w) {
+            KySWMaskedStore8(at, mask, w);
+        }
+        static KY_SW_INLINE void Store(uintptr_t at, uint32_t mask, const KySWWords16 &w) {
+            KySWMaskedStore16(at, mask, w);
+        }
+        static KY_SW_INLINE void Below(KySWWords8 &pass, const KySWWords8 &mask, const KySWWords8 &z,
+                                       const KySWWords8 &stored) {
+            pass = (KySWWords8)(z < stored) & mask;
+        }
+        static KY_SW_INLINE void Below(uint32_t &pass, uint32_t mask, const KySWWords16 &z,
+                                       const KySWWords16 &stored) {
+            pass = KySWBelow16(mask, z, stored);
+        }
+    };
+
     /* The lanes of a group from walk position `position`: lane j holds
      * position + j forward, position + N - 1 - j backward, so that the
      * lanes lie in memory order from the group's lowest address. */
@@ -79,48 +101,33 @@ struct KySWSpanARGB32 {
                 const uint32_t first = (1u << count) - 1u;
                 DrawMasked(s, position, s.pixelStride > 0 ? first : first << (N - count));
             } else {
-                Words index, colour;
+                Words index;
                 KySWLaneTypes<N>::Index(index);
-                const Words valid = (Words)(s.pixelStride > 0 ? index < count : index >= (uint32_t)N - count);
-                Colour(colour);
-                const uintptr_t pixel = Lowest(s.pixel, s.pixelStride, position);
-                if constexpr (Depth::kBytes == 0) {
-                    KySWMaskedStore8(pixel, valid, colour);
-                } else {
-                    const uintptr_t depth = Lowest(s.depth, s.depthStride, position);
-                    if constexpr (Depth::kTest == kKySWZAlways) {
-                        KySWMaskedStore8(depth, valid, z);
-                        KySWMaskedStore8(pixel, valid, colour);
-                    } else {
-                        Words stored;
-                        KySWMaskedLoad8(stored, depth, valid);
-                        const Words pass = (Words)(z < stored) & valid;
-                        KySWMaskedStore8(depth, pass, z);
-                        KySWMaskedStore8(pixel, pass, colour);
-                    }
-                }
+                DrawMasked(s, position, (Words)(s.pixelStride > 0 ? index < count : index >= (uint32_t)N - count));
             }
         }
-        /* The pixels of the group from `position` whose lane bits (bit j
-         * for lane j) `valid` holds: sixteen lanes only. */
-        KY_SW_INLINE void DrawMasked(const KySWSpan &s, int64_t position, uint32_t valid) const {
-            static_assert(N == 16, "lane bits are sixteen lanes");
+        /* The pixels of the group from `position` that the mask `valid`
+         * holds: lanes of all ones with eight lanes, lane bits (bit j for
+         * lane j) with sixteen. */
+        template <typename Mask>
+        KY_SW_INLINE void DrawMasked(const KySWSpan &s, int64_t position, const Mask &valid) const {
             Words colour;
             Colour(colour);
             const uintptr_t pixel = Lowest(s.pixel, s.pixelStride, position);
             if constexpr (Depth::kBytes == 0) {
-                KySWMaskedStore16(pixel, valid, colour);
+                Masked::Store(pixel, valid, colour);
             } else {
                 const uintptr_t depth = Lowest(s.depth, s.depthStride, position);
                 if constexpr (Depth::kTest == kKySWZAlways) {
-                    KySWMaskedStore16(depth, valid, z);
-                    KySWMaskedStore16(pixel, valid, colour);
+                    Masked::Store(depth, valid, z);
+                    Masked::Store(pixel, valid, colour);
                 } else {
                     Words stored;
-                    KySWMaskedLoad16(stored, depth, valid);
-                    const uint32_t pass = KySWBelow16(valid, z, stored);
-                    KySWMaskedStore16(depth, pass, z);
-                    KySWMaskedStore16(pixel, pass, colour);
+                    Masked::Load(stored, depth, valid);
+                    Mask pass;
+                    Masked::Below(pass, valid, z, stored);
+                    Masked::Store(depth, pass, z);
+                    Masked::Store(pixel, pass, colour);
                 }
             }
         }

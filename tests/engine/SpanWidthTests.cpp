@@ -42,6 +42,19 @@ std::vector<TKyVertexGouraud> RandomTriangles(std::mt19937 &random, int width, i
     return v;
 }
 
+/* The canaries the canvases lost and the pixels and depths in which the
+ * eight-lane and sixteen-lane canvases differ from the four-lane one. */
+int Differences(Canvas &four, Canvas &eight, Canvas &sixteen, int width, int height) {
+    int differences = four.CanariesLost() + eight.CanariesLost() + sixteen.CanariesLost();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            differences += (four.Pixel(x, y) != eight.Pixel(x, y)) + (four.Pixel(x, y) != sixteen.Pixel(x, y));
+            if (four.Private()->zBuffer)
+                differences += (four.Depth(x, y) != eight.Depth(x, y)) + (four.Depth(x, y) != sixteen.Depth(x, y));
+        }
+    return differences;
+}
+
 TEST_F(SpanWidths, EightLanesDrawAsFour) {
     if (!KySWProcessorHasWideLanes()) GTEST_SKIP() << "the processor has no AVX2";
     struct Case {
@@ -72,14 +85,7 @@ TEST_F(SpanWidths, EightLanesDrawAsFour) {
             canvas->Start();
             for (size_t i = 0; i + 2 < v.size(); i += 3) canvas->Triangle(v[i], v[i + 1], v[i + 2], flags[i / 3]);
         }
-        int differences = four.CanariesLost() + eight.CanariesLost() + sixteen.CanariesLost();
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                differences += (four.Pixel(x, y) != eight.Pixel(x, y)) + (four.Pixel(x, y) != sixteen.Pixel(x, y));
-                if (four.Private()->zBuffer)
-                    differences +=
-                        (four.Depth(x, y) != eight.Depth(x, y)) + (four.Depth(x, y) != sixteen.Depth(x, y));
-            }
+        const int differences = Differences(four, eight, sixteen, kWidth, kHeight);
         std::ostringstream what;
         what << "pixel type " << c.type << ", flags " << c.flags << ", z function " << c.zFunction;
         EXPECT_EQ(differences, 0) << what.str();
@@ -376,14 +382,7 @@ TEST_F(SpanWidths, LargeTrianglesDrawAlikeInEveryWidth) {
             ++drawn;
         }
         EXPECT_GT(drawn, 100);
-        int differences = four.CanariesLost() + eight.CanariesLost() + sixteen.CanariesLost();
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                differences += (four.Pixel(x, y) != eight.Pixel(x, y)) + (four.Pixel(x, y) != sixteen.Pixel(x, y));
-                if (four.Private()->zBuffer)
-                    differences +=
-                        (four.Depth(x, y) != eight.Depth(x, y)) + (four.Depth(x, y) != sixteen.Depth(x, y));
-            }
+        const int differences = Differences(four, eight, sixteen, kWidth, kHeight);
         EXPECT_EQ(differences, 0) << "flags " << c.flags;
     }
 }
