@@ -182,10 +182,19 @@ constexpr bool kKySWHasWidestSpans =
 template <typename Layout, bool Dither, typename Depth>
 KY_SW_WIDEST __attribute__((noinline)) void KySWScanTriangleWidest(const TKyDrawPrivate *p,
                                                                    const KySWTriangleSetup &t);
-/* The rows inside the rectangle, less one, from which a triangle pays for
- * the call and the lanes of sixteen: smaller ones, whose spans fill about
- * one group of eight, stay with eight. */
-constexpr int64_t kKySWWidestRows = 16;
+/* The rows inside the rectangle, less one, and the width in pixels of the
+ * widest span, from which a triangle pays for the call and the lanes of
+ * sixteen: smaller ones and slivers, whose spans fill about one group of
+ * eight, stay with eight. */
+constexpr int64_t kKySWWidestRows = 16, kKySWWidestWidth = 32;
+
+/* The width in pixels of a placed triangle at its middle vertex's row,
+ * where it is widest: between the long edge and the short one below it. */
+KY_SW_INLINE int64_t KySWTriangleWidth(const KySWTriangleSetup &t) {
+    const int64_t longX = t.ac.x + (t.rowMid - t.rowFirst) * t.ac.step;
+    const int64_t width = (t.bc.x - longX) >> 18;
+    return width < 0 ? -width : width;
+}
 
 /* Walks the rows of a set-up and shaded triangle and draws each span
  * through the layout's pixel stage and the depth test, N lanes at a time
@@ -198,7 +207,7 @@ KY_SW_INLINE void KySWScanTriangle(const TKyDrawPrivate *p, const KySWTriangleSe
     const int64_t rowStart = KySWRowStart(t), rowEnd = KySWRowEnd(p, t);
     if (rowStart > rowEnd) return;
     if constexpr (N == 8 && kKySWHasWidestSpans<Layout, Dither, Depth>)
-        if (KySWWidestLanes() && rowEnd - rowStart >= kKySWWidestRows) {
+        if (KySWWidestLanes() && rowEnd - rowStart >= kKySWWidestRows && KySWTriangleWidth(t) >= kKySWWidestWidth) {
             KySWScanTriangleWidest<Layout, Dither, Depth>(p, t);
             return;
         }

@@ -335,7 +335,7 @@ KY_SW_WIDE void DrawGeneralWide(const TKyDrawPrivate *p, const KySWTriangleSetup
     KySWScanTriangle<KySWLayoutARGB32, false, Depth, 8>(p, s);
 }
 
-/* Triangles tall enough for sixteen lanes, partly outside the rectangle,
+/* Triangles tall and wide enough for sixteen lanes, partly outside the rectangle,
  * with values now and then at or past the ends of their ranges, drawn in
  * four lanes, eight and sixteen, give the same pixels and depths. */
 TEST_F(SpanWidths, LargeTrianglesDrawAlikeInEveryWidth) {
@@ -359,7 +359,7 @@ TEST_F(SpanWidths, LargeTrianglesDrawAlikeInEveryWidth) {
             sixteen(engine_, kKyPixelARGB32, kWidth, kHeight, c.flags);
         for (Canvas *canvas : {&four, &eight, &sixteen}) canvas->Start();
         int drawn = 0;
-        for (int n = 0; n < 300; ++n) {
+        for (int n = 0; n < 450; ++n) {
             TKyVertexGouraud v[3];
             for (TKyVertexGouraud &vertex : v)
                 vertex = V(-20 + unit(random) * (kWidth + 40), -10 + unit(random) * (kHeight + 20));
@@ -373,6 +373,7 @@ TEST_F(SpanWidths, LargeTrianglesDrawAlikeInEveryWidth) {
                 if (n % 5 == 0) q.q[random() % 4] = (random() % 2) ? -70000.0 : 4294967295.0;
             }
             KySWTriangleEdges<4>(&s);
+            if (KySWTriangleWidth(s) < kKySWWidestWidth) continue;
             KySWTriangleShade<4>(&s, scaled[0], scaled[1], scaled[2], true);
             c.narrow(four.Private(), s);
             for (auto [canvas, lanes] : {std::pair{&eight, 8}, std::pair{&sixteen, 16}}) {
@@ -383,7 +384,7 @@ TEST_F(SpanWidths, LargeTrianglesDrawAlikeInEveryWidth) {
         }
         EXPECT_GT(drawn, 100);
         const int differences = Differences(four, eight, sixteen, kWidth, kHeight);
-        EXPECT_EQ(differences, 0) << "flags " << c.flags;
+        EXPECT_EQ(differences, 0) << "flags " << c.flags << ", " << drawn << " drawn";
     }
 }
 
