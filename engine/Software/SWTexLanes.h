@@ -127,9 +127,13 @@ inline bool KySWLinearWithin(int64_t value, int64_t step, int64_t first, int64_t
  * multiple of the binade's spacing, unless d lies exactly halfway between
  * two multiples (then each sum's last bit decides): so the bit patterns of
  * the sums step by one integer, and N of them are a ramp. A group that
- * leaves the binade, or a step halfway, adds one at a time. One step d
- * serves a triangle's spans, so the steps of the last two binades are kept
- * from span to span. */
+ * leaves the binade, or a step halfway, adds one at a time. One step d serves a
+ * triangle's spans, whose rows start and end in a few neighbouring
+ * binades: the steps of four are kept, one for each value of the low two
+ * exponent bits, so that going back to one costs a copy. The binade x is
+ * in keeps the bit patterns x may have for a whole group to ramp, as one
+ * interval, so that a group inside it costs a subtraction and a
+ * comparison. */
 template <int N>
 struct KySWTexSums {
     using Ints = typename KySWLanes<N>::Ints;
@@ -140,14 +144,19 @@ struct KySWTexSums {
         bool ramps;            /* false: add one at a time */
         uint32_t bits;
         Ints ramp; /* lane j: j bits */
+        /* the patterns b from which N additions stay inside the binade, the
+         * last one above its lower end: b - low < count (none if ramps is false) */
+        uint32_t low, count;
     };
     float x, d; /* the sum at the next group's first position, and the step */
-    Binade now, before;
+    Binade now;
+    Binade kept[4];
 
     static KY_SW_INLINE KySWTexSums Of(float d) {
         KySWTexSums s;
         s.x = 0, s.d = d;
-        s.now = s.before = Binade{1, false, 0, Ints{}};
+        s.now = Binade{1, false, 0, Ints{}, 0, 0};
+        for (Binade &k : s.kept) k = s.now;
         return s;
     }
     /* The sums at the group's N positions, in position order; moves x on
@@ -155,22 +164,36 @@ struct KySWTexSums {
     KY_SW_INLINE void Next(Floats &out) {
         uint32_t b;
         memcpy(&b, &x, sizeof b);
-        if (__builtin_expect((b & 0xFF800000u) != now.signExponent, 0)) Change(b);
-        const uint32_t last = b + (uint32_t)N * now.bits;
-        if (__builtin_expect(now.ramps && ((last ^ b) & 0xFF800000u) == 0 && (last & 0x7FFFFFu) != 0, 1)) {
+        if (__builtin_expect(b - now.low < now.count, 1)) {
             const Ints lanes = (int32_t)b + now.ramp;
             memcpy(&out, &lanes, sizeof out);
-            memcpy(&x, &last, sizeof x);
+            b += (uint32_t)N * now.bits;
+            memcpy(&x, &b, sizeof x);
             return;
         }
-        for (int j = 0; j < N; ++j) out[j] = x, x += d;
+        Across(b, out);
     }
 
 private:
+    /* A group that starts in another binade than the last one, or leaves
+     * its binade (one addition at a time). */
+    KY_SW_INLINE void Across(uint32_t b, Floats &out) {
+        if ((b & 0xFF800000u) != now.signExponent) {
+            Change(b);
+            if (b - now.low < now.count) {
+                const Ints lanes = (int32_t)b + now.ramp;
+                memcpy(&out, &lanes, sizeof out);
+                b += (uint32_t)N * now.bits;
+                memcpy(&x, &b, sizeof x);
+                return;
+            }
+        }
+        for (int j = 0; j < N; ++j) out[j] = x, x += d;
+    }
     KY_SW_INLINE void Change(uint32_t b) {
-        const Binade left = now;
-        now = (b & 0xFF800000u) == before.signExponent ? before : Find(b);
-        before = left;
+        Binade &k = kept[b >> 23 & 3];
+        if (k.signExponent != (b & 0xFF800000u)) k = Find(b);
+        now = k;
     }
     /* The step within the binade of the bit pattern b: d in units of the
      * binade's spacing, 2^(e - 150) for the biased exponent e, rounded to
@@ -178,7 +201,7 @@ private:
      * small for a normal spacing, infinities and NaNs, and a d halfway or
      * of 2^22 spacings or more. */
     KY_SW_INLINE Binade Find(uint32_t b) const {
-        Binade f{b & 0xFF800000u, false, 0, Ints{}};
+        Binade f{b & 0xFF800000u, false, 0, Ints{}, 0, 0};
         const int e = (int)(b >> 23 & 255);
         if (e < 24 || e == 255) return f;
         const uint64_t scaleBits = (uint64_t)(1023 + 150 - e) << 52;
@@ -193,6 +216,11 @@ private:
         typename KySWLanes<N>::Words index;
         KySWLaneTypes<N>::Index(index);
         f.ramp = (Ints)(index * f.bits);
+        /* b inside the binade, and b + N bits inside it above its lower end */
+        const int64_t lowest = f.signExponent, highest = lowest + 0x7FFFFF, move = (int64_t)N * (int32_t)f.bits;
+        const int64_t low = lowest > lowest + 1 - move ? lowest : lowest + 1 - move,
+                      high = highest < highest - move ? highest : highest - move;
+        if (low <= high) f.low = (uint32_t)low, f.count = (uint32_t)(high - low + 1);
         return f;
     }
 };
