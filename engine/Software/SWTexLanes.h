@@ -113,13 +113,6 @@ KY_SW_WIDE inline void KySWTruncated(const KySWLaneTypes<8>::Floats &x, KySWLane
     memcpy(&out, &t, sizeof out);
 }
 
-/* Whether a linear 64-bit value lies within [low, high] at positions
- * first and last (and so between them). */
-inline bool KySWLinearWithin(int64_t value, int64_t step, int64_t first, int64_t last, int64_t low, int64_t high) {
-    const int64_t a = value + first * step, b = value + last * step;
-    return a >= low && a <= high && b >= low && b <= high;
-}
-
 /* The running sums x, x + d, (x + d) + d, ... of single-precision
  * additions, N at a time without the chain of additions. While the sums
  * stay strictly inside the binade of x (from one power of two to the next,
@@ -249,17 +242,48 @@ KY_SW_INLINE void KySWTexQuarters(const Ints &a, const Ints &b, Ints &out) {
     out = (first + second) >> 6;
 }
 
+/* What serves every span of a triangle walked in lanes: the sums of w, u
+ * and v for the per-pixel schedule; each lane's place in its group (lane j
+ * holds position j forward, N - 1 - j backward), and the depth's and the
+ * colour terms' steps from a group's first position to each lane and to
+ * the next group. */
+template <int N>
+struct KySWTexTriangleLanes {
+    using Words = typename KySWLanes<N>::Words;
+    using Ints = typename KySWLanes<N>::Ints;
+    KySWTexSums<N> sums[3];
+    Ints lane;
+    Words zRamp, termRamp[kKySWTerms];
+    uint32_t zStep, termStep[kKySWTerms];
+
+    static KY_SW_INLINE void Make(const KySWTexSetup &s, float dW, float dU, float dV, bool depth,
+                                  KySWTexTriangleLanes *t) {
+        t->sums[0] = KySWTexSums<N>::Of(dW), t->sums[1] = KySWTexSums<N>::Of(dU), t->sums[2] = KySWTexSums<N>::Of(dV);
+        Words index;
+        KySWLaneTypes<N>::Index(index);
+        const Words lane = s.direction > 0 ? index : (uint32_t)(N - 1) - index;
+        t->lane = (Ints)lane;
+        const uint32_t dz = depth ? (uint32_t)s.dZ : 0;
+        t->zRamp = lane * dz, t->zStep = (uint32_t)N * dz;
+        for (int i = 0; i < kKySWTerms; ++i) {
+            t->termRamp[i] = lane * (uint32_t)s.dTerm[i];
+            t->termStep[i] = (uint32_t)N * (uint32_t)s.dTerm[i];
+        }
+    }
+};
+
 /* The walk of one span in groups of N positions; false, having drawn
  * nothing, for a span whose depths or colour terms leave 32 bits, which the
  * one-at-a-time walk draws. `scalar` is the family's one-at-a-time pixel
  * stage for the span: a group whose coordinates leave what lanes hold, or
  * with four lanes one not wholly inside the span, goes to it, moved on to
- * the group's first position. `sums` are the triangle's sums of w, u and
- * v for the per-pixel schedule. */
+ * the group's first position. `t` holds what serves each span of the
+ * triangle. */
 template <typename Layout, typename Texel, typename Depth, bool Four, int N, typename Pixel, typename LaneStage>
 KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &s, const KySWTexSpan &sp,
                                    const KySWTexStart &start, Pixel &scalar, const KySWDither &dither,
-                                   KySWTexSums<N> (&sums)[3]) {
+                                   KySWTexTriangleLanes<N> &t) {
+    KySWTexSums<N>(&sums)[3] = t.sums;
     using L = KySWLanes<N>;
     using Words = typename L::Words;
     using Ints = typename L::Ints;
@@ -270,23 +294,22 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
 
     const int64_t count = sp.count, skip = sp.skip;
     const int64_t z0 = kDepth ? KySWTexStartDepth(s, sp) : 0, dz = kDepth ? s.dZ : 0;
-    if (kDepth && !KySWLinearWithin(z0, dz, skip, count - 1, 0, 0xFFFFFFFF)) return false;
+    /* a linear value at the first and last positions drawn lies from 0 to
+     * 2^bits - 1 at both (and so between them) when neither has a bit from
+     * bit `bits` up, the sign's among them */
+    if (kDepth && (uint64_t)((z0 + skip * dz) | (z0 + (count - 1) * dz)) >> 32 != 0) return false;
     /* a span whose terms stay from 0 to 255 at every position drawn keeps them without clamping */
     bool termsKept = true;
     for (int i = 0; i < kKySWTerms; ++i) {
         if (!(LaneStage::kTerms & (1 << i))) continue;
-        if (!KySWLinearWithin(sp.edgeTerm[i], s.dTerm[i], skip, count - 1, INT32_MIN, INT32_MAX)) return false;
-        termsKept &= KySWLinearWithin(sp.edgeTerm[i], s.dTerm[i], skip, count - 1, 0, (256 << 16) - 1);
+        const int64_t first = sp.edgeTerm[i] + skip * s.dTerm[i], last = sp.edgeTerm[i] + (count - 1) * s.dTerm[i];
+        if ((uint64_t)(first | last) >> 24 == 0) continue;
+        termsKept = false;
+        if (first < INT32_MIN || first > INT32_MAX || last < INT32_MIN || last > INT32_MAX) return false;
     }
 
     const bool forward = s.direction > 0;
-    /* lane j holds position j of its group forward, N - 1 - j backward */
-    Ints lane;
-    {
-        Words index;
-        KySWLaneTypes<N>::Index(index);
-        lane = (Ints)(forward ? index : (uint32_t)(N - 1) - index);
-    }
+    const Ints lane = t.lane;
     const uintptr_t firstPixel =
         reinterpret_cast<uintptr_t>(p->baseAddr + sp.row * p->rowBytes + sp.FirstDrawn(s.direction) * 4);
     const uintptr_t firstDepth =
@@ -303,14 +326,11 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
 
     /* the running lanes: positions, depths and terms */
     Ints at = lane;
-    Words z = (uint32_t)z0 + (Words)lane * (uint32_t)dz;
-    const uint32_t zStep = (uint32_t)N * (uint32_t)dz;
+    Words z = (uint32_t)z0 + t.zRamp;
+    const uint32_t zStep = t.zStep;
     Ints term[kKySWTerms];
-    uint32_t termStep[kKySWTerms];
-    for (int i = 0; i < kKySWTerms; ++i) {
-        term[i] = (Ints)((uint32_t)sp.edgeTerm[i] + (Words)lane * (uint32_t)s.dTerm[i]);
-        termStep[i] = (uint32_t)N * (uint32_t)s.dTerm[i];
-    }
+    const uint32_t *const termStep = t.termStep;
+    for (int i = 0; i < kKySWTerms; ++i) term[i] = (Ints)((uint32_t)sp.edgeTerm[i] + t.termRamp[i]);
 
     /* the schedule's running values: per pixel, those of the group's first
      * position; four-pixel, those of the next exact position after it, and
