@@ -254,7 +254,7 @@ struct KySWTexTriangleLanes {
     KySWTexSums<N> sums[3];
     Ints lane;
     Words zRamp, termRamp[kKySWTerms];
-    uint32_t zStep, termStep[kKySWTerms];
+    Words zStep, termStep[kKySWTerms];
 
     static KY_SW_INLINE void Make(const KySWTexSetup &s, float dW, float dU, float dV, bool depth,
                                   KySWTexTriangleLanes *t) {
@@ -264,10 +264,11 @@ struct KySWTexTriangleLanes {
         const Words lane = s.direction > 0 ? index : (uint32_t)(N - 1) - index;
         t->lane = (Ints)lane;
         const uint32_t dz = depth ? (uint32_t)s.dZ : 0;
-        t->zRamp = lane * dz, t->zStep = (uint32_t)N * dz;
+        const Words groups = lane - lane + (uint32_t)N; /* N in every lane */
+        t->zRamp = lane * dz, t->zStep = groups * dz;
         for (int i = 0; i < kKySWTerms; ++i) {
             t->termRamp[i] = lane * (uint32_t)s.dTerm[i];
-            t->termStep[i] = (uint32_t)N * (uint32_t)s.dTerm[i];
+            t->termStep[i] = groups * (uint32_t)s.dTerm[i];
         }
     }
 };
@@ -315,6 +316,8 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
     const uintptr_t firstDepth =
         kDepth ? reinterpret_cast<uintptr_t>(KySWDepthAt(p, sp.FirstDrawn(s.direction), sp.row)) : 0;
     const ptrdiff_t stride = forward ? 4 : -4;
+    /* the offset of the lowest address of the group's lanes from the first drawn */
+    uintptr_t groupOffset = (uintptr_t)(((forward ? 0 : N - 1) - skip) * stride);
     /* a group starts at an even position, so each lane keeps its dither offset */
     const uintptr_t table0 = reinterpret_cast<uintptr_t>(dither.Table(sp.start, sp.row));
     const uint32_t offsetEven = (uint32_t)(table0 - reinterpret_cast<uintptr_t>(KySWClampTable)),
@@ -327,9 +330,9 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
     /* the running lanes: positions, depths and terms */
     Ints at = lane;
     Words z = (uint32_t)z0 + t.zRamp;
-    const uint32_t zStep = t.zStep;
+    const Words &zStep = t.zStep;
     Ints term[kKySWTerms];
-    const uint32_t *const termStep = t.termStep;
+    const Words(&termStep)[kKySWTerms] = t.termStep;
     for (int i = 0; i < kKySWTerms; ++i) term[i] = (Ints)((uint32_t)sp.edgeTerm[i] + t.termRamp[i]);
 
     /* the schedule's running values: per pixel, those of the group's first
@@ -511,12 +514,10 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
             Words colour, draws;
             LaneStage::Lanes(in, colour, draws);
 
-            /* the lowest address of the group's lanes */
-            const int64_t lowest = (forward ? position : position + N - 1) - skip;
-            const uintptr_t pixelAt = firstPixel + (uintptr_t)(lowest * stride);
+            const uintptr_t pixelAt = firstPixel + groupOffset;
             Words pass = valid, depthStore = valid;
             if constexpr (kDepth) {
-                const uintptr_t depthAt = firstDepth + (uintptr_t)(lowest * stride);
+                const uintptr_t depthAt = firstDepth + groupOffset;
                 Words stored{};
                 if constexpr (N == 8) {
                     if constexpr (Depth::kTest != kKySWZAlways) KySWMaskedLoad8(stored, depthAt, valid);
@@ -545,6 +546,7 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
             }
         }
         at += N;
+        groupOffset += (uintptr_t)(N * stride);
         if constexpr (kDepth) z += zStep;
         for (int i = 0; i < kKySWTerms; ++i)
             if (LaneStage::kTerms & (1 << i)) term[i] = (Ints)((Words)term[i] + termStep[i]);
