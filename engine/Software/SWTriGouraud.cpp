@@ -10,6 +10,7 @@
 #include "engine/Software/SWSpanARGB32.h"
 #include "engine/Software/SWTriMesh.h"
 #include "engine/Software/SWTriScan.h"
+#include "engine/Software/SWTriSmall.h"
 #include "engine/Software/SWTriangles.h"
 
 #include <type_traits>
@@ -23,10 +24,16 @@ constexpr bool kHasWideSpans = std::is_same_v<Layout, KySWLayoutARGB32> && !Dith
 
 /* A placed triangle with its edges made, as the routines draw it: shaded
  * (by shade) once it is known to cover a pixel, and scanned, in four lanes
- * or eight; one of few rows finds its spans once for both. */
+ * or eight; one of few rows, or a small one where the routine has the
+ * small walk, finds its spans once for both. */
 template <typename Layout, bool Dither, typename Depth, int N, typename Shade>
 KY_SW_INLINE void iTriangleDraw(const TKyDrawPrivate *p, KySWTriangleSetup &setup, Shade &&shade) {
-    if (KySWTriangleHasFewRows(p, setup)) {
+    if constexpr (kKySWHasSmallWalk<Layout, Dither, Depth, N>) {
+        if (KySWTriangleIsSmall(p, setup)) {
+            KySWScanSmall<Layout, Dither, Depth, N>(p, setup, shade);
+            return;
+        }
+    } else if (KySWTriangleHasFewRows(p, setup)) {
         KySWScanFewRows<Layout, Dither, Depth, N>(p, setup, shade);
         return;
     }
