@@ -51,13 +51,11 @@ KY_SW_INLINE void iTriangleWalk(const TKyDrawPrivate *p, const TKyVertexGouraud 
     KySWTriangleSetup setup;
     if (!KySWTriangleSetupMake<N>(p, v0, v1, v2, kDepth, &setup)) return;
     iTriangleDraw<Layout, Dither, Depth, N>(p, setup, [&](KySWTriangleSetup &t) {
-        KySWScaled scaled[3];
         const TKyVertexGouraud *sorted[3] = {t.a, t.b, t.c};
-        for (int i = 0; i < 3; ++i) {
-            KySWScaleChannels(sorted[i], &scaled[i]);
-            scaled[i].q[kKySWDepthQ] = kDepth ? (double)KySWScaleDepth(sorted[i], depthBias) : 0.0;
-        }
-        KySWTriangleShade<N>(&t, scaled[0], scaled[1], scaled[2], kDepth);
+        KySWDoubles q[3];
+        for (int i = 0; i < 3; ++i)
+            KySWScaledLanes(sorted[i], kDepth ? (double)KySWDepthValue(sorted[i]->z, depthBias) : 0.0, q[i]);
+        KySWTriangleShadeLanes<N>(&t, q[0], q[1], q[2]);
     });
 }
 template <typename Layout, bool Dither, typename Depth>

@@ -1,17 +1,20 @@
 /*
  * The walk of small triangles in eight lanes against the general walk:
  * random triangles of up to the small walk's rows, from specks to slivers
- * wider than two lane groups, partly outside the rectangle, in both
+ * wider than several lane groups, partly outside the rectangle, in both
  * windings, with colours and depths now and then at or past the ends of
  * their ranges, drawn by the small walk into one context and by the
  * coverage test and general walk, in eight lanes and in four, into two
- * others, give the same pixels and depths.
+ * others, give the same pixels and depths; and the channels the routines
+ * scale in lanes are those scaled one at a time.
  */
 #include "RasterTestSupport.h"
 
 #include "engine/Software/SWLanes.h"
 #include "engine/Software/SWSpanARGB32.h"
 #include "engine/Software/SWTriSmall.h"
+
+#include <math.h>
 
 #include <random>
 
@@ -104,6 +107,26 @@ TEST_F(SmallTriangles, DrawAsTheGeneralWalk) {
         EXPECT_GT(drawn, 1500) << "flags " << c.flags;
         EXPECT_GT(covered, 4 * drawn) << "flags " << c.flags;
         EXPECT_EQ(differences, 0) << "flags " << c.flags;
+    }
+}
+
+/* The channels the Gouraud routines scale in lanes are those scaled one
+ * at a time, at and past the ends of the unit range and for NaN too. */
+TEST_F(SmallTriangles, ChannelsScaledInLanesAreThoseScaledAlone) {
+    std::mt19937 random(34);
+    std::uniform_real_distribution<float> spread(-0.5f, 1.5f);
+    const float edges[] = {0.0f, 1.0f, -0.0f, 1e-30f, 0.99999994f, 1.0000001f, -1e30f, 1e30f, NAN};
+    for (int n = 0; n < 400; ++n) {
+        TKyVertexGouraud v = V(0, 0);
+        v.r = n < 9 ? edges[n] : spread(random);
+        v.g = spread(random), v.b = n % 9 == 0 ? edges[(n / 9) % 9] : spread(random);
+        KySWScaled alone;
+        KySWScaleChannels(&v, &alone);
+        KySWDoubles lanes;
+        KySWScaledLanes(&v, 7.0, lanes);
+        for (int q = kKySWRed; q <= kKySWBlue; ++q)
+            ASSERT_EQ(alone.q[q], lanes[q]) << "case " << n << ", channel " << q;
+        ASSERT_EQ(lanes[kKySWDepthQ], 7.0) << "case " << n;
     }
 }
 
