@@ -1,12 +1,12 @@
 /*
  * The walk of a small Gouraud triangle of 32-bit pixels in eight lanes:
- * each row's span one group of eight under a mask, its values stepped in
- * 32 bits from row to row and its range seen in the lanes themselves, with
- * none of the general walk's per-span preparation. The pixels and depths
- * are those of the general walk (KySWTriangleCovers, shading,
- * KySWScanTriangle): a row it cannot draw that way (a value out of range, a
- * span of more than eight pixels or one whose walk starts outside the
- * rectangle) is drawn by the general walk's row routine, and a triangle
+ * each row's span one or two groups of eight under a mask, its values
+ * stepped in 32 bits from row to row and its range seen in the lanes
+ * themselves, with none of the general walk's per-span preparation. The
+ * pixels and depths are those of the general walk (KySWTriangleCovers,
+ * shading, KySWScanTriangle): a row it cannot draw that way (a value out of
+ * range, a span of more than sixteen pixels or one whose walk starts
+ * outside the rectangle) is drawn by the general walk's row routine, and a triangle
  * whose channels could wrap in 32 bits by the general walk.
  */
 #ifndef KY_SW_TRI_SMALL_H
@@ -106,14 +106,15 @@ KY_SW_WIDE KY_SW_INLINE bool KySWSmallTopBits(const KySWWords8 &a) {
 
 /* Draws the rows of a small triangle whose channels are held
  * (KySWSmallChannelsHeld), the walk going right when Forward, else left.
- * Each row's span is one group of eight under a mask, its first lane
- * (going right) or last lane (going left) on the walk's first pixel, so
- * that a lane's values are the row's values along AC plus a step per lane
- * made once per triangle, kept in lanes from row to row in 32 bits. A row
- * whose channels (seen in the lanes) and depth (at the two ends of its
- * walk, in 64 bits) lie in range takes no other bits; any other row, one
- * whose walk starts outside the rectangle and one of more than eight
- * pixels are drawn after the others by the general walk's row routine (a triangle draws each pixel once, so the order of its rows is
+ * Each row's span is one or two groups of eight under a mask, the first
+ * group's first lane (going right) or last lane (going left) on the walk's
+ * first pixel, so that a lane's values are the row's values along AC plus
+ * a step per lane made once per triangle, kept in lanes from row to row in
+ * 32 bits. A row whose channels (seen in the lanes) and depth (at the two
+ * ends of its walk, in 64 bits) lie in range takes no other bits; any
+ * other row, one whose walk starts outside the rectangle and one of more
+ * than sixteen pixels are drawn after the others by the general walk's row
+ * routine (a triangle draws each pixel once, so the order of its rows is
  * free), which keeps calls out of the loop. Not inlined, so that the loop
  * keeps its lanes in registers. */
 template <typename Layout, bool Dither, typename Depth, int N, bool Forward>
@@ -134,6 +135,8 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
         lanes[q] = value + walking * (uint32_t)t.pixelStep[q];
         rowSteps[q] = Words{} + (uint32_t)t.rowStep[q];
     }
+    uint32_t groupStep[kKySWQuantities]; /* the step of eight pixels */
+    for (int q = 0; q < kKySWQuantities; ++q) groupStep[q] = 8u * (uint32_t)t.pixelStep[q];
     /* as single values, which the compiler keeps in registers */
     Words r = lanes[kKySWRed], g = lanes[kKySWGreen], b = lanes[kKySWBlue], zAlong = lanes[kKySWDepthQ];
     const Words dr = rowSteps[kKySWRed], dg = rowSteps[kKySWGreen], db = rowSteps[kKySWBlue],
@@ -167,10 +170,26 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
             const int64_t column = Forward ? first : last - 7;
             const uintptr_t pixel = reinterpret_cast<uintptr_t>(pixelRow) + (uintptr_t)(column * 4);
             const uintptr_t depth = kDepth ? reinterpret_cast<uintptr_t>(depthRow) + (uintptr_t)(column * 4) : 0;
-            if (__builtin_expect(depthOut | cut | (count > 8) | KySWSmallTopBits((r | g | b) & valid), 0))
+            if (__builtin_expect(depthOut | cut | (count > 16), 0)) {
                 walked |= 1u << (row - rowStart);
-            else
-                KySWSmallGroup<Depth>(pixel, depth, valid, r, g, b, z);
+            } else if (__builtin_expect(count <= 8, 1)) {
+                if (__builtin_expect(KySWSmallTopBits((r | g | b) & valid), 0))
+                    walked |= 1u << (row - rowStart);
+                else
+                    KySWSmallGroup<Depth>(pixel, depth, valid, r, g, b, z);
+            } else {
+                /* a second group on the walk's next eight pixels */
+                const Words r2 = r + groupStep[kKySWRed], g2 = g + groupStep[kKySWGreen], b2 = b + groupStep[kKySWBlue],
+                            z2 = z + groupStep[kKySWDepthQ];
+                const Words valid2 = (Words)((Ints)walking < fill - 8);
+                const ptrdiff_t next = Forward ? 32 : -32;
+                if (__builtin_expect(KySWSmallTopBits((r | g | b) | ((r2 | g2 | b2) & valid2)), 0)) {
+                    walked |= 1u << (row - rowStart);
+                } else {
+                    KySWSmallGroup<Depth>(pixel, depth, valid, r, g, b, z);
+                    KySWSmallGroup<Depth>(pixel + next, depth + next, valid2, r2, g2, b2, z2);
+                }
+            }
         }
         if (++row > rowEnd) break;
         longX += t.ac.step;
