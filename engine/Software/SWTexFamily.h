@@ -66,16 +66,17 @@ KY_SW_INLINE void KySWTexDraw(const TKyDrawPrivate *p, const KySWTexSetup &s) {
     const KySWPixelTarget target = KySWTarget(p);
     const KySWDither dither = KySWDither::For(p);
     using Stage = Pixel<Layout, Texel, Depth, Four, Dither>;
-    /* the per-pixel schedule's sums of w, u and v, whose steps serve every span */
+    /* the per-pixel schedule's steps of w, u and v, which serve every span */
     const KySWTexStart steps = KySWTexStart::For(s, KySWTexSpan{}, true);
-    KySWTexSums<N> sums[3] = {KySWTexSums<N>::Of(steps.dW), KySWTexSums<N>::Of(steps.dU),
-                              KySWTexSums<N>::Of(steps.dV)};
+    KySWTexTriangleLanes<N> lanes;
+    if constexpr (kKySWTexLanes<Layout, Depth>)
+        KySWTexTriangleLanes<N>::Make(s, steps.dW, steps.dU, steps.dV, Depth::kBytes != 0, &lanes);
     KySWTexScan(
         p, s, [&](const KySWTexSpan &sp) __attribute__((always_inline)) {
             Stage pixel(KySWTexCursor<Layout, Depth>::At(p, s, sp, dither), s, sp, target);
             const KySWTexStart start = KySWTexStart::For(s, sp, !Four);
             if constexpr (kKySWTexLanes<Layout, Depth>)
-                if (KySWTexWalkLanes<Layout, Texel, Depth, Four, N, Stage, Stage>(p, s, sp, start, pixel, dither, sums))
+                if (KySWTexWalkLanes<Layout, Texel, Depth, Four, N, Stage, Stage>(p, s, sp, start, pixel, dither, lanes))
                     return;
             if constexpr (Four)
                 KySWTexWalkFour(start.w, start.u, start.v, s, sp.count, pixel);

@@ -113,13 +113,6 @@ KY_SW_WIDE inline void KySWTruncated(const KySWLaneTypes<8>::Floats &x, KySWLane
     memcpy(&out, &t, sizeof out);
 }
 
-/* Whether a linear 64-bit value lies within [low, high] at positions
- * first and last (and so between them). */
-inline bool KySWLinearWithin(int64_t value, int64_t step, int64_t first, int64_t last, int64_t low, int64_t high) {
-    const int64_t a = value + first * step, b = value + last * step;
-    return a >= low && a <= high && b >= low && b <= high;
-}
-
 /* The running sums x, x + d, (x + d) + d, ... of single-precision
  * additions, N at a time without the chain of additions. While the sums
  * stay strictly inside the binade of x (from one power of two to the next,
@@ -127,9 +120,13 @@ inline bool KySWLinearWithin(int64_t value, int64_t step, int64_t first, int64_t
  * multiple of the binade's spacing, unless d lies exactly halfway between
  * two multiples (then each sum's last bit decides): so the bit patterns of
  * the sums step by one integer, and N of them are a ramp. A group that
- * leaves the binade, or a step halfway, adds one at a time. One step d
- * serves a triangle's spans, so the steps of the last two binades are kept
- * from span to span. */
+ * leaves the binade, or a step halfway, adds one at a time. One step d serves a
+ * triangle's spans, whose rows start and end in a few neighbouring
+ * binades: the steps of four are kept, one for each value of the low two
+ * exponent bits, so that going back to one costs a copy. The binade x is
+ * in keeps the bit patterns x may have for a whole group to ramp, as one
+ * interval, so that a group inside it costs a subtraction and a
+ * comparison. */
 template <int N>
 struct KySWTexSums {
     using Ints = typename KySWLanes<N>::Ints;
@@ -140,14 +137,19 @@ struct KySWTexSums {
         bool ramps;            /* false: add one at a time */
         uint32_t bits;
         Ints ramp; /* lane j: j bits */
+        /* the patterns b from which N additions stay inside the binade, the
+         * last one above its lower end: b - low < count (none if ramps is false) */
+        uint32_t low, count;
     };
     float x, d; /* the sum at the next group's first position, and the step */
-    Binade now, before;
+    Binade now;
+    Binade kept[4];
 
     static KY_SW_INLINE KySWTexSums Of(float d) {
         KySWTexSums s;
         s.x = 0, s.d = d;
-        s.now = s.before = Binade{1, false, 0, Ints{}};
+        s.now = Binade{1, false, 0, Ints{}, 0, 0};
+        for (Binade &k : s.kept) k = s.now;
         return s;
     }
     /* The sums at the group's N positions, in position order; moves x on
@@ -155,22 +157,36 @@ struct KySWTexSums {
     KY_SW_INLINE void Next(Floats &out) {
         uint32_t b;
         memcpy(&b, &x, sizeof b);
-        if (__builtin_expect((b & 0xFF800000u) != now.signExponent, 0)) Change(b);
-        const uint32_t last = b + (uint32_t)N * now.bits;
-        if (__builtin_expect(now.ramps && ((last ^ b) & 0xFF800000u) == 0 && (last & 0x7FFFFFu) != 0, 1)) {
+        if (__builtin_expect(b - now.low < now.count, 1)) {
             const Ints lanes = (int32_t)b + now.ramp;
             memcpy(&out, &lanes, sizeof out);
-            memcpy(&x, &last, sizeof x);
+            b += (uint32_t)N * now.bits;
+            memcpy(&x, &b, sizeof x);
             return;
         }
-        for (int j = 0; j < N; ++j) out[j] = x, x += d;
+        Across(b, out);
     }
 
 private:
+    /* A group that starts in another binade than the last one, or leaves
+     * its binade (one addition at a time). */
+    KY_SW_INLINE void Across(uint32_t b, Floats &out) {
+        if ((b & 0xFF800000u) != now.signExponent) {
+            Change(b);
+            if (b - now.low < now.count) {
+                const Ints lanes = (int32_t)b + now.ramp;
+                memcpy(&out, &lanes, sizeof out);
+                b += (uint32_t)N * now.bits;
+                memcpy(&x, &b, sizeof x);
+                return;
+            }
+        }
+        for (int j = 0; j < N; ++j) out[j] = x, x += d;
+    }
     KY_SW_INLINE void Change(uint32_t b) {
-        const Binade left = now;
-        now = (b & 0xFF800000u) == before.signExponent ? before : Find(b);
-        before = left;
+        Binade &k = kept[b >> 23 & 3];
+        if (k.signExponent != (b & 0xFF800000u)) k = Find(b);
+        now = k;
     }
     /* The step within the binade of the bit pattern b: d in units of the
      * binade's spacing, 2^(e - 150) for the biased exponent e, rounded to
@@ -178,7 +194,7 @@ private:
      * small for a normal spacing, infinities and NaNs, and a d halfway or
      * of 2^22 spacings or more. */
     KY_SW_INLINE Binade Find(uint32_t b) const {
-        Binade f{b & 0xFF800000u, false, 0, Ints{}};
+        Binade f{b & 0xFF800000u, false, 0, Ints{}, 0, 0};
         const int e = (int)(b >> 23 & 255);
         if (e < 24 || e == 255) return f;
         const uint64_t scaleBits = (uint64_t)(1023 + 150 - e) << 52;
@@ -193,6 +209,11 @@ private:
         typename KySWLanes<N>::Words index;
         KySWLaneTypes<N>::Index(index);
         f.ramp = (Ints)(index * f.bits);
+        /* b inside the binade, and b + N bits inside it above its lower end */
+        const int64_t lowest = f.signExponent, highest = lowest + 0x7FFFFF, move = (int64_t)N * (int32_t)f.bits;
+        const int64_t low = lowest > lowest + 1 - move ? lowest : lowest + 1 - move,
+                      high = highest < highest - move ? highest : highest - move;
+        if (low <= high) f.low = (uint32_t)low, f.count = (uint32_t)(high - low + 1);
         return f;
     }
 };
@@ -221,17 +242,49 @@ KY_SW_INLINE void KySWTexQuarters(const Ints &a, const Ints &b, Ints &out) {
     out = (first + second) >> 6;
 }
 
+/* What serves every span of a triangle walked in lanes: the sums of w, u
+ * and v for the per-pixel schedule; each lane's place in its group (lane j
+ * holds position j forward, N - 1 - j backward), and the depth's and the
+ * colour terms' steps from a group's first position to each lane and to
+ * the next group. */
+template <int N>
+struct KySWTexTriangleLanes {
+    using Words = typename KySWLanes<N>::Words;
+    using Ints = typename KySWLanes<N>::Ints;
+    KySWTexSums<N> sums[3];
+    Ints lane;
+    Words zRamp, termRamp[kKySWTerms];
+    Words zStep, termStep[kKySWTerms];
+
+    static KY_SW_INLINE void Make(const KySWTexSetup &s, float dW, float dU, float dV, bool depth,
+                                  KySWTexTriangleLanes *t) {
+        t->sums[0] = KySWTexSums<N>::Of(dW), t->sums[1] = KySWTexSums<N>::Of(dU), t->sums[2] = KySWTexSums<N>::Of(dV);
+        Words index;
+        KySWLaneTypes<N>::Index(index);
+        const Words lane = s.direction > 0 ? index : (uint32_t)(N - 1) - index;
+        t->lane = (Ints)lane;
+        const uint32_t dz = depth ? (uint32_t)s.dZ : 0;
+        const Words groups = lane - lane + (uint32_t)N; /* N in every lane */
+        t->zRamp = lane * dz, t->zStep = groups * dz;
+        for (int i = 0; i < kKySWTerms; ++i) {
+            t->termRamp[i] = lane * (uint32_t)s.dTerm[i];
+            t->termStep[i] = groups * (uint32_t)s.dTerm[i];
+        }
+    }
+};
+
 /* The walk of one span in groups of N positions; false, having drawn
  * nothing, for a span whose depths or colour terms leave 32 bits, which the
  * one-at-a-time walk draws. `scalar` is the family's one-at-a-time pixel
  * stage for the span: a group whose coordinates leave what lanes hold, or
  * with four lanes one not wholly inside the span, goes to it, moved on to
- * the group's first position. `sums` are the triangle's sums of w, u and
- * v for the per-pixel schedule. */
+ * the group's first position. `t` holds what serves each span of the
+ * triangle. */
 template <typename Layout, typename Texel, typename Depth, bool Four, int N, typename Pixel, typename LaneStage>
 KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &s, const KySWTexSpan &sp,
                                    const KySWTexStart &start, Pixel &scalar, const KySWDither &dither,
-                                   KySWTexSums<N> (&sums)[3]) {
+                                   KySWTexTriangleLanes<N> &t) {
+    KySWTexSums<N>(&sums)[3] = t.sums;
     using L = KySWLanes<N>;
     using Words = typename L::Words;
     using Ints = typename L::Ints;
@@ -242,28 +295,29 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
 
     const int64_t count = sp.count, skip = sp.skip;
     const int64_t z0 = kDepth ? KySWTexStartDepth(s, sp) : 0, dz = kDepth ? s.dZ : 0;
-    if (kDepth && !KySWLinearWithin(z0, dz, skip, count - 1, 0, 0xFFFFFFFF)) return false;
+    /* a linear value at the first and last positions drawn lies from 0 to
+     * 2^bits - 1 at both (and so between them) when neither has a bit from
+     * bit `bits` up, the sign's among them */
+    if (kDepth && (uint64_t)((z0 + skip * dz) | (z0 + (count - 1) * dz)) >> 32 != 0) return false;
     /* a span whose terms stay from 0 to 255 at every position drawn keeps them without clamping */
     bool termsKept = true;
     for (int i = 0; i < kKySWTerms; ++i) {
         if (!(LaneStage::kTerms & (1 << i))) continue;
-        if (!KySWLinearWithin(sp.edgeTerm[i], s.dTerm[i], skip, count - 1, INT32_MIN, INT32_MAX)) return false;
-        termsKept &= KySWLinearWithin(sp.edgeTerm[i], s.dTerm[i], skip, count - 1, 0, (256 << 16) - 1);
+        const int64_t first = sp.edgeTerm[i] + skip * s.dTerm[i], last = sp.edgeTerm[i] + (count - 1) * s.dTerm[i];
+        if ((uint64_t)(first | last) >> 24 == 0) continue;
+        termsKept = false;
+        if (first < INT32_MIN || first > INT32_MAX || last < INT32_MIN || last > INT32_MAX) return false;
     }
 
     const bool forward = s.direction > 0;
-    /* lane j holds position j of its group forward, N - 1 - j backward */
-    Ints lane;
-    {
-        Words index;
-        KySWLaneTypes<N>::Index(index);
-        lane = (Ints)(forward ? index : (uint32_t)(N - 1) - index);
-    }
+    const Ints lane = t.lane;
     const uintptr_t firstPixel =
         reinterpret_cast<uintptr_t>(p->baseAddr + sp.row * p->rowBytes + sp.FirstDrawn(s.direction) * 4);
     const uintptr_t firstDepth =
         kDepth ? reinterpret_cast<uintptr_t>(KySWDepthAt(p, sp.FirstDrawn(s.direction), sp.row)) : 0;
     const ptrdiff_t stride = forward ? 4 : -4;
+    /* the offset of the lowest address of the group's lanes from the first drawn */
+    uintptr_t groupOffset = (uintptr_t)(((forward ? 0 : N - 1) - skip) * stride);
     /* a group starts at an even position, so each lane keeps its dither offset */
     const uintptr_t table0 = reinterpret_cast<uintptr_t>(dither.Table(sp.start, sp.row));
     const uint32_t offsetEven = (uint32_t)(table0 - reinterpret_cast<uintptr_t>(KySWClampTable)),
@@ -275,14 +329,11 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
 
     /* the running lanes: positions, depths and terms */
     Ints at = lane;
-    Words z = (uint32_t)z0 + (Words)lane * (uint32_t)dz;
-    const uint32_t zStep = (uint32_t)N * (uint32_t)dz;
+    Words z = (uint32_t)z0 + t.zRamp;
+    const Words &zStep = t.zStep;
     Ints term[kKySWTerms];
-    uint32_t termStep[kKySWTerms];
-    for (int i = 0; i < kKySWTerms; ++i) {
-        term[i] = (Ints)((uint32_t)sp.edgeTerm[i] + (Words)lane * (uint32_t)s.dTerm[i]);
-        termStep[i] = (uint32_t)N * (uint32_t)s.dTerm[i];
-    }
+    const Words(&termStep)[kKySWTerms] = t.termStep;
+    for (int i = 0; i < kKySWTerms; ++i) term[i] = (Ints)((uint32_t)sp.edgeTerm[i] + t.termRamp[i]);
 
     /* the schedule's running values: per pixel, those of the group's first
      * position; four-pixel, those of the next exact position after it, and
@@ -463,12 +514,10 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
             Words colour, draws;
             LaneStage::Lanes(in, colour, draws);
 
-            /* the lowest address of the group's lanes */
-            const int64_t lowest = (forward ? position : position + N - 1) - skip;
-            const uintptr_t pixelAt = firstPixel + (uintptr_t)(lowest * stride);
+            const uintptr_t pixelAt = firstPixel + groupOffset;
             Words pass = valid, depthStore = valid;
             if constexpr (kDepth) {
-                const uintptr_t depthAt = firstDepth + (uintptr_t)(lowest * stride);
+                const uintptr_t depthAt = firstDepth + groupOffset;
                 Words stored{};
                 if constexpr (N == 8) {
                     if constexpr (Depth::kTest != kKySWZAlways) KySWMaskedLoad8(stored, depthAt, valid);
@@ -497,6 +546,7 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
             }
         }
         at += N;
+        groupOffset += (uintptr_t)(N * stride);
         if constexpr (kDepth) z += zStep;
         for (int i = 0; i < kKySWTerms; ++i)
             if (LaneStage::kTerms & (1 << i)) term[i] = (Ints)((Words)term[i] + termStep[i]);

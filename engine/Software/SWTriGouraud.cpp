@@ -10,6 +10,7 @@
 #include "engine/Software/SWSpanARGB32.h"
 #include "engine/Software/SWTriMesh.h"
 #include "engine/Software/SWTriScan.h"
+#include "engine/Software/SWTriSmall.h"
 #include "engine/Software/SWTriangles.h"
 
 #include <type_traits>
@@ -23,10 +24,16 @@ constexpr bool kHasWideSpans = std::is_same_v<Layout, KySWLayoutARGB32> && !Dith
 
 /* A placed triangle with its edges made, as the routines draw it: shaded
  * (by shade) once it is known to cover a pixel, and scanned, in four lanes
- * or eight; one of few rows finds its spans once for both. */
+ * or eight; one of few rows, or a small one where the routine has the
+ * small walk, finds its spans once for both. */
 template <typename Layout, bool Dither, typename Depth, int N, typename Shade>
 KY_SW_INLINE void iTriangleDraw(const TKyDrawPrivate *p, KySWTriangleSetup &setup, Shade &&shade) {
-    if (KySWTriangleHasFewRows(p, setup)) {
+    if constexpr (kKySWHasSmallWalk<Layout, Dither, Depth, N>) {
+        if (KySWTriangleIsSmall(p, setup)) {
+            KySWScanSmall<Layout, Dither, Depth, N>(p, setup, shade);
+            return;
+        }
+    } else if (KySWTriangleHasFewRows(p, setup)) {
         KySWScanFewRows<Layout, Dither, Depth, N>(p, setup, shade);
         return;
     }
@@ -44,13 +51,11 @@ KY_SW_INLINE void iTriangleWalk(const TKyDrawPrivate *p, const TKyVertexGouraud 
     KySWTriangleSetup setup;
     if (!KySWTriangleSetupMake<N>(p, v0, v1, v2, kDepth, &setup)) return;
     iTriangleDraw<Layout, Dither, Depth, N>(p, setup, [&](KySWTriangleSetup &t) {
-        KySWScaled scaled[3];
         const TKyVertexGouraud *sorted[3] = {t.a, t.b, t.c};
-        for (int i = 0; i < 3; ++i) {
-            KySWScaleChannels(sorted[i], &scaled[i]);
-            scaled[i].q[kKySWDepthQ] = kDepth ? (double)KySWScaleDepth(sorted[i], depthBias) : 0.0;
-        }
-        KySWTriangleShade<N>(&t, scaled[0], scaled[1], scaled[2], kDepth);
+        KySWDoubles q[3];
+        for (int i = 0; i < 3; ++i)
+            KySWScaledLanes(sorted[i], kDepth ? (double)KySWDepthValue(sorted[i]->z, depthBias) : 0.0, q[i]);
+        KySWTriangleShadeLanes<N>(&t, q[0], q[1], q[2]);
     });
 }
 template <typename Layout, bool Dither, typename Depth>

@@ -42,6 +42,18 @@ struct KySWScaled {
 /* The scaled channels of a vertex, and its depth with a bias. */
 void KySWScaleChannels(const TKyVertexGouraud *v, KySWScaled *scaled);
 uint32_t KySWScaleDepth(const TKyVertexGouraud *v, float depthBias);
+/* The scaled channels of a vertex in lanes red, green and blue, each the
+ * value KySWScaleChannels gives (the same single-precision operations),
+ * and the depth lane as given. */
+KY_SW_INLINE void KySWScaledLanes(const TKyVertexGouraud *v, double depth, KySWDoubles &q) {
+    const KySWFloats zero = {}, one = zero + 1.0f;
+    KySWFloats c;
+    memcpy(&c, &v->r, sizeof c); /* red, green, blue and alpha */
+    const KySWFloats below = c < one ? c : one;
+    const KySWFloats unit = c > zero ? below : zero; /* NaN gives 0 */
+    q = __builtin_convertvector(unit * 16764109.0f + 6553.6f, KySWDoubles);
+    q[kKySWDepthQ] = depth;
+}
 
 struct KySWTriangleSetup {
     /* What the positions decide. */

@@ -60,8 +60,10 @@ KY_SW_INLINE int SumDifferences(const std::vector<SumCase> &cases, std::string *
     int differences = 0;
     for (size_t c = 0; c < cases.size(); ++c) {
         KySWTexSums<N> sums = KySWTexSums<N>::Of(cases[c].d);
-        /* three spans: from the case's start, from a step further on, and from the start again */
-        const float starts[3] = {cases[c].x, cases[c].x + 7 * cases[c].d, cases[c].x};
+        /* spans from the case's start, from a step further on, from the start again, and
+         * from binades that share the start's place among the kept ones or lie beside it */
+        const float x = cases[c].x;
+        const float starts[] = {x, x + 7 * cases[c].d, x, 16 * x, x, 2 * x, 0.5f * x, x};
         for (float start : starts) {
             sums.x = start;
             float serial = start;
