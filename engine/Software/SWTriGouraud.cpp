@@ -29,8 +29,9 @@ constexpr bool kHasWideSpans = std::is_same_v<Layout, KySWLayoutARGB32> && !Dith
 template <typename Layout, bool Dither, typename Depth, int N, typename Shade>
 KY_SW_INLINE void iTriangleDraw(const TKyDrawPrivate *p, KySWTriangleSetup &setup, Shade &&shade) {
     if constexpr (kKySWHasSmallWalk<Layout, Dither, Depth, N>) {
-        if (KySWTriangleIsSmall(p, setup)) {
-            KySWScanSmall<Layout, Dither, Depth, N>(p, setup, shade);
+        const int64_t rowStart = KySWRowStart(setup), rowEnd = KySWRowEnd(p, setup);
+        if (KySWTriangleIsSmall(rowStart, rowEnd)) {
+            KySWScanSmall<Layout, Dither, Depth, N>(p, setup, rowStart, rowEnd, shade);
             return;
         }
     } else if (KySWTriangleHasFewRows(p, setup)) {
@@ -54,7 +55,7 @@ KY_SW_INLINE void iTriangleWalk(const TKyDrawPrivate *p, const TKyVertexGouraud 
         const TKyVertexGouraud *sorted[3] = {t.a, t.b, t.c};
         KySWDoubles q[3];
         for (int i = 0; i < 3; ++i)
-            KySWScaledLanes(sorted[i], kDepth ? (double)KySWDepthValue(sorted[i]->z, depthBias) : 0.0, q[i]);
+            KySWScaledLanes(sorted[i], kDepth ? (double)KySWTriangleDepthValue(sorted[i]->z, depthBias) : 0.0, q[i]);
         KySWTriangleShadeLanes<N>(&t, q[0], q[1], q[2]);
     });
 }

@@ -27,9 +27,12 @@ constexpr bool kKySWHasSmallWalk =
     N == 8 && std::is_same_v<Layout, KySWLayoutARGB32> && !Dither &&
     (Depth::kBytes == 0 || (Depth::kBytes == 4 && (Depth::kTest == kKySWZLess || Depth::kTest == kKySWZAlways)));
 
-/* Whether the placed triangle has few enough rows inside the rectangle for the small walk. */
+/* Whether a placed triangle whose rows inside the rectangle run from
+ * rowStart to rowEnd (KySWRowStart, KySWRowEnd) has few enough of them for
+ * the small walk. */
+KY_SW_INLINE bool KySWTriangleIsSmall(int64_t rowStart, int64_t rowEnd) { return rowEnd - rowStart < kKySWSmallRows; }
 KY_SW_INLINE bool KySWTriangleIsSmall(const TKyDrawPrivate *p, const KySWTriangleSetup &t) {
-    return KySWRowEnd(p, t) - KySWRowStart(t) < kKySWSmallRows;
+    return KySWTriangleIsSmall(KySWRowStart(t), KySWRowEnd(p, t));
 }
 
 /* The walk positions the small walk takes: below 128, so that with the
@@ -150,6 +153,9 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
     int64_t longX = t.ac.x + (rowStart - t.rowFirst) * t.ac.step;
     KySWEdge shortEdge = rowStart >= t.rowMid ? KySWEdge{t.bc.x + (rowStart - t.rowMid) * t.bc.step, t.bc.step}
                                               : KySWEdge{t.ab.x + (rowStart - t.rowFirst) * t.ab.step, t.ab.step};
+    /* as locals: the stores may alias the setup, which would be read again each row */
+    const int64_t longStep = t.ac.step, rowMid = t.rowMid;
+    const KySWEdge lowerEdge = t.bc;
     uint32_t walked = 0; /* the rows left to the general walk's row routine, from rowStart */
     for (int64_t row = rowStart;;) {
         const int64_t left = Forward ? longX : shortEdge.x, right = Forward ? shortEdge.x : longX;
@@ -192,9 +198,9 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
             }
         }
         if (++row > rowEnd) break;
-        longX += t.ac.step;
-        if (row == t.rowMid)
-            shortEdge = t.bc;
+        longX += longStep;
+        if (row == rowMid)
+            shortEdge = lowerEdge;
         else
             shortEdge.x += shortEdge.step;
         r += dr, g += dg, b += db;
@@ -207,20 +213,25 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
         KySWSmallRowWalked<Layout, Dither, Depth, N>(p, t, rowStart + __builtin_ctz(walked));
 }
 
-/* A small triangle (KySWTriangleIsSmall) whose edges are made: shaded by
- * shade(t) once it is known to cover a pixel, and drawn. */
+/* A small triangle (KySWTriangleIsSmall) whose edges are made, of rows
+ * rowStart to rowEnd: shaded by shade(t) and drawn. It is shaded without
+ * asking first whether it covers a pixel: both walks draw only the pixels
+ * its rows cover, and a small one's first rows mostly do. */
 template <typename Layout, bool Dither, typename Depth, int N, typename Shade>
-KY_SW_INLINE void KySWScanSmall(const TKyDrawPrivate *p, KySWTriangleSetup &t, Shade &&shade) {
+KY_SW_INLINE void KySWScanSmall(const TKyDrawPrivate *p, KySWTriangleSetup &t, int64_t rowStart, int64_t rowEnd,
+                                Shade &&shade) {
     static_assert(kKySWHasSmallWalk<Layout, Dither, Depth, N>, "the small walk is for eight lanes of 32-bit pixels");
-    if (!KySWTriangleCovers(p, t)) return;
     shade(t);
-    const int64_t rowStart = KySWRowStart(t), rowEnd = KySWRowEnd(p, t);
     if (!KySWSmallChannelsHeld(t, rowStart))
         KySWScanTriangle<Layout, Dither, Depth, N>(p, t);
     else if (t.direction > 0)
         KySWSmallWalk<Layout, Dither, Depth, N, true>(p, t, rowStart, rowEnd);
     else
         KySWSmallWalk<Layout, Dither, Depth, N, false>(p, t, rowStart, rowEnd);
+}
+template <typename Layout, bool Dither, typename Depth, int N, typename Shade>
+KY_SW_INLINE void KySWScanSmall(const TKyDrawPrivate *p, KySWTriangleSetup &t, Shade &&shade) {
+    KySWScanSmall<Layout, Dither, Depth, N>(p, t, KySWRowStart(t), KySWRowEnd(p, t), shade);
 }
 
 #endif
