@@ -153,11 +153,12 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
     int64_t longX = t.ac.x + (rowStart - t.rowFirst) * t.ac.step;
     KySWEdge shortEdge = rowStart >= t.rowMid ? KySWEdge{t.bc.x + (rowStart - t.rowMid) * t.bc.step, t.bc.step}
                                               : KySWEdge{t.ab.x + (rowStart - t.rowFirst) * t.ab.step, t.ab.step};
-    /* as locals: the stores may alias the setup, which would be read again each row */
-    const int64_t longStep = t.ac.step, rowMid = t.rowMid;
+    /* as locals: the stores may alias the setup, which would be read again
+     * each row; the rows counted from rowStart, which keeps a register */
+    const int64_t longStep = t.ac.step, lastRow = rowEnd - rowStart, midRow = t.rowMid - rowStart;
     const KySWEdge lowerEdge = t.bc;
     uint32_t walked = 0; /* the rows left to the general walk's row routine, from rowStart */
-    for (int64_t row = rowStart;;) {
+    for (int64_t row = 0;;) {
         const int64_t left = Forward ? longX : shortEdge.x, right = Forward ? shortEdge.x : longX;
         const int64_t cL = left >> 18, cR = right >> 18;
         const int64_t first = cL > 0 ? cL : 0, last = cR < lastColumn ? cR : lastColumn;
@@ -177,10 +178,10 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
             const uintptr_t pixel = reinterpret_cast<uintptr_t>(pixelRow) + (uintptr_t)(column * 4);
             const uintptr_t depth = kDepth ? reinterpret_cast<uintptr_t>(depthRow) + (uintptr_t)(column * 4) : 0;
             if (__builtin_expect(depthOut | cut | (count > 16), 0)) {
-                walked |= 1u << (row - rowStart);
+                walked |= 1u << row;
             } else if (__builtin_expect(count <= 8, 1)) {
                 if (__builtin_expect(KySWSmallTopBits((r | g | b) & valid), 0))
-                    walked |= 1u << (row - rowStart);
+                    walked |= 1u << row;
                 else
                     KySWSmallGroup<Depth>(pixel, depth, valid, r, g, b, z);
             } else {
@@ -190,16 +191,16 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
                 const Words valid2 = (Words)((Ints)walking < fill - 8);
                 const ptrdiff_t next = Forward ? 32 : -32;
                 if (__builtin_expect(KySWSmallTopBits((r | g | b) | ((r2 | g2 | b2) & valid2)), 0)) {
-                    walked |= 1u << (row - rowStart);
+                    walked |= 1u << row;
                 } else {
                     KySWSmallGroup<Depth>(pixel, depth, valid, r, g, b, z);
                     KySWSmallGroup<Depth>(pixel + next, depth + next, valid2, r2, g2, b2, z2);
                 }
             }
         }
-        if (++row > rowEnd) break;
+        if (++row > lastRow) break;
         longX += longStep;
-        if (row == rowMid)
+        if (row == midRow)
             shortEdge = lowerEdge;
         else
             shortEdge.x += shortEdge.step;
