@@ -24,13 +24,15 @@ constexpr bool kHasWideSpans = std::is_same_v<Layout, KySWLayoutARGB32> && !Dith
 
 /* A placed triangle with its edges made, as the routines draw it: shaded
  * (by shade) once it is known to cover a pixel, and scanned, in four lanes
- * or eight; one of few rows, or a small one where the routine has the
- * small walk, finds its spans once for both. */
+ * or eight; one of few rows finds its spans once for both, and a small one
+ * where the routine has the small walk is shaded without the test, its
+ * walk drawing only what its rows cover. */
 template <typename Layout, bool Dither, typename Depth, int N, typename Shade>
 KY_SW_INLINE void iTriangleDraw(const TKyDrawPrivate *p, KySWTriangleSetup &setup, Shade &&shade) {
     if constexpr (kKySWHasSmallWalk<Layout, Dither, Depth, N>) {
-        if (KySWTriangleIsSmall(p, setup)) {
-            KySWScanSmall<Layout, Dither, Depth, N>(p, setup, shade);
+        const int64_t rowStart = KySWRowStart(setup), rowEnd = KySWRowEnd(p, setup);
+        if (KySWTriangleIsSmall(rowStart, rowEnd)) {
+            KySWScanSmall<Layout, Dither, Depth, N>(p, setup, rowStart, rowEnd, shade);
             return;
         }
     } else if (KySWTriangleHasFewRows(p, setup)) {
@@ -43,7 +45,7 @@ KY_SW_INLINE void iTriangleDraw(const TKyDrawPrivate *p, KySWTriangleSetup &setu
 }
 
 /* One triangle as the routines draw it: placed, its edges made, shaded
- * once it is known to cover a pixel, and scanned. */
+ * and scanned (iTriangleDraw). */
 template <typename Layout, bool Dither, typename Depth, int N>
 KY_SW_INLINE void iTriangleWalk(const TKyDrawPrivate *p, const TKyVertexGouraud *v0, const TKyVertexGouraud *v1,
                                 const TKyVertexGouraud *v2, float depthBias) {
@@ -54,7 +56,7 @@ KY_SW_INLINE void iTriangleWalk(const TKyDrawPrivate *p, const TKyVertexGouraud 
         const TKyVertexGouraud *sorted[3] = {t.a, t.b, t.c};
         KySWDoubles q[3];
         for (int i = 0; i < 3; ++i)
-            KySWScaledLanes(sorted[i], kDepth ? (double)KySWDepthValue(sorted[i]->z, depthBias) : 0.0, q[i]);
+            KySWScaledLanes(sorted[i], kDepth ? (double)KySWTriangleDepthValue(sorted[i]->z, depthBias) : 0.0, q[i]);
         KySWTriangleShadeLanes<N>(&t, q[0], q[1], q[2]);
     });
 }

@@ -31,8 +31,3 @@ KySWEdge KySWEdgeMake(float xP, float yP, float xQ, float yQ, int64_t r0) {
     const float prestep = (float)((double)r0 + 0.5 - yP);
     return KySWEdge{KySWFixed((double)xP * kEdgeOne + (double)slope * prestep), KySWFixed(slope)};
 }
-
-float KySWTriangleDepthBias(int32_t zElementSize, uint32_t triangleFlags) {
-    if (!(triangleFlags & kKyTriangleFlagBackFacing)) return kKySWDepthBias;
-    return zElementSize == 2 ? kKySWDepthBiasBack16 : kKySWDepthBiasBack32;
-}

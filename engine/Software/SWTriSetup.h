@@ -16,6 +16,7 @@
 #ifndef KY_SW_TRI_SETUP_H
 #define KY_SW_TRI_SETUP_H
 
+#include "engine/Software/SWDepth.h"
 #include "engine/Software/SWLanes.h"
 #include "engine/Software/SoftwareEngine.h"
 
@@ -105,7 +106,21 @@ KY_SW_INLINE void KySWTriangleShadeLanes(KySWTriangleSetup *setup, const KySWDou
                                          const KySWDoubles &c);
 
 /* The bias of a triangle with these flags on a z buffer of this element size. */
-float KySWTriangleDepthBias(int32_t zElementSize, uint32_t triangleFlags);
+KY_SW_INLINE float KySWTriangleDepthBias(int32_t zElementSize, uint32_t triangleFlags) {
+    if (!(triangleFlags & kKyTriangleFlagBackFacing)) return kKySWDepthBias;
+    return zElementSize == 2 ? kKySWDepthBiasBack16 : kKySWDepthBiasBack32;
+}
+
+/* KySWDepthValue of z with one of the triangle biases (KySWTriangleDepthBias):
+ * a kept z and a bias below 2^31 give a value from 0 to 2^32, so a plain
+ * truncation is its conversion. */
+static_assert(kKySWDepthBias < 2147483648.0f && kKySWDepthBiasBack16 < 2147483648.0f &&
+                  kKySWDepthBiasBack32 < 2147483648.0f,
+              "a triangle bias lies below 2^31");
+KY_SW_INLINE uint32_t KySWTriangleDepthValue(float z, float triangleBias) {
+    const int64_t value = (int64_t)(KySWUnit(z) * kKySWDepthScale + triangleBias);
+    return value > 0xFFFFFFFF ? 0xFFFFFFFFu : (uint32_t)value;
+}
 
 /* The edge from its top vertex P to Q at the centre of row r0: x there in
  * 14.18 and its change per row. Every triangle routine, Gouraud and
@@ -214,12 +229,12 @@ KY_SW_INLINE bool KySWTrianglePlace(const TKyDrawPrivate *p, const TKyVertexGour
     const KySWOrder order = KySWTriangleOrder(v0->y, v1->y, v2->y);
     const double yA = v[order.a]->y, yB = v[order.b]->y, yC = v[order.c]->y;
 
-    /* rows first: most triangles that draw nothing hold no row centre */
+    /* rows first: most triangles that draw nothing hold no row centre;
+     * within the coordinate limit, a plain truncation is ZiMath_FloatToInt64's */
     if (yC - 0.5 < 0.0) return false;
-    const int64_t rowFirst = ZiMath_FloatToInt64(yA + 0.5), rowLast = ZiMath_FloatToInt64(yC - 0.5);
+    const int64_t rowFirst = (int64_t)(yA + 0.5), rowLast = (int64_t)(yC - 0.5);
     if (rowLast < rowFirst || rowFirst >= p->height) return false;
-    return KySWTrianglePlaceOrdered(v[order.a], v[order.b], v[order.c], rowFirst, rowLast,
-                                    ZiMath_FloatToInt64(yB + 0.5), s);
+    return KySWTrianglePlaceOrdered(v[order.a], v[order.b], v[order.c], rowFirst, rowLast, (int64_t)(yB + 0.5), s);
 }
 
 /* The edge expression of KySWEdgeMake over four lanes: x at the row r0 of

@@ -27,9 +27,12 @@ constexpr bool kKySWHasSmallWalk =
     N == 8 && std::is_same_v<Layout, KySWLayoutARGB32> && !Dither &&
     (Depth::kBytes == 0 || (Depth::kBytes == 4 && (Depth::kTest == kKySWZLess || Depth::kTest == kKySWZAlways)));
 
-/* Whether the placed triangle has few enough rows inside the rectangle for the small walk. */
+/* Whether a placed triangle whose rows inside the rectangle run from
+ * rowStart to rowEnd (KySWRowStart, KySWRowEnd) has few enough of them for
+ * the small walk. */
+KY_SW_INLINE bool KySWTriangleIsSmall(int64_t rowStart, int64_t rowEnd) { return rowEnd - rowStart < kKySWSmallRows; }
 KY_SW_INLINE bool KySWTriangleIsSmall(const TKyDrawPrivate *p, const KySWTriangleSetup &t) {
-    return KySWRowEnd(p, t) - KySWRowStart(t) < kKySWSmallRows;
+    return KySWTriangleIsSmall(KySWRowStart(t), KySWRowEnd(p, t));
 }
 
 /* The walk positions the small walk takes: below 128, so that with the
@@ -150,8 +153,12 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
     int64_t longX = t.ac.x + (rowStart - t.rowFirst) * t.ac.step;
     KySWEdge shortEdge = rowStart >= t.rowMid ? KySWEdge{t.bc.x + (rowStart - t.rowMid) * t.bc.step, t.bc.step}
                                               : KySWEdge{t.ab.x + (rowStart - t.rowFirst) * t.ab.step, t.ab.step};
+    /* as locals: the stores may alias the setup, which would be read again
+     * each row; the rows counted from rowStart, which keeps a register */
+    const int64_t longStep = t.ac.step, lastRow = rowEnd - rowStart, midRow = t.rowMid - rowStart;
+    const KySWEdge lowerEdge = t.bc;
     uint32_t walked = 0; /* the rows left to the general walk's row routine, from rowStart */
-    for (int64_t row = rowStart;;) {
+    for (int64_t row = 0;;) {
         const int64_t left = Forward ? longX : shortEdge.x, right = Forward ? shortEdge.x : longX;
         const int64_t cL = left >> 18, cR = right >> 18;
         const int64_t first = cL > 0 ? cL : 0, last = cR < lastColumn ? cR : lastColumn;
@@ -171,10 +178,10 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
             const uintptr_t pixel = reinterpret_cast<uintptr_t>(pixelRow) + (uintptr_t)(column * 4);
             const uintptr_t depth = kDepth ? reinterpret_cast<uintptr_t>(depthRow) + (uintptr_t)(column * 4) : 0;
             if (__builtin_expect(depthOut | cut | (count > 16), 0)) {
-                walked |= 1u << (row - rowStart);
+                walked |= 1u << row;
             } else if (__builtin_expect(count <= 8, 1)) {
                 if (__builtin_expect(KySWSmallTopBits((r | g | b) & valid), 0))
-                    walked |= 1u << (row - rowStart);
+                    walked |= 1u << row;
                 else
                     KySWSmallGroup<Depth>(pixel, depth, valid, r, g, b, z);
             } else {
@@ -184,17 +191,17 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
                 const Words valid2 = (Words)((Ints)walking < fill - 8);
                 const ptrdiff_t next = Forward ? 32 : -32;
                 if (__builtin_expect(KySWSmallTopBits((r | g | b) | ((r2 | g2 | b2) & valid2)), 0)) {
-                    walked |= 1u << (row - rowStart);
+                    walked |= 1u << row;
                 } else {
                     KySWSmallGroup<Depth>(pixel, depth, valid, r, g, b, z);
                     KySWSmallGroup<Depth>(pixel + next, depth + next, valid2, r2, g2, b2, z2);
                 }
             }
         }
-        if (++row > rowEnd) break;
-        longX += t.ac.step;
-        if (row == t.rowMid)
-            shortEdge = t.bc;
+        if (++row > lastRow) break;
+        longX += longStep;
+        if (row == midRow)
+            shortEdge = lowerEdge;
         else
             shortEdge.x += shortEdge.step;
         r += dr, g += dg, b += db;
@@ -207,20 +214,25 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
         KySWSmallRowWalked<Layout, Dither, Depth, N>(p, t, rowStart + __builtin_ctz(walked));
 }
 
-/* A small triangle (KySWTriangleIsSmall) whose edges are made: shaded by
- * shade(t) once it is known to cover a pixel, and drawn. */
+/* A small triangle (KySWTriangleIsSmall) whose edges are made, of rows
+ * rowStart to rowEnd: shaded by shade(t) and drawn. It is shaded without
+ * asking first whether it covers a pixel: both walks draw only the pixels
+ * its rows cover, and a small one's first rows mostly do. */
 template <typename Layout, bool Dither, typename Depth, int N, typename Shade>
-KY_SW_INLINE void KySWScanSmall(const TKyDrawPrivate *p, KySWTriangleSetup &t, Shade &&shade) {
+KY_SW_INLINE void KySWScanSmall(const TKyDrawPrivate *p, KySWTriangleSetup &t, int64_t rowStart, int64_t rowEnd,
+                                Shade &&shade) {
     static_assert(kKySWHasSmallWalk<Layout, Dither, Depth, N>, "the small walk is for eight lanes of 32-bit pixels");
-    if (!KySWTriangleCovers(p, t)) return;
     shade(t);
-    const int64_t rowStart = KySWRowStart(t), rowEnd = KySWRowEnd(p, t);
     if (!KySWSmallChannelsHeld(t, rowStart))
         KySWScanTriangle<Layout, Dither, Depth, N>(p, t);
     else if (t.direction > 0)
         KySWSmallWalk<Layout, Dither, Depth, N, true>(p, t, rowStart, rowEnd);
     else
         KySWSmallWalk<Layout, Dither, Depth, N, false>(p, t, rowStart, rowEnd);
+}
+template <typename Layout, bool Dither, typename Depth, int N, typename Shade>
+KY_SW_INLINE void KySWScanSmall(const TKyDrawPrivate *p, KySWTriangleSetup &t, Shade &&shade) {
+    KySWScanSmall<Layout, Dither, Depth, N>(p, t, KySWRowStart(t), KySWRowEnd(p, t), shade);
 }
 
 #endif
