@@ -26,18 +26,24 @@ constexpr bool kHasWideSpans = std::is_same_v<Layout, KySWLayoutARGB32> && !Dith
  * (by shade) once it is known to cover a pixel, and scanned, in four lanes
  * or eight; one of few rows finds its spans once for both, and a small one
  * where the routine has the small walk is shaded without the test, its
- * walk drawing only what its rows cover. */
-template <typename Layout, bool Dither, typename Depth, int N, typename Shade>
+ * walk drawing only what its rows cover. A mesh asks for the few-row walk
+ * before the small one (FewRowsFirst): most of its triangles are a pixel
+ * or two, which that walk draws for less. */
+template <typename Layout, bool Dither, typename Depth, int N, bool FewRowsFirst, typename Shade>
 KY_SW_INLINE void iTriangleDraw(const TKyDrawPrivate *p, KySWTriangleSetup &setup, Shade &&shade) {
-    if constexpr (kKySWHasSmallWalk<Layout, Dither, Depth, N>) {
+    constexpr bool kSmallWalk = kKySWHasSmallWalk<Layout, Dither, Depth, N>;
+    if constexpr (FewRowsFirst || !kSmallWalk) {
+        if (KySWTriangleHasFewRows(p, setup)) {
+            KySWScanFewRows<Layout, Dither, Depth, N>(p, setup, shade);
+            return;
+        }
+    }
+    if constexpr (kSmallWalk) {
         const int64_t rowStart = KySWRowStart(setup), rowEnd = KySWRowEnd(p, setup);
         if (KySWTriangleIsSmall(rowStart, rowEnd)) {
             KySWScanSmall<Layout, Dither, Depth, N>(p, setup, rowStart, rowEnd, shade);
             return;
         }
-    } else if (KySWTriangleHasFewRows(p, setup)) {
-        KySWScanFewRows<Layout, Dither, Depth, N>(p, setup, shade);
-        return;
     }
     if (!KySWTriangleCovers(p, setup)) return;
     shade(setup);
@@ -52,7 +58,7 @@ KY_SW_INLINE void iTriangleWalk(const TKyDrawPrivate *p, const TKyVertexGouraud 
     constexpr bool kDepth = Depth::kBytes != 0;
     KySWTriangleSetup setup;
     if (!KySWTriangleSetupMake<N>(p, v0, v1, v2, kDepth, &setup)) return;
-    iTriangleDraw<Layout, Dither, Depth, N>(p, setup, [&](KySWTriangleSetup &t) {
+    iTriangleDraw<Layout, Dither, Depth, N, false>(p, setup, [&](KySWTriangleSetup &t) {
         const TKyVertexGouraud *sorted[3] = {t.a, t.b, t.c};
         KySWDoubles q[3];
         for (int i = 0; i < 3; ++i)
@@ -215,7 +221,7 @@ KY_SW_INLINE void iMeshWalk(const TKyDrawPrivate *p, const KySWMeshCall &call, K
             KySWTriangleShadeLanes<N>(&t, q[0], q[1], q[2]);
         }
 
-        for (int k = 0; k < n; ++k) iTriangleDraw<Layout, Dither, Depth, N>(p, setups[k], [](KySWTriangleSetup &) {});
+        for (int k = 0; k < n; ++k) iTriangleDraw<Layout, Dither, Depth, N, true>(p, setups[k], [](KySWTriangleSetup &) {});
     }
 }
 
