@@ -101,6 +101,18 @@ KY_SW_WIDE inline void KySWMaskedStore8(uintptr_t at, const KySWWords8 &mask, co
     memcpy(&v, &w, sizeof v);
     _mm256_maskstore_epi32(reinterpret_cast<int *>(at), m, v);
 }
+/* The lanes of `mask` where a is below b, unsigned: where the larger of
+ * the two is not a, one instruction fewer than the compiler's compare. */
+KY_SW_WIDE inline void KySWBelow8(KySWWords8 &below, const KySWWords8 &mask, const KySWWords8 &a,
+                                  const KySWWords8 &b) {
+    __m256i x, y;
+    memcpy(&x, &a, sizeof x);
+    memcpy(&y, &b, sizeof y);
+    const __m256i larger = _mm256_cmpeq_epi32(_mm256_max_epu32(x, y), x);
+    KySWWords8 notBelow;
+    memcpy(&notBelow, &larger, sizeof notBelow);
+    below = ~notBelow & mask;
+}
 
 /* Sixteen lanes loaded, compared and stored under a mask of lane bits
  * (bit j for lane j), no memory touched where a bit is clear. Called only

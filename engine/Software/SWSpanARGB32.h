@@ -35,7 +35,7 @@ struct KySWSpanARGB32 {
         }
         static KY_SW_INLINE void Below(KySWWords8 &pass, const KySWWords8 &mask, const KySWWords8 &z,
                                        const KySWWords8 &stored) {
-            pass = (KySWWords8)(z < stored) & mask;
+            KySWBelow8(pass, mask, z, stored);
         }
         static KY_SW_INLINE void Below(uint32_t &pass, uint32_t mask, const KySWWords16 &z,
                                        const KySWWords16 &stored) {

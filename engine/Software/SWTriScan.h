@@ -140,6 +140,25 @@ struct KySWRowSpan {
     }
 };
 
+/* The short edge of a placed triangle at row `row`: AB above the middle
+ * vertex's row, BC from it on. */
+KY_SW_INLINE KySWEdge KySWShortEdgeAt(const KySWTriangleSetup &t, int64_t row) {
+    return row >= t.rowMid ? KySWEdge{t.bc.x + (row - t.rowMid) * t.bc.step, t.bc.step}
+                           : KySWEdge{t.ab.x + (row - t.rowFirst) * t.ab.step, t.ab.step};
+}
+
+/* The span of a placed triangle's row `row`, cut to `width` columns. */
+KY_SW_INLINE KySWRowSpan KySWRowSpanAt(const KySWTriangleSetup &t, int64_t row, int64_t width) {
+    KySWRowSpan span;
+    span.Make(t.ac.x + (row - t.rowFirst) * t.ac.step, KySWShortEdgeAt(t, row).x, t.direction > 0, width);
+    return span;
+}
+
+/* The values along AC at row `row`. */
+KY_SW_INLINE void KySWRowValuesAt(const KySWTriangleSetup &t, int64_t row, int64_t rowValue[kKySWQuantities]) {
+    for (int i = 0; i < kKySWQuantities; ++i) rowValue[i] = t.start[i] + (row - t.rowFirst) * t.rowStep[i];
+}
+
 /* Draws one row's span (first <= last) from the values along AC at the row. */
 template <typename Layout, bool Dither, typename Depth, int N>
 KY_SW_INLINE void KySWScanRow(const TKyDrawPrivate *p, const KySWTriangleSetup &t,
@@ -215,10 +234,9 @@ KY_SW_INLINE void KySWScanTriangle(const TKyDrawPrivate *p, const KySWTriangleSe
     /* the edges and the long edge's values at the first row drawn */
     const int64_t skipped = rowStart - t.rowFirst;
     KySWEdge longEdge{t.ac.x + skipped * t.ac.step, t.ac.step};
-    KySWEdge shortEdge = rowStart >= t.rowMid ? KySWEdge{t.bc.x + (rowStart - t.rowMid) * t.bc.step, t.bc.step}
-                                              : KySWEdge{t.ab.x + skipped * t.ab.step, t.ab.step};
+    KySWEdge shortEdge = KySWShortEdgeAt(t, rowStart);
     int64_t rowValue[kKySWQuantities];
-    for (int i = 0; i < kKySWQuantities; ++i) rowValue[i] = t.start[i] + skipped * t.rowStep[i];
+    KySWRowValuesAt(t, rowStart, rowValue);
 
     KySWScanState<Layout, Dither, Depth, N> state;
     state.Begin(p, t);
@@ -267,9 +285,7 @@ KY_SW_INLINE bool KySWScanFewRows(const TKyDrawPrivate *p, KySWTriangleSetup &t,
     int64_t rows = 0;
     bool any = false;
     for (int64_t row = rowStart; row <= rowEnd; ++row, ++rows) {
-        const int64_t shortX =
-            row >= t.rowMid ? t.bc.x + (row - t.rowMid) * t.bc.step : t.ab.x + (row - t.rowFirst) * t.ab.step;
-        spans[rows].Make(t.ac.x + (row - t.rowFirst) * t.ac.step, shortX, forward, p->width);
+        spans[rows].Make(t.ac.x + (row - t.rowFirst) * t.ac.step, KySWShortEdgeAt(t, row).x, forward, p->width);
         any |= spans[rows].first <= spans[rows].last;
     }
     if (!any) return false;
@@ -282,7 +298,7 @@ KY_SW_INLINE bool KySWScanFewRows(const TKyDrawPrivate *p, KySWTriangleSetup &t,
         if (spans[k].first > spans[k].last) continue;
         const int64_t row = rowStart + k;
         int64_t rowValue[kKySWQuantities];
-        for (int i = 0; i < kKySWQuantities; ++i) rowValue[i] = t.start[i] + (row - t.rowFirst) * t.rowStep[i];
+        KySWRowValuesAt(t, row, rowValue);
         KySWScanRow(p, t, state, row, spans[k], rowValue);
     }
     return true;

@@ -46,13 +46,9 @@ constexpr int64_t kKySWSmallReach = 128;
 template <typename Layout, bool Dither, typename Depth, int N>
 KY_SW_WIDE __attribute__((noinline)) void KySWSmallRowWalked(const TKyDrawPrivate *p, const KySWTriangleSetup &t,
                                                              int64_t row) {
-    const bool forward = t.direction > 0;
-    const int64_t shortX =
-        row >= t.rowMid ? t.bc.x + (row - t.rowMid) * t.bc.step : t.ab.x + (row - t.rowFirst) * t.ab.step;
-    KySWRowSpan span;
-    span.Make(t.ac.x + (row - t.rowFirst) * t.ac.step, shortX, forward, p->width);
+    const KySWRowSpan span = KySWRowSpanAt(t, row, p->width);
     int64_t rowValue[kKySWQuantities];
-    for (int i = 0; i < kKySWQuantities; ++i) rowValue[i] = t.start[i] + (row - t.rowFirst) * t.rowStep[i];
+    KySWRowValuesAt(t, row, rowValue);
     KySWScanState<Layout, Dither, Depth, N> state;
     state.Begin(p, t);
     KySWScanRow(p, t, state, row, span, rowValue);
@@ -85,16 +81,9 @@ KY_SW_WIDE KY_SW_INLINE void KySWSmallGroup(uintptr_t pixel, uintptr_t depth, co
         KySWMaskedStore8(depth, valid, z);
         KySWMaskedStore8(pixel, valid, colour);
     } else {
-        KySWWords8 stored;
+        KySWWords8 stored, pass;
         KySWMaskedLoad8(stored, depth, valid);
-        /* z below stored where the larger of the two is not z */
-        __m256i zs, ss;
-        memcpy(&zs, &z, sizeof zs);
-        memcpy(&ss, &stored, sizeof ss);
-        KySWWords8 notBelow;
-        const __m256i larger = _mm256_cmpeq_epi32(_mm256_max_epu32(zs, ss), zs);
-        memcpy(&notBelow, &larger, sizeof notBelow);
-        const KySWWords8 pass = ~notBelow & valid;
+        KySWBelow8(pass, valid, z, stored);
         KySWMaskedStore8(depth, pass, z);
         KySWMaskedStore8(pixel, pass, colour);
     }
@@ -151,8 +140,7 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
     uint8_t *pixelRow = p->baseAddr + rowStart * rowBytes;
     uint8_t *depthRow = kDepth ? KySWDepthAt(p, 0, rowStart) : nullptr;
     int64_t longX = t.ac.x + (rowStart - t.rowFirst) * t.ac.step;
-    KySWEdge shortEdge = rowStart >= t.rowMid ? KySWEdge{t.bc.x + (rowStart - t.rowMid) * t.bc.step, t.bc.step}
-                                              : KySWEdge{t.ab.x + (rowStart - t.rowFirst) * t.ab.step, t.ab.step};
+    KySWEdge shortEdge = KySWShortEdgeAt(t, rowStart);
     /* as locals: the stores may alias the setup, which would be read again
      * each row; the rows counted from rowStart, which keeps a register */
     const int64_t longStep = t.ac.step, lastRow = rowEnd - rowStart, midRow = t.rowMid - rowStart;
