@@ -157,27 +157,27 @@ struct KySWTexSums {
     KY_SW_INLINE void Next(Floats &out) {
         uint32_t b;
         memcpy(&b, &x, sizeof b);
-        if (__builtin_expect(b - now.low < now.count, 1)) {
-            const Ints lanes = (int32_t)b + now.ramp;
-            memcpy(&out, &lanes, sizeof out);
-            b += (uint32_t)N * now.bits;
-            memcpy(&x, &b, sizeof x);
-            return;
-        }
-        Across(b, out);
+        if (__builtin_expect(b - now.low < now.count, 1))
+            Ramp(b, out);
+        else
+            Across(b, out);
     }
 
 private:
+    /* The group from the bit pattern b as a ramp inside the binade `now`. */
+    KY_SW_INLINE void Ramp(uint32_t b, Floats &out) {
+        const Ints lanes = (int32_t)b + now.ramp;
+        memcpy(&out, &lanes, sizeof out);
+        b += (uint32_t)N * now.bits;
+        memcpy(&x, &b, sizeof x);
+    }
     /* A group that starts in another binade than the last one, or leaves
      * its binade (one addition at a time). */
     KY_SW_INLINE void Across(uint32_t b, Floats &out) {
         if ((b & 0xFF800000u) != now.signExponent) {
             Change(b);
             if (b - now.low < now.count) {
-                const Ints lanes = (int32_t)b + now.ramp;
-                memcpy(&out, &lanes, sizeof out);
-                b += (uint32_t)N * now.bits;
-                memcpy(&x, &b, sizeof x);
+                Ramp(b, out);
                 return;
             }
         }
