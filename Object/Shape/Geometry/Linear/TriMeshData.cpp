@@ -185,6 +185,40 @@ bool iArrays_Check(const TVgTriMeshAttributeData *arrays, uint32_t numArrays, ui
     return true;
 }
 
+/* Whether any point index of the triangles exceeds `last`. Run on every
+ * submit of a mesh, so it reads the indices as one run of words, four at a
+ * time and without an early exit, which costs a fraction of a test and a
+ * branch per index. */
+bool iAnyPointIndexAbove(const TVgTriMeshTriangleData *triangles, uint32_t count, uint32_t last) {
+    typedef uint32_t Four __attribute__((vector_size(16)));
+    static_assert(sizeof(TVgTriMeshTriangleData) == 3 * sizeof(uint32_t), "triangles are three words");
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(triangles);
+    const size_t words = (size_t)count * 3;
+    const Four limit = Four{} + last;
+    Four above = {};
+    size_t i = 0;
+    for (; i + 16 <= words; i += 16) {
+        Four a, b, c, d;
+        memcpy(&a, bytes + 4 * i, sizeof a);
+        memcpy(&b, bytes + 4 * i + 16, sizeof b);
+        memcpy(&c, bytes + 4 * i + 32, sizeof c);
+        memcpy(&d, bytes + 4 * i + 48, sizeof d);
+        above |= (Four)(a > limit) | (Four)(b > limit) | (Four)(c > limit) | (Four)(d > limit);
+    }
+    for (; i + 4 <= words; i += 4) {
+        Four a;
+        memcpy(&a, bytes + 4 * i, sizeof a);
+        above |= (Four)(a > limit);
+    }
+    bool any = (above[0] | above[1] | above[2] | above[3]) != 0;
+    for (; i < words; ++i) {
+        uint32_t index;
+        memcpy(&index, bytes + 4 * i, sizeof index);
+        any |= index > last;
+    }
+    return any;
+}
+
 /* indicesChecked: the caller has already held every triangle and edge index
  * to the counts (a scene-file read checks them as they arrive), so the walk
  * over the indices, as long as one over the whole mesh, is left out. */
@@ -195,9 +229,8 @@ bool iValidate(const TVgTriMeshData *d, bool indicesChecked) {
     if (d->numTriangles == 0) return iRefuse(kVgErrorParameterOutOfRange, "triMeshData->numTriangles");
     if (d->triangles == NULL) return iRefuse(kVgErrorParameterNULL, "triMeshData->triangles");
     const uint32_t lastPoint = d->numPoints - 1, lastTriangle = d->numTriangles - 1;
-    for (uint32_t t = 0; !indicesChecked && t < d->numTriangles; ++t)
-        for (uint32_t index : d->triangles[t].pointIndices)
-            if (index > lastPoint) return iRefuse(kVgErrorParameterOutOfRange, "pointIndex in triangle out of range");
+    if (!indicesChecked && iAnyPointIndexAbove(d->triangles, d->numTriangles, lastPoint))
+        return iRefuse(kVgErrorParameterOutOfRange, "pointIndex in triangle out of range");
     if (!iArrays_Check(d->triangleAttributeTypes, d->numTriangleAttributeTypes, d->numTriangles,
                        "triMeshData->triangleAttributeTypes", "triangleAttributeTypes data must not be NULL"))
         return false;
