@@ -13,6 +13,8 @@
 #include "LY_TriMesh.h"
 
 #include <immintrin.h>
+#include <stddef.h>
+#include <string.h>
 
 #include <array>
 #include <utility>
@@ -627,6 +629,38 @@ void LYiTM_FacesAwayRun(TLYRendererPrivate *d, uint32_t first, uint32_t count, u
     const size_t loop = (gWideLanes ? 16 : 0) | (given ? 8 : 0) | (render.cameraData.isPerspective == 1 ? 4 : 0) |
                         (render.stateData.orientationStyle == kVgOrientationStyleClockwise ? 2 : 0) | (normals ? 1 : 0);
     kFacingLoops[loop](r, first, count, away, normals);
+}
+
+void LYiTM_IndexedTriangles(const TVgTriMeshTriangleData *triangles, const uint8_t *away, uint32_t count,
+                            TKyIndexedTriangle *out) {
+    static_assert(sizeof(TVgTriMeshTriangleData) == 12 && sizeof(TKyIndexedTriangle) == 16 &&
+                      offsetof(TKyIndexedTriangle, vertices) == 4,
+                  "three indices in, the flags and three indices out");
+    /* four triangles at a time: their twelve indices read as three runs of
+     * four, each moved one word up into its record, beside its flags */
+    const __m128i zero = _mm_setzero_si128(), lane0 = _mm_cvtsi32_si128(-1);
+    const __m128i upper3 = _mm_andnot_si128(lane0, _mm_set1_epi32(-1));
+    const __m128i backFacing = _mm_set1_epi32(kKyTriangleFlagBackFacing);
+    uint32_t t = 0;
+    for (; t + 4 <= count; t += 4) {
+        const __m128i *in = reinterpret_cast<const __m128i *>(triangles + t);
+        const __m128i a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1), c = _mm_loadu_si128(in + 2);
+        int32_t bytes;
+        memcpy(&bytes, away + t, sizeof bytes);
+        __m128i f = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
+        f = _mm_andnot_si128(_mm_cmpeq_epi32(f, zero), backFacing);
+        __m128i *to = reinterpret_cast<__m128i *>(out + t);
+        _mm_storeu_si128(to, _mm_or_si128(_mm_slli_si128(a, 4), _mm_and_si128(f, lane0)));
+        _mm_storeu_si128(to + 1, _mm_or_si128(_mm_or_si128(_mm_slli_si128(_mm_srli_si128(a, 12), 4), _mm_slli_si128(b, 8)),
+                                              _mm_and_si128(_mm_srli_si128(f, 4), lane0)));
+        _mm_storeu_si128(to + 2, _mm_or_si128(_mm_or_si128(_mm_slli_si128(_mm_srli_si128(b, 8), 4), _mm_slli_si128(c, 12)),
+                                              _mm_and_si128(_mm_srli_si128(f, 8), lane0)));
+        _mm_storeu_si128(to + 3, _mm_or_si128(_mm_and_si128(c, upper3), _mm_srli_si128(f, 12)));
+    }
+    for (; t < count; ++t) {
+        out[t].triangleFlags = away[t] ? kKyTriangleFlagBackFacing : 0;
+        for (int k = 0; k < 3; ++k) out[t].vertices[k] = triangles[t].pointIndices[k];
+    }
 }
 
 bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *d, uint32_t first, uint32_t count, bool device, bool remap) {
