@@ -631,36 +631,49 @@ void LYiTM_FacesAwayRun(TLYRendererPrivate *d, uint32_t first, uint32_t count, u
     kFacingLoops[loop](r, first, count, away, normals);
 }
 
+namespace {
+
+/* The K-th record of four: the four words that end with its triangle's
+ * indices (from the word before them), the first replaced by lane K of
+ * the flags. Moves of bits only. */
+template <int K>
+LY_INLINE void iIndexedRecord(const unsigned char *words, __m128i flags, TKyIndexedTriangle *out) {
+    const __m128 read = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(words + 12 * K - 4)));
+    const __m128 flag = _mm_castsi128_ps(_mm_shuffle_epi32(flags, K));
+    _mm_storeu_ps(reinterpret_cast<float *>(out + K), _mm_move_ss(read, flag));
+}
+
+}  // namespace
+
 void LYiTM_IndexedTriangles(const TVgTriMeshTriangleData *triangles, const uint8_t *away, uint32_t count,
                             TKyIndexedTriangle *out) {
     static_assert(sizeof(TVgTriMeshTriangleData) == 12 && sizeof(TKyIndexedTriangle) == 16 &&
                       offsetof(TKyIndexedTriangle, vertices) == 4,
                   "three indices in, the flags and three indices out");
-    /* four triangles at a time: their twelve indices read as three runs of
-     * four, each moved one word up into its record, beside its flags */
-    const __m128i zero = _mm_setzero_si128(), lane0 = _mm_cvtsi32_si128(-1);
-    const __m128i upper3 = _mm_andnot_si128(lane0, _mm_set1_epi32(-1));
-    const __m128i backFacing = _mm_set1_epi32(kKyTriangleFlagBackFacing);
-    uint32_t t = 0;
-    for (; t + 4 <= count; t += 4) {
-        const __m128i *in = reinterpret_cast<const __m128i *>(triangles + t);
-        const __m128i a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1), c = _mm_loadu_si128(in + 2);
-        int32_t bytes;
-        memcpy(&bytes, away + t, sizeof bytes);
-        __m128i f = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
-        f = _mm_andnot_si128(_mm_cmpeq_epi32(f, zero), backFacing);
-        __m128i *to = reinterpret_cast<__m128i *>(out + t);
-        _mm_storeu_si128(to, _mm_or_si128(_mm_slli_si128(a, 4), _mm_and_si128(f, lane0)));
-        _mm_storeu_si128(to + 1, _mm_or_si128(_mm_or_si128(_mm_slli_si128(_mm_srli_si128(a, 12), 4), _mm_slli_si128(b, 8)),
-                                              _mm_and_si128(_mm_srli_si128(f, 4), lane0)));
-        _mm_storeu_si128(to + 2, _mm_or_si128(_mm_or_si128(_mm_slli_si128(_mm_srli_si128(b, 8), 4), _mm_slli_si128(c, 12)),
-                                              _mm_and_si128(_mm_srli_si128(f, 8), lane0)));
-        _mm_storeu_si128(to + 3, _mm_or_si128(_mm_and_si128(c, upper3), _mm_srli_si128(f, 12)));
-    }
-    for (; t < count; ++t) {
+    auto one = [&](uint32_t t) {
         out[t].triangleFlags = away[t] ? kKyTriangleFlagBackFacing : 0;
         for (int k = 0; k < 3; ++k) out[t].vertices[k] = triangles[t].pointIndices[k];
+    };
+    if (count == 0) return;
+    /* the first triangle alone, so that no record reads before the array;
+     * then four at a time, each from the word before its indices */
+    one(0);
+    const __m128i zero = _mm_setzero_si128(), backFacing = _mm_set1_epi32(kKyTriangleFlagBackFacing);
+    const uint32_t whole = 1 + (count - 1) / 4 * 4;
+    const unsigned char *words = reinterpret_cast<const unsigned char *>(triangles + 1);
+    const uint8_t *facing = away + 1;
+    TKyIndexedTriangle *to = out + 1;
+    for (uint32_t t = 1; t < whole; t += 4, words += 48, facing += 4, to += 4) {
+        int32_t bytes;
+        memcpy(&bytes, facing, sizeof bytes);
+        const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
+        const __m128i flags = _mm_andnot_si128(_mm_cmpeq_epi32(wide, zero), backFacing);
+        iIndexedRecord<0>(words, flags, to);
+        iIndexedRecord<1>(words, flags, to);
+        iIndexedRecord<2>(words, flags, to);
+        iIndexedRecord<3>(words, flags, to);
     }
+    for (uint32_t t = whole; t < count; ++t) one(t);
 }
 
 bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *d, uint32_t first, uint32_t count, bool device, bool remap) {
