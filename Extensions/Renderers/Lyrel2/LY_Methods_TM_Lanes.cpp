@@ -122,6 +122,23 @@ LY_INLINE void iColumns3(const TLYFour rows[4], float *x, float *y, float *z) {
     memcpy(z, &vz, sizeof vz);
 }
 
+/* The same in both halves of eight lanes: the first three columns of the
+ * four rows of each half, x[k], y[k], z[k] from the low halves of rows[k]
+ * and x[k + 4], y[k + 4], z[k + 4] from their high halves. */
+typedef float TLYEight __attribute__((vector_size(32)));
+LY_INLINE void iColumns3Eight(const TLYEight rows[4], float *x, float *y, float *z) {
+    const TLYEight a0 = __builtin_shufflevector(rows[0], rows[1], 0, 8, 1, 9, 4, 12, 5, 13),
+                   a1 = __builtin_shufflevector(rows[0], rows[1], 2, 10, 3, 11, 6, 14, 7, 15);
+    const TLYEight b0 = __builtin_shufflevector(rows[2], rows[3], 0, 8, 1, 9, 4, 12, 5, 13),
+                   b1 = __builtin_shufflevector(rows[2], rows[3], 2, 10, 3, 11, 6, 14, 7, 15);
+    const TLYEight vx = __builtin_shufflevector(a0, b0, 0, 1, 8, 9, 4, 5, 12, 13),
+                   vy = __builtin_shufflevector(a0, b0, 2, 3, 10, 11, 6, 7, 14, 15),
+                   vz = __builtin_shufflevector(a1, b1, 0, 1, 8, 9, 4, 5, 12, 13);
+    memcpy(x, &vx, sizeof vx);
+    memcpy(y, &vy, sizeof vy);
+    memcpy(z, &vz, sizeof vz);
+}
+
 /* LYiVertex_ClampComponent in lanes. */
 template <int N>
 LY_INLINE typename TLYLanes<N>::F iClamp(const typename TLYLanes<N>::F &c) {
@@ -202,7 +219,29 @@ LY_INLINE void iFacingBlock(const TLYFacingRun &r, uint32_t first, uint32_t n, u
     /* four triangles at a time: each corner's point read whole (with the
      * normal's x after it), four of them turned into their coordinates */
     const uint32_t whole = n / 4 * 4;
-    for (uint32_t i = 0; i < whole; i += 4) {
+    uint32_t from = 0;
+    if constexpr (N == 8) {
+        /* eight at a time in eight lanes: triangle k's corner in the low
+         * half of row k, triangle k + 4's in its high half */
+        auto corner = [&](uint32_t i, int c, float *x, float *y, float *z) {
+            TLYEight rows[4];
+            for (int k = 0; k < 4; ++k) {
+                TLYFour low, high;
+                memcpy(&low, &world[triangles[i + k].pointIndices[c]], sizeof low);
+                memcpy(&high, &world[triangles[i + 4 + k].pointIndices[c]], sizeof high);
+                rows[k] = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+            }
+            iColumns3Eight(rows, x + i, y + i, z + i);
+        };
+        for (from = 0; from + 8 <= whole; from += 8) {
+            corner(from, 0, x0, y0, z0);
+            if (!Given) {
+                corner(from, 1, x1, y1, z1);
+                corner(from, 2, x2, y2, z2);
+            }
+        }
+    }
+    for (uint32_t i = from; i < whole; i += 4) {
         TLYFour rows[4];
         for (int k = 0; k < 4; ++k) memcpy(&rows[k], &world[triangles[i + k].pointIndices[0]], sizeof rows[k]);
         iColumns3(rows, x0 + i, y0 + i, z0 + i);
