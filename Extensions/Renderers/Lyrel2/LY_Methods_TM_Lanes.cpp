@@ -139,6 +139,21 @@ LY_INLINE void iColumns3Eight(const TLYEight rows[4], float *x, float *y, float 
     memcpy(z, &vz, sizeof vz);
 }
 
+/* iRows4 in both halves of eight lanes: rows[k] holds a[k], b[k], c[k],
+ * d[k] in its low half and a[k + 4], b[k + 4], c[k + 4], d[k + 4] in its
+ * high half. */
+LY_INLINE void iRows4Eight(const TLYEight &a, const TLYEight &b, const TLYEight &c, const TLYEight &d,
+                           TLYEight rows[4]) {
+    const TLYEight ab0 = __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13),
+                   ab1 = __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15);
+    const TLYEight cd0 = __builtin_shufflevector(c, d, 0, 8, 1, 9, 4, 12, 5, 13),
+                   cd1 = __builtin_shufflevector(c, d, 2, 10, 3, 11, 6, 14, 7, 15);
+    rows[0] = __builtin_shufflevector(ab0, cd0, 0, 1, 8, 9, 4, 5, 12, 13);
+    rows[1] = __builtin_shufflevector(ab0, cd0, 2, 3, 10, 11, 6, 7, 14, 15);
+    rows[2] = __builtin_shufflevector(ab1, cd1, 0, 1, 8, 9, 4, 5, 12, 13);
+    rows[3] = __builtin_shufflevector(ab1, cd1, 2, 3, 10, 11, 6, 7, 14, 15);
+}
+
 /* LYiVertex_ClampComponent in lanes. */
 template <int N>
 LY_INLINE typename TLYLanes<N>::F iClamp(const typename TLYLanes<N>::F &c) {
@@ -486,14 +501,36 @@ LY_INLINE bool iSharedBlock(const TLYSharedRun &r, uint32_t first, uint32_t n) {
         return any;
     }
     TKyVertexGouraud *target = r.target + first;
+    /* eight lanes with device coordinates: each engine vertex of eight
+     * written whole, its device coordinates and colour side by side */
+    uint32_t targeted = 0;
+    if constexpr (N == 8 && Device) {
+        static_assert(sizeof(TKyVertexGouraud) == 8 * sizeof(float) && offsetof(TKyVertexGouraud, r) == 16,
+                      "an engine vertex is its device coordinates, then its colour");
+        const TLYEight alphas = iSplat<TLYEight>(written);
+        for (; targeted + 8 <= whole; targeted += 8) {
+            const uint32_t i = targeted;
+            TLYEight device[4], colour[4];
+            iRows4Eight(iLoad<TLYEight>(dx + i), iLoad<TLYEight>(dy + i), iLoad<TLYEight>(dz + i),
+                        iLoad<TLYEight>(dw + i), device);
+            iRows4Eight(iLoad<TLYEight>(px + i), iLoad<TLYEight>(py + i), iLoad<TLYEight>(pz + i), alphas, colour);
+            for (int k = 0; k < 4; ++k) {
+                const TLYEight low = __builtin_shufflevector(device[k], colour[k], 0, 1, 2, 3, 8, 9, 10, 11),
+                               high = __builtin_shufflevector(device[k], colour[k], 4, 5, 6, 7, 12, 13, 14, 15);
+                memcpy(&target[i + k], &low, sizeof low);
+                memcpy(&target[i + 4 + k], &high, sizeof high);
+            }
+        }
+    }
     alignas(32) float as[kBlock];
-    for (uint32_t i = 0; i < whole; ++i) as[i] = written;
+    for (uint32_t i = targeted; i < whole; ++i) as[i] = written;
     for (uint32_t i = 0; i < whole; i += 4) {
         TLYFour rows[4];
         /* the world point with the normal's x, then the normal's y and z */
         iRows4(wx + i, wy + i, wz + i, vx + i, rows);
         for (int k = 0; k < 4; ++k) memcpy(&world[i + k], &rows[k], sizeof rows[k]);
         for (int k = 0; k < 4; ++k) world[i + k].worldNormal.y = vy[i + k], world[i + k].worldNormal.z = vz[i + k];
+        if (i < targeted) continue;
         if (Device) {
             iRows4(dx + i, dy + i, dz + i, dw + i, rows);
             for (int k = 0; k < 4; ++k) memcpy(&target[i + k].x, &rows[k], sizeof rows[k]);
