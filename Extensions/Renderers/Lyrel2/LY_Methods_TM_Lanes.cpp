@@ -139,6 +139,26 @@ LY_INLINE void iColumns3Eight(const TLYEight rows[4], float *x, float *y, float 
     memcpy(z, &vz, sizeof vz);
 }
 
+/* iSplit3 in both halves of eight lanes: eight points of three floats (24
+ * floats from `at`) into their x, y and z, points 0 to 3 split in the low
+ * halves and 4 to 7 in the high ones. */
+LY_INLINE void iSplit3Eight(const float *at, float *x, float *y, float *z) {
+    TLYFour q[6];
+    for (int k = 0; k < 6; ++k) memcpy(&q[k], at + 4 * k, sizeof q[k]);
+    const TLYEight a = __builtin_shufflevector(q[0], q[3], 0, 1, 2, 3, 4, 5, 6, 7),
+                   b = __builtin_shufflevector(q[1], q[4], 0, 1, 2, 3, 4, 5, 6, 7),
+                   c = __builtin_shufflevector(q[2], q[5], 0, 1, 2, 3, 4, 5, 6, 7);
+    const TLYEight tx = __builtin_shufflevector(a, b, 0, 3, 10, 9, 4, 7, 14, 13),
+                   ty = __builtin_shufflevector(a, b, 1, 8, 11, 0, 5, 12, 15, 4),
+                   tz = __builtin_shufflevector(a, b, 2, 9, 0, 1, 6, 13, 4, 5);
+    const TLYEight vx = __builtin_shufflevector(tx, c, 0, 1, 2, 9, 4, 5, 6, 13),
+                   vy = __builtin_shufflevector(ty, c, 0, 1, 2, 10, 4, 5, 6, 14),
+                   vz = __builtin_shufflevector(tz, c, 0, 1, 8, 11, 4, 5, 12, 15);
+    memcpy(x, &vx, sizeof vx);
+    memcpy(y, &vy, sizeof vy);
+    memcpy(z, &vz, sizeof vz);
+}
+
 /* iRows4 in both halves of eight lanes: rows[k] holds a[k], b[k], c[k],
  * d[k] in its low half and a[k + 4], b[k + 4], c[k + 4], d[k + 4] in its
  * high half. */
@@ -403,7 +423,13 @@ LY_INLINE bool iSharedBlock(const TLYSharedRun &r, uint32_t first, uint32_t n) {
     const TVgPoint3D *points = r.points + first;
     const TVgVector3D *normals = r.normals + first;
     const uint32_t whole = n / 4 * 4;
-    for (uint32_t i = 0; i < whole; i += 4) {
+    uint32_t split = 0;
+    if constexpr (N == 8)
+        for (; split + 8 <= whole; split += 8) {
+            iSplit3Eight(&points[split].x, px + split, py + split, pz + split);
+            iSplit3Eight(&normals[split].x, vx + split, vy + split, vz + split);
+        }
+    for (uint32_t i = split; i < whole; i += 4) {
         iSplit3(&points[i].x, px + i, py + i, pz + i);
         iSplit3(&normals[i].x, vx + i, vy + i, vz + i);
     }
@@ -608,7 +634,10 @@ LY_INLINE void iClassifyBlock(const TLYClassifyRun &r, uint32_t first, uint32_t 
     const uint32_t lanes = (n + N - 1) / N * N;
     const TVgPoint3D *points = r.points + first;
     const uint32_t whole = n / 4 * 4;
-    for (uint32_t i = 0; i < whole; i += 4) iSplit3(&points[i].x, px + i, py + i, pz + i);
+    uint32_t split = 0;
+    if constexpr (N == 8)
+        for (; split + 8 <= whole; split += 8) iSplit3Eight(&points[split].x, px + split, py + split, pz + split);
+    for (uint32_t i = split; i < whole; i += 4) iSplit3(&points[i].x, px + i, py + i, pz + i);
     for (uint32_t i = whole; i < n; ++i) px[i] = points[i].x, py[i] = points[i].y, pz[i] = points[i].z;
     for (uint32_t i = n; i < lanes; ++i) px[i] = py[i] = pz[i] = 0;
     const TVgMatrix4x4 &f = r.toFrustum;
