@@ -748,6 +748,30 @@ LY_INLINE void iIndexedRecord(const unsigned char *words, __m128i flags, TKyInde
     _mm_storeu_ps(reinterpret_cast<float *>(out + K), _mm_move_ss(read, flag));
 }
 
+/* The records of eight triangles a step, two in eight lanes: each read as
+ * in iIndexedRecord, its flags blended into its first word. `words` is at
+ * the indices of the first triangle of the groups, which is not the
+ * array's first. */
+LY_WIDE void iIndexedRecordsWide(const unsigned char *words, const uint8_t *facing, uint32_t groups,
+                                 TKyIndexedTriangle *to) {
+    const __m256i zero = _mm256_setzero_si256(), backFacing = _mm256_set1_epi32(kKyTriangleFlagBackFacing);
+    const __m256i pick[4] = {_mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
+                             _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
+    for (uint32_t g = 0; g < groups; ++g, words += 96, facing += 8, to += 8) {
+        int64_t bytes;
+        memcpy(&bytes, facing, sizeof bytes);
+        const __m256i flags =
+            _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(bytes)), zero), backFacing);
+        for (int pair = 0; pair < 4; ++pair) {
+            const unsigned char *from = words + 24 * pair - 4;
+            const __m256i read = _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(from + 12),
+                                                     reinterpret_cast<const __m128i *>(from));
+            const __m256i record = _mm256_blend_epi32(read, _mm256_permutevar8x32_epi32(flags, pick[pair]), 0x11);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + 2 * pair), record);
+        }
+    }
+}
+
 }  // namespace
 
 void LYiTM_IndexedTriangles(const TVgTriMeshTriangleData *triangles, const uint8_t *away, uint32_t count,
@@ -761,14 +785,21 @@ void LYiTM_IndexedTriangles(const TVgTriMeshTriangleData *triangles, const uint8
     };
     if (count == 0) return;
     /* the first triangle alone, so that no record reads before the array;
-     * then four at a time, each from the word before its indices */
+     * then eight or four at a time, each from the word before its indices */
     one(0);
     const __m128i zero = _mm_setzero_si128(), backFacing = _mm_set1_epi32(kKyTriangleFlagBackFacing);
-    const uint32_t whole = 1 + (count - 1) / 4 * 4;
-    const unsigned char *words = reinterpret_cast<const unsigned char *>(triangles + 1);
-    const uint8_t *facing = away + 1;
-    TKyIndexedTriangle *to = out + 1;
-    for (uint32_t t = 1; t < whole; t += 4, words += 48, facing += 4, to += 4) {
+    uint32_t t = 1;
+    if (gWideLanes) {
+        /* eight at a time in eight lanes */
+        const uint32_t groups = (count - 1) / 8;
+        iIndexedRecordsWide(reinterpret_cast<const unsigned char *>(triangles + 1), away + 1, groups, out + 1);
+        t += 8 * groups;
+    }
+    const uint32_t whole = t + (count - t) / 4 * 4;
+    const unsigned char *words = reinterpret_cast<const unsigned char *>(triangles + t);
+    const uint8_t *facing = away + t;
+    TKyIndexedTriangle *to = out + t;
+    for (; t < whole; t += 4, words += 48, facing += 4, to += 4) {
         int32_t bytes;
         memcpy(&bytes, facing, sizeof bytes);
         const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
@@ -778,7 +809,7 @@ void LYiTM_IndexedTriangles(const TVgTriMeshTriangleData *triangles, const uint8
         iIndexedRecord<2>(words, flags, to);
         iIndexedRecord<3>(words, flags, to);
     }
-    for (uint32_t t = whole; t < count; ++t) one(t);
+    for (; t < count; ++t) one(t);
 }
 
 bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *d, uint32_t first, uint32_t count, bool device, bool remap) {
