@@ -186,37 +186,40 @@ bool iArrays_Check(const TVgTriMeshAttributeData *arrays, uint32_t numArrays, ui
 }
 
 /* Whether any point index of the triangles exceeds `last`. Run on every
- * submit of a mesh, so it reads the indices as one run of words, four at a
- * time and without an early exit, which costs a fraction of a test and a
- * branch per index. */
-bool iAnyPointIndexAbove(const TVgTriMeshTriangleData *triangles, uint32_t count, uint32_t last) {
-    typedef uint32_t Four __attribute__((vector_size(16)));
+ * submit of a mesh, so it reads the indices as one run of words, eight at
+ * a time and without an early exit, which costs a fraction of a test and a
+ * branch per index; built twice, for AVX2 and for the plain processor,
+ * the one the processor runs being chosen when the library loads. */
+__attribute__((target_clones("avx2", "default"))) bool iAnyPointIndexAbove(const TVgTriMeshTriangleData *triangles,
+                                                                           uint32_t count, uint32_t last) {
+    typedef uint32_t Eight __attribute__((vector_size(32)));
     static_assert(sizeof(TVgTriMeshTriangleData) == 3 * sizeof(uint32_t), "triangles are three words");
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(triangles);
     const size_t words = (size_t)count * 3;
-    const Four limit = Four{} + last;
-    Four above = {};
+    const Eight limit = Eight{} + last;
+    Eight above = {};
     size_t i = 0;
-    for (; i + 16 <= words; i += 16) {
-        Four a, b, c, d;
+    for (; i + 32 <= words; i += 32) {
+        Eight a, b, c, d;
         memcpy(&a, bytes + 4 * i, sizeof a);
-        memcpy(&b, bytes + 4 * i + 16, sizeof b);
-        memcpy(&c, bytes + 4 * i + 32, sizeof c);
-        memcpy(&d, bytes + 4 * i + 48, sizeof d);
-        above |= (Four)(a > limit) | (Four)(b > limit) | (Four)(c > limit) | (Four)(d > limit);
+        memcpy(&b, bytes + 4 * i + 32, sizeof b);
+        memcpy(&c, bytes + 4 * i + 64, sizeof c);
+        memcpy(&d, bytes + 4 * i + 96, sizeof d);
+        above |= (Eight)(a > limit) | (Eight)(b > limit) | (Eight)(c > limit) | (Eight)(d > limit);
     }
-    for (; i + 4 <= words; i += 4) {
-        Four a;
+    for (; i + 8 <= words; i += 8) {
+        Eight a;
         memcpy(&a, bytes + 4 * i, sizeof a);
-        above |= (Four)(a > limit);
+        above |= (Eight)(a > limit);
     }
-    bool any = (above[0] | above[1] | above[2] | above[3]) != 0;
+    uint32_t any = 0;
+    for (int k = 0; k < 8; ++k) any |= above[k];
     for (; i < words; ++i) {
         uint32_t index;
         memcpy(&index, bytes + 4 * i, sizeof index);
         any |= index > last;
     }
-    return any;
+    return any != 0;
 }
 
 /* indicesChecked: the caller has already held every triangle and edge index
