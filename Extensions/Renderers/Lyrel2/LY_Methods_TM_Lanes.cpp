@@ -1,14 +1,16 @@
 /*
  * The trimesh loops that run in vector lanes: the facing test of a run of
  * triangles (with their unit normals where the unshared paths want them),
- * and the vertex stage of shared untextured vertices (world point and
- * normal, device coordinates, the lighting of one directional light or of
- * none, each point once, at its own index or where its remap entry sends
- * it). They compute what the per-element routines compute, operation for
- * operation and in the same order, so every bit comes out the same. A
- * block's records are turned into arrays of each coordinate and worked in
- * the compiler's generic vectors: four lanes (SSE2) in the ordinary build,
- * eight in the copy built for AVX2, which runs where the processor has it.
+ * the vertex stage of shared untextured vertices (world point and normal,
+ * device coordinates, the lighting of one directional light or of none,
+ * each point once, at its own index or where its remap entry sends it),
+ * the clip classes of shared points, and the engine's records of a run of
+ * triangles. They compute what the per-element routines compute,
+ * operation for operation and in the same order, so every bit comes out
+ * the same. A block's records are turned into arrays of each coordinate
+ * and worked in the compiler's generic vectors: four lanes (SSE2) in the
+ * ordinary build, eight in the copy built for AVX2, which runs where the
+ * processor has it.
  */
 #include "LY_TriMesh.h"
 
@@ -251,8 +253,9 @@ LY_INLINE void iFacingBlock(const TLYFacingRun &r, uint32_t first, uint32_t n, u
     const TLYWorldVertex *world = r.world;
     const TVgTriMeshTriangleData *triangles = r.triangles + first;
     const TVgVector3D *given = Given ? r.given + first : NULL;
-    /* four triangles at a time: each corner's point read whole (with the
-     * normal's x after it), four of them turned into their coordinates */
+    /* four triangles at a time (eight in eight lanes): each corner's point
+     * read whole (with the normal's x after it), four of them turned into
+     * their coordinates */
     const uint32_t whole = n / 4 * 4;
     uint32_t from = 0;
     if constexpr (N == 8) {
