@@ -266,10 +266,10 @@ int LYiDraw_ValidateContexts(TLYRendererPrivate *lyrelData, TVgObject drawContex
         }
     } else {
         /* The region is started without the library's clear: the engine
-         * clears the whole context at render start (or leaves the picture,
-         * without clearing), so a second clear would only cost the time.
-         * Nor is a surface locked here, which would keep the engine from
-         * locking it for the frame. */
+         * clears the whole context at render start (or keeps the picture
+         * when the draw context does not clear), so a second clear would
+         * only cost time. Nor is a surface locked here, which would keep
+         * the engine from locking it for the frame. */
         for (TVgXDrawRegion region = iRegion_First(drawContext); region; region = iRegion_Next(region)) {
             if (!iRegion_IsActive(region)) continue;
             TVgXDrawRegionDescriptor *descriptor = NULL;
