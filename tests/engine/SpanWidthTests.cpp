@@ -1,6 +1,6 @@
 /*
  * The span widths the engine chooses by processor: every scene, Gouraud
- * and textured, drawn with eight lanes (and Gouraud with sixteen) and with
+ * and textured, drawn with eight lanes and sixteen and with
  * four gives the same pixels and depths (where the processor has the wider
  * lanes), and the edges the setup computes side by side are
  * those of the one expression every routine shares, one triangle at a
@@ -11,6 +11,7 @@
 
 #include "engine/Software/SWLanes.h"
 #include "engine/Software/SWSpanARGB32.h"
+#include "engine/Software/SWTexLanes.h"
 #include "engine/Software/SWTriSetup.h"
 
 #include <random>
@@ -178,6 +179,40 @@ TEST_F(SpanWidths, TexturedSpansInEightLanesDrawAsInFour) {
                         if (four.Private()->zBuffer) differences += four.Depth(x, y) != eight.Depth(x, y);
                     }
                 EXPECT_EQ(differences, 0)
+                    << "texel type " << texelType << ", operation " << op << ", z function " << zFunction;
+            }
+        }
+    }
+}
+
+/* Textured scenes of every texel type, operation and depth test drawn in
+ * sixteen lanes give the pixels and depths of four and eight: the
+ * per-pixel walks run sixteen, the four-pixel walks eight. */
+TEST_F(SpanWidths, TexturedSpansInSixteenLanesDrawAsInFourAndEight) {
+    if (!KySWProcessorHasWidestLanes() || !KySWTexProcessorHasWidestLanes())
+        GTEST_SKIP() << "the processor has no AVX-512 with 16-bit lanes";
+    const int kWidth = 83, kHeight = 43;
+    std::mt19937 random(14);
+    for (TKyPixelType texelType : {kKyPixelRGB16, kKyPixelARGB16, kKyPixelRGB32, kKyPixelARGB32}) {
+        TestTexture texture(engine_, texelType, 5, 4, true, [&](int, int, int) { return (uint32_t)random(); });
+        ASSERT_EQ(texture.Status(), kKyStatusOK);
+        for (uint32_t op : {0u, 1u, 3u, 7u, 0xBu}) {
+            for (auto [flags, zFunction] : {std::pair{(uint32_t)kKyContextDeepZ, (uint32_t)kKyZFunctionLess},
+                                            std::pair{(uint32_t)kKyContextDeepZ, (uint32_t)kKyZFunctionAlways},
+                                            std::pair{(uint32_t)kKyContextNoZBuffer, (uint32_t)kKyZFunctionNone}}) {
+                const std::vector<TKyVertexTexture> v = RandomTextured(random, kWidth, kHeight, 24);
+                Canvas four(engine_, kKyPixelARGB32, kWidth, kHeight, flags),
+                    eight(engine_, kKyPixelARGB32, kWidth, kHeight, flags),
+                    sixteen(engine_, kKyPixelARGB32, kWidth, kHeight, flags);
+                for (auto [canvas, lanes] : {std::pair{&four, 4}, std::pair{&eight, 8}, std::pair{&sixteen, 16}}) {
+                    ASSERT_TRUE(KySWChooseLanes(lanes));
+                    SetInt(canvas->Context(), kKyTagZFunction, zFunction);
+                    SetInt(canvas->Context(), kKyTagTextureOp, op);
+                    SetPtr(canvas->Context(), kKyTagTexture, texture.Get());
+                    canvas->Start();
+                    for (size_t i = 0; i + 2 < v.size(); i += 3) canvas->Textured(v[i], v[i + 1], v[i + 2], i % 2);
+                }
+                EXPECT_EQ(Differences(four, eight, sixteen, kWidth, kHeight), 0)
                     << "texel type " << texelType << ", operation " << op << ", z function " << zFunction;
             }
         }
