@@ -121,6 +121,30 @@ KY_SW_INLINE uint32_t KySWTriangleDepthValue(float z, float triangleBias) {
     const int64_t value = (int64_t)(KySWUnit(z) * kKySWDepthScale + triangleBias);
     return value > 0xFFFFFFFF ? 0xFFFFFFFFu : (uint32_t)value;
 }
+/* The same of the top, middle and bottom vertices' z at once, as doubles
+ * in lanes 0 to 2: the product and sum in single precision, the value
+ * (never negative) kept to 0xFFFFFFFF and truncated. N is the span width
+ * of the routine it is inlined into: eight lanes truncate with AVX. */
+KY_SW_WIDE inline void KySWTriangleDepthLanesWide(const KySWFloats &z, float triangleBias, KySWDoubles &out) {
+    const KySWFloats zero = {}, one = zero + 1.0f;
+    const KySWFloats below = z < one ? z : one;
+    const KySWFloats unit = z > zero ? below : zero; /* NaN gives 0 */
+    const KySWDoubles value = __builtin_convertvector(unit * kKySWDepthScale + triangleBias, KySWDoubles);
+    const KySWDoubles kept = value < 4294967295.0 ? value : 4294967295.0;
+    __m256d v;
+    memcpy(&v, &kept, sizeof v);
+    const __m256d whole = _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    memcpy(&out, &whole, sizeof out);
+}
+template <int N>
+KY_SW_INLINE void KySWTriangleDepthLanes(float zA, float zB, float zC, float triangleBias, KySWDoubles &out) {
+    if constexpr (N == 8)
+        KySWTriangleDepthLanesWide(KySWFloats{zA, zB, zC, 0.0f}, triangleBias, out);
+    else
+        out = KySWDoubles{(double)KySWTriangleDepthValue(zA, triangleBias),
+                          (double)KySWTriangleDepthValue(zB, triangleBias),
+                          (double)KySWTriangleDepthValue(zC, triangleBias), 0.0};
+}
 
 /* The edge from its top vertex P to Q at the centre of row r0: x there in
  * 14.18 and its change per row. Every triangle routine, Gouraud and
@@ -187,17 +211,21 @@ KY_SW_INLINE void KySWFixed4(const KySWDoubles &value, int64_t fixed[4]) {
 }
 
 /* The order of three vertices by y: top, middle and bottom as 0, 1 or 2.
- * Equal y keeps P1 before P0 and puts P2 last. Selections, not branches:
- * the order of a mesh's triangles is anybody's guess. */
+ * Equal y keeps P1 before P0 and puts P2 last. Masks, not branches, which
+ * the compiler would make of selections: the order of a triangle's
+ * vertices is anybody's guess. The y are not NaN. */
 struct KySWOrder {
     int a, b, c;
 };
 KY_SW_INLINE KySWOrder KySWTriangleOrder(float y0, float y1, float y2) {
-    const bool swap = !(y0 < y1);
-    const int a0 = swap ? 1 : 0, b0 = swap ? 0 : 1;
-    const float yA0 = swap ? y1 : y0, yB0 = swap ? y0 : y1;
-    const bool aboveA = y2 < yA0, aboveB = y2 < yB0; /* aboveA implies aboveB */
-    return KySWOrder{aboveA ? 2 : a0, aboveA ? a0 : aboveB ? 2 : b0, aboveB ? b0 : 2};
+    const int swap = !(y0 < y1);
+    const int a0 = swap, b0 = swap ^ 1;
+    /* the lower and the higher of y0 and y1, y1 first when equal */
+    const float yA0 = y0 < y1 ? y0 : y1, yB0 = y0 < y1 ? y1 : y0;
+    /* all ones where P2 lies above the first or the second; aboveA implies aboveB */
+    const int aboveA = -(int)(y2 < yA0), aboveB = -(int)(y2 < yB0);
+    const int b = (a0 & aboveA) | (~aboveA & ((2 & aboveB) | (b0 & ~aboveB)));
+    return KySWOrder{(2 & aboveA) | (a0 & ~aboveA), b, (b0 & aboveB) | (2 & ~aboveB)};
 }
 
 /* The placement of ordered vertices whose rows from rowFirst to rowLast

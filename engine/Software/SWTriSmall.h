@@ -57,15 +57,22 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallRowWalked(const TKyDrawPrivat
 /* Whether the channels of the small walk's pixels stay within 31 bits:
  * every value is then the walk's own and out of range only where its top
  * eight bits are not all zero. */
-KY_SW_INLINE bool KySWSmallChannelsHeld(const KySWTriangleSetup &t, int64_t rowStart) {
-    constexpr int64_t kStart = (int64_t)1 << 25, kStep = (int64_t)1 << 23;
-    bool held = true;
-    for (int q = kKySWRed; q <= kKySWBlue; ++q) {
-        const int64_t first = t.start[q] + (rowStart - t.rowFirst) * t.rowStep[q];
-        held &= (first > -kStart) & (first < kStart) & (t.rowStep[q] > -kStep) & (t.rowStep[q] < kStep) &
-                (t.pixelStep[q] > -kStep) & (t.pixelStep[q] < kStep);
-    }
-    return held;
+KY_SW_WIDE inline bool KySWSmallChannelsHeld(const KySWTriangleSetup &t, int64_t rowStart) {
+    /* in lanes red, green, blue and depth: v lies strictly within K of 0
+     * where neither v + K - 1 nor K - 1 - v is negative */
+    const __m256i kStart = _mm256_set1_epi64x(((int64_t)1 << 25) - 1),
+                  kStep = _mm256_set1_epi64x(((int64_t)1 << 23) - 1);
+    const __m256i start = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t.start));
+    const __m256i rowStep = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t.rowStep));
+    const __m256i pixelStep = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t.pixelStep));
+    /* the rows skipped (below 2^14) times the step's low 32 bits: the
+     * product of a step that is held */
+    const __m256i first = _mm256_add_epi64(start, _mm256_mul_epi32(_mm256_set1_epi64x(rowStart - t.rowFirst), rowStep));
+    const __m256i out = _mm256_or_si256(
+        _mm256_or_si256(_mm256_add_epi64(first, kStart), _mm256_sub_epi64(kStart, first)),
+        _mm256_or_si256(_mm256_or_si256(_mm256_add_epi64(rowStep, kStep), _mm256_sub_epi64(kStep, rowStep)),
+                        _mm256_or_si256(_mm256_add_epi64(pixelStep, kStep), _mm256_sub_epi64(kStep, pixelStep))));
+    return (_mm256_movemask_pd(_mm256_castsi256_pd(out)) & 7) == 0;
 }
 
 /* Draws one group of eight pixels from `pixel` and `depth` where valid. */
