@@ -80,8 +80,19 @@ template <typename Depth>
 KY_SW_WIDE KY_SW_INLINE void KySWSmallGroup(uintptr_t pixel, uintptr_t depth, const KySWWords8 &valid,
                                             const KySWWords8 &r, const KySWWords8 &g, const KySWWords8 &b,
                                             const KySWWords8 &z) {
-    /* the channels lie in range: their top eight bits are clear */
-    const KySWWords8 colour = ((r >> 16) << 16) | 0xFF000000u | ((g >> 16) << 8) | (b >> 16);
+    /* the channels lie in range, their top eight bits clear: red's upper
+     * half is the pixel's, green's third byte its second and blue's upper
+     * half its first */
+    __m256i rw, gw, bw;
+    memcpy(&rw, &r, sizeof rw);
+    memcpy(&gw, &g, sizeof gw);
+    memcpy(&bw, &b, sizeof bw);
+    const __m256i greenByte = _mm256_setr_epi8(-1, 2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1, 2, -1,
+                                               -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1);
+    const __m256i lower = _mm256_or_si256(_mm256_shuffle_epi8(gw, greenByte), _mm256_srli_epi32(bw, 16));
+    const __m256i packed = _mm256_or_si256(_mm256_blend_epi16(rw, lower, 0x55), _mm256_set1_epi32((int)0xFF000000u));
+    KySWWords8 colour;
+    memcpy(&colour, &packed, sizeof colour);
     if constexpr (Depth::kBytes == 0) {
         KySWMaskedStore8(pixel, valid, colour);
     } else if constexpr (Depth::kTest == kKySWZAlways) {
@@ -149,9 +160,12 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
     int64_t longX = t.ac.x + (rowStart - t.rowFirst) * t.ac.step;
     KySWEdge shortEdge = KySWShortEdgeAt(t, rowStart);
     /* as locals: the stores may alias the setup, which would be read again
-     * each row; the rows counted from rowStart, which keeps a register */
-    const int64_t longStep = t.ac.step, lastRow = rowEnd - rowStart, midRow = t.rowMid - rowStart;
+     * each row; the rows counted from rowStart, which keeps a register.
+     * The rows run in one or two stretches: to the middle vertex's row,
+     * where the short edge turns, and to the end. */
+    const int64_t longStep = t.ac.step, rows = rowEnd - rowStart + 1, midRow = t.rowMid - rowStart;
     const KySWEdge lowerEdge = t.bc;
+    int64_t stretchEnd = midRow > 0 && midRow < rows ? midRow : rows;
     uint32_t walked = 0; /* the rows left to the general walk's row routine, from rowStart */
     for (int64_t row = 0;;) {
         const int64_t left = Forward ? longX : shortEdge.x, right = Forward ? shortEdge.x : longX;
@@ -161,11 +175,12 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
             const int64_t count = last - first + 1;
             /* the depth's move from the AC crossing to the first sample point, to 1/32 pixel */
             const int64_t moved = (Forward ? ((cL + 1) << 18) - left : right & 0x3FFFF) >> 13;
-            const int64_t atFirst = depthValue + depthMove * moved;
+            const int64_t move = depthMove * moved; /* its low 32 bits move the lanes */
+            const int64_t atFirst = depthValue + move;
             const int64_t atLast = atFirst + (count - 1) * depthStep;
             const bool depthOut = kDepth && (((uint64_t)atFirst | (uint64_t)atLast) >> 32) != 0;
             const bool cut = Forward ? cL < 0 : cR > lastColumn; /* the walk starts outside */
-            const Words z = zAlong + (uint32_t)(depthMove * moved);
+            const Words z = zAlong + (uint32_t)move;
             const Ints fill = Ints{} + (int32_t)count;
             const Words valid = (Words)((Ints)walking < fill);
             /* the group's lowest column */
@@ -193,12 +208,14 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
                 }
             }
         }
-        if (++row > lastRow) break;
-        longX += longStep;
-        if (row == midRow)
+        if (++row == stretchEnd) {
+            if (row == rows) break;
+            stretchEnd = rows;
             shortEdge = lowerEdge;
-        else
+        } else {
             shortEdge.x += shortEdge.step;
+        }
+        longX += longStep;
         r += dr, g += dg, b += db;
         if constexpr (kDepth) zAlong += dz;
         depthValue += depthRowStep;
