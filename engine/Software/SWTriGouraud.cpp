@@ -63,7 +63,7 @@ KY_SW_INLINE void iTriangleWalk(const TKyDrawPrivate *p, const TKyVertexGouraud 
         KySWDoubles depth = {};
         if (kDepth) KySWTriangleDepthLanes<N>(t.a->z, t.b->z, t.c->z, depthBias, depth);
         KySWDoubles q[3];
-        for (int i = 0; i < 3; ++i) KySWScaledLanes(sorted[i], depth[i], q[i]);
+        for (int i = 0; i < 3; ++i) KySWScaledLanes<N>(sorted[i], depth[i], q[i]);
         KySWTriangleShadeLanes<N>(&t, q[0], q[1], q[2]);
     });
 }
