@@ -230,21 +230,17 @@ KY_SW_INLINE void KySWFixed4(const KySWDoubles &value, int64_t fixed[4]) {
 }
 
 /* The order of three vertices by y: top, middle and bottom as 0, 1 or 2.
- * Equal y keeps P1 before P0 and puts P2 last. Masks, not branches, which
- * the compiler would make of selections: the order of a triangle's
- * vertices is anybody's guess. The y are not NaN. */
+ * Equal y keeps P1 before P0 and puts P2 last. Selections, not branches:
+ * the order of a mesh's triangles is anybody's guess. */
 struct KySWOrder {
     int a, b, c;
 };
 KY_SW_INLINE KySWOrder KySWTriangleOrder(float y0, float y1, float y2) {
-    const int swap = !(y0 < y1);
-    const int a0 = swap, b0 = swap ^ 1;
-    /* the lower and the higher of y0 and y1, y1 first when equal */
-    const float yA0 = y0 < y1 ? y0 : y1, yB0 = y0 < y1 ? y1 : y0;
-    /* all ones where P2 lies above the first or the second; aboveA implies aboveB */
-    const int aboveA = -(int)(y2 < yA0), aboveB = -(int)(y2 < yB0);
-    const int b = (a0 & aboveA) | (~aboveA & ((2 & aboveB) | (b0 & ~aboveB)));
-    return KySWOrder{(2 & aboveA) | (a0 & ~aboveA), b, (b0 & aboveB) | (2 & ~aboveB)};
+    const bool swap = !(y0 < y1);
+    const int a0 = swap ? 1 : 0, b0 = swap ? 0 : 1;
+    const float yA0 = swap ? y1 : y0, yB0 = swap ? y0 : y1;
+    const bool aboveA = y2 < yA0, aboveB = y2 < yB0; /* aboveA implies aboveB */
+    return KySWOrder{aboveA ? 2 : a0, aboveA ? a0 : aboveB ? 2 : b0, aboveB ? b0 : 2};
 }
 
 /* The placement of ordered vertices whose rows from rowFirst to rowLast
