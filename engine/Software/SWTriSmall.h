@@ -75,6 +75,18 @@ KY_SW_WIDE inline bool KySWSmallChannelsHeld(const KySWTriangleSetup &t, int64_t
     return (_mm256_movemask_pd(_mm256_castsi256_pd(out)) & 7) == 0;
 }
 
+/* Whether every vertex of a placed triangle lies a pixel or more inside
+ * the rectangle's left and right sides. Each row the walk takes crosses
+ * its edges between their vertices (the rows of AB and BC are those whose
+ * centres lie within their heights), so, with the left edges raised by a
+ * quarter pixel and the right lowered by three quarters, every crossing
+ * lies in columns 0 to width - 1 with far more room than the setup's
+ * roundings take: the walk then needs no cut to the rectangle. */
+KY_SW_INLINE bool KySWSmallInside(const TKyDrawPrivate *p, const KySWTriangleSetup &t) {
+    const float xA = t.a->x, xB = t.b->x, xC = t.c->x, right = (float)(p->width - 2);
+    return (xA >= 1.0f) & (xB >= 1.0f) & (xC >= 1.0f) & (xA <= right) & (xB <= right) & (xC <= right);
+}
+
 /* Draws one group of eight pixels from `pixel` and `depth` where valid. */
 template <typename Depth>
 KY_SW_WIDE KY_SW_INLINE void KySWSmallGroup(uintptr_t pixel, uintptr_t depth, const KySWWords8 &valid,
@@ -115,7 +127,8 @@ KY_SW_WIDE KY_SW_INLINE bool KySWSmallTopBits(const KySWWords8 &a) {
 }
 
 /* Draws the rows of a small triangle whose channels are held
- * (KySWSmallChannelsHeld), the walk going right when Forward, else left.
+ * (KySWSmallChannelsHeld), the walk going right when Forward, else left,
+ * of a triangle inside the rectangle's sides (KySWSmallInside) when Inside.
  * Each row's span is one or two groups of eight under a mask, the first
  * group's first lane (going right) or last lane (going left) on the walk's
  * first pixel, so that a lane's values are the row's values along AC plus
@@ -127,7 +140,7 @@ KY_SW_WIDE KY_SW_INLINE bool KySWSmallTopBits(const KySWWords8 &a) {
  * routine (a triangle draws each pixel once, so the order of its rows is
  * free), which keeps calls out of the loop. Not inlined, so that the loop
  * keeps its lanes in registers. */
-template <typename Layout, bool Dither, typename Depth, int N, bool Forward>
+template <typename Layout, bool Dither, typename Depth, int N, bool Forward, bool Inside>
 KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p, const KySWTriangleSetup &t,
                                                         int64_t rowStart, int64_t rowEnd) {
     using Words = KySWWords8;
@@ -170,7 +183,7 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
     for (int64_t row = 0;;) {
         const int64_t left = Forward ? longX : shortEdge.x, right = Forward ? shortEdge.x : longX;
         const int64_t cL = left >> 18, cR = right >> 18;
-        const int64_t first = cL > 0 ? cL : 0, last = cR < lastColumn ? cR : lastColumn;
+        const int64_t first = Inside || cL > 0 ? cL : 0, last = Inside || cR < lastColumn ? cR : lastColumn;
         if (first <= last) {
             const int64_t count = last - first + 1;
             /* the depth's move from the AC crossing to the first sample point, to 1/32 pixel */
@@ -179,7 +192,7 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
             const int64_t atFirst = depthValue + move;
             const int64_t atLast = atFirst + (count - 1) * depthStep;
             const bool depthOut = kDepth && (((uint64_t)atFirst | (uint64_t)atLast) >> 32) != 0;
-            const bool cut = Forward ? cL < 0 : cR > lastColumn; /* the walk starts outside */
+            const bool cut = !Inside && (Forward ? cL < 0 : cR > lastColumn); /* the walk starts outside */
             const Words z = zAlong + (uint32_t)move;
             const Ints fill = Ints{} + (int32_t)count;
             const Words valid = (Words)((Ints)walking < fill);
@@ -235,12 +248,22 @@ KY_SW_INLINE void KySWScanSmall(const TKyDrawPrivate *p, KySWTriangleSetup &t, i
                                 Shade &&shade) {
     static_assert(kKySWHasSmallWalk<Layout, Dither, Depth, N>, "the small walk is for eight lanes of 32-bit pixels");
     shade(t);
-    if (!KySWSmallChannelsHeld(t, rowStart))
+    if (!KySWSmallChannelsHeld(t, rowStart)) {
         KySWScanTriangle<Layout, Dither, Depth, N>(p, t);
-    else if (t.direction > 0)
-        KySWSmallWalk<Layout, Dither, Depth, N, true>(p, t, rowStart, rowEnd);
-    else
-        KySWSmallWalk<Layout, Dither, Depth, N, false>(p, t, rowStart, rowEnd);
+        return;
+    }
+    const bool inside = KySWSmallInside(p, t);
+    if (t.direction > 0) {
+        if (inside)
+            KySWSmallWalk<Layout, Dither, Depth, N, true, true>(p, t, rowStart, rowEnd);
+        else
+            KySWSmallWalk<Layout, Dither, Depth, N, true, false>(p, t, rowStart, rowEnd);
+    } else {
+        if (inside)
+            KySWSmallWalk<Layout, Dither, Depth, N, false, true>(p, t, rowStart, rowEnd);
+        else
+            KySWSmallWalk<Layout, Dither, Depth, N, false, false>(p, t, rowStart, rowEnd);
+    }
 }
 template <typename Layout, bool Dither, typename Depth, int N, typename Shade>
 KY_SW_INLINE void KySWScanSmall(const TKyDrawPrivate *p, KySWTriangleSetup &t, Shade &&shade) {
