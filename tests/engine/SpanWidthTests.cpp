@@ -14,6 +14,8 @@
 #include "engine/Software/SWTexLanes.h"
 #include "engine/Software/SWTriSetup.h"
 
+#include <math.h>
+
 #include <random>
 #include <sstream>
 
@@ -280,6 +282,38 @@ TEST_F(SpanWidths, SetupsSideBySideAreThoseOneAtATime) {
         }
     }
     EXPECT_GT(compared, 400);
+}
+
+KY_SW_WIDE void DepthLanesWide(float zA, float zB, float zC, float bias, KySWDoubles &out) {
+    KySWTriangleDepthLanes<8>(zA, zB, zC, bias, out);
+}
+
+/* The three vertices' depths converted side by side are each one's own
+ * value (KySWDepthValue), for z inside and past 0 to 1, at either end of
+ * the scale (where the value passes 32 bits and saturates) and with each
+ * triangle bias. */
+TEST_F(SpanWidths, DepthsSideBySideAreThoseOneAtATime) {
+    const float inf = INFINITY;
+    const float zs[] = {-inf, -1.0f,  -0.0f,    0.0f,       1e-30f, 1e-9f, 0.25f,
+                        0.5f, 0.999f, 0.99999f, 0.9999999f, 1.0f,   1.5f,  inf};
+    const float biases[] = {kKySWDepthBias, kKySWDepthBiasBack32, kKySWDepthBiasBack16};
+    const bool wide = KySWProcessorHasWideLanes();
+    const int n = (int)(sizeof zs / sizeof zs[0]);
+    for (float bias : biases)
+        for (int i = 0; i < n; ++i) {
+            const float zA = zs[i], zB = zs[(i + 5) % n], zC = zs[(i + 9) % n];
+            KySWDoubles four, eight;
+            KySWTriangleDepthLanes<4>(zA, zB, zC, bias, four);
+            if (wide) DepthLanesWide(zA, zB, zC, bias, eight);
+            const float z[3] = {zA, zB, zC};
+            for (int k = 0; k < 3; ++k) {
+                const double expected = (double)KySWDepthValue(z[k], bias);
+                EXPECT_EQ(expected, four[k]) << "z " << z[k] << ", bias " << bias;
+                if (wide) {
+                    EXPECT_EQ(expected, eight[k]) << "z " << z[k] << ", bias " << bias << ", eight lanes";
+                }
+            }
+        }
 }
 
 /* A placed triangle with its edges and shading drawn both ways: by the
