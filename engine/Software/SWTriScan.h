@@ -201,6 +201,11 @@ constexpr bool kKySWHasWidestSpans =
 template <typename Layout, bool Dither, typename Depth>
 KY_SW_WIDEST __attribute__((noinline)) void KySWScanTriangleWidest(const TKyDrawPrivate *p,
                                                                    const KySWTriangleSetup &t);
+/* The rows of a triangle whose layout and depth have the row walk of eight
+ * lanes (SWSpanARGB32.h): those of kKySWHasWidestSpans. */
+template <typename Layout, bool Dither, typename Depth>
+KY_SW_INLINE void KySWScanRows8(const TKyDrawPrivate *p, const KySWTriangleSetup &t, int64_t rowStart,
+                                int64_t rowEnd);
 /* The rows inside the rectangle, less one, and the width in pixels of the
  * widest span, from which a triangle pays for the call and the lanes of
  * sixteen: smaller ones and slivers, whose spans fill about one group of
@@ -230,6 +235,10 @@ KY_SW_INLINE void KySWScanTriangle(const TKyDrawPrivate *p, const KySWTriangleSe
             KySWScanTriangleWidest<Layout, Dither, Depth>(p, t);
             return;
         }
+    if constexpr (N == 8 && kKySWHasWidestSpans<Layout, Dither, Depth>) {
+        KySWScanRows8<Layout, Dither, Depth>(p, t, rowStart, rowEnd);
+        return;
+    }
 
     /* the edges and the long edge's values at the first row drawn */
     const int64_t skipped = rowStart - t.rowFirst;
