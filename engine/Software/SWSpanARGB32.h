@@ -199,15 +199,8 @@ template <int N>
 struct KySWPlainSpan<KySWLayoutARGB32, false, KySWDepth<4, kKySWZAlways>, N>
     : KySWSpanARGB32Plain<KySWDepth<4, kKySWZAlways>, N> {};
 
-/* The rows of a large triangle of 32-bit pixels in eight lanes, the walk
- * going right when Forward, else left: the rows and spans of
- * KySWScanTriangle and KySWScanRow, with the values along AC and the
- * steps of the four quantities side by side in 64 bits, so that a span's
- * range is one test of both its ends, and with no per-span preparation;
- * a span's groups move one address each and its last is one masked draw.
- * A span out of range, or of one pixel, is walked pixel by pixel as in
- * KySWScanRow. Not inlined, so that the loop keeps its lanes in
- * registers. */
+/* A span of 32-bit pixels whose values leave their range, or of one pixel,
+ * walked pixel by pixel as KySWScanRow walks it. */
 template <typename Depth>
 KY_SW_WIDE __attribute__((noinline)) void KySWRowKeptARGB32(uint8_t *pixel, uint8_t *depth, bool forward,
                                                             int64_t count, const int64_t value[kKySWQuantities],
@@ -221,45 +214,52 @@ KY_SW_WIDE __attribute__((noinline)) void KySWRowKeptARGB32(uint8_t *pixel, uint
     KySWSpanWalk<KySWLayoutARGB32, false, Depth, KySWKeptValues>(s, KySWPixelTarget{nullptr}, KySWDither{});
 }
 
-template <typename Depth, bool Forward>
-KY_SW_WIDE __attribute__((noinline)) void KySWRowsARGB32(const TKyDrawPrivate *p, const KySWTriangleSetup &t,
-                                                         int64_t rowStart, int64_t rowEnd) {
-    using Words = KySWWords8;
+/* The rows of a triangle of 32-bit pixels in N (8 or 16) lanes, the walk
+ * going right when Forward, else left: the rows and spans of
+ * KySWScanTriangle and KySWScanRow, with the values along AC and the steps
+ * of the four quantities side by side in 64 bits, so that a span's range
+ * is one test of both its ends, and nothing prepared per span; a group
+ * moves one address and a span's last group is one masked draw. Compiled
+ * inside KySWRowsARGB32, one function per width and direction, so that the
+ * loop keeps its lanes in registers. */
+template <int N, typename Depth, bool Forward>
+KY_SW_INLINE void KySWRowsARGB32Walk(const TKyDrawPrivate *p, const KySWTriangleSetup &t, int64_t rowStart,
+                                     int64_t rowEnd) {
+    using Words = typename KySWLaneTypes<N>::Words;
+    using Lanes = KySWLanes<N>;
     constexpr bool kDepth = Depth::kBytes != 0;
     /* as locals: the stores may alias the context and the setup */
     const int64_t lastColumn = p->width - 1;
     const ptrdiff_t rowBytes = p->rowBytes, depthRowBytes = kDepth ? (ptrdiff_t)p->width * Depth::kBytes : 0;
-    const ptrdiff_t move = Forward ? 32 : -32;
-    /* each lane's offset from the group's first walk position times each step, and the steps of a group */
+    const ptrdiff_t move = Forward ? 4 * N : -4 * N;
+    /* each lane's offset from its group's first walk position times each
+     * step (the red lanes' with the alpha in their top byte), and the
+     * steps of a group */
     Words index;
-    KySWLaneTypes<8>::Index(index);
-    const Words walking = Forward ? index : 7u - index;
+    KySWLaneTypes<N>::Index(index);
+    const Words walking = Forward ? index : (uint32_t)(N - 1) - index;
     const Words offsetR = walking * (uint32_t)t.pixelStep[kKySWRed] + 0xFF000000u,
                 offsetG = walking * (uint32_t)t.pixelStep[kKySWGreen],
                 offsetB = walking * (uint32_t)t.pixelStep[kKySWBlue],
                 offsetZ = walking * (uint32_t)t.pixelStep[kKySWDepthQ];
-    const Words dr = Words{} + 8u * (uint32_t)t.pixelStep[kKySWRed],
-                dg = Words{} + 8u * (uint32_t)t.pixelStep[kKySWGreen],
-                db = Words{} + 8u * (uint32_t)t.pixelStep[kKySWBlue],
-                dz = Words{} + 8u * (uint32_t)t.pixelStep[kKySWDepthQ];
+    const Words dr = Words{} + (uint32_t)N * (uint32_t)t.pixelStep[kKySWRed],
+                dg = Words{} + (uint32_t)N * (uint32_t)t.pixelStep[kKySWGreen],
+                db = Words{} + (uint32_t)N * (uint32_t)t.pixelStep[kKySWBlue],
+                dz = Words{} + (uint32_t)N * (uint32_t)t.pixelStep[kKySWDepthQ];
     const KySWInt64s pixelStep = {t.pixelStep[0], t.pixelStep[1], t.pixelStep[2], t.pixelStep[3]};
     const KySWInt64s rowStep = {t.rowStep[0], t.rowStep[1], t.rowStep[2], t.rowStep[3]};
     /* the bits a value in range lacks: channels below 256 << 16, depths below 2^32 */
     const KySWInt64s outside = {~(int64_t)0xFFFFFF, ~(int64_t)0xFFFFFF, ~(int64_t)0xFFFFFF,
                                 kDepth ? ~(int64_t)0xFFFFFFFF : 0};
-    const int64_t depthStep = t.pixelStep[kKySWDepthQ];
+    const int64_t depthMove = t.pixelStep[kKySWDepthQ] >> 5;
 
-    const int64_t skipped = rowStart - t.rowFirst;
-    int64_t longX = t.ac.x + skipped * t.ac.step;
+    int64_t longX = t.ac.x + (rowStart - t.rowFirst) * t.ac.step;
     const int64_t longStep = t.ac.step, midRow = t.rowMid;
     KySWEdge shortEdge = KySWShortEdgeAt(t, rowStart);
     const KySWEdge lowerEdge = t.bc;
-    KySWInt64s rowValue;
-    {
-        int64_t along[kKySWQuantities];
-        KySWRowValuesAt(t, rowStart, along);
-        rowValue = KySWInt64s{along[0], along[1], along[2], along[3]};
-    }
+    int64_t along[kKySWQuantities];
+    KySWRowValuesAt(t, rowStart, along);
+    KySWInt64s rowValue = {along[0], along[1], along[2], along[3]};
     uint8_t *pixelRow = p->baseAddr + rowStart * rowBytes;
     uint8_t *depthRow = kDepth ? KySWDepthAt(p, 0, rowStart) : nullptr;
     for (int64_t row = rowStart;;) {
@@ -269,59 +269,88 @@ KY_SW_WIDE __attribute__((noinline)) void KySWRowsARGB32(const TKyDrawPrivate *p
         if (first <= last) {
             /* pixels the walk passes outside the rectangle before its first inside one */
             const int64_t skip = Forward ? first - cL : cR - last;
-            const int64_t column = Forward ? first : last, count = last - first + 1;
+            const int64_t count = last - first + 1;
             KySWInt64s value = rowValue;
             if (__builtin_expect(skip != 0, 0)) value += skip * pixelStep;
             if constexpr (kDepth) {
                 /* the depth moved from the AC crossing to the first pixel's sample point, to 1/32 pixel */
                 const int64_t f = Forward ? ((cL + 1) << 18) - left : right & 0x3FFFF;
-                value[(int)kKySWDepthQ] += (depthStep >> 5) * (f >> 13);
+                value[(int)kKySWDepthQ] += depthMove * (f >> 13);
             }
             if (__builtin_expect(count > 1 && KySWEndsInside(value, pixelStep, (uint32_t)(count - 1), outside), 1)) {
                 Words r = (uint32_t)value[(int)kKySWRed] + offsetR, g = (uint32_t)value[(int)kKySWGreen] + offsetG,
                       b = (uint32_t)value[(int)kKySWBlue] + offsetB, z = (uint32_t)value[(int)kKySWDepthQ] + offsetZ;
                 /* the lowest address of the walk's first group */
-                const int64_t lowest = Forward ? first : last - 7;
+                const int64_t lowest = Forward ? first : last - (N - 1);
                 uintptr_t pixel = reinterpret_cast<uintptr_t>(pixelRow) + (uintptr_t)(lowest * 4);
                 uintptr_t depth = kDepth ? reinterpret_cast<uintptr_t>(depthRow) + (uintptr_t)(lowest * 4) : 0;
                 int64_t rest = count;
-                for (; rest >= 8; rest -= 8) {
+                for (; rest >= N; rest -= N) {
                     Words colour;
-                    KySWPackARGB8(colour, r, g, b);
+                    if constexpr (N == 8)
+                        KySWPackARGB8(colour, r, g, b);
+                    else
+                        colour = (r & 0xFFFF0000u) | ((g >> 8) & 0xFF00u) | (b >> 16);
                     if constexpr (!kDepth) {
-                        KySWLanes<8>::Store(reinterpret_cast<void *>(pixel), colour);
+                        Lanes::Store(reinterpret_cast<void *>(pixel), colour);
                     } else if constexpr (Depth::kTest == kKySWZAlways) {
-                        KySWLanes<8>::Store(reinterpret_cast<void *>(depth), z);
-                        KySWLanes<8>::Store(reinterpret_cast<void *>(pixel), colour);
-                    } else {
+                        Lanes::Store(reinterpret_cast<void *>(depth), z);
+                        Lanes::Store(reinterpret_cast<void *>(pixel), colour);
+                    } else if constexpr (N == 8) {
                         Words stored;
-                        KySWLanes<8>::Load(stored, reinterpret_cast<const void *>(depth));
+                        Lanes::Load(stored, reinterpret_cast<const void *>(depth));
                         const Words pass = (Words)(z < stored);
                         KySWMaskedStore8(depth, pass, z);
                         KySWMaskedStore8(pixel, pass, colour);
+                    } else {
+                        Words stored;
+                        Lanes::Load(stored, reinterpret_cast<const void *>(depth));
+                        const uint32_t pass = KySWBelow16(0xFFFFu, z, stored);
+                        KySWMaskedStore16(depth, pass, z);
+                        KySWMaskedStore16(pixel, pass, colour);
                     }
                     r += dr, g += dg, b += db;
                     if constexpr (kDepth) z += dz, depth += move;
                     pixel += move;
                 }
                 if (rest > 0) {
-                    Words valid, colour;
-                    KySWFirstLanes8(valid, (uint32_t)rest, !Forward);
-                    KySWPackARGB8(colour, r, g, b);
-                    if constexpr (!kDepth) {
-                        KySWMaskedStore8(pixel, valid, colour);
-                    } else if constexpr (Depth::kTest == kKySWZAlways) {
-                        KySWMaskedStore8(depth, valid, z);
-                        KySWMaskedStore8(pixel, valid, colour);
+                    Words colour;
+                    if constexpr (N == 8) {
+                        Words valid;
+                        KySWFirstLanes8(valid, (uint32_t)rest, !Forward);
+                        KySWPackARGB8(colour, r, g, b);
+                        if constexpr (!kDepth) {
+                            KySWMaskedStore8(pixel, valid, colour);
+                        } else if constexpr (Depth::kTest == kKySWZAlways) {
+                            KySWMaskedStore8(depth, valid, z);
+                            KySWMaskedStore8(pixel, valid, colour);
+                        } else {
+                            Words stored, pass;
+                            KySWMaskedLoad8(stored, depth, valid);
+                            KySWBelow8(pass, valid, z, stored);
+                            KySWMaskedStore8(depth, pass, z);
+                            KySWMaskedStore8(pixel, pass, colour);
+                        }
                     } else {
-                        Words stored, pass;
-                        KySWMaskedLoad8(stored, depth, valid);
-                        KySWBelow8(pass, valid, z, stored);
-                        KySWMaskedStore8(depth, pass, z);
-                        KySWMaskedStore8(pixel, pass, colour);
+                        const uint32_t firstLanes = (1u << rest) - 1u;
+                        const uint32_t valid = Forward ? firstLanes : firstLanes << (N - rest);
+                        colour = (r & 0xFFFF0000u) | ((g >> 8) & 0xFF00u) | (b >> 16);
+                        if constexpr (!kDepth) {
+                            KySWMaskedStore16(pixel, valid, colour);
+                        } else if constexpr (Depth::kTest == kKySWZAlways) {
+                            KySWMaskedStore16(depth, valid, z);
+                            KySWMaskedStore16(pixel, valid, colour);
+                        } else {
+                            Words stored;
+                            KySWMaskedLoad16(stored, depth, valid);
+                            const uint32_t pass = KySWBelow16(valid, z, stored);
+                            KySWMaskedStore16(depth, pass, z);
+                            KySWMaskedStore16(pixel, pass, colour);
+                        }
                     }
                 }
             } else {
+                const int64_t column = Forward ? first : last;
                 const int64_t values[kKySWQuantities] = {value[0], value[1], value[2], value[3]};
                 KySWRowKeptARGB32<Depth>(pixelRow + column * 4, kDepth ? depthRow + column * Depth::kBytes : nullptr,
                                          Forward, count, values, t);
@@ -339,13 +368,31 @@ KY_SW_WIDE __attribute__((noinline)) void KySWRowsARGB32(const TKyDrawPrivate *p
     }
 }
 
+template <typename Depth, bool Forward>
+KY_SW_WIDE __attribute__((noinline)) void KySWRowsARGB32(const TKyDrawPrivate *p, const KySWTriangleSetup &t,
+                                                         int64_t rowStart, int64_t rowEnd) {
+    KySWRowsARGB32Walk<8, Depth, Forward>(p, t, rowStart, rowEnd);
+}
+template <typename Depth, bool Forward>
+KY_SW_WIDEST __attribute__((noinline)) void KySWRowsARGB32Widest(const TKyDrawPrivate *p,
+                                                                 const KySWTriangleSetup &t, int64_t rowStart,
+                                                                 int64_t rowEnd) {
+    KySWRowsARGB32Walk<16, Depth, Forward>(p, t, rowStart, rowEnd);
+}
+
 template <typename Layout, bool Dither, typename Depth>
-KY_SW_INLINE void KySWScanRows8(const TKyDrawPrivate *p, const KySWTriangleSetup &t, int64_t rowStart,
-                                int64_t rowEnd) {
-    if (t.direction > 0)
+KY_SW_INLINE void KySWScanRows(const TKyDrawPrivate *p, const KySWTriangleSetup &t, int64_t rowStart, int64_t rowEnd,
+                               bool widest) {
+    if (widest) {
+        if (t.direction > 0)
+            KySWRowsARGB32Widest<Depth, true>(p, t, rowStart, rowEnd);
+        else
+            KySWRowsARGB32Widest<Depth, false>(p, t, rowStart, rowEnd);
+    } else if (t.direction > 0) {
         KySWRowsARGB32<Depth, true>(p, t, rowStart, rowEnd);
-    else
+    } else {
         KySWRowsARGB32<Depth, false>(p, t, rowStart, rowEnd);
+    }
 }
 
 #endif

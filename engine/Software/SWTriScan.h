@@ -198,14 +198,11 @@ template <typename Layout, bool Dither, typename Depth>
 constexpr bool kKySWHasWidestSpans =
     std::is_same_v<Layout, KySWLayoutARGB32> && !Dither && (Depth::kBytes == 0 || Depth::kBytes == 4);
 
+/* The rows of a triangle whose layout and depth have a row walk of their
+ * own in eight lanes or, with `widest`, sixteen (SWSpanARGB32.h). */
 template <typename Layout, bool Dither, typename Depth>
-KY_SW_WIDEST __attribute__((noinline)) void KySWScanTriangleWidest(const TKyDrawPrivate *p,
-                                                                   const KySWTriangleSetup &t);
-/* The rows of a triangle whose layout and depth have the row walk of eight
- * lanes (SWSpanARGB32.h): those of kKySWHasWidestSpans. */
-template <typename Layout, bool Dither, typename Depth>
-KY_SW_INLINE void KySWScanRows8(const TKyDrawPrivate *p, const KySWTriangleSetup &t, int64_t rowStart,
-                                int64_t rowEnd);
+KY_SW_INLINE void KySWScanRows(const TKyDrawPrivate *p, const KySWTriangleSetup &t, int64_t rowStart, int64_t rowEnd,
+                               bool widest);
 /* The rows inside the rectangle, less one, and the width in pixels of the
  * widest span, from which a triangle pays for the call and the lanes of
  * sixteen: smaller ones and slivers, whose spans fill about one group of
@@ -230,13 +227,10 @@ KY_SW_INLINE void KySWScanTriangle(const TKyDrawPrivate *p, const KySWTriangleSe
     const int64_t width = p->width;
     const int64_t rowStart = KySWRowStart(t), rowEnd = KySWRowEnd(p, t);
     if (rowStart > rowEnd) return;
-    if constexpr (N == 8 && kKySWHasWidestSpans<Layout, Dither, Depth>)
-        if (KySWWidestLanes() && rowEnd - rowStart >= kKySWWidestRows && KySWTriangleWidth(t) >= kKySWWidestWidth) {
-            KySWScanTriangleWidest<Layout, Dither, Depth>(p, t);
-            return;
-        }
     if constexpr (N == 8 && kKySWHasWidestSpans<Layout, Dither, Depth>) {
-        KySWScanRows8<Layout, Dither, Depth>(p, t, rowStart, rowEnd);
+        KySWScanRows<Layout, Dither, Depth>(
+            p, t, rowStart, rowEnd,
+            KySWWidestLanes() && rowEnd - rowStart >= kKySWWidestRows && KySWTriangleWidth(t) >= kKySWWidestWidth);
         return;
     }
 
@@ -262,14 +256,6 @@ KY_SW_INLINE void KySWScanTriangle(const TKyDrawPrivate *p, const KySWTriangleSe
             shortEdge.x += shortEdge.step;
         for (int i = 0; i < kKySWQuantities; ++i) rowValue[i] += t.rowStep[i];
     }
-}
-
-/* The walk in sixteen lanes, built for AVX-512: the scan is integer code
- * only, so its pixels are those of the narrower walks. */
-template <typename Layout, bool Dither, typename Depth>
-KY_SW_WIDEST __attribute__((noinline)) void KySWScanTriangleWidest(const TKyDrawPrivate *p,
-                                                                   const KySWTriangleSetup &t) {
-    KySWScanTriangle<Layout, Dither, Depth, 16>(p, t);
 }
 
 /* The rows a triangle of at most this many rows inside the rectangle
