@@ -9,7 +9,10 @@
  * outside the span, and the depth and colour of the pixels that pass are
  * stored under a mask; with four the pixels past the last group are drawn
  * one at a time. Either way the pixels are exactly those of the
- * one-at-a-time walk.
+ * one-at-a-time walk. With eight lanes or sixteen a triangle's rows have a
+ * walk of their own (KySWRowsARGB32), which the general walk hands them
+ * to; the span walk of four lanes or eight serves the general walk's rows
+ * (the few-row and small walks').
  */
 #ifndef KY_SW_SPAN_ARGB32_H
 #define KY_SW_SPAN_ARGB32_H
@@ -20,28 +23,7 @@ template <int N, typename Depth>
 struct KySWSpanARGB32 {
     using L = KySWLanes<N>;
     using Words = typename L::Words;
-
-    /* Loads, stores and the depth compare under a mask, in eight lanes or sixteen. */
-    struct Masked {
-        static KY_SW_INLINE void Load(KySWWords8 &w, uintptr_t at, const KySWWords8 &mask) {
-            KySWMaskedLoad8(w, at, mask);
-        }
-        static KY_SW_INLINE void Load(KySWWords16 &w, uintptr_t at, uint32_t mask) { KySWMaskedLoad16(w, at, mask); }
-        static KY_SW_INLINE void Store(uintptr_t at, const KySWWords8 &mask, const KySWWords8 &w) {
-            KySWMaskedStore8(at, mask, w);
-        }
-        static KY_SW_INLINE void Store(uintptr_t at, uint32_t mask, const KySWWords16 &w) {
-            KySWMaskedStore16(at, mask, w);
-        }
-        static KY_SW_INLINE void Below(KySWWords8 &pass, const KySWWords8 &mask, const KySWWords8 &z,
-                                       const KySWWords8 &stored) {
-            KySWBelow8(pass, mask, z, stored);
-        }
-        static KY_SW_INLINE void Below(uint32_t &pass, uint32_t mask, const KySWWords16 &z,
-                                       const KySWWords16 &stored) {
-            pass = KySWBelow16(mask, z, stored);
-        }
-    };
+    static_assert(N == 4 || N == 8, "the span walk runs four lanes or eight");
 
     /* The lanes of a group from walk position `position`: lane j holds
      * position + j forward, position + N - 1 - j backward, so that the
@@ -70,12 +52,6 @@ struct KySWSpanARGB32 {
                 if constexpr (Depth::kTest == kKySWZAlways) {
                     L::Store(depth, z);
                     L::Store(pixel, colour);
-                } else if constexpr (N == 16) {
-                    Words stored;
-                    L::Load(stored, depth);
-                    const uint32_t pass = KySWBelow16(0xFFFFu, z, stored);
-                    KySWMaskedStore16(reinterpret_cast<uintptr_t>(depth), pass, z);
-                    KySWMaskedStore16(reinterpret_cast<uintptr_t>(pixel), pass, colour);
                 } else if constexpr (N == 8) {
                     Words stored;
                     L::Load(stored, depth);
@@ -94,40 +70,28 @@ struct KySWSpanARGB32 {
             }
         }
         /* The `count` (1 to N - 1) pixels from `position` to the span's end,
-         * under a mask: eight lanes or sixteen only. */
+         * under a mask: eight lanes only. */
         KY_SW_INLINE void DrawLast(const KySWSpan &s, int64_t position, uint32_t count) const {
-            static_assert(N >= 8, "masks are eight lanes or sixteen");
-            if constexpr (N == 16) {
-                const uint32_t first = (1u << count) - 1u;
-                DrawMasked(s, position, s.pixelStride > 0 ? first : first << (N - count));
-            } else {
-                Words index;
-                KySWLaneTypes<N>::Index(index);
-                DrawMasked(s, position, (Words)(s.pixelStride > 0 ? index < count : index >= (uint32_t)N - count));
-            }
-        }
-        /* The pixels of the group from `position` that the mask `valid`
-         * holds: lanes of all ones with eight lanes, lane bits (bit j for
-         * lane j) with sixteen. */
-        template <typename Mask>
-        KY_SW_INLINE void DrawMasked(const KySWSpan &s, int64_t position, const Mask &valid) const {
+            static_assert(N == 8, "masks are eight lanes");
+            Words index;
+            KySWLaneTypes<N>::Index(index);
+            const Words valid = (Words)(s.pixelStride > 0 ? index < count : index >= (uint32_t)N - count);
             Words colour;
             Colour(colour);
             const uintptr_t pixel = Lowest(s.pixel, s.pixelStride, position);
             if constexpr (Depth::kBytes == 0) {
-                Masked::Store(pixel, valid, colour);
+                KySWMaskedStore8(pixel, valid, colour);
             } else {
                 const uintptr_t depth = Lowest(s.depth, s.depthStride, position);
                 if constexpr (Depth::kTest == kKySWZAlways) {
-                    Masked::Store(depth, valid, z);
-                    Masked::Store(pixel, valid, colour);
+                    KySWMaskedStore8(depth, valid, z);
+                    KySWMaskedStore8(pixel, valid, colour);
                 } else {
-                    Words stored;
-                    Masked::Load(stored, depth, valid);
-                    Mask pass;
-                    Masked::Below(pass, valid, z, stored);
-                    Masked::Store(depth, pass, z);
-                    Masked::Store(pixel, pass, colour);
+                    Words stored, pass;
+                    KySWMaskedLoad8(stored, depth, valid);
+                    KySWBelow8(pass, valid, z, stored);
+                    KySWMaskedStore8(depth, pass, z);
+                    KySWMaskedStore8(pixel, pass, colour);
                 }
             }
         }
@@ -149,14 +113,14 @@ struct KySWSpanARGB32 {
         }
     };
 
-    /* A span of at least N pixels with four lanes, of any length with eight or sixteen. */
+    /* A span of at least N pixels with four lanes, of any length with eight. */
     static KY_SW_INLINE void Walk(const KySWSpan &s, const Prepared &prepared, const KySWPixelTarget &target,
                                   const KySWDither &dither) {
         Group group;
-        group.r = ((uint32_t)s.value[(int)kKySWRed] + 0xFF000000u) + prepared.offset[kKySWRed];
-        group.g = (uint32_t)s.value[(int)kKySWGreen] + prepared.offset[kKySWGreen];
-        group.b = (uint32_t)s.value[(int)kKySWBlue] + prepared.offset[kKySWBlue];
-        if constexpr (Depth::kBytes != 0) group.z = (uint32_t)s.value[(int)kKySWDepthQ] + prepared.offset[kKySWDepthQ];
+        group.r = ((uint32_t)s.value[kKySWRed] + 0xFF000000u) + prepared.offset[kKySWRed];
+        group.g = (uint32_t)s.value[kKySWGreen] + prepared.offset[kKySWGreen];
+        group.b = (uint32_t)s.value[kKySWBlue] + prepared.offset[kKySWBlue];
+        if constexpr (Depth::kBytes != 0) group.z = (uint32_t)s.value[kKySWDepthQ] + prepared.offset[kKySWDepthQ];
         const Words *d = prepared.groupStep;
         int64_t position = 0;
         for (; position + N <= s.count; position += N) {

@@ -113,10 +113,7 @@ struct KySWScanState {
     KySWDither dither;
     KySWSpan span;
     typename Plain::Prepared prepared{};
-    /* prepared is made when a span first needs it, but for sixteen lanes,
-     * whose triangles are large, when the walk begins, so that the rows
-     * carry no test of it */
-    bool prepare;
+    bool prepare; /* prepared is made when a span first needs it */
     KY_SW_INLINE void Begin(const TKyDrawPrivate *p, const KySWTriangleSetup &t) {
         target = KySWTarget(p);
         dither = KySWDither::For(p);
@@ -124,8 +121,7 @@ struct KySWScanState {
         span.pixelStride = forward ? Layout::kBytes : -(ptrdiff_t)Layout::kBytes;
         span.depthStride = forward ? Depth::kBytes : -(ptrdiff_t)Depth::kBytes;
         for (int i = 0; i < kKySWQuantities; ++i) span.step[i] = t.pixelStep[i];
-        prepare = N != 16;
-        if constexpr (N == 16) prepared.Prepare(span);
+        prepare = true;
     }
 };
 
@@ -184,16 +180,17 @@ KY_SW_INLINE void KySWScanRow(const TKyDrawPrivate *p, const KySWTriangleSetup &
     span.ditherTable = Dither ? state.dither.Table(column, row) : nullptr;
     /* a single pixel's values kept to their range are those of the plain walk when in range */
     if (span.count > 1 && KySWSpanInRange<Depth>(span)) {
-        if (N != 16 && state.prepare) state.prepared.Prepare(span), state.prepare = false;
+        if (state.prepare) state.prepared.Prepare(span), state.prepare = false;
         KySWScanState<Layout, Dither, Depth, N>::Plain::Walk(span, state.prepared, state.target, state.dither);
     } else {
         KySWSpanWalk<Layout, Dither, Depth, KySWKeptValues>(span, state.target, state.dither);
     }
 }
 
-/* Whether the walk of eight lanes hands the triangle to the one of
- * sixteen where the processor has it: 32-bit pixels undithered, with no z
- * or 32-bit z, whose vector loop is the busiest. */
+/* Whether the walk of eight lanes hands the triangle's rows to a walk of
+ * their own, of sixteen lanes where the processor has them and the
+ * triangle is large: 32-bit pixels undithered, with no z or 32-bit z,
+ * whose vector loop is the busiest. */
 template <typename Layout, bool Dither, typename Depth>
 constexpr bool kKySWHasWidestSpans =
     std::is_same_v<Layout, KySWLayoutARGB32> && !Dither && (Depth::kBytes == 0 || Depth::kBytes == 4);
