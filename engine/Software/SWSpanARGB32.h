@@ -19,6 +19,43 @@
 
 #include "engine/Software/SWTriScan.h"
 
+/* The pixels of a group of 32-bit pixels from its lowest addresses `pixel`
+ * and `depth` that the mask `valid` holds (lanes of all ones in eight
+ * lanes, lane bits in sixteen), their colours and depths given: stored
+ * where their depth passes, no other memory touched. */
+template <typename Depth>
+KY_SW_INLINE void KySWDrawMaskedARGB32(uintptr_t pixel, uintptr_t depth, const KySWWords8 &valid,
+                                       const KySWWords8 &colour, const KySWWords8 &z) {
+    if constexpr (Depth::kBytes == 0) {
+        KySWMaskedStore8(pixel, valid, colour);
+    } else if constexpr (Depth::kTest == kKySWZAlways) {
+        KySWMaskedStore8(depth, valid, z);
+        KySWMaskedStore8(pixel, valid, colour);
+    } else {
+        KySWWords8 stored, pass;
+        KySWMaskedLoad8(stored, depth, valid);
+        KySWBelow8(pass, valid, z, stored);
+        KySWMaskedStore8(depth, pass, z);
+        KySWMaskedStore8(pixel, pass, colour);
+    }
+}
+template <typename Depth>
+KY_SW_INLINE void KySWDrawMaskedARGB32(uintptr_t pixel, uintptr_t depth, uint32_t valid, const KySWWords16 &colour,
+                                       const KySWWords16 &z) {
+    if constexpr (Depth::kBytes == 0) {
+        KySWMaskedStore16(pixel, valid, colour);
+    } else if constexpr (Depth::kTest == kKySWZAlways) {
+        KySWMaskedStore16(depth, valid, z);
+        KySWMaskedStore16(pixel, valid, colour);
+    } else {
+        KySWWords16 stored;
+        KySWMaskedLoad16(stored, depth, valid);
+        const uint32_t pass = KySWBelow16(valid, z, stored);
+        KySWMaskedStore16(depth, pass, z);
+        KySWMaskedStore16(pixel, pass, colour);
+    }
+}
+
 template <int N, typename Depth>
 struct KySWSpanARGB32 {
     using L = KySWLanes<N>;
@@ -78,22 +115,8 @@ struct KySWSpanARGB32 {
             const Words valid = (Words)(s.pixelStride > 0 ? index < count : index >= (uint32_t)N - count);
             Words colour;
             Colour(colour);
-            const uintptr_t pixel = Lowest(s.pixel, s.pixelStride, position);
-            if constexpr (Depth::kBytes == 0) {
-                KySWMaskedStore8(pixel, valid, colour);
-            } else {
-                const uintptr_t depth = Lowest(s.depth, s.depthStride, position);
-                if constexpr (Depth::kTest == kKySWZAlways) {
-                    KySWMaskedStore8(depth, valid, z);
-                    KySWMaskedStore8(pixel, valid, colour);
-                } else {
-                    Words stored, pass;
-                    KySWMaskedLoad8(stored, depth, valid);
-                    KySWBelow8(pass, valid, z, stored);
-                    KySWMaskedStore8(depth, pass, z);
-                    KySWMaskedStore8(pixel, pass, colour);
-                }
-            }
+            const uintptr_t depth = Depth::kBytes ? Lowest(s.depth, s.depthStride, position) : 0;
+            KySWDrawMaskedARGB32<Depth>(Lowest(s.pixel, s.pixelStride, position), depth, valid, colour, z);
         }
     };
 
@@ -283,34 +306,12 @@ KY_SW_INLINE void KySWRowsARGB32Walk(const TKyDrawPrivate *p, const KySWTriangle
                         Words valid;
                         KySWFirstLanes8(valid, (uint32_t)rest, !Forward);
                         KySWPackARGB8(colour, r, g, b);
-                        if constexpr (!kDepth) {
-                            KySWMaskedStore8(pixel, valid, colour);
-                        } else if constexpr (Depth::kTest == kKySWZAlways) {
-                            KySWMaskedStore8(depth, valid, z);
-                            KySWMaskedStore8(pixel, valid, colour);
-                        } else {
-                            Words stored, pass;
-                            KySWMaskedLoad8(stored, depth, valid);
-                            KySWBelow8(pass, valid, z, stored);
-                            KySWMaskedStore8(depth, pass, z);
-                            KySWMaskedStore8(pixel, pass, colour);
-                        }
+                        KySWDrawMaskedARGB32<Depth>(pixel, depth, valid, colour, z);
                     } else {
                         const uint32_t firstLanes = (1u << rest) - 1u;
-                        const uint32_t valid = Forward ? firstLanes : firstLanes << (N - rest);
                         colour = (r & 0xFFFF0000u) | ((g >> 8) & 0xFF00u) | (b >> 16);
-                        if constexpr (!kDepth) {
-                            KySWMaskedStore16(pixel, valid, colour);
-                        } else if constexpr (Depth::kTest == kKySWZAlways) {
-                            KySWMaskedStore16(depth, valid, z);
-                            KySWMaskedStore16(pixel, valid, colour);
-                        } else {
-                            Words stored;
-                            KySWMaskedLoad16(stored, depth, valid);
-                            const uint32_t pass = KySWBelow16(valid, z, stored);
-                            KySWMaskedStore16(depth, pass, z);
-                            KySWMaskedStore16(pixel, pass, colour);
-                        }
+                        KySWDrawMaskedARGB32<Depth>(pixel, depth, Forward ? firstLanes : firstLanes << (N - rest),
+                                                    colour, z);
                     }
                 }
             } else {
