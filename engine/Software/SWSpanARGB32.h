@@ -207,8 +207,10 @@ KY_SW_WIDE __attribute__((noinline)) void KySWRowKeptARGB32(uint8_t *pixel, uint
  * of the four quantities side by side in 64 bits, so that a span's range
  * is one test of both its ends, and nothing prepared per span; a group
  * moves one address and a span's last group is one masked draw. Compiled
- * inside KySWRowsARGB32, one function per width and direction, so that the
- * loop keeps its lanes in registers. */
+ * inside KySWRowsARGB32 (eight lanes, AVX2) and KySWRowsARGB32Widest
+ * (sixteen, AVX-512; integer code only, so its pixels are those of the
+ * narrower walks), one function per width and direction, so that the loop
+ * keeps its lanes in registers. */
 template <int N, typename Depth, bool Forward>
 KY_SW_INLINE void KySWRowsARGB32Walk(const TKyDrawPrivate *p, const KySWTriangleSetup &t, int64_t rowStart,
                                      int64_t rowEnd) {
