@@ -186,6 +186,40 @@ template <int N>
 struct KySWPlainSpan<KySWLayoutARGB32, false, KySWDepth<4, kKySWZAlways>, N>
     : KySWSpanARGB32Plain<KySWDepth<4, kKySWZAlways>, N> {};
 
+/* The N pixels of a group of 32-bit pixels from its lowest addresses
+ * `pixel` and `depth`, all inside the span. */
+template <int N, typename Depth>
+KY_SW_INLINE void KySWDrawGroupARGB32(uintptr_t pixel, uintptr_t depth, const typename KySWLaneTypes<N>::Words &r,
+                                      const typename KySWLaneTypes<N>::Words &g,
+                                      const typename KySWLaneTypes<N>::Words &b,
+                                      const typename KySWLaneTypes<N>::Words &z) {
+    using Words = typename KySWLaneTypes<N>::Words;
+    using Lanes = KySWLanes<N>;
+    Words colour;
+    if constexpr (N == 8)
+        KySWPackARGB8(colour, r, g, b);
+    else
+        colour = (r & 0xFFFF0000u) | ((g >> 8) & 0xFF00u) | (b >> 16);
+    if constexpr (Depth::kBytes == 0) {
+        Lanes::Store(reinterpret_cast<void *>(pixel), colour);
+    } else if constexpr (Depth::kTest == kKySWZAlways) {
+        Lanes::Store(reinterpret_cast<void *>(depth), z);
+        Lanes::Store(reinterpret_cast<void *>(pixel), colour);
+    } else if constexpr (N == 8) {
+        Words stored;
+        Lanes::Load(stored, reinterpret_cast<const void *>(depth));
+        const Words pass = (Words)(z < stored);
+        KySWMaskedStore8(depth, pass, z);
+        KySWMaskedStore8(pixel, pass, colour);
+    } else {
+        Words stored;
+        Lanes::Load(stored, reinterpret_cast<const void *>(depth));
+        const uint32_t pass = KySWBelow16(0xFFFFu, z, stored);
+        KySWMaskedStore16(depth, pass, z);
+        KySWMaskedStore16(pixel, pass, colour);
+    }
+}
+
 /* A span of 32-bit pixels whose values leave their range, or of one pixel,
  * walked pixel by pixel as KySWScanRow walks it. */
 template <typename Depth>
@@ -215,7 +249,6 @@ template <int N, typename Depth, bool Forward>
 KY_SW_INLINE void KySWRowsARGB32Walk(const TKyDrawPrivate *p, const KySWTriangleSetup &t, int64_t rowStart,
                                      int64_t rowEnd) {
     using Words = typename KySWLaneTypes<N>::Words;
-    using Lanes = KySWLanes<N>;
     constexpr bool kDepth = Depth::kBytes != 0;
     /* as locals: the stores may alias the context and the setup */
     const int64_t lastColumn = p->width - 1;
@@ -274,33 +307,21 @@ KY_SW_INLINE void KySWRowsARGB32Walk(const TKyDrawPrivate *p, const KySWTriangle
                 uintptr_t pixel = reinterpret_cast<uintptr_t>(pixelRow) + (uintptr_t)(lowest * 4);
                 uintptr_t depth = kDepth ? reinterpret_cast<uintptr_t>(depthRow) + (uintptr_t)(lowest * 4) : 0;
                 int64_t rest = count;
-                for (; rest >= N; rest -= N) {
-                    Words colour;
-                    if constexpr (N == 8)
-                        KySWPackARGB8(colour, r, g, b);
-                    else
-                        colour = (r & 0xFFFF0000u) | ((g >> 8) & 0xFF00u) | (b >> 16);
-                    if constexpr (!kDepth) {
-                        Lanes::Store(reinterpret_cast<void *>(pixel), colour);
-                    } else if constexpr (Depth::kTest == kKySWZAlways) {
-                        Lanes::Store(reinterpret_cast<void *>(depth), z);
-                        Lanes::Store(reinterpret_cast<void *>(pixel), colour);
-                    } else if constexpr (N == 8) {
-                        Words stored;
-                        Lanes::Load(stored, reinterpret_cast<const void *>(depth));
-                        const Words pass = (Words)(z < stored);
-                        KySWMaskedStore8(depth, pass, z);
-                        KySWMaskedStore8(pixel, pass, colour);
-                    } else {
-                        Words stored;
-                        Lanes::Load(stored, reinterpret_cast<const void *>(depth));
-                        const uint32_t pass = KySWBelow16(0xFFFFu, z, stored);
-                        KySWMaskedStore16(depth, pass, z);
-                        KySWMaskedStore16(pixel, pass, colour);
-                    }
+                /* two groups at a time, the second's values from the first's */
+                for (; rest >= 2 * N; rest -= 2 * N) {
+                    KySWDrawGroupARGB32<N, Depth>(pixel, depth, r, g, b, z);
+                    const Words r2 = r + dr, g2 = g + dg, b2 = b + db, z2 = z + dz;
+                    KySWDrawGroupARGB32<N, Depth>(pixel + move, depth + move, r2, g2, b2, z2);
+                    r = r2 + dr, g = g2 + dg, b = b2 + db;
+                    if constexpr (kDepth) z = z2 + dz, depth += 2 * move;
+                    pixel += 2 * move;
+                }
+                if (rest >= N) {
+                    KySWDrawGroupARGB32<N, Depth>(pixel, depth, r, g, b, z);
                     r += dr, g += dg, b += db;
                     if constexpr (kDepth) z += dz, depth += move;
                     pixel += move;
+                    rest -= N;
                 }
                 if (rest > 0) {
                     Words colour;
