@@ -18,9 +18,9 @@ bool KySWProcessorHasWidestLanes(void) {
     return KySWProcessorHasWideLanes() && __builtin_cpu_supports("avx512f");
 }
 
-/* Eight lanes of zeros, eight of ones, eight of zeros. */
-const int32_t kKySWLaneMasks8[24] = {0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1,
-                                     0, 0, 0, 0, 0, 0, 0, 0};
+/* Eight lanes of zeros, eight of ones, eight of zeros: KySWFirstLanes8's
+ * masks are windows of it. */
+const int32_t kKySWLaneMasks8[24] = {0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
 
 bool KySWWideLanesChosen = KySWProcessorHasWideLanes();
 bool KySWWidestLanesChosen = KySWProcessorHasWidestLanes();

@@ -124,7 +124,7 @@ KY_SW_WIDE inline void KySWBelow8(KySWWords8 &below, const KySWWords8 &mask, con
  * alpha in its top byte: r's top half, g's integer part in the second byte
  * and b's in the first; two operations fewer than masks and shifts. */
 KY_SW_WIDE inline void KySWPackARGB8(KySWWords8 &colour, const KySWWords8 &r, const KySWWords8 &g,
-                                           const KySWWords8 &b) {
+                                     const KySWWords8 &b) {
     __m256i x, y, z;
     memcpy(&x, &r, sizeof x);
     memcpy(&y, &g, sizeof y);
@@ -143,9 +143,10 @@ KY_SW_WIDE inline void KySWFirstLanes8(KySWWords8 &mask, uint32_t n, bool last) 
     memcpy(&mask, kKySWLaneMasks8 + (last ? n : 16 - n), sizeof mask);
 }
 /* Whether four 64-bit values (first) and those `last` steps on (first +
- * last x step, exactly) have no bit where `outside` has one. */
+ * last x step, exactly: last is below 2^32) have no bit where `outside`
+ * has one. */
 KY_SW_WIDE inline bool KySWEndsInside(const KySWInt64s &first, const KySWInt64s &step, uint32_t last,
-                                            const KySWInt64s &outside) {
+                                      const KySWInt64s &outside) {
     __m256i v, s, o;
     memcpy(&v, &first, sizeof v);
     memcpy(&s, &step, sizeof s);

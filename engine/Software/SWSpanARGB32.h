@@ -223,8 +223,8 @@ KY_SW_INLINE void KySWDrawGroupARGB32(uintptr_t pixel, uintptr_t depth, const ty
 /* A span of 32-bit pixels whose values leave their range, or of one pixel,
  * walked pixel by pixel as KySWScanRow walks it. */
 template <typename Depth>
-KY_SW_WIDE __attribute__((noinline)) void KySWRowKeptARGB32(uint8_t *pixel, uint8_t *depth, bool forward,
-                                                            int64_t count, const int64_t value[kKySWQuantities],
+KY_SW_WIDE __attribute__((noinline)) void KySWRowKeptARGB32(uint8_t *pixel, uint8_t *depth, bool forward, int64_t count,
+                                                            const int64_t value[kKySWQuantities],
                                                             const KySWTriangleSetup &t) {
     KySWSpan s;
     s.pixel = pixel, s.depth = depth;
@@ -362,9 +362,8 @@ KY_SW_WIDE __attribute__((noinline)) void KySWRowsARGB32(const TKyDrawPrivate *p
     KySWRowsARGB32Walk<8, Depth, Forward>(p, t, rowStart, rowEnd);
 }
 template <typename Depth, bool Forward>
-KY_SW_WIDEST __attribute__((noinline)) void KySWRowsARGB32Widest(const TKyDrawPrivate *p,
-                                                                 const KySWTriangleSetup &t, int64_t rowStart,
-                                                                 int64_t rowEnd) {
+KY_SW_WIDEST __attribute__((noinline)) void KySWRowsARGB32Widest(const TKyDrawPrivate *p, const KySWTriangleSetup &t,
+                                                                 int64_t rowStart, int64_t rowEnd) {
     KySWRowsARGB32Walk<16, Depth, Forward>(p, t, rowStart, rowEnd);
 }
 
