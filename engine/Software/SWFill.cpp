@@ -22,12 +22,18 @@ uint32_t iState_Channel(const TKyDrawPrivate *drawPrivate, uint32_t tag) {
 void KySWFillBytes(void *destination, size_t count, uint8_t value) { memset(destination, value, count); }
 
 /* A 16-bit piece first when the destination is 2 past a 4-byte boundary, a
- * 32-bit piece when it is then 4 past an 8-byte boundary, pairs of words,
- * then what the count leaves. After a 16-bit piece the pattern continues
- * with its other half, so the bytes repeat from the destination whatever
- * its alignment. */
+ * 32-bit piece when it is then 4 past an 8-byte boundary, blocks of eight
+ * words, pairs of words, then what the count leaves. After a 16-bit piece
+ * the pattern continues with its other half, so the bytes repeat from the
+ * destination whatever its alignment. */
 void KySWFillWords(void *destination, size_t byteCount, uint32_t pattern) {
     uint8_t *at = static_cast<uint8_t *>(destination);
+    /* One byte repeated (the depth clear's all ones, black, white) is the C
+     * library's fill, the fastest there is for a whole buffer. */
+    if (pattern == (pattern & 0xFFu) * 0x01010101u) {
+        memset(at, (int)(pattern & 0xFFu), byteCount);
+        return;
+    }
     auto piece16 = [&]() {
         const uint16_t half = (uint16_t)pattern;
         memcpy(at, &half, sizeof half);
@@ -43,6 +49,8 @@ void KySWFillWords(void *destination, size_t byteCount, uint32_t pattern) {
     if (((uintptr_t)at & 3) == 2 && byteCount >= 2) piece16();
     if (((uintptr_t)at & 7) == 4 && byteCount >= 4) piece32();
     const uint64_t pair = (uint64_t)pattern << 32 | pattern;
+    const uint64_t block[4] = {pair, pair, pair, pair};
+    for (; byteCount >= sizeof block; at += sizeof block, byteCount -= sizeof block) memcpy(at, block, sizeof block);
     for (; byteCount >= 8; at += 8, byteCount -= 8) memcpy(at, &pair, sizeof pair);
     if (byteCount >= 4) piece32();
     if (byteCount >= 2) piece16();

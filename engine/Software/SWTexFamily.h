@@ -85,7 +85,8 @@ KY_SW_INLINE void KySWTexDraw(const TKyDrawPrivate *p, const KySWTexSetup &s) {
         });
 }
 
-/* The walk of one triangle in four lanes, and in eight. */
+/* The walk of one triangle in four lanes, in eight, and (the per-pixel
+ * schedule) in sixteen. */
 template <template <typename, typename, typename, bool, bool> class Pixel, typename Layout, typename Texel,
           typename Depth, bool Four, bool Dither>
 void KySWTexDrawNarrow(const TKyDrawPrivate *p, const KySWTexSetup &s) {
@@ -95,6 +96,11 @@ template <template <typename, typename, typename, bool, bool> class Pixel, typen
           typename Depth, bool Four, bool Dither>
 KY_SW_WIDE void KySWTexDrawWide(const TKyDrawPrivate *p, const KySWTexSetup &s) {
     KySWTexDraw<Pixel, Layout, Texel, Depth, Four, Dither, 8>(p, s);
+}
+template <template <typename, typename, typename, bool, bool> class Pixel, typename Layout, typename Texel,
+          typename Depth, bool Four, bool Dither>
+KY_SW_TEX_WIDEST void KySWTexDrawWidest(const TKyDrawPrivate *p, const KySWTexSetup &s) {
+    KySWTexDraw<Pixel, Layout, Texel, Depth, Four, Dither, 16>(p, s);
 }
 
 /* Whether a family's triangles take the four-pixel walk for the texel and
@@ -125,6 +131,9 @@ void KySWTexTriangle(TKyDrawContext *drawContext, const TKyVertexTexture *v0, co
         KySWWithTexel(texture->pixelType, [&](auto texel) {
             using Texel = decltype(texel);
             constexpr bool kFour = kKySWTexFourPixel<PerPixelOnly, Texel, Depth>;
+            if constexpr (!kFour && kKySWTexLanes<Layout, Depth>)
+                if (KySWTexWidestLanes())
+                    return KySWTexDrawWidest<Pixel, Layout, Texel, Depth, kFour, Dither>(p, setup);
             if (kKySWTexLanes<Layout, Depth> && KySWWideLanes())
                 KySWTexDrawWide<Pixel, Layout, Texel, Depth, kFour, Dither>(p, setup);
             else
@@ -192,6 +201,11 @@ template <template <typename, typename, typename, bool, bool> class Pixel, typen
 KY_SW_WIDE void KySWTexMeshWide(const TKyDrawPrivate *p, const KySWMeshCall &call, KySWMeshCache *cache) {
     KySWTexMeshWalk<Pixel, Layout, Texel, Depth, Four, Dither, Terms, 8>(p, call, cache);
 }
+template <template <typename, typename, typename, bool, bool> class Pixel, typename Layout, typename Texel,
+          typename Depth, bool Four, bool Dither, bool Terms>
+KY_SW_TEX_WIDEST void KySWTexMeshWidest(const TKyDrawPrivate *p, const KySWMeshCall &call, KySWMeshCache *cache) {
+    KySWTexMeshWalk<Pixel, Layout, Texel, Depth, Four, Dither, Terms, 16>(p, call, cache);
+}
 
 /* The mesh twin of a family's routine with z or without. */
 template <template <typename, typename, typename, bool, bool> class Pixel, typename Layout, bool Dither, bool Terms,
@@ -208,6 +222,9 @@ void KySWTexMesh(TKyDrawContext *drawContext, const KySWMeshCall &call) {
         KySWWithTexel(texture->pixelType, [&](auto texel) {
             using Texel = decltype(texel);
             constexpr bool kFour = kKySWTexFourPixel<PerPixelOnly, Texel, Depth>;
+            if constexpr (!kFour && kKySWTexLanes<Layout, Depth>)
+                if (KySWTexWidestLanes())
+                    return KySWTexMeshWidest<Pixel, Layout, Texel, Depth, kFour, Dither, Terms>(p, call, cache);
             if (kKySWTexLanes<Layout, Depth> && KySWWideLanes())
                 KySWTexMeshWide<Pixel, Layout, Texel, Depth, kFour, Dither, Terms>(p, call, cache);
             else

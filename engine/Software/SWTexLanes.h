@@ -1,5 +1,6 @@
 /*
- * The textured walks N positions at a time (four in SSE2, eight in AVX2),
+ * The textured walks N positions at a time (four in SSE2, eight in AVX2,
+ * sixteen in AVX-512 for the per-pixel schedule),
  * for 32-bit pixels without z or with a 32-bit z buffer: the texel
  * coordinates of a group of positions from the schedule's own single-
  * precision sequence of w, u and v (each value the one the one-at-a-time
@@ -70,11 +71,39 @@ KY_SW_INLINE void KySWTexScaledPixels(const Words &rb, const Words &g, const Wor
     pixels = 0xFF000000u | keptRB | keptG << 8;
 }
 
+/* The attribute of a function whose textured walks run sixteen lanes:
+ * only called when KySWTexWidestLanes() answers true. Its floating-point
+ * operations are those of the narrower walks, each rounded as IEEE
+ * single precision says (contraction is off throughout), so the wider
+ * instructions give the same bits. */
+#define KY_SW_TEX_WIDEST __attribute__((target("avx2,avx512f,avx512bw")))
+
+/* Whether the processor can run the sixteen-lane textured walks: the
+ * plain spans' AVX-512 and the 16-bit lane operations the colour stages
+ * use. */
+inline bool KySWTexProcessorHasWidestLanes(void) {
+    static const bool has = KySWProcessorHasWidestLanes() && (__builtin_cpu_init(), __builtin_cpu_supports("avx512bw"));
+    return has;
+}
+/* Whether the per-pixel textured walks run sixteen lanes: where sixteen
+ * are chosen and the processor can. */
+inline bool KySWTexWidestLanes(void) { return KySWWidestLanes() && KySWTexProcessorHasWidestLanes(); }
+
 /* Eight texels of 32 bits from their indices: one gather. */
 KY_SW_WIDE inline void KySWGather8(KySWWords8 &out, const uint8_t *texels, const KySWWords8 &index) {
     __m256i i;
     memcpy(&i, &index, sizeof i);
     const __m256i t = _mm256_i32gather_epi32(reinterpret_cast<const int *>(texels), i, 4);
+    memcpy(&out, &t, sizeof out);
+}
+
+/* Sixteen texels of 32 bits from their indices: one gather. */
+using KySWTexWords16 = KySWLaneTypes<16>::Words;
+KY_SW_TEX_WIDEST inline void KySWGather16(KySWTexWords16 &out, const uint8_t *texels, const KySWTexWords16 &index) {
+    __m512i i;
+    memcpy(&i, &index, sizeof i);
+    const __m512i t =
+        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, i, reinterpret_cast<const void *>(texels), 4);
     memcpy(&out, &t, sizeof out);
 }
 
@@ -97,6 +126,30 @@ KY_SW_WIDE inline int KySWMaskBits(const KySWLaneTypes<8>::Words &mask) {
     memcpy(&m, &mask, sizeof m);
     return _mm256_movemask_ps(m);
 }
+KY_SW_TEX_WIDEST inline int KySWMaskBits(const KySWLaneTypes<16>::Words &mask) {
+    __m512i m;
+    memcpy(&m, &mask, sizeof m);
+    return (int)_mm512_cmplt_epi32_mask(m, _mm512_setzero_si512());
+}
+
+/* Sixteen lanes compared straight into lane bits (bit j for lane j), which
+ * the compiler's own compares of such vectors build a lane at a time: the
+ * lanes from `first` up to before `end`, and those where x or y is
+ * INT32_MIN. */
+using KySWTexInts16 = KySWLaneTypes<16>::Ints;
+KY_SW_TEX_WIDEST inline int KySWTexInside16(const KySWTexInts16 &at, int32_t first, int32_t end) {
+    __m512i a;
+    memcpy(&a, &at, sizeof a);
+    const __mmask16 from = _mm512_cmpge_epi32_mask(a, _mm512_set1_epi32(first));
+    return (int)_mm512_mask_cmplt_epi32_mask(from, a, _mm512_set1_epi32(end));
+}
+KY_SW_TEX_WIDEST inline int KySWTexLowest16(const KySWTexInts16 &x, const KySWTexInts16 &y) {
+    __m512i a, b;
+    memcpy(&a, &x, sizeof a);
+    memcpy(&b, &y, sizeof b);
+    const __m512i lowest = _mm512_set1_epi32(INT32_MIN);
+    return (int)(_mm512_cmpeq_epi32_mask(a, lowest) | _mm512_cmpeq_epi32_mask(b, lowest));
+}
 
 /* N floats truncated toward zero: INT32_MIN for a NaN or beyond the
  * 32-bit range (as the processor's conversion answers). */
@@ -110,6 +163,12 @@ KY_SW_WIDE inline void KySWTruncated(const KySWLaneTypes<8>::Floats &x, KySWLane
     __m256 f;
     memcpy(&f, &x, sizeof f);
     const __m256i t = _mm256_cvttps_epi32(f);
+    memcpy(&out, &t, sizeof out);
+}
+KY_SW_TEX_WIDEST inline void KySWTruncated(const KySWLaneTypes<16>::Floats &x, KySWLaneTypes<16>::Ints &out) {
+    __m512 f;
+    memcpy(&f, &x, sizeof f);
+    const __m512i t = _mm512_maskz_cvttps_epi32(0xFFFF, f);
     memcpy(&out, &t, sizeof out);
 }
 
@@ -290,6 +349,7 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
     using Ints = typename L::Ints;
     using Floats = typename L::Floats;
     static_assert(Layout::kBytes == 4 && (Depth::kBytes == 0 || Depth::kBytes == 4), "32-bit pixels and depths");
+    static_assert(!(Four && N == 16), "sixteen lanes walk the per-pixel schedule only");
     constexpr bool kDepth = Depth::kBytes != 0;
     constexpr int kAll = (1 << N) - 1;
 
@@ -363,13 +423,19 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
         Words texel;
     };
     auto prepare = [&](const Ints &at, Group &g) __attribute__((always_inline)) {
-        const Words valid = (Words)((at >= (int32_t)skip) & (at < (int32_t)count));
-        const int validBits = KySWMaskBits(valid);
+        Words valid{};
+        int validBits;
+        if constexpr (N == 16) {
+            validBits = KySWTexInside16(at, (int32_t)skip, (int32_t)count);
+        } else {
+            valid = (Words)((at >= (int32_t)skip) & (at < (int32_t)count));
+            validBits = KySWMaskBits(valid);
+        }
         g.valid = valid, g.validBits = validBits;
         /* the coordinates of the group's positions in lanes, and one at a
          * time (position order) should the group fall back */
         Ints column{}, row{};
-        bool inLanes = validBits != 0 && (N == 8 || validBits == kAll);
+        bool inLanes = validBits != 0 && (N >= 8 || validBits == kAll);
         Floats W, U, V;
         int64_t *eu = g.eu, *ev = g.ev;
         if constexpr (!Four) {
@@ -382,7 +448,10 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
                  * (whatever lanes the span holds) one at a time */
                 Ints x, y;
                 KySWTruncated(reciprocal * U, x), KySWTruncated(reciprocal * V, y);
-                inLanes = KySWMaskBits((Words)((x == INT32_MIN) | (y == INT32_MIN))) == 0;
+                if constexpr (N == 16)
+                    inLanes = KySWTexLowest16(x, y) == 0;
+                else
+                    inLanes = KySWMaskBits((Words)((x == INT32_MIN) | (y == INT32_MIN))) == 0;
                 column = x >> 5, row = y >> 5;
                 if (!forward) KySWLaneTypes<N>::Reverse(column), KySWLaneTypes<N>::Reverse(row);
             }
@@ -447,6 +516,8 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
             const Words index = (((Words)row & vMask) << lw) | ((Words)column & uMask);
             if constexpr (N == 8 && sizeof(typename Texel::Word) == 4) {
                 KySWGather8(g.texel, texels, index);
+            } else if constexpr (N == 16 && sizeof(typename Texel::Word) == 4) {
+                KySWGather16(g.texel, texels, index);
             } else {
                 uint32_t fetched[N];
                 for (int j = 0; j < N; ++j) {
@@ -515,34 +586,52 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
             LaneStage::Lanes(in, colour, draws);
 
             const uintptr_t pixelAt = firstPixel + groupOffset;
-            Words pass = valid, depthStore = valid;
-            if constexpr (kDepth) {
-                const uintptr_t depthAt = firstDepth + groupOffset;
-                Words stored{};
-                if constexpr (N == 8) {
-                    if constexpr (Depth::kTest != kKySWZAlways) KySWMaskedLoad8(stored, depthAt, valid);
-                } else {
-                    L::Load(stored, reinterpret_cast<const void *>(depthAt));
+            if constexpr (N == 16) {
+                /* sixteen lanes compare and store under masks of lane bits */
+                uint32_t passBits = (uint32_t)validBits;
+                const uint32_t drawBits = (uint32_t)KySWMaskBits(draws);
+                if constexpr (kDepth) {
+                    const uintptr_t depthAt = firstDepth + groupOffset;
+                    uint32_t depthBits = passBits;
+                    if constexpr (Depth::kTest != kKySWZAlways) {
+                        Words stored;
+                        KySWMaskedLoad16(stored, depthAt, passBits);
+                        passBits = KySWBelow16(passBits, z, stored);
+                        depthBits = passBits & drawBits;
+                    }
+                    KySWMaskedStore16(depthAt, depthBits, z);
                 }
-                if constexpr (Depth::kTest != kKySWZAlways) {
-                    pass &= (Words)(z < stored);
-                    depthStore = pass & draws;
-                }
-                if constexpr (N == 8) {
-                    KySWMaskedStore8(depthAt, depthStore, z);
-                } else {
-                    const Words kept = (depthStore & z) | (~depthStore & stored);
-                    L::Store(reinterpret_cast<void *>(depthAt), kept);
-                }
-            }
-            const Words drawn = pass & draws;
-            if constexpr (N == 8) {
-                KySWMaskedStore8(pixelAt, drawn, colour);
+                KySWMaskedStore16(pixelAt, passBits & drawBits, colour);
             } else {
-                Words old;
-                L::Load(old, reinterpret_cast<const void *>(pixelAt));
-                const Words kept = (drawn & colour) | (~drawn & old);
-                L::Store(reinterpret_cast<void *>(pixelAt), kept);
+                Words pass = valid, depthStore = valid;
+                if constexpr (kDepth) {
+                    const uintptr_t depthAt = firstDepth + groupOffset;
+                    Words stored{};
+                    if constexpr (N == 8) {
+                        if constexpr (Depth::kTest != kKySWZAlways) KySWMaskedLoad8(stored, depthAt, valid);
+                    } else {
+                        L::Load(stored, reinterpret_cast<const void *>(depthAt));
+                    }
+                    if constexpr (Depth::kTest != kKySWZAlways) {
+                        pass &= (Words)(z < stored);
+                        depthStore = pass & draws;
+                    }
+                    if constexpr (N == 8) {
+                        KySWMaskedStore8(depthAt, depthStore, z);
+                    } else {
+                        const Words kept = (depthStore & z) | (~depthStore & stored);
+                        L::Store(reinterpret_cast<void *>(depthAt), kept);
+                    }
+                }
+                const Words drawn = pass & draws;
+                if constexpr (N == 8) {
+                    KySWMaskedStore8(pixelAt, drawn, colour);
+                } else {
+                    Words old;
+                    L::Load(old, reinterpret_cast<const void *>(pixelAt));
+                    const Words kept = (drawn & colour) | (~drawn & old);
+                    L::Store(reinterpret_cast<void *>(pixelAt), kept);
+                }
             }
         }
         at += N;

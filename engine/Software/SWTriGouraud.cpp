@@ -60,9 +60,10 @@ KY_SW_INLINE void iTriangleWalk(const TKyDrawPrivate *p, const TKyVertexGouraud 
     if (!KySWTriangleSetupMake<N>(p, v0, v1, v2, kDepth, &setup)) return;
     iTriangleDraw<Layout, Dither, Depth, N, false>(p, setup, [&](KySWTriangleSetup &t) {
         const TKyVertexGouraud *sorted[3] = {t.a, t.b, t.c};
+        KySWDoubles depth = {};
+        if (kDepth) KySWTriangleDepthLanes<N>(t.a->z, t.b->z, t.c->z, depthBias, depth);
         KySWDoubles q[3];
-        for (int i = 0; i < 3; ++i)
-            KySWScaledLanes(sorted[i], kDepth ? (double)KySWTriangleDepthValue(sorted[i]->z, depthBias) : 0.0, q[i]);
+        for (int i = 0; i < 3; ++i) KySWScaledLanes<N>(sorted[i], depth[i], q[i]);
         KySWTriangleShadeLanes<N>(&t, q[0], q[1], q[2]);
     });
 }

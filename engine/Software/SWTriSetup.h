@@ -43,17 +43,35 @@ struct KySWScaled {
 /* The scaled channels of a vertex, and its depth with a bias. */
 void KySWScaleChannels(const TKyVertexGouraud *v, KySWScaled *scaled);
 uint32_t KySWScaleDepth(const TKyVertexGouraud *v, float depthBias);
+/* Four floats widened to doubles, in the routine of span width N: one
+ * instruction with AVX, where the compiler's own conversion takes four. */
+KY_SW_WIDE inline void KySWWidenWide(const KySWFloats &f, KySWDoubles &d) {
+    __m128 x;
+    memcpy(&x, &f, sizeof x);
+    const __m256d y = _mm256_cvtps_pd(x);
+    memcpy(&d, &y, sizeof d);
+}
+template <int N>
+KY_SW_INLINE void KySWWiden(const KySWFloats &f, KySWDoubles &d) {
+    if constexpr (N == 8)
+        KySWWidenWide(f, d);
+    else
+        d = __builtin_convertvector(f, KySWDoubles);
+}
+
 /* The scaled channels of a vertex in lanes red, green and blue, each the
  * value KySWScaleChannels gives (the same single-precision operations),
- * and the depth lane as given. */
+ * and the depth lane as given; N is the span width of the routine it is
+ * inlined into. */
+template <int N = 4>
 KY_SW_INLINE void KySWScaledLanes(const TKyVertexGouraud *v, double depth, KySWDoubles &q) {
     const KySWFloats zero = {}, one = zero + 1.0f;
     KySWFloats c;
     memcpy(&c, &v->r, sizeof c); /* red, green, blue and alpha */
     const KySWFloats below = c < one ? c : one;
     const KySWFloats unit = c > zero ? below : zero; /* NaN gives 0 */
-    q = __builtin_convertvector(unit * 16764109.0f + 6553.6f, KySWDoubles);
-    q[kKySWDepthQ] = depth;
+    KySWWiden<N>(unit * 16764109.0f + 6553.6f, q);
+    q[(int)kKySWDepthQ] = depth;
 }
 
 struct KySWTriangleSetup {
@@ -120,6 +138,31 @@ static_assert(kKySWDepthBias < 2147483648.0f && kKySWDepthBiasBack16 < 214748364
 KY_SW_INLINE uint32_t KySWTriangleDepthValue(float z, float triangleBias) {
     const int64_t value = (int64_t)(KySWUnit(z) * kKySWDepthScale + triangleBias);
     return value > 0xFFFFFFFF ? 0xFFFFFFFFu : (uint32_t)value;
+}
+/* The same of the top, middle and bottom vertices' z at once, as doubles
+ * in lanes 0 to 2: the product and sum in single precision, the value
+ * (never negative) kept to 0xFFFFFFFF and truncated. N is the span width
+ * of the routine it is inlined into: eight lanes truncate with AVX. */
+KY_SW_WIDE inline void KySWTriangleDepthLanesWide(const KySWFloats &z, float triangleBias, KySWDoubles &out) {
+    const KySWFloats zero = {}, one = zero + 1.0f;
+    const KySWFloats below = z < one ? z : one;
+    const KySWFloats unit = z > zero ? below : zero; /* NaN gives 0 */
+    KySWDoubles value;
+    KySWWidenWide(unit * kKySWDepthScale + triangleBias, value);
+    const KySWDoubles kept = value < 4294967295.0 ? value : 4294967295.0;
+    __m256d v;
+    memcpy(&v, &kept, sizeof v);
+    const __m256d whole = _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    memcpy(&out, &whole, sizeof out);
+}
+template <int N>
+KY_SW_INLINE void KySWTriangleDepthLanes(float zA, float zB, float zC, float triangleBias, KySWDoubles &out) {
+    if constexpr (N == 8)
+        KySWTriangleDepthLanesWide(KySWFloats{zA, zB, zC, 0.0f}, triangleBias, out);
+    else
+        out = KySWDoubles{(double)KySWTriangleDepthValue(zA, triangleBias),
+                          (double)KySWTriangleDepthValue(zB, triangleBias),
+                          (double)KySWTriangleDepthValue(zC, triangleBias), 0.0};
 }
 
 /* The edge from its top vertex P to Q at the centre of row r0: x there in
@@ -243,12 +286,11 @@ template <int N = 4>
 KY_SW_INLINE void KySWEdgeLanes(const KySWDoubles &xP, const KySWDoubles &yP, const KySWDoubles &xQ,
                                 const KySWDoubles &yQ, const KySWDoubles &r0, int64_t x[4], int64_t step[4]) {
     constexpr double kOne = 262144.0;
-    const KySWFloats r = __builtin_convertvector(1.0 / (yQ - yP), KySWFloats);
-    const KySWFloats slope =
-        __builtin_convertvector((xQ - xP) * __builtin_convertvector(r, KySWDoubles) * kOne, KySWFloats);
-    const KySWFloats prestep = __builtin_convertvector(r0 + 0.5 - yP, KySWFloats);
-    const KySWDoubles slopes = __builtin_convertvector(slope, KySWDoubles);
-    KySWFixed4<N>(xP * kOne + slopes * __builtin_convertvector(prestep, KySWDoubles), x);
+    KySWDoubles r, slopes, prestep;
+    KySWWiden<N>(__builtin_convertvector(1.0 / (yQ - yP), KySWFloats), r);
+    KySWWiden<N>(__builtin_convertvector((xQ - xP) * r * kOne, KySWFloats), slopes);
+    KySWWiden<N>(__builtin_convertvector(r0 + 0.5 - yP, KySWFloats), prestep);
+    KySWFixed4<N>(xP * kOne + slopes * prestep, x);
     KySWFixed4<N>(slopes, step);
 }
 

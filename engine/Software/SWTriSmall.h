@@ -57,15 +57,34 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallRowWalked(const TKyDrawPrivat
 /* Whether the channels of the small walk's pixels stay within 31 bits:
  * every value is then the walk's own and out of range only where its top
  * eight bits are not all zero. */
-KY_SW_INLINE bool KySWSmallChannelsHeld(const KySWTriangleSetup &t, int64_t rowStart) {
-    constexpr int64_t kStart = (int64_t)1 << 25, kStep = (int64_t)1 << 23;
-    bool held = true;
-    for (int q = kKySWRed; q <= kKySWBlue; ++q) {
-        const int64_t first = t.start[q] + (rowStart - t.rowFirst) * t.rowStep[q];
-        held &= (first > -kStart) & (first < kStart) & (t.rowStep[q] > -kStep) & (t.rowStep[q] < kStep) &
-                (t.pixelStep[q] > -kStep) & (t.pixelStep[q] < kStep);
-    }
-    return held;
+KY_SW_WIDE inline bool KySWSmallChannelsHeld(const KySWTriangleSetup &t, int64_t rowStart) {
+    /* in lanes red, green, blue and depth: v lies strictly within K of 0
+     * where neither v + K - 1 nor K - 1 - v is negative */
+    const __m256i kStart = _mm256_set1_epi64x(((int64_t)1 << 25) - 1),
+                  kStep = _mm256_set1_epi64x(((int64_t)1 << 23) - 1);
+    const __m256i start = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t.start));
+    const __m256i rowStep = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t.rowStep));
+    const __m256i pixelStep = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t.pixelStep));
+    /* the rows skipped (below 2^14) times the step's low 32 bits: the
+     * product of a step that is held */
+    const __m256i first = _mm256_add_epi64(start, _mm256_mul_epi32(_mm256_set1_epi64x(rowStart - t.rowFirst), rowStep));
+    const __m256i out = _mm256_or_si256(
+        _mm256_or_si256(_mm256_add_epi64(first, kStart), _mm256_sub_epi64(kStart, first)),
+        _mm256_or_si256(_mm256_or_si256(_mm256_add_epi64(rowStep, kStep), _mm256_sub_epi64(kStep, rowStep)),
+                        _mm256_or_si256(_mm256_add_epi64(pixelStep, kStep), _mm256_sub_epi64(kStep, pixelStep))));
+    return (_mm256_movemask_pd(_mm256_castsi256_pd(out)) & 7) == 0;
+}
+
+/* Whether every vertex of a placed triangle lies a pixel or more inside
+ * the rectangle's left and right sides. Each row the walk takes crosses
+ * its edges between their vertices (the rows of AB and BC are those whose
+ * centres lie within their heights), so, with the left edges raised by a
+ * quarter pixel and the right lowered by three quarters, every crossing
+ * lies in columns 0 to width - 1 with far more room than the setup's
+ * roundings take: the walk then needs no cut to the rectangle. */
+KY_SW_INLINE bool KySWSmallInside(const TKyDrawPrivate *p, const KySWTriangleSetup &t) {
+    const float xA = t.a->x, xB = t.b->x, xC = t.c->x, right = (float)(p->width - 2);
+    return (xA >= 1.0f) & (xB >= 1.0f) & (xC >= 1.0f) & (xA <= right) & (xB <= right) & (xC <= right);
 }
 
 /* Draws one group of eight pixels from `pixel` and `depth` where valid. */
@@ -73,8 +92,19 @@ template <typename Depth>
 KY_SW_WIDE KY_SW_INLINE void KySWSmallGroup(uintptr_t pixel, uintptr_t depth, const KySWWords8 &valid,
                                             const KySWWords8 &r, const KySWWords8 &g, const KySWWords8 &b,
                                             const KySWWords8 &z) {
-    /* the channels lie in range: their top eight bits are clear */
-    const KySWWords8 colour = ((r >> 16) << 16) | 0xFF000000u | ((g >> 16) << 8) | (b >> 16);
+    /* the channels lie in range, their top eight bits clear: red's upper
+     * half is the pixel's, green's third byte its second and blue's upper
+     * half its first */
+    __m256i rw, gw, bw;
+    memcpy(&rw, &r, sizeof rw);
+    memcpy(&gw, &g, sizeof gw);
+    memcpy(&bw, &b, sizeof bw);
+    const __m256i greenByte = _mm256_setr_epi8(-1, 2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1, 2, -1,
+                                               -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1);
+    const __m256i lower = _mm256_or_si256(_mm256_shuffle_epi8(gw, greenByte), _mm256_srli_epi32(bw, 16));
+    const __m256i packed = _mm256_or_si256(_mm256_blend_epi16(rw, lower, 0x55), _mm256_set1_epi32((int)0xFF000000u));
+    KySWWords8 colour;
+    memcpy(&colour, &packed, sizeof colour);
     if constexpr (Depth::kBytes == 0) {
         KySWMaskedStore8(pixel, valid, colour);
     } else if constexpr (Depth::kTest == kKySWZAlways) {
@@ -97,7 +127,8 @@ KY_SW_WIDE KY_SW_INLINE bool KySWSmallTopBits(const KySWWords8 &a) {
 }
 
 /* Draws the rows of a small triangle whose channels are held
- * (KySWSmallChannelsHeld), the walk going right when Forward, else left.
+ * (KySWSmallChannelsHeld), the walk going right when Forward, else left,
+ * of a triangle inside the rectangle's sides (KySWSmallInside) when Inside.
  * Each row's span is one or two groups of eight under a mask, the first
  * group's first lane (going right) or last lane (going left) on the walk's
  * first pixel, so that a lane's values are the row's values along AC plus
@@ -109,7 +140,7 @@ KY_SW_WIDE KY_SW_INLINE bool KySWSmallTopBits(const KySWWords8 &a) {
  * routine (a triangle draws each pixel once, so the order of its rows is
  * free), which keeps calls out of the loop. Not inlined, so that the loop
  * keeps its lanes in registers. */
-template <typename Layout, bool Dither, typename Depth, int N, bool Forward>
+template <typename Layout, bool Dither, typename Depth, int N, bool Forward, bool Inside>
 KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p, const KySWTriangleSetup &t,
                                                         int64_t rowStart, int64_t rowEnd) {
     using Words = KySWWords8;
@@ -142,23 +173,27 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
     int64_t longX = t.ac.x + (rowStart - t.rowFirst) * t.ac.step;
     KySWEdge shortEdge = KySWShortEdgeAt(t, rowStart);
     /* as locals: the stores may alias the setup, which would be read again
-     * each row; the rows counted from rowStart, which keeps a register */
-    const int64_t longStep = t.ac.step, lastRow = rowEnd - rowStart, midRow = t.rowMid - rowStart;
+     * each row; the rows counted from rowStart, which keeps a register.
+     * The rows run in one or two stretches: to the middle vertex's row,
+     * where the short edge turns, and to the end. */
+    const int64_t longStep = t.ac.step, rows = rowEnd - rowStart + 1, midRow = t.rowMid - rowStart;
     const KySWEdge lowerEdge = t.bc;
+    int64_t stretchEnd = midRow > 0 && midRow < rows ? midRow : rows;
     uint32_t walked = 0; /* the rows left to the general walk's row routine, from rowStart */
     for (int64_t row = 0;;) {
         const int64_t left = Forward ? longX : shortEdge.x, right = Forward ? shortEdge.x : longX;
         const int64_t cL = left >> 18, cR = right >> 18;
-        const int64_t first = cL > 0 ? cL : 0, last = cR < lastColumn ? cR : lastColumn;
+        const int64_t first = Inside || cL > 0 ? cL : 0, last = Inside || cR < lastColumn ? cR : lastColumn;
         if (first <= last) {
             const int64_t count = last - first + 1;
             /* the depth's move from the AC crossing to the first sample point, to 1/32 pixel */
             const int64_t moved = (Forward ? ((cL + 1) << 18) - left : right & 0x3FFFF) >> 13;
-            const int64_t atFirst = depthValue + depthMove * moved;
+            const int64_t move = depthMove * moved; /* its low 32 bits move the lanes */
+            const int64_t atFirst = depthValue + move;
             const int64_t atLast = atFirst + (count - 1) * depthStep;
             const bool depthOut = kDepth && (((uint64_t)atFirst | (uint64_t)atLast) >> 32) != 0;
-            const bool cut = Forward ? cL < 0 : cR > lastColumn; /* the walk starts outside */
-            const Words z = zAlong + (uint32_t)(depthMove * moved);
+            const bool cut = !Inside && (Forward ? cL < 0 : cR > lastColumn); /* the walk starts outside */
+            const Words z = zAlong + (uint32_t)move;
             const Ints fill = Ints{} + (int32_t)count;
             const Words valid = (Words)((Ints)walking < fill);
             /* the group's lowest column */
@@ -186,12 +221,14 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
                 }
             }
         }
-        if (++row > lastRow) break;
-        longX += longStep;
-        if (row == midRow)
+        if (++row == stretchEnd) {
+            if (row == rows) break;
+            stretchEnd = rows;
             shortEdge = lowerEdge;
-        else
+        } else {
             shortEdge.x += shortEdge.step;
+        }
+        longX += longStep;
         r += dr, g += dg, b += db;
         if constexpr (kDepth) zAlong += dz;
         depthValue += depthRowStep;
@@ -211,12 +248,22 @@ KY_SW_INLINE void KySWScanSmall(const TKyDrawPrivate *p, KySWTriangleSetup &t, i
                                 Shade &&shade) {
     static_assert(kKySWHasSmallWalk<Layout, Dither, Depth, N>, "the small walk is for eight lanes of 32-bit pixels");
     shade(t);
-    if (!KySWSmallChannelsHeld(t, rowStart))
+    if (!KySWSmallChannelsHeld(t, rowStart)) {
         KySWScanTriangle<Layout, Dither, Depth, N>(p, t);
-    else if (t.direction > 0)
-        KySWSmallWalk<Layout, Dither, Depth, N, true>(p, t, rowStart, rowEnd);
-    else
-        KySWSmallWalk<Layout, Dither, Depth, N, false>(p, t, rowStart, rowEnd);
+        return;
+    }
+    const bool inside = KySWSmallInside(p, t);
+    if (t.direction > 0) {
+        if (inside)
+            KySWSmallWalk<Layout, Dither, Depth, N, true, true>(p, t, rowStart, rowEnd);
+        else
+            KySWSmallWalk<Layout, Dither, Depth, N, true, false>(p, t, rowStart, rowEnd);
+    } else {
+        if (inside)
+            KySWSmallWalk<Layout, Dither, Depth, N, false, true>(p, t, rowStart, rowEnd);
+        else
+            KySWSmallWalk<Layout, Dither, Depth, N, false, false>(p, t, rowStart, rowEnd);
+    }
 }
 template <typename Layout, bool Dither, typename Depth, int N, typename Shade>
 KY_SW_INLINE void KySWScanSmall(const TKyDrawPrivate *p, KySWTriangleSetup &t, Shade &&shade) {

@@ -27,6 +27,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -320,6 +321,36 @@ TEST(LyrelClamps, NaNGivesZeroInEveryClamp) {
         EXPECT_EQ(LYiClamp01(c.in), c.clamp01) << c.in;
         EXPECT_EQ(LYiVertex_ClampComponent(c.in), c.clampComponent) << c.in;
     }
+}
+
+/* The engine's triangle records of a run, eight or four at a time (in
+ * each width of lanes) and one by one after: each record holds its
+ * triangle's indices and the back-facing flag where `away` is not 0, for
+ * every length of run, and nothing past the run is written. */
+TEST(LyrelTriangleRecords, HoldTheIndicesAndTheFlagOfEachTriangleOfTheRun) {
+    std::mt19937 random(11);
+    for (int lanes : {4, 8}) {
+        if (!LYiTM_ChooseLanes(lanes)) continue;
+        for (uint32_t n = 0; n <= 29; ++n) {
+            std::vector<TVgTriMeshTriangleData> in(n);
+            std::vector<uint8_t> away(n);
+            for (uint32_t t = 0; t < n; ++t) {
+                for (uint32_t &index : in[t].pointIndices) index = (uint32_t)random();
+                away[t] = (uint8_t)(random() % 3); /* any value but 0 faces away */
+            }
+            std::vector<TKyIndexedTriangle> out(n + 1, TKyIndexedTriangle{0xA5A5A5A5u, {1, 2, 3}});
+            LYiTM_IndexedTriangles(in.data(), away.data(), n, out.data());
+            for (uint32_t t = 0; t < n; ++t) {
+                EXPECT_EQ(out[t].triangleFlags, away[t] ? (uint32_t)kKyTriangleFlagBackFacing : 0u)
+                    << lanes << " lanes, " << n << ": " << t;
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_EQ(out[t].vertices[k], in[t].pointIndices[k]) << lanes << " lanes, " << n << ": " << t;
+            }
+            EXPECT_EQ(out[n].triangleFlags, 0xA5A5A5A5u) << n;
+            EXPECT_EQ(out[n].vertices[2], 3u) << n;
+        }
+    }
+    ASSERT_TRUE(LYiTM_ChooseLanes(0));
 }
 
 TEST(LyrelFastMath, PowAndInvSqrtStayWithinTheirTenBitsOfTheLibrary) {

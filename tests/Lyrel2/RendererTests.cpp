@@ -7,10 +7,12 @@
  */
 #include "LyrelScene.h"
 
+#include "DirectDraw.h"
 #include "Kernel.h"
 #include "User.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 
@@ -101,6 +103,97 @@ TEST_F(LyrelTest, AFrameClearsThePixmapToItsClearColour) {
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x) ASSERT_EQ(Pixel(x, y), 0xFF00FFu) << "pixel " << x << "," << y;
     EXPECT_TRUE(Errors::calls.empty());
+}
+
+/* Two triangles, the second wholly inside the first, and the frame that
+ * draws one of them. */
+struct Nested {
+    TVgTriangleData large = {}, small = {};
+    Nested() {
+        large.vertices[0].point = {-4, -3, 0};
+        large.vertices[1].point = {4, -3, 0};
+        large.vertices[2].point = {0, 3.5f, 0};
+        small.vertices[0].point = {-1, -1, 0};
+        small.vertices[1].point = {1, -1, 0};
+        small.vertices[2].point = {0, 1, 0};
+    }
+};
+
+/* Every frame starts from the clear colour wherever the region reaches,
+ * not only the first one that builds the engine draw context: a frame
+ * drawn after a larger picture keeps nothing of it, and its pixels are
+ * those of the same frame drawn first. Pixels outside a pane are left as
+ * the caller had them. */
+TEST_F(LyrelTest, EveryFrameStartsFromTheClearColourWithinItsRegion) {
+    const Nested n;
+    const TVgArea pane = {{3.5f, 2.25f}, {27.75f, 21.5f}};
+    for (bool withPane : {false, true}) {
+        MakeView(32, 24, false);
+        if (withPane) {
+            ASSERT_EQ(VgDrawContext_SetPane(drawContext, &pane), kVgSuccess);
+            ASSERT_EQ(VgDrawContext_SetPaneState(drawContext, kVgTrue), kVgSuccess);
+        }
+        pixels.assign(pixels.size(), 0x00ABCDEFu);
+        auto draw = [&](const TVgTriangleData &t) {
+            ASSERT_EQ(Frame([&] { VgTriangle_Submit(&t, view); }), kVgViewStatusDone);
+        };
+        draw(n.small);
+        const std::vector<uint32_t> first = pixels;
+        draw(n.large);
+        ASSERT_NE(pixels, first) << "the large triangle covers more";
+        for (int frame = 0; frame < 2; ++frame) {
+            draw(n.small);
+            for (uint32_t y = 0; y < height; ++y)
+                for (uint32_t x = 0; x < width; ++x)
+                    ASSERT_EQ(Pixel(x, y), first[(size_t)y * width + x] & 0xFFFFFFu)
+                        << "pixel " << x << "," << y << (withPane ? " with the pane" : "") << ", frame " << frame;
+        }
+        if (withPane) {
+            EXPECT_EQ(Pixel(0, 0), 0xABCDEFu) << "outside the pane";
+            EXPECT_EQ(Pixel(31, 23), 0xABCDEFu) << "outside the pane";
+            EXPECT_EQ(Pixel(4, 3), 0u) << "inside the pane, cleared";
+        }
+        EXPECT_TRUE(Errors::calls.empty());
+    }
+}
+
+/* A DirectDraw surface is locked by the engine for each frame and by
+ * nothing else, so that every frame draws into it: the surface shows what
+ * a pixmap of the same size shows, and is unlocked between frames. */
+TEST_F(LyrelTest, FramesDrawIntoADirectDrawSurfaceLockedOnlyByTheEngine) {
+    const Nested n;
+    MakeView(32, 24, false);
+    ASSERT_EQ(Frame([&] { VgTriangle_Submit(&n.small, view); }), kVgViewStatusDone);
+    const std::vector<uint32_t> expected = pixels;
+
+    const DDPIXELFORMAT format = {sizeof(DDPIXELFORMAT), DDPF_RGB, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0};
+    LPDIRECTDRAWSURFACE surface = ZpDirectDrawSurface_Create(width, height, &format, 0);
+    ASSERT_NE(surface, nullptr);
+    int directDraw = 0;
+    TVgDDSurfaceDrawContextData data = {};
+    data.drawContextData.clearImageMethod = kVgClearImageMethodColor;
+    data.drawContextData.clearImageColor = {1, 0, 0, 0};
+    data.ddSurfaceDescriptor = {1, reinterpret_cast<LPDIRECTDRAW>(&directDraw), 1, surface};
+    TVgObject surfaceContext = Own(VgDDSurfaceDrawContext_New(&data));
+    ASSERT_NE(surfaceContext, nullptr);
+    ASSERT_EQ(VgView_SetDrawContext(view, surfaceContext), kVgSuccess);
+    TZpPixels shown = {};
+    ASSERT_TRUE(ZpDirectDrawSurface_GetPixels(surface, &shown));
+    for (const TVgTriangleData *t : {&n.large, &n.small, &n.small}) {
+        ASSERT_EQ(Frame([&] { VgTriangle_Submit(t, view); }), kVgViewStatusDone);
+        EXPECT_EQ(ZpDirectDrawSurface_GetLockCount(surface), 0);
+    }
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            uint32_t value;
+            memcpy(&value, static_cast<const uint8_t *>(shown.bits) + (size_t)y * shown.pitch + x * 4, 4);
+            ASSERT_EQ(value & 0xFFFFFFu, expected[(size_t)y * width + x] & 0xFFFFFFu) << "pixel " << x << "," << y;
+        }
+    EXPECT_TRUE(Errors::calls.empty());
+    ASSERT_EQ(VgView_SetDrawContext(view, drawContext), kVgSuccess);
+    VgObject_Dispose(surfaceContext);
+    owned.pop_back();
+    surface->lpVtbl->Release(surface);
 }
 
 TEST_F(LyrelTest, EngineDrawContextsAreMadeOnceAndRebuiltWhenASettingChanges) {

@@ -346,11 +346,11 @@ TEST_F(MemoryFrame, AnEmptyRectangleDrawsNothing) {
 }
 
 TEST(Fills, WordsRepeatFromTheDestinationWhateverItsAlignment) {
-    alignas(8) uint8_t buffer[64], expected[64];
-    const uint32_t patterns[] = {0x11223344u, 0xBEEFBEEFu};
+    alignas(8) uint8_t buffer[128], expected[128];
+    const uint32_t patterns[] = {0x11223344u, 0xBEEFBEEFu, 0xFFFFFFFFu, 0u};
     for (uint32_t pattern : patterns) {
         for (size_t offset = 0; offset < 8; ++offset) {
-            for (size_t count = 0; count <= 40; ++count) {
+            for (size_t count = 0; count <= 104; ++count) {
                 memset(buffer, 0x77, sizeof buffer);
                 memset(expected, 0x77, sizeof expected);
                 for (size_t i = 0; i < count; ++i) expected[offset + i] = (uint8_t)(pattern >> (8 * (i % 4)));

@@ -110,6 +110,61 @@ TEST_F(SmallTriangles, DrawAsTheGeneralWalk) {
     }
 }
 
+/* Triangles with vertices on, just inside and just past the columns the
+ * small walk takes for inside the rectangle's sides (1 and width - 2), and
+ * on and past the sides themselves, slivers and near-horizontal edges
+ * among them, in both windings, are drawn by the small walk as by the
+ * general walk, and nothing is written outside. */
+TEST_F(SmallTriangles, TrianglesAtTheSidesDrawAsTheGeneralWalk) {
+    if (!KySWProcessorHasWideLanes()) GTEST_SKIP() << "the processor has no AVX2";
+    using Less = KySWDepth<4, kKySWZLess>;
+    const int kWidth = 29, kHeight = 40;
+    Canvas small(engine_, kKyPixelARGB32, kWidth, kHeight, kKyContextDeepZ),
+        general(engine_, kKyPixelARGB32, kWidth, kHeight, kKyContextDeepZ);
+    const float sides[] = {-1.0f,          -0.3f,
+                           0.0f,           0.5f,
+                           1.0f - 1e-6f,   1.0f,
+                           1.0f + 1e-6f,   1.25f,
+                           kWidth - 2.75f, kWidth - 2.0f - 1e-5f,
+                           kWidth - 2.0f,  kWidth - 2.0f + 1e-5f,
+                           kWidth - 1.5f,  kWidth - 1.0f,
+                           kWidth - 0.7f,  (float)kWidth};
+    const int kSides = (int)(sizeof sides / sizeof sides[0]);
+    std::mt19937 random(35);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int inside = 0, differences = 0;
+    for (int round = 0; round < 60; ++round) {
+        small.Start(), general.Start();
+        for (int n = 0; n < 12; ++n) {
+            TKyVertexGouraud v[3];
+            const float top = unit(random) * (kHeight - 8);
+            for (int k = 0; k < 3; ++k) {
+                /* one or two vertices on a side, the others anywhere across; a flat pair now and then */
+                const float x = k < 1 + n % 2 ? sides[random() % kSides] : 1.0f + unit(random) * (kWidth - 3);
+                const float y = n % 3 == 0 && k == 2 ? v[1].y + 0.01f * unit(random) : top + unit(random) * 7.0f;
+                v[k] = V(x, y);
+            }
+            KySWTriangleSetup s;
+            if (!KySWTrianglePlace(small.Private(), &v[0], &v[1], &v[2], true, &s) ||
+                !KySWTriangleIsSmall(small.Private(), s))
+                continue;
+            KySWScaled scaled[3];
+            for (KySWScaled &q : scaled) q = RandomScaled(random, false);
+            KySWTriangleEdges<4>(&s);
+            KySWTriangleShade<4>(&s, scaled[0], scaled[1], scaled[2], true);
+            inside += KySWSmallInside(small.Private(), s);
+            DrawSmall<Less>(small.Private(), s);
+            DrawGeneralWide<Less>(general.Private(), s);
+        }
+        differences += small.CanariesLost() + general.CanariesLost();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                differences += (small.Pixel(x, y) != general.Pixel(x, y)) + (small.Depth(x, y) != general.Depth(x, y));
+    }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(differences, 0);
+}
+
 /* The channels the Gouraud routines scale in lanes are those scaled one
  * at a time, at and past the ends of the unit range and for NaN too. */
 TEST_F(SmallTriangles, ChannelsScaledInLanesAreThoseScaledAlone) {

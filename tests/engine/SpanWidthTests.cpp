@@ -1,6 +1,6 @@
 /*
  * The span widths the engine chooses by processor: every scene, Gouraud
- * and textured, drawn with eight lanes (and Gouraud with sixteen) and with
+ * and textured, drawn with eight lanes and sixteen and with
  * four gives the same pixels and depths (where the processor has the wider
  * lanes), and the edges the setup computes side by side are
  * those of the one expression every routine shares, one triangle at a
@@ -11,7 +11,10 @@
 
 #include "engine/Software/SWLanes.h"
 #include "engine/Software/SWSpanARGB32.h"
+#include "engine/Software/SWTexLanes.h"
 #include "engine/Software/SWTriSetup.h"
+
+#include <math.h>
 
 #include <random>
 #include <sstream>
@@ -148,40 +151,79 @@ std::vector<TKyVertexTexture> RandomTextured(std::mt19937 &random, int width, in
     return v;
 }
 
-TEST_F(SpanWidths, TexturedSpansInEightLanesDrawAsInFour) {
-    if (!KySWProcessorHasWideLanes()) GTEST_SKIP() << "the processor has no AVX2";
-    const int kWidth = 70, kHeight = 41;
-    std::mt19937 random(11);
+/* Calls scene(texture, operation, flags, z function, what it is) for
+ * every texel type (a random texture of it), texture operation (plain,
+ * lit, lit with highlight, decal, and lit with shrink) and depth setting. */
+template <typename Scene>
+void ForEachTexturedScene(TKyEngine *engine, std::mt19937 &random, Scene &&scene) {
     for (TKyPixelType texelType : {kKyPixelRGB16, kKyPixelARGB16, kKyPixelRGB32, kKyPixelARGB32}) {
-        TestTexture texture(engine_, texelType, 5, 4, true, [&](int, int, int) { return (uint32_t)random(); });
+        TestTexture texture(engine, texelType, 5, 4, true, [&](int, int, int) { return (uint32_t)random(); });
         ASSERT_EQ(texture.Status(), kKyStatusOK);
-        /* plain, lit, lit with highlight, decal, and lit with shrink */
         for (uint32_t op : {0u, 1u, 3u, 7u, 0xBu}) {
             for (auto [flags, zFunction] : {std::pair{(uint32_t)kKyContextDeepZ, (uint32_t)kKyZFunctionLess},
                                             std::pair{(uint32_t)kKyContextDeepZ, (uint32_t)kKyZFunctionAlways},
                                             std::pair{(uint32_t)kKyContextNoZBuffer, (uint32_t)kKyZFunctionNone}}) {
-                const std::vector<TKyVertexTexture> v = RandomTextured(random, kWidth, kHeight, 24);
-                Canvas four(engine_, kKyPixelARGB32, kWidth, kHeight, flags),
-                    eight(engine_, kKyPixelARGB32, kWidth, kHeight, flags);
-                for (auto [canvas, lanes] : {std::pair{&four, 4}, std::pair{&eight, 8}}) {
-                    ASSERT_TRUE(KySWChooseLanes(lanes));
-                    SetInt(canvas->Context(), kKyTagZFunction, zFunction);
-                    SetInt(canvas->Context(), kKyTagTextureOp, op);
-                    SetPtr(canvas->Context(), kKyTagTexture, texture.Get());
-                    canvas->Start();
-                    for (size_t i = 0; i + 2 < v.size(); i += 3) canvas->Textured(v[i], v[i + 1], v[i + 2], i % 2);
-                }
-                int differences = four.CanariesLost() + eight.CanariesLost();
-                for (int y = 0; y < kHeight; ++y)
-                    for (int x = 0; x < kWidth; ++x) {
-                        differences += four.Pixel(x, y) != eight.Pixel(x, y);
-                        if (four.Private()->zBuffer) differences += four.Depth(x, y) != eight.Depth(x, y);
-                    }
-                EXPECT_EQ(differences, 0)
-                    << "texel type " << texelType << ", operation " << op << ", z function " << zFunction;
+                std::ostringstream what;
+                what << "texel type " << texelType << ", operation " << op << ", z function " << zFunction;
+                scene(texture.Get(), op, flags, zFunction, what.str());
             }
         }
     }
+}
+
+/* The textured triangles v drawn into a canvas in a lane width. */
+void DrawTextured(Canvas &canvas, int lanes, TKyTexture *texture, uint32_t op, uint32_t zFunction,
+                  const std::vector<TKyVertexTexture> &v) {
+    ASSERT_TRUE(KySWChooseLanes(lanes));
+    SetInt(canvas.Context(), kKyTagZFunction, zFunction);
+    SetInt(canvas.Context(), kKyTagTextureOp, op);
+    SetPtr(canvas.Context(), kKyTagTexture, texture);
+    canvas.Start();
+    for (size_t i = 0; i + 2 < v.size(); i += 3) canvas.Textured(v[i], v[i + 1], v[i + 2], i % 2);
+}
+
+TEST_F(SpanWidths, TexturedSpansInEightLanesDrawAsInFour) {
+    if (!KySWProcessorHasWideLanes()) GTEST_SKIP() << "the processor has no AVX2";
+    const int kWidth = 70, kHeight = 41;
+    std::mt19937 random(11);
+    ForEachTexturedScene(
+        engine_, random,
+        [&](TKyTexture *texture, uint32_t op, uint32_t flags, uint32_t zFunction, const std::string &what) {
+            const std::vector<TKyVertexTexture> v = RandomTextured(random, kWidth, kHeight, 24);
+            Canvas four(engine_, kKyPixelARGB32, kWidth, kHeight, flags),
+                eight(engine_, kKyPixelARGB32, kWidth, kHeight, flags);
+            DrawTextured(four, 4, texture, op, zFunction, v);
+            DrawTextured(eight, 8, texture, op, zFunction, v);
+            int differences = four.CanariesLost() + eight.CanariesLost();
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    differences += four.Pixel(x, y) != eight.Pixel(x, y);
+                    if (four.Private()->zBuffer) differences += four.Depth(x, y) != eight.Depth(x, y);
+                }
+            EXPECT_EQ(differences, 0) << what;
+        });
+}
+
+/* Textured scenes drawn in sixteen lanes give the pixels and depths of
+ * four and eight: the per-pixel walks run sixteen, the four-pixel walks
+ * eight. */
+TEST_F(SpanWidths, TexturedSpansInSixteenLanesDrawAsInFourAndEight) {
+    if (!KySWProcessorHasWidestLanes() || !KySWTexProcessorHasWidestLanes())
+        GTEST_SKIP() << "the processor has no AVX-512 with 16-bit lanes";
+    const int kWidth = 83, kHeight = 43;
+    std::mt19937 random(14);
+    ForEachTexturedScene(
+        engine_, random,
+        [&](TKyTexture *texture, uint32_t op, uint32_t flags, uint32_t zFunction, const std::string &what) {
+            const std::vector<TKyVertexTexture> v = RandomTextured(random, kWidth, kHeight, 24);
+            Canvas four(engine_, kKyPixelARGB32, kWidth, kHeight, flags),
+                eight(engine_, kKyPixelARGB32, kWidth, kHeight, flags),
+                sixteen(engine_, kKyPixelARGB32, kWidth, kHeight, flags);
+            DrawTextured(four, 4, texture, op, zFunction, v);
+            DrawTextured(eight, 8, texture, op, zFunction, v);
+            DrawTextured(sixteen, 16, texture, op, zFunction, v);
+            EXPECT_EQ(Differences(four, eight, sixteen, kWidth, kHeight), 0) << what;
+        });
 }
 
 /* Random scaled values of a vertex: channels in 16.16, a depth. */
@@ -240,6 +282,38 @@ TEST_F(SpanWidths, SetupsSideBySideAreThoseOneAtATime) {
         }
     }
     EXPECT_GT(compared, 400);
+}
+
+KY_SW_WIDE void DepthLanesWide(float zA, float zB, float zC, float bias, KySWDoubles &out) {
+    KySWTriangleDepthLanes<8>(zA, zB, zC, bias, out);
+}
+
+/* The three vertices' depths converted side by side are each one's own
+ * value (KySWDepthValue), for z inside and past 0 to 1, at either end of
+ * the scale (where the value passes 32 bits and saturates) and with each
+ * triangle bias. */
+TEST_F(SpanWidths, DepthsSideBySideAreThoseOneAtATime) {
+    const float inf = INFINITY;
+    const float zs[] = {-inf, -1.0f,  -0.0f,    0.0f,       1e-30f, 1e-9f, 0.25f,
+                        0.5f, 0.999f, 0.99999f, 0.9999999f, 1.0f,   1.5f,  inf};
+    const float biases[] = {kKySWDepthBias, kKySWDepthBiasBack32, kKySWDepthBiasBack16};
+    const bool wide = KySWProcessorHasWideLanes();
+    const int n = (int)(sizeof zs / sizeof zs[0]);
+    for (float bias : biases)
+        for (int i = 0; i < n; ++i) {
+            const float zA = zs[i], zB = zs[(i + 5) % n], zC = zs[(i + 9) % n];
+            KySWDoubles four, eight;
+            KySWTriangleDepthLanes<4>(zA, zB, zC, bias, four);
+            if (wide) DepthLanesWide(zA, zB, zC, bias, eight);
+            const float z[3] = {zA, zB, zC};
+            for (int k = 0; k < 3; ++k) {
+                const double expected = (double)KySWDepthValue(z[k], bias);
+                EXPECT_EQ(expected, four[k]) << "z " << z[k] << ", bias " << bias;
+                if (wide) {
+                    EXPECT_EQ(expected, eight[k]) << "z " << z[k] << ", bias " << bias << ", eight lanes";
+                }
+            }
+        }
 }
 
 /* A placed triangle with its edges and shading drawn both ways: by the

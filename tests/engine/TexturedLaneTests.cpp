@@ -2,7 +2,8 @@
  * The pieces the textured walks in lanes are built from, against what they
  * stand for: the running sums of a step, N at a time, are bit for bit those
  * of one single-precision addition after another, across binades, halfway
- * steps, zeros, tiny and huge values and non-numbers.
+ * steps, zeros, tiny and huge values and non-numbers, in four lanes,
+ * eight and sixteen.
  */
 #include "engine/Software/SWLanes.h"
 #include "engine/Software/SWTexLanes.h"
@@ -91,6 +92,10 @@ __attribute__((target("avx2"))) int WideSumDifferences(const std::vector<SumCase
     return SumDifferences<8>(cases, first);
 }
 
+KY_SW_TEX_WIDEST int WidestSumDifferences(const std::vector<SumCase> &cases, std::string *first) {
+    return SumDifferences<16>(cases, first);
+}
+
 TEST(TexturedLanes, SumsInLanesAreThoseOfOneAdditionAtATime) {
     const std::vector<SumCase> cases = SumCases();
     std::string first;
@@ -98,6 +103,12 @@ TEST(TexturedLanes, SumsInLanesAreThoseOfOneAdditionAtATime) {
     if (KySWProcessorHasWideLanes()) {
         EXPECT_EQ(WideSumDifferences(cases, &first), 0) << first;
     }
+}
+
+TEST(TexturedLanes, SumsInSixteenLanesAreThoseOfOneAdditionAtATime) {
+    if (!KySWTexProcessorHasWidestLanes()) GTEST_SKIP() << "the processor has no AVX-512 with 16-bit lanes";
+    std::string first;
+    EXPECT_EQ(WidestSumDifferences(SumCases(), &first), 0) << first;
 }
 
 }  // namespace

@@ -265,10 +265,15 @@ int LYiDraw_ValidateContexts(TLYRendererPrivate *lyrelData, TVgObject drawContex
             (void)VgXDrawRegion_SetRendererPrivate(region, value, LYiDraw_RegionPrivateDelete);
         }
     } else {
+        /* The region is started without the library's clear: the engine
+         * clears the whole context at render start (or keeps the picture
+         * when the draw context does not clear), so a second clear would
+         * only cost time. Nor is a surface locked here, which would keep
+         * the engine from locking it for the frame. */
         for (TVgXDrawRegion region = iRegion_First(drawContext); region; region = iRegion_Next(region)) {
             if (!iRegion_IsActive(region)) continue;
             TVgXDrawRegionDescriptor *descriptor = NULL;
-            if (VgXDrawRegion_Start(region, kVgXDrawRegionStartClear, &descriptor) == kVgSuccess &&
+            if (VgXDrawRegion_Start(region, kVgXDrawRegionStartNoLock, &descriptor) == kVgSuccess &&
                 !iRegion_IsDrawn(region))
                 (void)VgXDrawRegion_End(region);
         }
@@ -297,7 +302,8 @@ int LYiDraw_ContextNew(TLYRendererPrivate *lyrelData, TVgObject drawContext, TVg
         case kVgDrawContextTypeWin32DC:
         case kVgDrawContextTypeDDSurface: {
             const bool surface = VgDrawContext_GetType(drawContext) == kVgDrawContextTypeDDSurface;
-            if (VgXDrawRegion_Start(region, surface ? kVgXDrawRegionStartClear : 0, &descriptor) != kVgSuccess)
+            /* a surface stays unlocked: the engine locks it at each render start */
+            if (VgXDrawRegion_Start(region, surface ? kVgXDrawRegionStartNoLock : 0, &descriptor) != kVgSuccess)
                 return 0;
             (void)VgXDrawRegion_GetClipFlags(region, &clip);
             if (clip == kVgXClipMaskStateHidden) {

@@ -1,18 +1,22 @@
 /*
  * The trimesh loops that run in vector lanes: the facing test of a run of
  * triangles (with their unit normals where the unshared paths want them),
- * and the vertex stage of shared untextured vertices (world point and
- * normal, device coordinates, the lighting of one directional light or of
- * none, each point once, at its own index or where its remap entry sends
- * it). They compute what the per-element routines compute, operation for
- * operation and in the same order, so every bit comes out the same. A
- * block's records are turned into arrays of each coordinate and worked in
- * the compiler's generic vectors: four lanes (SSE2) in the ordinary build,
- * eight in the copy built for AVX2, which runs where the processor has it.
+ * the vertex stage of shared untextured vertices (world point and normal,
+ * device coordinates, the lighting of one directional light or of none,
+ * each point once, at its own index or where its remap entry sends it),
+ * the clip classes of shared points, and the engine's records of a run of
+ * triangles. They compute what the per-element routines compute,
+ * operation for operation and in the same order, so every bit comes out
+ * the same. A block's records are turned into arrays of each coordinate
+ * and worked in the compiler's generic vectors: four lanes (SSE2) in the
+ * ordinary build, eight in the copy built for AVX2, which runs where the
+ * processor has it.
  */
 #include "LY_TriMesh.h"
 
 #include <immintrin.h>
+#include <stddef.h>
+#include <string.h>
 
 #include <array>
 #include <utility>
@@ -120,6 +124,58 @@ LY_INLINE void iColumns3(const TLYFour rows[4], float *x, float *y, float *z) {
     memcpy(z, &vz, sizeof vz);
 }
 
+/* The same in both halves of eight lanes: the first three columns of the
+ * four rows of each half, x[k], y[k], z[k] from the low halves of rows[k]
+ * and x[k + 4], y[k + 4], z[k + 4] from their high halves. */
+typedef float TLYEight __attribute__((vector_size(32)));
+LY_INLINE void iColumns3Eight(const TLYEight rows[4], float *x, float *y, float *z) {
+    const TLYEight a0 = __builtin_shufflevector(rows[0], rows[1], 0, 8, 1, 9, 4, 12, 5, 13),
+                   a1 = __builtin_shufflevector(rows[0], rows[1], 2, 10, 3, 11, 6, 14, 7, 15);
+    const TLYEight b0 = __builtin_shufflevector(rows[2], rows[3], 0, 8, 1, 9, 4, 12, 5, 13),
+                   b1 = __builtin_shufflevector(rows[2], rows[3], 2, 10, 3, 11, 6, 14, 7, 15);
+    const TLYEight vx = __builtin_shufflevector(a0, b0, 0, 1, 8, 9, 4, 5, 12, 13),
+                   vy = __builtin_shufflevector(a0, b0, 2, 3, 10, 11, 6, 7, 14, 15),
+                   vz = __builtin_shufflevector(a1, b1, 0, 1, 8, 9, 4, 5, 12, 13);
+    memcpy(x, &vx, sizeof vx);
+    memcpy(y, &vy, sizeof vy);
+    memcpy(z, &vz, sizeof vz);
+}
+
+/* iSplit3 in both halves of eight lanes: eight points of three floats (24
+ * floats from `at`) into their x, y and z, points 0 to 3 split in the low
+ * halves and 4 to 7 in the high ones. */
+LY_INLINE void iSplit3Eight(const float *at, float *x, float *y, float *z) {
+    TLYFour q[6];
+    for (int k = 0; k < 6; ++k) memcpy(&q[k], at + 4 * k, sizeof q[k]);
+    const TLYEight a = __builtin_shufflevector(q[0], q[3], 0, 1, 2, 3, 4, 5, 6, 7),
+                   b = __builtin_shufflevector(q[1], q[4], 0, 1, 2, 3, 4, 5, 6, 7),
+                   c = __builtin_shufflevector(q[2], q[5], 0, 1, 2, 3, 4, 5, 6, 7);
+    const TLYEight tx = __builtin_shufflevector(a, b, 0, 3, 10, 9, 4, 7, 14, 13),
+                   ty = __builtin_shufflevector(a, b, 1, 8, 11, 0, 5, 12, 15, 4),
+                   tz = __builtin_shufflevector(a, b, 2, 9, 0, 1, 6, 13, 4, 5);
+    const TLYEight vx = __builtin_shufflevector(tx, c, 0, 1, 2, 9, 4, 5, 6, 13),
+                   vy = __builtin_shufflevector(ty, c, 0, 1, 2, 10, 4, 5, 6, 14),
+                   vz = __builtin_shufflevector(tz, c, 0, 1, 8, 11, 4, 5, 12, 15);
+    memcpy(x, &vx, sizeof vx);
+    memcpy(y, &vy, sizeof vy);
+    memcpy(z, &vz, sizeof vz);
+}
+
+/* iRows4 in both halves of eight lanes: rows[k] holds a[k], b[k], c[k],
+ * d[k] in its low half and a[k + 4], b[k + 4], c[k + 4], d[k + 4] in its
+ * high half. */
+LY_INLINE void iRows4Eight(const TLYEight &a, const TLYEight &b, const TLYEight &c, const TLYEight &d,
+                           TLYEight rows[4]) {
+    const TLYEight ab0 = __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13),
+                   ab1 = __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15);
+    const TLYEight cd0 = __builtin_shufflevector(c, d, 0, 8, 1, 9, 4, 12, 5, 13),
+                   cd1 = __builtin_shufflevector(c, d, 2, 10, 3, 11, 6, 14, 7, 15);
+    rows[0] = __builtin_shufflevector(ab0, cd0, 0, 1, 8, 9, 4, 5, 12, 13);
+    rows[1] = __builtin_shufflevector(ab0, cd0, 2, 3, 10, 11, 6, 7, 14, 15);
+    rows[2] = __builtin_shufflevector(ab1, cd1, 0, 1, 8, 9, 4, 5, 12, 13);
+    rows[3] = __builtin_shufflevector(ab1, cd1, 2, 3, 10, 11, 6, 7, 14, 15);
+}
+
 /* LYiVertex_ClampComponent in lanes. */
 template <int N>
 LY_INLINE typename TLYLanes<N>::F iClamp(const typename TLYLanes<N>::F &c) {
@@ -197,10 +253,33 @@ LY_INLINE void iFacingBlock(const TLYFacingRun &r, uint32_t first, uint32_t n, u
     const TLYWorldVertex *world = r.world;
     const TVgTriMeshTriangleData *triangles = r.triangles + first;
     const TVgVector3D *given = Given ? r.given + first : NULL;
-    /* four triangles at a time: each corner's point read whole (with the
-     * normal's x after it), four of them turned into their coordinates */
+    /* four triangles at a time (eight in eight lanes): each corner's point
+     * read whole (with the normal's x after it), four of them turned into
+     * their coordinates */
     const uint32_t whole = n / 4 * 4;
-    for (uint32_t i = 0; i < whole; i += 4) {
+    uint32_t from = 0;
+    if constexpr (N == 8) {
+        /* eight at a time in eight lanes: triangle k's corner in the low
+         * half of row k, triangle k + 4's in its high half */
+        auto corner = [&](uint32_t i, int c, float *x, float *y, float *z) {
+            TLYEight rows[4];
+            for (int k = 0; k < 4; ++k) {
+                TLYFour low, high;
+                memcpy(&low, &world[triangles[i + k].pointIndices[c]], sizeof low);
+                memcpy(&high, &world[triangles[i + 4 + k].pointIndices[c]], sizeof high);
+                rows[k] = __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+            }
+            iColumns3Eight(rows, x + i, y + i, z + i);
+        };
+        for (from = 0; from + 8 <= whole; from += 8) {
+            corner(from, 0, x0, y0, z0);
+            if (!Given) {
+                corner(from, 1, x1, y1, z1);
+                corner(from, 2, x2, y2, z2);
+            }
+        }
+    }
+    for (uint32_t i = from; i < whole; i += 4) {
         TLYFour rows[4];
         for (int k = 0; k < 4; ++k) memcpy(&rows[k], &world[triangles[i + k].pointIndices[0]], sizeof rows[k]);
         iColumns3(rows, x0 + i, y0 + i, z0 + i);
@@ -347,7 +426,13 @@ LY_INLINE bool iSharedBlock(const TLYSharedRun &r, uint32_t first, uint32_t n) {
     const TVgPoint3D *points = r.points + first;
     const TVgVector3D *normals = r.normals + first;
     const uint32_t whole = n / 4 * 4;
-    for (uint32_t i = 0; i < whole; i += 4) {
+    uint32_t split = 0;
+    if constexpr (N == 8)
+        for (; split + 8 <= whole; split += 8) {
+            iSplit3Eight(&points[split].x, px + split, py + split, pz + split);
+            iSplit3Eight(&normals[split].x, vx + split, vy + split, vz + split);
+        }
+    for (uint32_t i = split; i < whole; i += 4) {
         iSplit3(&points[i].x, px + i, py + i, pz + i);
         iSplit3(&normals[i].x, vx + i, vy + i, vz + i);
     }
@@ -445,14 +530,36 @@ LY_INLINE bool iSharedBlock(const TLYSharedRun &r, uint32_t first, uint32_t n) {
         return any;
     }
     TKyVertexGouraud *target = r.target + first;
+    /* eight lanes with device coordinates: each engine vertex of eight
+     * written whole, its device coordinates and colour side by side */
+    uint32_t targeted = 0;
+    if constexpr (N == 8 && Device) {
+        static_assert(sizeof(TKyVertexGouraud) == 8 * sizeof(float) && offsetof(TKyVertexGouraud, r) == 16,
+                      "an engine vertex is its device coordinates, then its colour");
+        const TLYEight alphas = iSplat<TLYEight>(written);
+        for (; targeted + 8 <= whole; targeted += 8) {
+            const uint32_t i = targeted;
+            TLYEight device[4], colour[4];
+            iRows4Eight(iLoad<TLYEight>(dx + i), iLoad<TLYEight>(dy + i), iLoad<TLYEight>(dz + i),
+                        iLoad<TLYEight>(dw + i), device);
+            iRows4Eight(iLoad<TLYEight>(px + i), iLoad<TLYEight>(py + i), iLoad<TLYEight>(pz + i), alphas, colour);
+            for (int k = 0; k < 4; ++k) {
+                const TLYEight low = __builtin_shufflevector(device[k], colour[k], 0, 1, 2, 3, 8, 9, 10, 11),
+                               high = __builtin_shufflevector(device[k], colour[k], 4, 5, 6, 7, 12, 13, 14, 15);
+                memcpy(&target[i + k], &low, sizeof low);
+                memcpy(&target[i + 4 + k], &high, sizeof high);
+            }
+        }
+    }
     alignas(32) float as[kBlock];
-    for (uint32_t i = 0; i < whole; ++i) as[i] = written;
+    for (uint32_t i = targeted; i < whole; ++i) as[i] = written;
     for (uint32_t i = 0; i < whole; i += 4) {
         TLYFour rows[4];
         /* the world point with the normal's x, then the normal's y and z */
         iRows4(wx + i, wy + i, wz + i, vx + i, rows);
         for (int k = 0; k < 4; ++k) memcpy(&world[i + k], &rows[k], sizeof rows[k]);
         for (int k = 0; k < 4; ++k) world[i + k].worldNormal.y = vy[i + k], world[i + k].worldNormal.z = vz[i + k];
+        if (i < targeted) continue;
         if (Device) {
             iRows4(dx + i, dy + i, dz + i, dw + i, rows);
             for (int k = 0; k < 4; ++k) memcpy(&target[i + k].x, &rows[k], sizeof rows[k]);
@@ -530,7 +637,10 @@ LY_INLINE void iClassifyBlock(const TLYClassifyRun &r, uint32_t first, uint32_t 
     const uint32_t lanes = (n + N - 1) / N * N;
     const TVgPoint3D *points = r.points + first;
     const uint32_t whole = n / 4 * 4;
-    for (uint32_t i = 0; i < whole; i += 4) iSplit3(&points[i].x, px + i, py + i, pz + i);
+    uint32_t split = 0;
+    if constexpr (N == 8)
+        for (; split + 8 <= whole; split += 8) iSplit3Eight(&points[split].x, px + split, py + split, pz + split);
+    for (uint32_t i = split; i < whole; i += 4) iSplit3(&points[i].x, px + i, py + i, pz + i);
     for (uint32_t i = whole; i < n; ++i) px[i] = points[i].x, py[i] = points[i].y, pz[i] = points[i].z;
     for (uint32_t i = n; i < lanes; ++i) px[i] = py[i] = pz[i] = 0;
     const TVgMatrix4x4 &f = r.toFrustum;
@@ -627,6 +737,82 @@ void LYiTM_FacesAwayRun(TLYRendererPrivate *d, uint32_t first, uint32_t count, u
     const size_t loop = (gWideLanes ? 16 : 0) | (given ? 8 : 0) | (render.cameraData.isPerspective == 1 ? 4 : 0) |
                         (render.stateData.orientationStyle == kVgOrientationStyleClockwise ? 2 : 0) | (normals ? 1 : 0);
     kFacingLoops[loop](r, first, count, away, normals);
+}
+
+namespace {
+
+/* The K-th record of four: the four words that end with its triangle's
+ * indices (from the word before them), the first replaced by lane K of
+ * the flags. Moves of bits only. */
+template <int K>
+LY_INLINE void iIndexedRecord(const unsigned char *words, __m128i flags, TKyIndexedTriangle *out) {
+    const __m128 read = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(words + 12 * K - 4)));
+    const __m128 flag = _mm_castsi128_ps(_mm_shuffle_epi32(flags, K));
+    _mm_storeu_ps(reinterpret_cast<float *>(out + K), _mm_move_ss(read, flag));
+}
+
+/* The records of eight triangles a step, two in eight lanes: each read as
+ * in iIndexedRecord, its flags blended into its first word. `words` is at
+ * the indices of the first triangle of the groups, which is not the
+ * array's first. */
+LY_WIDE void iIndexedRecordsWide(const unsigned char *words, const uint8_t *facing, uint32_t groups,
+                                 TKyIndexedTriangle *to) {
+    const __m256i zero = _mm256_setzero_si256(), backFacing = _mm256_set1_epi32(kKyTriangleFlagBackFacing);
+    const __m256i pick[4] = {_mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
+                             _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5), _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
+    for (uint32_t g = 0; g < groups; ++g, words += 96, facing += 8, to += 8) {
+        int64_t bytes;
+        memcpy(&bytes, facing, sizeof bytes);
+        const __m256i flags =
+            _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(bytes)), zero), backFacing);
+        for (int pair = 0; pair < 4; ++pair) {
+            const unsigned char *from = words + 24 * pair - 4;
+            const __m256i read = _mm256_loadu2_m128i(reinterpret_cast<const __m128i *>(from + 12),
+                                                     reinterpret_cast<const __m128i *>(from));
+            const __m256i record = _mm256_blend_epi32(read, _mm256_permutevar8x32_epi32(flags, pick[pair]), 0x11);
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(to + 2 * pair), record);
+        }
+    }
+}
+
+}  // namespace
+
+void LYiTM_IndexedTriangles(const TVgTriMeshTriangleData *triangles, const uint8_t *away, uint32_t count,
+                            TKyIndexedTriangle *out) {
+    static_assert(sizeof(TVgTriMeshTriangleData) == 12 && sizeof(TKyIndexedTriangle) == 16 &&
+                      offsetof(TKyIndexedTriangle, vertices) == 4,
+                  "three indices in, the flags and three indices out");
+    auto one = [&](uint32_t t) {
+        out[t].triangleFlags = away[t] ? kKyTriangleFlagBackFacing : 0;
+        for (int k = 0; k < 3; ++k) out[t].vertices[k] = triangles[t].pointIndices[k];
+    };
+    if (count == 0) return;
+    /* the first triangle alone, so that no record reads before the array;
+     * then eight or four at a time, each from the word before its indices */
+    one(0);
+    const __m128i zero = _mm_setzero_si128(), backFacing = _mm_set1_epi32(kKyTriangleFlagBackFacing);
+    uint32_t t = 1;
+    if (gWideLanes) {
+        /* eight at a time in eight lanes */
+        const uint32_t groups = (count - 1) / 8;
+        iIndexedRecordsWide(reinterpret_cast<const unsigned char *>(triangles + 1), away + 1, groups, out + 1);
+        t += 8 * groups;
+    }
+    const uint32_t whole = t + (count - t) / 4 * 4;
+    const unsigned char *words = reinterpret_cast<const unsigned char *>(triangles + t);
+    const uint8_t *facing = away + t;
+    TKyIndexedTriangle *to = out + t;
+    for (; t < whole; t += 4, words += 48, facing += 4, to += 4) {
+        int32_t bytes;
+        memcpy(&bytes, facing, sizeof bytes);
+        const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
+        const __m128i flags = _mm_andnot_si128(_mm_cmpeq_epi32(wide, zero), backFacing);
+        iIndexedRecord<0>(words, flags, to);
+        iIndexedRecord<1>(words, flags, to);
+        iIndexedRecord<2>(words, flags, to);
+        iIndexedRecord<3>(words, flags, to);
+    }
+    for (; t < count; ++t) one(t);
 }
 
 bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *d, uint32_t first, uint32_t count, bool device, bool remap) {

@@ -50,10 +50,7 @@ void LYrTM_Share1_Clip0_Triangles(TLYRendererPrivate *d, uint32_t first, uint32_
     const TVgTriMeshData *data = d->renderData.geomData.triMeshData;
     TKyIndexedTriangle *triangles = LYiWork<TKyIndexedTriangle>(d->renderData.workData.kyvexTriangleArray);
     LYiTM_Runs(d, first, count, [&](uint32_t f, uint32_t n, const uint8_t *away) {
-        for (uint32_t t = f; t < f + n; ++t) {
-            triangles[t].triangleFlags = away[t - f] ? kKyTriangleFlagBackFacing : 0;
-            for (int k = 0; k < 3; ++k) triangles[t].vertices[k] = data->triangles[t].pointIndices[k];
-        }
+        LYiTM_IndexedTriangles(data->triangles + f, away, n, triangles + f);
     });
 }
 

@@ -37,6 +37,10 @@ bool LYiTM_FacesAway(TLYRendererPrivate *lyrelData, uint32_t t, bool unitGiven, 
  * normals[t - first]. */
 void LYiTM_FacesAwayRun(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, uint8_t *away,
                         TVgVector3D *normals = NULL);
+/* The engine's records of `count` triangles: each one's point indices, and
+ * the back-facing flag where away[t] is not 0. */
+void LYiTM_IndexedTriangles(const TVgTriMeshTriangleData *triangles, const uint8_t *away, uint32_t count,
+                            TKyIndexedTriangle *out);
 /* Points first .. first + count - 1 of a shared untextured mesh, each once
  * and in vector lanes: world point and normal, device coordinates (with
  * `device`; a point outside the volume sets pointsOutside) and the colour,

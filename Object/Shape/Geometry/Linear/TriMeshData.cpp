@@ -185,6 +185,43 @@ bool iArrays_Check(const TVgTriMeshAttributeData *arrays, uint32_t numArrays, ui
     return true;
 }
 
+/* Whether any point index of the triangles exceeds `last`. Run on every
+ * submit of a mesh, so it reads the indices as one run of words, eight at
+ * a time and without an early exit, which costs a fraction of a test and a
+ * branch per index; built twice, for AVX2 and for the plain processor,
+ * the one the processor runs being chosen when the library loads. */
+__attribute__((target_clones("avx2", "default"))) bool iAnyPointIndexAbove(const TVgTriMeshTriangleData *triangles,
+                                                                           uint32_t count, uint32_t last) {
+    typedef uint32_t Eight __attribute__((vector_size(32)));
+    static_assert(sizeof(TVgTriMeshTriangleData) == 3 * sizeof(uint32_t), "triangles are three words");
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(triangles);
+    const size_t words = (size_t)count * 3;
+    const Eight limit = Eight{} + last;
+    Eight above = {};
+    size_t i = 0;
+    for (; i + 32 <= words; i += 32) {
+        Eight a, b, c, d;
+        memcpy(&a, bytes + 4 * i, sizeof a);
+        memcpy(&b, bytes + 4 * i + 32, sizeof b);
+        memcpy(&c, bytes + 4 * i + 64, sizeof c);
+        memcpy(&d, bytes + 4 * i + 96, sizeof d);
+        above |= (Eight)(a > limit) | (Eight)(b > limit) | (Eight)(c > limit) | (Eight)(d > limit);
+    }
+    for (; i + 8 <= words; i += 8) {
+        Eight a;
+        memcpy(&a, bytes + 4 * i, sizeof a);
+        above |= (Eight)(a > limit);
+    }
+    uint32_t any = 0;
+    for (int k = 0; k < 8; ++k) any |= above[k];
+    for (; i < words; ++i) {
+        uint32_t index;
+        memcpy(&index, bytes + 4 * i, sizeof index);
+        any |= index > last;
+    }
+    return any != 0;
+}
+
 /* indicesChecked: the caller has already held every triangle and edge index
  * to the counts (a scene-file read checks them as they arrive), so the walk
  * over the indices, as long as one over the whole mesh, is left out. */
@@ -195,9 +232,8 @@ bool iValidate(const TVgTriMeshData *d, bool indicesChecked) {
     if (d->numTriangles == 0) return iRefuse(kVgErrorParameterOutOfRange, "triMeshData->numTriangles");
     if (d->triangles == NULL) return iRefuse(kVgErrorParameterNULL, "triMeshData->triangles");
     const uint32_t lastPoint = d->numPoints - 1, lastTriangle = d->numTriangles - 1;
-    for (uint32_t t = 0; !indicesChecked && t < d->numTriangles; ++t)
-        for (uint32_t index : d->triangles[t].pointIndices)
-            if (index > lastPoint) return iRefuse(kVgErrorParameterOutOfRange, "pointIndex in triangle out of range");
+    if (!indicesChecked && iAnyPointIndexAbove(d->triangles, d->numTriangles, lastPoint))
+        return iRefuse(kVgErrorParameterOutOfRange, "pointIndex in triangle out of range");
     if (!iArrays_Check(d->triangleAttributeTypes, d->numTriangleAttributeTypes, d->numTriangles,
                        "triMeshData->triangleAttributeTypes", "triangleAttributeTypes data must not be NULL"))
         return false;

@@ -211,6 +211,38 @@ TEST_F(TriMeshTest, ValidationRefusesEachFaultWithItsPost) {
     }
 }
 
+/* The point indices are read in runs of words: one out of range is found
+ * wherever it stands, at the start, inside or at the end of meshes of
+ * every length the runs and the words after them divide differently. */
+TEST_F(TriMeshTest, APointIndexOutOfRangeIsFoundWhereverItStands) {
+    std::vector<TVgPoint3D> points(7, TVgPoint3D{0, 0, 0});
+    for (uint32_t n = 1; n <= 12; ++n) {
+        std::vector<TVgTriMeshTriangleData> triangles(n);
+        for (uint32_t t = 0; t < n; ++t) triangles[t] = {{t % 7, (t + 1) % 7, (t + 5) % 7}};
+        TVgTriMeshData data = {};
+        data.numTriangles = n;
+        data.triangles = triangles.data();
+        data.numPoints = (uint32_t)points.size();
+        data.points = points.data();
+        log->Clear();
+        ASSERT_TRUE(ZiTriMeshData_Validate(&data)) << n << " triangles";
+        for (uint32_t at = 0; at < 3 * n; ++at)
+            for (uint32_t index : {7u, 8u, 0x80000000u, 0xFFFFFFFFu, 6u}) {
+                uint32_t &word = triangles[at / 3].pointIndices[at % 3];
+                const uint32_t kept = word;
+                word = index;
+                log->Clear();
+                const bool valid = ZiTriMeshData_Validate(&data);
+                word = kept;
+                EXPECT_EQ(valid, index < 7) << n << " triangles, index " << index << " at " << at;
+                if (index >= 7) {
+                    EXPECT_TRUE(OnlyError(-28480, "pointIndex in triangle out of range"))
+                        << n << " triangles, index " << index << " at " << at;
+                }
+            }
+    }
+}
+
 TEST_F(TriMeshTest, CopiesShareNothingAndDuplicatesOwnTheirSetsAndShaders) {
     TVgObject set = NewSet(kVgAttributeTypeDiffuseColor, TVgColorRGB{1, 0, 0});
     TVgObject shader = NewShader();
