@@ -85,6 +85,12 @@ struct KySWLanes : KySWLaneTypes<N> {
     }
 };
 
+/* Four doubles, floats and 64-bit integers: the per-triangle setup
+ * computes its three edges and four quantities side by side. */
+typedef double KySWDoubles __attribute__((vector_size(32)));
+typedef float KySWFloats __attribute__((vector_size(16)));
+typedef int64_t KySWInt64s __attribute__((vector_size(32)));
+
 /* Eight lanes loaded and stored where a mask is all ones, no other memory
  * touched: the part of a group past a span's end. Called only from the
  * eight-lane loops. */
@@ -114,6 +120,44 @@ KY_SW_WIDE inline void KySWBelow8(KySWWords8 &below, const KySWWords8 &mask, con
     below = ~notBelow & mask;
 }
 
+/* The 32-bit pixels of eight lanes of 16.16 channels, r carrying the
+ * alpha in its top byte: r's top half, g's integer part in the second byte
+ * and b's in the first; two operations fewer than masks and shifts. */
+KY_SW_WIDE inline void KySWPackARGB8(KySWWords8 &colour, const KySWWords8 &r, const KySWWords8 &g,
+                                     const KySWWords8 &b) {
+    __m256i x, y, z;
+    memcpy(&x, &r, sizeof x);
+    memcpy(&y, &g, sizeof y);
+    memcpy(&z, &b, sizeof z);
+    /* each lane's byte 2 to its byte 1, the other bytes zero */
+    const __m256i green = _mm256_setr_epi32((int)0x80800280u, (int)0x80800680u, (int)0x80800A80u, (int)0x80800E80u,
+                                            (int)0x80800280u, (int)0x80800680u, (int)0x80800A80u, (int)0x80800E80u);
+    const __m256i packed =
+        _mm256_or_si256(_mm256_blend_epi16(x, _mm256_srli_epi32(z, 16), 0x55), _mm256_shuffle_epi8(y, green));
+    memcpy(&colour, &packed, sizeof colour);
+}
+/* The mask of the first n (1 to 7) lanes of eight, or with `last` of the
+ * last n, from one load. */
+extern const int32_t kKySWLaneMasks8[24];
+KY_SW_WIDE inline void KySWFirstLanes8(KySWWords8 &mask, uint32_t n, bool last) {
+    memcpy(&mask, kKySWLaneMasks8 + (last ? n : 16 - n), sizeof mask);
+}
+/* Whether four 64-bit values (first) and those `last` steps on (first +
+ * last x step, exactly: last is below 2^32) have no bit where `outside`
+ * has one. */
+KY_SW_WIDE inline bool KySWEndsInside(const KySWInt64s &first, const KySWInt64s &step, uint32_t last,
+                                      const KySWInt64s &outside) {
+    __m256i v, s, o;
+    memcpy(&v, &first, sizeof v);
+    memcpy(&s, &step, sizeof s);
+    memcpy(&o, &outside, sizeof o);
+    const __m256i n = _mm256_set1_epi64x((long long)last);
+    const __m256i low = _mm256_mul_epu32(s, n);
+    const __m256i high = _mm256_slli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(s, 32), n), 32);
+    const __m256i end = _mm256_add_epi64(v, _mm256_add_epi64(low, high));
+    return _mm256_testz_si256(_mm256_or_si256(v, end), o);
+}
+
 /* Sixteen lanes loaded, compared and stored under a mask of lane bits
  * (bit j for lane j), no memory touched where a bit is clear. Called only
  * from the sixteen-lane loops. */
@@ -134,12 +178,6 @@ KY_SW_WIDEST inline uint32_t KySWBelow16(uint32_t mask, const KySWWords16 &a, co
     memcpy(&y, &b, sizeof y);
     return (uint32_t)_mm512_mask_cmplt_epu32_mask((__mmask16)mask, x, y);
 }
-
-/* Four doubles, floats and 64-bit integers: the per-triangle setup
- * computes its three edges and four quantities side by side. */
-typedef double KySWDoubles __attribute__((vector_size(32)));
-typedef float KySWFloats __attribute__((vector_size(16)));
-typedef int64_t KySWInt64s __attribute__((vector_size(32)));
 
 /* Whether spans run eight lanes: the processor's answer, unless a test
  * chose. */

@@ -9,39 +9,58 @@
  * outside the span, and the depth and colour of the pixels that pass are
  * stored under a mask; with four the pixels past the last group are drawn
  * one at a time. Either way the pixels are exactly those of the
- * one-at-a-time walk.
+ * one-at-a-time walk. With eight lanes or sixteen a triangle's rows have a
+ * walk of their own (KySWRowsARGB32), which the general walk hands them
+ * to; the span walk of four lanes or eight serves the general walk's rows
+ * (the few-row and small walks').
  */
 #ifndef KY_SW_SPAN_ARGB32_H
 #define KY_SW_SPAN_ARGB32_H
 
 #include "engine/Software/SWTriScan.h"
 
+/* The pixels of a group of 32-bit pixels from its lowest addresses `pixel`
+ * and `depth` that the mask `valid` holds (lanes of all ones in eight
+ * lanes, lane bits in sixteen), their colours and depths given: stored
+ * where their depth passes, no other memory touched. */
+template <typename Depth>
+KY_SW_INLINE void KySWDrawMaskedARGB32(uintptr_t pixel, uintptr_t depth, const KySWWords8 &valid,
+                                       const KySWWords8 &colour, const KySWWords8 &z) {
+    if constexpr (Depth::kBytes == 0) {
+        KySWMaskedStore8(pixel, valid, colour);
+    } else if constexpr (Depth::kTest == kKySWZAlways) {
+        KySWMaskedStore8(depth, valid, z);
+        KySWMaskedStore8(pixel, valid, colour);
+    } else {
+        KySWWords8 stored, pass;
+        KySWMaskedLoad8(stored, depth, valid);
+        KySWBelow8(pass, valid, z, stored);
+        KySWMaskedStore8(depth, pass, z);
+        KySWMaskedStore8(pixel, pass, colour);
+    }
+}
+template <typename Depth>
+KY_SW_INLINE void KySWDrawMaskedARGB32(uintptr_t pixel, uintptr_t depth, uint32_t valid, const KySWWords16 &colour,
+                                       const KySWWords16 &z) {
+    if constexpr (Depth::kBytes == 0) {
+        KySWMaskedStore16(pixel, valid, colour);
+    } else if constexpr (Depth::kTest == kKySWZAlways) {
+        KySWMaskedStore16(depth, valid, z);
+        KySWMaskedStore16(pixel, valid, colour);
+    } else {
+        KySWWords16 stored;
+        KySWMaskedLoad16(stored, depth, valid);
+        const uint32_t pass = KySWBelow16(valid, z, stored);
+        KySWMaskedStore16(depth, pass, z);
+        KySWMaskedStore16(pixel, pass, colour);
+    }
+}
+
 template <int N, typename Depth>
 struct KySWSpanARGB32 {
     using L = KySWLanes<N>;
     using Words = typename L::Words;
-
-    /* Loads, stores and the depth compare under a mask, in eight lanes or sixteen. */
-    struct Masked {
-        static KY_SW_INLINE void Load(KySWWords8 &w, uintptr_t at, const KySWWords8 &mask) {
-            KySWMaskedLoad8(w, at, mask);
-        }
-        static KY_SW_INLINE void Load(KySWWords16 &w, uintptr_t at, uint32_t mask) { KySWMaskedLoad16(w, at, mask); }
-        static KY_SW_INLINE void Store(uintptr_t at, const KySWWords8 &mask, const KySWWords8 &w) {
-            KySWMaskedStore8(at, mask, w);
-        }
-        static KY_SW_INLINE void Store(uintptr_t at, uint32_t mask, const KySWWords16 &w) {
-            KySWMaskedStore16(at, mask, w);
-        }
-        static KY_SW_INLINE void Below(KySWWords8 &pass, const KySWWords8 &mask, const KySWWords8 &z,
-                                       const KySWWords8 &stored) {
-            KySWBelow8(pass, mask, z, stored);
-        }
-        static KY_SW_INLINE void Below(uint32_t &pass, uint32_t mask, const KySWWords16 &z,
-                                       const KySWWords16 &stored) {
-            pass = KySWBelow16(mask, z, stored);
-        }
-    };
+    static_assert(N == 4 || N == 8, "the span walk runs four lanes or eight");
 
     /* The lanes of a group from walk position `position`: lane j holds
      * position + j forward, position + N - 1 - j backward, so that the
@@ -70,12 +89,6 @@ struct KySWSpanARGB32 {
                 if constexpr (Depth::kTest == kKySWZAlways) {
                     L::Store(depth, z);
                     L::Store(pixel, colour);
-                } else if constexpr (N == 16) {
-                    Words stored;
-                    L::Load(stored, depth);
-                    const uint32_t pass = KySWBelow16(0xFFFFu, z, stored);
-                    KySWMaskedStore16(reinterpret_cast<uintptr_t>(depth), pass, z);
-                    KySWMaskedStore16(reinterpret_cast<uintptr_t>(pixel), pass, colour);
                 } else if constexpr (N == 8) {
                     Words stored;
                     L::Load(stored, depth);
@@ -94,42 +107,16 @@ struct KySWSpanARGB32 {
             }
         }
         /* The `count` (1 to N - 1) pixels from `position` to the span's end,
-         * under a mask: eight lanes or sixteen only. */
+         * under a mask: eight lanes only. */
         KY_SW_INLINE void DrawLast(const KySWSpan &s, int64_t position, uint32_t count) const {
-            static_assert(N >= 8, "masks are eight lanes or sixteen");
-            if constexpr (N == 16) {
-                const uint32_t first = (1u << count) - 1u;
-                DrawMasked(s, position, s.pixelStride > 0 ? first : first << (N - count));
-            } else {
-                Words index;
-                KySWLaneTypes<N>::Index(index);
-                DrawMasked(s, position, (Words)(s.pixelStride > 0 ? index < count : index >= (uint32_t)N - count));
-            }
-        }
-        /* The pixels of the group from `position` that the mask `valid`
-         * holds: lanes of all ones with eight lanes, lane bits (bit j for
-         * lane j) with sixteen. */
-        template <typename Mask>
-        KY_SW_INLINE void DrawMasked(const KySWSpan &s, int64_t position, const Mask &valid) const {
+            static_assert(N == 8, "masks are eight lanes");
+            Words index;
+            KySWLaneTypes<N>::Index(index);
+            const Words valid = (Words)(s.pixelStride > 0 ? index < count : index >= (uint32_t)N - count);
             Words colour;
             Colour(colour);
-            const uintptr_t pixel = Lowest(s.pixel, s.pixelStride, position);
-            if constexpr (Depth::kBytes == 0) {
-                Masked::Store(pixel, valid, colour);
-            } else {
-                const uintptr_t depth = Lowest(s.depth, s.depthStride, position);
-                if constexpr (Depth::kTest == kKySWZAlways) {
-                    Masked::Store(depth, valid, z);
-                    Masked::Store(pixel, valid, colour);
-                } else {
-                    Words stored;
-                    Masked::Load(stored, depth, valid);
-                    Mask pass;
-                    Masked::Below(pass, valid, z, stored);
-                    Masked::Store(depth, pass, z);
-                    Masked::Store(pixel, pass, colour);
-                }
-            }
+            const uintptr_t depth = Depth::kBytes ? Lowest(s.depth, s.depthStride, position) : 0;
+            KySWDrawMaskedARGB32<Depth>(Lowest(s.pixel, s.pixelStride, position), depth, valid, colour, z);
         }
     };
 
@@ -149,7 +136,7 @@ struct KySWSpanARGB32 {
         }
     };
 
-    /* A span of at least N pixels with four lanes, of any length with eight or sixteen. */
+    /* A span of at least N pixels with four lanes, of any length with eight. */
     static KY_SW_INLINE void Walk(const KySWSpan &s, const Prepared &prepared, const KySWPixelTarget &target,
                                   const KySWDither &dither) {
         Group group;
@@ -198,5 +185,201 @@ struct KySWPlainSpan<KySWLayoutARGB32, false, KySWDepth<4, kKySWZLess>, N>
 template <int N>
 struct KySWPlainSpan<KySWLayoutARGB32, false, KySWDepth<4, kKySWZAlways>, N>
     : KySWSpanARGB32Plain<KySWDepth<4, kKySWZAlways>, N> {};
+
+/* The N pixels of a group of 32-bit pixels from its lowest addresses
+ * `pixel` and `depth`, all inside the span. */
+template <int N, typename Depth>
+KY_SW_INLINE void KySWDrawGroupARGB32(uintptr_t pixel, uintptr_t depth, const typename KySWLaneTypes<N>::Words &r,
+                                      const typename KySWLaneTypes<N>::Words &g,
+                                      const typename KySWLaneTypes<N>::Words &b,
+                                      const typename KySWLaneTypes<N>::Words &z) {
+    using Words = typename KySWLaneTypes<N>::Words;
+    using Lanes = KySWLanes<N>;
+    Words colour;
+    if constexpr (N == 8)
+        KySWPackARGB8(colour, r, g, b);
+    else
+        colour = (r & 0xFFFF0000u) | ((g >> 8) & 0xFF00u) | (b >> 16);
+    if constexpr (Depth::kBytes == 0) {
+        Lanes::Store(reinterpret_cast<void *>(pixel), colour);
+    } else if constexpr (Depth::kTest == kKySWZAlways) {
+        Lanes::Store(reinterpret_cast<void *>(depth), z);
+        Lanes::Store(reinterpret_cast<void *>(pixel), colour);
+    } else if constexpr (N == 8) {
+        Words stored;
+        Lanes::Load(stored, reinterpret_cast<const void *>(depth));
+        const Words pass = (Words)(z < stored);
+        KySWMaskedStore8(depth, pass, z);
+        KySWMaskedStore8(pixel, pass, colour);
+    } else {
+        Words stored;
+        Lanes::Load(stored, reinterpret_cast<const void *>(depth));
+        const uint32_t pass = KySWBelow16(0xFFFFu, z, stored);
+        KySWMaskedStore16(depth, pass, z);
+        KySWMaskedStore16(pixel, pass, colour);
+    }
+}
+
+/* A span of 32-bit pixels whose values leave their range, or of one pixel,
+ * walked pixel by pixel as KySWScanRow walks it. */
+template <typename Depth>
+KY_SW_WIDE __attribute__((noinline)) void KySWRowKeptARGB32(uint8_t *pixel, uint8_t *depth, bool forward, int64_t count,
+                                                            const int64_t value[kKySWQuantities],
+                                                            const KySWTriangleSetup &t) {
+    KySWSpan s;
+    s.pixel = pixel, s.depth = depth;
+    s.pixelStride = forward ? 4 : -4, s.depthStride = forward ? Depth::kBytes : -(ptrdiff_t)Depth::kBytes;
+    s.count = count;
+    for (int q = 0; q < kKySWQuantities; ++q) s.value[q] = value[q], s.step[q] = t.pixelStep[q];
+    s.ditherTable = nullptr;
+    KySWSpanWalk<KySWLayoutARGB32, false, Depth, KySWKeptValues>(s, KySWPixelTarget{nullptr}, KySWDither{});
+}
+
+/* The rows of a triangle of 32-bit pixels in N (8 or 16) lanes, the walk
+ * going right when Forward, else left: the rows and spans of
+ * KySWScanTriangle and KySWScanRow, with the values along AC and the steps
+ * of the four quantities side by side in 64 bits, so that a span's range
+ * is one test of both its ends, and nothing prepared per span; a group
+ * moves one address and a span's last group is one masked draw. Compiled
+ * inside KySWRowsARGB32 (eight lanes, AVX2) and KySWRowsARGB32Widest
+ * (sixteen, AVX-512; integer code only, so its pixels are those of the
+ * narrower walks), one function per width and direction, so that the loop
+ * keeps its lanes in registers. */
+template <int N, typename Depth, bool Forward>
+KY_SW_INLINE void KySWRowsARGB32Walk(const TKyDrawPrivate *p, const KySWTriangleSetup &t, int64_t rowStart,
+                                     int64_t rowEnd) {
+    using Words = typename KySWLaneTypes<N>::Words;
+    constexpr bool kDepth = Depth::kBytes != 0;
+    /* as locals: the stores may alias the context and the setup */
+    const int64_t lastColumn = p->width - 1;
+    const ptrdiff_t rowBytes = p->rowBytes, depthRowBytes = kDepth ? (ptrdiff_t)p->width * Depth::kBytes : 0;
+    const ptrdiff_t move = Forward ? 4 * N : -4 * N;
+    /* each lane's offset from its group's first walk position times each
+     * step (the red lanes' with the alpha in their top byte), and the
+     * steps of a group */
+    Words index;
+    KySWLaneTypes<N>::Index(index);
+    const Words walking = Forward ? index : (uint32_t)(N - 1) - index;
+    const Words offsetR = walking * (uint32_t)t.pixelStep[kKySWRed] + 0xFF000000u,
+                offsetG = walking * (uint32_t)t.pixelStep[kKySWGreen],
+                offsetB = walking * (uint32_t)t.pixelStep[kKySWBlue],
+                offsetZ = walking * (uint32_t)t.pixelStep[kKySWDepthQ];
+    const Words dr = Words{} + (uint32_t)N * (uint32_t)t.pixelStep[kKySWRed],
+                dg = Words{} + (uint32_t)N * (uint32_t)t.pixelStep[kKySWGreen],
+                db = Words{} + (uint32_t)N * (uint32_t)t.pixelStep[kKySWBlue],
+                dz = Words{} + (uint32_t)N * (uint32_t)t.pixelStep[kKySWDepthQ];
+    const KySWInt64s pixelStep = {t.pixelStep[0], t.pixelStep[1], t.pixelStep[2], t.pixelStep[3]};
+    const KySWInt64s rowStep = {t.rowStep[0], t.rowStep[1], t.rowStep[2], t.rowStep[3]};
+    /* the bits a value in range lacks: channels below 256 << 16, depths below 2^32 */
+    const KySWInt64s outside = {~(int64_t)0xFFFFFF, ~(int64_t)0xFFFFFF, ~(int64_t)0xFFFFFF,
+                                kDepth ? ~(int64_t)0xFFFFFFFF : 0};
+    const int64_t depthMove = t.pixelStep[kKySWDepthQ] >> 5;
+
+    int64_t longX = t.ac.x + (rowStart - t.rowFirst) * t.ac.step;
+    const int64_t longStep = t.ac.step, midRow = t.rowMid;
+    KySWEdge shortEdge = KySWShortEdgeAt(t, rowStart);
+    const KySWEdge lowerEdge = t.bc;
+    int64_t along[kKySWQuantities];
+    KySWRowValuesAt(t, rowStart, along);
+    KySWInt64s rowValue = {along[0], along[1], along[2], along[3]};
+    uint8_t *pixelRow = p->baseAddr + rowStart * rowBytes;
+    uint8_t *depthRow = kDepth ? KySWDepthAt(p, 0, rowStart) : nullptr;
+    for (int64_t row = rowStart;;) {
+        const int64_t left = Forward ? longX : shortEdge.x, right = Forward ? shortEdge.x : longX;
+        const int64_t cL = left >> 18, cR = right >> 18;
+        const int64_t first = cL > 0 ? cL : 0, last = cR < lastColumn ? cR : lastColumn;
+        if (first <= last) {
+            /* pixels the walk passes outside the rectangle before its first inside one */
+            const int64_t skip = Forward ? first - cL : cR - last;
+            const int64_t count = last - first + 1;
+            KySWInt64s value = rowValue;
+            if (__builtin_expect(skip != 0, 0)) value += skip * pixelStep;
+            if constexpr (kDepth) {
+                /* the depth moved from the AC crossing to the first pixel's sample point, to 1/32 pixel */
+                const int64_t f = Forward ? ((cL + 1) << 18) - left : right & 0x3FFFF;
+                value[(int)kKySWDepthQ] += depthMove * (f >> 13);
+            }
+            if (__builtin_expect(count > 1 && KySWEndsInside(value, pixelStep, (uint32_t)(count - 1), outside), 1)) {
+                Words r = (uint32_t)value[(int)kKySWRed] + offsetR, g = (uint32_t)value[(int)kKySWGreen] + offsetG,
+                      b = (uint32_t)value[(int)kKySWBlue] + offsetB, z = (uint32_t)value[(int)kKySWDepthQ] + offsetZ;
+                /* the lowest address of the walk's first group */
+                const int64_t lowest = Forward ? first : last - (N - 1);
+                uintptr_t pixel = reinterpret_cast<uintptr_t>(pixelRow) + (uintptr_t)(lowest * 4);
+                uintptr_t depth = kDepth ? reinterpret_cast<uintptr_t>(depthRow) + (uintptr_t)(lowest * 4) : 0;
+                int64_t rest = count;
+                /* two groups at a time, the second's values from the first's */
+                for (; rest >= 2 * N; rest -= 2 * N) {
+                    KySWDrawGroupARGB32<N, Depth>(pixel, depth, r, g, b, z);
+                    const Words r2 = r + dr, g2 = g + dg, b2 = b + db, z2 = z + dz;
+                    KySWDrawGroupARGB32<N, Depth>(pixel + move, depth + move, r2, g2, b2, z2);
+                    r = r2 + dr, g = g2 + dg, b = b2 + db;
+                    if constexpr (kDepth) z = z2 + dz, depth += 2 * move;
+                    pixel += 2 * move;
+                }
+                if (rest >= N) {
+                    KySWDrawGroupARGB32<N, Depth>(pixel, depth, r, g, b, z);
+                    r += dr, g += dg, b += db;
+                    if constexpr (kDepth) z += dz, depth += move;
+                    pixel += move;
+                    rest -= N;
+                }
+                if (rest > 0) {
+                    Words colour;
+                    if constexpr (N == 8) {
+                        Words valid;
+                        KySWFirstLanes8(valid, (uint32_t)rest, !Forward);
+                        KySWPackARGB8(colour, r, g, b);
+                        KySWDrawMaskedARGB32<Depth>(pixel, depth, valid, colour, z);
+                    } else {
+                        const uint32_t firstLanes = (1u << rest) - 1u;
+                        colour = (r & 0xFFFF0000u) | ((g >> 8) & 0xFF00u) | (b >> 16);
+                        KySWDrawMaskedARGB32<Depth>(pixel, depth, Forward ? firstLanes : firstLanes << (N - rest),
+                                                    colour, z);
+                    }
+                }
+            } else {
+                const int64_t column = Forward ? first : last;
+                const int64_t values[kKySWQuantities] = {value[0], value[1], value[2], value[3]};
+                KySWRowKeptARGB32<Depth>(pixelRow + column * 4, kDepth ? depthRow + column * Depth::kBytes : nullptr,
+                                         Forward, count, values, t);
+            }
+        }
+        if (++row > rowEnd) break;
+        longX += longStep;
+        if (row == midRow)
+            shortEdge = lowerEdge;
+        else
+            shortEdge.x += shortEdge.step;
+        rowValue += rowStep;
+        pixelRow += rowBytes;
+        if constexpr (kDepth) depthRow += depthRowBytes;
+    }
+}
+
+template <typename Depth, bool Forward>
+KY_SW_WIDE __attribute__((noinline)) void KySWRowsARGB32(const TKyDrawPrivate *p, const KySWTriangleSetup &t,
+                                                         int64_t rowStart, int64_t rowEnd) {
+    KySWRowsARGB32Walk<8, Depth, Forward>(p, t, rowStart, rowEnd);
+}
+template <typename Depth, bool Forward>
+KY_SW_WIDEST __attribute__((noinline)) void KySWRowsARGB32Widest(const TKyDrawPrivate *p, const KySWTriangleSetup &t,
+                                                                 int64_t rowStart, int64_t rowEnd) {
+    KySWRowsARGB32Walk<16, Depth, Forward>(p, t, rowStart, rowEnd);
+}
+
+template <typename Layout, bool Dither, typename Depth>
+KY_SW_INLINE void KySWScanRows(const TKyDrawPrivate *p, const KySWTriangleSetup &t, int64_t rowStart, int64_t rowEnd,
+                               bool widest) {
+    if (widest) {
+        if (t.direction > 0)
+            KySWRowsARGB32Widest<Depth, true>(p, t, rowStart, rowEnd);
+        else
+            KySWRowsARGB32Widest<Depth, false>(p, t, rowStart, rowEnd);
+    } else if (t.direction > 0) {
+        KySWRowsARGB32<Depth, true>(p, t, rowStart, rowEnd);
+    } else {
+        KySWRowsARGB32<Depth, false>(p, t, rowStart, rowEnd);
+    }
+}
 
 #endif

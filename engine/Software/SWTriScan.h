@@ -113,10 +113,7 @@ struct KySWScanState {
     KySWDither dither;
     KySWSpan span;
     typename Plain::Prepared prepared{};
-    /* prepared is made when a span first needs it, but for sixteen lanes,
-     * whose triangles are large, when the walk begins, so that the rows
-     * carry no test of it */
-    bool prepare;
+    bool prepare; /* prepared is made when a span first needs it */
     KY_SW_INLINE void Begin(const TKyDrawPrivate *p, const KySWTriangleSetup &t) {
         target = KySWTarget(p);
         dither = KySWDither::For(p);
@@ -124,8 +121,7 @@ struct KySWScanState {
         span.pixelStride = forward ? Layout::kBytes : -(ptrdiff_t)Layout::kBytes;
         span.depthStride = forward ? Depth::kBytes : -(ptrdiff_t)Depth::kBytes;
         for (int i = 0; i < kKySWQuantities; ++i) span.step[i] = t.pixelStep[i];
-        prepare = N != 16;
-        if constexpr (N == 16) prepared.Prepare(span);
+        prepare = true;
     }
 };
 
@@ -184,23 +180,26 @@ KY_SW_INLINE void KySWScanRow(const TKyDrawPrivate *p, const KySWTriangleSetup &
     span.ditherTable = Dither ? state.dither.Table(column, row) : nullptr;
     /* a single pixel's values kept to their range are those of the plain walk when in range */
     if (span.count > 1 && KySWSpanInRange<Depth>(span)) {
-        if (N != 16 && state.prepare) state.prepared.Prepare(span), state.prepare = false;
+        if (state.prepare) state.prepared.Prepare(span), state.prepare = false;
         KySWScanState<Layout, Dither, Depth, N>::Plain::Walk(span, state.prepared, state.target, state.dither);
     } else {
         KySWSpanWalk<Layout, Dither, Depth, KySWKeptValues>(span, state.target, state.dither);
     }
 }
 
-/* Whether the walk of eight lanes hands the triangle to the one of
- * sixteen where the processor has it: 32-bit pixels undithered, with no z
- * or 32-bit z, whose vector loop is the busiest. */
+/* Whether the walk of eight lanes hands the triangle's rows to a walk of
+ * their own, of sixteen lanes where the processor has them and the
+ * triangle is large: 32-bit pixels undithered, with no z or 32-bit z,
+ * whose vector loop is the busiest. */
 template <typename Layout, bool Dither, typename Depth>
 constexpr bool kKySWHasWidestSpans =
     std::is_same_v<Layout, KySWLayoutARGB32> && !Dither && (Depth::kBytes == 0 || Depth::kBytes == 4);
 
+/* The rows of a triangle whose layout and depth have a row walk of their
+ * own in eight lanes or, with `widest`, sixteen (SWSpanARGB32.h). */
 template <typename Layout, bool Dither, typename Depth>
-KY_SW_WIDEST __attribute__((noinline)) void KySWScanTriangleWidest(const TKyDrawPrivate *p,
-                                                                   const KySWTriangleSetup &t);
+KY_SW_INLINE void KySWScanRows(const TKyDrawPrivate *p, const KySWTriangleSetup &t, int64_t rowStart, int64_t rowEnd,
+                               bool widest);
 /* The rows inside the rectangle, less one, and the width in pixels of the
  * widest span, from which a triangle pays for the call and the lanes of
  * sixteen: smaller ones and slivers, whose spans fill about one group of
@@ -225,11 +224,12 @@ KY_SW_INLINE void KySWScanTriangle(const TKyDrawPrivate *p, const KySWTriangleSe
     const int64_t width = p->width;
     const int64_t rowStart = KySWRowStart(t), rowEnd = KySWRowEnd(p, t);
     if (rowStart > rowEnd) return;
-    if constexpr (N == 8 && kKySWHasWidestSpans<Layout, Dither, Depth>)
-        if (KySWWidestLanes() && rowEnd - rowStart >= kKySWWidestRows && KySWTriangleWidth(t) >= kKySWWidestWidth) {
-            KySWScanTriangleWidest<Layout, Dither, Depth>(p, t);
-            return;
-        }
+    if constexpr (N == 8 && kKySWHasWidestSpans<Layout, Dither, Depth>) {
+        KySWScanRows<Layout, Dither, Depth>(
+            p, t, rowStart, rowEnd,
+            KySWWidestLanes() && rowEnd - rowStart >= kKySWWidestRows && KySWTriangleWidth(t) >= kKySWWidestWidth);
+        return;
+    }
 
     /* the edges and the long edge's values at the first row drawn */
     const int64_t skipped = rowStart - t.rowFirst;
@@ -253,14 +253,6 @@ KY_SW_INLINE void KySWScanTriangle(const TKyDrawPrivate *p, const KySWTriangleSe
             shortEdge.x += shortEdge.step;
         for (int i = 0; i < kKySWQuantities; ++i) rowValue[i] += t.rowStep[i];
     }
-}
-
-/* The walk in sixteen lanes, built for AVX-512: the scan is integer code
- * only, so its pixels are those of the narrower walks. */
-template <typename Layout, bool Dither, typename Depth>
-KY_SW_WIDEST __attribute__((noinline)) void KySWScanTriangleWidest(const TKyDrawPrivate *p,
-                                                                   const KySWTriangleSetup &t) {
-    KySWScanTriangle<Layout, Dither, Depth, 16>(p, t);
 }
 
 /* The rows a triangle of at most this many rows inside the rectangle

@@ -411,9 +411,11 @@ KY_SW_WIDE void DrawGeneralWide(const TKyDrawPrivate *p, const KySWTriangleSetup
 
 /* Triangles tall and wide enough for sixteen lanes, partly outside the rectangle,
  * with values now and then at or past the ends of their ranges, drawn in
- * four lanes, eight and sixteen, give the same pixels and depths. */
+ * four lanes, eight and sixteen (where the processor has them, else eight
+ * again), give the same pixels and depths. */
 TEST_F(SpanWidths, LargeTrianglesDrawAlikeInEveryWidth) {
-    if (!KySWProcessorHasWidestLanes()) GTEST_SKIP() << "the processor has no AVX-512";
+    if (!KySWProcessorHasWideLanes()) GTEST_SKIP() << "the processor has no AVX2";
+    const int widest = KySWProcessorHasWidestLanes() ? 16 : 8;
     struct Case {
         uint32_t flags;
         void (*narrow)(const TKyDrawPrivate *, const KySWTriangleSetup &);
@@ -450,7 +452,7 @@ TEST_F(SpanWidths, LargeTrianglesDrawAlikeInEveryWidth) {
             if (KySWTriangleWidth(s) < kKySWWidestWidth) continue;
             KySWTriangleShade<4>(&s, scaled[0], scaled[1], scaled[2], true);
             c.narrow(four.Private(), s);
-            for (auto [canvas, lanes] : {std::pair{&eight, 8}, std::pair{&sixteen, 16}}) {
+            for (auto [canvas, lanes] : {std::pair{&eight, 8}, std::pair{&sixteen, widest}}) {
                 ASSERT_TRUE(KySWChooseLanes(lanes));
                 c.wide(canvas->Private(), s);
             }
