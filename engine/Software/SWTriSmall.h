@@ -12,6 +12,7 @@
 #ifndef KY_SW_TRI_SMALL_H
 #define KY_SW_TRI_SMALL_H
 
+#include "engine/Software/SWSpanARGB32.h"
 #include "engine/Software/SWTriScan.h"
 
 #include <type_traits>
@@ -92,31 +93,12 @@ template <typename Depth>
 KY_SW_WIDE KY_SW_INLINE void KySWSmallGroup(uintptr_t pixel, uintptr_t depth, const KySWWords8 &valid,
                                             const KySWWords8 &r, const KySWWords8 &g, const KySWWords8 &b,
                                             const KySWWords8 &z) {
-    /* the channels lie in range, their top eight bits clear: red's upper
-     * half is the pixel's, green's third byte its second and blue's upper
-     * half its first */
-    __m256i rw, gw, bw;
-    memcpy(&rw, &r, sizeof rw);
-    memcpy(&gw, &g, sizeof gw);
-    memcpy(&bw, &b, sizeof bw);
-    const __m256i greenByte = _mm256_setr_epi8(-1, 2, -1, -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1, -1, 2, -1,
-                                               -1, -1, 6, -1, -1, -1, 10, -1, -1, -1, 14, -1, -1);
-    const __m256i lower = _mm256_or_si256(_mm256_shuffle_epi8(gw, greenByte), _mm256_srli_epi32(bw, 16));
-    const __m256i packed = _mm256_or_si256(_mm256_blend_epi16(rw, lower, 0x55), _mm256_set1_epi32((int)0xFF000000u));
+    /* the channels lie in range, their top eight bits clear, so the packed
+     * pixel's top byte is free for alpha */
     KySWWords8 colour;
-    memcpy(&colour, &packed, sizeof colour);
-    if constexpr (Depth::kBytes == 0) {
-        KySWMaskedStore8(pixel, valid, colour);
-    } else if constexpr (Depth::kTest == kKySWZAlways) {
-        KySWMaskedStore8(depth, valid, z);
-        KySWMaskedStore8(pixel, valid, colour);
-    } else {
-        KySWWords8 stored, pass;
-        KySWMaskedLoad8(stored, depth, valid);
-        KySWBelow8(pass, valid, z, stored);
-        KySWMaskedStore8(depth, pass, z);
-        KySWMaskedStore8(pixel, pass, colour);
-    }
+    KySWPackARGB8(colour, r, g, b);
+    colour |= 0xFF000000u;
+    KySWDrawMaskedARGB32<Depth>(pixel, depth, valid, colour, z);
 }
 
 /* Whether a lane has one of its top eight bits set. */
