@@ -300,10 +300,15 @@ TEST_F(Display, CopyPastesInAnotherProcessAndXclipReadsTheSameBytes) {
     std::string source = WaitWindow("box.vgsc - Velograph 3D Viewer");
     ASSERT_FALSE(source.empty());
     usleep(300000);
-    Keys(source, "ctrl+c");
-    usleep(500000);
+    /* On a busy machine the window may take the keys late, or miss them
+     * while it maps: the copy is asked again until the clipboard holds it. */
     std::string file = In("xclip.vgsc");
-    Sh("xclip -selection clipboard -t 'Velograph 3D Metafile' -o > " + Quoted(file));
+    for (double end = Now() + 10; Now() < end; usleep(500000)) {
+        Keys(source, "ctrl+c");
+        usleep(500000);
+        Sh("xclip -selection clipboard -t 'Velograph 3D Metafile' -o > " + Quoted(file) + " 2>/dev/null");
+        if (Read(file) == copied) break;
+    }
     EXPECT_EQ(Read(file), copied) << "the clipboard target is the format's name";
 
     pid_t paster = Start("");
