@@ -1,8 +1,9 @@
 /*
  * The width of the software engine's vector spans, chosen once for the
  * processor: eight 32-bit lanes where it has AVX2, four (SSE2, which every
- * x86-64 has) otherwise; where it has AVX-512 as well, the plain Gouraud
- * spans of 32-bit pixels run sixteen. A span loop is written once over a
+ * x86-64 has) otherwise; where it has AVX-512 as well, the row walk of
+ * large Gouraud triangles of 32-bit pixels and the per-pixel textured walks
+ * (SWTexLanes.h) run sixteen. A span loop is written once over a
  * lane count; the lanes are the compiler's generic vectors, so the same
  * template compiles to SSE2 in an ordinary function, to AVX2 inside one
  * built for it (KY_SW_WIDE) and to AVX-512 inside one built for that
