@@ -137,6 +137,17 @@ KY_SW_WIDE inline void KySWPackARGB8(KySWWords8 &colour, const KySWWords8 &r, co
         _mm256_or_si256(_mm256_blend_epi16(x, _mm256_srli_epi32(z, 16), 0x55), _mm256_shuffle_epi8(y, green));
     memcpy(&colour, &packed, sizeof colour);
 }
+/* The same in N lanes: eight through KySWPackARGB8, others by masks and
+ * shifts. */
+template <int N>
+KY_SW_INLINE void KySWPackARGB32(typename KySWLaneTypes<N>::Words &colour, const typename KySWLaneTypes<N>::Words &r,
+                                 const typename KySWLaneTypes<N>::Words &g,
+                                 const typename KySWLaneTypes<N>::Words &b) {
+    if constexpr (N == 8)
+        KySWPackARGB8(colour, r, g, b);
+    else
+        colour = (r & 0xFFFF0000u) | ((g >> 8) & 0xFF00u) | (b >> 16);
+}
 /* The mask of the first n (1 to 7) lanes of eight, or with `last` of the
  * last n, from one load. */
 extern const int32_t kKySWLaneMasks8[24];

@@ -74,9 +74,7 @@ struct KySWSpanARGB32 {
             const int64_t lowest = stride > 0 ? position : position + N - 1;
             return reinterpret_cast<uintptr_t>(base) + (uintptr_t)(lowest * stride);
         }
-        KY_SW_INLINE void Colour(Words &colour) const {
-            colour = (r & 0xFFFF0000u) | ((g >> 8) & 0xFF00u) | (b >> 16);
-        }
+        KY_SW_INLINE void Colour(Words &colour) const { KySWPackARGB32<N>(colour, r, g, b); }
         /* The N pixels from `position`, all inside the span. */
         KY_SW_INLINE void Draw(const KySWSpan &s, int64_t position) const {
             Words colour;
@@ -196,10 +194,7 @@ KY_SW_INLINE void KySWDrawGroupARGB32(uintptr_t pixel, uintptr_t depth, const ty
     using Words = typename KySWLaneTypes<N>::Words;
     using Lanes = KySWLanes<N>;
     Words colour;
-    if constexpr (N == 8)
-        KySWPackARGB8(colour, r, g, b);
-    else
-        colour = (r & 0xFFFF0000u) | ((g >> 8) & 0xFF00u) | (b >> 16);
+    KySWPackARGB32<N>(colour, r, g, b);
     if constexpr (Depth::kBytes == 0) {
         Lanes::Store(reinterpret_cast<void *>(pixel), colour);
     } else if constexpr (Depth::kTest == kKySWZAlways) {
@@ -325,14 +320,13 @@ KY_SW_INLINE void KySWRowsARGB32Walk(const TKyDrawPrivate *p, const KySWTriangle
                 }
                 if (rest > 0) {
                     Words colour;
+                    KySWPackARGB32<N>(colour, r, g, b);
                     if constexpr (N == 8) {
                         Words valid;
                         KySWFirstLanes8(valid, (uint32_t)rest, !Forward);
-                        KySWPackARGB8(colour, r, g, b);
                         KySWDrawMaskedARGB32<Depth>(pixel, depth, valid, colour, z);
                     } else {
                         const uint32_t firstLanes = (1u << rest) - 1u;
-                        colour = (r & 0xFFFF0000u) | ((g >> 8) & 0xFF00u) | (b >> 16);
                         KySWDrawMaskedARGB32<Depth>(pixel, depth, Forward ? firstLanes : firstLanes << (N - rest),
                                                     colour, z);
                     }

@@ -75,18 +75,6 @@ void DrawEach(Canvas &canvas, const RandomMesh &mesh) {
     }
 }
 
-/* The pixels and depths that differ between two canvases of one size, and
- * the canaries either lost. */
-int Differences(const Canvas &a, const Canvas &b) {
-    int differences = a.CanariesLost() + b.CanariesLost();
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x) {
-            differences += a.Pixel(x, y) != b.Pixel(x, y);
-            if (a.Private()->zBuffer) differences += a.Depth(x, y) != b.Depth(x, y);
-        }
-    return differences;
-}
-
 TEST_F(MeshRoutines, DrawEveryLayoutAndDepthTestAsTheirTrianglesOneByOne) {
     struct Case {
         TKyPixelType type;

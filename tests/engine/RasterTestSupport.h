@@ -151,4 +151,16 @@ private:
     TKyStatus status_ = kKyStatusOK;
 };
 
+/* The pixels and depths that differ between two canvases of one size, and
+ * the canaries either lost. */
+inline int Differences(const Canvas &a, const Canvas &b) {
+    int differences = a.CanariesLost() + b.CanariesLost();
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) {
+            differences += a.Pixel(x, y) != b.Pixel(x, y);
+            if (a.Private()->zBuffer) differences += a.Depth(x, y) != b.Depth(x, y);
+        }
+    return differences;
+}
+
 #endif

@@ -47,15 +47,8 @@ std::vector<TKyVertexGouraud> RandomTriangles(std::mt19937 &random, int width, i
 
 /* The canaries the canvases lost and the pixels and depths in which the
  * eight-lane and sixteen-lane canvases differ from the four-lane one. */
-int Differences(Canvas &four, Canvas &eight, Canvas &sixteen, int width, int height) {
-    int differences = four.CanariesLost() + eight.CanariesLost() + sixteen.CanariesLost();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            differences += (four.Pixel(x, y) != eight.Pixel(x, y)) + (four.Pixel(x, y) != sixteen.Pixel(x, y));
-            if (four.Private()->zBuffer)
-                differences += (four.Depth(x, y) != eight.Depth(x, y)) + (four.Depth(x, y) != sixteen.Depth(x, y));
-        }
-    return differences;
+int Differences(const Canvas &four, const Canvas &eight, const Canvas &sixteen) {
+    return Differences(four, eight) + Differences(four, sixteen);
 }
 
 TEST_F(SpanWidths, EightLanesDrawAsFour) {
@@ -88,7 +81,7 @@ TEST_F(SpanWidths, EightLanesDrawAsFour) {
             canvas->Start();
             for (size_t i = 0; i + 2 < v.size(); i += 3) canvas->Triangle(v[i], v[i + 1], v[i + 2], flags[i / 3]);
         }
-        const int differences = Differences(four, eight, sixteen, kWidth, kHeight);
+        const int differences = Differences(four, eight, sixteen);
         std::ostringstream what;
         what << "pixel type " << c.type << ", flags " << c.flags << ", z function " << c.zFunction;
         EXPECT_EQ(differences, 0) << what.str();
@@ -194,13 +187,7 @@ TEST_F(SpanWidths, TexturedSpansInEightLanesDrawAsInFour) {
                 eight(engine_, kKyPixelARGB32, kWidth, kHeight, flags);
             DrawTextured(four, 4, texture, op, zFunction, v);
             DrawTextured(eight, 8, texture, op, zFunction, v);
-            int differences = four.CanariesLost() + eight.CanariesLost();
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) {
-                    differences += four.Pixel(x, y) != eight.Pixel(x, y);
-                    if (four.Private()->zBuffer) differences += four.Depth(x, y) != eight.Depth(x, y);
-                }
-            EXPECT_EQ(differences, 0) << what;
+            EXPECT_EQ(Differences(four, eight), 0) << what;
         });
 }
 
@@ -222,7 +209,7 @@ TEST_F(SpanWidths, TexturedSpansInSixteenLanesDrawAsInFourAndEight) {
             DrawTextured(four, 4, texture, op, zFunction, v);
             DrawTextured(eight, 8, texture, op, zFunction, v);
             DrawTextured(sixteen, 16, texture, op, zFunction, v);
-            EXPECT_EQ(Differences(four, eight, sixteen, kWidth, kHeight), 0) << what;
+            EXPECT_EQ(Differences(four, eight, sixteen), 0) << what;
         });
 }
 
@@ -459,7 +446,7 @@ TEST_F(SpanWidths, LargeTrianglesDrawAlikeInEveryWidth) {
             ++drawn;
         }
         EXPECT_GT(drawn, 100);
-        const int differences = Differences(four, eight, sixteen, kWidth, kHeight);
+        const int differences = Differences(four, eight, sixteen);
         EXPECT_EQ(differences, 0) << "flags " << c.flags << ", " << drawn << " drawn";
     }
 }
