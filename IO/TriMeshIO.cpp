@@ -193,7 +193,9 @@ TVgStatus iRecord_Read(TVgTriMeshData &d, TVgObject file) {
     uint32_t counts[6];
     for (uint32_t &count : counts)
         if (ZiUns32_Read(&count, file) != kVgSuccess) return kVgFailure;
-    if (counts[4] < 3 || counts[0] == 0) {
+    /* What a trimesh takes, its record gives back: one point and one
+     * triangle are enough (the indices are held to the counts below). */
+    if (counts[4] == 0 || counts[0] == 0) {
         ZmError_Post(kVgErrorInconsistentFileData, "Degenerate Trimesh");
         return kVgFailure;
     }

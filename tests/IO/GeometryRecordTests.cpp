@@ -234,7 +234,7 @@ TEST_F(GeometryRecordTest, RecordsThatCannotMakeTheirGeometryPostAndMakeNothing)
         {"Polygon ( 1 0 0 0 )", "Degenerate Polygon"},
         {"PolyLine ( 1 0 0 0 )", "Degenerate PolyLine"},
         {"TriGrid ( 1 2 0 0 0 1 0 0 )", "Degenerate TriGrid"},
-        {"TriMesh ( 1 0 0 0 2 0 0 0 0 0 1 1 1 0 0 0 0 0 0 False )", "Degenerate Trimesh"},
+        {"TriMesh ( 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 False )", "Degenerate Trimesh"},
         {"TriMesh ( 0 0 0 0 3 0 0 0 0 1 0 0 0 1 0 0 0 0 1 1 0 False )", "Degenerate Trimesh"},
         {"TriMesh ( 1 0 0 0 3 0 0 1 3 0 0 0 1 0 0 0 1 0 0 0 0 1 1 0 False )", "pointIndex in triangle out of range"},
         {"Polygon ( 4000000000 0 0 0 )", "Record too short for its counts"},
@@ -361,6 +361,79 @@ TEST_F(GeometryRecordTest, TrimeshAttributeArraysTravelBesideTheirTrimesh) {
                         "numVertexAttributeTypes"),
               std::string::npos)
         << text;
+}
+
+/* Whatever a trimesh takes, its record gives back: one point (every
+ * triangle on it) and two points, with an edge and per-vertex normals, alone
+ * and as a member of a group between other members, in every form. */
+TEST_F(GeometryRecordTest, TrimeshesOfOneAndTwoPointsReadBackAloneAndInAGroup) {
+    MeshRecord one;
+    one.points = {{1, 2, 3}};
+    one.triangles = {{{0, 0, 0}}};
+    one.bBox = {{1, 2, 3}, {1, 2, 3}, kVgFalse};
+    MeshRecord two;
+    two.points = {{0, 0, 0}, {1, 1, 0}};
+    two.triangles = {{{0, 1, 1}}, {{1, 0, 0}}};
+    two.edges = {{{0, 1}, {0, kVgTriMeshNoTriangle}}};
+    std::vector<TVgVector3D> normals = {{0, 0, 1}, {0, 1, 0}};
+    two.vertexArrays = {{kVgAttributeTypeNormal, normals.data(), nullptr}};
+    two.bBox = {{0, 0, 0}, {1, 1, 0}, kVgFalse};
+    for (MeshRecord *m : {&one, &two}) {
+        TVgTriMeshData data = m->Data();
+        TVgObject triMesh = Own(ZiTriMesh_New(&data));
+        ASSERT_NE(triMesh, nullptr) << data.numPoints << " points";
+        TVgObject group = Own(ZiDisplayGroup_New());
+        TVgPointData point = {{5, 6, 7}, nullptr};
+        ZiGroup_AddObject(group, Own(ZiPoint_New(&point)));
+        ZiGroup_AddObject(group, triMesh);
+        ZiGroup_AddObject(group, Own(ZiPoint_New(&point)));
+        for (Form form : kForms) {
+            SCOPED_TRACE(std::to_string(data.numPoints) + " points, " + FormName(form));
+            log->Clear();
+            TVgObject read = RoundTrip(triMesh, form);
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(TriMeshRecordDifference(data, *ZiTriMesh_GetPrivate(read)->data, false), "");
+            TVgObject gotGroup = RoundTrip(group, form);
+            ASSERT_NE(gotGroup, nullptr);
+            std::vector<TVgObject> members;
+            TVgGroupPosition at = nullptr;
+            for (ZiGroup_GetFirstPosition(gotGroup, &at); at; ZiGroup_GetNextPosition(gotGroup, &at))
+                members.push_back(at->object);
+            ASSERT_EQ(members.size(), 3u) << "every member comes back";
+            EXPECT_EQ(ZiGeometry_GetType(members[0]), kVgGeometryTypePoint);
+            ASSERT_EQ(ZiGeometry_GetType(members[1]), kVgGeometryTypeTriMesh);
+            EXPECT_EQ(TriMeshRecordDifference(data, *ZiTriMesh_GetPrivate(members[1])->data, false), "");
+            EXPECT_EQ(ZiGeometry_GetType(members[2]), kVgGeometryTypePoint);
+            /* nothing but the end of the data, met by the reader's look ahead */
+            std::string posted;
+            for (const PostRecord &e : log->errors)
+                if (e.code != kVgErrorStorageReadWriteFailed) posted += std::to_string(e.code) + " " + e.text + "; ";
+            for (const PostRecord &w : log->warnings) posted += std::to_string(w.code) + " " + w.text + "; ";
+            EXPECT_EQ(posted, "");
+        }
+    }
+    /* A record of no point, of no triangle or with an index past its one
+     * point is still refused, in binary as in text. */
+    TVgTriMeshData data = one.Data();
+    const Bytes bytes = Write({Own(ZiTriMesh_New(&data))}, kHost);
+    ASSERT_EQ(Layout(bytes), "tmsh:68") << "24 + 3 x 1 + 12 + 28 bytes, padded";
+    /* after the header and the record's type and size, the six counts in
+     * the host's byte order, then the triangle's three one-byte indices */
+    const size_t counts = 24 + 8, numPoints = counts + 16, firstIndex = counts + 24;
+    struct Case {
+        size_t at;
+        uint8_t value;
+        const char *text;
+    } cases[] = {{numPoints, 0, "Degenerate Trimesh"},
+                 {counts, 0, "Degenerate Trimesh"},
+                 {firstIndex + 2, 1, "pointIndex in triangle out of range"}};
+    for (const Case &c : cases) {
+        Bytes hostile = bytes;
+        hostile[c.at] = c.value;
+        log->Clear();
+        EXPECT_TRUE(Read(hostile).empty()) << c.text;
+        EXPECT_TRUE(PostedError(kVgErrorInconsistentFileData, c.text)) << c.text;
+    }
 }
 
 /* A plug-in's element of one uns32, with file methods of its own. */
