@@ -23,6 +23,7 @@
 #include "System/Memory.h"
 
 #include <algorithm>
+#include <ctype.h>
 #include <string.h>
 #include <vector>
 
@@ -34,6 +35,15 @@ namespace {
 
 int32_t iCompareName(const void *key, const TVgTreeNode *node) {
     return ZiFilePointer_CompareName(((const TVgTOCEntry *)key)->fPos, ((const TVgTOCEntry *)node)->fPos);
+}
+
+/* The hash that goes with iCompareName: of the name as the compare folds
+ * it, so labels that differ only in case hash alike. */
+uint32_t iHashName(const void *key) {
+    uint32_t h = 2166136261u;
+    for (const char *c = ((const TVgTOCEntry *)key)->fPos->name; *c; ++c)
+        h = (h ^ (uint32_t)tolower((unsigned char)*c)) * 16777619u;
+    return h;
 }
 
 int32_t iComparePosition(const void *key, const TVgTreeNode *node) {
@@ -436,11 +446,18 @@ TVgObject ZiTOC_GetCurrent(TVgObject file) {
     return f && f->currentTOC ? ((TVgTOCListNode *)f->currentTOC)->toc : NULL;
 }
 
+/* Labels read from a text file come in the order of the writer's counter,
+ * not of their names ("set999" after "set1000"), which a tree lifting each
+ * node to its root by single rotations turns into long chains: they are
+ * kept in a hashed tree, found in time that does not grow with their
+ * number. Nothing walks a table being read. */
 TVgTree *ZiTOC_NewEntryTree(TVgObject file) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     TVgTreeCompareMethod compare = iCompareObject;
+    if (f->readState && f->primType == ZcFilePrimitivesType_7Bit_Text)
+        return ZiTree_NewHashed(sizeof(TVgTOCEntry), iCompareName, iHashName, iEntry_Dispose);
     if (f->readState)
-        compare = f->primType == ZcFilePrimitivesType_7Bit_Text ? iCompareName : iComparePosition;
+        compare = iComparePosition;
     else if (f->mode & kVgFileModeStream)
         compare = iCompareID;
     return ZiTree_New(sizeof(TVgTOCEntry), compare, iEntry_Dispose);

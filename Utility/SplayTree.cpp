@@ -2,13 +2,20 @@
  * The splay tree: every found or inserted node is lifted to the root by
  * single rotations (no zig-zig or zig-zag steps), so a node found at depth d
  * takes d rotations. Walking and freeing follow the parent links and use no
- * recursion and no extra storage.
+ * recursion and no extra storage. A hashed tree runs the same steps on the
+ * tree of one bucket; it doubles its buckets whenever it holds as many nodes
+ * as it has buckets, so a bucket holds few nodes whatever order the keys
+ * come in.
  */
 #include "Utility/SplayTree.h"
 
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
 #include "System/Memory.h"
+
+#include <string.h>
+
+enum : uint32_t { kFirstBuckets = 16, kMostBuckets = 1u << 28 };
 
 static bool iTree_IsValid(const TVgTree *tree) {
     return ZmAssert(tree != NULL) && ZmAssert(tree->nodeSize >= sizeof(TVgTreeNode)) && ZmAssert(tree->compare != NULL);
@@ -22,10 +29,29 @@ static bool iTree_CheckNode(const TVgTreeNode *node) {
     return true;
 }
 
+/* The caller's hash spread over every bit, so that the low bits alone
+ * pick a bucket. */
+static uint32_t iTree_Mix(uint32_t h) {
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return h;
+}
+
+/* Where the root of the key's tree is kept: the tree's root, or the
+ * key's bucket; null for a hashed tree with no bucket yet. */
+static TVgTreeNode **iTree_Slot(TVgTree *tree, const void *key) {
+    if (tree->hash == NULL) return &tree->root;
+    if (tree->nBuckets == 0) return NULL;
+    return &tree->buckets[iTree_Mix(tree->hash(key)) & (tree->nBuckets - 1)];
+}
+
 /* Lifts the node one level: it takes its parent's place, the parent becomes
  * its child on the side away from which it came, and its inner child moves
  * to the parent in its old place. */
-static void ZiTree_Rotate3(TVgTree *tree, TVgTreeNode *node) {
+static void ZiTree_Rotate3(TVgTreeNode **slot, TVgTreeNode *node) {
     TVgTreeNode *parent = node->parent;
     TVgTreeNode *grandparent = parent->parent;
     if (parent->left == node) {
@@ -40,17 +66,25 @@ static void ZiTree_Rotate3(TVgTree *tree, TVgTreeNode *node) {
     parent->parent = node;
     node->parent = grandparent;
     if (grandparent == NULL)
-        tree->root = node;
+        *slot = node;
     else if (grandparent->left == parent)
         grandparent->left = node;
     else
         grandparent->right = node;
 }
 
+static void iTree_Splay(TVgTreeNode **slot, TVgTreeNode *node) {
+    while (node->parent != NULL) {
+        if (!iTree_CheckNode(node->parent)) return;
+        ZiTree_Rotate3(slot, node);
+    }
+    ZmAssert(*slot == node);
+}
+
 /* The node where the key sits, or the last node of the walk with the side
  * taken there (negative: left), or null for an empty tree. */
-static TVgTreeNode *iTree_Descend(TVgTree *tree, const void *key, int32_t *order) {
-    TVgTreeNode *node = tree->root, *last = NULL;
+static TVgTreeNode *iTree_Descend(const TVgTree *tree, TVgTreeNode *root, const void *key, int32_t *order) {
+    TVgTreeNode *node = root, *last = NULL;
     *order = 0;
     while (node != NULL) {
         if (!iTree_CheckNode(node)) return NULL;
@@ -62,38 +96,99 @@ static TVgTreeNode *iTree_Descend(TVgTree *tree, const void *key, int32_t *order
     return last;
 }
 
+/* Links a node that is not in the tree below the last node of its walk
+ * (or as the root of an empty slot); false when a damaged node stopped the
+ * walk or the key is there already. */
+static bool iTree_Link(const TVgTree *tree, TVgTreeNode **slot, TVgTreeNode *node) {
+    int32_t order = 0;
+    TVgTreeNode *last = iTree_Descend(tree, *slot, node, &order);
+    if (*slot != NULL && (last == NULL || order == 0)) return false;
+    node->parent = last;
+    if (last == NULL)
+        *slot = node;
+    else if (order < 0)
+        last->left = node;
+    else
+        last->right = node;
+    return true;
+}
+
+/* Twice the buckets (the first ones for an empty tree), every node moved
+ * to its new bucket: each old bucket is taken apart from its root by
+ * rotating its left children up, so no storage is needed beyond the new
+ * array. False, with the tree as it was, when the array cannot be had. */
+static bool iTree_Grow(TVgTree *tree) {
+    uint32_t grown = tree->nBuckets == 0 ? kFirstBuckets : tree->nBuckets * 2;
+    uint32_t bytes = grown * (uint32_t)sizeof(TVgTreeNode *);
+    TVgTreeNode **buckets = (TVgTreeNode **)ZiMemory_Allocate(bytes);
+    if (buckets == NULL) return false;
+    memset(buckets, 0, bytes);
+    TVgTreeNode **old = tree->buckets;
+    uint32_t oldCount = tree->nBuckets;
+    tree->buckets = buckets;
+    tree->nBuckets = grown;
+    for (uint32_t i = 0; i < oldCount; ++i) {
+        TVgTreeNode *node = old[i];
+        while (node != NULL) {
+            if (TVgTreeNode *left = node->left) {
+                node->left = left->right;
+                if (left->right) left->right->parent = node;
+                left->right = node;
+                node->parent = left;
+                node = left;
+                continue;
+            }
+            TVgTreeNode *next = node->right;
+            node->parent = node->right = NULL;
+            bool linked = iTree_Link(tree, iTree_Slot(tree, node), node);
+            ZmAssert(linked); /* keys that were apart stay apart */
+            node = next;
+        }
+    }
+    ZiMemory_Free(old);
+    return true;
+}
+
 extern "C" {
 
 TVgTree *ZiTree_New(uint32_t nodeSize, TVgTreeCompareMethod compare, TVgTreeDisposeMethod dispose) {
     if (!ZmAssert(nodeSize >= sizeof(TVgTreeNode)) || !ZmAssert(compare != NULL)) return NULL;
     TVgTree *tree = (TVgTree *)ZiMemory_Allocate(sizeof(TVgTree));
     if (tree == NULL) return NULL;
-    tree->root = NULL;
+    memset(tree, 0, sizeof(TVgTree));
     tree->nodeSize = nodeSize;
     tree->compare = compare;
     tree->dispose = dispose;
     return tree;
 }
 
+TVgTree *ZiTree_NewHashed(uint32_t nodeSize, TVgTreeCompareMethod compare, TVgTreeHashMethod hash,
+                          TVgTreeDisposeMethod dispose) {
+    if (!ZmAssert(hash != NULL)) return NULL;
+    TVgTree *tree = ZiTree_New(nodeSize, compare, dispose);
+    if (tree) tree->hash = hash;
+    return tree;
+}
+
 TVgBoolean ZiTree_IsEmpty(const TVgTree *tree) {
     if (!ZmAssert(tree != NULL)) return kVgTrue;
+    if (tree->hash) return tree->count == 0 ? kVgTrue : kVgFalse;
     return tree->root == NULL ? kVgTrue : kVgFalse;
 }
 
 void ZiTree_Splay(TVgTree *tree, TVgTreeNode *node) {
-    while (node->parent != NULL) {
-        if (!iTree_CheckNode(node->parent)) return;
-        ZiTree_Rotate3(tree, node);
-    }
-    ZmAssert(tree->root == node);
+    TVgTreeNode **slot = iTree_Slot(tree, node);
+    if (ZmAssert(slot != NULL)) iTree_Splay(slot, node);
 }
 
 TVgTreeNode *ZiTree_Find(TVgTree *tree, const void *key) {
     if (!iTree_IsValid(tree)) return NULL;
+    TVgTreeNode **slot = iTree_Slot(tree, key);
+    if (slot == NULL) return NULL;
     int32_t order = 0;
-    TVgTreeNode *node = iTree_Descend(tree, key, &order);
+    TVgTreeNode *node = iTree_Descend(tree, *slot, key, &order);
     if (node == NULL || order != 0) return NULL;
-    ZiTree_Splay(tree, node);
+    iTree_Splay(slot, node);
     return node;
 }
 
@@ -101,14 +196,25 @@ TVgTreeNode *ZiTree_Insert(TVgTree *tree, TVgTreeNode *node, TVgBoolean copy, TV
     if (!ZmAssert(exists != NULL)) return NULL;
     *exists = kVgFalse;
     if (!iTree_IsValid(tree) || !ZmAssert(node != NULL)) return NULL;
+    TVgTreeNode **slot = iTree_Slot(tree, node);
     int32_t order = 0;
-    TVgTreeNode *last = iTree_Descend(tree, node, &order);
+    TVgTreeNode *last = slot ? iTree_Descend(tree, *slot, node, &order) : NULL;
     if (last != NULL && order == 0) {
         *exists = kVgTrue;
-        ZiTree_Splay(tree, last);
+        iTree_Splay(slot, last);
         return last;
     }
-    if (tree->root != NULL && last == NULL) return NULL; /* a damaged node stopped the walk */
+    if (slot && *slot != NULL && last == NULL) return NULL; /* a damaged node stopped the walk */
+    if (tree->hash) {
+        /* one node at a time, each into the bucket of its own key */
+        if (!copy && !ZmAssert(node->left == NULL && node->right == NULL)) return NULL;
+        if ((tree->count >= tree->nBuckets && tree->nBuckets < kMostBuckets) || slot == NULL) {
+            if (!iTree_Grow(tree)) return NULL;
+            slot = iTree_Slot(tree, node);
+            last = iTree_Descend(tree, *slot, node, &order);
+            if (*slot != NULL && last == NULL) return NULL;
+        }
+    }
     if (copy) {
         TVgTreeNode *fresh = (TVgTreeNode *)ZiMemory_Allocate(tree->nodeSize);
         if (fresh == NULL) return NULL;
@@ -122,12 +228,13 @@ TVgTreeNode *ZiTree_Insert(TVgTree *tree, TVgTreeNode *node, TVgBoolean copy, TV
     }
     node->parent = last;
     if (last == NULL)
-        tree->root = node;
+        *slot = node;
     else if (order < 0)
         last->left = node;
     else
         last->right = node;
-    ZiTree_Splay(tree, node);
+    iTree_Splay(slot, node);
+    if (tree->hash) tree->count++;
     return node;
 }
 
@@ -135,23 +242,26 @@ TVgTreeNode *ZiTree_Insert(TVgTree *tree, TVgTreeNode *node, TVgBoolean copy, TV
  * after all of it, is linked at its right end and lifted to the root. */
 TVgTreeNode *ZiTree_RemoveNode(TVgTree *tree, TVgTreeNode *node) {
     if (!iTree_IsValid(tree) || !iTree_CheckNode(node)) return NULL;
-    ZiTree_Splay(tree, node);
+    TVgTreeNode **slot = iTree_Slot(tree, node);
+    if (!ZmAssert(slot != NULL)) return NULL;
+    iTree_Splay(slot, node);
+    if (!ZmAssert(*slot == node)) return NULL;
     TVgTreeNode *left = node->left, *right = node->right;
     if (left != NULL) {
         left->parent = NULL;
-        tree->root = left;
+        *slot = left;
         if (right != NULL) {
             right->parent = NULL;
-            TVgBoolean exists = kVgFalse;
-            ZiTree_Insert(tree, right, kVgFalse, &exists);
-            ZmAssert(!exists);
+            bool linked = iTree_Link(tree, slot, right);
+            if (ZmAssert(linked)) iTree_Splay(slot, right);
         }
     } else if (right != NULL) {
         right->parent = NULL;
-        tree->root = right;
+        *slot = right;
     } else {
-        tree->root = NULL;
+        *slot = NULL;
     }
+    if (tree->hash) tree->count--;
     node->parent = NULL;
     node->left = NULL;
     node->right = NULL;
@@ -189,7 +299,8 @@ void ZiTree_Walk(TVgTreeNode *node, void *data, TVgTreeAction action) {
 
 void ZiTree_ForEach(TVgTree *tree, void *data, TVgTreeAction action) {
     if (!iTree_IsValid(tree) || !ZmAssert(action != NULL)) return;
-    ZiTree_Walk(tree->root, data, action);
+    if (tree->hash == NULL) ZiTree_Walk(tree->root, data, action);
+    for (uint32_t i = 0; tree->hash && i < tree->nBuckets; ++i) ZiTree_Walk(tree->buckets[i], data, action);
 }
 
 /* Nodes with two children wait on a list threaded through their right links
@@ -243,7 +354,7 @@ static uint32_t iTree_CopyOut(TVgTreeNode *node, void *data) {
 void *ZiTree_ToArray(TVgTree *tree) {
     if (!iTree_IsValid(tree)) return NULL;
     uint32_t count = 0;
-    ZiTree_Walk(tree->root, &count, iTree_Count);
+    ZiTree_ForEach(tree, &count, iTree_Count);
     uint64_t bytes = (uint64_t)count * tree->nodeSize;
     if (bytes > UINT32_MAX) {
         ZmError_Post(kVgErrorOutOfMemory, NULL);
@@ -252,7 +363,7 @@ void *ZiTree_ToArray(TVgTree *tree) {
     void *array = ZiMemory_Allocate((uint32_t)bytes);
     if (array == NULL) return NULL;
     iTreeCopyCursor cursor = {(unsigned char *)array, tree->nodeSize};
-    ZiTree_Walk(tree->root, &cursor, iTree_CopyOut);
+    ZiTree_ForEach(tree, &cursor, iTree_CopyOut);
     return array;
 }
 
@@ -260,6 +371,8 @@ void ZiTree_Delete(TVgTree *tree) {
     if (!iTree_IsValid(tree)) return;
     ZiTree_FreeSubtree(tree, tree->root);
     tree->root = NULL;
+    for (uint32_t i = 0; i < tree->nBuckets; ++i) ZiTree_FreeSubtree(tree, tree->buckets[i]);
+    ZiMemory_Free(tree->buckets);
     ZiMemory_Free(tree);
 }
 

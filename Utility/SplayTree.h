@@ -1,8 +1,11 @@
 /*
  * The splay tree the scene file core keeps its tables of shared objects in
- * (by address and by file position): a binary search tree that lifts every
- * node it finds or inserts to the root by single rotations. Nodes are records
- * of a size fixed per tree: the header below, then the caller's data.
+ * (by address, by file position and by label): a binary search tree that
+ * lifts every node it finds or inserts to the root by single rotations.
+ * Nodes are records of a size fixed per tree: the header below, then the
+ * caller's data. A hashed tree spreads its nodes over buckets by a hash of
+ * the key, each bucket a tree of its own, so that keys arriving in any
+ * order are found in time that does not grow with their number.
  */
 #ifndef ZI_SPLAY_TREE_H
 #define ZI_SPLAY_TREE_H
@@ -28,15 +31,28 @@ typedef int32_t (*TVgTreeCompareMethod)(const void *key, const TVgTreeNode *node
 typedef void (*TVgTreeDisposeMethod)(TVgTreeNode *node);
 /* Called with (node, data); the answer is ignored. */
 typedef uint32_t (*TVgTreeAction)(TVgTreeNode *node, void *data);
+/* A hash of a key (as the compare takes it) that agrees with the compare:
+ * keys that compare equal hash alike. */
+typedef uint32_t (*TVgTreeHashMethod)(const void *key);
 
 typedef struct TVgTree {
-    TVgTreeNode *root;
+    TVgTreeNode *root; /* null in a hashed tree, whose roots are its buckets */
     uint32_t nodeSize; /* header included */
     TVgTreeCompareMethod compare;
     TVgTreeDisposeMethod dispose;
+    /* Hashed trees only: the root of each bucket (a power of two of them,
+     * none before the first insertion) and the nodes held. */
+    TVgTreeHashMethod hash;
+    TVgTreeNode **buckets;
+    uint32_t nBuckets;
+    uint32_t count;
 } TVgTree;
 
 TVgTree *ZiTree_New(uint32_t nodeSize, TVgTreeCompareMethod compare, TVgTreeDisposeMethod dispose);
+/* A tree whose walks go bucket by bucket, each bucket in order; nodes are
+ * inserted alone (a node brought without copy has no children). */
+TVgTree *ZiTree_NewHashed(uint32_t nodeSize, TVgTreeCompareMethod compare, TVgTreeHashMethod hash,
+                          TVgTreeDisposeMethod dispose);
 TVgBoolean ZiTree_IsEmpty(const TVgTree *tree);
 TVgTreeNode *ZiTree_Find(TVgTree *tree, const void *key);
 /* With copy set the tree links a copy of the node it allocates; without, the
@@ -51,7 +67,8 @@ void ZiTree_Delete(TVgTree *tree);
 void ZiTree_GetCompare(const TVgTree *tree, TVgTreeCompareMethod *compare);
 void ZiTree_SetCompare(TVgTree *tree, TVgTreeCompareMethod compare);
 
-/* The internal steps, open to the tests. */
+/* The internal steps, open to the tests. ZiTree_Splay lifts the node to
+ * the root of its bucket in a hashed tree. */
 void ZiTree_Splay(TVgTree *tree, TVgTreeNode *node);
 void ZiTree_Walk(TVgTreeNode *node, void *data, TVgTreeAction action);
 void ZiTree_FreeSubtree(TVgTree *tree, TVgTreeNode *node);

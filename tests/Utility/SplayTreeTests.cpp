@@ -1,11 +1,18 @@
 /*
  * The splay tree: the shape single rotations give after insertion and after
  * a find, removal of a root with two children, out-of-memory paths, and
- * randomised runs against std::set with the links and order checked.
+ * randomised runs against std::set with the links and order checked. The
+ * hashed tree: labels of any case against a map of folded names, the
+ * comparisons a lookup takes as the labels grow, and its out-of-memory
+ * paths.
  */
 #include "UtilityTest.h"
 #include "Utility/SplayTree.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -308,6 +315,257 @@ TEST_F(SplayTreeTest, DeepTreesWalkAndFreeWithoutRecursion) {
     ASSERT_EQ(keys.size(), (size_t)n);
     EXPECT_EQ(keys.front(), 0);
     EXPECT_EQ(keys.back(), n - 1);
+    ZiTree_Delete(tree);
+}
+
+/* Hashed trees ------------------------------------------------------------------------------ */
+
+/* A label whose name is compared with case folded, as the scene file's
+ * labels are. */
+struct NameNode {
+    TVgTreeNode header;
+    char name[32];
+    int payload;
+};
+
+uint64_t gCompares;
+
+std::string Folded(const char *name) {
+    std::string folded(name);
+    for (char &c : folded) c = (char)std::tolower((unsigned char)c);
+    return folded;
+}
+
+int32_t CompareName(const void *key, const TVgTreeNode *node) {
+    ++gCompares;
+    return (int32_t)Folded(static_cast<const NameNode *>(key)->name).compare(
+        Folded(reinterpret_cast<const NameNode *>(node)->name));
+}
+
+uint32_t HashName(const void *key) {
+    uint32_t h = 2166136261u;
+    for (const char *c = static_cast<const NameNode *>(key)->name; *c; ++c)
+        h = (h ^ (uint32_t)std::tolower((unsigned char)*c)) * 16777619u;
+    return h;
+}
+
+NameNode Name(const std::string &name, int payload = 0) {
+    NameNode node{};
+    node.header._magic = ZcTreeMagic;
+    std::snprintf(node.name, sizeof node.name, "%s", name.c_str());
+    node.payload = payload;
+    return node;
+}
+
+const NameNode *AsName(const TVgTreeNode *node) { return reinterpret_cast<const NameNode *>(node); }
+
+TVgTreeNode *FindName(TVgTree *tree, const std::string &name) {
+    NameNode key = Name(name);
+    return ZiTree_Find(tree, &key);
+}
+
+/* Each bucket a tree: links back, magic set, order strict; answers the
+ * nodes held. */
+size_t CheckBuckets(const TVgTree *tree) {
+    size_t count = 0;
+    for (uint32_t i = 0; i < tree->nBuckets; ++i) {
+        std::vector<const TVgTreeNode *> stack;
+        if (tree->buckets[i]) {
+            EXPECT_EQ(tree->buckets[i]->parent, nullptr) << "bucket " << i;
+            stack.push_back(tree->buckets[i]);
+        }
+        while (!stack.empty()) {
+            const TVgTreeNode *node = stack.back();
+            stack.pop_back();
+            ++count;
+            EXPECT_EQ(node->_magic, ZcTreeMagic);
+            for (const TVgTreeNode *child : {node->left, node->right}) {
+                if (child == nullptr) continue;
+                EXPECT_EQ(child->parent, node);
+                int order = Folded(AsName(child)->name).compare(Folded(AsName(node)->name));
+                EXPECT_TRUE(child == node->left ? order < 0 : order > 0) << AsName(child)->name;
+                stack.push_back(child);
+            }
+        }
+    }
+    return count;
+}
+
+uint32_t CollectNames(TVgTreeNode *node, void *data) {
+    static_cast<std::vector<std::string> *>(data)->push_back(Folded(AsName(node)->name));
+    return 0;
+}
+
+/* The names of the model, and of the tree sorted (a hashed tree walks
+ * bucket by bucket). */
+std::vector<std::string> ModelNames(const std::map<std::string, int> &model) {
+    std::vector<std::string> names;
+    for (const auto &entry : model) names.push_back(entry.first);
+    return names;
+}
+
+std::vector<std::string> TreeNames(TVgTree *tree) {
+    std::vector<std::string> names;
+    ZiTree_ForEach(tree, &names, CollectNames);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/* The name in a case of the seed's choosing. */
+std::string Recased(std::string name, std::mt19937 &random) {
+    for (char &c : name)
+        if (random() % 3 == 0) c = (char)std::toupper((unsigned char)c);
+    return name;
+}
+
+/* Labels as a writer's counter gives them (from a start that crosses a
+ * power of ten), names of no pattern, and every name in several cases:
+ * each answer of the tree is the answer of a map keyed by the folded name. */
+TEST_F(SplayTreeTest, HashedTreesAnswerAsAMapOfFoldedNames) {
+    const char *const kinds[] = {"attributeset", "mesh", "Group", "x"};
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        gDisposed = 0;
+        TVgTree *tree = ZiTree_NewHashed(sizeof(NameNode), CompareName, HashName, CountDispose);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(ZiTree_IsEmpty(tree), kVgTrue);
+        EXPECT_EQ(FindName(tree, "nothing"), nullptr) << "an empty tree has no bucket to look in";
+        std::map<std::string, int> model;
+        std::vector<std::string> seen;
+        int counter = seed % 2 ? 0 : 990 * (int)seed, removed = 0;
+        for (int step = 0; step < 6000; ++step) {
+            std::string name;
+            uint32_t roll = random() % 100;
+            if (roll < 45 || seen.empty()) {
+                name = std::string(kinds[random() % 4]) + std::to_string(counter++);
+                if (random() % 8 == 0) name = "n" + std::to_string(random() % 500);
+                seen.push_back(name);
+            } else {
+                name = seen[random() % seen.size()];
+            }
+            name = Recased(name, random);
+            const std::string folded = Folded(name.c_str());
+            const bool held = model.count(folded) != 0;
+            if (roll < 55) {
+                TVgBoolean exists = kVgFalse;
+                NameNode key = Name(name, step);
+                TVgTreeNode *node;
+                if (roll % 2) {
+                    node = ZiTree_Insert(tree, &key.header, kVgTrue, &exists);
+                } else {
+                    auto *own = static_cast<NameNode *>(ZiMemory_Allocate(sizeof(NameNode)));
+                    *own = key;
+                    node = ZiTree_Insert(tree, &own->header, kVgFalse, &exists);
+                    if (exists) ZiMemory_Free(own);
+                }
+                ASSERT_NE(node, nullptr);
+                ASSERT_EQ(exists, held ? kVgTrue : kVgFalse) << name;
+                if (!held) model[folded] = step;
+                ASSERT_EQ(AsName(node)->payload, model[folded]) << "a label keeps its first node: " << name;
+            } else if (roll < 75) {
+                TVgTreeNode *node = FindName(tree, name);
+                ASSERT_EQ(node != nullptr, held) << name;
+                if (node) {
+                    if (roll % 2) {
+                        ZiTree_RemoveAndFree(tree, node);
+                    } else {
+                        TVgTreeNode *detached = ZiTree_RemoveNode(tree, node);
+                        ASSERT_EQ(detached, node);
+                        EXPECT_TRUE(!node->parent && !node->left && !node->right);
+                        ZiTree_FreeSubtree(tree, node);
+                    }
+                    model.erase(folded);
+                    ++removed;
+                    ASSERT_EQ(FindName(tree, name), nullptr) << "removed: " << name;
+                }
+            } else {
+                TVgTreeNode *node = FindName(tree, name);
+                ASSERT_EQ(node != nullptr, held) << name;
+                if (node) {
+                    ASSERT_EQ(AsName(node)->payload, model[folded]);
+                }
+            }
+            ASSERT_EQ(tree->count, model.size());
+            if (step % 250 == 0) {
+                ASSERT_EQ(CheckBuckets(tree), model.size());
+                ASSERT_EQ(TreeNames(tree), ModelNames(model));
+                EXPECT_EQ(ZiTree_IsEmpty(tree), model.empty() ? kVgTrue : kVgFalse);
+            }
+        }
+        EXPECT_LE(model.size(), (size_t)tree->nBuckets) << "no more nodes than buckets";
+        auto *array = static_cast<NameNode *>(ZiTree_ToArray(tree));
+        ASSERT_NE(array, nullptr);
+        std::vector<std::string> copied;
+        for (size_t i = 0; i < model.size(); ++i) copied.push_back(Folded(array[i].name));
+        std::sort(copied.begin(), copied.end());
+        EXPECT_EQ(copied, ModelNames(model));
+        ZiMemory_Free(array);
+        ASSERT_EQ(gDisposed, removed);
+        ZiTree_Delete(tree);
+        EXPECT_EQ(gDisposed, removed + (int)model.size());
+    }
+}
+
+/* What a lookup costs: the name comparisons per insertion and per find
+ * stay the same from a thousand labels to a hundred thousand, whatever
+ * number the counter starts at. */
+TEST_F(SplayTreeTest, AHashedTreeComparesAFewNamesPerLookupHoweverManyItHolds) {
+    for (int start : {0, 900, 99000}) {
+        for (int count : {1000, 16000, 128000}) {
+            TVgTree *tree = ZiTree_NewHashed(sizeof(NameNode), CompareName, HashName, nullptr);
+            gCompares = 0;
+            for (int i = 0; i < count; ++i) {
+                NameNode key = Name("attributeset" + std::to_string(start + i));
+                TVgBoolean exists = kVgFalse;
+                ASSERT_NE(ZiTree_Insert(tree, &key.header, kVgTrue, &exists), nullptr);
+            }
+            const double perInsert = (double)gCompares / count;
+            gCompares = 0;
+            std::mt19937 random(7);
+            for (int i = 0; i < count; ++i)
+                ASSERT_NE(FindName(tree, "AttributeSet" + std::to_string(start + (int)(random() % count))), nullptr);
+            const double perFind = (double)gCompares / count;
+            EXPECT_LT(perInsert, 2.5) << count << " labels from " << start;
+            EXPECT_LT(perFind, 2.5) << count << " labels from " << start;
+            ZiTree_Delete(tree);
+        }
+    }
+}
+
+TEST_F(SplayTreeTest, AHashedTreeOutOfMemoryKeepsWhatItHolds) {
+    TVgTree *tree = ZiTree_NewHashed(sizeof(NameNode), CompareName, HashName, nullptr);
+    ASSERT_NE(tree, nullptr);
+    NameNode key = Name("first");
+    TVgBoolean exists = kVgTrue;
+    PlanFailure(1);
+    EXPECT_EQ(ZiTree_Insert(tree, &key.header, kVgTrue, &exists), nullptr) << "no buckets to be had";
+    EXPECT_EQ(LastError(), kVgErrorOutOfMemory);
+    EXPECT_EQ(ZiTree_IsEmpty(tree), kVgTrue);
+    ZiMemory_FailAllocationAfter(0);
+    /* full, so the next new label needs twice the buckets */
+    std::vector<std::string> names;
+    while (names.empty() || tree->count < tree->nBuckets) {
+        names.push_back("label" + std::to_string(names.size()));
+        NameNode next = Name(names.back());
+        ASSERT_NE(ZiTree_Insert(tree, &next.header, kVgTrue, &exists), nullptr);
+    }
+    const uint32_t buckets = tree->nBuckets;
+    for (uint32_t failing : {1u, 2u}) { /* the buckets, then the copy */
+        PlanFailure(failing);
+        NameNode extra = Name("extra");
+        EXPECT_EQ(ZiTree_Insert(tree, &extra.header, kVgTrue, &exists), nullptr) << failing;
+        EXPECT_EQ(LastError(), kVgErrorOutOfMemory);
+        ZiMemory_FailAllocationAfter(0);
+        EXPECT_EQ(tree->count, names.size());
+        EXPECT_EQ(CheckBuckets(tree), names.size());
+        for (const std::string &name : names) EXPECT_NE(FindName(tree, name), nullptr) << name;
+        EXPECT_EQ(FindName(tree, "extra"), nullptr);
+    }
+    EXPECT_EQ(tree->nBuckets, 2 * buckets) << "the grown buckets are kept when the copy fails";
+    PlanFailure(1);
+    EXPECT_EQ(FindName(tree, "LABEL3") != nullptr, true) << "finding allocates nothing";
+    ZiMemory_FailAllocationAfter(0);
     ZiTree_Delete(tree);
 }
 
