@@ -18,22 +18,33 @@
  * round (the C library gives the freed heap back to the system, as more
  * than its trim threshold lies free), the heap keeps what is freed;
  * VG_BENCH_FRESH_PAGES=1 leaves the C library's defaults.
+ *
+ * Mesh/Read reads editable meshes of about 2k, 8k and 32k vertices, each
+ * vertex with an attribute set of its own (so a text file labels every
+ * one), in swapped binary and in text: the text figure should grow with the
+ * file, as the binary one does. Mesh/Read/labelsFrom reads the 8k mesh
+ * written with the library's label counter at several starting points,
+ * which only changes the numbers in its labels.
  */
 #include "IO/File.h"
+#include "IO/ObjectRecord.h"
 #include "Object/Object.h"
 #include "Object/Renderer/WritingRenderer.h"
 #include "Object/Storage/Storage.h"
 #include "Object/View/ViewRenderer.h"
 #include "TriMeshGrid.h"
 #include "VG3D.h"
+#include "VgMesh.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,6 +63,64 @@ std::string Path(Form form) {
            kFormNames[form] + ".vgsc";
 }
 
+/* One file of the object: the exports open the swapped and the text forms;
+ * the host form is opened by hand, as no export writes it. */
+bool WriteFile(TVgObject object, const std::string &path, Form form) {
+    TVgObject storage = VgUnixPathStorage_New(path.c_str()), file = VgFile_New();
+    bool ok = storage && file && VgFile_SetStorage(file, storage) == kVgSuccess;
+    if (ok && form == kHost) {
+        TVgFilePrivate *f = ZiFile_GetPrivate(file);
+        ok = ZiStorage_Open(storage, ZcStorageMode_Writing) == kVgSuccess;
+        f->primType = ZcFilePrimitivesType_IEEE_Binary;
+        f->mode = kVgFileModeNormal;
+        ok = ok && ZiFileState_OpenWrite(file) == kVgSuccess;
+        f->isOpen = ok ? 1 : 0;
+    } else if (ok) {
+        ok = VgFile_OpenWrite(file, form == kText ? kVgFileModeText : kVgFileModeNormal) == kVgSuccess;
+    }
+    if (ok) {
+        TVgObject view = VgView_New();
+        ok = view && VgView_StartWriting(view, file) == kVgSuccess;
+        if (ok) {
+            ok = VgObject_Submit(object, view) == kVgSuccess;
+            ok = VgView_EndWriting(view) == kVgViewStatusDone && ok;
+        }
+        if (view) VgObject_Dispose(view);
+        ok = VgFile_Close(file) == kVgSuccess && ok;
+    }
+    if (file) VgObject_Dispose(file);
+    if (storage) VgObject_Dispose(storage);
+    return ok;
+}
+
+/* Reads the file's first object, which must be of the leaf type. */
+bool ReadFile(const std::string &path, TVgObjectType leafType) {
+    TVgObject storage = VgUnixPathStorage_New(path.c_str()), file = VgFile_New();
+    bool ok = storage && file && VgFile_SetStorage(file, storage) == kVgSuccess &&
+              VgFile_OpenRead(file, nullptr) == kVgSuccess;
+    if (ok) {
+        TVgObject read = VgFile_ReadObject(file);
+        ok = read && VgObject_GetLeafType(read) == leafType;
+        if (read) VgObject_Dispose(read);
+        ok = VgFile_Close(file) == kVgSuccess && ok;
+    }
+    if (file) VgObject_Dispose(file);
+    if (storage) VgObject_Dispose(storage);
+    return ok;
+}
+
+std::vector<char> FileBytes(const std::string &path) {
+    std::vector<char> bytes;
+    FILE *in = fopen(path.c_str(), "rb");
+    if (in == nullptr) return bytes;
+    fseek(in, 0, SEEK_END);
+    bytes.resize((size_t)ftell(in));
+    fseek(in, 0, SEEK_SET);
+    if (fread(bytes.data(), 1, bytes.size(), in) != bytes.size()) bytes.clear();
+    fclose(in);
+    return bytes;
+}
+
 /* The library, the trimesh and one file of it in each form, made once. */
 struct Fixture {
     Fixture() {
@@ -65,13 +134,7 @@ struct Fixture {
         for (int form = kHost; form <= kText; ++form) {
             paths[form] = Path((Form)form);
             Write((Form)form);
-            FILE *in = fopen(paths[form].c_str(), "rb");
-            if (in == nullptr) continue;
-            fseek(in, 0, SEEK_END);
-            bytes[form].resize((size_t)ftell(in));
-            fseek(in, 0, SEEK_SET);
-            if (fread(bytes[form].data(), 1, bytes[form].size(), in) != bytes[form].size()) bytes[form].clear();
-            fclose(in);
+            bytes[form] = FileBytes(paths[form]);
         }
     }
     ~Fixture() {
@@ -80,50 +143,8 @@ struct Fixture {
         VgExit();
     }
 
-    /* One file of the trimesh: the exports open the swapped and the text
-     * forms; the host form is opened by hand, as no export writes it. */
-    bool Write(Form form) {
-        TVgObject storage = VgUnixPathStorage_New(paths[form].c_str()), file = VgFile_New();
-        bool ok = storage && file && VgFile_SetStorage(file, storage) == kVgSuccess;
-        if (ok && form == kHost) {
-            TVgFilePrivate *f = ZiFile_GetPrivate(file);
-            ok = ZiStorage_Open(storage, ZcStorageMode_Writing) == kVgSuccess;
-            f->primType = ZcFilePrimitivesType_IEEE_Binary;
-            f->mode = kVgFileModeNormal;
-            ok = ok && ZiFileState_OpenWrite(file) == kVgSuccess;
-            f->isOpen = ok ? 1 : 0;
-        } else if (ok) {
-            ok = VgFile_OpenWrite(file, form == kText ? kVgFileModeText : kVgFileModeNormal) == kVgSuccess;
-        }
-        if (ok) {
-            TVgObject view = VgView_New();
-            ok = view && VgView_StartWriting(view, file) == kVgSuccess;
-            if (ok) {
-                ok = VgObject_Submit(triMesh, view) == kVgSuccess;
-                ok = VgView_EndWriting(view) == kVgViewStatusDone && ok;
-            }
-            if (view) VgObject_Dispose(view);
-            ok = VgFile_Close(file) == kVgSuccess && ok;
-        }
-        if (file) VgObject_Dispose(file);
-        if (storage) VgObject_Dispose(storage);
-        return ok;
-    }
-
-    bool Read(Form form) {
-        TVgObject storage = VgUnixPathStorage_New(paths[form].c_str()), file = VgFile_New();
-        bool ok = storage && file && VgFile_SetStorage(file, storage) == kVgSuccess &&
-                  VgFile_OpenRead(file, nullptr) == kVgSuccess;
-        if (ok) {
-            TVgObject read = VgFile_ReadObject(file);
-            ok = read && VgObject_GetLeafType(read) == kVgGeometryTypeTriMesh;
-            if (read) VgObject_Dispose(read);
-            ok = VgFile_Close(file) == kVgSuccess && ok;
-        }
-        if (file) VgObject_Dispose(file);
-        if (storage) VgObject_Dispose(storage);
-        return ok;
-    }
+    bool Write(Form form) { return WriteFile(triMesh, paths[form], form); }
+    bool Read(Form form) { return ReadFile(paths[form], kVgGeometryTypeTriMesh); }
 
     TriMeshGrid grid{iGridNormal};
     TVgObject triMesh = nullptr;
@@ -187,20 +208,129 @@ void Forms(benchmark::internal::Benchmark *b) {
     b->ArgName("form")->Arg(kHost)->Arg(kSwapped)->Arg(kText)->Unit(benchmark::kMillisecond);
 }
 
+/* Meshes --------------------------------------------------------------------------------------- */
+
+const int kMeshSides[] = {45, 90, 179}; /* 2,025, 8,100 and 32,041 vertices */
+const uint32_t kLabelStarts[] = {0, 900, 9000, 90000, 990000};
+
+/* A side x side grid of quads, each vertex with a normal in an attribute
+ * set of its own. */
+TVgObject NewMesh(int side) {
+    TVgObject mesh = VgMesh_New();
+    if (mesh == nullptr || VgMesh_DelayUpdates(mesh) != kVgSuccess) return mesh;
+    std::vector<TVgMeshVertex> v;
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i) {
+            TVgObject set = VgAttributeSet_New();
+            TVgVector3D normal = iGridNormal((float)i / (float)side, (float)j / (float)side);
+            const float length = sqrtf(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+            normal = {normal.x / length, normal.y / length, normal.z / length};
+            if (set) VgAttributeSet_Add(set, kVgAttributeTypeNormal, &normal);
+            const TVgVertex3D vertex = {{(float)i, (float)j, (float)((i * j) % 7) * 0.01f}, set};
+            v.push_back(VgMesh_VertexNew(mesh, &vertex));
+            if (set) VgObject_Dispose(set);
+        }
+    for (int j = 0; j + 1 < side; ++j)
+        for (int i = 0; i + 1 < side; ++i) {
+            const int at = j * side + i;
+            TVgMeshVertex quad[4] = {v[at], v[at + 1], v[at + side + 1], v[at + side]};
+            VgMesh_FaceNew(mesh, 4, quad, nullptr);
+        }
+    VgMesh_ResumeUpdates(mesh);
+    return mesh;
+}
+
+std::string MeshPath(const std::string &what) {
+    const char *dir = getenv("VG_BENCH_DIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/vg3d-scenefile-bench-" + std::to_string(getpid()) + "-mesh-" +
+           what + ".vgsc";
+}
+
+/* Each mesh in swapped binary and in text, and the middle one in text
+ * from each label start; written once, before any benchmark runs. */
+struct MeshFixture {
+    MeshFixture() {
+        TheFixture();
+        for (size_t m = 0; m < std::size(kMeshSides); ++m) {
+            TVgObject mesh = NewMesh(kMeshSides[m]);
+            for (Form form : {kSwapped, kText}) {
+                std::string &path = paths[m][form == kText];
+                path = MeshPath(std::to_string(kMeshSides[m]) + "-" + kFormNames[form]);
+                if (mesh) WriteFile(mesh, path, form);
+                bytes[m][form == kText] = FileBytes(path).size();
+            }
+            if (m == 1)
+                for (size_t s = 0; s < std::size(kLabelStarts); ++s) {
+                    startPaths[s] = MeshPath("from" + std::to_string(kLabelStarts[s]));
+                    ZgFileAutomaticLabel = kLabelStarts[s];
+                    if (mesh) WriteFile(mesh, startPaths[s], kText);
+                    startBytes[s] = FileBytes(startPaths[s]).size();
+                }
+            if (mesh) VgObject_Dispose(mesh);
+        }
+    }
+    ~MeshFixture() {
+        for (auto &pair : paths)
+            for (const std::string &path : pair) remove(path.c_str());
+        for (const std::string &path : startPaths) remove(path.c_str());
+    }
+    std::string paths[std::size(kMeshSides)][2];
+    size_t bytes[std::size(kMeshSides)][2] = {};
+    std::string startPaths[std::size(kLabelStarts)];
+    size_t startBytes[std::size(kLabelStarts)] = {};
+};
+
+MeshFixture &TheMeshFixture() {
+    static MeshFixture fixture;
+    return fixture;
+}
+
+void MeshRead(benchmark::State &state) {
+    const size_t m = (size_t)state.range(0);
+    const bool text = state.range(1) == kText;
+    const MeshFixture &f = TheMeshFixture();
+    for (auto _ : state)
+        if (!ReadFile(f.paths[m][text], kVgGeometryTypeMesh)) state.SkipWithError("the file could not be read");
+    state.counters["vertices"] = (double)(kMeshSides[m] * kMeshSides[m]);
+    state.counters["fileMB"] = (double)f.bytes[m][text] / 1e6;
+}
+
+void MeshReadFromLabel(benchmark::State &state) {
+    const size_t s = (size_t)state.range(0);
+    const MeshFixture &f = TheMeshFixture();
+    for (auto _ : state)
+        if (!ReadFile(f.startPaths[s], kVgGeometryTypeMesh)) state.SkipWithError("the file could not be read");
+    state.counters["labelsFrom"] = (double)kLabelStarts[s];
+    state.counters["fileMB"] = (double)f.startBytes[s] / 1e6;
+}
+
+void MeshSizes(benchmark::internal::Benchmark *b) {
+    b->ArgNames({"size", "form"})->Unit(benchmark::kMillisecond);
+    for (int m = 0; m < (int)std::size(kMeshSides); ++m)
+        for (int form : {kSwapped, kText}) b->Args({m, form});
+}
+
+void LabelStarts(benchmark::internal::Benchmark *b) {
+    b->ArgName("start")->Unit(benchmark::kMillisecond);
+    for (int s = 0; s < (int)std::size(kLabelStarts); ++s) b->Arg(s);
+}
+
 }  // namespace
 
 BENCHMARK(SceneFileWrite)->Name("TriMesh1M/Write")->Apply(Forms);
 BENCHMARK(Fwrite)->Name("TriMesh1M/Write/fwrite")->Apply(Forms);
 BENCHMARK(SceneFileRead)->Name("TriMesh1M/Read")->Apply(Forms);
 BENCHMARK(Fread)->Name("TriMesh1M/Read/fread")->Apply(Forms);
+BENCHMARK(MeshRead)->Name("Mesh/Read")->Apply(MeshSizes);
+BENCHMARK(MeshReadFromLabel)->Name("Mesh/Read/labelsFrom")->Apply(LabelStarts);
 
-/* The fixture is made before any benchmark runs: made inside the first
- * one, its writing of the three files would count as that benchmark's
- * first round, which sets its iteration count for every repetition. */
+/* The fixtures are made before any benchmark runs: made inside the first
+ * one, their writing of the files would count as that benchmark's first
+ * round, which sets its iteration count for every repetition. */
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    TheFixture();
+    TheMeshFixture();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
