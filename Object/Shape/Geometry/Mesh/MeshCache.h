@@ -1,8 +1,8 @@
 /*
  * What the two decomposition builds of the mesh share: buffers from the
- * memory layer that grow as asked, and the triangles of one face as point
+ * memory layer that grow as asked, the triangles of one face as point
  * indices (vertex points, corner points, then the points the triangulator
- * added).
+ * added), and the test of whether the sets they drew from were edited.
  */
 #ifndef ZI_GEOMETRY_MESH_CACHE_H
 #define ZI_GEOMETRY_MESH_CACHE_H
@@ -68,5 +68,10 @@ private:
     bool General(TVgMeshNode *face, uint32_t addedBase);
     bool Map(const TVgVertex3D *p, uint32_t addedBase, uint32_t *index) const;
 };
+
+/* Whether an attribute set the mesh draws from (its own, its vertices',
+ * faces', edges' or corners') was edited after the stamp, a latest
+ * attribute-set edit index: the test both caches are kept by. */
+extern "C" TVgBoolean ZiMesh_SetsEditedSince(TVgMeshPrivate *meshPrivate, uint32_t stamp);
 
 #endif

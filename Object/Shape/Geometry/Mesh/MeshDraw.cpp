@@ -1,12 +1,13 @@
 /*
  * Drawing a mesh: through a cached trimesh when the view's renderer draws
- * trimeshes (rebuilt only when an attribute set it drew from was edited),
+ * trimeshes (rebuilt only when an attribute set it drew from was edited;
+ * a mesh that cannot be one is tried again only then),
  * else face by face as triangles and general polygons with their sets
  * inherited; the planes a cached full decomposition keeps for faces next
  * to moved vertices; and duplication, which builds the copy through the
  * editing operations and then lists its parts in the source's order.
  */
-#include "Object/Shape/Geometry/Mesh/Mesh.h"
+#include "Object/Shape/Geometry/Mesh/MeshCache.h"
 
 #include "Math/Normal.h"
 #include "Object/AttributeSet.h"
@@ -258,6 +259,27 @@ void ZiMesh_RefreshFacePlanes(TVgMeshPrivate *m) {
     ZiMemory_Free(points);
 }
 
+TVgBoolean ZiMesh_SetsEditedSince(TVgMeshPrivate *m, uint32_t stamp) {
+    if (ZiAttributeSet_GetLatestEditIndex() <= stamp) return kVgFalse;
+    if (iNewerThan(m->attributeSet, stamp)) return kVgTrue;
+    for (int kind = 0; kind < 2; ++kind)
+        for (TVgMeshComponentRecord *c = m->components[kind]; c; c = c->next)
+            for (TVgMeshNode *n = c->members; n; n = n->next) {
+                if (iNewerThan(n->attributeSet, stamp)) return kVgTrue;
+                if (kind == 0)
+                    for (TVgMeshRing *ring = n->rings; ring; ring = ring->next) {
+                        TVgMeshEdgeRef x = ring->edge;
+                        do {
+                            if (iNewerThan(x.record->attributeSet, stamp)) return kVgTrue;
+                            x = ZiMesh_Onext(x);
+                        } while (!ZiMeshEdgeRef_Equal(x, ring->edge));
+                    }
+            }
+    for (TVgMeshCorner *corner = m->cornerHead; corner; corner = corner->next)
+        if (iNewerThan(corner->attributeSet, stamp)) return kVgTrue;
+    return kVgFalse;
+}
+
 TVgBoolean ZiMesh_IsTriMeshDecompositionValid(TVgMeshPrivate *m, TVgObject view) {
     if (!iIsType(m->decomposition, kVgGeometryTypeTriMesh)) return kVgFalse;
     const uint32_t stamp = m->decompositionEditIndex;
@@ -268,23 +290,7 @@ TVgBoolean ZiMesh_IsTriMeshDecompositionValid(TVgMeshPrivate *m, TVgObject view)
         ZiObject_Dispose(state);
         if (stale) return kVgFalse;
     }
-    if (iNewerThan(m->attributeSet, stamp)) return kVgFalse;
-    for (int kind = 0; kind < 2; ++kind)
-        for (TVgMeshComponentRecord *c = m->components[kind]; c; c = c->next)
-            for (TVgMeshNode *n = c->members; n; n = n->next) {
-                if (iNewerThan(n->attributeSet, stamp)) return kVgFalse;
-                if (kind == 0)
-                    for (TVgMeshRing *ring = n->rings; ring; ring = ring->next) {
-                        TVgMeshEdgeRef x = ring->edge;
-                        do {
-                            if (iNewerThan(x.record->attributeSet, stamp)) return kVgFalse;
-                            x = ZiMesh_Onext(x);
-                        } while (!ZiMeshEdgeRef_Equal(x, ring->edge));
-                    }
-            }
-    for (TVgMeshCorner *corner = m->cornerHead; corner; corner = corner->next)
-        if (iNewerThan(corner->attributeSet, stamp)) return kVgFalse;
-    return kVgTrue;
+    return ZiMesh_SetsEditedSince(m, stamp) ? kVgFalse : kVgTrue;
 }
 
 TVgStatus ZiMesh_StampDecomposition(TVgMeshPrivate *m) {
@@ -296,7 +302,13 @@ TVgStatus ZiMesh_StampDecomposition(TVgMeshPrivate *m) {
 TVgStatus ZiMesh_SubmitTriMeshDecomposition(TVgObject mesh, TVgObject view) {
     TVgMeshPrivate *m = ZiMesh_GetPrivate(mesh);
     if (m->decomposition && !ZiMesh_IsTriMeshDecompositionValid(m, view)) ZiMesh_DiscardDecompositions(m);
-    if (m->decomposition == NULL && !ZiMesh_BuildTriMesh(mesh, kVgTrue, &m->decomposition, view)) return kVgFailure;
+    if (m->decomposition == NULL) {
+        /* A build the mesh refused leaves an empty trimesh, stamped like a
+         * built one, so that it is tried again only after an edit. */
+        const bool built = ZiMesh_BuildTriMesh(mesh, kVgTrue, &m->decomposition, view);
+        ZiMesh_StampDecomposition(m);
+        if (!built) return kVgFailure;
+    }
     TVgObject d = m->decomposition;
     /* A trimesh holds at least one triangle: a mesh that yields none is
      * drawn face by face instead. */

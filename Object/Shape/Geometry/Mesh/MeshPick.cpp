@@ -6,7 +6,7 @@
  * a shape part when the pick asks. Tolerances are measured in the
  * frustum's x and y, pane pixels scaled onto the frustum's unit square.
  */
-#include "Object/Shape/Geometry/Mesh/Mesh.h"
+#include "Object/Shape/Geometry/Mesh/MeshCache.h"
 
 #include "Math/Matrix.h"
 #include "Math/Point.h"
@@ -361,13 +361,16 @@ uint32_t ZiMesh_BeginPick(TVgObject mesh) {
         /* A full decomposition kept from an earlier pick is built again when
          * a face changed its shape or an attribute set it resolved was
          * edited; otherwise the faces next to moved vertices get their
-         * planes again. */
-        const TVgFullDecompData *d = ZiFullDecomp_GetData(current);
-        if ((m->flags & ZcMeshRebuild) || d == NULL || d->editIndex < ZiAttributeSet_GetLatestEditIndex()) {
+         * planes again. Sets edited elsewhere in the library (a second
+         * mesh's build makes some) leave it as it is, and its stamp moves
+         * on, so the next pick needs no look at the sets. */
+        TVgFullDecompData *d = ZiFullDecomp_GetData(current);
+        if ((m->flags & ZcMeshRebuild) || d == NULL || ZiMesh_SetsEditedSince(m, d->editIndex)) {
             ZiShared_ReleaseHeld(&current);
             ZiMeshFaceTable_Free(&m->faceTable);
             m->flags &= ~(uint32_t)ZcMeshRebuild;
         } else {
+            d->editIndex = ZiAttributeSet_GetLatestEditIndex();
             ZiMesh_RefreshFacePlanes(m);
         }
     } else if (current) {

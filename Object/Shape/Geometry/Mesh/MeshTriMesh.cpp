@@ -184,6 +184,10 @@ struct TTriMeshBuild {
     uint32_t V, C, F;
     TVgObject viewState = NULL;
     bool viewStateRead = false;
+    /* The mesh cannot be a trimesh as it stands (a built-in value no
+     * fallback gives), as against a build cut short by memory. */
+    bool refused = false;
+    bool askedViewState = false; /* for a value the mesh's own sets lack */
     TZiBuf<TVgPoint3D> points;
     TZiBuf<TVgTriMeshEdgeData> edges;
     TZiBuf<TVgMeshNode *> edgeFaces; /* two per edge */
@@ -209,12 +213,15 @@ struct TTriMeshBuild {
         if (!family.Lacks(k)) return true;
         if (!family.FillFrom(k, m->attributeSet)) return false;
         if (!family.Lacks(k)) return true;
+        askedViewState = true;
         TVgObject state = ViewState();
         if (state && ZiAttributeSet_GetPointer(state, family.attrs[k].type)) {
             m->flags |= ZcMeshUsesViewState;
             if (!family.FillFrom(k, state)) return false;
         }
-        return !family.Lacks(k);
+        if (!family.Lacks(k)) return true;
+        refused = true;
+        return false;
     }
 
     bool Points() {
@@ -278,7 +285,13 @@ struct TTriMeshBuild {
                 if (!points.Reserve((uint64_t)points.count + tri.numAdded) ||
                     !pointAttrs.Grow((uint64_t)points.count + tri.numAdded))
                     return false;
-                for (uint32_t k = 0; k < tri.numAdded; ++k) points[points.count++] = tri.added[k]->point;
+                /* a point added at a crossing carries the values the
+                 * triangulator interpolated along its edge */
+                for (uint32_t k = 0; k < tri.numAdded; ++k) {
+                    const uint32_t i = points.count++;
+                    points[i] = tri.added[k]->point;
+                    if (!pointAttrs.CopyFrom(tri.added[k]->attributeSet, i, false)) return false;
+                }
             }
         for (uint32_t i = 0; i < edges.count; ++i) {
             int32_t first[2];
@@ -346,11 +359,11 @@ struct TTriMeshBuild {
             if (!iIsBuiltIn(type)) continue;
             if (type == kVgAttributeTypeSurfaceUV || type == kVgAttributeTypeShadingUV) {
                 for (uint32_t i = 0; i < points.count; ++i)
-                    if (used[i] && !pointAttrs.Has(k, i)) return false;
+                    if (used[i] && !pointAttrs.Has(k, i)) return !(refused = true);
                 continue;
             }
             if (type == kVgAttributeTypeNormal || type == kVgAttributeTypeSurfaceTangent) {
-                if (pointAttrs.Lacks(k)) return false;
+                if (pointAttrs.Lacks(k)) return !(refused = true);
                 continue;
             }
             if (!PointFromEdgesAndFaces(k) || !Complete(pointAttrs, k)) return false;
@@ -405,8 +418,27 @@ struct TTriMeshBuild {
     }
 };
 
+/* What a refused build leaves in the decomposition slot: a trimesh without
+ * points or triangles, which draws the mesh face by face and is dropped by
+ * the same edits as a trimesh that was built. NULL when memory runs out. */
+TVgObject iRefusedTriMesh(TVgMeshPrivate *m) {
+    TVgTriMeshData *d = (TVgTriMeshData *)ZiGeometry_NewArray(1, sizeof(TVgTriMeshData), kVgTrue);
+    if (d == NULL) return NULL;
+    d->bBox.isEmpty = kVgTrue;
+    d->triMeshAttributeSet = ZiShared_GetReferenceOrNull(m->attributeSet);
+    TVgObject object = ZiTriMesh_NewFromData(d, kVgFalse);
+    if (object == NULL) {
+        ZiTriMeshData_Empty(d);
+        ZiMemory_Free(d);
+    }
+    return object;
+}
+
 }  // namespace
 
+/* 1 with the trimesh in *result (store set), 0 with *result NULL; but a
+ * mesh that cannot be a trimesh as it stands gets, with store set, the
+ * empty trimesh that remembers it. */
 extern "C" uint32_t ZiMesh_BuildTriMesh(TVgObject mesh, TVgBoolean store, TVgObject *result, TVgObject view) {
     TVgMeshPrivate *m = ZiMesh_GetPrivate(mesh);
     if (view) ZiView_IdleProgress(view, 0, 0);
@@ -417,6 +449,12 @@ extern "C" uint32_t ZiMesh_BuildTriMesh(TVgObject mesh, TVgBoolean store, TVgObj
     TVgTriMeshData *record = b.Run() ? b.Record() : NULL;
     if (record == NULL) {
         m->flags &= ~(uint32_t)ZcMeshUsesViewState;
+        /* A mesh that cannot be a trimesh stays so until an edit it depends
+         * on: the refusal is kept in the slot, so that the frames until
+         * then draw the faces without building again. One that ran out of
+         * memory is tried again. */
+        if (b.refused && store && result && (*result = iRefusedTriMesh(m)) != NULL && b.askedViewState)
+            m->flags |= ZcMeshUsesViewState;
         return 0;
     }
     if (!(store && result)) {

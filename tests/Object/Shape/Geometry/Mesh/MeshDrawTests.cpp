@@ -13,6 +13,7 @@
 #include "Object/Shape/Geometry/Linear/GeneralPolygon.h"
 #include "Object/Shape/Geometry/Linear/TriMesh.h"
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -510,4 +511,111 @@ TEST_F(MeshDuplicateTest, ACornerOfAFacePassingItsVertexTwiceIsCopiedOnce) {
         controls.insert(control);
     }
     EXPECT_EQ(controls, (std::multiset<float>{5.0f, 7.0f}));
+}
+
+/* Trimesh builds counted by the view's idle-progress calls: a build calls
+ * it once, at its start, and nothing else in these draws does. */
+class MeshBuildCountTest : public MeshDrawTest {
+protected:
+    void SetUp() override {
+        MeshDrawTest::SetUp();
+        ASSERT_EQ(VgView_SetIdleProgressMethod(view, Count, &builds), kVgSuccess);
+    }
+    static TVgStatus Count(TVgObject, const void *data, uint32_t current, uint32_t) {
+        if (current == 0) ++*(int *)const_cast<void *>(data);
+        return kVgSuccess;
+    }
+    /* How a draw went: 1 through a trimesh, 0 face by face. */
+    int Draw() {
+        const std::vector<Submitted> &drawn = DrawTriMesh();
+        return drawn.size() == 1 && drawn[0].type == kVgGeometryTypeTriMesh ? 1 : 0;
+    }
+    int builds = 0;
+};
+
+/* A bow-tie quad (its outline crosses itself) is cut at the crossing,
+ * where the triangulator adds a point on each of the two edges: those
+ * points take the values it interpolated along their edge, so a mesh whose
+ * vertices all have normals is still drawn as one trimesh, built once. */
+TEST_F(MeshBuildCountTest, ABowTieIsDrawnAsATriMeshWithItsCrossingPointsInterpolated) {
+    const TVgVector3D normals[4] = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    const float corners[4][2] = {{0, 0}, {2, 2}, {2, 0}, {0, 2}};
+    std::vector<TVgMeshNode *> v;
+    for (int k = 0; k < 4; ++k) v.push_back(Vertex(corners[k][0], corners[k][1], 0, NewSet(kVgAttributeTypeNormal, normals[k])));
+    TVgMeshNode *face = Face(v);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->flags & ZcMeshNodeGeneral, 0u);
+    const TVgTriMeshData *d = DrawnTriMesh();
+    ASSERT_NE(d, nullptr) << "drawn face by face";
+    const TVgTriMeshAttributeData *normal = nullptr;
+    for (uint32_t k = 0; k < d->numVertexAttributeTypes; ++k)
+        if (d->vertexAttributeTypes[k].attributeType == kVgAttributeTypeNormal) normal = &d->vertexAttributeTypes[k];
+    ASSERT_NE(normal, nullptr);
+    /* the edges a-b and c-d cross halfway along both, at (1, 1) */
+    std::multiset<std::vector<float>> added;
+    for (uint32_t p = 4; p < d->numPoints; ++p) {
+        EXPECT_EQ(ToVec(d->points[p]), Vec3(1, 1, 0)) << "point " << p;
+        const TVgVector3D &n = ((const TVgVector3D *)normal->data)[p];
+        added.insert({n.x, n.y, n.z});
+    }
+    EXPECT_EQ(added, (std::multiset<std::vector<float>>{{0.5f, 0, 1}, {0.5f, 1, 1}}));
+    double area = 0;
+    for (uint32_t t = 0; t < d->numTriangles; ++t) area += Cross(d, t).norm() / 2;
+    EXPECT_DOUBLE_EQ(area, 2);
+    EXPECT_EQ(Draw(), 1);
+    EXPECT_EQ(builds, 1);
+}
+
+/* A mesh one of whose vertices lacks the normal the others have makes no
+ * trimesh: the failed build is remembered, so later frames are drawn face
+ * by face without another, until an edit the build depends on. */
+TEST_F(MeshBuildCountTest, AFailedTriMeshIsNotBuiltAgainUntilAnEditItDependsOn) {
+    std::vector<TVgMeshNode *> v = Grid(2, 1);
+    TVgObject normal = NewSet(kVgAttributeTypeNormal, TVgVector3D{0, 0, 1}), unrelated = NewSet();
+    for (size_t k = 1; k < v.size(); ++k) ASSERT_EQ(ZiMesh_SetVertexAttributeSet(mesh, v[k], normal), kVgSuccess);
+    const TVgPoint3D moved = {0, 0, 0.5f};
+    const struct {
+        const char *what;
+        std::function<void()> edit;
+        int builds, trimesh;
+    } cases[] = {
+        {"the first frame", [] {}, 1, 0},
+        {"a frame after it", [] {}, 1, 0},
+        {"an edit of a set the mesh does not use",
+         [&] { AddColor(unrelated, TVgColorRGB{1, 0, 0}); }, 1, 0},
+        {"an edit of the vertices' set", [&] { AddColor(normal, TVgColorRGB{0, 1, 0}); }, 2, 0},
+        {"a frame after it", [] {}, 2, 0},
+        {"a vertex moved", [&] { ASSERT_EQ(ZiMesh_SetVertexCoordinates(mesh, v[2], &moved), kVgSuccess); }, 3, 0},
+        {"the mesh's set", [&] { ASSERT_EQ(ZiMesh_SetAttributeSet(mesh, NewSet()), kVgSuccess); }, 4, 0},
+        {"the vertex given its normal", [&] { ASSERT_EQ(ZiMesh_SetVertexAttributeSet(mesh, v[0], normal), kVgSuccess); },
+         5, 1},
+        {"a frame after it", [] {}, 5, 1},
+    };
+    for (const auto &c : cases) {
+        c.edit();
+        EXPECT_EQ(Draw(), c.trimesh) << c.what;
+        EXPECT_EQ(builds, c.builds) << c.what;
+        if (c.trimesh == 0) EXPECT_EQ(gSubmitted.size(), 2u) << c.what << ": one polygon a face";
+    }
+}
+
+/* A build that runs out of memory is not remembered: the next frame
+ * tries again, and draws the trimesh. */
+TEST_F(MeshBuildCountTest, ATriMeshCutShortByMemoryIsBuiltAgainNextFrame) {
+    Grid(2, 1);
+    bool finished = false;
+    for (uint32_t n = 1; n < 400 && !finished; ++n) {
+        ASSERT_EQ(ZiMesh_DeleteDecomposition(mesh), kVgSuccess);
+        TVgStatus status = kVgFailure;
+        Loop(view, 'mtmr', TriMeshMeta, [&] {
+            ZiMemory_FailAllocationAfter(n);
+            status = ZiMesh_SubmitTriMeshDecomposition(mesh, view);
+            finished = ZiMemory_GetAllocationCount() < n;
+            ZiMemory_FailAllocationAfter(0);
+        });
+        log->Clear();
+        if (status != kVgSuccess) EXPECT_EQ(Draw(), 1) << "allocation " << n;
+        Forget();
+    }
+    EXPECT_TRUE(finished);
 }

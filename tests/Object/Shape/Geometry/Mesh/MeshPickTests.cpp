@@ -11,6 +11,7 @@
 
 #include "Object/Shape/Geometry/Decomposition/FullDecomp.h"
 
+#include <functional>
 #include <random>
 
 namespace {
@@ -437,4 +438,78 @@ TEST_F(MeshPickTest, PicksAfterMovesSeeTheFacesAsTheyNowLie) {
     ASSERT_EQ(ZiMesh_SetVertexCoordinates(mesh, square[1], &reflex), kVgSuccess);
     EXPECT_EQ(Hits(pickAt(probe, kVgPickPartsMaskFace)), 0u) << "outside the face made concave";
     EXPECT_EQ(Hits(pickAt(Vec3(0.5, 1.5, 0), kVgPickPartsMaskFace)), 1u) << "inside it";
+}
+
+/* The pick decomposition is kept from pick to pick while no set the mesh
+ * draws from is edited: an edit of a set it does not use keeps it, and so
+ * does a second mesh beside it whose own decomposition makes sets (for
+ * its corners); an edit of a set it uses, or of its corner, builds it
+ * anew. The decompositions are held by the test, so a new one cannot take
+ * the address of the old. */
+TEST_F(MeshPickTest, ThePickDecompositionIsKeptUntilASetTheMeshUsesIsEdited) {
+    TVgObject other = Own(ZiMesh_New());
+    TVgObject meshes[2] = {mesh, other};
+    TVgObject vertexSets[2], cornerSets[2];
+    for (int k = 0; k < 2; ++k) {
+        TVgObject to = meshes[k];
+        TVgMeshNode *v[4];
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (int i = 0; i < 4; ++i) {
+            const TVgVertex3D vertex = {{corners[i][0], corners[i][1], -(float)k}, nullptr};
+            v[i] = ZiMesh_VertexNew(to, &vertex);
+        }
+        TVgMeshNode *face = ZiMesh_FaceNew(to, 4, v, nullptr);
+        ASSERT_NE(face, nullptr);
+        vertexSets[k] = NewSet(kVgAttributeTypeAmbientCoefficient, 0.5f);
+        cornerSets[k] = NewSet(kVgAttributeTypeSpecularControl, 4.0f);
+        ASSERT_EQ(ZiMesh_SetVertexAttributeSet(to, v[0], vertexSets[k]), kVgSuccess);
+        ASSERT_EQ(ZiMesh_CornerSetAttributeSet(to, v[0], face, cornerSets[k]), kVgSuccess);
+    }
+    const Eigen::Vector2d w = ToWindow(Vec3(0.2, 0.3, 0));
+    TVgObject held[2] = {nullptr, nullptr};
+    const auto release = [&] {
+        for (TVgObject &o : held)
+            if (o) ZiObject_Dispose(o);
+    };
+    /* one pick of both meshes; whether each kept the decomposition held */
+    const auto pickBoth = [&](bool kept[2]) {
+        TVgObject pick = Pick((float)w.x(), (float)w.y(), kVgPickDetailMaskDistance);
+        PickViewTest::Pick(pick, [&] {
+            for (TVgObject o : meshes) EXPECT_EQ(ZiGeometry_Submit(o, view), kVgSuccess);
+        });
+        EXPECT_EQ(Hits(pick), 2u);
+        for (int k = 0; k < 2; ++k) {
+            TVgObject now = ZiMesh_GetPrivate(meshes[k])->savedDecomposition;
+            EXPECT_TRUE(now && ZiGeometry_GetType(now) == kVgGeometryTypeFullDecomp);
+            kept[k] = now == held[k];
+            if (!kept[k]) {
+                if (held[k]) ZiObject_Dispose(held[k]);
+                held[k] = now ? ZiShared_GetReference(now) : nullptr;
+            }
+        }
+    };
+    bool kept[2];
+    pickBoth(kept);
+    TVgObject unrelated = NewSet();
+    const auto edit = [](TVgObject set, float red) {
+        const TVgColorRGB color = {red, 0, 0};
+        EXPECT_EQ(ZiAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, &color), kVgSuccess);
+    };
+    const struct {
+        const char *what;
+        std::function<void()> edit;
+        bool kept[2];
+    } cases[] = {
+        {"a pick beside the other mesh", [] {}, {true, true}},
+        {"a set no mesh uses", [&] { edit(unrelated, 1); }, {true, true}},
+        {"the first mesh's vertex set", [&] { edit(vertexSets[0], 0.5f); }, {false, true}},
+        {"the second mesh's corner set", [&] { edit(cornerSets[1], 0.25f); }, {true, false}},
+        {"a pick after those", [] {}, {true, true}},
+    };
+    for (const auto &c : cases) {
+        c.edit();
+        pickBoth(kept);
+        for (int k = 0; k < 2; ++k) EXPECT_EQ(kept[k], c.kept[k]) << c.what << ": mesh " << k;
+    }
+    release();
 }
