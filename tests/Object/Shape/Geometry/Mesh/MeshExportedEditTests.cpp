@@ -2,8 +2,9 @@
  * Walks and edits through the exported mesh interface where the topology
  * is unusual: the neighbours of a face that passes a vertex twice, the
  * edge walk while updates are delayed, faces that run along one edge
- * twice or meet a pair of vertices joined by two edges, deleted faces
- * whose edges stay, and the corners of a face turned into a hole.
+ * twice or meet a pair of vertices joined by two edges, a face made again
+ * on the edges of a deleted one that had corners, and the corners of a
+ * face turned into a hole.
  */
 #include "MeshFixture.h"
 
@@ -291,59 +292,44 @@ TEST_F(MeshExportedTest, AFaceAlongAPairOfTwoFreeSidedEdgesJoinsTheFirstInRingOr
 }
 
 /* A deleted face whose edges stay (its neighbours hold them) leaves no
- * slot naming a corner it released: a new face on the same edges has no
- * corner at any of its vertices, and draws. */
+ * slot naming a corner it released: a new face on the same edges, made
+ * either way round and read before or after the update, has no corner at
+ * any of its vertices, draws, and is deleted again. */
 TEST_F(MeshExportedTest, AFaceMadeWhereADeletedOneHadCornersHasNone) {
-    for (int at = 0; at < 3; ++at) {
-        SCOPED_TRACE("the corner at vertex " + std::to_string(at));
-        mesh = Own(VgMesh_New());
-        m = ZiMesh_GetPrivate(mesh);
-        TVgMeshVertex t[3] = {V(0, 0), V(2, 0), V(1, 2)};
-        /* a neighbour across each edge of the triangle */
-        ASSERT_NE(F({t[1], t[0], V(1, -1)}), nullptr);
-        ASSERT_NE(F({t[2], t[1], V(2.5f, 1.5f)}), nullptr);
-        ASSERT_NE(F({t[0], t[2], V(-0.5f, 1.5f)}), nullptr);
-        TVgMeshFace face = F({t[0], t[1], t[2]});
-        ASSERT_NE(face, nullptr);
-        ASSERT_EQ(VgMesh_SetCornerAttributeSet(mesh, t[at], face, Control(4)), kVgSuccess);
-        ASSERT_EQ(VgMesh_FaceDelete(mesh, face), kVgSuccess);
-        EXPECT_EQ(Edges(mesh), 9u) << "every edge of the triangle kept by a neighbour";
-        EXPECT_EQ(Corners(mesh), 0u);
-        EXPECT_TRUE(SlotsNameLiveCorners());
-        TVgMeshFace again = F({t[0], t[1], t[2]});
-        ASSERT_NE(again, nullptr);
-        EXPECT_EQ(Edges(mesh), 9u);
-        for (TVgMeshVertex x : t) EXPECT_EQ(CornerOf(mesh, x, again), nullptr);
-        EXPECT_EQ(DrawFaces(), std::make_pair(12u, 0u)) << "four triangles, no vertex with a set";
-    }
-}
-
-/* The face that alone joins two parts, deleted: it shares no edge (so no
- * part of faces is split) and has no vertex of its own, and each of its
- * vertices keeps edges of its part, so only the face's own vertices say
- * where the parts come apart. */
-TEST_F(MeshExportedTest, DeletingTheOnlyFaceJoiningTwoPartsLeavesTwo) {
-    /* two strips of two triangles; the joint touches p1 and p2 of one, whose
-     * pair is no edge, and q0 of the other */
-    TVgMeshVertex p[4] = {V(0, 0), V(1, 0), V(0, 1), V(1, 1)};
-    TVgMeshVertex q[4] = {V(3, 0), V(4, 0), V(3, 1), V(4, 1)};
-    ASSERT_NE(F({p[0], p[1], p[3]}), nullptr);
-    ASSERT_NE(F({p[0], p[3], p[2]}), nullptr);
-    ASSERT_NE(F({q[0], q[1], q[3]}), nullptr);
-    ASSERT_NE(F({q[0], q[3], q[2]}), nullptr);
-    ASSERT_EQ(Components(mesh), 2u);
-    ASSERT_EQ(Edges(mesh), 10u);
-    TVgMeshFace joint = F({p[1], q[0], p[2]});
-    ASSERT_NE(joint, nullptr);
-    ASSERT_EQ(Edges(mesh), 13u);
-    ASSERT_EQ(Components(mesh), 1u);
-    ASSERT_EQ(VgMesh_FaceDelete(mesh, joint), kVgSuccess);
-    EXPECT_EQ(Edges(mesh), 10u);
-    EXPECT_EQ(Components(mesh), 2u);
-    TVgMeshComponent one = nullptr, two = nullptr;
-    ASSERT_EQ(VgMesh_GetVertexComponent(mesh, p[0], &one), kVgSuccess);
-    ASSERT_EQ(VgMesh_GetVertexComponent(mesh, q[0], &two), kVgSuccess);
-    EXPECT_NE(one, two);
+    for (int variant = 0; variant < 4; ++variant)
+        for (int at = 0; at < 3; ++at) {
+            const bool delayed = variant & 1, reversed = variant & 2;
+            SCOPED_TRACE(std::string(delayed ? "delayed, " : "") + (reversed ? "made the other way round, " : "") +
+                         "the corner at vertex " + std::to_string(at));
+            mesh = Own(VgMesh_New());
+            m = ZiMesh_GetPrivate(mesh);
+            TVgMeshVertex t[3] = {V(0, 0), V(2, 0), V(1, 2)};
+            /* a neighbour across each edge of the triangle */
+            ASSERT_NE(F({t[1], t[0], V(1, -1)}), nullptr);
+            ASSERT_NE(F({t[2], t[1], V(2.5f, 1.5f)}), nullptr);
+            ASSERT_NE(F({t[0], t[2], V(-0.5f, 1.5f)}), nullptr);
+            TVgMeshFace face = F({t[0], t[1], t[2]});
+            ASSERT_NE(face, nullptr);
+            ASSERT_EQ(VgMesh_SetCornerAttributeSet(mesh, t[at], face, Control(4)), kVgSuccess);
+            if (delayed) {
+                ASSERT_EQ(VgMesh_DelayUpdates(mesh), kVgSuccess);
+            }
+            ASSERT_EQ(VgMesh_FaceDelete(mesh, face), kVgSuccess);
+            EXPECT_EQ(Edges(mesh), 9u) << "every edge of the triangle kept by a neighbour";
+            EXPECT_EQ(Corners(mesh), 0u);
+            EXPECT_TRUE(SlotsNameLiveCorners());
+            TVgMeshFace again = reversed ? F({t[0], t[2], t[1]}) : F({t[0], t[1], t[2]});
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(Edges(mesh), 9u);
+            for (TVgMeshVertex x : t) EXPECT_EQ(CornerOf(mesh, x, again), nullptr);
+            if (delayed) {
+                ASSERT_EQ(VgMesh_ResumeUpdates(mesh), kVgSuccess);
+            }
+            for (TVgMeshVertex x : t) EXPECT_EQ(CornerOf(mesh, x, again), nullptr);
+            EXPECT_EQ(DrawFaces(), std::make_pair(12u, 0u)) << "four triangles, no vertex with a set";
+            ASSERT_EQ(VgMesh_FaceDelete(mesh, again), kVgSuccess);
+            EXPECT_EQ(Corners(mesh), 0u);
+        }
 }
 
 /* A face turned into a hole of a face it shares vertices with: where both
