@@ -291,6 +291,30 @@ bool iSplitFans(TVgMeshNode *vertex) {
     return true;
 }
 
+/* A face moved into a container as its holes brings its corners along;
+ * a vertex both already had a corner at would be left with two for one
+ * pair, of which only one can be read, copied or written. The container's
+ * is kept and the face's released, before the contours are joined. */
+void iDropSecondCorners(TVgMeshPrivate *m, TVgMeshNode *container, TVgMeshNode *face) {
+    for (TVgMeshRing *c = face->rings; c; c = c->next) {
+        if (c->edge.record == NULL) continue;
+        TVgMeshEdgeRef d = c->edge;
+        do {
+            const TVgMeshEdgeRef x = ZiMesh_Rot(d);
+            TVgMeshCorner **slot = ZiMesh_CornerSlot(x);
+            if (TVgMeshCorner *corner = *slot) {
+                if (ZiMesh_FindCorner(ZiMesh_OriginRing(x)->owner, container)) {
+                    *slot = NULL;
+                    TVgMeshCorner **twin = ZiMesh_CornerSlot(ZiMesh_Flip(ZiMesh_Onext(x)));
+                    if (*twin == corner) *twin = NULL;
+                    ZiMesh_ReleaseCorner(m, corner);
+                }
+            }
+            d = ZiMesh_Onext(d);
+        } while (!ZiMeshEdgeRef_Equal(d, c->edge));
+    }
+}
+
 TVgStatus iResume(TVgMeshPrivate *m, TVgStatus status) {
     const TVgStatus resumed = ZiMesh_PrivateResumeUpdates(m);
     return status == kVgSuccess ? resumed : status;
@@ -691,6 +715,7 @@ TVgMeshRing *ZiMesh_FaceToContour(TVgObject mesh, TVgMeshNode *container, TVgMes
     }
     ZiMesh_PrivateDelayUpdates(m);
     --m->numFaces;
+    iDropSecondCorners(m, container, face);
     TVgMeshRing *first = face->rings;
     TVgMeshRing *last = container->rings;
     while (last && last->next) last = last->next;

@@ -161,7 +161,6 @@ TVgMeshEdgeRecord *iEdgeNext(TVgMeshIterator *it, bool meshWalk, bool first) {
                         TVgMeshComponentRecord *c = iComponent(it)->next;
                         iComponent(it) = c;
                         if (c == NULL) break;
-                        iClearMarks(c);
                         placed = iEdgeStart(it, c->members);
                     }
                     if (!placed) {
@@ -179,11 +178,19 @@ TVgMeshEdgeRecord *iEdgeNext(TVgMeshIterator *it, bool meshWalk, bool first) {
     }
 }
 
+/* A mesh walk clears the marks of every component before it starts: while
+ * updates are delayed an edge may join vertices of two components (new
+ * vertices wait in a component of their own), and an earlier walk leaves
+ * its marks behind, so marks cleared one component at a time would hide
+ * edges into components not yet entered. */
 TVgMeshEdgeRecord *iEdgeFirst(TVgMeshIterator *it, TVgMeshComponentRecord *c, bool meshWalk) {
     iClear(it);
+    if (meshWalk)
+        for (TVgMeshComponentRecord *k = c; k; k = k->next) iClearMarks(k);
+    else if (c)
+        iClearMarks(c);
     for (; c; c = meshWalk ? c->next : NULL) {
         iComponent(it) = c;
-        iClearMarks(c);
         if (iEdgeStart(it, c->members)) return iEdgeNext(it, meshWalk, true);
     }
     return NULL;
@@ -196,24 +203,45 @@ bool iNeighbour(TVgMeshEdgeRef q, TVgMeshRing *contour) {
     return left != contour && iIsFace(left->owner);
 }
 
+/* The neighbour walk keeps, beside the reference q it turns round a vertex
+ * (the iterator's edge), the contour reference d whose vertex it turns
+ * round: its record in the node word, its rotation and flip in the
+ * component word. */
+TVgMeshEdgeRef iContourRef(const TVgMeshIterator *it) {
+    const uintptr_t bits = (uintptr_t)it->component;
+    return ZiMesh_MakeEdgeRef((TVgMeshEdgeRecord *)it->node, (int)(bits & 3), (int)((bits >> 2) & 1));
+}
+void iSetContourRef(TVgMeshIterator *it, TVgMeshEdgeRef d) {
+    it->node = d.record;
+    it->component = (void *)(uintptr_t)(d.rotation | (d.flip << 2));
+}
+
+/* At the contour reference d the walk turns round the vertex the face
+ * passes there, from the edge it arrives by (InvRot d) to the edge it
+ * leaves by (Rot of the contour's next reference). A face that passes a
+ * vertex twice meets its other passage on the way round; the turn goes
+ * on past it, and the walk leaves by the edge of this passage, so it runs
+ * the contour's own orbit and ends with it. */
 TVgMeshNode *iFaceFaceNext(TVgMeshIterator *it, bool allContours) {
     TVgMeshRing *contour = iRing(it);
     if (contour == NULL) return NULL;
-    TVgMeshEdgeRef q = iEdge(it);
+    TVgMeshEdgeRef d = iContourRef(it), q = iEdge(it);
     for (;;) {
         q = ZiMesh_Onext(q);
-        if (ZiMesh_LeftRing(q) == contour) {
-            q = ZiMesh_Sym(q);
-            if (q.record == contour->edge.record) {
+        if (ZiMeshEdgeRef_Equal(q, ZiMesh_Rot(ZiMesh_Onext(d)))) {
+            d = ZiMesh_Onext(d);
+            if (ZiMeshEdgeRef_Equal(d, contour->edge)) {
                 contour = allContours ? contour->next : NULL;
                 while (contour && contour->edge.record == NULL) contour = contour->next;
                 iRing(it) = contour;
                 if (contour == NULL) return NULL;
-                q = ZiMesh_InvRot(contour->edge);
+                d = contour->edge;
             }
+            q = ZiMesh_InvRot(d);
             continue;
         }
         if (iNeighbour(q, contour)) {
+            iSetContourRef(it, d);
             iSetEdge(it, q);
             return ZiMesh_LeftRing(q)->owner;
         }
@@ -229,6 +257,7 @@ TVgMeshNode *iFaceFaceFirst(TVgMeshIterator *it, TVgMeshRing *contour, bool allC
             TVgMeshEdgeRef q = ZiMesh_Onext(ZiMesh_InvRot(d));
             if (iNeighbour(q, contour)) {
                 iRing(it) = contour;
+                iSetContourRef(it, d);
                 iSetEdge(it, q);
                 return ZiMesh_LeftRing(q)->owner;
             }

@@ -385,3 +385,37 @@ TEST_F(MeshRecordTest, CutsAndFlippedBytesPostErrorsAndLeaveSoundMeshesOrNone) {
 }
 
 }  // namespace
+
+/* A face turned into a hole of a face it shares two vertices with, both
+ * with a corner at p: the mesh keeps one corner a pair, and every form
+ * reads back each corner it holds. */
+TEST_F(MeshRecordTest, AHoleSharingVerticesWithItsFaceTravelsWithEveryCorner) {
+    TVgObject mesh = Own(VgMesh_New());
+    TVgVertex3D data[4] = {{{0, 3, 0}, nullptr}, {{0, -3, 0}, nullptr}, {{2, 0, 0}, nullptr}, {{1, 0, 0}, nullptr}};
+    TVgMeshVertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = VgMesh_VertexNew(mesh, &data[i]);
+    const TVgMeshVertex outlineVertices[3] = {v[0], v[1], v[2]}, holeVertices[3] = {v[0], v[3], v[1]};
+    TVgMeshFace outline = VgMesh_FaceNew(mesh, 3, outlineVertices, nullptr);
+    TVgMeshFace hole = VgMesh_FaceNew(mesh, 3, holeVertices, nullptr);
+    ASSERT_TRUE(outline && hole);
+    ASSERT_EQ(VgMesh_SetCornerAttributeSet(mesh, v[0], outline, Set(1)), kVgSuccess);
+    ASSERT_EQ(VgMesh_SetCornerAttributeSet(mesh, v[0], hole, Set(2)), kVgSuccess);
+    ASSERT_EQ(VgMesh_SetCornerAttributeSet(mesh, v[1], hole, Set(3)), kVgSuccess);
+    ASSERT_NE(VgMesh_FaceToContour(mesh, outline, hole), nullptr);
+    uint32_t corners = 0;
+    ASSERT_EQ(VgMesh_GetNumCorners(mesh, &corners), kVgSuccess);
+    EXPECT_EQ(corners, 2u) << "the outline's corner at p kept, the hole's released";
+    const Described shape = MeshInNumbers(mesh);
+    const std::string sets = SetsInNumbers(mesh, Tag);
+    uint32_t p = 0, q = 0;
+    ASSERT_EQ(VgMesh_GetVertexIndex(mesh, v[0], &p), kVgSuccess);
+    ASSERT_EQ(VgMesh_GetVertexIndex(mesh, v[1], &q), kVgSuccess);
+    const std::string atP = "c" + std::to_string(p) + "/0=1 ", atQ = "c" + std::to_string(q) + "/0=3 ";
+    EXPECT_EQ(sets, p < q ? atP + atQ : atQ + atP);
+    for (Form form : kForms) {
+        TVgObject read = RoundTrip(mesh, form);
+        ASSERT_NE(read, nullptr) << FormName(form);
+        EXPECT_TRUE(MeshInNumbers(read) == shape) << FormName(form);
+        EXPECT_EQ(SetsInNumbers(read, Tag), sets) << FormName(form);
+    }
+}
