@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,86 @@ TEST_F(NURBEditedFileTest, APatchEditedPastTheRulesReadsBackAndIsRefusedWhenDraw
             EXPECT_EQ(VgNURBPatch_EmptyData(&got), kVgSuccess);
         }
     }
+}
+
+TEST_F(NURBEditedFileTest, RandomKnotEditsDrawTheSameBeforeAndAfterARoundTrip) {
+    /* Curves and patches of low orders given random knots, in order or
+     * not, repeated, infinite or not numbers: the object read back holds
+     * the same knots and draws the same pixels, or is refused with the same
+     * error, as the object written. */
+    std::mt19937 rng(38);
+    const float special[] = {kNaN, kInf, -kInf, 0, 1, 0.5f, 3e38f, -3e38f, 1e-38f};
+    /* A special value, one between the knot's neighbours, or any. */
+    auto value = [&](const std::vector<float> &K, uint32_t i) {
+        const uint32_t pick = rng() % 4;
+        if (pick == 0) return special[rng() % 9];
+        float low = -0.5f, high = 1.5f;
+        if (pick != 1) {
+            low = i > 0 ? K[i - 1] : K[i] - 0.5f;
+            high = i + 1 < K.size() ? K[i + 1] : K[i] + 0.5f;
+            if (!(low <= high)) low = high = K[i];
+        }
+        return low + (high - low) * (float)(rng() % 1001) / 1000.0f;
+    };
+    auto outcome = [&](TVgObject object) {
+        VgError_Get(nullptr);
+        TVgStatus status = kVgFailure;
+        TVgError error = 0;
+        const uint32_t drawn = Frame([&] {
+            status = VgObject_Submit(object, view);
+            error = VgError_Get(nullptr);
+        });
+        return std::to_string(status) + "/" + std::to_string(error) + "/" + std::to_string(drawn);
+    };
+    int drawnCount = 0, refusedCount = 0;
+    for (int trial = 0; trial < 120; ++trial) {
+        const uint32_t k = 2 + rng() % 3, n = k + rng() % 3, kv = 2 + rng() % 2, rows = kv + rng() % 2;
+        std::vector<TVgRationalPoint4D> points;
+        for (uint32_t i = 0; i < n * rows; ++i)
+            points.push_back({(float)(i % n), (float)(i / n) + 0.3f * (float)(i % 2), 0, 1.0f + (float)(i % 3)});
+        std::vector<float> knots(n + k), vKnots(rows + kv);
+        for (uint32_t i = 0; i < n + k; ++i) knots[i] = i < k ? 0.0f : i >= n ? 1.0f : (float)(i - k + 1) / (n - k + 1);
+        for (uint32_t i = 0; i < rows + kv; ++i)
+            vKnots[i] = i < kv ? 0.0f : i >= rows ? 1.0f : (float)(i - kv + 1) / (rows - kv + 1);
+        const bool patch = trial % 2;
+        TVgObject object;
+        if (patch) {
+            const TVgNURBPatchData d = {k, kv, rows, n, points.data(), knots.data(), vKnots.data(), 0, nullptr, nullptr};
+            object = Own(VgNURBPatch_New(&d));
+        } else {
+            const TVgNURBCurveData d = {k, n, points.data(), knots.data(), nullptr};
+            object = Own(VgNURBCurve_New(&d));
+        }
+        ASSERT_NE(object, nullptr) << trial;
+        for (int edits = 1 + (int)(rng() % 3); edits > 0; --edits) {
+            const bool inV = patch && rng() % 2;
+            const uint32_t count = inV ? rows + kv : n + k, index = rng() % count;
+            const float v = value(inV ? vKnots : knots, index);
+            ASSERT_EQ(inV ? VgNURBPatch_SetVKnot(object, index, v)
+                          : patch ? VgNURBPatch_SetUKnot(object, index, v) : VgNURBCurve_SetKnot(object, index, v),
+                      kVgSuccess);
+            (inV ? vKnots : knots)[index] = v;
+        }
+        const std::string before = outcome(object);
+        drawnCount += before.rfind("/0") + 2 != before.size();
+        refusedCount += before.find(std::to_string(kVgErrorParameterOutOfRange)) != std::string::npos;
+        for (TVgFileMode mode : kModes) {
+            const std::string what = "trial " + std::to_string(trial) + ", " + ModeName(mode);
+            TVgObject read = Own(Read(Write(object, mode)));
+            ASSERT_NE(read, nullptr) << what;
+            for (uint32_t i = 0; i < (patch ? n + k + rows + kv : n + k); ++i) {
+                float got = 0;
+                const bool inV = i >= n + k;
+                EXPECT_EQ(inV ? VgNURBPatch_GetVKnot(read, i - n - k, &got)
+                              : patch ? VgNURBPatch_GetUKnot(read, i, &got) : VgNURBCurve_GetKnot(read, i, &got),
+                          kVgSuccess);
+                EXPECT_TRUE(SameKnot(got, inV ? vKnots[i - n - k] : knots[i])) << what << ": knot " << i;
+            }
+            EXPECT_EQ(outcome(read), before) << what << ": status/error/pixels";
+        }
+    }
+    EXPECT_GT(drawnCount, 20) << "edits that keep to the rules draw";
+    EXPECT_GT(refusedCount, 20) << "edits that break them are refused";
 }
 
 }  // namespace
