@@ -4,7 +4,8 @@
  * and column counts, control points, u and v knots and a count of trim
  * loops that is always 0 (a patch never holds any). Readers check their
  * counts against what the record still holds before they allocate, and
- * make no object of data the geometry's own rules refuse.
+ * nothing more: knots and weights are taken as written, as the setters
+ * take them, and the geometry's data check reports them when it is drawn.
  */
 #include "IO/ObjectIO.h"
 
@@ -115,7 +116,7 @@ TVgObject iCurve_Read(TVgObject file) {
     d->knots = d->controlPoints ? (float *)ZiGeometry_NewArray((uint32_t)numKnots, sizeof(float), kVgFalse) : NULL;
     TVgObject curve = NULL;
     if (d->knots && iPoints_Read(d->controlPoints, numPoints, file) == kVgSuccess &&
-        iKnots_Read(d->knots, numKnots, file) == kVgSuccess && ZiNURBCurve_ValidateData(d))
+        iKnots_Read(d->knots, numKnots, file) == kVgSuccess)
         curve = ZiNURBCurve_NewNoCopy(d);
     if (curve == NULL) {
         ZiNURBCurveData_Empty(d);
@@ -180,7 +181,7 @@ TVgObject iPatch_Read(TVgObject file) {
         ZmError_Post(kVgErrorInconsistentFileData, kBadPatch);
         made = false;
     }
-    TVgObject patch = made && ZiNURBPatch_ValidateData(&d) == kVgSuccess ? ZiNURBPatch_New(&d) : NULL;
+    TVgObject patch = made ? ZiNURBPatch_New(&d) : NULL;
     ZiNURBPatchData_Empty(&d);
     return patch;
 }

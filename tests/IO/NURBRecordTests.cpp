@@ -123,8 +123,6 @@ TEST_F(NURBRecordTest, RecordsThatCannotMakeTheirGeometryMakeNothing) {
          "Degenerate NURB Curve"},
         {"a curve counting more points than it holds", "NURBCurve ( 2 2147483647 0 0 0 1 )", kVgErrorReadFailed,
          "Record too short for its counts"},
-        {"a curve with a weight of 0", "NURBCurve ( 2 2 0 0 0 0 1 0 0 1 0 0 1 1 )", kVgErrorParameterOutOfRange,
-         "Control point weights must be positive."},
         {"a patch of one row", "NURBPatch ( 2 2 1 2 0 0 0 1 1 0 0 1 0 0 1 1 0 0 1 1 )",
          kVgErrorInconsistentFileData, "Reading NURB Patch"},
         /* 65536 x 65536 points would be 64 GiB: refused before any is
@@ -134,9 +132,6 @@ TEST_F(NURBRecordTest, RecordsThatCannotMakeTheirGeometryMakeNothing) {
         {"a patch counting trim loops",
          "NURBPatch ( 2 2 2 2 0 0 0 1 1 0 0 1 0 1 0 1 1 1 0 1 0 0 1 1 0 0 1 1 3 )", kVgErrorInconsistentFileData,
          "Reading NURB Patch"},
-        {"a patch whose knots decrease",
-         "NURBPatch ( 2 2 2 2 0 0 0 1 1 0 0 1 0 1 0 1 1 1 0 1 0 0 1 1 0 0 2 1 0 )", kVgErrorParameterOutOfRange,
-         "Knot vector must be non-decreasing."},
     };
     for (const Case &c : cases) {
         log->Clear();
@@ -151,6 +146,37 @@ TEST_F(NURBRecordTest, RecordsThatCannotMakeTheirGeometryMakeNothing) {
         Read(TextFile("NURBPatch ( 2 2 2 2 0 0 0 1 1 0 0 1 0 1 0 1 1 1 0 1 0 0 1 1 0 0 1 1 )"));
     ASSERT_EQ(roots.size(), 1u);
     EXPECT_EQ(ZiGeometry_GetType(roots[0]), kVgGeometryTypeNURBPatch);
+}
+
+TEST_F(NURBRecordTest, RecordsBreakingTheDataRulesAreMadeAsWrittenForTheDrawToReport) {
+    const struct Case {
+        const char *what, *body, *rule;
+    } cases[] = {
+        {"a curve with a weight of 0", "NURBCurve ( 2 2 0 0 0 0 1 0 0 1 0 0 1 1 )",
+         "Control point weights must be positive."},
+        {"a curve whose knots decrease", "NURBCurve ( 2 2 0 0 0 1 1 0 0 1 0 1 0.5 0 )",
+         "Knot vector must be non-decreasing."},
+        {"a curve of order 3 with 2 points", "NURBCurve ( 3 2 0 0 0 1 1 0 0 1 0 0 0 1 1 )",
+         "NURB Curve has fewer control points than its order."},
+        {"a patch whose knots decrease",
+         "NURBPatch ( 2 2 2 2 0 0 0 1 1 0 0 1 0 1 0 1 1 1 0 1 0 0 1 1 0 0 2 1 0 )",
+         "Knot vector must be non-decreasing."},
+        {"a patch with an inner v knot repeated order times",
+         "NURBPatch ( 2 2 3 2 0 0 0 1 1 0 0 1 0 1 0 1 1 1 0 1 0 2 0 1 1 2 0 1 0 0 1 1 0 0 0.5 0.5 1 0 )",
+         "Knot vector has excessively multiple knots."},
+    };
+    for (const Case &c : cases) {
+        log->Clear();
+        const std::vector<TVgObject> roots = Read(TextFile(c.body));
+        ASSERT_EQ(roots.size(), 1u) << c.what << ": " << (log->errors.empty() ? "" : log->errors[0].text);
+        EXPECT_FALSE(Posted(kVgErrorParameterOutOfRange, "")) << c.what << ": reading checks no data rule";
+        const bool curve = ZiGeometry_GetType(roots[0]) == kVgGeometryTypeNURBCurve;
+        const bool valid = curve ? ZiNURBCurve_ValidateData((const TVgNURBCurveData *)ZiObject_PeekData(roots[0]))
+                                 : ZiNURBPatch_ValidateData((const TVgNURBPatchData *)ZiObject_PeekData(roots[0])) ==
+                                       kVgSuccess;
+        EXPECT_FALSE(valid) << c.what;
+        EXPECT_TRUE(Posted(kVgErrorParameterOutOfRange, c.rule)) << c.what;
+    }
 }
 
 }  // namespace

@@ -225,6 +225,29 @@ TEST_F(NURBCurveTest, ConstantSubdivisionSamplesEachSpanEvenlyOnTheCurve) {
     }
 }
 
+TEST_F(NURBCurveTest, AKnotOfMultiplicityOrderMinusOneStartsASpanOnTheCurve) {
+    /* A rational cubic whose inner knot 1 stands three times: the curve
+     * passes through the fourth point with a corner, and the span after it
+     * starts with no knot to insert. */
+    Curve c = {4,
+               {{0, 0, 0, 1}, {1, 2, 0, 2}, {2, -1, 1, 0.5f}, {3, 3, 0, 1}, {8, 2, 2, 2}, {5, -2, 0, 1}, {6, 1, 1, 1}},
+               {0, 0, 0, 0, 1, 1, 1, 2.5f, 2.5f, 2.5f, 2.5f}};
+    const TVgNURBCurveData d = c.Data();
+    TVgObject curve = Own(VgNURBCurve_New(&d));
+    for (bool immediate : {true, false}) {
+        const std::vector<Drawn> &drawn = DrawUnder({kVgSubdivisionMethodConstant, 6, 0}, [&] {
+            EXPECT_EQ(immediate ? VgNURBCurve_Submit(&d, view) : ZiGeometry_Submit(curve, view), kVgSuccess);
+        });
+        ASSERT_EQ(drawn.size(), 1u);
+        ASSERT_EQ(drawn[0].points.size(), 13u) << "6 segments in each of two spans";
+        for (uint32_t j = 0; j < 13; ++j) {
+            const double t = j < 6 ? j / 6.0 : j < 12 ? 1 + (j - 6) * 0.25 : 2.5 - 0.0001;
+            EXPECT_LT((ToVec(drawn[0].points[j]) - Reference(c, t)).norm(), 2e-4) << "vertex " << j << " at t " << t;
+        }
+        EXPECT_LT((ToVec(drawn[0].points[6]) - Project(H(c.points[3]))).norm(), 1e-5) << "the corner";
+    }
+}
+
 TEST_F(NURBCurveTest, SubdivisionValuesOutsideTheirLimitsWarnAndUseTheLimit) {
     /* The two endpoints of the segment in frustum space, for the screen
      * estimate on the 200 x 100 window. */

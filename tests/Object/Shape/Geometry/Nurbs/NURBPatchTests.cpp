@@ -434,6 +434,49 @@ TEST_F(NURBPatchTest, ACurvedPatchTilesItsDomainWithVerticesOnTheSurface) {
     }
 }
 
+TEST_F(NURBPatchTest, AKnotOfMultiplicityOrderMinusOneMakesACreaseWhoseSidesKeepTheirNormals) {
+    /* A rational roof, quadratic in u and v: the inner u knot 1 stands
+     * twice, so the surface passes through the ridge's control points with
+     * a slope that turns there; the inner v knot stands once. */
+    Patch p{3, 3, 4, 5, {}, {0, 0, 0, 1, 1, 2, 2, 2}, {0, 0, 0, 1, 2, 2, 2}};
+    const float xs[5] = {0, 0.5f, 1, 1.5f, 2.5f}, zs[5] = {0, 0.6f, 1.2f, 0.5f, -0.2f};
+    for (uint32_t j = 0; j < p.rows; ++j)
+        for (uint32_t i = 0; i < p.columns; ++i) {
+            const float w = 1.0f + 0.25f * (float)((i + j) % 3);
+            p.points.push_back({xs[i] * w, (0.7f * j + 0.1f * i) * w, (zs[i] + 0.15f * j) * w, w});
+        }
+    const TVgNURBPatchData d = p.Data();
+    /* The point and normal in double on the u span the triangle lies in:
+     * its piece of the surface differentiated at (u, v), on whichever side
+     * of the crease the triangle is. */
+    auto on = [&](int su, double u, double v) {
+        const int sv = v < 1 ? 2 : 3;
+        return Project(PatchH(p.points, p.columns, p.uKnots, p.vKnots, 3, 3, su, sv, u, v));
+    };
+    for (const TVgSubdivisionStyleData style :
+         {TVgSubdivisionStyleData{kVgSubdivisionMethodConstant, 4, 3}, {kVgSubdivisionMethodConstant, 1, 1},
+          {kVgSubdivisionMethodWorldSpace, 0.3f, 0}}) {
+        const std::vector<Tri> tris = Draw(style, [&] { EXPECT_EQ(VgNURBPatch_Submit(&d, view), kVgSuccess); });
+        ASSERT_GE(tris.size(), 8u);
+        size_t atCrease = 0;
+        for (const Tri &t : tris) {
+            const int su = (t.uv[0].x() + t.uv[1].x() + t.uv[2].x()) / 3 < 1 ? 2 : 4;
+            for (int i = 0; i < 3; ++i) {
+                const double u = t.uv[i].x(), v = t.uv[i].y(), h = 1e-4;
+                ASSERT_LT((t.p[i] - on(su, u, v)).norm(), 2e-4) << "off the surface at " << t.uv[i].transpose();
+                const Eigen::Vector3d n =
+                    (on(su, u + h, v) - on(su, u - h, v)).cross(on(su, u, v + h) - on(su, u, v - h)).normalized();
+                EXPECT_GT(t.n[i].dot(n), 0.999) << "the normal at " << t.uv[i].transpose() << " of the side u "
+                                                << (su == 2 ? "< 1" : "> 1") << ": " << t.n[i].transpose()
+                                                << " against " << n.transpose();
+                atCrease += u == 1.0;
+            }
+        }
+        EXPECT_GT(atCrease, 0u) << "vertices on the crease";
+        ExpectTiling(tris, 0, 2, 0, 2, "a crease");
+    }
+}
+
 TEST_F(NURBPatchTest, StepsFollowTheTransformInWorldSpace) {
     Patch p = Flat(1, 1);
     const TVgNURBPatchData d = p.Data();
