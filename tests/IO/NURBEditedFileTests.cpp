@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -257,7 +259,7 @@ TEST_F(NURBEditedFileTest, RandomKnotEditsDrawTheSameBeforeAndAfterARoundTrip) {
      * not, repeated, infinite or not numbers: the object read back holds
      * the same knots and draws the same pixels, or is refused with the same
      * error, as the object written. */
-    std::mt19937 rng(38);
+    std::mt19937 rng(7);
     const float special[] = {kNaN, kInf, -kInf, 0, 1, 0.5f, 3e38f, -3e38f, 1e-38f};
     /* A special value, one between the knot's neighbours, or any. */
     auto value = [&](const std::vector<float> &K, uint32_t i) {

@@ -3,7 +3,8 @@
  * swapped binary and text compared through the getters, rewrites that
  * give the same bytes, the declared sizes and the text's comments, and
  * records whose counts cannot make a geometry or cannot fit what the
- * record holds.
+ * record holds; records that break only the data rules make their
+ * geometry, for the data check to report when it is drawn.
  */
 #include "ObjectRecordTest.h"
 
