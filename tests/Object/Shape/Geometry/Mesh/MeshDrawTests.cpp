@@ -595,7 +595,9 @@ TEST_F(MeshBuildCountTest, AFailedTriMeshIsNotBuiltAgainUntilAnEditItDependsOn) 
         c.edit();
         EXPECT_EQ(Draw(), c.trimesh) << c.what;
         EXPECT_EQ(builds, c.builds) << c.what;
-        if (c.trimesh == 0) EXPECT_EQ(gSubmitted.size(), 2u) << c.what << ": one polygon a face";
+        if (c.trimesh == 0) {
+            EXPECT_EQ(gSubmitted.size(), 2u) << c.what << ": one polygon a face";
+        }
     }
 }
 
@@ -614,7 +616,9 @@ TEST_F(MeshBuildCountTest, ATriMeshCutShortByMemoryIsBuiltAgainNextFrame) {
             ZiMemory_FailAllocationAfter(0);
         });
         log->Clear();
-        if (status != kVgSuccess) EXPECT_EQ(Draw(), 1) << "allocation " << n;
+        if (status != kVgSuccess) {
+            EXPECT_EQ(Draw(), 1) << "allocation " << n;
+        }
         Forget();
     }
     EXPECT_TRUE(finished);
