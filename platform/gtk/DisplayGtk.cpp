@@ -34,6 +34,7 @@ struct TopLevel {
 
 std::map<HWND, TopLevel *> gTops;
 GdkEvent *gLastEvent; /* the newest button or key event, to start menus from */
+int gMenuBarHandling; /* inside the menu bar's handler, which no box may run in */
 
 TopLevel *iTop_Of(HWND window) {
     HWND top = window ? gHost->TopLevel(window) : nullptr;
@@ -165,7 +166,11 @@ void iMenuBar_Selected(GtkMenuItem *item, gpointer data) {
     TopLevel *top = static_cast<TopLevel *>(data);
     HMENU bar = GetMenu(top->hwnd);
     if (!bar) return;
+    /* A box the window raises meanwhile is shown once this handler has
+     * returned: a loop run inside it pulls the menu from under the toolkit. */
+    ++gMenuBarHandling;
     SendMessageA(top->hwnd, WM_INITMENU, (WPARAM)bar, 0);
+    --gMenuBarHandling;
     if (!IsWindow(top->hwnd) || GetMenu(top->hwnd) != bar) return;
     int position = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), "zp-position"));
     HMENU submenu = GetSubMenu(bar, position);
@@ -614,7 +619,48 @@ UINT iBackend_TrackPopupMenu(HMENU menu, int x, int y, HWND owner) {
 
 /* ---- Boxes and dialogs ---- */
 
+int iBox_Run(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+/* Boxes raised inside the menu bar's handler, shown when it has returned. */
+struct PendingBox {
+    HWND owner;
+    std::string text, caption;
+    UINT type;
+};
+std::vector<PendingBox> gPendingBoxes;
+
+gboolean iBoxes_ShowPending(gpointer) {
+    std::vector<PendingBox> boxes;
+    boxes.swap(gPendingBoxes);
+    /* The menu that was opening closes: a box is not shown under it. */
+    for (auto &entry : gTops)
+        if (entry.second->menubar) gtk_menu_shell_cancel(GTK_MENU_SHELL(entry.second->menubar));
+    for (const PendingBox &box : boxes)
+        iBox_Run(box.owner && IsWindow(box.owner) ? box.owner : nullptr, box.text.c_str(), box.caption.c_str(), box.type);
+    return G_SOURCE_REMOVE;
+}
+
+/* The answer of a box closed with its default button. */
+int iBox_Default(UINT type) {
+    switch (type & 0xF) {
+        case MB_YESNO:
+        case MB_YESNOCANCEL: return (type & MB_DEFBUTTON2) ? IDNO : IDYES;
+        case MB_OKCANCEL: return (type & MB_DEFBUTTON2) ? IDCANCEL : IDOK;
+        default: return IDOK;
+    }
+}
+
 int iBackend_MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    if (gMenuBarHandling > 0) {
+        /* The caller goes on as if the box's default button had closed it. */
+        if (gPendingBoxes.empty()) g_idle_add(iBoxes_ShowPending, nullptr);
+        gPendingBoxes.push_back(PendingBox{owner, text, caption, type});
+        return iBox_Default(type);
+    }
+    return iBox_Run(owner, text, caption, type);
+}
+
+int iBox_Run(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     GtkMessageType kind = GTK_MESSAGE_OTHER;
     switch (type & 0xF0) {
         case MB_ICONHAND: kind = GTK_MESSAGE_ERROR; break;
