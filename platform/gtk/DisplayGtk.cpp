@@ -800,6 +800,10 @@ void iDialog_Response(GtkDialog *, gint, gpointer data) {
     iDialog_Check(run);
 }
 
+/* Escape or the window manager's close: the toolkit has answered Cancel
+ * already; the dialog stays for its one owner, the run below, to destroy. */
+gboolean iDialog_Delete(GtkWidget *, GdkEvent *, gpointer) { return TRUE; }
+
 /* The dialog window's controls laid out where they lie, in a GTK dialog. */
 void iBackend_RunDialog(HWND dialog) {
     char caption[1024] = "";
@@ -845,6 +849,7 @@ void iBackend_RunDialog(HWND dialog) {
         gtk_fixed_put(GTK_FIXED(layout), control, rect.left - box.left, rect.top - box.top);
     }
     g_signal_connect(window, "response", G_CALLBACK(iDialog_Response), &run);
+    g_signal_connect(window, "delete-event", G_CALLBACK(iDialog_Delete), nullptr);
     gtk_widget_show_all(window);
     gtk_window_move(GTK_WINDOW(window), box.left, box.top);
     iDialog_Check(&run);
