@@ -749,16 +749,48 @@ GdkRGBA iColor_Rgba(COLORREF color) {
     return GdkRGBA{(color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0, 1.0};
 }
 
+/* The toolkit's own editor of a new custom colour starts at a fixed red:
+ * it takes the colour chosen instead, the record's at first. */
+bool gColorSetting; /* the editor is being given the chosen colour */
+
+gboolean iColor_EditorStart(gpointer data) {
+    GObject *widget = static_cast<GObject *>(data);
+    /* Shown again, the editor takes the colour of the swatch chosen. */
+    gColorSetting = true;
+    g_object_set(widget, "show-editor", TRUE, nullptr);
+    gColorSetting = false;
+    g_object_unref(widget);
+    return G_SOURCE_REMOVE;
+}
+
+void iColor_EditorShown(GObject *widget, GParamSpec *, gpointer) {
+    gboolean shown = FALSE;
+    g_object_get(widget, "show-editor", &shown, nullptr);
+    if (shown && !gColorSetting) g_idle_add_full(G_PRIORITY_HIGH_IDLE, iColor_EditorStart, g_object_ref(widget), nullptr);
+}
+
+GtkWidget *iColor_Widget(GtkWidget *widget) {
+    if (GTK_IS_COLOR_CHOOSER_WIDGET(widget)) return widget;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GtkWidget *found = nullptr;
+    GList *children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList *c = children; c && !found; c = c->next) found = iColor_Widget(GTK_WIDGET(c->data));
+    g_list_free(children);
+    return found;
+}
+
 BOOL iBackend_ChooseColor(CHOOSECOLORA *record, DWORD *error) {
     *error = 0;
     GtkWidget *chooser = gtk_color_chooser_dialog_new("Color", iTop_Window(record->hwndOwner));
     GtkColorChooser *colors = GTK_COLOR_CHOOSER(chooser);
     gtk_color_chooser_set_use_alpha(colors, FALSE);
-    GdkRGBA custom[16];
-    for (int i = 0; i < 16; ++i) custom[i] = iColor_Rgba(record->lpCustColors[i]);
-    gtk_color_chooser_add_palette(colors, GTK_ORIENTATION_HORIZONTAL, 8, 16, custom);
+    /* The toolkit's own palette, with the record's colour chosen in it (or
+     * added as a custom one): a palette of the record's custom colours,
+     * black until chosen, would take its place. */
     GdkRGBA start = iColor_Rgba(record->rgbResult);
     gtk_color_chooser_set_rgba(colors, &start);
+    if (GtkWidget *widget = iColor_Widget(chooser))
+        g_signal_connect(widget, "notify::show-editor", G_CALLBACK(iColor_EditorShown), nullptr);
     BOOL chosen = FALSE;
     if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_OK) {
         GdkRGBA rgba;
