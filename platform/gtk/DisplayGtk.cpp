@@ -701,9 +701,15 @@ BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
     GtkFileChooser *files = GTK_FILE_CHOOSER(chooser);
     gtk_file_chooser_set_do_overwrite_confirmation(files, (record->Flags & OFN_OVERWRITEPROMPT) ? TRUE : FALSE);
     gtk_file_chooser_set_local_only(files, TRUE);
-    if (gchar *here = g_get_current_dir()) {
-        gtk_file_chooser_set_current_folder(files, here);
-        g_free(here);
+    /* Large enough to show a folder's names at once; it starts in the
+     * folder the record names, else in the working folder. */
+    gtk_window_set_default_size(GTK_WINDOW(chooser), 760, 520);
+    const char *start = record->lpstrInitialDir && *record->lpstrInitialDir ? record->lpstrInitialDir : nullptr;
+    if (!start || !gtk_file_chooser_set_current_folder(files, start)) {
+        if (gchar *here = g_get_current_dir()) {
+            gtk_file_chooser_set_current_folder(files, here);
+            g_free(here);
+        }
     }
     /* The filters, up to the list's first empty string; names match their
      * patterns in any case. */
