@@ -193,17 +193,15 @@ bool pvControlStrip_CameraMenu(TVgWinViewer *viewer, TVgViewerPoint point) {
 bool pvControlStrip_CameraCommand(TVgWinViewer *viewer, uint32_t command) {
     TVgViewerScene *scene = viewer->scene;
     if (!scene || !scene->view) return false;
+    /* The undo step is armed only once a camera is there to replace the
+     * view's: a command that changes nothing (no model) leaves it as it
+     * was. A model camera arms it itself. */
     TVgViewAngleAspectCameraData saved;
-    if (pvViewer_GetViewCameraData(viewer, &saved)) {
-        viewer->undoCamera = saved;
-        pvViewer_MarkUndoable(viewer);
-        if (viewer->destroyed) return false; /* the parent destroyed the viewer */
-    }
+    bool hadCamera = pvViewer_GetViewCameraData(viewer, &saved);
     TVgObject camera = NULL;
     uint32_t viewNumber = 0, cameraNumber = 0;
     if (command == kVgViewerCmdFitToView) {
         camera = pvCamera_FitToView(viewer);
-        viewer->undoKind = kVgViewerUndoFitToView;
         viewNumber = 1;
     } else if (command <= 10006) {
         viewNumber = command - 10001 + 2;
@@ -213,6 +211,15 @@ bool pvControlStrip_CameraCommand(TVgWinViewer *viewer, uint32_t command) {
         camera = pvViewer_NewModelCamera(viewer, cameraNumber);
     }
     if (!camera) return false;
+    if (command == kVgViewerCmdFitToView) viewer->undoKind = kVgViewerUndoFitToView;
+    if (hadCamera && viewNumber) {
+        viewer->undoCamera = saved;
+        pvViewer_MarkUndoable(viewer);
+        if (viewer->destroyed) { /* the parent destroyed the viewer */
+            VgObject_Dispose(camera);
+            return false;
+        }
+    }
     VgView_SetCamera(scene->view, camera);
     VgObject_Dispose(camera);
     if (viewNumber)

@@ -123,7 +123,22 @@ BOOL vaFileDialog(char *fileName, BOOL open) {
     record.lpstrDefExt = "vgsc";
     record.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_LONGNAMES |
                    (open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
-    return open ? GetOpenFileNameA(&record) : GetSaveFileNameA(&record);
+    /* The dialog starts in the folder of the file shown; without one, in
+     * the working folder. */
+    char folder[MAX_PATH];
+    const char *slash = strrchr(vaApp.shown, '/');
+    if (slash) {
+        int length = slash == vaApp.shown ? 1 : (int)(slash - vaApp.shown);
+        snprintf(folder, sizeof folder, "%.*s", length, vaApp.shown);
+        record.lpstrInitialDir = folder;
+    }
+    if (open ? GetOpenFileNameA(&record) : GetSaveFileNameA(&record)) return TRUE;
+    /* A name chosen that does not fit the buffer is no cancel: nothing is
+     * opened or written, and the user hears why. */
+    if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
+        vaReport("The file name is too long: a path holds at most 259 characters.", open ? "Yikes" : "Save As Error",
+                 MB_OK);
+    return FALSE;
 }
 
 void vaChooseBackground(void) {

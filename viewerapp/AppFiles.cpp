@@ -1,6 +1,8 @@
 /*
  * The viewer application's files: the window title, opening a scene file,
- * saving the model through a temporary file renamed over the target,
+ * saving the model through a temporary file renamed over the target (a
+ * target the user may not write refused first), the boxes that name a file
+ * and the system's reason,
  * starting another instance, and the file dropped on the viewer with the
  * shortcuts that name one. A name that does not fit its 260-byte buffer is
  * refused, never cut.
@@ -13,8 +15,21 @@
 
 namespace {
 
-void iOpen_Report(void) { vaReport("CreateFile failed", "Yikes", MB_OK); }
 void iSave_Report(const char *text) { vaReport(text, "Save As Error", MB_OK); }
+
+/* The system's reason for a file error, as a sentence. */
+const char *iError_Reason(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND: return "The system cannot find the file specified.";
+        case ERROR_PATH_NOT_FOUND: return "The system cannot find the path specified.";
+        case ERROR_ACCESS_DENIED: return "Access is denied.";
+        case ERROR_FILE_EXISTS: return "The file exists.";
+        case ERROR_DISK_FULL: return "There is not enough space on the disk.";
+        case ERROR_NOT_ENOUGH_MEMORY: return "Not enough memory is available to process this command.";
+        case ERROR_INVALID_PARAMETER: return "The parameter is incorrect.";
+        default: return NULL;
+    }
+}
 
 /* A file that the viewer reads from the name given. */
 HANDLE iFile_OpenRead(const char *name) {
@@ -36,6 +51,18 @@ bool iSave_Target(const char *name, char *target, HANDLE *existing) {
         *existing = INVALID_HANDLE_VALUE;
         return false;
     }
+    /* The rename would replace a file the user may not write: it is
+     * refused here, before anything is made beside it. Opened for writing
+     * as it is, it is neither cut nor changed. */
+    HANDLE writable = CreateFileA(target, GENERIC_WRITE, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (writable == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        CloseHandle(*existing);
+        *existing = INVALID_HANDLE_VALUE;
+        SetLastError(error);
+        return false;
+    }
+    CloseHandle(writable);
     return true;
 }
 
@@ -98,8 +125,23 @@ void vaSetTitle(HWND window, const char *fileName) {
         snprintf(title, sizeof title, "%s", program);
     }
     title[255] = '\0'; /* a title holds 255 characters at most */
+    /* The file dialogs open in the folder of the file named. */
+    if (fileName && !vaApp.noName && strlen(fileName) < sizeof vaApp.shown)
+        snprintf(vaApp.shown, sizeof vaApp.shown, "%s", fileName);
+    else
+        vaApp.shown[0] = '\0';
     vaApp.noName = 0;
     SetWindowTextA(window, title);
+}
+
+void vaReportFile(const char *text, const char *caption, const char *name, DWORD error) {
+    char line[MAX_PATH + 512];
+    const char *reason = iError_Reason(error);
+    if (reason)
+        snprintf(line, sizeof line, "%s\n%s: %s", text, name, reason);
+    else
+        snprintf(line, sizeof line, "%s\n%s: system error %lu.", text, name, (unsigned long)error);
+    vaReport(line, caption, MB_OK);
 }
 
 void vaUseFile(HANDLE file, const char *name) {
@@ -118,12 +160,12 @@ void vaOpenFile(void) {
     HANDLE file = iFile_OpenRead(name);
     if (file == INVALID_HANDLE_VALUE) {
         /* The title keeps naming what is shown. */
-        iOpen_Report();
+        vaReportFile("CreateFile failed", "Yikes", name, GetLastError());
         return;
     }
     vaUseFile(file, name);
     CloseHandle(file);
-    InvalidateRect(vaApp.mainWindow, NULL, FALSE);
+    vaRepaint();
 }
 
 void vaSaveFileAs(void) {
@@ -132,13 +174,14 @@ void vaSaveFileAs(void) {
     char target[MAX_PATH], temporary[MAX_PATH];
     HANDLE existing;
     if (!iSave_Target(name, target, &existing)) {
-        iSave_Report("CreateFile failed");
+        vaReportFile("CreateFile failed", "Save As Error", name, GetLastError());
         return;
     }
     HANDLE file = iSave_Temporary(target, existing == INVALID_HANDLE_VALUE ? NULL : existing, temporary);
+    DWORD error = GetLastError();
     if (existing != INVALID_HANDLE_VALUE) CloseHandle(existing);
     if (file == INVALID_HANDLE_VALUE) {
-        iSave_Report("CreateFile failed");
+        vaReportFile("CreateFile failed", "Save As Error", name, error);
         return;
     }
     /* The old file is replaced only by a whole new one that reached the
@@ -174,9 +217,22 @@ void vaNewInstance(void) {
 }
 
 void vaFileDropped(HWND window, HDROP drop) {
+    /* The viewer has read the file, or failed to: the title names it only
+     * when the model shown is the file's, as after Open. An error reported
+     * while the viewer read it, or a file the viewer could not open, keeps
+     * the title as it was, and the flag an error report set goes. */
+    bool reported = vaApp.errorsPosted != vaApp.dropErrors;
+    vaApp.dropErrors = vaApp.errorsPosted;
+    if (reported) {
+        vaApp.noName = 0;
+        return;
+    }
     if (DragQueryFileA(drop, 0, NULL, 0) >= MAX_PATH) return;
     char path[MAX_PATH];
     if (!DragQueryFileA(drop, 0, path, MAX_PATH)) return;
     if (iFile_IsShortcut(path) && !iShortcut_Resolve(window, path)) return;
+    HANDLE file = iFile_OpenRead(path);
+    if (file == INVALID_HANDLE_VALUE) return;
+    CloseHandle(file);
     vaSetTitle(window, path);
 }

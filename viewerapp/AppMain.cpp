@@ -23,6 +23,7 @@ bool iError_IsFileRead(TVgError error) {
         case kVgErrorNoFileHeader:
         case kVgErrorInconsistentFileData:
         case kVgErrorMisplacedSubObject:
+        case kVgErrorReadFailed:
         case kVgErrorWin32System: return true;
         default: return false;
     }
@@ -139,7 +140,27 @@ void vaToggleControlStrip(uint32_t flag) {
     uint32_t flags = VgWinViewerGetFlags(vaApp.viewer);
     flags = (flags & flag) ? (flags & ~flag) : (flags | flag);
     VgWinViewerSetFlags(vaApp.viewer, flags);
+    vaRepaint();
+}
+
+void vaRepaint(void) {
     InvalidateRect(vaApp.mainWindow, NULL, FALSE);
+    /* The viewer is a window of its own, which the main window's paint
+     * does not reach. */
+    if (HWND viewer = VgWinViewerGetWindow(vaApp.viewer)) InvalidateRect(viewer, NULL, FALSE);
+}
+
+LRESULT vaViewerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WNDPROC own = vaApp.viewerProcedure;
+    if (!own) return DefWindowProcA(window, message, wParam, lParam);
+    /* A drop is read while the viewer handles it: the errors reported
+     * meanwhile tell the program that the read failed. */
+    if (message == WM_DROPFILES) vaApp.dropErrors = vaApp.errorsPosted;
+    LRESULT answer = CallWindowProcA(own, window, message, wParam, lParam);
+    if (message == WM_COMMAND && LOWORD(wParam) == kVaViewerCmdClear && vaApp.viewer &&
+        !(VgWinViewerGetState(vaApp.viewer) & kVgViewerStateHasModel))
+        vaSetTitle(vaApp.mainWindow, NULL);
+    return answer;
 }
 
 bool vaClipboard_HasFormat(UINT format) {
@@ -178,7 +199,10 @@ LRESULT vaMainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             RECT client{0, 0, 0, 0};
             GetClientRect(window, &client);
             vaApp.viewer = VgWinViewerNew(window, &client, kVgViewerFlagDefaultButtons);
-            return vaApp.viewer ? 0 : -1;
+            if (!vaApp.viewer) return -1;
+            vaApp.viewerProcedure = (WNDPROC)SetWindowLongPtrA(VgWinViewerGetWindow(vaApp.viewer), GWL_WNDPROC,
+                                                               (LONG_PTR)vaViewerWindowProc);
+            return 0;
         }
         case WM_SIZE: {
             RECT bounds{0, 0, (LONG)LOWORD(lParam), (LONG)HIWORD(lParam)};
@@ -238,13 +262,16 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
     VgError_Register(vaErrorHandler, 0);
     HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(kVaAccelerators));
     if (commandLine && *commandLine) {
+        /* A box the read raises shows over the window as it is, not over
+         * a window not yet drawn. */
+        UpdateWindow(VgWinViewerGetWindow(vaApp.viewer));
         HANDLE file = CreateFileA(commandLine, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, NULL);
         if (file != INVALID_HANDLE_VALUE) {
             vaUseFile(file, commandLine);
             CloseHandle(file);
         } else {
-            vaReport("CreateFile failed", "Yikes", MB_OK);
+            vaReportFile("CreateFile failed", "Yikes", commandLine, GetLastError());
         }
     }
     VgWinViewerDraw(vaApp.viewer);

@@ -42,7 +42,9 @@ enum {
     kVaCmdUndo = 40045,
     kVaCmdBackground = 40057,
     kVaCmdNothingF10 = 40059,
-    kVaCmdNothingSpace = 40060
+    kVaCmdNothingSpace = 40060,
+    /* Clear of the viewer's own edit menu, a command of the viewer window. */
+    kVaViewerCmdClear = 10010
 };
 
 /* About box items. */
@@ -78,6 +80,9 @@ struct TVaApplication {
     TVgWinViewer *viewer;
     uint32_t noName; /* the next title shows the program name only */
     uint32_t errorsPosted; /* counts the core's error reports */
+    WNDPROC viewerProcedure; /* the viewer window's own procedure, which the program's runs before */
+    uint32_t dropErrors; /* the error count when the viewer began to read a dropped file */
+    char shown[MAX_PATH]; /* the file the title names, empty for none */
 };
 extern TVaApplication vaApp;
 
@@ -90,6 +95,15 @@ int vaReport(const char *text, const char *caption, UINT type);
 void vaSetTitle(HWND window, const char *fileName);
 void vaInitMenu(HWND window);
 void vaToggleControlStrip(uint32_t flag);
+/* The viewer window as the program sees it: the viewer's own procedure,
+ * with what the program does after a drop and the edit menu's Clear. */
+LRESULT vaViewerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+/* Draws the viewer's picture anew on the next paint, the main window's
+ * with it. */
+void vaRepaint(void);
+/* A box for a file that could not be opened or made: the text, then the
+ * name and the system's reason on a second line. */
+void vaReportFile(const char *text, const char *caption, const char *name, DWORD error);
 void vaFileDropped(HWND window, HDROP drop);
 /* Reads the open file into the viewer; the title names it when it was read. */
 void vaUseFile(HANDLE file, const char *name);

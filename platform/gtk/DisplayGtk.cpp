@@ -34,6 +34,7 @@ struct TopLevel {
 
 std::map<HWND, TopLevel *> gTops;
 GdkEvent *gLastEvent; /* the newest button or key event, to start menus from */
+int gMenuBarHandling; /* inside the menu bar's handler, which no box may run in */
 
 TopLevel *iTop_Of(HWND window) {
     HWND top = window ? gHost->TopLevel(window) : nullptr;
@@ -165,7 +166,11 @@ void iMenuBar_Selected(GtkMenuItem *item, gpointer data) {
     TopLevel *top = static_cast<TopLevel *>(data);
     HMENU bar = GetMenu(top->hwnd);
     if (!bar) return;
+    /* A box the window raises meanwhile is shown once this handler has
+     * returned: a loop run inside it pulls the menu from under the toolkit. */
+    ++gMenuBarHandling;
     SendMessageA(top->hwnd, WM_INITMENU, (WPARAM)bar, 0);
+    --gMenuBarHandling;
     if (!IsWindow(top->hwnd) || GetMenu(top->hwnd) != bar) return;
     int position = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), "zp-position"));
     HMENU submenu = GetSubMenu(bar, position);
@@ -614,7 +619,48 @@ UINT iBackend_TrackPopupMenu(HMENU menu, int x, int y, HWND owner) {
 
 /* ---- Boxes and dialogs ---- */
 
+int iBox_Run(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+/* Boxes raised inside the menu bar's handler, shown when it has returned. */
+struct PendingBox {
+    HWND owner;
+    std::string text, caption;
+    UINT type;
+};
+std::vector<PendingBox> gPendingBoxes;
+
+gboolean iBoxes_ShowPending(gpointer) {
+    std::vector<PendingBox> boxes;
+    boxes.swap(gPendingBoxes);
+    /* The menu that was opening closes: a box is not shown under it. */
+    for (auto &entry : gTops)
+        if (entry.second->menubar) gtk_menu_shell_cancel(GTK_MENU_SHELL(entry.second->menubar));
+    for (const PendingBox &box : boxes)
+        iBox_Run(box.owner && IsWindow(box.owner) ? box.owner : nullptr, box.text.c_str(), box.caption.c_str(), box.type);
+    return G_SOURCE_REMOVE;
+}
+
+/* The answer of a box closed with its default button. */
+int iBox_Default(UINT type) {
+    switch (type & 0xF) {
+        case MB_YESNO:
+        case MB_YESNOCANCEL: return (type & MB_DEFBUTTON2) ? IDNO : IDYES;
+        case MB_OKCANCEL: return (type & MB_DEFBUTTON2) ? IDCANCEL : IDOK;
+        default: return IDOK;
+    }
+}
+
 int iBackend_MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    if (gMenuBarHandling > 0) {
+        /* The caller goes on as if the box's default button had closed it. */
+        if (gPendingBoxes.empty()) g_idle_add(iBoxes_ShowPending, nullptr);
+        gPendingBoxes.push_back(PendingBox{owner, text, caption, type});
+        return iBox_Default(type);
+    }
+    return iBox_Run(owner, text, caption, type);
+}
+
+int iBox_Run(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     GtkMessageType kind = GTK_MESSAGE_OTHER;
     switch (type & 0xF0) {
         case MB_ICONHAND: kind = GTK_MESSAGE_ERROR; break;
@@ -655,9 +701,15 @@ BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
     GtkFileChooser *files = GTK_FILE_CHOOSER(chooser);
     gtk_file_chooser_set_do_overwrite_confirmation(files, (record->Flags & OFN_OVERWRITEPROMPT) ? TRUE : FALSE);
     gtk_file_chooser_set_local_only(files, TRUE);
-    if (gchar *here = g_get_current_dir()) {
-        gtk_file_chooser_set_current_folder(files, here);
-        g_free(here);
+    /* Large enough to show a folder's names at once; it starts in the
+     * folder the record names, else in the working folder. */
+    gtk_window_set_default_size(GTK_WINDOW(chooser), 760, 520);
+    const char *start = record->lpstrInitialDir && *record->lpstrInitialDir ? record->lpstrInitialDir : nullptr;
+    if (!start || !gtk_file_chooser_set_current_folder(files, start)) {
+        if (gchar *here = g_get_current_dir()) {
+            gtk_file_chooser_set_current_folder(files, here);
+            g_free(here);
+        }
     }
     /* The filters, up to the list's first empty string; names match their
      * patterns in any case. */
@@ -703,16 +755,48 @@ GdkRGBA iColor_Rgba(COLORREF color) {
     return GdkRGBA{(color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0, 1.0};
 }
 
+/* The toolkit's own editor of a new custom colour starts at a fixed red:
+ * it takes the colour chosen instead, the record's at first. */
+bool gColorSetting; /* the editor is being given the chosen colour */
+
+gboolean iColor_EditorStart(gpointer data) {
+    GObject *widget = static_cast<GObject *>(data);
+    /* Shown again, the editor takes the colour of the swatch chosen. */
+    gColorSetting = true;
+    g_object_set(widget, "show-editor", TRUE, nullptr);
+    gColorSetting = false;
+    g_object_unref(widget);
+    return G_SOURCE_REMOVE;
+}
+
+void iColor_EditorShown(GObject *widget, GParamSpec *, gpointer) {
+    gboolean shown = FALSE;
+    g_object_get(widget, "show-editor", &shown, nullptr);
+    if (shown && !gColorSetting) g_idle_add_full(G_PRIORITY_HIGH_IDLE, iColor_EditorStart, g_object_ref(widget), nullptr);
+}
+
+GtkWidget *iColor_Widget(GtkWidget *widget) {
+    if (GTK_IS_COLOR_CHOOSER_WIDGET(widget)) return widget;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GtkWidget *found = nullptr;
+    GList *children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList *c = children; c && !found; c = c->next) found = iColor_Widget(GTK_WIDGET(c->data));
+    g_list_free(children);
+    return found;
+}
+
 BOOL iBackend_ChooseColor(CHOOSECOLORA *record, DWORD *error) {
     *error = 0;
     GtkWidget *chooser = gtk_color_chooser_dialog_new("Color", iTop_Window(record->hwndOwner));
     GtkColorChooser *colors = GTK_COLOR_CHOOSER(chooser);
     gtk_color_chooser_set_use_alpha(colors, FALSE);
-    GdkRGBA custom[16];
-    for (int i = 0; i < 16; ++i) custom[i] = iColor_Rgba(record->lpCustColors[i]);
-    gtk_color_chooser_add_palette(colors, GTK_ORIENTATION_HORIZONTAL, 8, 16, custom);
+    /* The toolkit's own palette, with the record's colour chosen in it (or
+     * added as a custom one): a palette of the record's custom colours,
+     * black until chosen, would take its place. */
     GdkRGBA start = iColor_Rgba(record->rgbResult);
     gtk_color_chooser_set_rgba(colors, &start);
+    if (GtkWidget *widget = iColor_Widget(chooser))
+        g_signal_connect(widget, "notify::show-editor", G_CALLBACK(iColor_EditorShown), nullptr);
     BOOL chosen = FALSE;
     if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_OK) {
         GdkRGBA rgba;
@@ -753,6 +837,10 @@ void iDialog_Response(GtkDialog *, gint, gpointer data) {
     SendMessageA(run->dialog, WM_COMMAND, IDCANCEL, 0);
     iDialog_Check(run);
 }
+
+/* Escape or the window manager's close: the toolkit has answered Cancel
+ * already; the dialog stays for its one owner, the run below, to destroy. */
+gboolean iDialog_Delete(GtkWidget *, GdkEvent *, gpointer) { return TRUE; }
 
 /* The dialog window's controls laid out where they lie, in a GTK dialog. */
 void iBackend_RunDialog(HWND dialog) {
@@ -799,6 +887,7 @@ void iBackend_RunDialog(HWND dialog) {
         gtk_fixed_put(GTK_FIXED(layout), control, rect.left - box.left, rect.top - box.top);
     }
     g_signal_connect(window, "response", G_CALLBACK(iDialog_Response), &run);
+    g_signal_connect(window, "delete-event", G_CALLBACK(iDialog_Delete), nullptr);
     gtk_widget_show_all(window);
     gtk_window_move(GTK_WINDOW(window), box.left, box.top);
     iDialog_Check(&run);

@@ -37,7 +37,9 @@ typedef struct _OVERLAPPED *LPOVERLAPPED;
 /* Opens or creates a file; INVALID_HANDLE_VALUE on failure. The share mode,
  * security attributes and flags are accepted and not used. A file that the
  * call makes new takes the permissions of the template file's handle, when
- * one is given. */
+ * one is given. A regular file whose mode lets nobody write it is
+ * read-only: writing it is refused (ERROR_ACCESS_DENIED) to every caller,
+ * and MoveFileExA does not replace it. */
 ZP_API HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                           DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 /* Reads up to `count` bytes; success with fewer at the end of the file. A

@@ -67,6 +67,11 @@ BOOL iFail(DWORD error) {
     return FALSE;
 }
 
+/* A regular file that nobody may write is read-only, as the read-only
+ * attribute makes a file: refused to every writer, the superuser too, whom
+ * the file's mode does not stop by itself. */
+bool iFile_IsReadOnly(const struct stat &info) { return S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0; }
+
 ZpFileHandle *iHandle(HANDLE handle) {
     if (handle == NULL || handle == INVALID_HANDLE_VALUE || iLiveHandles().count(handle) == 0) return NULL;
     ZpFileHandle *h = static_cast<ZpFileHandle *>(handle);
@@ -135,6 +140,11 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRI
     }
     struct stat before;
     bool existed = (flags & O_CREAT) && !(flags & O_EXCL) && lstat(fileName, &before) == 0;
+    struct stat present;
+    if (writing && !(flags & O_EXCL) && stat(fileName, &present) == 0 && iFile_IsReadOnly(present)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
     int fd = open(fileName, flags, 0666);
     if (fd < 0) {
         SetLastError(iError_FromErrno(errno));
@@ -340,7 +350,8 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR newName, DWORD flags) {
     if (lstat(existing, &source) != 0) return iFail(iError_FromErrno(errno));
     if (flags & MOVEFILE_REPLACE_EXISTING) {
         /* A directory in the way is never replaced. */
-        if (lstat(newName, &target) == 0 && S_ISDIR(target.st_mode)) return iFail(ERROR_ACCESS_DENIED);
+        if (lstat(newName, &target) == 0 && (S_ISDIR(target.st_mode) || iFile_IsReadOnly(target)))
+            return iFail(ERROR_ACCESS_DENIED);
         if (rename(existing, newName) != 0) return iFail(iError_FromErrno(errno));
     } else {
         /* The name is taken only when it is free: a hard link fails when it

@@ -90,6 +90,35 @@ TEST_F(Files, AFinalPathResolvesLinksAndARenameOverALinkReplacesTheLink) {
     EXPECT_EQ(Read(In("target")), "t");
 }
 
+TEST_F(Files, AFileNobodyMayWriteIsRefusedToEveryWriterAndNotReplaced) {
+    /* Whoever runs the test, the superuser included, whom the mode alone
+     * does not stop. */
+    Write(In("kept"), "kept");
+    ASSERT_EQ(chmod(In("kept").c_str(), 0444), 0);
+    const DWORD dispositions[] = {OPEN_EXISTING, OPEN_ALWAYS, CREATE_ALWAYS, TRUNCATE_EXISTING};
+    for (DWORD disposition : dispositions) {
+        SetLastError(0);
+        EXPECT_EQ(CreateFileA(In("kept").c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr),
+                  INVALID_HANDLE_VALUE)
+            << disposition;
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED) << disposition;
+    }
+    HANDLE reader = CreateFileA(In("kept").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE) << "it is read as before";
+    CloseHandle(reader);
+    Write(In("new"), "new");
+    EXPECT_FALSE(MoveFileExA(In("new").c_str(), In("kept").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Read(In("kept")), "kept");
+    EXPECT_EQ(Read(In("new")), "new");
+    ASSERT_EQ(chmod(In("kept").c_str(), 0200), 0);
+    HANDLE writer = CreateFileA(In("kept").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+    EXPECT_NE(writer, INVALID_HANDLE_VALUE) << "the owner may write it once the mode lets anyone";
+    CloseHandle(writer);
+}
+
 TEST_F(Files, ANewFileTakesItsTemplatesPermissions) {
     Write(In("model"), "m");
     ASSERT_EQ(chmod(In("model").c_str(), 0604), 0);

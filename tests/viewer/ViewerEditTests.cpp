@@ -35,6 +35,50 @@ uint32_t ModelSize(TVgWinViewer *viewer) {
     return count;
 }
 
+UINT ChooseItem(HMENU, int, int, HWND, void *context) { return *static_cast<UINT *>(context); }
+
+TEST_F(ViewerEdit, ACameraMenuCommandWithoutAModelArmsNoUndoAndWithOneNamesTheView) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive | kVgViewerFlagControlStrip | 0x1F8);
+    RECT rect{};
+    ASSERT_EQ(VgWinViewerGetButtonRect(viewer, kVgViewerFlagButtonCamera, &rect), kVgSuccess);
+    HWND strip = VgWinViewerGetControlStrip(viewer);
+    UINT choice = 0;
+    ZpMenu_SetChooser(ChooseItem, &choice);
+    auto choose = [&](UINT id) {
+        notes.clear();
+        choice = id;
+        LPARAM at = MAKELPARAM(rect.left + 2, rect.top + 2);
+        SendMessageA(strip, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(strip, WM_LBUTTONUP, 0, at);
+    };
+    auto undoNotes = [&] {
+        int count = 0;
+        for (const ViewerNote &n : notes) count += n.code == kVgViewerNotifyCanUndo;
+        return count;
+    };
+    /* Fit to view and the six standard views change no camera without a
+     * model: the undo step stays as it was, and the Undo text is there
+     * exactly when an undo is. */
+    for (UINT id = 10000; id <= 10006; ++id) {
+        choose(id);
+        uint32_t length = 0;
+        EXPECT_FALSE(VgWinViewerGetState(viewer) & kVgViewerStateCanUndo) << id;
+        EXPECT_EQ(undoNotes(), 0) << id;
+        EXPECT_EQ(VgWinViewerGetUndoString(viewer, nullptr, 0, &length), kVgFailure) << id;
+    }
+    ASSERT_EQ(VgWinViewerUseGroup(viewer, UnitBoxModel()), kVgSuccess);
+    choose(10001);
+    char text[64] = "";
+    uint32_t length = 0;
+    EXPECT_TRUE(VgWinViewerGetState(viewer) & kVgViewerStateCanUndo);
+    EXPECT_EQ(undoNotes(), 1);
+    ASSERT_EQ(VgWinViewerGetUndoString(viewer, nullptr, 0, &length), kVgSuccess);
+    ASSERT_LE(length, sizeof text);
+    EXPECT_EQ(VgWinViewerGetUndoString(viewer, text, length, &length), kVgSuccess);
+    EXPECT_STREQ(text, "Undo Front View");
+    ZpMenu_SetChooser(nullptr, nullptr);
+}
+
 TEST_F(ViewerEdit, UndoTextAnswersItsLengthAndOnlyAnExactBufferSucceeds) {
     TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
     uint32_t length = 0;

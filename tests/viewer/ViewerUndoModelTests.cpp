@@ -110,10 +110,13 @@ TEST_F(ViewerUndoModel, RandomEditsAndCameraChangesFollowTheOneStepModel) {
                     LPARAM at = MAKELPARAM(rect.left + 2, rect.top + 2);
                     SendMessageA(VgWinViewerGetControlStrip(viewer), WM_LBUTTONDOWN, MK_LBUTTON, at);
                     SendMessageA(VgWinViewerGetControlStrip(viewer), WM_LBUTTONUP, 0, at);
-                    /* The command arms the step before it looks for a model. */
-                    model.canUndo = true;
-                    model.cut = false;
-                    model.undoSight = before;
+                    /* The command arms the step only when it changes the
+                     * camera, which needs a model. */
+                    if (model.hasModel) {
+                        model.canUndo = true;
+                        model.cut = false;
+                        model.undoSight = before;
+                    }
                     expectSame = !model.hasModel;
                     break;
                 }

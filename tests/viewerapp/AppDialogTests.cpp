@@ -7,6 +7,7 @@
 #include "AppFixture.h"
 
 #include <string.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -37,6 +38,26 @@ TEST_F(AppDialog, TheFileDialogsGiveTheirFiltersFlagsAndDefaultExtension) {
     EXPECT_EQ(save.filters, (Filters{{"Velograph 3D Metafile", "*.vgsc;*.vgs;*.*"}}));
     EXPECT_EQ(save.flags, 0x280804u | 0x2u);
     EXPECT_TRUE(bare.filters.empty()) << "a description without patterns ends the list";
+}
+
+TEST_F(AppDialog, TheFileDialogsOpenInTheFolderOfTheFileShownElseTheWorkingFolder) {
+    ASSERT_EQ(mkdir(In("sub").c_str(), 0700), 0);
+    std::string scene = BoxScene("sub/shown.vgsc");
+    Step([&] {
+        char name[MAX_PATH];
+        vaFileDialog(name, TRUE);
+        vaFileDialog(name, FALSE);
+        PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdClear, 0);
+    });
+    Step([&] {
+        char name[MAX_PATH];
+        vaFileDialog(name, TRUE);
+    });
+    EXPECT_EQ(Run(scene), 0);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].initialDir, In("sub"));
+    EXPECT_EQ(requests[1].initialDir, In("sub"));
+    EXPECT_EQ(requests[2].initialDir, "") << "nothing shown: the working folder";
 }
 
 TEST_F(AppDialog, TheColourChooserStartsAtTheBackgroundAndSetsTheChoice) {

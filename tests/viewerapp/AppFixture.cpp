@@ -35,6 +35,7 @@ struct AppTestAccess : AppTest {
             shown.flags = request->file->Flags;
             shown.defaultExtension = request->file->lpstrDefExt ? request->file->lpstrDefExt : "";
             shown.maxFile = request->file->nMaxFile;
+            if (request->file->lpstrInitialDir) shown.initialDir = request->file->lpstrInitialDir;
         }
         if (request->color) {
             shown.colorStart = request->color->rgbResult;

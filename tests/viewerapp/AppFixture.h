@@ -48,6 +48,7 @@ struct Shown {
     DWORD flags = 0;
     std::string defaultExtension;
     DWORD maxFile = 0;
+    std::string initialDir; /* empty for none */
     COLORREF colorStart = 0;
     COLORREF custom[16] = {};
 };

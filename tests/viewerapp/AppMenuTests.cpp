@@ -68,6 +68,31 @@ TEST_F(AppMenu, ItemsFollowTheViewersStateOnEveryInitMenu) {
     }
 }
 
+UINT ChooseFrontView(HMENU, int, int, HWND, void *) { return 10001; }
+
+TEST_F(AppMenu, FrontViewFromTheCameraButtonWithoutAFileLeavesUndoGreyedAndShowsNoBox) {
+    UINT undo = 0;
+    std::string undoText;
+    ZpMenu_SetChooser(ChooseFrontView, nullptr);
+    Step([&] {
+        RECT rect{};
+        ASSERT_EQ(VgWinViewerGetButtonRect(vaApp.viewer, kVgViewerFlagButtonCamera, &rect), kVgSuccess);
+        HWND strip = VgWinViewerGetControlStrip(vaApp.viewer);
+        LPARAM at = MAKELPARAM(rect.left + 2, rect.top + 2);
+        SendMessageA(strip, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(strip, WM_LBUTTONUP, 0, at);
+    });
+    Step([&] {
+        undo = ItemState(kVaCmdUndo);
+        undoText = ItemText(kVaCmdUndo);
+    });
+    EXPECT_EQ(Run(), 0);
+    ZpMenu_SetChooser(nullptr, nullptr);
+    EXPECT_TRUE(boxes.empty()) << boxes.front().caption << ": " << boxes.front().text;
+    EXPECT_TRUE(Grayed(undo)) << "nothing changed, so nothing to undo";
+    EXPECT_EQ(undoText, "Undo\tCtrl+Z");
+}
+
 TEST_F(AppMenu, EachFailureOfTheMenuStateShowsItsBoxAndLeavesTheUndoItem) {
     struct Case {
         const char *text;

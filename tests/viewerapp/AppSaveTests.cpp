@@ -105,8 +105,40 @@ TEST_F(AppSave, AFailedRenameOrAFolderGoneLeaveTheOldFile) {
     });
     EXPECT_EQ(Run(scene), 0);
     EXPECT_EQ(seen, (std::vector<std::string>{"Save As Error: MoveFileEx failed / old",
-                                             "Save As Error: CreateFile failed / x"}));
+                                             "Save As Error: CreateFile failed\n" + In("sub/x.vgsc") +
+                                                 ": The system cannot find the file specified. / x"}));
     EXPECT_EQ(names, (std::vector<std::string>{"box.vgsc", "old.vgsc"})) << "no temporary left";
+}
+
+TEST_F(AppSave, AFileNobodyMayWriteIsRefusedBeforeAnythingIsMade) {
+    /* Mode 444 in a folder the user may write: the rename would replace
+     * it, for the superuser too. */
+    std::string scene = BoxScene();
+    std::string target = In("kept.vgsc");
+    WriteText(target, "kept");
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    std::vector<std::string> names;
+    std::string title;
+    Answer(IDOK, target);
+    Answer(IDYES); /* replace it */
+    Step([&] {
+        onDialog = nullptr;
+        PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdSaveAs, 0);
+    });
+    Step([&] {
+        names = FolderNames();
+        title = Title();
+    });
+    EXPECT_EQ(Run(scene), 0);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().caption, "Save As Error");
+    EXPECT_EQ(boxes.back().text, "CreateFile failed\n" + target + ": Access is denied.");
+    EXPECT_EQ(Read(target), "kept");
+    EXPECT_EQ(names, (std::vector<std::string>{"box.vgsc", "kept.vgsc"})) << "no temporary was made";
+    EXPECT_EQ(title, "box.vgsc - Velograph 3D Viewer");
+    struct stat info;
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
 }
 
 TEST_F(AppSave, ALinkStaysALinkAndTheOldFilesPermissionsStay) {

@@ -1,11 +1,15 @@
 /*
  * The viewer application in memory: the command line, Open and its
- * failures, the error boxes, Clear, dropped files and shortcuts, and names
- * too long for their buffers; New starting the program's own file.
+ * failures, the error boxes, Clear (the viewer's own too), dropped files
+ * and shortcuts and drops that fail, names too long for their buffers, the
+ * picture shown at once after a change; New starting the program's own
+ * file.
  */
 #include "AppFixture.h"
 
+#include <functional>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,7 +40,8 @@ TEST_F(App, ACommandLineFileThatDoesNotOpenGetsOpensBoxAndTheProgramTitle) {
     EXPECT_EQ(Run("\"" + In("box.vgsc") + "\""), 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Yikes");
-    EXPECT_EQ(boxes[0].text, "CreateFile failed");
+    EXPECT_EQ(boxes[0].text, "CreateFile failed\n\"" + In("box.vgsc") + "\": The system cannot find the file specified.")
+        << "the name and the system's reason on the second line";
     EXPECT_EQ(title, kProgram);
 }
 
@@ -196,6 +201,177 @@ TEST_F(App, ADroppedFileOrAShortcutsTargetNamesItAndANameTooLongNothing) {
     ASSERT_EQ(titles.size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(titles[i], cases[i].title) << cases[i].dropped;
     EXPECT_EQ(ZpDrop_Count(), 0u) << "the viewer finishes every drop";
+}
+
+/* The main window's client area as the platform composes it. */
+std::vector<uint32_t> Composite() {
+    RECT client{0, 0, 0, 0};
+    GetClientRect(vaApp.mainWindow, &client);
+    std::vector<uint32_t> pixels((size_t)client.right * client.bottom);
+    if (!pixels.empty())
+        ZpWindow_Composite(vaApp.mainWindow, pixels.data(), client.right * 4, client.right, client.bottom);
+    return pixels;
+}
+
+TEST_F(App, OpenADropAndTheStripToggleShowTheNewPictureAtOnce) {
+    std::string one = BoxScene(), two = BoxScene("two.vgsc", 3);
+    struct Case {
+        const char *name;
+        std::function<void()> command;
+    };
+    const std::vector<Case> cases = {
+        {"open", [&] {
+             Answer(IDOK, two);
+             PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdOpen, 0);
+         }},
+        {"drop", [&] {
+             const char *names[] = {one.c_str()};
+             PostMessageA(ViewerWindow(), WM_DROPFILES, (WPARAM)ZpDrop_New(names, 1), 0);
+         }},
+        {"strip", [&] { PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdControlStrip, 0); }},
+        {"strip back", [&] { PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdControlStrip, 0); }},
+    };
+    struct Seen {
+        std::vector<uint32_t> before, shown, redrawn;
+    };
+    std::vector<Seen> seen(cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        Step([&, i] {
+            seen[i].before = Composite();
+            cases[i].command();
+        });
+        /* The queue is empty again, paints included: what shows now is what
+         * the command left. */
+        Step([&, i] {
+            seen[i].shown = Composite();
+            InvalidateRect(vaApp.mainWindow, nullptr, TRUE);
+            InvalidateRect(ViewerWindow(), nullptr, TRUE);
+            UpdateWindow(vaApp.mainWindow);
+            UpdateWindow(ViewerWindow());
+            seen[i].redrawn = Composite();
+        });
+    }
+    EXPECT_EQ(Run(one), 0);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        ASSERT_FALSE(seen[i].shown.empty()) << cases[i].name;
+        EXPECT_NE(seen[i].shown, seen[i].before) << cases[i].name << ": the command changes the picture";
+        EXPECT_TRUE(seen[i].shown == seen[i].redrawn) << cases[i].name << ": the new picture shows at once";
+    }
+}
+
+TEST_F(App, ATruncatedSceneShowsTheCannotReadBoxAtStartThroughOpenAndWhenDropped) {
+    std::string two = BoxScene("two.vgsc", 2);
+    std::string bytes = Read(two);
+    std::string cut = In("cut.vgsc");
+    WriteText(cut, bytes.substr(0, bytes.size() / 2));
+    std::vector<std::vector<std::string>> seen;
+    auto texts = [&] {
+        std::vector<std::string> t;
+        for (const Box &b : boxes) t.push_back(b.caption + ": " + b.text);
+        seen.push_back(t);
+        boxes.clear();
+    };
+    auto again = [&] {
+        UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+        steps.clear();
+        nextStep = 0;
+    };
+    EXPECT_EQ(Run(cut), 0);
+    texts();
+    again();
+    Answer(IDOK, cut);
+    Step([&] { PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdOpen, 0); });
+    EXPECT_EQ(Run(), 0);
+    texts();
+    again();
+    Step([&] {
+        const char *names[] = {cut.c_str()};
+        SendMessageA(ViewerWindow(), WM_DROPFILES, (WPARAM)ZpDrop_New(names, 1), 0);
+    });
+    EXPECT_EQ(Run(), 0);
+    texts();
+    const std::vector<std::string> once{std::string(kProgram) + ": " + kNotAScene};
+    const char *routes[] = {"at start", "through Open", "dropped"};
+    ASSERT_EQ(seen.size(), 3u);
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], once) << routes[i];
+}
+
+TEST_F(App, AFailedDropKeepsTheTitleOfTheModelStillShown) {
+    std::string scene = BoxScene(), two = BoxScene("two.vgsc", 2);
+    std::string notes = In("notes.vgsc"), cut = In("cut.vgsc");
+    WriteText(notes, "these are not the bytes of a scene file");
+    std::string bytes = Read(two);
+    WriteText(cut, bytes.substr(0, bytes.size() / 2));
+    ASSERT_EQ(mkdir(In("folder.vgsc").c_str(), 0700), 0);
+    const std::string shown = std::string("box.vgsc - ") + kProgram;
+    struct Case {
+        std::string dropped, title;
+    };
+    const std::vector<Case> cases = {
+        {notes, shown},
+        {cut, shown},
+        {In("gone.vgsc"), shown},
+        {In("folder.vgsc"), shown},
+        {two, std::string("two.vgsc - ") + kProgram},
+    };
+    std::vector<std::string> titles;
+    Step([&] {
+        for (const Case &c : cases) {
+            const char *names[] = {c.dropped.c_str()};
+            SendMessageA(ViewerWindow(), WM_DROPFILES, (WPARAM)ZpDrop_New(names, 1), 0);
+            titles.push_back(Title());
+        }
+    });
+    EXPECT_EQ(Run(scene), 0);
+    ASSERT_EQ(titles.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(titles[i], cases[i].title) << cases[i].dropped;
+}
+
+UINT ChooseViewerClear(HMENU, int, int, HWND, void *) { return 10010; }
+
+TEST_F(App, TheViewersOwnClearResetsTheTitleAsEditClearDoes) {
+    std::string scene = BoxScene();
+    std::string title;
+    uint32_t state = 1;
+    ZpMenu_SetChooser(ChooseViewerClear, nullptr);
+    Step([&] { SendMessageA(ViewerWindow(), WM_RBUTTONUP, 0, MAKELPARAM(100, 100)); });
+    Step([&] {
+        title = Title();
+        state = State();
+    });
+    EXPECT_EQ(Run(scene), 0);
+    ZpMenu_SetChooser(nullptr, nullptr);
+    EXPECT_FALSE(state & kVgViewerStateHasModel) << "the right button's menu cleared the model";
+    EXPECT_EQ(title, kProgram);
+}
+
+TEST_F(App, ANameTooLongForTheBufferShowsABoxAndOpensOrWritesNothing) {
+    /* A path of 260 characters or more, in folders that are there. */
+    std::string deep = In(std::string(200, 'd'));
+    ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+    std::string scene = BoxScene();
+    std::string far = deep + "/" + std::string(80, 'f') + ".vgsc";
+    ASSERT_GE(far.size(), 260u);
+    WriteText(far, Read(scene));
+    std::vector<std::string> titles;
+    Answer(IDOK, far);
+    Answer(IDOK); /* the box */
+    Answer(IDOK, deep + "/" + std::string(80, 's') + ".vgsc");
+    Answer(IDOK); /* the box */
+    Step([&] { PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdOpen, 0); });
+    Step([&] {
+        titles.push_back(Title());
+        PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdSaveAs, 0);
+    });
+    Step([&] { titles.push_back(Title()); });
+    EXPECT_EQ(Run(scene), 0);
+    std::vector<std::string> texts;
+    for (const Box &b : boxes) texts.push_back(b.caption + ": " + b.text);
+    const std::string tooLong = "The file name is too long: a path holds at most 259 characters.";
+    EXPECT_EQ(texts, (std::vector<std::string>{"Yikes: " + tooLong, "Save As Error: " + tooLong}));
+    EXPECT_EQ(titles, (std::vector<std::string>{std::string("box.vgsc - ") + kProgram, std::string("box.vgsc - ") + kProgram}));
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"box.vgsc", std::string(200, 'd')}));
+    EXPECT_EQ(Read(deep + "/" + std::string(80, 's') + ".vgsc"), "(none)") << "nothing written";
 }
 
 TEST_F(App, NewStartsTheProgramsOwnFileAndAPathTooLongStartsNothing) {

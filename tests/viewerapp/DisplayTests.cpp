@@ -3,11 +3,16 @@
  * XTest: the menu bar and the viewer, strip included, pixel for pixel as the
  * program draws them in memory; a drag turning the camera as the same drag
  * in memory does; Ctrl+O with a typed path; Ctrl+N; Ctrl+W; the clipboard
- * across processes and to xclip; a file dragged from a GTK window.
+ * across processes and to xclip; a file dragged from a GTK window; the
+ * camera menu's Front View with no file, then Edit; the picture after Open
+ * with no input after it; Escape on the About box. With the display open in
+ * the test's own process: the colour dialog's palette and editor, and a box
+ * raised while a menu opens.
  */
 #include "AppFixture.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -350,6 +355,263 @@ TEST_F(Display, AFileDraggedFromAGtkWindowOpens) {
     EXPECT_FALSE(WaitWindow("dropped.vgsc - Velograph 3D Viewer").empty()) << Read(In("vgview-0.log"));
     Keys(window, "ctrl+w");
     EXPECT_EQ(Finish(viewer), 0);
+}
+
+TEST_F(Display, FrontViewFromTheCameraMenuWithNoFileThenEditLeavesTheProgramRunning) {
+    /* Where the camera button lies in the main window's client area. */
+    POINT button{0, 0};
+    Step([&] {
+        RECT rect{};
+        ASSERT_EQ(VgWinViewerGetButtonRect(vaApp.viewer, kVgViewerFlagButtonCamera, &rect), kVgSuccess);
+        button = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        ClientToScreen(VgWinViewerGetControlStrip(vaApp.viewer), &button);
+        ScreenToClient(vaApp.mainWindow, &button);
+    });
+    EXPECT_EQ(AppTest::Run(), 0);
+    UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+    ASSERT_GT(button.y, 0);
+
+    pid_t viewer = Start("");
+    std::string window = WaitWindow("^Velograph 3D Viewer$");
+    ASSERT_FALSE(window.empty());
+    int top = MenuBarHeight(window);
+    ASSERT_GT(top, 0);
+    usleep(300000);
+    /* The camera menu: its second item is Front View. */
+    Sh("xdotool mousemove --window " + window + " " + std::to_string(button.x) + " " + std::to_string(button.y + top) +
+       " sleep 0.2 click 1 sleep 0.5 key --delay 100 Down Down Return");
+    usleep(500000);
+    /* The Edit menu opens; a box it raised would come up over it. */
+    Sh("xdotool mousemove --window " + window + " 200 200 sleep 0.1 key --delay 100 alt+e");
+    usleep(1000000);
+    std::vector<std::string> raised = Windows("WM_INITMENU error");
+    EXPECT_TRUE(raised.empty()) << "no box: the front view of no model changed nothing to undo";
+    /* Whatever came up is closed as a user would; the program lives on. */
+    for (const std::string &box : raised) Sh("xdotool windowactivate --sync " + box + " key Return");
+    usleep(500000);
+    Sh("xdotool key Escape");
+    usleep(300000);
+    EXPECT_EQ(waitpid(viewer, nullptr, WNOHANG), 0) << "the program still runs\n" << Read(In("vgview-0.log"));
+    Keys(window, "ctrl+w");
+    EXPECT_EQ(Finish(viewer), 0) << Read(In("vgview-0.log"));
+}
+
+TEST_F(Display, OpenShowsTheNewPictureRightAfterTheCommand) {
+    std::string scene = BoxScene("opened.vgsc", 3);
+    std::vector<uint32_t> expected(kClientWidth * kClientHeight);
+    Answer(IDOK, scene);
+    Step([&] { PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdOpen, 0); });
+    Step([&] {
+        InvalidateRect(VgWinViewerGetWindow(vaApp.viewer), nullptr, FALSE);
+        UpdateWindow(VgWinViewerGetWindow(vaApp.viewer));
+        ZpWindow_Composite(vaApp.mainWindow, expected.data(), kClientWidth * 4, kClientWidth, kClientHeight);
+    });
+    EXPECT_EQ(AppTest::Run(), 0);
+    UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+
+    pid_t viewer = Start("");
+    std::string window = WaitWindow("^Velograph 3D Viewer$");
+    ASSERT_FALSE(window.empty());
+    usleep(300000);
+    std::vector<uint32_t> empty = Client(Shot(window, In("empty.png")));
+    ASSERT_FALSE(empty.empty());
+    EXPECT_NE(empty, expected);
+    Keys(window, "ctrl+o");
+    std::string dialog = WaitWindow("^Open$");
+    ASSERT_FALSE(dialog.empty());
+    usleep(1000000);
+    Sh("xdotool mousemove --window " + dialog + " 300 20 type --delay 0 " + Quoted(scene));
+    usleep(500000);
+    Sh("xdotool key Return");
+    ASSERT_FALSE(WaitWindow("opened.vgsc - Velograph 3D Viewer").empty());
+    /* No key, drag or resize follows: the picture comes by itself. */
+    bool same = false;
+    for (double end = Now() + 3; Now() < end && !same; usleep(100000))
+        same = Client(Shot(window, VG_SCREENSHOT_FILE)) == expected;
+    EXPECT_TRUE(same) << "the opened scene shows as drawn in memory; the screenshot is " << VG_SCREENSHOT_FILE;
+    Keys(window, "ctrl+w");
+    EXPECT_EQ(Finish(viewer), 0);
+}
+
+TEST_F(Display, EscapeClosesTheAboutBoxOnceWithNoToolkitCritical) {
+    pid_t viewer = Start("");
+    std::string window = WaitWindow("^Velograph 3D Viewer$");
+    ASSERT_FALSE(window.empty());
+    usleep(300000);
+    for (int round = 0; round < 2; ++round) {
+        Keys(window, "F1");
+        std::string about = WaitWindow("^About Velograph 3D Viewer$");
+        ASSERT_FALSE(about.empty()) << "F1 opens the About box";
+        usleep(300000);
+        Sh("xdotool windowactivate --sync " + about + " 2>/dev/null; xdotool key Escape");
+        for (double end = Now() + 5; Now() < end && !Windows("^About Velograph 3D Viewer$").empty(); usleep(50000)) {
+        }
+        EXPECT_TRUE(Windows("^About Velograph 3D Viewer$").empty()) << "Escape closes it";
+    }
+    Keys(window, "ctrl+w");
+    EXPECT_EQ(Finish(viewer), 0);
+    std::string log = Read(In("vgview-0.log"));
+    EXPECT_EQ(log.find("CRITICAL"), std::string::npos) << log;
+}
+
+/* ---- The display open in this process ----
+ * The toolkit's widgets of a box or dialog are looked at from inside the
+ * loop that runs it. Each of these tests opens the display for good, so it
+ * runs in a process of its own (as ctest runs every test) or after the
+ * tests above. */
+
+/* Runs the toolkit's loop until `done` holds or the time is up. */
+void Iterate(const std::function<bool()> &done, double seconds) {
+    for (double end = Now() + seconds; Now() < end && !done();) g_main_context_iteration(nullptr, FALSE);
+}
+
+GtkWidget *FindWidget(GtkWidget *widget, const std::function<bool(GtkWidget *)> &match) {
+    if (match(widget)) return widget;
+    GtkWidget *found = nullptr;
+    if (GTK_IS_CONTAINER(widget)) {
+        GList *children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList *c = children; c && !found; c = c->next) found = FindWidget(GTK_WIDGET(c->data), match);
+        g_list_free(children);
+    }
+    return found;
+}
+
+GtkWidget *FindTopLevel(const std::function<bool(GtkWidget *)> &match) {
+    GtkWidget *found = nullptr;
+    GList *tops = gtk_window_list_toplevels();
+    for (GList *t = tops; t && !found; t = t->next)
+        if (gtk_widget_get_visible(GTK_WIDGET(t->data)) && match(GTK_WIDGET(t->data))) found = GTK_WIDGET(t->data);
+    g_list_free(tops);
+    return found;
+}
+
+class DisplayInProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(getenv("DISPLAY")) << "the display tests run under xvfb-run";
+        char reason[512] = "";
+        ASSERT_TRUE(ZpDisplay_Open(reason, sizeof reason)) << reason;
+    }
+};
+
+struct ColourLook {
+    std::set<uint32_t> palette; /* the swatches' colours */
+    int black = 0;
+    bool added = false, answered = false;
+    GdkRGBA editor{};
+};
+
+gboolean LookAtTheColourDialog(gpointer data) {
+    ColourLook *look = static_cast<ColourLook *>(data);
+    GtkWidget *dialog = FindTopLevel([](GtkWidget *w) { return GTK_IS_COLOR_CHOOSER_DIALOG(w); });
+    if (!dialog) return G_SOURCE_CONTINUE;
+    FindWidget(dialog, [&](GtkWidget *w) {
+        if (strcmp(G_OBJECT_TYPE_NAME(w), "GtkColorSwatch") == 0 && strcmp(gtk_widget_get_name(w), "add-color-button")) {
+            GdkRGBA *rgba = nullptr;
+            g_object_get(w, "rgba", &rgba, nullptr);
+            if (rgba) {
+                uint32_t c = ((uint32_t)(rgba->red * 255 + 0.5) << 16) | ((uint32_t)(rgba->green * 255 + 0.5) << 8) |
+                             (uint32_t)(rgba->blue * 255 + 0.5);
+                look->palette.insert(c);
+                look->black += c == 0;
+                gdk_rgba_free(rgba);
+            }
+        }
+        return false;
+    });
+    /* The user asks for a new custom colour. */
+    if (GtkWidget *add = FindWidget(dialog, [](GtkWidget *w) { return strcmp(gtk_widget_get_name(w), "add-color-button") == 0; })) {
+        look->added = true;
+        g_signal_emit_by_name(add, "activate");
+        Iterate([] { return false; }, 0.3);
+        gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(dialog), &look->editor);
+    }
+    look->answered = true;
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    return G_SOURCE_REMOVE;
+}
+
+TEST_F(DisplayInProcess, TheColourDialogShowsTheToolkitsPaletteAndItsEditorStartsAtTheColourGiven) {
+    COLORREF custom[16] = {};
+    CHOOSECOLORA record{};
+    record.lStructSize = sizeof record;
+    record.lpCustColors = custom;
+    record.Flags = CC_RGBINIT;
+    record.rgbResult = 0x996633; /* red 0x33, green 0x66, blue 0x99 */
+    ColourLook look;
+    guint source = g_timeout_add(200, LookAtTheColourDialog, &look);
+    BOOL chosen = ChooseColorA(&record);
+    if (!look.answered) g_source_remove(source);
+    EXPECT_TRUE(chosen);
+    EXPECT_GE(look.palette.size(), 20u) << "the toolkit's palette, not the sixteen custom colours";
+    EXPECT_LE(look.black, 1) << "no row of black swatches";
+    ASSERT_TRUE(look.added) << "the dialog has its button for a custom colour";
+    EXPECT_NEAR(look.editor.red, 0x33 / 255.0, 1e-3) << "the editor starts at the colour given";
+    EXPECT_NEAR(look.editor.green, 0x66 / 255.0, 1e-3);
+    EXPECT_NEAR(look.editor.blue, 0x99 / 255.0, 1e-3);
+    EXPECT_EQ(record.rgbResult, 0x996633u) << "and chosen as it is, it comes back";
+}
+
+struct MenuRun {
+    bool inInitMenu = false;
+    int boxesWhileInside = 0, boxesShown = 0;
+};
+MenuRun gMenuRun;
+
+LRESULT MenuWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITMENU) {
+        gMenuRun.inInitMenu = true;
+        MessageBoxA(window, "raised while the menu opens", "WM_INITMENU error", MB_OK);
+        gMenuRun.inInitMenu = false;
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+gboolean AnswerTheBox(gpointer) {
+    GtkWidget *box = FindTopLevel([](GtkWidget *w) { return GTK_IS_MESSAGE_DIALOG(w); });
+    if (!box) return G_SOURCE_CONTINUE;
+    gMenuRun.boxesShown++;
+    if (gMenuRun.inInitMenu) gMenuRun.boxesWhileInside++;
+    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+    return G_SOURCE_CONTINUE;
+}
+
+TEST_F(DisplayInProcess, ABoxRaisedWhileAMenuOpensIsShownAfterTheMenuBarsHandler) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = MenuWindowProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "MenuBoxTest";
+    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    HMENU bar = CreateMenu(), file = CreateMenu();
+    AppendMenuA(file, MF_STRING, 1, "&Item");
+    AppendMenuA(bar, MF_POPUP, (UINT_PTR)file, "&File");
+    HWND window = CreateWindowExA(0, "MenuBoxTest", "menu box test", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, bar,
+                                  GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOW);
+    GtkWidget *top = nullptr;
+    Iterate([&] { return (top = FindTopLevel([](GtkWidget *w) {
+                              return GTK_IS_WINDOW(w) && g_strcmp0(gtk_window_get_title(GTK_WINDOW(w)), "menu box test") == 0;
+                          })) != nullptr && gtk_widget_get_mapped(top); },
+            5);
+    ASSERT_NE(top, nullptr);
+    GtkWidget *menubar = FindWidget(top, [](GtkWidget *w) { return GTK_IS_MENU_BAR(w); });
+    ASSERT_NE(menubar, nullptr);
+    GList *items = gtk_container_get_children(GTK_CONTAINER(menubar));
+    ASSERT_NE(items, nullptr);
+    guint source = g_timeout_add(100, AnswerTheBox, nullptr);
+    /* The user opens the File menu. */
+    gtk_menu_shell_select_item(GTK_MENU_SHELL(menubar), GTK_WIDGET(items->data));
+    g_list_free(items);
+    Iterate([] { return gMenuRun.boxesShown > 0; }, 5);
+    Iterate([] { return false; }, 0.3);
+    g_source_remove(source);
+    EXPECT_EQ(gMenuRun.boxesShown, 1) << "the box is shown";
+    EXPECT_EQ(gMenuRun.boxesWhileInside, 0) << "once the handler has returned";
+    EXPECT_TRUE(IsWindow(window));
+    DestroyWindow(window);
 }
 
 }  // namespace
