@@ -457,6 +457,12 @@ ZP_API int TranslateAcceleratorA(HWND window, HACCEL accelerators, LPMSG message
  * what GetMessageA answers next. */
 typedef void (*TZpIdleHook)(void *context);
 ZP_API void ZpMessage_SetIdleHook(TZpIdleHook hook, void *context);
+/* Queues a message as the desktop delivers input (the display backend's
+ * path; tests call it too). A pointer motion takes the place of its
+ * window's motion still waiting when no other input came after that one,
+ * so a busy program reads the latest position rather than every step, and
+ * presses, releases and keys keep their order around the motions. */
+ZP_API BOOL ZpInput_Post(const MSG *message);
 enum { ERROR_NO_MORE_ITEMS = 259, ERROR_CONTROL_ID_NOT_FOUND = 1421 };
 
 /* ---- Message boxes and dialog boxes ---- */
