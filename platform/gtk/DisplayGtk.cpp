@@ -403,7 +403,7 @@ void iArea_Allocated(GtkWidget *widget, GdkRectangle *allocation, gpointer data)
 }
 
 void iArea_Realized(GtkWidget *widget, gpointer) {
-    /* Every motion counts: a drag is followed step by step. */
+    /* Every motion reaches the platform, whose queue keeps the latest. */
     gdk_window_set_event_compression(gtk_widget_get_window(widget), FALSE);
     if (GdkWindow *toplevel = gtk_widget_get_window(gtk_widget_get_toplevel(widget)))
         gdk_window_set_event_compression(toplevel, FALSE);
@@ -538,7 +538,15 @@ void iBackend_WindowDamaged(HWND hwnd) {
     if (it != gTops.end()) gtk_widget_queue_draw(it->second->area);
 }
 
-void iBackend_Wait(void) { g_main_context_iteration(nullptr, TRUE); }
+/* Waits for the desktop's next event, then handles every one that is
+ * ready as well: a drag's motions that came meanwhile merge in the
+ * platform's queue into the latest, and a repaint the toolkit has due runs
+ * now instead of behind the next motion drawn. The bound keeps a source
+ * that is always ready from holding the program here. */
+void iBackend_Wait(void) {
+    g_main_context_iteration(nullptr, TRUE);
+    for (int i = 0; i < 256 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
+}
 
 void iBackend_CursorChanged(HCURSOR cursor) {
     UINT id = 0;
