@@ -329,6 +329,13 @@ ZP_API LPVOID LoadImageA(HINSTANCE module, LPCSTR name, UINT type, int width, in
 ZP_API HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name);
 ZP_API HCURSOR SetCursor(HCURSOR cursor);
 ZP_API HCURSOR GetCursor(void);
+/* In a cursor's picture, a word of ZP_PIXEL_CLEAR lets the desktop show
+ * through. */
+#define ZP_PIXEL_CLEAR 0xFF000000u
+/* A module cursor's picture as its module gave it, and its hot spot, the
+ * picture's centre; FALSE for the system's own cursors, which the desktop
+ * draws itself. The display backend shows the picture. */
+ZP_API BOOL ZpCursor_GetImage(HCURSOR cursor, const DWORD **pixels, LONG *width, LONG *height, POINT *hotSpot);
 
 /* ---- Menus: popup menus, menu bars and menu resources ---- */
 
