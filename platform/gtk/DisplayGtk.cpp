@@ -8,6 +8,7 @@
  * loops; the clipboard offers the platform's formats under their names and
  * drops take file URIs.
  */
+#include "CommCtrl.h"
 #include "DisplayBackend.h"
 #include "Shell.h"
 
@@ -409,6 +410,25 @@ void iArea_Realized(GtkWidget *widget, gpointer) {
         gdk_window_set_event_compression(toplevel, FALSE);
 }
 
+/* The desktop asks for a tooltip where the pointer rests: a toolbar there
+ * gives its button's text, shown over the button's rectangle. */
+gboolean iArea_Tooltip(GtkWidget *, gint x, gint y, gboolean keyboard, GtkTooltip *tooltip, gpointer data) {
+    TopLevel *top = static_cast<TopLevel *>(data);
+    if (keyboard) return FALSE;
+    POINT point{x, y};
+    HWND window = gHost->WindowAt(top->hwnd, &point);
+    char text[256] = "";
+    RECT area;
+    if (!window || !ZpToolbar_ToolTip(window, point, text, sizeof text, &area)) return FALSE;
+    /* The button's rectangle in the drawing area's terms. */
+    LONG dx = x - point.x, dy = y - point.y;
+    GdkRectangle tip{(int)(area.left + dx), (int)(area.top + dy), (int)(area.right - area.left),
+                     (int)(area.bottom - area.top)};
+    gtk_tooltip_set_text(tooltip, text);
+    gtk_tooltip_set_tip_area(tooltip, &tip);
+    return TRUE;
+}
+
 /* ---- Drops ---- */
 
 void iArea_Dropped(GtkWidget *, GdkDragContext *context, gint x, gint y, GtkSelectionData *selection, guint,
@@ -473,6 +493,8 @@ void iBackend_WindowCreated(HWND hwnd) {
     g_signal_connect(top->area, "button-release-event", G_CALLBACK(iArea_Button), top);
     g_signal_connect(top->area, "motion-notify-event", G_CALLBACK(iArea_Motion), top);
     g_signal_connect(top->area, "drag-data-received", G_CALLBACK(iArea_Dropped), top);
+    gtk_widget_set_has_tooltip(top->area, TRUE);
+    g_signal_connect(top->area, "query-tooltip", G_CALLBACK(iArea_Tooltip), top);
     g_signal_connect(top->window, "key-press-event", G_CALLBACK(iWindow_Key), top);
     g_signal_connect(top->window, "key-release-event", G_CALLBACK(iWindow_Key), top);
     g_signal_connect(top->window, "delete-event", G_CALLBACK(iWindow_Delete), top);

@@ -352,4 +352,64 @@ TEST_F(Display, AFileDraggedFromAGtkWindowOpens) {
     EXPECT_EQ(Finish(viewer), 0);
 }
 
+TEST_F(Display, EachStripButtonShowsItsTooltipWhereThePointerRests) {
+    std::string scene = BoxScene();
+    const uint32_t buttons[] = {kVgViewerFlagButtonCamera, kVgViewerFlagButtonDolly, kVgViewerFlagButtonRotate,
+                                kVgViewerFlagButtonZoom,   kVgViewerFlagButtonPan,   kVgViewerFlagButtonReset};
+    const size_t lengths[] = {strlen("Camera Viewpoint"), strlen("Move in-out"), strlen("Rotate"), strlen("Zoom"),
+                              strlen("Move up-down-left-right"), strlen("Reset")};
+    std::vector<POINT> centres;
+    Step([&] {
+        HWND strip = VgWinViewerGetControlStrip(vaApp.viewer);
+        for (uint32_t button : buttons) {
+            RECT rect{};
+            VgWinViewerGetButtonRect(vaApp.viewer, button, &rect);
+            POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+            ClientToScreen(strip, &centre);
+            ScreenToClient(vaApp.mainWindow, &centre);
+            centres.push_back(centre);
+        }
+    });
+    EXPECT_EQ(AppTest::Run(scene), 0);
+    UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+    ASSERT_EQ(centres.size(), 6u);
+
+    pid_t viewer = Start(scene);
+    std::string window = WaitWindow("box.vgsc - Velograph 3D Viewer");
+    ASSERT_FALSE(window.empty());
+    int top = MenuBarHeight(window);
+    ASSERT_GT(top, 0);
+    /* The toolkit's tooltip is a window of the program's own beside the
+     * main one; its width follows its text. */
+    auto tooltip = [&]() -> int {
+        for (const std::string &id : Windows(".*")) {
+            if (id == window) continue;
+            std::string type = Output("xprop -id " + id + " _NET_WM_WINDOW_TYPE 2>/dev/null");
+            if (type.find("TOOLTIP") == std::string::npos) continue;
+            std::string geometry = Output("xdotool getwindowgeometry --shell " + id);
+            size_t at = geometry.find("WIDTH=");
+            if (at != std::string::npos) return atoi(geometry.c_str() + at + 6);
+        }
+        return 0;
+    };
+    std::vector<int> widths;
+    for (const POINT &centre : centres) {
+        Sh("xdotool mousemove --window " + window + " 200 " + std::to_string(top + 100));
+        for (double end = Now() + 3; Now() < end && tooltip(); usleep(100000)) {
+        }
+        Sh("xdotool mousemove --window " + window + " " + std::to_string(centre.x) + " " +
+           std::to_string(centre.y + top));
+        int width = 0;
+        for (double end = Now() + 5; Now() < end && !(width = tooltip()); usleep(100000)) {
+        }
+        widths.push_back(width);
+    }
+    for (size_t i = 0; i < widths.size(); ++i) EXPECT_GT(widths[i], 0) << "a tooltip over button " << i;
+    for (size_t i = 0; i < widths.size(); ++i)
+        for (size_t j = 0; j < widths.size(); ++j)
+            if (lengths[i] > lengths[j] + 3) EXPECT_GT(widths[i], widths[j]) << "the longer text is wider: " << i << ", " << j;
+    Keys(window, "ctrl+w");
+    EXPECT_EQ(Finish(viewer), 0);
+}
+
 }  // namespace
