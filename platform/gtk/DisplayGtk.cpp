@@ -570,20 +570,53 @@ void iBackend_Wait(void) {
     for (int i = 0; i < 256 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
 }
 
+/* A library's cursor as the desktop shows it, made once from its picture. */
+GdkCursor *iCursor_FromPicture(GdkDisplay *display, HCURSOR cursor) {
+    static std::map<const DWORD *, GdkCursor *> made;
+    const DWORD *pixels = nullptr;
+    LONG width = 0, height = 0;
+    POINT hot{0, 0};
+    if (!ZpCursor_GetImage(cursor, &pixels, &width, &height, &hot)) return nullptr;
+    auto it = made.find(pixels);
+    if (it != made.end()) return GDK_CURSOR(g_object_ref(it->second));
+    GdkPixbuf *picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+    if (!picture) return nullptr;
+    guchar *bytes = gdk_pixbuf_get_pixels(picture);
+    int stride = gdk_pixbuf_get_rowstride(picture);
+    for (LONG y = 0; y < height; ++y)
+        for (LONG x = 0; x < width; ++x) {
+            DWORD p = pixels[y * width + x];
+            guchar *out = bytes + y * stride + x * 4;
+            out[0] = (guchar)(p >> 16);
+            out[1] = (guchar)(p >> 8);
+            out[2] = (guchar)p;
+            out[3] = p == ZP_PIXEL_CLEAR ? 0 : 255;
+        }
+    GdkCursor *shape = gdk_cursor_new_from_pixbuf(display, picture, (gint)hot.x, (gint)hot.y);
+    g_object_unref(picture);
+    if (shape) made[pixels] = GDK_CURSOR(g_object_ref(shape));
+    return shape;
+}
+
+/* The desktop's own cursor of a system cursor. */
+const char *iCursor_SystemName(UINT id) {
+    switch (id) {
+        case 32513: return "text";
+        case 32514: return "wait";
+        case 32515: return "crosshair";
+        case 32646: return "move";
+        case 32649: return "pointer";
+        default: return "default";
+    }
+}
+
 void iBackend_CursorChanged(HCURSOR cursor) {
     UINT id = 0;
-    BOOL system = FALSE;
-    const char *name = "default";
-    if (cursor && gHost->CursorInfo(cursor, &id, &system)) {
-        if (system && id == 32514)
-            name = "wait";
-        else if (system && id == 32646)
-            name = "move";
-        else if (!system)
-            name = "grab";
-    }
+    BOOL system = TRUE;
     GdkDisplay *display = gdk_display_get_default();
-    GdkCursor *shape = gdk_cursor_new_from_name(display, name);
+    GdkCursor *shape = nullptr;
+    if (cursor && gHost->CursorInfo(cursor, &id, &system) && !system) shape = iCursor_FromPicture(display, cursor);
+    if (!shape) shape = gdk_cursor_new_from_name(display, cursor ? iCursor_SystemName(id) : "default");
     for (auto &entry : gTops)
         if (GdkWindow *window = gtk_widget_get_window(entry.second->area)) gdk_window_set_cursor(window, shape);
     if (shape) g_object_unref(shape);
