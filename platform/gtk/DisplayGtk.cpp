@@ -8,6 +8,7 @@
  * loops; the clipboard offers the platform's formats under their names and
  * drops take file URIs.
  */
+#include "CommCtrl.h"
 #include "DisplayBackend.h"
 #include "Shell.h"
 
@@ -408,10 +409,29 @@ void iArea_Allocated(GtkWidget *widget, GdkRectangle *allocation, gpointer data)
 }
 
 void iArea_Realized(GtkWidget *widget, gpointer) {
-    /* Every motion counts: a drag is followed step by step. */
+    /* Every motion reaches the platform, whose queue keeps the latest. */
     gdk_window_set_event_compression(gtk_widget_get_window(widget), FALSE);
     if (GdkWindow *toplevel = gtk_widget_get_window(gtk_widget_get_toplevel(widget)))
         gdk_window_set_event_compression(toplevel, FALSE);
+}
+
+/* The desktop asks for a tooltip where the pointer rests: a toolbar there
+ * gives its button's text, shown over the button's rectangle. */
+gboolean iArea_Tooltip(GtkWidget *, gint x, gint y, gboolean keyboard, GtkTooltip *tooltip, gpointer data) {
+    TopLevel *top = static_cast<TopLevel *>(data);
+    if (keyboard) return FALSE;
+    POINT point{x, y};
+    HWND window = gHost->WindowAt(top->hwnd, &point);
+    char text[256] = "";
+    RECT area;
+    if (!window || !ZpToolbar_ToolTip(window, point, text, sizeof text, &area)) return FALSE;
+    /* The button's rectangle in the drawing area's terms. */
+    LONG dx = x - point.x, dy = y - point.y;
+    GdkRectangle tip{(int)(area.left + dx), (int)(area.top + dy), (int)(area.right - area.left),
+                     (int)(area.bottom - area.top)};
+    gtk_tooltip_set_text(tooltip, text);
+    gtk_tooltip_set_tip_area(tooltip, &tip);
+    return TRUE;
 }
 
 /* ---- Drops ---- */
@@ -478,6 +498,8 @@ void iBackend_WindowCreated(HWND hwnd) {
     g_signal_connect(top->area, "button-release-event", G_CALLBACK(iArea_Button), top);
     g_signal_connect(top->area, "motion-notify-event", G_CALLBACK(iArea_Motion), top);
     g_signal_connect(top->area, "drag-data-received", G_CALLBACK(iArea_Dropped), top);
+    gtk_widget_set_has_tooltip(top->area, TRUE);
+    g_signal_connect(top->area, "query-tooltip", G_CALLBACK(iArea_Tooltip), top);
     g_signal_connect(top->window, "key-press-event", G_CALLBACK(iWindow_Key), top);
     g_signal_connect(top->window, "key-release-event", G_CALLBACK(iWindow_Key), top);
     g_signal_connect(top->window, "delete-event", G_CALLBACK(iWindow_Delete), top);
@@ -543,22 +565,63 @@ void iBackend_WindowDamaged(HWND hwnd) {
     if (it != gTops.end()) gtk_widget_queue_draw(it->second->area);
 }
 
-void iBackend_Wait(void) { g_main_context_iteration(nullptr, TRUE); }
+/* Waits for the desktop's next event, then handles every one that is
+ * ready as well: a drag's motions that came meanwhile merge in the
+ * platform's queue into the latest, and a repaint the toolkit has due runs
+ * now instead of behind the next motion drawn. The bound keeps a source
+ * that is always ready from holding the program here. */
+void iBackend_Wait(void) {
+    g_main_context_iteration(nullptr, TRUE);
+    for (int i = 0; i < 256 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
+}
+
+/* A library's cursor as the desktop shows it, made once from its picture. */
+GdkCursor *iCursor_FromPicture(GdkDisplay *display, HCURSOR cursor) {
+    static std::map<const DWORD *, GdkCursor *> made;
+    const DWORD *pixels = nullptr;
+    LONG width = 0, height = 0;
+    POINT hot{0, 0};
+    if (!ZpCursor_GetImage(cursor, &pixels, &width, &height, &hot)) return nullptr;
+    auto it = made.find(pixels);
+    if (it != made.end()) return GDK_CURSOR(g_object_ref(it->second));
+    GdkPixbuf *picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+    if (!picture) return nullptr;
+    guchar *bytes = gdk_pixbuf_get_pixels(picture);
+    int stride = gdk_pixbuf_get_rowstride(picture);
+    for (LONG y = 0; y < height; ++y)
+        for (LONG x = 0; x < width; ++x) {
+            DWORD p = pixels[y * width + x];
+            guchar *out = bytes + y * stride + x * 4;
+            out[0] = (guchar)(p >> 16);
+            out[1] = (guchar)(p >> 8);
+            out[2] = (guchar)p;
+            out[3] = p == ZP_PIXEL_CLEAR ? 0 : 255;
+        }
+    GdkCursor *shape = gdk_cursor_new_from_pixbuf(display, picture, (gint)hot.x, (gint)hot.y);
+    g_object_unref(picture);
+    if (shape) made[pixels] = GDK_CURSOR(g_object_ref(shape));
+    return shape;
+}
+
+/* The desktop's own cursor of a system cursor. */
+const char *iCursor_SystemName(UINT id) {
+    switch (id) {
+        case 32513: return "text";
+        case 32514: return "wait";
+        case 32515: return "crosshair";
+        case 32646: return "move";
+        case 32649: return "pointer";
+        default: return "default";
+    }
+}
 
 void iBackend_CursorChanged(HCURSOR cursor) {
     UINT id = 0;
-    BOOL system = FALSE;
-    const char *name = "default";
-    if (cursor && gHost->CursorInfo(cursor, &id, &system)) {
-        if (system && id == 32514)
-            name = "wait";
-        else if (system && id == 32646)
-            name = "move";
-        else if (!system)
-            name = "grab";
-    }
+    BOOL system = TRUE;
     GdkDisplay *display = gdk_display_get_default();
-    GdkCursor *shape = gdk_cursor_new_from_name(display, name);
+    GdkCursor *shape = nullptr;
+    if (cursor && gHost->CursorInfo(cursor, &id, &system) && !system) shape = iCursor_FromPicture(display, cursor);
+    if (!shape) shape = gdk_cursor_new_from_name(display, cursor ? iCursor_SystemName(id) : "default");
     for (auto &entry : gTops)
         if (GdkWindow *window = gtk_widget_get_window(entry.second->area)) gdk_window_set_cursor(window, shape);
     if (shape) g_object_unref(shape);

@@ -88,10 +88,22 @@ typedef struct tagNMTTDISPINFOA {
  * high unless sizes are given; with CCS_BOTTOM, TB_AUTOSIZE lays the toolbar
  * along the bottom of its parent's client area, one button high. A click on
  * an enabled button sends WM_COMMAND with its id to the parent; a check
- * button is checked first, alone in its group. */
+ * button is checked first, alone in its group. The images' light grey
+ * (0xC0C0C0) shows as the button face, as a 16-colour toolbar bitmap's
+ * background does. */
 ZP_API HWND CreateToolbarEx(HWND parent, DWORD style, UINT id, int bitmapCount, HINSTANCE bitmapModule,
                             UINT_PTR bitmapId, const TBBUTTON *buttons, int buttonCount, int buttonWidth,
                             int buttonHeight, int bitmapWidth, int bitmapHeight, UINT structSize);
+/* The tooltip of a toolbar made with TBSTYLE_TOOLTIPS for the pointer at
+ * a client point of it: the text of the shown button there is asked of the
+ * parent with WM_NOTIFY TTN_NEEDTEXT (idFrom the button's command id,
+ * hwndFrom the toolbar, lpszText pointing at szText), which fills szText,
+ * points lpszText at a text of its own, or gives a module in hinst and a
+ * string id in lpszText. The text goes into `text` (cut to size - 1
+ * characters) and the button's rectangle into `area`; FALSE when no button
+ * lies there or its text is empty. The display backend shows the text as
+ * the desktop's tooltip. */
+ZP_API BOOL ZpToolbar_ToolTip(HWND toolbar, POINT point, LPSTR text, int size, RECT *area);
 /* Test hook: the next `count` toolbars are refused. */
 ZP_API void ZpToolbar_FailNext(DWORD count);
 

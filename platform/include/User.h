@@ -329,6 +329,13 @@ ZP_API LPVOID LoadImageA(HINSTANCE module, LPCSTR name, UINT type, int width, in
 ZP_API HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name);
 ZP_API HCURSOR SetCursor(HCURSOR cursor);
 ZP_API HCURSOR GetCursor(void);
+/* In a cursor's picture, a word of ZP_PIXEL_CLEAR lets the desktop show
+ * through. */
+#define ZP_PIXEL_CLEAR 0xFF000000u
+/* A module cursor's picture as its module gave it, and its hot spot, the
+ * picture's centre; FALSE for the system's own cursors, which the desktop
+ * draws itself. The display backend shows the picture. */
+ZP_API BOOL ZpCursor_GetImage(HCURSOR cursor, const DWORD **pixels, LONG *width, LONG *height, POINT *hotSpot);
 
 /* ---- Menus: popup menus, menu bars and menu resources ---- */
 
@@ -457,6 +464,12 @@ ZP_API int TranslateAcceleratorA(HWND window, HACCEL accelerators, LPMSG message
  * what GetMessageA answers next. */
 typedef void (*TZpIdleHook)(void *context);
 ZP_API void ZpMessage_SetIdleHook(TZpIdleHook hook, void *context);
+/* Queues a message as the desktop delivers input (the display backend's
+ * path; tests call it too). A pointer motion takes the place of its
+ * window's motion still waiting when no other input came after that one,
+ * so a busy program reads the latest position rather than every step, and
+ * presses, releases and keys keep their order around the motions. */
+ZP_API BOOL ZpInput_Post(const MSG *message);
 enum { ERROR_NO_MORE_ITEMS = 259, ERROR_CONTROL_ID_NOT_FOUND = 1421 };
 
 /* ---- Message boxes and dialog boxes ---- */

@@ -20,7 +20,7 @@ bool gOpen;
 LONG gScreenWidth = 1024, gScreenHeight = 768;
 
 void iHost_PostInput(const MSG *message) {
-    if (message) ZpiMessage_Post(*message);
+    ZpInput_Post(message);
 }
 
 HWND iHost_TopLevel(HWND handle) {

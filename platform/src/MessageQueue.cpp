@@ -12,7 +12,13 @@
 
 namespace {
 
-std::deque<MSG> gQueue;
+/* A queued message, and whether it came from the desktop's input. */
+struct Queued {
+    MSG message;
+    bool input;
+};
+
+std::deque<Queued> gQueue;
 bool gQuit;
 int gExitCode;
 TZpIdleHook gIdle;
@@ -26,8 +32,8 @@ bool iMessage_Matches(const MSG &message, HWND window, UINT first, UINT last) {
 
 bool iQueue_Take(MSG *out, HWND window, UINT first, UINT last) {
     for (auto it = gQueue.begin(); it != gQueue.end(); ++it) {
-        if (!iMessage_Matches(*it, window, first, last)) continue;
-        *out = *it;
+        if (!iMessage_Matches(it->message, window, first, last)) continue;
+        *out = it->message;
         gQueue.erase(it);
         return true;
     }
@@ -68,17 +74,28 @@ DWORD iKey_Character(WPARAM key) {
     }
 }
 
-}  // namespace
-
-bool ZpiMessage_Post(const MSG &message) {
+bool iQueue_Push(const MSG &message, bool input) {
     try {
-        gQueue.push_back(message);
+        gQueue.push_back(Queued{message, input});
     } catch (...) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
     }
     return true;
 }
+
+/* The motion still waiting for a window, when no input came after it. */
+Queued *iQueue_WaitingMotion(HWND window) {
+    for (auto it = gQueue.rbegin(); it != gQueue.rend(); ++it) {
+        if (!it->input) continue;
+        return it->message.message == WM_MOUSEMOVE && it->message.hwnd == window ? &*it : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool ZpiMessage_Post(const MSG &message) { return iQueue_Push(message, false); }
 
 extern "C" {
 
@@ -148,6 +165,21 @@ LRESULT DispatchMessageA(const MSG *message) {
 void ZpMessage_SetIdleHook(TZpIdleHook hook, void *context) {
     gIdle = hook;
     gIdleContext = context;
+}
+
+BOOL ZpInput_Post(const MSG *message) {
+    if (!message) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    /* A program drawing each step of a drag falls behind the pointer; it
+     * reads where the pointer is now instead. */
+    if (message->message == WM_MOUSEMOVE)
+        if (Queued *waiting = iQueue_WaitingMotion(message->hwnd)) {
+            waiting->message = *message;
+            return TRUE;
+        }
+    return iQueue_Push(*message, true) ? TRUE : FALSE;
 }
 
 }  // extern "C"

@@ -146,4 +146,23 @@ HCURSOR SetCursor(HCURSOR cursor) {
 
 HCURSOR GetCursor(void) { return gCurrent; }
 
+BOOL ZpCursor_GetImage(HCURSOR handle, const DWORD **pixels, LONG *width, LONG *height, POINT *hotSpot) {
+    if (!pixels || !width || !height || !hotSpot) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    for (ZpCursor *c = gCursors; c; c = c->next) {
+        if (c != handle) continue;
+        const ZpPictureResource *picture = c->module ? iPicture_Find(c->module, c->kind, c->id) : nullptr;
+        if (!picture || !picture->pixels || picture->width <= 0 || picture->height <= 0) return FALSE;
+        *pixels = picture->pixels;
+        *width = picture->width;
+        *height = picture->height;
+        *hotSpot = POINT{picture->width / 2, picture->height / 2};
+        return TRUE;
+    }
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+}
+
 }  // extern "C"

@@ -2,11 +2,13 @@
  * The toolbar common control: a child window of its own class whose buttons
  * are laid out in a row, checked, enabled, hidden and pressed by message,
  * painted from the images of its bitmap, and clicked with the mouse, which
- * sends their commands to the parent.
+ * sends their commands to the parent; the parent gives each button's
+ * tooltip text when the desktop asks for it.
  */
 #include "CommCtrl.h"
 #include "GdiObjects.h"
 #include "Kernel.h"
+#include "StringTable.h"
 
 #include <new>
 #include <string.h>
@@ -29,6 +31,8 @@ struct ZpToolbar {
 };
 
 DWORD gFailNext;
+/* The images' background colour, shown as the button face. */
+const COLORREF kImageFace = 0xC0C0C0;
 
 ZpToolbar *iToolbar_Of(HWND window) {
     ZpToolbar *toolbar = nullptr;
@@ -155,6 +159,7 @@ void iButton_Image(const Canvas &canvas, const ZpToolbar *toolbar, const TBBUTTO
     for (LONG y = 0; y < toolbar->imageHeight && y < images.height; ++y) {
         for (LONG x = 0; x < toolbar->imageWidth; ++x) {
             COLORREF color = ZpiFormat_Decode(images.format, ZpiPixels_Read(images, left + x, y));
+            if (color == kImageFace) color = face;
             if (!enabled) {
                 DWORD sum = (color & 0xFF) + ((color >> 8) & 0xFF) + ((color >> 16) & 0xFF);
                 color = sum < 3 * 0x80 ? grey : face;
@@ -328,6 +333,34 @@ HWND CreateToolbarEx(HWND parent, DWORD style, UINT id, int bitmapCount, HINSTAN
     SetWindowLongPtrA(window, 0, value);
     SetWindowLongPtrA(window, GWL_ID, (LONG_PTR)id);
     return window;
+}
+
+BOOL ZpToolbar_ToolTip(HWND window, POINT point, LPSTR text, int size, RECT *area) {
+    char name[sizeof kToolbarClass] = "";
+    if (!text || size <= 0 || !area || !GetClassNameA(window, name, sizeof name) || strcmp(name, kToolbarClass) != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    ZpToolbar *toolbar = iToolbar_Of(window);
+    if (!toolbar || !(toolbar->style & TBSTYLE_TOOLTIPS)) return FALSE;
+    int index = iToolbar_HitTest(toolbar, MAKELPARAM(point.x, point.y));
+    HWND parent = GetParent(window);
+    if (index < 0 || !parent) return FALSE;
+    NMTTDISPINFOA tip{};
+    tip.hdr = NMHDR{window, (UINT_PTR)toolbar->buttons[index].idCommand, (UINT)TTN_NEEDTEXT};
+    tip.lpszText = tip.szText;
+    SendMessageA(parent, WM_NOTIFY, (WPARAM)tip.hdr.idFrom, (LPARAM)&tip);
+    text[0] = '\0';
+    if (tip.lpszText && IS_INTRESOURCE(tip.lpszText)) {
+        if (tip.hinst) LoadStringA(tip.hinst, (UINT)(UINT_PTR)tip.lpszText, text, size);
+    } else {
+        const char *answer = tip.lpszText ? tip.lpszText : tip.szText;
+        size_t length = strnlen(answer, (size_t)size - 1);
+        memcpy(text, answer, length);
+        text[length] = '\0';
+    }
+    if (!text[0] || !iToolbar_ItemRect(toolbar, index, area)) return FALSE;
+    return TRUE;
 }
 
 void ZpToolbar_FailNext(DWORD count) { gFailNext = count; }

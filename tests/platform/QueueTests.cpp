@@ -92,6 +92,44 @@ TEST_F(Queue, TheIdleHookPostsWhatComesNextAndDestroyedWindowsGetNothing) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(Queue, InputMotionsMergeIntoTheLatestOneWaitingForEachWindow) {
+    HWND other = CreateWindowExA(0, "QueueTestClass", "", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    struct Input {
+        HWND window;
+        UINT message;
+        int x;
+    };
+    /* A press between two runs of motions splits them; a motion for another
+     * window waits beside this window's, each the latest of its own. */
+    const Input posted[] = {
+        {window, WM_MOUSEMOVE, 1},   {window, WM_MOUSEMOVE, 2}, {window, WM_MOUSEMOVE, 3},
+        {window, WM_LBUTTONDOWN, 3}, {window, WM_MOUSEMOVE, 4}, {window, WM_MOUSEMOVE, 5},
+        {other, WM_MOUSEMOVE, 6},    {other, WM_MOUSEMOVE, 7},  {window, WM_LBUTTONUP, 7},
+    };
+    for (const Input &i : posted) {
+        MSG m{i.window, i.message, 0, MAKELPARAM(i.x, 0), (DWORD)i.x, POINT{i.x, 0}, 0};
+        ASSERT_TRUE(ZpInput_Post(&m));
+    }
+    /* A message posted by the program is no input and is never merged. */
+    PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(8, 0));
+    PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(9, 0));
+    const Input expected[] = {
+        {window, WM_MOUSEMOVE, 3}, {window, WM_LBUTTONDOWN, 3}, {window, WM_MOUSEMOVE, 5}, {other, WM_MOUSEMOVE, 7},
+        {window, WM_LBUTTONUP, 7}, {window, WM_MOUSEMOVE, 8},   {window, WM_MOUSEMOVE, 9},
+    };
+    for (const Input &e : expected) {
+        MSG m{};
+        ASSERT_EQ(GetMessageA(&m, nullptr, 0, 0), TRUE);
+        EXPECT_EQ(m.hwnd, e.window) << e.x;
+        EXPECT_EQ(m.message, e.message) << e.x;
+        EXPECT_EQ(LOWORD(m.lParam), e.x) << "the latest position of the run";
+    }
+    EXPECT_FALSE(ZpInput_Post(nullptr));
+    DestroyWindow(other);
+}
+
 TEST_F(Queue, KeysGiveTheirCharactersAsTheUsualKeyboardDoes) {
     struct Case {
         UINT message;

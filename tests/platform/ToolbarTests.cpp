@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
 #include <vector>
 
 namespace {
@@ -132,6 +133,102 @@ TEST_F(Toolbar, HidingAButtonMovesTheOnesAfterItAndRepaints) {
     EXPECT_EQ(box.left, before - kButtonW);
     EXPECT_EQ(Count(strip, AsColorRef(kDark), all, &box), kImageW * kImageH) << "only the last button shows image 0";
     DestroyWindow(strip);
+}
+
+TEST_F(Toolbar, LightGreyOfTheImagesShowsAsTheButtonFace) {
+    for (int y = 0; y < kImageH; ++y) gImages[y * 2 * kImageW] = 0xC0C0C0;
+    HWND strip = Make(TBSTATE_ENABLED);
+    UpdateWindow(strip);
+    RECT box;
+    EXPECT_EQ(Count(strip, AsColorRef(0xC0C0C0), RECT{0, 0, 60, kButtonH}, &box), 0);
+    HDC hdc = GetDC(strip);
+    EXPECT_EQ(GetPixel(hdc, (kButtonW - kImageW) / 2, (kButtonH - kImageH) / 2), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(GetPixel(hdc, (kButtonW - kImageW) / 2 + 1, (kButtonH - kImageH) / 2), AsColorRef(kDark));
+    ReleaseDC(strip, hdc);
+    DestroyWindow(strip);
+}
+
+/* A parent that answers each button's tooltip in one of the three ways a
+ * notification may carry it. */
+std::vector<NMHDR> gAsked;
+LRESULT TipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_NOTIFY || ((NMHDR *)lParam)->code != (UINT)TTN_NEEDTEXT)
+        return DefWindowProcA(window, message, wParam, lParam);
+    NMTTDISPINFOA *tip = (NMTTDISPINFOA *)lParam;
+    gAsked.push_back(tip->hdr);
+    static char second[] = "Second";
+    switch (tip->hdr.idFrom) {
+        case 1: strcpy(tip->szText, "First"); break;
+        case 2: tip->lpszText = second; break;
+        case 3:
+            tip->hinst = GetModuleHandleA(nullptr);
+            tip->lpszText = (LPSTR)(UINT_PTR)77;
+            break;
+    }
+    return 0;
+}
+
+TEST_F(Toolbar, TooltipTextsAreAskedOfTheParentForTheButtonUnderThePointer) {
+    const ZpStringResource strings[] = {{77, "Third"}};
+    ASSERT_TRUE(ZpModule_SetStringTable(module, strings, 1));
+    WNDCLASSEXA c{};
+    c.cbSize = sizeof c;
+    c.lpfnWndProc = TipProc;
+    c.hInstance = module;
+    c.lpszClassName = "ToolbarTipParent";
+    ASSERT_NE(RegisterClassExA(&c), 0);
+    HWND owner = CreateWindowExA(0, "ToolbarTipParent", "", WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr, module,
+                                 nullptr);
+    TBBUTTON buttons[4] = {};
+    buttons[0] = TBBUTTON{0, 1, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, 0};
+    buttons[1] = TBBUTTON{0, 0, TBSTATE_ENABLED, TBSTYLE_SEP, {}, 0, 0};
+    buttons[2] = TBBUTTON{1, 2, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, 0};
+    buttons[3] = TBBUTTON{0, 3, 0, TBSTYLE_BUTTON, {}, 0, 0};
+    HWND strip = CreateToolbarEx(owner, WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | CCS_BOTTOM, 9, 2, module, 7,
+                                 buttons, 4, 0, 0, kImageW, kImageH, sizeof(TBBUTTON));
+    ASSERT_NE(strip, nullptr);
+    struct Case {
+        LONG x;
+        const char *text; /* nullptr: no tooltip */
+        int size;
+        LONG left;
+    };
+    const Case cases[] = {
+        {2, "First", 80, 0},
+        {kButtonW + 3, nullptr, 80, 0},                 /* the separator */
+        {kButtonW + 8 + 2, "Second", 80, kButtonW + 8}, /* past it */
+        {2 * kButtonW + 8 + 2, "Thi", 4, 2 * kButtonW + 8}, /* cut to the buffer; a disabled button has one too */
+        {59, nullptr, 80, 0},                           /* beyond the buttons */
+    };
+    for (const Case &t : cases) {
+        gAsked.clear();
+        char text[80] = "stale";
+        RECT area{};
+        BOOL shown = ZpToolbar_ToolTip(strip, POINT{t.x, 2}, text, t.size, &area);
+        EXPECT_EQ(shown != FALSE, t.text != nullptr) << t.x;
+        if (!t.text) {
+            EXPECT_TRUE(gAsked.empty()) << t.x << ": nothing to ask about";
+            continue;
+        }
+        EXPECT_STREQ(text, t.text) << t.x;
+        ASSERT_EQ(gAsked.size(), 1u) << t.x;
+        EXPECT_EQ(gAsked[0].hwndFrom, strip);
+        EXPECT_EQ(area.left, t.left) << t.x;
+        EXPECT_EQ(area.bottom, kButtonH) << t.x;
+    }
+    SendMessageA(strip, TB_HIDEBUTTON, 1, MAKELPARAM(TRUE, 0));
+    char text[80];
+    RECT area;
+    EXPECT_FALSE(ZpToolbar_ToolTip(strip, POINT{2, 2}, text, 80, &area)) << "the hidden button's place is the separator's";
+    DestroyWindow(strip);
+    HWND plain = Make(TBSTATE_ENABLED); /* made without TBSTYLE_TOOLTIPS, under a parent that would answer nothing */
+    gAsked.clear();
+    EXPECT_FALSE(ZpToolbar_ToolTip(plain, POINT{2, 2}, text, 80, &area));
+    EXPECT_FALSE(ZpToolbar_ToolTip(owner, POINT{2, 2}, text, 80, &area)) << "not a toolbar";
+    DestroyWindow(plain);
+    DestroyWindow(owner);
+    UnregisterClassA("ToolbarTipParent", module);
+    ZpModule_SetStringTable(module, nullptr, 0);
 }
 
 TEST_F(Toolbar, CompositeShowsVisibleChildrenClippedToTheirParentsLaterOnTop) {

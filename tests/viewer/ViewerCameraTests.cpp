@@ -6,7 +6,10 @@
  */
 #include "ViewerFixture.h"
 
+#include <algorithm>
 #include <math.h>
+#include <stdlib.h>
+#include <vector>
 
 namespace {
 
@@ -232,6 +235,80 @@ TEST_F(ViewerCamera, CursorShowsWhatADragWouldDo) {
     EXPECT_EQ(VgWinViewerAdjustCursor(viewer, 100, 100), kVgSuccess);
     EXPECT_EQ(GetCursor(), move);
     EXPECT_EQ(VgWinViewerCursorChanged(viewer), kVgSuccess);
+    VgWinViewerDispose(viewer);
+}
+
+/* A cursor's picture, and the box around the pixels it draws. */
+struct CursorPicture {
+    std::vector<DWORD> pixels;
+    LONG width = 0, height = 0;
+    RECT box{0, 0, 0, 0};
+    bool Drawn(LONG x, LONG y) const { return pixels[(size_t)y * width + x] != ZP_PIXEL_CLEAR; }
+};
+
+CursorPicture PictureOf(HCURSOR cursor) {
+    CursorPicture picture;
+    const DWORD *pixels = nullptr;
+    POINT hot{};
+    if (!ZpCursor_GetImage(cursor, &pixels, &picture.width, &picture.height, &hot)) return picture;
+    picture.pixels.assign(pixels, pixels + picture.width * picture.height);
+    picture.box = RECT{picture.width, picture.height, -1, -1};
+    for (LONG y = 0; y < picture.height; ++y)
+        for (LONG x = 0; x < picture.width; ++x)
+            if (picture.Drawn(x, y)) {
+                picture.box.left = std::min(picture.box.left, x);
+                picture.box.top = std::min(picture.box.top, y);
+                picture.box.right = std::max(picture.box.right, x + 1);
+                picture.box.bottom = std::max(picture.box.bottom, y + 1);
+            }
+    return picture;
+}
+
+TEST_F(ViewerCamera, EachModeSetsACursorWithAPictureOfItsOwn) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
+    HWND window = VgWinViewerGetWindow(viewer);
+    VgWinViewerUseGroup(viewer, UnitBoxModel());
+    VgWinViewerSetCurrentButton(viewer, kVgViewerFlagButtonDolly);
+    SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+    HCURSOR upDown = GetCursor();
+    VgWinViewerSetCurrentButton(viewer, kVgViewerFlagButtonZoom);
+    SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+    EXPECT_EQ(GetCursor(), upDown) << "zoom shows the up-down arrow too";
+    VgWinViewerSetCurrentButton(viewer, kVgViewerFlagButtonRotate);
+    SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+    HCURSOR ring = GetCursor();
+    VgWinViewerSetCurrentButton(viewer, kVgViewerFlagButtonPan);
+    SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 100));
+    SendMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(110, 104));
+    HCURSOR hand = GetCursor();
+    SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(110, 104));
+
+    CursorPicture arrow = PictureOf(upDown), circle = PictureOf(ring), grab = PictureOf(hand);
+    ASSERT_FALSE(arrow.pixels.empty()) << "the library's own cursors have pictures";
+    ASSERT_FALSE(circle.pixels.empty());
+    ASSERT_FALSE(grab.pixels.empty());
+    LONG arrowWidth = arrow.box.right - arrow.box.left, arrowHeight = arrow.box.bottom - arrow.box.top;
+    EXPECT_GE(2 * arrowHeight, 3 * arrowWidth) << "the up-down arrow stands upright";
+    bool mirrored = true;
+    for (LONG y = 0; y < arrow.height; ++y)
+        for (LONG x = 0; x < arrow.width; ++x)
+            mirrored = mirrored && arrow.Drawn(x, y) == arrow.Drawn(x, arrow.box.top + arrow.box.bottom - 1 - y);
+    EXPECT_TRUE(mirrored) << "it points up as it points down";
+    LONG ringWidth = circle.box.right - circle.box.left, ringHeight = circle.box.bottom - circle.box.top;
+    EXPECT_LE(abs(ringWidth - ringHeight), 4) << "the ring is round";
+    EXPECT_FALSE(circle.Drawn(circle.width / 2, circle.height / 2)) << "with its hot spot in the hole in its middle";
+    EXPECT_NE(grab.pixels, arrow.pixels);
+    EXPECT_NE(grab.pixels, circle.pixels);
+    for (const CursorPicture *p : {&arrow, &circle, &grab}) {
+        EXPECT_NE(std::count(p->pixels.begin(), p->pixels.end(), 0u), 0) << "a black outline";
+        EXPECT_NE(std::count(p->pixels.begin(), p->pixels.end(), 0xFFFFFFu), 0) << "around a white figure";
+    }
+    POINT hot{};
+    const DWORD *pixels = nullptr;
+    LONG w = 0, h = 0;
+    EXPECT_FALSE(ZpCursor_GetImage(LoadCursorA(nullptr, IDC_ARROW), &pixels, &w, &h, &hot))
+        << "the desktop draws its own cursors";
     VgWinViewerDispose(viewer);
 }
 

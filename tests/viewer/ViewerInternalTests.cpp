@@ -113,8 +113,10 @@ TEST_F(ViewerInternal, StripShowsEachButtonsImageFromTheStripBitmap) {
     HBITMAP images = LoadBitmapA(pvLibrary_Module(), MAKEINTRESOURCEA(kVgViewerBitmapStrip));
     ASSERT_NE(images, nullptr);
     HGDIOBJ old = SelectObject(memory, images);
+    /* The images' light grey shows as the button face. */
     auto image = [&](int index, int x, int y) {
         COLORREF c = GetPixel(memory, index * 31 + x, y); /* 0x00BBGGRR */
+        if (c == 0xC0C0C0) c = GetSysColor(COLOR_BTNFACE);
         return (uint32_t)((c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF));
     };
     const uint32_t flags[6] = {0x8, 0x10, 0x20, 0x40, 0x80, 0x100};

@@ -5,7 +5,9 @@
  */
 #include "ViewerFixture.h"
 
+#include <algorithm>
 #include <math.h>
+#include <set>
 #include <string.h>
 #include <string>
 
@@ -168,6 +170,91 @@ TEST_F(ViewerStrip, TooltipsAndButtonInformationComeFromTheStringTable) {
     }
     NMHDR query{window, 0, (UINT)TBN_QUERYDELETE};
     EXPECT_EQ(SendMessageA(window, WM_NOTIFY, 0, (LPARAM)&query), 1);
+    VgWinViewerDispose(viewer);
+}
+
+TEST_F(ViewerStrip, TheStripAsksTheViewerForTheTooltipOfTheButtonUnderThePointer) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive | kVgViewerFlagControlStrip | kAllButtons, 300, 200);
+    HWND strip = VgWinViewerGetControlStrip(viewer);
+    ASSERT_NE(strip, nullptr);
+    const struct {
+        uint32_t button;
+        const char *text;
+    } cases[] = {{kVgViewerFlagButtonCamera, "Camera Viewpoint"}, {kVgViewerFlagButtonDolly, "Move in-out"},
+                 {kVgViewerFlagButtonRotate, "Rotate"},           {kVgViewerFlagButtonZoom, "Zoom"},
+                 {kVgViewerFlagButtonPan, "Move up-down-left-right"}, {kVgViewerFlagButtonReset, "Reset"}};
+    for (const auto &c : cases) {
+        RECT button{}, area{};
+        ASSERT_EQ(VgWinViewerGetButtonRect(viewer, c.button, &button), kVgSuccess);
+        char text[256] = "";
+        POINT centre{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+        EXPECT_TRUE(ZpToolbar_ToolTip(strip, centre, text, sizeof text, &area)) << c.text;
+        EXPECT_STREQ(text, c.text);
+        EXPECT_TRUE(area.left == button.left && area.top == button.top && area.right == button.right &&
+                    area.bottom == button.bottom)
+            << c.text;
+    }
+    char text[256];
+    RECT area;
+    EXPECT_FALSE(ZpToolbar_ToolTip(strip, POINT{2, 2}, text, sizeof text, &area)) << "the first separator";
+    VgWinViewerDispose(viewer);
+}
+
+/* The six pictures of the strip as the screen shows them: each has the
+ * button's face around it, is neither blank nor one of the others, and is
+ * a figure with outlines across and along (the placeholder was a row of
+ * upright bars, all its rows alike). */
+TEST_F(ViewerStrip, EachButtonShowsAPictureOfItsOwnOnTheFace) {
+    const LONG width = 300, height = 200;
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive | kVgViewerFlagControlStrip | kAllButtons, width, height);
+    VgWinViewerSetCurrentButton(viewer, kVgViewerFlagNoButton); /* every button raised */
+    HWND window = VgWinViewerGetWindow(viewer), strip = VgWinViewerGetControlStrip(viewer);
+    ASSERT_NE(strip, nullptr);
+    UpdateWindow(strip);
+    std::vector<DWORD> screen((size_t)width * height);
+    ASSERT_TRUE(ZpWindow_Composite(window, screen.data(), width * 4, width, height));
+    POINT origin{0, 0};
+    ClientToScreen(strip, &origin);
+    ScreenToClient(window, &origin);
+    COLORREF faceRef = GetSysColor(COLOR_BTNFACE);
+    DWORD face = ((faceRef & 0xFF) << 16) | (faceRef & 0xFF00) | ((faceRef >> 16) & 0xFF);
+    const uint32_t buttons[] = {kVgViewerFlagButtonCamera, kVgViewerFlagButtonDolly, kVgViewerFlagButtonRotate,
+                                kVgViewerFlagButtonZoom,   kVgViewerFlagButtonPan,   kVgViewerFlagButtonReset};
+    const int w = 31, h = 24;
+    std::vector<std::vector<DWORD>> pictures;
+    for (uint32_t button : buttons) {
+        RECT rect{};
+        ASSERT_EQ(VgWinViewerGetButtonRect(viewer, button, &rect), kVgSuccess);
+        LONG x0 = origin.x + rect.left + (rect.right - rect.left - w) / 2;
+        LONG y0 = origin.y + rect.top + (rect.bottom - rect.top - h) / 2;
+        std::vector<DWORD> picture;
+        for (LONG y = y0; y < y0 + h; ++y)
+            for (LONG x = x0; x < x0 + w; ++x) picture.push_back(screen[(size_t)y * width + x] & 0xFFFFFF);
+        pictures.push_back(picture);
+    }
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const std::vector<DWORD> &p = pictures[i];
+        size_t onFace = std::count(p.begin(), p.end(), face);
+        EXPECT_GT(onFace, p.size() / 3) << "picture " << i << " lies on the button's face";
+        EXPECT_GT(p.size() - onFace, 40u) << "picture " << i << " is no blank face";
+        std::set<std::vector<DWORD>> rows, columns;
+        for (int y = 0; y < h; ++y) {
+            std::vector<DWORD> row(p.begin() + y * w, p.begin() + (y + 1) * w);
+            if (std::count(row.begin(), row.end(), face) < w) rows.insert(row);
+        }
+        for (int x = 0; x < w; ++x) {
+            std::vector<DWORD> column;
+            for (int y = 0; y < h; ++y) column.push_back(p[(size_t)y * w + x]);
+            if (std::count(column.begin(), column.end(), face) < h) columns.insert(column);
+        }
+        EXPECT_GE(rows.size(), 6u) << "picture " << i << " is a figure, not upright bars";
+        EXPECT_GE(columns.size(), 6u) << "picture " << i;
+        for (size_t j = 0; j < i; ++j) {
+            size_t differ = 0;
+            for (size_t k = 0; k < p.size(); ++k) differ += p[k] != pictures[j][k];
+            EXPECT_GT(differ, 40u) << "pictures " << j << " and " << i;
+        }
+    }
     VgWinViewerDispose(viewer);
 }
 
