@@ -9,6 +9,9 @@
  */
 #include "Object/Shape/Geometry/Nurbs/NURBPatchTessPrivate.h"
 
+#include "VgErrors.h"
+
+#include "System/ErrorManager.h"
 #include "System/Memory.h"
 
 #include <initializer_list>
@@ -53,6 +56,13 @@ int iTestV(const TVgTrimPoint &A, const TVgTrimPoint &P, const TVgTrimPoint &B) 
     return 0;
 }
 
+/* Past one of the cut limits: the tessellation fails. */
+void iPostTooMuchWork() {
+    ZmError_Post(kVgErrorParameterOutOfRange,
+                 ZiError_FormatString("%s: Trim curves need more cutting than a tessellation may do.",
+                                      "ZiNURBPatchTess_Tesselate"));
+}
+
 struct TVgCutTarget {
     TVgCellRegion *region; /* the loop the target segment lies on */
     It start; /* T0 */
@@ -64,12 +74,20 @@ struct TVgCutTarget {
  * region on the cut's side (regions lie left of their edges): only such
  * edges count, so the coincident edge of a neighbouring region, which runs
  * the other way, is never taken for the region's own. */
-bool iFindTarget(TVgUVGridNode *cell, It at, bool horizontal, int answer, TVgCutTarget *target) {
+bool iFindTarget(TVgUVGridNode *cell, It at, bool horizontal, int answer, TVgCutTarget *target,
+                 TVgNURBPatchTessInfo *info, bool *exhausted) {
     const TVgTrimPoint &P = *iAt(at);
     float best = horizontal ? cell->right->u - cell->u : cell->up->v - cell->v;
     bool found = false;
     for (TVgCellRegion *r = cell->regions; r; r = r->next) {
         const uint32_t n = ZiTrimPolyline_CountPoints(r->loop);
+        /* Every search looks at every segment of the cell: their sum is
+         * what bounds the work of a cell with many reflex vertices. */
+        info->cutSearch += n;
+        if (info->cutSearch > ZcCutMaxSearch) {
+            *exhausted = true;
+            return false;
+        }
         It a = ZiTrimPolyline_Begin(r->loop);
         for (uint32_t q = 0; q < n; ++q) {
             const It b = ZiTrimPolylineIterator_Next(a);
@@ -99,12 +117,21 @@ bool iFindTarget(TVgUVGridNode *cell, It at, bool horizontal, int answer, TVgCut
  * reconnected along it. The walk's iterator moves to the first point of
  * the cut (or to T1), the first point of P's loop from now on. */
 bool iCut(TVgUVGridNode *cell, It *at, TVgCellRegion *region, const TVgCutTarget &target, bool horizontal,
-          TVgNURBPatchTessInfo *info) {
+          uint32_t *cellPoints, TVgNURBPatchTessInfo *info) {
     TVgTrimPoint *P = iAt(*at);
-    if (!ZiNURBPatchTess_EvaluatePoint(P, info)) return false;
     const float D = horizontal ? target.x.u - P->u : target.x.v - P->v;
     const float steps = ceilf(fabsf(D / (horizontal ? cell->du : cell->dv)));
     const int32_t n = steps > 1.0f ? (int32_t)fminf(steps, 1024.0f) : 1;
+    /* The cut's points, their reversed copy and the point at P on the far
+     * side of the cut. */
+    const uint32_t adds = 2 * (uint32_t)(n - 1) + 1;
+    if (*cellPoints + adds > ZcCutMaxCellPoints || info->cutPoints + adds > ZcCutMaxPoints) {
+        iPostTooMuchWork();
+        return false;
+    }
+    *cellPoints += adds;
+    info->cutPoints += adds;
+    if (!ZiNURBPatchTess_EvaluatePoint(P, info)) return false;
     TVgTrimPolyline *cut = ZiTrimPolyline_New(n, &info->pool);
     if (cut == NULL) return false;
     /* Points the addition cannot move apart, or carries to the far end,
@@ -174,6 +201,7 @@ bool ZiNURBPatchTess_CutCellRegions(TVgUVGridNode *cell, TVgNURBPatchTessInfo *i
      * needs; a degenerate one stops there. */
     uint64_t budget = 0;
     for (TVgCellRegion *r = cell->regions; r; r = r->next) budget += 2 * (uint64_t)ZiTrimPolyline_CountPoints(r->loop);
+    uint32_t cellPoints = 0;
     for (TVgCellRegion *r = cell->regions; r; r = r->next) {
         It it = ZiTrimPolyline_Begin(r->loop), mark = it;
         do {
@@ -182,9 +210,14 @@ bool ZiNURBPatchTess_CutCellRegions(TVgUVGridNode *cell, TVgNURBPatchTessInfo *i
                                    &B = *iAt(ZiTrimPolylineIterator_Next(it));
                 const int answer = horizontal ? iTestU(A, P, B) : iTestV(A, P, B);
                 TVgCutTarget target{};
-                if (answer == 0 || budget == 0 || !iFindTarget(cell, it, horizontal, answer, &target)) continue;
+                bool exhausted = false;
+                if (answer == 0 || budget == 0 || !iFindTarget(cell, it, horizontal, answer, &target, info, &exhausted)) {
+                    if (!exhausted) continue;
+                    iPostTooMuchWork();
+                    return false;
+                }
                 --budget;
-                if (!iCut(cell, &it, r, target, horizontal, info)) return false;
+                if (!iCut(cell, &it, r, target, horizontal, &cellPoints, info)) return false;
                 mark = it;
             }
             it = ZiTrimPolylineIterator_Next(it);

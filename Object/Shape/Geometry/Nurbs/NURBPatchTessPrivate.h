@@ -25,6 +25,12 @@ enum { ZcCellUnknown = 0, ZcCellInside = 1, ZcCellBorder = 2, ZcCellBuilt = 3 };
  * is emitted. */
 enum { ZcTrimPolylineMaxPoints = 1 << 20 };
 
+/* What the cuts at reflex extreme vertices may cost: the points they add in
+ * one cell and in one tessellation, and the region segments their target
+ * searches look at in one tessellation. Well-formed trims stay far below;
+ * a patch past any of them fails with a posted error. */
+enum { ZcCutMaxCellPoints = 1 << 14, ZcCutMaxPoints = 1 << 16, ZcCutMaxSearch = 1 << 22 };
+
 struct TVgUVGridNode;
 
 /* A piece of a trim polyline inside one cell, its ends on the cell's sides,
@@ -71,6 +77,8 @@ struct TVgNURBPatchTessInfo {
     TVgUVGridNode *nodes;
     uint32_t columns, rows; /* of nodes */
     float uFirst, uLast, vFirst, vLast; /* the domain: the first and last distinct knot values */
+    uint32_t cutPoints; /* added by cuts so far */
+    uint64_t cutSearch; /* segments the cut target searches looked at so far */
 };
 
 /* The grid and the cells ------------------------------------------------------------ */

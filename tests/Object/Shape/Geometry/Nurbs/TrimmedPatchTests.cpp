@@ -436,3 +436,51 @@ TEST_F(TrimmedPatchTest, DegenerateLoopsAndFarParametersChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+/* A loop in the cell [1, 2] x [0, 1] whose bottom is a sawtooth of the
+ * given teeth, height and top: each tooth tip is a reflex maximum in v cut
+ * up to the top. */
+Trim Sawtooth(int teeth, double tooth, double top) {
+    std::vector<Vec2> v;
+    for (int k = 0; k <= 2 * teeth; ++k) v.push_back({1.05 + 0.9 * k / (2.0 * teeth), 0.1 + (k % 2) * tooth});
+    v.push_back({1.95, top});
+    v.push_back({1.05, top});
+    return Polyline(v, true);
+}
+
+/* Cuts that would add more points than a cell may take (long cuts up a
+ * tall sawtooth) or whose target searches would look at more segments
+ * than a tessellation may (thousands of short cuts under the top of a
+ * thin one) fail the tessellation with the posted error, after no more
+ * than one gap triangle a cut; a few teeth are cut as ever. */
+TEST_F(TrimmedPatchTest, CutsPastTheirLimitsFailTheTessellationWithTheirError) {
+    const TVgSubdivisionStyleData fine = {kVgSubdivisionMethodConstant, 64, 64};
+    struct {
+        const char *what;
+        Trim trim;
+        bool refused;
+    } cases[] = {
+        {"400 long cuts", Sawtooth(400, 0.05, 0.9), true},
+        {"2,500 short cuts", Sawtooth(2500, 0.005, 0.11), true},
+        {"10 long cuts", Sawtooth(10, 0.05, 0.9), false},
+    };
+    for (auto &c : cases) {
+        log->Clear();
+        TVgBoolean answer = kVgFalse;
+        const std::vector<Tri> tris = Tessellate({c.trim}, fine, &answer);
+        if (!c.refused) {
+            EXPECT_TRUE(answer) << c.what;
+            double sum = 0;
+            for (const Tri &t : tris) sum += UvArea(t);
+            EXPECT_NEAR(sum, c.trim.Shoelace(), 1e-5) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(answer) << c.what;
+        EXPECT_TRUE(log->HasError(kVgErrorParameterOutOfRange)) << c.what;
+        EXPECT_LE(tris.size(), 2u * 2500) << c.what << ": only the gap triangles of the cuts made";
+    }
+}
+
+}  // namespace
