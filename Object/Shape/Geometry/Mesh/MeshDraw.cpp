@@ -203,8 +203,8 @@ struct TDuplicate {
             int32_t uses = corner->refCount;
             bool ok = true;
             /* Each pass of a face by the vertex that holds the corner is one
-             * use; the copy's pair takes it once (a face made a hole of
-             * another may bring the pair a second pass). */
+             * use; the copy's pair takes it once (a face that passes the
+             * vertex twice brings the pair a second pass). */
             for (TVgMeshRing *ring = corner->vertex->rings; ring && ok; ring = ring->next) {
                 TVgMeshEdgeRef e = ring->edge;
                 do {
