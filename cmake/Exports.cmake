@@ -6,6 +6,8 @@
 function(vg_read_export_list out_var dir)
   file(GLOB lists CONFIGURE_DEPENDS "${dir}/*.txt")
   list(SORT lists)
+  # An edited list must reach the version script on the next build.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${lists})
   set(symbols "")
   foreach(f IN LISTS lists)
     file(STRINGS "${f}" lines)
