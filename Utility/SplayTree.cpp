@@ -96,13 +96,9 @@ static TVgTreeNode *iTree_Descend(const TVgTree *tree, TVgTreeNode *root, const 
     return last;
 }
 
-/* Links a node that is not in the tree below the last node of its walk
- * (or as the root of an empty slot); false when a damaged node stopped the
- * walk or the key is there already. */
-static bool iTree_Link(const TVgTree *tree, TVgTreeNode **slot, TVgTreeNode *node) {
-    int32_t order = 0;
-    TVgTreeNode *last = iTree_Descend(tree, *slot, node, &order);
-    if (*slot != NULL && (last == NULL || order == 0)) return false;
+/* Hangs a node below the last node of its walk, on the side the walk's
+ * last comparison chose, or as the root of an empty slot. */
+static void iTree_Attach(TVgTreeNode **slot, TVgTreeNode *last, int32_t order, TVgTreeNode *node) {
     node->parent = last;
     if (last == NULL)
         *slot = node;
@@ -110,6 +106,16 @@ static bool iTree_Link(const TVgTree *tree, TVgTreeNode **slot, TVgTreeNode *nod
         last->left = node;
     else
         last->right = node;
+}
+
+/* Links a node that is not in the tree below the last node of its walk
+ * (or as the root of an empty slot); false when a damaged node stopped the
+ * walk or the key is there already. */
+static bool iTree_Link(const TVgTree *tree, TVgTreeNode **slot, TVgTreeNode *node) {
+    int32_t order = 0;
+    TVgTreeNode *last = iTree_Descend(tree, *slot, node, &order);
+    if (*slot != NULL && (last == NULL || order == 0)) return false;
+    iTree_Attach(slot, last, order, node);
     return true;
 }
 
@@ -226,13 +232,7 @@ TVgTreeNode *ZiTree_Insert(TVgTree *tree, TVgTreeNode *node, TVgBoolean copy, TV
     } else if (!ZmAssert(node->parent == NULL) || !ZmAssert(node->_magic == ZcTreeMagic)) {
         return NULL;
     }
-    node->parent = last;
-    if (last == NULL)
-        *slot = node;
-    else if (order < 0)
-        last->left = node;
-    else
-        last->right = node;
+    iTree_Attach(slot, last, order, node);
     iTree_Splay(slot, node);
     if (tree->hash) tree->count++;
     return node;
