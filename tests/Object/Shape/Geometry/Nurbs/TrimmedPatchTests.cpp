@@ -484,3 +484,58 @@ TEST_F(TrimmedPatchTest, CutsPastTheirLimitsFailTheTessellationWithTheirError) {
 }
 
 }  // namespace
+
+namespace {
+
+/* Reflex extreme vertices whose cut line meets another boundary at the
+ * vertex itself, at no distance: a hole's leftmost (or lowest) vertex on
+ * another hole's edge, on a grid line, and a notch's tip on a grid line.
+ * The cut ends there, at no length, and a loop that only touches a cell's
+ * side keeps the side around it, so the triangles cover the trimmed area
+ * exactly and none lies outside it. */
+TEST_F(TrimmedPatchTest, ReflexVerticesOnAnotherLoopOrAGridLineAreCutWhereTheyTouch) {
+    const Trim outline = Polyline({{0.2, 0.2}, {3.8, 0.2}, {3.8, 3.8}, {0.2, 3.8}}, true);
+    const Trim box = Polyline({{1.3, 1.3}, {1.3, 1.7}, {1.5, 1.7}, {1.5, 1.3}}, true);
+    struct {
+        const char *what;
+        std::vector<Trim> trims;
+    } cases[] = {
+        {"a hole's leftmost vertex on another hole's edge",
+         {outline, box, Polyline({{1.5, 1.5}, {1.7, 1.65}, {1.7, 1.35}}, true)}},
+        {"a hole's lowest vertex on another hole's edge",
+         {outline, box, Polyline({{1.4, 1.7}, {1.25, 1.9}, {1.55, 1.9}}, true)}},
+        {"a hole's leftmost vertex on the grid line u = 2",
+         {outline, Polyline({{2.0, 1.5}, {2.4, 1.8}, {2.8, 1.5}, {2.4, 1.2}}, true)}},
+        {"a hole's lowest vertex on the grid line v = 1",
+         {outline, Polyline({{1.5, 1.0}, {1.2, 1.4}, {1.5, 1.8}, {1.8, 1.4}}, true)}},
+        {"a notch's tip on the grid line u = 2",
+         {Polyline({{0.2, 0.2}, {3.8, 0.2}, {3.8, 1.4}, {2.0, 1.5}, {3.8, 1.6}, {3.8, 3.8}, {0.2, 3.8}}, true)}},
+        {"a notch's tip on the grid line v = 3",
+         {Polyline({{0.2, 0.2}, {3.8, 0.2}, {3.8, 3.8}, {1.6, 3.8}, {1.5, 3.0}, {1.4, 3.8}, {0.2, 3.8}}, true)}},
+    };
+    const TVgSubdivisionStyleData styles[] = {kStyles[0], kStyles[1], {kVgSubdivisionMethodConstant, 16, 16}};
+    for (auto &c : cases) {
+        double area = 0;
+        for (const Trim &t : c.trims) area += t.Shoelace();
+        for (const TVgSubdivisionStyleData &style : styles) {
+            const std::string what = std::string(c.what) + ", style " + std::to_string(style.c1);
+            TVgBoolean answer = kVgFalse;
+            const std::vector<Tri> tris = Tessellate(c.trims, style, &answer);
+            EXPECT_TRUE(answer) << what;
+            double sum = 0;
+            int outside = 0;
+            for (const Tri &t : tris) {
+                sum += UvArea(t);
+                const Vec2 centroid = (t.uv[0] + t.uv[1] + t.uv[2]) / 3;
+                double near = 1e9;
+                for (const Trim &trim : c.trims) near = std::min(near, trim.Distance(centroid));
+                if (near > 1e-4 && !EvenOdd(c.trims)(centroid) && ++outside <= 3)
+                    ADD_FAILURE() << what << ": a triangle round " << centroid.transpose() << " lies outside";
+            }
+            EXPECT_EQ(outside, 0) << what;
+            EXPECT_NEAR(sum, area, 1e-5 * area) << what;
+        }
+    }
+}
+
+}  // namespace
