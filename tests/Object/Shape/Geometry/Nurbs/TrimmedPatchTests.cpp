@@ -538,4 +538,29 @@ TEST_F(TrimmedPatchTest, ReflexVerticesOnAnotherLoopOrAGridLineAreCutWhereTheyTo
     }
 }
 
+/* A trim whose doubled knots drop two vertices, so that its polyline jumps
+ * to a point far below the domain and from there to one right of the
+ * domain, beside the bottom right corner: both of the second jump's
+ * grid crossings are farther than a float can square. The crossing met
+ * first must still be taken, or the jump's far end lands in a cell it
+ * never entered and its triangles leave the domain. */
+TEST_F(TrimmedPatchTest, AJumpFromFarOutsideTheDomainLeavesNoTriangleOutsideIt) {
+    Trim far;
+    const float points[7][2] = {{1, 1}, {2, 1}, {2, -8e28f}, {3.5f, 1}, {4.5f, 0.2f}, {3.5f, 3.5f}, {1, 1}};
+    for (const auto &p : points) far.points.push_back({p[0], p[1], 1});
+    far.knots = {0, 0.375f, 0.75f, 0.75f, 1, 1, 1.75f, 2.75f, 3};
+    for (const TVgSubdivisionStyleData &style : kStyles) {
+        TVgBoolean answer = kVgFalse;
+        const std::vector<Tri> tris = Tessellate({far}, style, &answer);
+        EXPECT_TRUE(answer);
+        EXPECT_FALSE(tris.empty());
+        int outside = 0;
+        for (const Tri &t : tris)
+            for (const Vec2 &uv : t.uv)
+                if (!(uv.x() >= -4e-5 && uv.x() <= 4 + 4e-5 && uv.y() >= -4e-5 && uv.y() <= 4 + 4e-5) && ++outside <= 3)
+                    ADD_FAILURE() << "a triangle reaches " << uv.transpose() << " with style " << style.c1;
+        EXPECT_EQ(outside, 0);
+    }
+}
+
 }  // namespace
