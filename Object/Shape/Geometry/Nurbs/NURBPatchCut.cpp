@@ -69,8 +69,11 @@ struct TVgCutTarget {
     TVgTrimPoint x;
 };
 
-/* The nearest crossing of the cut line beyond P, within the cell and not
- * at P itself. A cut from inside a region first meets an edge that has the
+/* The nearest crossing of the cut line from P on, within the cell. A
+ * crossing at P itself (P on another loop's edge or on the cell's side) is
+ * the nearest there can be: the cut has no length and only reconnects the
+ * loops at P, where going on past it would run through what P touches. A
+ * cut from inside a region first meets an edge that has the
  * region on the cut's side (regions lie left of their edges): only such
  * edges count, so the coincident edge of a neighbouring region, which runs
  * the other way, is never taken for the region's own. */
@@ -99,7 +102,7 @@ bool iFindTarget(TVgUVGridNode *cell, It at, bool horizontal, int answer, TVgCut
                 (horizontal ? ZiNURBPatchTess_CrossHorizontal(S, E, P.v, &c)
                             : ZiNURBPatchTess_CrossVertical(S, E, P.u, &c))) {
                 const float d = answer == 1 ? (horizontal ? P.u : P.v) - c : c - (horizontal ? P.u : P.v);
-                if (d > 0.0f && d < best) {
+                if (d >= 0.0f && d < best) {
                     best = d;
                     found = true;
                     target->region = r;
@@ -159,7 +162,8 @@ bool iCut(TVgUVGridNode *cell, It *at, TVgCellRegion *region, const TVgCutTarget
     bool done = ZiNURBPatchTess_EvaluatePolyline(cut, info) &&
                 (reversed = ZiTrimPolyline_Reverse(cut, kVgTrue, kVgTrue, kVgTrue, &info->pool)) != NULL &&
                 ZiNURBPatchTess_EvaluatePoint(t0, info) && ZiNURBPatchTess_EvaluatePoint(t1, info) &&
-                ZiNURBPatchTess_EmitTriangle(count ? &cut->last->points[count - 1] : P, t0, t1, info);
+                /* A cut of no length leaves no gap: P lies on T0 T1. */
+                (D == 0.0f || ZiNURBPatchTess_EmitTriangle(count ? &cut->last->points[count - 1] : P, t0, t1, info));
     const TVgTrimPoint kept = *P;
     if (!done || !ZiTrimPolyline_SpliceLoops(at, &T0, cut, reversed, &info->pool)) {
         ZiTrimPolyline_Dispose(cut);

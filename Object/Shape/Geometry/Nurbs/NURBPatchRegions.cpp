@@ -284,15 +284,50 @@ float iAhead(int side, const TVgTrimPoint &p, const TVgTrimPoint &q) {
     }
 }
 
+/* The first point of a polyline past its start that is not at its start;
+ * from the end backwards when backwards is set. */
+const TVgTrimPoint *iNeighbour(TVgTrimPolyline *p, bool backwards) {
+    TVgTrimPolylineIterator it = backwards ? ZiTrimPolyline_End(p) : ZiTrimPolyline_Begin(p);
+    const TVgTrimPoint *at = ZiTrimPolylineIterator_Point(it);
+    for (uint32_t q = ZiTrimPolyline_CountPoints(p); q > 1; --q) {
+        it = backwards ? ZiTrimPolylineIterator_Previous(it) : ZiTrimPolylineIterator_Next(it);
+        const TVgTrimPoint *o = ZiTrimPolylineIterator_Point(it);
+        if (!iSame(*o, *at)) return o;
+    }
+    return NULL;
+}
+
+/* The angle from the side's direction, counterclockwise, of the way from
+ * p to q. */
+double iAngleFromSide(int side, const TVgTrimPoint &p, const TVgTrimPoint &q) {
+    const double tu = side == ZcSideTop ? -1.0 : side == ZcSideBottom ? 1.0 : 0.0;
+    const double tv = side == ZcSideLeft ? -1.0 : side == ZcSideRight ? 1.0 : 0.0;
+    const double du = (double)q.u - p.u, dv = (double)q.v - p.v;
+    return atan2(tu * dv - tv * du, tu * du + tv * dv);
+}
+
+/* A piece that starts where the region's boundary came to the side, at p
+ * after `before`, follows on at once only when the kept side between the
+ * two lies within the cell: the way in and the way out then turn
+ * clockwise from the side's direction to its reverse. Otherwise the
+ * boundary only touches the side there (a hole or a notch whose vertex
+ * lies on the grid line) and the region goes on along the side past it. */
+bool iTouchesOnly(int side, const TVgTrimPoint &p, const TVgTrimPoint *before, TVgTrimPiece *t) {
+    const TVgTrimPoint *after = iNeighbour(t->polyline, false);
+    if (before == NULL || after == NULL) return false;
+    return iAngleFromSide(side, p, *after) > iAngleFromSide(side, p, *before);
+}
+
 /* The piece that starts nearest ahead of p on the side; at equal distance
  * the one found first. */
-TVgTrimPiece *iNextStart(TVgUVGridNode *c, int side, const TVgTrimPoint &p) {
+TVgTrimPiece *iNextStart(TVgUVGridNode *c, int side, const TVgTrimPoint &p, const TVgTrimPoint *before) {
     TVgTrimPiece *best = NULL;
     float bestD = 0.0f;
     for (TVgTrimPiece *t = c->pieces; t; t = t->link) {
         const TVgTrimPoint &s = *iFirst(t->polyline);
         if (iSideOf(c, s) != side) continue;
         const float d = iAhead(side, p, s);
+        if (d == 0.0f && iTouchesOnly(side, p, before, t)) continue;
         if (d >= 0.0f && (best == NULL || d < bestD)) {
             best = t;
             bestD = d;
@@ -532,7 +567,7 @@ bool iWalk(TVgRegionWalk &w, uint32_t limit, bool *closed) {
     *closed = false;
     for (uint32_t steps = 0; steps < limit; ++steps) {
         if (after) s = iSideOf(w.cell, *iLast(w.R));
-        TVgTrimPiece *N = iNextStart(w.cell, s, *iLast(w.R));
+        TVgTrimPiece *N = iNextStart(w.cell, s, *iLast(w.R), after ? iNeighbour(w.R, true) : NULL);
         if (N == NULL) {
             if (!(after ? iToEndCorner(w, s) : iAppendSide(w.cell, s, &w.R, w.info))) return false;
             s = iNextSide(s);

@@ -202,8 +202,20 @@ bool ZiNURBPatchTess_NextCrossing(const TVgTrimPoint *s, const TVgTrimPoint *e, 
     auto distance = [&](const TVgTrimPoint &p) {
         return (p.u - s->u) * (p.u - s->u) + (p.v - s->v) * (p.v - s->v);
     };
+    /* A segment from far outside the domain can square past the float
+     * range, and two infinite distances would always give the horizontal
+     * crossing, which then lies beyond the cell: such distances are
+     * compared in double. */
+    auto far = [&](const TVgTrimPoint &p) {
+        const double du = (double)p.u - s->u, dv = (double)p.v - s->v;
+        return du * du + dv * dv;
+    };
+    auto nearer = [&]() {
+        const float a = distance(vx), b = distance(hx);
+        return isfinite(a) && isfinite(b) ? a < b : far(vx) < far(hx);
+    };
     *next = c;
-    if (vn && (hn == NULL || distance(vx) < distance(hx))) {
+    if (vn && (hn == NULL || nearer())) {
         *x = vx;
         *next = vn;
     } else if (hn) {

@@ -484,3 +484,83 @@ TEST_F(TrimmedPatchTest, CutsPastTheirLimitsFailTheTessellationWithTheirError) {
 }
 
 }  // namespace
+
+namespace {
+
+/* Reflex extreme vertices whose cut line meets another boundary at the
+ * vertex itself, at no distance: a hole's leftmost (or lowest) vertex on
+ * another hole's edge, on a grid line, and a notch's tip on a grid line.
+ * The cut ends there, at no length, and a loop that only touches a cell's
+ * side keeps the side around it, so the triangles cover the trimmed area
+ * exactly and none lies outside it. */
+TEST_F(TrimmedPatchTest, ReflexVerticesOnAnotherLoopOrAGridLineAreCutWhereTheyTouch) {
+    const Trim outline = Polyline({{0.2, 0.2}, {3.8, 0.2}, {3.8, 3.8}, {0.2, 3.8}}, true);
+    const Trim box = Polyline({{1.3, 1.3}, {1.3, 1.7}, {1.5, 1.7}, {1.5, 1.3}}, true);
+    struct {
+        const char *what;
+        std::vector<Trim> trims;
+    } cases[] = {
+        {"a hole's leftmost vertex on another hole's edge",
+         {outline, box, Polyline({{1.5, 1.5}, {1.7, 1.65}, {1.7, 1.35}}, true)}},
+        {"a hole's lowest vertex on another hole's edge",
+         {outline, box, Polyline({{1.4, 1.7}, {1.25, 1.9}, {1.55, 1.9}}, true)}},
+        {"a hole's leftmost vertex on the grid line u = 2",
+         {outline, Polyline({{2.0, 1.5}, {2.4, 1.8}, {2.8, 1.5}, {2.4, 1.2}}, true)}},
+        {"a hole's lowest vertex on the grid line v = 1",
+         {outline, Polyline({{1.5, 1.0}, {1.2, 1.4}, {1.5, 1.8}, {1.8, 1.4}}, true)}},
+        {"a notch's tip on the grid line u = 2",
+         {Polyline({{0.2, 0.2}, {3.8, 0.2}, {3.8, 1.4}, {2.0, 1.5}, {3.8, 1.6}, {3.8, 3.8}, {0.2, 3.8}}, true)}},
+        {"a notch's tip on the grid line v = 3",
+         {Polyline({{0.2, 0.2}, {3.8, 0.2}, {3.8, 3.8}, {1.6, 3.8}, {1.5, 3.0}, {1.4, 3.8}, {0.2, 3.8}}, true)}},
+    };
+    const TVgSubdivisionStyleData styles[] = {kStyles[0], kStyles[1], {kVgSubdivisionMethodConstant, 16, 16}};
+    for (auto &c : cases) {
+        double area = 0;
+        for (const Trim &t : c.trims) area += t.Shoelace();
+        for (const TVgSubdivisionStyleData &style : styles) {
+            const std::string what = std::string(c.what) + ", style " + std::to_string(style.c1);
+            TVgBoolean answer = kVgFalse;
+            const std::vector<Tri> tris = Tessellate(c.trims, style, &answer);
+            EXPECT_TRUE(answer) << what;
+            double sum = 0;
+            int outside = 0;
+            for (const Tri &t : tris) {
+                sum += UvArea(t);
+                const Vec2 centroid = (t.uv[0] + t.uv[1] + t.uv[2]) / 3;
+                double near = 1e9;
+                for (const Trim &trim : c.trims) near = std::min(near, trim.Distance(centroid));
+                if (near > 1e-4 && !EvenOdd(c.trims)(centroid) && ++outside <= 3)
+                    ADD_FAILURE() << what << ": a triangle round " << centroid.transpose() << " lies outside";
+            }
+            EXPECT_EQ(outside, 0) << what;
+            EXPECT_NEAR(sum, area, 1e-5 * area) << what;
+        }
+    }
+}
+
+/* A trim whose doubled knots drop two vertices, so that its polyline jumps
+ * to a point far below the domain and from there to one right of the
+ * domain, beside the bottom right corner: both of the second jump's
+ * grid crossings are farther than a float can square. The crossing met
+ * first must still be taken, or the jump's far end lands in a cell it
+ * never entered and its triangles leave the domain. */
+TEST_F(TrimmedPatchTest, AJumpFromFarOutsideTheDomainLeavesNoTriangleOutsideIt) {
+    Trim far;
+    const float points[7][2] = {{1, 1}, {2, 1}, {2, -8e28f}, {3.5f, 1}, {4.5f, 0.2f}, {3.5f, 3.5f}, {1, 1}};
+    for (const auto &p : points) far.points.push_back({p[0], p[1], 1});
+    far.knots = {0, 0.375f, 0.75f, 0.75f, 1, 1, 1.75f, 2.75f, 3};
+    for (const TVgSubdivisionStyleData &style : kStyles) {
+        TVgBoolean answer = kVgFalse;
+        const std::vector<Tri> tris = Tessellate({far}, style, &answer);
+        EXPECT_TRUE(answer);
+        EXPECT_FALSE(tris.empty());
+        int outside = 0;
+        for (const Tri &t : tris)
+            for (const Vec2 &uv : t.uv)
+                if (!(uv.x() >= -4e-5 && uv.x() <= 4 + 4e-5 && uv.y() >= -4e-5 && uv.y() <= 4 + 4e-5) && ++outside <= 3)
+                    ADD_FAILURE() << "a triangle reaches " << uv.transpose() << " with style " << style.c1;
+        EXPECT_EQ(outside, 0);
+    }
+}
+
+}  // namespace
