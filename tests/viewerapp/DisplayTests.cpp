@@ -454,6 +454,81 @@ TEST_F(Display, EscapeClosesTheAboutBoxOnceWithNoToolkitCritical) {
     EXPECT_EQ(log.find("CRITICAL"), std::string::npos) << log;
 }
 
+/* vgview's strip shows five of the six buttons: the viewer's default
+ * buttons leave out Zoom, whose place the strip does not give. */
+TEST_F(Display, EachStripButtonShowsItsTooltipWhereThePointerRests) {
+    std::string scene = BoxScene();
+    struct Button {
+        uint32_t flag;
+        const char *text;
+    };
+    const Button buttons[] = {{kVgViewerFlagButtonCamera, "Camera Viewpoint"},
+                              {kVgViewerFlagButtonDolly, "Move in-out"},
+                              {kVgViewerFlagButtonRotate, "Rotate"},
+                              {kVgViewerFlagButtonPan, "Move up-down-left-right"},
+                              {kVgViewerFlagButtonReset, "Reset"}};
+    std::vector<POINT> centres;
+    bool zoomPlaced = true;
+    Step([&] {
+        HWND strip = VgWinViewerGetControlStrip(vaApp.viewer);
+        for (const Button &button : buttons) {
+            RECT rect{};
+            if (VgWinViewerGetButtonRect(vaApp.viewer, button.flag, &rect) != kVgSuccess) continue;
+            POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+            ClientToScreen(strip, &centre);
+            ScreenToClient(vaApp.mainWindow, &centre);
+            centres.push_back(centre);
+        }
+        RECT zoom{};
+        zoomPlaced = VgWinViewerGetButtonRect(vaApp.viewer, kVgViewerFlagButtonZoom, &zoom) == kVgSuccess;
+    });
+    EXPECT_EQ(AppTest::Run(scene), 0);
+    UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+    ASSERT_EQ(centres.size(), 5u);
+    EXPECT_FALSE(zoomPlaced) << "vgview's strip leaves out the Zoom button";
+
+    pid_t viewer = Start(scene);
+    std::string window = WaitWindow("box.vgsc - Velograph 3D Viewer");
+    ASSERT_FALSE(window.empty());
+    int top = MenuBarHeight(window);
+    ASSERT_GT(top, 0);
+    /* The toolkit's tooltip is a window of the program's own beside the
+     * main one; its width follows its text. */
+    auto tooltip = [&]() -> int {
+        for (const std::string &id : Windows(".*")) {
+            if (id == window) continue;
+            std::string type = Output("xprop -id " + id + " _NET_WM_WINDOW_TYPE 2>/dev/null");
+            if (type.find("TOOLTIP") == std::string::npos) continue;
+            std::string geometry = Output("xdotool getwindowgeometry --shell " + id);
+            size_t at = geometry.find("WIDTH=");
+            if (at != std::string::npos) return atoi(geometry.c_str() + at + 6);
+        }
+        return 0;
+    };
+    std::vector<int> widths;
+    for (const POINT &centre : centres) {
+        /* Off the strip until the last tooltip has gone, then onto the button. */
+        Sh("xdotool mousemove --window " + window + " 200 " + std::to_string(top + 100));
+        for (double end = Now() + 5; Now() < end && tooltip(); usleep(100000)) {
+        }
+        Sh("xdotool mousemove --window " + window + " " + std::to_string(centre.x) + " " +
+           std::to_string(centre.y + top));
+        int width = 0;
+        for (double end = Now() + 10; Now() < end && !(width = tooltip()); usleep(100000)) {
+        }
+        widths.push_back(width);
+    }
+    for (size_t i = 0; i < widths.size(); ++i) EXPECT_GT(widths[i], 0) << "a tooltip over " << buttons[i].text;
+    for (size_t i = 0; i < widths.size(); ++i)
+        for (size_t j = 0; j < widths.size(); ++j) {
+            if (strlen(buttons[i].text) > strlen(buttons[j].text) + 3) {
+                EXPECT_GT(widths[i], widths[j]) << "the longer text is wider: " << buttons[i].text << ", " << buttons[j].text;
+            }
+        }
+    Keys(window, "ctrl+w");
+    EXPECT_EQ(Finish(viewer), 0);
+}
+
 /* ---- The display open in this process ----
  * The toolkit's widgets of a box or dialog are looked at from inside the
  * loop that runs it. Each of these tests opens the display for good, so it
