@@ -5,7 +5,8 @@
  * in memory does; Ctrl+O with a typed path; Ctrl+N; Ctrl+W; the clipboard
  * across processes and to xclip; a file dragged from a GTK window; the
  * camera menu's Front View with no file, then Edit; the picture after Open
- * with no input after it; Escape on the About box. With the display open in
+ * with no input after it; Escape on the About box; the window at a pixel's
+ * size; a tooltip over each button of the strip. With the display open in
  * the test's own process: the colour dialog's palette and editor, and a box
  * raised while a menu opens.
  */
@@ -447,6 +448,39 @@ TEST_F(Display, EscapeClosesTheAboutBoxOnceWithNoToolkitCritical) {
         for (double end = Now() + 5; Now() < end && !Windows("^About Velograph 3D Viewer$").empty(); usleep(50000)) {
         }
         EXPECT_TRUE(Windows("^About Velograph 3D Viewer$").empty()) << "Escape closes it";
+    }
+    Keys(window, "ctrl+w");
+    EXPECT_EQ(Finish(viewer), 0);
+    std::string log = Read(In("vgview-0.log"));
+    EXPECT_EQ(log.find("CRITICAL"), std::string::npos) << log;
+}
+
+/* With no window manager to keep a minimum, the desktop may make the
+ * window a pixel wide and high; the toolkit lays it out without complaint
+ * and the program goes on at its full size again. */
+TEST_F(Display, TheSmallestWindowSizeRaisesNoToolkitCritical) {
+    pid_t viewer = Start(BoxScene());
+    std::string window = WaitWindow("box.vgsc - Velograph 3D Viewer");
+    ASSERT_FALSE(window.empty());
+    int top = MenuBarHeight(window);
+    ASSERT_GT(top, 0);
+    auto width = [&]() -> int {
+        std::string geometry = Output("xdotool getwindowgeometry --shell " + window);
+        size_t at = geometry.find("WIDTH=");
+        return at == std::string::npos ? 0 : atoi(geometry.c_str() + at + 6);
+    };
+    for (int round = 0; round < 2; ++round) {
+        Sh("xdotool windowsize " + window + " 1 1");
+        for (double end = Now() + 5; Now() < end && width() != 1; usleep(50000)) {
+        }
+        EXPECT_EQ(width(), 1) << "the window is a pixel wide";
+        usleep(300000);
+        Sh("xdotool windowsize " + window + " " + std::to_string(kClientWidth) + " " +
+           std::to_string(kClientHeight + top));
+        for (double end = Now() + 5; Now() < end && width() != kClientWidth; usleep(50000)) {
+        }
+        EXPECT_EQ(width(), kClientWidth);
+        usleep(300000);
     }
     Keys(window, "ctrl+w");
     EXPECT_EQ(Finish(viewer), 0);
