@@ -723,4 +723,96 @@ TEST_F(DisplayInProcess, ABoxRaisedWhileAMenuOpensIsShownAfterTheMenuBarsHandler
     DestroyWindow(window);
 }
 
+/* vgview in this process on the display, the strip given all six buttons. */
+class DisplayApp : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ASSERT_TRUE(getenv("DISPLAY")) << "the display tests run under xvfb-run";
+        char reason[512] = "";
+        ASSERT_TRUE(ZpDisplay_Open(reason, sizeof reason)) << reason;
+    }
+    /* The queue drained at the end would wait on the display for good. */
+    void TearDown() override {
+        PostQuitMessage(0);
+        AppTest::TearDown();
+    }
+};
+
+/* The text of the toolkit's tooltip on the screen; empty for none. */
+std::string ShownTooltip() {
+    std::string text;
+    FindTopLevel([&](GtkWidget *w) {
+        if (!GTK_IS_WINDOW(w) || !gtk_widget_get_mapped(w) ||
+            gtk_window_get_type_hint(GTK_WINDOW(w)) != GDK_WINDOW_TYPE_HINT_TOOLTIP)
+            return false;
+        if (GtkWidget *label = FindWidget(w, [](GtkWidget *c) { return GTK_IS_LABEL(c); }))
+            text = gtk_label_get_text(GTK_LABEL(label));
+        return true;
+    });
+    return text;
+}
+
+TEST_F(DisplayApp, EachOfTheSixStripButtonsShowsItsOwnTooltip) {
+    struct Button {
+        uint32_t flag;
+        const char *text;
+    };
+    const Button buttons[] = {{kVgViewerFlagButtonCamera, "Camera Viewpoint"},
+                              {kVgViewerFlagButtonDolly, "Move in-out"},
+                              {kVgViewerFlagButtonRotate, "Rotate"},
+                              {kVgViewerFlagButtonZoom, "Zoom"},
+                              {kVgViewerFlagButtonPan, "Move up-down-left-right"},
+                              {kVgViewerFlagButtonReset, "Reset"}};
+    std::vector<std::string> shown;
+    /* The program waits on the display, so the look runs from the
+     * toolkit's loop; the main window is closed after it. */
+    std::function<void()> look = [&] {
+        VgWinViewerSetFlags(vaApp.viewer, VgWinViewerGetFlags(vaApp.viewer) | kVgViewerFlagButtonZoom);
+        UpdateWindow(vaApp.mainWindow);
+        GtkWidget *top = nullptr;
+        Iterate([&] { return (top = FindTopLevel([](GtkWidget *w) {
+                                  return GTK_IS_WINDOW(w) && g_str_has_prefix(gtk_window_get_title(GTK_WINDOW(w)), "box.vgsc");
+                              })) != nullptr && gtk_widget_get_mapped(top); },
+                5);
+        ASSERT_NE(top, nullptr);
+        GtkWidget *area = FindWidget(top, [](GtkWidget *w) { return GTK_IS_DRAWING_AREA(w); });
+        ASSERT_TRUE(area && gtk_widget_get_window(area));
+        Iterate([] { return false; }, 0.3);
+        /* The main window's client origin on the screen. */
+        int originX = 0, originY = 0;
+        gdk_window_get_origin(gtk_widget_get_window(area), &originX, &originY);
+        HWND strip = VgWinViewerGetControlStrip(vaApp.viewer);
+        auto moveTo = [&](POINT client) {
+            Sh("xdotool mousemove " + std::to_string(originX + client.x) + " " + std::to_string(originY + client.y));
+        };
+        for (const Button &button : buttons) {
+            RECT rect{};
+            ASSERT_EQ(VgWinViewerGetButtonRect(vaApp.viewer, button.flag, &rect), kVgSuccess) << button.text;
+            POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+            ClientToScreen(strip, &centre);
+            ScreenToClient(vaApp.mainWindow, &centre);
+            /* Off the strip until the last tooltip has gone, then onto the button. */
+            moveTo(POINT{200, 100});
+            Iterate([] { return ShownTooltip().empty(); }, 5);
+            moveTo(centre);
+            std::string text;
+            Iterate([&] { return !(text = ShownTooltip()).empty(); }, 10);
+            shown.push_back(text);
+        }
+    };
+    struct Run {
+        std::function<void()> *look;
+        static gboolean Look(gpointer data) {
+            (*static_cast<Run *>(data)->look)();
+            if (vaApp.mainWindow) PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdClose, 0);
+            return G_SOURCE_REMOVE;
+        }
+    } run{&look};
+    g_timeout_add(500, Run::Look, &run);
+    EXPECT_EQ(AppTest::Run(BoxScene()), 0);
+    ASSERT_EQ(shown.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(shown[i], buttons[i].text);
+}
+
 }  // namespace
