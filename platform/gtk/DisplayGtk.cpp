@@ -480,7 +480,19 @@ void iBackend_WindowCreated(HWND hwnd) {
     gtk_container_add(GTK_CONTAINER(top->window), box);
     if (HMENU bar = GetMenu(hwnd)) {
         top->menubar = iMenuBar_Make(top, bar);
-        gtk_box_pack_start(GTK_BOX(box), top->menubar, FALSE, FALSE, 0);
+        /* The menu bar cannot be narrower than its titles, and the toolkit
+         * lays a window out at whatever size the desktop gives it, down to
+         * a pixel where no window manager keeps a minimum: held in a strip
+         * that clips it, the bar keeps its width and the window may be as
+         * narrow as the platform's window can be. */
+        GtkWidget *clip = gtk_scrolled_window_new(nullptr, nullptr);
+        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(clip), GTK_POLICY_EXTERNAL, GTK_POLICY_NEVER);
+        gtk_scrolled_window_set_propagate_natural_width(GTK_SCROLLED_WINDOW(clip), TRUE);
+        gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(clip), GTK_SHADOW_NONE);
+        gtk_container_add(GTK_CONTAINER(clip), top->menubar);
+        if (GtkWidget *viewport = gtk_bin_get_child(GTK_BIN(clip)))
+            gtk_viewport_set_shadow_type(GTK_VIEWPORT(viewport), GTK_SHADOW_NONE);
+        gtk_box_pack_start(GTK_BOX(box), clip, FALSE, FALSE, 0);
     }
     top->area = gtk_drawing_area_new();
     LONG width, height;

@@ -5,7 +5,8 @@
  * in memory does; Ctrl+O with a typed path; Ctrl+N; Ctrl+W; the clipboard
  * across processes and to xclip; a file dragged from a GTK window; the
  * camera menu's Front View with no file, then Edit; the picture after Open
- * with no input after it; Escape on the About box. With the display open in
+ * with no input after it; Escape on the About box; the window at a pixel's
+ * size; a tooltip over each button of the strip. With the display open in
  * the test's own process: the colour dialog's palette and editor, and a box
  * raised while a menu opens.
  */
@@ -454,6 +455,114 @@ TEST_F(Display, EscapeClosesTheAboutBoxOnceWithNoToolkitCritical) {
     EXPECT_EQ(log.find("CRITICAL"), std::string::npos) << log;
 }
 
+/* With no window manager to keep a minimum, the desktop may make the
+ * window a pixel wide and high; the toolkit lays it out without complaint
+ * and the program goes on at its full size again. */
+TEST_F(Display, TheSmallestWindowSizeRaisesNoToolkitCritical) {
+    pid_t viewer = Start(BoxScene());
+    std::string window = WaitWindow("box.vgsc - Velograph 3D Viewer");
+    ASSERT_FALSE(window.empty());
+    int top = MenuBarHeight(window);
+    ASSERT_GT(top, 0);
+    auto width = [&]() -> int {
+        std::string geometry = Output("xdotool getwindowgeometry --shell " + window);
+        size_t at = geometry.find("WIDTH=");
+        return at == std::string::npos ? 0 : atoi(geometry.c_str() + at + 6);
+    };
+    for (int round = 0; round < 2; ++round) {
+        Sh("xdotool windowsize " + window + " 1 1");
+        for (double end = Now() + 5; Now() < end && width() != 1; usleep(50000)) {
+        }
+        EXPECT_EQ(width(), 1) << "the window is a pixel wide";
+        usleep(300000);
+        Sh("xdotool windowsize " + window + " " + std::to_string(kClientWidth) + " " +
+           std::to_string(kClientHeight + top));
+        for (double end = Now() + 5; Now() < end && width() != kClientWidth; usleep(50000)) {
+        }
+        EXPECT_EQ(width(), kClientWidth);
+        usleep(300000);
+    }
+    Keys(window, "ctrl+w");
+    EXPECT_EQ(Finish(viewer), 0);
+    std::string log = Read(In("vgview-0.log"));
+    EXPECT_EQ(log.find("CRITICAL"), std::string::npos) << log;
+}
+
+/* vgview's strip shows five of the six buttons: the viewer's default
+ * buttons leave out Zoom, whose place the strip does not give. */
+TEST_F(Display, EachStripButtonShowsItsTooltipWhereThePointerRests) {
+    std::string scene = BoxScene();
+    struct Button {
+        uint32_t flag;
+        const char *text;
+    };
+    const Button buttons[] = {{kVgViewerFlagButtonCamera, "Camera Viewpoint"},
+                              {kVgViewerFlagButtonDolly, "Move in-out"},
+                              {kVgViewerFlagButtonRotate, "Rotate"},
+                              {kVgViewerFlagButtonPan, "Move up-down-left-right"},
+                              {kVgViewerFlagButtonReset, "Reset"}};
+    std::vector<POINT> centres;
+    bool zoomPlaced = true;
+    Step([&] {
+        HWND strip = VgWinViewerGetControlStrip(vaApp.viewer);
+        for (const Button &button : buttons) {
+            RECT rect{};
+            if (VgWinViewerGetButtonRect(vaApp.viewer, button.flag, &rect) != kVgSuccess) continue;
+            POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+            ClientToScreen(strip, &centre);
+            ScreenToClient(vaApp.mainWindow, &centre);
+            centres.push_back(centre);
+        }
+        RECT zoom{};
+        zoomPlaced = VgWinViewerGetButtonRect(vaApp.viewer, kVgViewerFlagButtonZoom, &zoom) == kVgSuccess;
+    });
+    EXPECT_EQ(AppTest::Run(scene), 0);
+    UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+    ASSERT_EQ(centres.size(), 5u);
+    EXPECT_FALSE(zoomPlaced) << "vgview's strip leaves out the Zoom button";
+
+    pid_t viewer = Start(scene);
+    std::string window = WaitWindow("box.vgsc - Velograph 3D Viewer");
+    ASSERT_FALSE(window.empty());
+    int top = MenuBarHeight(window);
+    ASSERT_GT(top, 0);
+    /* The toolkit's tooltip is a window of the program's own beside the
+     * main one; its width follows its text. */
+    auto tooltip = [&]() -> int {
+        for (const std::string &id : Windows(".*")) {
+            if (id == window) continue;
+            std::string type = Output("xprop -id " + id + " _NET_WM_WINDOW_TYPE 2>/dev/null");
+            if (type.find("TOOLTIP") == std::string::npos) continue;
+            std::string geometry = Output("xdotool getwindowgeometry --shell " + id);
+            size_t at = geometry.find("WIDTH=");
+            if (at != std::string::npos) return atoi(geometry.c_str() + at + 6);
+        }
+        return 0;
+    };
+    std::vector<int> widths;
+    for (const POINT &centre : centres) {
+        /* Off the strip until the last tooltip has gone, then onto the button. */
+        Sh("xdotool mousemove --window " + window + " 200 " + std::to_string(top + 100));
+        for (double end = Now() + 5; Now() < end && tooltip(); usleep(100000)) {
+        }
+        Sh("xdotool mousemove --window " + window + " " + std::to_string(centre.x) + " " +
+           std::to_string(centre.y + top));
+        int width = 0;
+        for (double end = Now() + 10; Now() < end && !(width = tooltip()); usleep(100000)) {
+        }
+        widths.push_back(width);
+    }
+    for (size_t i = 0; i < widths.size(); ++i) EXPECT_GT(widths[i], 0) << "a tooltip over " << buttons[i].text;
+    for (size_t i = 0; i < widths.size(); ++i)
+        for (size_t j = 0; j < widths.size(); ++j) {
+            if (strlen(buttons[i].text) > strlen(buttons[j].text) + 3) {
+                EXPECT_GT(widths[i], widths[j]) << "the longer text is wider: " << buttons[i].text << ", " << buttons[j].text;
+            }
+        }
+    Keys(window, "ctrl+w");
+    EXPECT_EQ(Finish(viewer), 0);
+}
+
 /* ---- The display open in this process ----
  * The toolkit's widgets of a box or dialog are looked at from inside the
  * loop that runs it. Each of these tests opens the display for good, so it
@@ -612,6 +721,98 @@ TEST_F(DisplayInProcess, ABoxRaisedWhileAMenuOpensIsShownAfterTheMenuBarsHandler
     EXPECT_EQ(gMenuRun.boxesWhileInside, 0) << "once the handler has returned";
     EXPECT_TRUE(IsWindow(window));
     DestroyWindow(window);
+}
+
+/* vgview in this process on the display, the strip given all six buttons. */
+class DisplayApp : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ASSERT_TRUE(getenv("DISPLAY")) << "the display tests run under xvfb-run";
+        char reason[512] = "";
+        ASSERT_TRUE(ZpDisplay_Open(reason, sizeof reason)) << reason;
+    }
+    /* The queue drained at the end would wait on the display for good. */
+    void TearDown() override {
+        PostQuitMessage(0);
+        AppTest::TearDown();
+    }
+};
+
+/* The text of the toolkit's tooltip on the screen; empty for none. */
+std::string ShownTooltip() {
+    std::string text;
+    FindTopLevel([&](GtkWidget *w) {
+        if (!GTK_IS_WINDOW(w) || !gtk_widget_get_mapped(w) ||
+            gtk_window_get_type_hint(GTK_WINDOW(w)) != GDK_WINDOW_TYPE_HINT_TOOLTIP)
+            return false;
+        if (GtkWidget *label = FindWidget(w, [](GtkWidget *c) { return GTK_IS_LABEL(c); }))
+            text = gtk_label_get_text(GTK_LABEL(label));
+        return true;
+    });
+    return text;
+}
+
+TEST_F(DisplayApp, EachOfTheSixStripButtonsShowsItsOwnTooltip) {
+    struct Button {
+        uint32_t flag;
+        const char *text;
+    };
+    const Button buttons[] = {{kVgViewerFlagButtonCamera, "Camera Viewpoint"},
+                              {kVgViewerFlagButtonDolly, "Move in-out"},
+                              {kVgViewerFlagButtonRotate, "Rotate"},
+                              {kVgViewerFlagButtonZoom, "Zoom"},
+                              {kVgViewerFlagButtonPan, "Move up-down-left-right"},
+                              {kVgViewerFlagButtonReset, "Reset"}};
+    std::vector<std::string> shown;
+    /* The program waits on the display, so the look runs from the
+     * toolkit's loop; the main window is closed after it. */
+    std::function<void()> look = [&] {
+        VgWinViewerSetFlags(vaApp.viewer, VgWinViewerGetFlags(vaApp.viewer) | kVgViewerFlagButtonZoom);
+        UpdateWindow(vaApp.mainWindow);
+        GtkWidget *top = nullptr;
+        Iterate([&] { return (top = FindTopLevel([](GtkWidget *w) {
+                                  return GTK_IS_WINDOW(w) && g_str_has_prefix(gtk_window_get_title(GTK_WINDOW(w)), "box.vgsc");
+                              })) != nullptr && gtk_widget_get_mapped(top); },
+                5);
+        ASSERT_NE(top, nullptr);
+        GtkWidget *area = FindWidget(top, [](GtkWidget *w) { return GTK_IS_DRAWING_AREA(w); });
+        ASSERT_TRUE(area && gtk_widget_get_window(area));
+        Iterate([] { return false; }, 0.3);
+        /* The main window's client origin on the screen. */
+        int originX = 0, originY = 0;
+        gdk_window_get_origin(gtk_widget_get_window(area), &originX, &originY);
+        HWND strip = VgWinViewerGetControlStrip(vaApp.viewer);
+        auto moveTo = [&](POINT client) {
+            Sh("xdotool mousemove " + std::to_string(originX + client.x) + " " + std::to_string(originY + client.y));
+        };
+        for (const Button &button : buttons) {
+            RECT rect{};
+            ASSERT_EQ(VgWinViewerGetButtonRect(vaApp.viewer, button.flag, &rect), kVgSuccess) << button.text;
+            POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+            ClientToScreen(strip, &centre);
+            ScreenToClient(vaApp.mainWindow, &centre);
+            /* Off the strip until the last tooltip has gone, then onto the button. */
+            moveTo(POINT{200, 100});
+            Iterate([] { return ShownTooltip().empty(); }, 5);
+            moveTo(centre);
+            std::string text;
+            Iterate([&] { return !(text = ShownTooltip()).empty(); }, 10);
+            shown.push_back(text);
+        }
+    };
+    struct Run {
+        std::function<void()> *look;
+        static gboolean Look(gpointer data) {
+            (*static_cast<Run *>(data)->look)();
+            if (vaApp.mainWindow) PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdClose, 0);
+            return G_SOURCE_REMOVE;
+        }
+    } run{&look};
+    g_timeout_add(500, Run::Look, &run);
+    EXPECT_EQ(AppTest::Run(BoxScene()), 0);
+    ASSERT_EQ(shown.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(shown[i], buttons[i].text);
 }
 
 }  // namespace
