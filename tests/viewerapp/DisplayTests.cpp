@@ -95,7 +95,9 @@ std::vector<std::string> Windows(const std::string &name) {
     return ids;
 }
 
-std::string WaitWindow(const std::string &name, size_t count = 1, double seconds = 20) {
+/* A loaded machine can hold a program's first window back for a long
+ * while; the wait costs nothing when the window comes. */
+std::string WaitWindow(const std::string &name, size_t count = 1, double seconds = 45) {
     for (double end = Now() + seconds; Now() < end; usleep(50000)) {
         std::vector<std::string> ids = Windows(name);
         if (ids.size() >= count) return ids.back();
@@ -153,6 +155,18 @@ public:
         ASSERT_TRUE(getenv("DISPLAY")) << "the display tests run under xvfb-run";
     }
     void TearDown() override {
+        /* What a failure needs to be read afterwards: the windows the
+         * display holds and what each program printed. */
+        if (HasFailure()) {
+            printf("windows on the display:\n%s\n",
+                   Output("for w in $(xdotool search --name '.' 2>/dev/null); do echo \"$w $(xdotool getwindowname $w "
+                          "2>/dev/null)\"; done")
+                       .c_str());
+            for (size_t k = 0; k < logs; ++k) {
+                std::string log = In("vgview-" + std::to_string(k) + ".log");
+                printf("%s:\n%s\n", log.c_str(), Read(log).c_str());
+            }
+        }
         for (pid_t pid : started) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
@@ -160,7 +174,7 @@ public:
         AppTest::TearDown();
     }
     pid_t Start(const std::string &argument) {
-        pid_t pid = Launch(VG_VGVIEW, argument, In("vgview-" + std::to_string(started.size()) + ".log"));
+        pid_t pid = Launch(VG_VGVIEW, argument, In("vgview-" + std::to_string(logs++) + ".log"));
         started.push_back(pid);
         return pid;
     }
@@ -187,6 +201,7 @@ public:
         return bytes;
     }
     std::vector<pid_t> started;
+    size_t logs = 0;
 };
 
 TEST_F(Display, TheWindowShowsItsMenuBarAndTheViewerAsDrawnInMemory) {
