@@ -4,7 +4,8 @@
  * values, a subdivision style) and drawn through a view: curves and patches
  * through their exports as records and as objects, trimmed patches with raw
  * trim curves through the tessellator's own entry. A triangle whose
- * parameters lie outside the patch's domain aborts.
+ * parameters lie outside the patch's domain aborts, and so does an input
+ * that holds more than 64 MB of heap at once.
  */
 #include "FuzzSupport.h"
 #include "MinimalRenderer.h"
@@ -26,6 +27,7 @@
 
 #include <float.h>
 #include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <vector>
@@ -62,11 +64,45 @@ struct Reader : FuzzReader {
     }
 };
 
+/* The heap the process holds, and the most it held since the input began,
+ * counted by malloc and free hooks of the address sanitizer's allocator
+ * (without it nothing is counted). */
+int64_t gHeld = 0, gMostHeld = 0;
+const int64_t kMostHeap = 64 << 20;
+#if defined(__SANITIZE_ADDRESS__)
+#define VG_FUZZ_HEAP_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VG_FUZZ_HEAP_HOOKS 1
+#endif
+#endif
+#ifdef VG_FUZZ_HEAP_HOOKS
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *, size_t),
+                                                         void (*)(const volatile void *));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void *);
+void OnMalloc(const volatile void *, size_t size) {
+    gHeld += (int64_t)size;
+    if (gHeld > gMostHeld) gMostHeld = gHeld;
+}
+void OnFree(const volatile void *block) {
+    if (block) gHeld -= (int64_t)__sanitizer_get_allocated_size(block);
+}
+void CountHeap() { __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree); }
+#else
+void CountHeap() {}
+#endif
+
 /* The counting renderer: it takes polylines and triangles, and checks that
- * every triangle lies in the domain it was told. */
+ * every triangle lies in the domain it was told. Past a budget of triangles
+ * in one draw it fails, as a renderer may, so the largest bounded outputs
+ * (64 x 64 steps in every cell) end early instead of taking the run's time:
+ * the tessellator's failure path is exercised in their place. */
 float gDomain[4] = {-INFINITY, INFINITY, -INFINITY, INFINITY};
+uint32_t gTriangles = 0;
+const uint32_t kTriangleBudget = 1 << 15;
 
 TVgStatus TakeTriangle(TVgObject, void *, TVgObject, const void *data) {
+    if (++gTriangles > kTriangleBudget) return kVgFailure;
     const TVgTriangleData *t = (const TVgTriangleData *)data;
     for (const TVgVertex3D &v : t->vertices) {
         TVgParam2D uv = {0, 0};
@@ -113,6 +149,7 @@ Scene &TheScene() {
     TVgXObjectClass rendererClass =
         ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeRenderer, 'fznb', nullptr, RendererMeta, nullptr, 0, 0);
     scene.renderer = ZmObject_New(rendererClass, nullptr);
+    CountHeap();
     return scene;
 }
 
@@ -129,6 +166,7 @@ TVgSubdivisionStyleData Style(Reader &in) {
 }
 
 void Draw(Scene &scene, const TVgSubdivisionStyleData &style, void (*submit)(void *, TVgObject), void *context) {
+    gTriangles = 0;
     ZiView_Start(scene.view, scene.renderer);
     VgSubdivisionStyle_Submit(&style, scene.view);
     submit(context, scene.view);
@@ -242,7 +280,10 @@ void TrimmedCase(Reader &in, Scene &scene) {
     t.data = {(int32_t)d.uOrder,   (int32_t)d.vOrder, d.numColumns, d.numRows, d.uKnots, d.vKnots, d.controlPoints,
               t.nodes.empty() ? NULL : t.nodes.data()};
     t.style = Clamped(Style(in));
-    t.wantResult = in.Byte() & 1;
+    /* A bundle's triangles reach no renderer until the end, so the budget
+     * cannot stop them: results are asked for at the constant counts only,
+     * which stay at 16 steps or fewer. */
+    t.wantResult = (in.Byte() & 1) && t.style.method == kVgSubdivisionMethodConstant;
     gDomain[0] = u0;
     gDomain[1] = u1;
     gDomain[2] = v0;
@@ -269,10 +310,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Scene &scene = TheScene();
     if (scene.view == NULL || scene.renderer == NULL) return 0;
     Reader in{{data, size}};
+    const int64_t start = gHeld;
+    gMostHeld = gHeld;
     switch (in.Below(3)) {
         case 0: CurveCase(in, scene); break;
         case 1: PatchCase(in, scene); break;
         default: TrimmedCase(in, scene); break;
+    }
+    if (gMostHeld - start > kMostHeap) {
+        fprintf(stderr, "the input held %lld bytes of heap at once\n", (long long)(gMostHeld - start));
+        abort();
     }
     return 0;
 }

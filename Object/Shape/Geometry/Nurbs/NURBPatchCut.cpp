@@ -87,7 +87,7 @@ bool iFindTarget(TVgUVGridNode *cell, It at, bool horizontal, int answer, TVgCut
         /* Every search looks at every segment of the cell: their sum is
          * what bounds the work of a cell with many reflex vertices. */
         info->cutSearch += n;
-        if (info->cutSearch > ZcCutMaxSearch) {
+        if (info->cutSearch > ZiNURBPatchTess_Limit(info, ZcCutMaxSearch, ZcCutMaxSearchPerCell)) {
             *exhausted = true;
             return false;
         }

@@ -269,6 +269,11 @@ TVgUVGridNode *ZiNURBPatchTess_Node(TVgNURBPatchTessInfo *info, uint32_t i, uint
     return &info->nodes[(size_t)j * info->columns + i];
 }
 
+uint64_t ZiNURBPatchTess_Limit(const TVgNURBPatchTessInfo *info, uint64_t base, uint64_t perCell) {
+    const uint64_t cells = info->columns > 2 && info->rows > 2 ? (uint64_t)(info->columns - 2) * (info->rows - 2) : 0;
+    return base + perCell * cells;
+}
+
 bool ZiNURBPatchTess_ForEachCell(TVgNURBPatchTessInfo *info,
                                  bool (*callback)(TVgUVGridNode *, TVgNURBPatchTessInfo *)) {
     for (uint32_t i = 1; i + 2 <= info->columns; ++i)
@@ -380,6 +385,7 @@ TVgBoolean ZiNURBPatchTess_Tesselate(TVgObject, const TVgNURBPatchTessData *data
         done = ZiNURBPatchTess_ForEachCell(info, iCompleteInside);
     }
     done = done && ZiNURBPatchTess_ForEachCell(info, ZiNURBPatchTess_TriangulateCell);
+    ZiNURBPatchTess_FreeVertexSets(info);
     ZiMeshStorage_Free(&info->storage);
     iFreeGrid(info);
     ZiTrimPointPool_Dispose(&info->pool);

@@ -21,17 +21,30 @@ enum { ZcCornerTopLeft = 0, ZcCornerBottomLeft = 1, ZcCornerTopRight = 2, ZcCorn
  * nodes (row and column 0, the last row and column) never give output. */
 enum { ZcCellUnknown = 0, ZcCellInside = 1, ZcCellBorder = 2, ZcCellBuilt = 3 };
 
-/* A polyline's most points: a polyline past it is refused before anything
- * is emitted. */
-enum { ZcTrimPolylineMaxPoints = 1 << 20 };
-
-/* What the cuts at reflex extreme vertices may cost: the points they add in
- * one cell and in one tessellation, and the region segments their target
- * searches look at in one tessellation. Well-formed trims stay far below;
- * a patch past any of them fails with a posted error. */
-enum { ZcCutMaxCellPoints = 1 << 14, ZcCutMaxPoints = 1 << 16, ZcCutMaxSearch = 1 << 22 };
+/* What the trim curves and the cuts at reflex extreme vertices may cost in
+ * one tessellation: a base for any patch and a share for each of its cells,
+ * so a patch of many cells may hold as many trims. Past one, the patch
+ * fails with a posted error; well-formed trims stay far below.
+ *  - the points all trim curves make together (before anything is emitted);
+ *  - the points the cuts add in one cell and in the whole patch;
+ *  - the region segments the cuts' target searches look at. */
+enum { ZcTrimMaxPoints = 1 << 18, ZcTrimMaxPointsPerCell = 1 << 12 };
+enum { ZcCutMaxCellPoints = 1 << 14, ZcCutMaxPoints = 1 << 16 };
+enum { ZcCutMaxSearch = 1 << 20, ZcCutMaxSearchPerCell = 1 << 14 };
 
 struct TVgUVGridNode;
+
+/* The attribute sets of the points emitted last, by position index modulo
+ * the slot count: a point's triangles come out close together (the strips
+ * on either side of a column), so each set is made about once. Only
+ * submitted triangles share sets; a result bundle's triangles keep sets of
+ * their own, which their owner may edit. */
+enum { ZcVertexSetSlots = 1024 };
+struct TVgVertexSetSlot {
+    TVgObject set; /* one reference, or NULL */
+    int32_t positionIndex, normalIndex;
+    float u, v;
+};
 
 /* A piece of a trim polyline inside one cell, its ends on the cell's sides,
  * linked to the pieces before and after it along its curve. */
@@ -77,11 +90,17 @@ struct TVgNURBPatchTessInfo {
     TVgUVGridNode *nodes;
     uint32_t columns, rows; /* of nodes */
     float uFirst, uLast, vFirst, vLast; /* the domain: the first and last distinct knot values */
+    uint32_t trimPoints; /* made by trim curves so far */
     uint32_t cutPoints; /* added by cuts so far */
     uint64_t cutSearch; /* segments the cut target searches looked at so far */
+    TVgVertexSetSlot *vertexSets; /* ZcVertexSetSlots of them once the first triangle is submitted */
 };
 
 /* The grid and the cells ------------------------------------------------------------ */
+
+/* A cost limit of the patch: the base and the share of each cell inside the
+ * border. */
+uint64_t ZiNURBPatchTess_Limit(const TVgNURBPatchTessInfo *info, uint64_t base, uint64_t perCell);
 
 TVgUVGridNode *ZiNURBPatchTess_Node(TVgNURBPatchTessInfo *info, uint32_t i, uint32_t j);
 /* Calls back for every cell, column by column from the left and each from
@@ -102,7 +121,7 @@ bool ZiNURBPatchTess_EvaluatePolyline(TVgTrimPolyline *polyline, TVgNURBPatchTes
 /* Trim curves (NURBPatchTrim.cpp) --------------------------------------------------- */
 
 /* The curve's polyline in the (u, v) plane with its ends tidied, or NULL
- * when it cannot be made (memory, or more points than a polyline holds). */
+ * when it cannot be made (memory, or past the trim curves' most points). */
 TVgTrimPolyline *ZiNURBPatchTess_TessellateTrimCurve(const TVgTrimCurveNode *curve, TVgNURBPatchTessInfo *info);
 /* Cuts the polyline at every grid line it crosses and attaches the pieces
  * to their cells, or makes it a loop of the one cell it stays in; consumes
@@ -141,5 +160,7 @@ bool ZiNURBPatchTess_CutCellRegions(TVgUVGridNode *cell, TVgNURBPatchTessInfo *i
 bool ZiNURBPatchTess_TriangulateCell(TVgUVGridNode *cell, TVgNURBPatchTessInfo *info);
 bool ZiNURBPatchTess_EmitTriangle(const TVgTrimPoint *a, const TVgTrimPoint *b, const TVgTrimPoint *c,
                                   TVgNURBPatchTessInfo *info);
+/* Releases the sets the submitted triangles shared. */
+void ZiNURBPatchTess_FreeVertexSets(TVgNURBPatchTessInfo *info);
 
 #endif

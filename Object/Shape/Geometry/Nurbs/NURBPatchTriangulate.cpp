@@ -334,7 +334,9 @@ bool iTriangulateRegion(TVgTrimPointRun &loop, const TVgUVGridNode *cell, TVgNUR
 }
 
 /* The vertex's attribute set: its normal and both uvs. */
-TVgObject iVertexSet(const TVgVector3D &normal, const TVgTrimPoint &p, const TVgNURBPatchTessData *d) {
+TVgObject iVertexSet(const TVgTrimPoint &p, TVgNURBPatchTessInfo *info) {
+    const TVgVector3D normal = *ZiMeshStorage_GetNormal(p.normalIndex, &info->storage);
+    const TVgNURBPatchTessData *d = info->data;
     const float uMin = d->uKnots[d->uOrder - 1], uMax = d->uKnots[d->numColumns];
     const float vMin = d->vKnots[d->vOrder - 1], vMax = d->vKnots[d->numRows];
     const TVgParam2D surface = {p.u, p.v}, shading = {(p.u - uMin) / (uMax - uMin), (p.v - vMin) / (vMax - vMin)};
@@ -347,7 +349,36 @@ TVgObject iVertexSet(const TVgVector3D &normal, const TVgTrimPoint &p, const TVg
     return NULL;
 }
 
+/* A new reference to the point's set, made once while its slot keeps it
+ * (points that share a position share their normal and uv, but a point on
+ * a crease may carry another normal, so all three are compared). */
+TVgObject iSharedVertexSet(const TVgTrimPoint &p, TVgNURBPatchTessInfo *info) {
+    if (info->vertexSets == NULL) {
+        info->vertexSets = (TVgVertexSetSlot *)ZiMemory_Allocate(ZcVertexSetSlots * sizeof(TVgVertexSetSlot));
+        if (info->vertexSets == NULL) return NULL;
+        memset((void *)info->vertexSets, 0, ZcVertexSetSlots * sizeof(TVgVertexSetSlot));
+    }
+    TVgVertexSetSlot &slot = info->vertexSets[(uint32_t)p.positionIndex % ZcVertexSetSlots];
+    if (slot.set == NULL || slot.positionIndex != p.positionIndex || slot.normalIndex != p.normalIndex ||
+        slot.u != p.u || slot.v != p.v) {
+        TVgObject set = iVertexSet(p, info);
+        if (set == NULL) return NULL;
+        if (slot.set) ZiObject_Dispose(slot.set);
+        slot = TVgVertexSetSlot{set, p.positionIndex, p.normalIndex, p.u, p.v};
+    }
+    TVgObject reference = NULL;
+    return ZiGeometry_CopySharedReference(slot.set, &reference) == kVgSuccess ? reference : NULL;
+}
+
 }  // namespace
+
+void ZiNURBPatchTess_FreeVertexSets(TVgNURBPatchTessInfo *info) {
+    if (info->vertexSets == NULL) return;
+    for (uint32_t k = 0; k < ZcVertexSetSlots; ++k)
+        if (info->vertexSets[k].set) ZiObject_Dispose(info->vertexSets[k].set);
+    ZiMemory_Free(info->vertexSets);
+    info->vertexSets = NULL;
+}
 
 bool ZiNURBPatchTess_EmitTriangle(const TVgTrimPoint *a, const TVgTrimPoint *b, const TVgTrimPoint *c,
                                   TVgNURBPatchTessInfo *info) {
@@ -357,8 +388,8 @@ bool ZiNURBPatchTess_EmitTriangle(const TVgTrimPoint *a, const TVgTrimPoint *b, 
     bool made = true;
     for (int i = 0; i < 3 && made; ++i) {
         triangle.vertices[i].point = *ZiMeshStorage_GetPoint(corners[i]->positionIndex, &info->storage);
-        const TVgVector3D normal = *ZiMeshStorage_GetNormal(corners[i]->normalIndex, &info->storage);
-        made = (triangle.vertices[i].attributeSet = iVertexSet(normal, *corners[i], info->data)) != NULL;
+        made = (triangle.vertices[i].attributeSet =
+                    info->wantResult ? iVertexSet(*corners[i], info) : iSharedVertexSet(*corners[i], info)) != NULL;
     }
     made = made && ZiGeometry_CopySharedReference(info->attributeSet, &triangle.triangleAttributeSet) == kVgSuccess;
     if (made && info->wantResult) {

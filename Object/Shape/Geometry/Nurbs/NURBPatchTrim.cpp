@@ -10,7 +10,9 @@
 
 #include "Math/Scalar.h"
 #include "Object/Shape/Geometry/Nurbs/NURBSubdivision.h"
+#include "System/ErrorManager.h"
 #include "System/Memory.h"
+#include "VgErrors.h"
 
 #include <math.h>
 
@@ -24,7 +26,6 @@ struct TVgTrimBuild {
     const TVgTrimCurveNode *curve;
     uint32_t span; /* the span position s: knots from s + 1, points from s */
     TVgNURBPatchTessInfo *info;
-    uint32_t points; /* buffered so far */
 };
 
 TVgTrimPoint iCurveAt(const TVgTrimBuild &b, float t) {
@@ -34,7 +35,12 @@ TVgTrimPoint iCurveAt(const TVgTrimBuild &b, float t) {
 }
 
 bool iAdd(TVgTrimBuild &b, const TVgTrimPoint &p) {
-    if (++b.points > ZcTrimPolylineMaxPoints) return false;
+    if (++b.info->trimPoints > ZiNURBPatchTess_Limit(b.info, ZcTrimMaxPoints, ZcTrimMaxPointsPerCell)) {
+        ZmError_Post(kVgErrorParameterOutOfRange,
+                     ZiError_FormatString("%s: Trim curves need more points than a tessellation may make.",
+                                          "ZiNURBPatchTess_Tesselate"));
+        return false;
+    }
     return ZiTrimPolyline_BufferPoint(p.u, p.v, &b.info->pool) != kVgFalse;
 }
 
@@ -159,7 +165,7 @@ TVgTrimPolyline *ZiNURBPatchTess_TessellateTrimCurve(const TVgTrimCurveNode *cur
     const uint32_t k = curve->order, n = curve->numPoints;
     const float tol = fminf(info->uLast - info->uFirst, info->vLast - info->vFirst) / 100.0f;
     if (!ZiTrimPolyline_BeginBuffered(&info->pool)) return NULL;
-    TVgTrimBuild b = {curve, 0, info, 0};
+    TVgTrimBuild b = {curve, 0, info};
     for (uint32_t s = 0; s + k <= n; ++s) {
         const float a = curve->knots[s + k - 1], e = curve->knots[s + k];
         if (a == e) continue;

@@ -14,6 +14,7 @@
 #include "NurbsFixture.h"
 
 #include <cmath>
+#include <set>
 #include <map>
 #include <tuple>
 
@@ -600,6 +601,9 @@ TEST_F(NURBPatchTest, TheBundleHoldsTheTrianglesThatWouldBeSubmitted) {
     DrawUnder(style, [&] { EXPECT_TRUE(ZiNURBPatchTess_Tesselate(nullptr, &d, set, &style, kVgTrue, bundle, view)); });
     const TVgGeometryBundleData *parts = ZiGeometryBundle_GetData(bundle);
     ASSERT_EQ((size_t)parts->numGeometries, submitted.size());
+    /* Each vertex of a kept triangle has a set of its own, which its owner
+     * may edit without touching a neighbour. */
+    std::set<TVgObject> sets;
     for (int32_t k = 0; k < parts->numGeometries; ++k) {
         ASSERT_EQ(ZiGeometry_GetType(parts->geometries[k]), kVgGeometryTypeTriangle);
         const TVgTriangleData *t = (const TVgTriangleData *)ZiObject_PeekData(parts->geometries[k]);
@@ -609,6 +613,8 @@ TEST_F(NURBPatchTest, TheBundleHoldsTheTrianglesThatWouldBeSubmitted) {
             TVgParam2D uv = {};
             EXPECT_EQ(ZiAttributeSet_Get(t->vertices[i].attributeSet, kVgAttributeTypeSurfaceUV, &uv), kVgSuccess);
             EXPECT_EQ(Eigen::Vector2d(uv.u, uv.v), submitted[k].uv[i]) << "triangle " << k;
+            sets.insert(t->vertices[i].attributeSet);
         }
     }
+    EXPECT_EQ(sets.size(), 3 * submitted.size());
 }

@@ -386,21 +386,43 @@ TEST_F(TrimmedPatchTest, TrimCurvesTheTessellatorCannotWorkAreRefusedWithNothing
 
 namespace {
 
-/* A trim polyline past 2^20 points fails the tessellation before anything
- * is emitted: here a quadratic of 1,100 control points zigzagging far
- * beyond the domain, a thousand steps a span. */
-TEST_F(TrimmedPatchTest, APolylinePastItsMostPointsIsRefusedBeforeAnythingIsEmitted) {
+/* A quadratic of the given control points zigzagging far beyond the
+ * domain: a thousand steps a span, each refined to the cells' steps (some
+ * 35,000 points a span). */
+Trim Zigzag(int points) {
     Trim zigzag;
     zigzag.order = 3;
-    for (int k = 0; k < 1100; ++k) zigzag.points.push_back({2.0f + 0.001f * k, k % 2 ? 1e4f : -1e4f, 1});
+    for (int k = 0; k < points; ++k) zigzag.points.push_back({2.0f + 0.001f * k, k % 2 ? 1e4f : -1e4f, 1});
     zigzag.knots = {0, 0, 0};
-    for (int k = 1; k <= 1097; ++k) zigzag.knots.push_back((float)k);
-    zigzag.knots.insert(zigzag.knots.end(), {1098, 1098, 1098});
-    TVgBoolean answer = kVgTrue;
-    const std::vector<Tri> tris = Tessellate({OutlineAndDiamond()[0], zigzag}, kStyles[0], &answer);
-    EXPECT_FALSE(answer);
-    EXPECT_TRUE(tris.empty());
-    EXPECT_FALSE(log->HasError(kVgErrorOutOfMemory)) << "refused for its count, not for memory";
+    for (int k = 1; k <= points - 3; ++k) zigzag.knots.push_back((float)k);
+    zigzag.knots.insert(zigzag.knots.end(), 3, (float)(points - 2));
+    return zigzag;
+}
+
+/* Trim curves that together need more points than a tessellation's trims
+ * may make (2^18) fail it with the posted error before anything is
+ * emitted, whether one curve or several get there; one of the two curves
+ * alone is tessellated. */
+TEST_F(TrimmedPatchTest, TrimCurvesPastTheirMostPointsAreRefusedBeforeAnythingIsEmitted) {
+    const Trim outline = OutlineAndDiamond()[0];
+    struct {
+        const char *what;
+        std::vector<Trim> trims;
+        bool refused;
+    } cases[] = {
+        {"one curve of 1,098 spans", {outline, Zigzag(1100)}, true},
+        {"two curves of 6 spans", {outline, Zigzag(8), Zigzag(8)}, true},
+        {"one curve of 6 spans", {outline, Zigzag(8)}, false},
+    };
+    for (auto &c : cases) {
+        log->Clear();
+        TVgBoolean answer = c.refused;
+        const std::vector<Tri> tris = Tessellate(c.trims, kStyles[0], &answer);
+        EXPECT_EQ(answer, c.refused ? kVgFalse : kVgTrue) << c.what;
+        EXPECT_EQ(tris.empty(), c.refused) << c.what;
+        EXPECT_EQ(log->HasError(kVgErrorParameterOutOfRange), c.refused) << c.what;
+        EXPECT_FALSE(log->HasError(kVgErrorOutOfMemory)) << c.what << ": refused for its count, not for memory";
+    }
 }
 
 /* Loops of fewer than three distinct points bound nothing: the outline
