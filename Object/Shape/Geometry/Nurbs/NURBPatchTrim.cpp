@@ -34,7 +34,13 @@ TVgTrimPoint iCurveAt(const TVgTrimBuild &b, float t) {
     return TVgTrimPoint{c.x / c.w, c.y / c.w, -1, -1, -1};
 }
 
+bool iFinite(const TVgTrimPoint &p) { return isfinite(p.u) && isfinite(p.v); }
+
+/* A point the curve's arithmetic carried past the float range (weights near
+ * its top, summed) cannot be placed: the curve is refused, as one with such
+ * control points is. */
 bool iAdd(TVgTrimBuild &b, const TVgTrimPoint &p) {
+    if (!iFinite(p)) return false;
     if (++b.info->trimPoints > ZiNURBPatchTess_Limit(b.info, ZcTrimMaxPoints, ZcTrimMaxPointsPerCell)) {
         ZmError_Post(kVgErrorParameterOutOfRange,
                      ZiError_FormatString("%s: Trim curves need more points than a tessellation may make.",
@@ -183,6 +189,12 @@ TVgTrimPolyline *ZiNURBPatchTess_TessellateTrimCurve(const TVgTrimCurveNode *cur
     }
     TVgTrimPolyline *p = ZiTrimPolyline_EndBuffered(&info->pool);
     if (p) iTidyEnds(p, info);
+    if (p && !(iFinite(*ZiTrimPolylineIterator_Point(ZiTrimPolyline_Begin(p))) &&
+               iFinite(*ZiTrimPolylineIterator_Point(ZiTrimPolyline_End(p))))) {
+        /* An end pushed out past the float range. */
+        ZiTrimPolyline_Dispose(p);
+        return NULL;
+    }
     return p;
 }
 
