@@ -57,11 +57,7 @@ int iTestV(const TVgTrimPoint &A, const TVgTrimPoint &P, const TVgTrimPoint &B) 
 }
 
 /* Past one of the cut limits: the tessellation fails. */
-void iPostTooMuchWork() {
-    ZmError_Post(kVgErrorParameterOutOfRange,
-                 ZiError_FormatString("%s: Trim curves need more cutting than a tessellation may do.",
-                                      "ZiNURBPatchTess_Tesselate"));
-}
+void iPostTooMuchWork() { ZiNURBPatchTess_PostLimit("cutting than a tessellation may do"); }
 
 struct TVgCutTarget {
     TVgCellRegion *region; /* the loop the target segment lies on */

@@ -319,11 +319,13 @@ bool iTouchesOnly(int side, const TVgTrimPoint &p, const TVgTrimPoint *before, T
 }
 
 /* The piece that starts nearest ahead of p on the side; at equal distance
- * the one found first. */
-TVgTrimPiece *iNextStart(TVgUVGridNode *c, int side, const TVgTrimPoint &p, const TVgTrimPoint *before) {
+ * the one found first. Counts the pieces it looked at. */
+TVgTrimPiece *iNextStart(TVgUVGridNode *c, int side, const TVgTrimPoint &p, const TVgTrimPoint *before,
+                         uint64_t *looked) {
     TVgTrimPiece *best = NULL;
     float bestD = 0.0f;
     for (TVgTrimPiece *t = c->pieces; t; t = t->link) {
+        ++*looked;
         const TVgTrimPoint &s = *iFirst(t->polyline);
         if (iSideOf(c, s) != side) continue;
         const float d = iAhead(side, p, s);
@@ -560,20 +562,31 @@ bool iFromStartCorner(TVgRegionWalk &w, int s, TVgTrimPiece *N) {
 }
 
 /* A walk that no piece ends never closes (a boundary that laps itself):
- * its region is given up rather than followed for ever. */
+ * its region is given up rather than followed for ever. So is a walk that
+ * went once round the cell, the rest of its side and all four sides whole,
+ * and met no piece: none is left for it to meet. Past the walks' limit on
+ * pieces looked at, the tessellation fails. */
 bool iWalk(TVgRegionWalk &w, uint32_t limit, bool *closed) {
     int s = ZcSideTop;
     bool after = true;
     *closed = false;
+    uint32_t emptySides = 0;
     for (uint32_t steps = 0; steps < limit; ++steps) {
         if (after) s = iSideOf(w.cell, *iLast(w.R));
-        TVgTrimPiece *N = iNextStart(w.cell, s, *iLast(w.R), after ? iNeighbour(w.R, true) : NULL);
+        TVgTrimPiece *N =
+            iNextStart(w.cell, s, *iLast(w.R), after ? iNeighbour(w.R, true) : NULL, &w.info->walkSearch);
+        if (w.info->walkSearch > ZiNURBPatchTess_Limit(w.info, ZcWalkMaxSearch, ZcWalkMaxSearchPerCell)) {
+            ZiNURBPatchTess_PostLimit("following round their cells than a tessellation may do");
+            return false;
+        }
         if (N == NULL) {
+            if (++emptySides > 5) return true;
             if (!(after ? iToEndCorner(w, s) : iAppendSide(w.cell, s, &w.R, w.info))) return false;
             s = iNextSide(s);
             after = false;
             continue;
         }
+        emptySides = 0;
         if (N != w.first) ZiNURBPatchTess_RemovePiece(N);
         if (!(after ? iAlongToPiece(w, s, N) : iFromStartCorner(w, s, N))) {
             if (N != w.first) ZiNURBPatchTess_FreePiece(N);

@@ -269,6 +269,11 @@ TVgUVGridNode *ZiNURBPatchTess_Node(TVgNURBPatchTessInfo *info, uint32_t i, uint
     return &info->nodes[(size_t)j * info->columns + i];
 }
 
+void ZiNURBPatchTess_PostLimit(const char *what) {
+    ZmError_Post(kVgErrorParameterOutOfRange,
+                 ZiError_FormatString("%s: Trim curves need more %s.", "ZiNURBPatchTess_Tesselate", what));
+}
+
 uint64_t ZiNURBPatchTess_Limit(const TVgNURBPatchTessInfo *info, uint64_t base, uint64_t perCell) {
     const uint64_t cells = info->columns > 2 && info->rows > 2 ? (uint64_t)(info->columns - 2) * (info->rows - 2) : 0;
     return base + perCell * cells;

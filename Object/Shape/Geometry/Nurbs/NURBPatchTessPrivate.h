@@ -27,10 +27,14 @@ enum { ZcCellUnknown = 0, ZcCellInside = 1, ZcCellBorder = 2, ZcCellBuilt = 3 };
  * fails with a posted error; well-formed trims stay far below.
  *  - the points all trim curves make together (before anything is emitted);
  *  - the points the cuts add in one cell and in the whole patch;
- *  - the region segments the cuts' target searches look at. */
-enum { ZcTrimMaxPoints = 1 << 18, ZcTrimMaxPointsPerCell = 1 << 12 };
+ *  - the region segments the cuts' target searches look at;
+ *  - the pieces the region walks look at. */
+enum { ZcTrimMaxPoints = 1 << 17, ZcTrimMaxPointsPerCell = 1 << 12 };
 enum { ZcCutMaxCellPoints = 1 << 14, ZcCutMaxPoints = 1 << 16 };
 enum { ZcCutMaxSearch = 1 << 20, ZcCutMaxSearchPerCell = 1 << 14 };
+/* The pieces the region walks look at for the next piece along a cell's
+ * boundary (each step looks at every piece left in the cell). */
+enum { ZcWalkMaxSearch = 1 << 18, ZcWalkMaxSearchPerCell = 1 << 14 };
 
 struct TVgUVGridNode;
 
@@ -93,6 +97,7 @@ struct TVgNURBPatchTessInfo {
     uint32_t trimPoints; /* made by trim curves so far */
     uint32_t cutPoints; /* added by cuts so far */
     uint64_t cutSearch; /* segments the cut target searches looked at so far */
+    uint64_t walkSearch; /* pieces the region walks looked at so far */
     TVgVertexSetSlot *vertexSets; /* ZcVertexSetSlots of them once the first triangle is submitted */
 };
 
@@ -101,6 +106,8 @@ struct TVgNURBPatchTessInfo {
 /* A cost limit of the patch: the base and the share of each cell inside the
  * border. */
 uint64_t ZiNURBPatchTess_Limit(const TVgNURBPatchTessInfo *info, uint64_t base, uint64_t perCell);
+/* Posts that the trims passed a limit: "Trim curves need more <what>". */
+void ZiNURBPatchTess_PostLimit(const char *what);
 
 TVgUVGridNode *ZiNURBPatchTess_Node(TVgNURBPatchTessInfo *info, uint32_t i, uint32_t j);
 /* Calls back for every cell, column by column from the left and each from

@@ -10,9 +10,7 @@
 
 #include "Math/Scalar.h"
 #include "Object/Shape/Geometry/Nurbs/NURBSubdivision.h"
-#include "System/ErrorManager.h"
 #include "System/Memory.h"
-#include "VgErrors.h"
 
 #include <math.h>
 
@@ -42,9 +40,7 @@ bool iFinite(const TVgTrimPoint &p) { return isfinite(p.u) && isfinite(p.v); }
 bool iAdd(TVgTrimBuild &b, const TVgTrimPoint &p) {
     if (!iFinite(p)) return false;
     if (++b.info->trimPoints > ZiNURBPatchTess_Limit(b.info, ZcTrimMaxPoints, ZcTrimMaxPointsPerCell)) {
-        ZmError_Post(kVgErrorParameterOutOfRange,
-                     ZiError_FormatString("%s: Trim curves need more points than a tessellation may make.",
-                                          "ZiNURBPatchTess_Tesselate"));
+        ZiNURBPatchTess_PostLimit("points than a tessellation may make");
         return false;
     }
     return ZiTrimPolyline_BufferPoint(p.u, p.v, &b.info->pool) != kVgFalse;

@@ -400,9 +400,9 @@ Trim Zigzag(int points) {
 }
 
 /* Trim curves that together need more points than a tessellation's trims
- * may make (2^18) fail it with the posted error before anything is
- * emitted, whether one curve or several get there; one of the two curves
- * alone is tessellated. */
+ * may make (2^17 and 2^12 for each of the 16 cells) fail it with the posted
+ * error before anything is emitted, whether one curve or several get
+ * there; one of the two curves alone is tessellated. */
 TEST_F(TrimmedPatchTest, TrimCurvesPastTheirMostPointsAreRefusedBeforeAnythingIsEmitted) {
     const Trim outline = OutlineAndDiamond()[0];
     struct {
@@ -411,8 +411,8 @@ TEST_F(TrimmedPatchTest, TrimCurvesPastTheirMostPointsAreRefusedBeforeAnythingIs
         bool refused;
     } cases[] = {
         {"one curve of 1,098 spans", {outline, Zigzag(1100)}, true},
-        {"two curves of 6 spans", {outline, Zigzag(8), Zigzag(8)}, true},
-        {"one curve of 6 spans", {outline, Zigzag(8)}, false},
+        {"two curves of 5 spans", {outline, Zigzag(7), Zigzag(7)}, true},
+        {"one curve of 5 spans", {outline, Zigzag(7)}, false},
     };
     for (auto &c : cases) {
         log->Clear();
@@ -420,8 +420,44 @@ TEST_F(TrimmedPatchTest, TrimCurvesPastTheirMostPointsAreRefusedBeforeAnythingIs
         const std::vector<Tri> tris = Tessellate(c.trims, kStyles[0], &answer);
         EXPECT_EQ(answer, c.refused ? kVgFalse : kVgTrue) << c.what;
         EXPECT_EQ(tris.empty(), c.refused) << c.what;
-        EXPECT_EQ(log->HasError(kVgErrorParameterOutOfRange), c.refused) << c.what;
+        EXPECT_EQ(log->ErrorText(kVgErrorParameterOutOfRange).find("need more points") != std::string::npos, c.refused)
+            << c.what << ": " << log->ErrorText(kVgErrorParameterOutOfRange);
         EXPECT_FALSE(log->HasError(kVgErrorOutOfMemory)) << c.what << ": refused for its count, not for memory";
+    }
+}
+
+/* A closed trim that zigzags across the grid line u = 1 leaves a piece in
+ * a cell at each crossing, and each step of a cell's region walk looks at
+ * every piece left there. Past 2^18 pieces looked at, and 2^14 for each
+ * cell, the tessellation fails with its posted error; a few hundred
+ * crossings are walked as ever and give the shoelace area. */
+TEST_F(TrimmedPatchTest, RegionWalksPastTheirLimitFailTheTessellationWithTheirError) {
+    auto zigzag = [](int teeth) {
+        std::vector<Vec2> v = {{0.5, 0.1}};
+        for (int k = 0; k < teeth; ++k) v.push_back({k % 2 ? 1.1 : 0.9, 0.2 + 3.6 * k / (teeth - 1)});
+        v.push_back({0.5, 3.9});
+        return Polyline(v, true);
+    };
+    struct {
+        const char *what;
+        Trim trim;
+        bool refused;
+    } cases[] = {{"3,000 crossings", zigzag(3000), true}, {"200 crossings", zigzag(200), false}};
+    for (auto &c : cases) {
+        log->Clear();
+        TVgBoolean answer = c.refused;
+        const std::vector<Tri> tris = Tessellate({c.trim}, kStyles[0], &answer);
+        EXPECT_EQ(answer, c.refused ? kVgFalse : kVgTrue) << c.what;
+        if (c.refused) {
+            EXPECT_NE(log->ErrorText(kVgErrorParameterOutOfRange).find("need more following round their cells"),
+                      std::string::npos)
+                << c.what << ": " << log->ErrorText(kVgErrorParameterOutOfRange);
+            EXPECT_TRUE(tris.empty()) << c.what;
+            continue;
+        }
+        double sum = 0;
+        for (const Tri &t : tris) sum += UvArea(t);
+        EXPECT_NEAR(sum, c.trim.Shoelace(), 1e-4) << c.what;
     }
 }
 
