@@ -7,6 +7,7 @@
 #include "VG3D.h"
 
 #include "DebugCapture.h"
+#include "WireFrameViewTest.h"
 
 #include <gtest/gtest.h>
 
@@ -37,33 +38,12 @@ const char *const kNoSpan = "Knot vector has no span.";
 
 bool SameKnot(float a, float b) { return std::isnan(a) ? std::isnan(b) : a == b; }
 
-class NURBEditedFileTest : public ::testing::Test {
+class NURBEditedFileTest : public WireFrameViewTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(VgInitialize(), kVgSuccess);
-        pixels.assign(kWidth * kHeight, 0);
-        TVgPixmapDrawContextData data = {};
-        data.pixmap = {pixels.data(), kWidth, kHeight, kWidth * 4, 32, kVgPixelTypeRGB32, kVgEndianBig,
-                       kVgEndianLittle};
-        TVgOrthographicCameraData camera = {};
-        camera.cameraData.placement = {{0, 0, 10}, {0, 0, 0}, {0, 1, 0}};
-        camera.cameraData.range = {1, 20};
-        camera.cameraData.viewPort = {{-1, 1}, 2, 2};
-        camera.left = -1, camera.top = 4, camera.right = 4, camera.bottom = -1;
-        drawContext = VgPixmapDrawContext_New(&data);
-        view = VgView_New();
-        renderer = VgRenderer_NewFromType(kVgRendererTypeWireFrame);
-        cameraObject = VgOrthographicCamera_New(&camera);
-        ASSERT_TRUE(drawContext && view && renderer && cameraObject);
-        ASSERT_EQ(VgView_SetDrawContext(view, drawContext), kVgSuccess);
-        ASSERT_EQ(VgView_SetRenderer(view, renderer), kVgSuccess);
-        ASSERT_EQ(VgView_SetCamera(view, cameraObject), kVgSuccess);
-    }
+    NURBEditedFileTest() : WireFrameViewTest(kWidth, kHeight, {-1, 4, 4, -1}) {}
     void TearDown() override {
         for (auto it = owned.rbegin(); it != owned.rend(); ++it) VgObject_Dispose(*it);
-        for (TVgObject o : {view, renderer, cameraObject, drawContext})
-            if (o) VgObject_Dispose(o);
-        EXPECT_EQ(VgExit(), kVgSuccess);
+        WireFrameViewTest::TearDown();
     }
     TVgObject Own(TVgObject object) {
         if (object) owned.push_back(object);
@@ -120,9 +100,7 @@ protected:
         EXPECT_EQ(debug.Count(std::string(check) + ": " + rule), 1u) << what;
     }
 
-    std::vector<uint32_t> pixels;
     std::vector<TVgObject> owned;
-    TVgObject drawContext = nullptr, view = nullptr, renderer = nullptr, cameraObject = nullptr;
 };
 
 const TVgFileMode kModes[] = {kVgFileModeNormal, kVgFileModeText};

@@ -29,6 +29,18 @@ namespace {
 
 const int kClientWidth = 400, kClientHeight = 450;
 
+/* The strip's six buttons in order, with their tooltips' texts. */
+struct StripButton {
+    uint32_t flag;
+    const char *text;
+};
+const StripButton kStripButtons[] = {{kVgViewerFlagButtonCamera, "Camera Viewpoint"},
+                                     {kVgViewerFlagButtonDolly, "Move in-out"},
+                                     {kVgViewerFlagButtonRotate, "Rotate"},
+                                     {kVgViewerFlagButtonZoom, "Zoom"},
+                                     {kVgViewerFlagButtonPan, "Move up-down-left-right"},
+                                     {kVgViewerFlagButtonReset, "Reset"}};
+
 /* What a command prints, its trailing newline taken off. */
 std::string Output(const std::string &command) {
     std::string text;
@@ -507,20 +519,14 @@ TEST_F(Display, TheSmallestWindowSizeRaisesNoToolkitCritical) {
  * buttons leave out Zoom, whose place the strip does not give. */
 TEST_F(Display, EachStripButtonShowsItsTooltipWhereThePointerRests) {
     std::string scene = BoxScene();
-    struct Button {
-        uint32_t flag;
-        const char *text;
-    };
-    const Button buttons[] = {{kVgViewerFlagButtonCamera, "Camera Viewpoint"},
-                              {kVgViewerFlagButtonDolly, "Move in-out"},
-                              {kVgViewerFlagButtonRotate, "Rotate"},
-                              {kVgViewerFlagButtonPan, "Move up-down-left-right"},
-                              {kVgViewerFlagButtonReset, "Reset"}};
+    std::vector<StripButton> buttons;
+    for (const StripButton &button : kStripButtons)
+        if (button.flag != kVgViewerFlagButtonZoom) buttons.push_back(button);
     std::vector<POINT> centres;
     bool zoomPlaced = true;
     Step([&] {
         HWND strip = VgWinViewerGetControlStrip(vaApp.viewer);
-        for (const Button &button : buttons) {
+        for (const StripButton &button : buttons) {
             RECT rect{};
             if (VgWinViewerGetButtonRect(vaApp.viewer, button.flag, &rect) != kVgSuccess) continue;
             POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
@@ -769,16 +775,7 @@ std::string ShownTooltip() {
 }
 
 TEST_F(DisplayApp, EachOfTheSixStripButtonsShowsItsOwnTooltip) {
-    struct Button {
-        uint32_t flag;
-        const char *text;
-    };
-    const Button buttons[] = {{kVgViewerFlagButtonCamera, "Camera Viewpoint"},
-                              {kVgViewerFlagButtonDolly, "Move in-out"},
-                              {kVgViewerFlagButtonRotate, "Rotate"},
-                              {kVgViewerFlagButtonZoom, "Zoom"},
-                              {kVgViewerFlagButtonPan, "Move up-down-left-right"},
-                              {kVgViewerFlagButtonReset, "Reset"}};
+    const auto &buttons = kStripButtons;
     std::vector<std::string> shown;
     /* The program waits on the display, so the look runs from the
      * toolkit's loop; the main window is closed after it. */
@@ -801,7 +798,7 @@ TEST_F(DisplayApp, EachOfTheSixStripButtonsShowsItsOwnTooltip) {
         auto moveTo = [&](POINT client) {
             Sh("xdotool mousemove " + std::to_string(originX + client.x) + " " + std::to_string(originY + client.y));
         };
-        for (const Button &button : buttons) {
+        for (const StripButton &button : buttons) {
             RECT rect{};
             ASSERT_EQ(VgWinViewerGetButtonRect(vaApp.viewer, button.flag, &rect), kVgSuccess) << button.text;
             POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};

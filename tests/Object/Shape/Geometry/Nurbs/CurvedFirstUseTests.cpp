@@ -7,6 +7,7 @@
  * does not.
  */
 #include "VG3D.h"
+#include "WireFrameViewTest.h"
 
 #include <gtest/gtest.h>
 
@@ -22,33 +23,9 @@ const uint32_t kWidth = 160, kHeight = 120;
 float PixelX(float x) { return (x + 4.0f) * 20.0f; }
 float PixelY(float y) { return (3.0f - y) * 20.0f; }
 
-class CurvedFirstUse : public ::testing::Test {
+class CurvedFirstUse : public WireFrameViewTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(VgInitialize(), kVgSuccess);
-        pixels.assign(kWidth * kHeight, 0);
-        TVgPixmapDrawContextData data = {};
-        data.pixmap = {pixels.data(), kWidth, kHeight, kWidth * 4, 32, kVgPixelTypeRGB32, kVgEndianBig,
-                       kVgEndianLittle};
-        drawContext = VgPixmapDrawContext_New(&data);
-        TVgOrthographicCameraData camera = {};
-        camera.cameraData.placement = {{0, 0, 10}, {0, 0, 0}, {0, 1, 0}};
-        camera.cameraData.range = {1, 20};
-        camera.cameraData.viewPort = {{-1, 1}, 2, 2};
-        camera.left = -4, camera.top = 3, camera.right = 4, camera.bottom = -3;
-        view = VgView_New();
-        renderer = VgRenderer_NewFromType(kVgRendererTypeWireFrame);
-        cameraObject = VgOrthographicCamera_New(&camera);
-        ASSERT_TRUE(drawContext && view && renderer && cameraObject);
-        ASSERT_EQ(VgView_SetDrawContext(view, drawContext), kVgSuccess);
-        ASSERT_EQ(VgView_SetRenderer(view, renderer), kVgSuccess);
-        ASSERT_EQ(VgView_SetCamera(view, cameraObject), kVgSuccess);
-    }
-    void TearDown() override {
-        for (TVgObject o : {view, renderer, cameraObject, drawContext})
-            if (o) VgObject_Dispose(o);
-        EXPECT_EQ(VgExit(), kVgSuccess);
-    }
+    CurvedFirstUse() : WireFrameViewTest(kWidth, kHeight, {-4, 3, 4, -3}) {}
     /* One frame of what submit submits, under a constant subdivision. */
     void Frame(const std::function<TVgStatus()> &submit) {
         std::fill(pixels.begin(), pixels.end(), 0u);
@@ -74,8 +51,6 @@ protected:
         EXPECT_EQ(outside, 0u) << what << ": pixels outside its box";
         return drawn;
     }
-    std::vector<uint32_t> pixels;
-    TVgObject drawContext = nullptr, view = nullptr, renderer = nullptr, cameraObject = nullptr;
 };
 
 TEST_F(CurvedFirstUse, EachKindIsDrawnInsideItsBox) {
