@@ -41,13 +41,7 @@ public:
 
     /* The roots written in one writing loop, in the mode. */
     Bytes Write(TVgFileMode mode, const std::vector<TVgObject> &roots) {
-        EXPECT_EQ(ZiFile_OpenWrite(file, mode), kVgSuccess);
-        {
-            WritingLoop loop(file);
-            for (TVgObject root : roots) EXPECT_TRUE(loop.Submit(root));
-            EXPECT_EQ(loop.End(), (TVgViewStatus)kVgViewStatusDone);
-        }
-        EXPECT_EQ(ZiFile_Close(file), kVgSuccess);
+        WriteRoots(file, mode, roots);
         return StorageBytes(storage);
     }
 

@@ -71,13 +71,7 @@ public:
         ASSERT_EQ(ZiFile_SetStorage(file, storage), kVgSuccess);
     }
     Bytes Write(TVgFileMode mode, const std::vector<TVgObject> &roots) {
-        EXPECT_EQ(ZiFile_OpenWrite(file, mode), kVgSuccess);
-        {
-            WritingLoop loop(file);
-            for (TVgObject root : roots) EXPECT_TRUE(loop.Submit(root));
-            EXPECT_EQ(loop.End(), (TVgViewStatus)kVgViewStatusDone);
-        }
-        EXPECT_EQ(ZiFile_Close(file), kVgSuccess);
+        WriteRoots(file, mode, roots);
         return StorageBytes(storage);
     }
     /* Reads every root object as an application's loop does: a failed read
@@ -539,13 +533,7 @@ public:
         return {s, f};
     }
     void WriteTo(const OnDisk &disk, TVgFileMode mode, const std::vector<TVgObject> &roots) {
-        ASSERT_EQ(ZiFile_OpenWrite(disk.file, mode), kVgSuccess);
-        {
-            WritingLoop loop(disk.file);
-            for (TVgObject root : roots) EXPECT_TRUE(loop.Submit(root));
-            EXPECT_EQ(loop.End(), (TVgViewStatus)kVgViewStatusDone);
-        }
-        ASSERT_EQ(ZiFile_Close(disk.file), kVgSuccess);
+        WriteRoots(disk.file, mode, roots);
     }
     std::vector<TVgObject> ReadFrom(const OnDisk &disk, bool resolve = true) {
         std::vector<TVgObject> roots;
