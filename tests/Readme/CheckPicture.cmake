@@ -1,0 +1,27 @@
+cmake_minimum_required(VERSION 3.25)
+# Reads the first program's 160x120 PPM picture: its header, its size, the
+# background in a corner and something else (the box) at the centre, which
+# the camera looks at.
+file(READ ${PICTURE} header LIMIT 15)
+if(NOT header STREQUAL "P6 160 120 255\n")
+  message(FATAL_ERROR "${PICTURE} does not start with the header of a 160x120 PPM picture")
+endif()
+file(SIZE ${PICTURE} size)
+if(NOT size EQUAL 57615)
+  message(FATAL_ERROR "${PICTURE} holds ${size} bytes, not 57615")
+endif()
+function(pixel x y out)
+  math(EXPR offset "15 + (${y} * 160 + ${x}) * 3")
+  file(READ ${PICTURE} rgb OFFSET ${offset} LIMIT 3 HEX)
+  set(${out} ${rgb} PARENT_SCOPE)
+endfunction()
+pixel(0 0 corner)
+pixel(80 60 centre)
+# The clear colour (0.1, 0.1, 0.3) in 8-bit channels.
+if(NOT corner STREQUAL "19194c")
+  message(FATAL_ERROR "the corner is ${corner}, not the background 19194c")
+endif()
+if(centre STREQUAL corner)
+  message(FATAL_ERROR "the centre shows the background: the box was not drawn")
+endif()
+message(STATUS "corner ${corner}, centre ${centre}")
