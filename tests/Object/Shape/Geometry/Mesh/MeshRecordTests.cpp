@@ -3,8 +3,9 @@
  * bytes made by hand, random meshes with sets on vertices, faces, corners
  * and edges through every form (the same mesh in its own numbers, every
  * set in its place, a rewrite identical), the vertex list's Exclude
- * packing, an edge entry naming no edge, and damaged or hostile records,
- * each posting its error and leaving a sound mesh or none.
+ * packing, an edge entry naming no edge, damaged or hostile records, each
+ * posting its error and leaving a sound mesh or none, and a face or corner
+ * set's unknown element, kept and written back through wireframe draws.
  */
 #include "MeshNumbers.h"
 #include "ObjectRecordTest.h"
