@@ -226,8 +226,12 @@ void *ZiElement_GetPrivate(TVgObject element) {
     return (char *)element + c->instanceOffset;
 }
 
+TVgXObjectClass ZiElementType_FindClass(TVgElementType type) {
+    return ZgElementClasses ? (TVgXObjectClass)ZiHashTable_Find(ZgElementClasses, (uint32_t)type) : NULL;
+}
+
 TVgXObjectClass ZiElementType_GetClass(TVgElementType type) {
-    TVgXObjectClass c = ZgElementClasses ? (TVgXObjectClass)ZiHashTable_Find(ZgElementClasses, (uint32_t)type) : NULL;
+    TVgXObjectClass c = ZiElementType_FindClass(type);
     if (c == NULL)
         ZmWarning_Post(kVgWarningUnknownElementType, ZiError_FormatString("Unknown element type %ld", (long)type));
     return c;
@@ -245,6 +249,14 @@ TVgStatus ZiElementType_GetElementSize(TVgElementType type, uint32_t *size) {
     }
     *size = ZiElementClass_GetPrivate(c)->size;
     return kVgSuccess;
+}
+
+void ZiElementType_ReleaseValues(TVgElementType type, void *values, uint32_t count, const char *present) {
+    TVgXObjectClass c = values ? ZiElementType_FindClass(type) : NULL;
+    TVgElementClassPrivate *p = c ? ZiElementClass_GetPrivate(c) : NULL;
+    if (p == NULL || p->copyDelete == NULL) return;
+    for (uint32_t i = 0; i < count; ++i)
+        if (present == NULL || present[i]) p->copyDelete((char *)values + (size_t)i * p->size);
 }
 
 TVgElementType ZiElementClass_GetType(TVgXObjectClass objectClass) {

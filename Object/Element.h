@@ -49,6 +49,15 @@ TVgElementClassPrivate *ZiElementClass_GetPrivate(TVgXObjectClass objectClass);
 /* The element's data: the leaf class's instance slice. */
 void *ZiElement_GetPrivate(TVgObject element);
 TVgXObjectClass ZiElementType_GetClass(TVgElementType type);
+/* The same lookup without the warning, for callers to whom an unknown type
+ * is no fault. */
+TVgXObjectClass ZiElementType_FindClass(TVgElementType type);
+/* Releases count values of the type, laid out one after another, through
+ * the type's delete method: values that were copied through its class's
+ * copy methods hold what those took (a reference, a copy of a string).
+ * present, when given, marks the values there are. A type without a class
+ * or a delete method holds nothing to release. */
+void ZiElementType_ReleaseValues(TVgElementType type, void *values, uint32_t count, const char *present);
 TVgStatus ZiElementType_GetElementSize(TVgElementType type, uint32_t *size);
 TVgElementType ZiElement_GetType(TVgObject element);
 TVgElementType ZiElementClass_GetType(TVgXObjectClass objectClass);

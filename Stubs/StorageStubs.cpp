@@ -151,6 +151,7 @@ TVgStatus VgWin32Storage_Set(TVgObject storage, HANDLE hFile) {
     TVgStatus status = kVgFailure;
     if (iCheck_Win32Leaf(storage) && iCheck_Closed(storage, NULL)) {
         ZiWin32Storage_GetPrivate(storage)->hFile = hFile;
+        ZiStorage_ForgetSize(storage);
         status = kVgSuccess;
     }
     ZiStub_Leave();

@@ -24,7 +24,10 @@
  * one), in swapped binary and in text: the text figure should grow with the
  * file, as the binary one does. Mesh/Read/labelsFrom reads the 8k mesh
  * written with the library's label counter at several starting points,
- * which only changes the numbers in its labels.
+ * which only changes the numbers in its labels. Mesh/Read/from reads the
+ * 8k and 32k meshes in swapped binary from the file, the same bytes from a
+ * memory storage, and in text from the file: a file costs what its bytes
+ * cost from memory and the buffer fills that bring them in.
  */
 #include "IO/File.h"
 #include "IO/ObjectRecord.h"
@@ -93,9 +96,10 @@ bool WriteFile(TVgObject object, const std::string &path, Form form) {
     return ok;
 }
 
-/* Reads the file's first object, which must be of the leaf type. */
-bool ReadFile(const std::string &path, TVgObjectType leafType) {
-    TVgObject storage = VgUnixPathStorage_New(path.c_str()), file = VgFile_New();
+/* Reads the storage's first object, which must be of the leaf type; the
+ * storage is the caller's. */
+bool ReadStorage(TVgObject storage, TVgObjectType leafType) {
+    TVgObject file = VgFile_New();
     bool ok = storage && file && VgFile_SetStorage(file, storage) == kVgSuccess &&
               VgFile_OpenRead(file, nullptr) == kVgSuccess;
     if (ok) {
@@ -105,6 +109,12 @@ bool ReadFile(const std::string &path, TVgObjectType leafType) {
         ok = VgFile_Close(file) == kVgSuccess && ok;
     }
     if (file) VgObject_Dispose(file);
+    return ok;
+}
+
+bool ReadFile(const std::string &path, TVgObjectType leafType) {
+    TVgObject storage = VgUnixPathStorage_New(path.c_str());
+    const bool ok = ReadStorage(storage, leafType);
     if (storage) VgObject_Dispose(storage);
     return ok;
 }
@@ -259,6 +269,7 @@ struct MeshFixture {
                 if (mesh) WriteFile(mesh, path, form);
                 bytes[m][form == kText] = FileBytes(path).size();
             }
+            swappedBytes[m] = FileBytes(paths[m][0]);
             if (m == 1)
                 for (size_t s = 0; s < std::size(kLabelStarts); ++s) {
                     startPaths[s] = MeshPath("from" + std::to_string(kLabelStarts[s]));
@@ -276,6 +287,7 @@ struct MeshFixture {
     }
     std::string paths[std::size(kMeshSides)][2];
     size_t bytes[std::size(kMeshSides)][2] = {};
+    std::vector<char> swappedBytes[std::size(kMeshSides)];
     std::string startPaths[std::size(kLabelStarts)];
     size_t startBytes[std::size(kLabelStarts)] = {};
 };
@@ -304,6 +316,33 @@ void MeshReadFromLabel(benchmark::State &state) {
     state.counters["fileMB"] = (double)f.startBytes[s] / 1e6;
 }
 
+/* Where Mesh/Read/from reads from. */
+enum Source : int { kBinaryFile = 0, kBinaryMemory = 1, kTextFile = 2 };
+const char *const kSourceNames[] = {"binary file", "binary memory", "text file"};
+
+void MeshReadFrom(benchmark::State &state) {
+    const size_t m = (size_t)state.range(0);
+    const Source source = (Source)state.range(1);
+    MeshFixture &f = TheMeshFixture();
+    std::vector<char> &block = f.swappedBytes[m];
+    TVgObject storage = source == kBinaryMemory
+                            ? VgMemoryStorage_NewBuffer((unsigned char *)block.data(), (uint32_t)block.size(),
+                                                        (uint32_t)block.size())
+                            : VgUnixPathStorage_New(f.paths[m][source == kTextFile].c_str());
+    for (auto _ : state)
+        if (!ReadStorage(storage, kVgGeometryTypeMesh)) state.SkipWithError("the mesh could not be read");
+    if (storage) VgObject_Dispose(storage);
+    state.SetLabel(kSourceNames[source]);
+    state.counters["vertices"] = (double)(kMeshSides[m] * kMeshSides[m]);
+    state.counters["fileMB"] = (double)f.bytes[m][source == kTextFile] / 1e6;
+}
+
+void MeshSources(benchmark::internal::Benchmark *b) {
+    b->ArgNames({"size", "source"})->Unit(benchmark::kMillisecond);
+    for (int m : {1, 2})
+        for (int source : {kBinaryFile, kBinaryMemory, kTextFile}) b->Args({m, source});
+}
+
 void MeshSizes(benchmark::internal::Benchmark *b) {
     b->ArgNames({"size", "form"})->Unit(benchmark::kMillisecond);
     for (int m = 0; m < (int)std::size(kMeshSides); ++m)
@@ -323,6 +362,7 @@ BENCHMARK(SceneFileRead)->Name("TriMesh1M/Read")->Apply(Forms);
 BENCHMARK(Fread)->Name("TriMesh1M/Read/fread")->Apply(Forms);
 BENCHMARK(MeshRead)->Name("Mesh/Read")->Apply(MeshSizes);
 BENCHMARK(MeshReadFromLabel)->Name("Mesh/Read/labelsFrom")->Apply(LabelStarts);
+BENCHMARK(MeshReadFrom)->Name("Mesh/Read/from")->Apply(MeshSources);
 
 /* The fixtures are made before any benchmark runs: made inside the first
  * one, their writing of the files would count as that benchmark's first

@@ -245,7 +245,9 @@ TVgStatus ZiMemoryStorage_Set(TVgObject storage, const unsigned char *buffer, TV
     TVgMemoryStoragePrivate *p = iPrivate(storage);
     if (!ZmAssert(p != NULL)) return kVgFailure;
     TVgMemoryStorageData data = {buffer, copyBuffer, ownsBuffer, validSize, bufferSize};
-    return iReplace(p, &data);
+    if (iReplace(p, &data) != kVgSuccess) return kVgFailure;
+    ZiStorage_ForgetSize(storage);
+    return kVgSuccess;
 }
 
 TVgStatus ZiMemoryStorage_PeekBuffer(TVgObject storage, unsigned char **buffer, uint32_t *validSize,

@@ -3,7 +3,8 @@
  * buffer of an open storage and every transfer through it. A fill that
  * comes up short, or a read that fails, marks the end of the data, so a
  * reader stops with -28457 instead of asking again; positions are computed
- * in 64 bits and never pass 4 GiB - 1.
+ * in 64 bits and never pass 4 GiB - 1. The size, once asked, is kept until
+ * the bytes change under it through the storage.
  */
 #include "Object/Storage/Storage.h"
 
@@ -134,6 +135,20 @@ void iStartBuffer(TVgStoragePrivate *p, uint32_t mode) {
     p->storageMode = mode;
 }
 
+/* The cached size, or the class's answer, which the cache then keeps. */
+TVgStatus iCachedSize(TVgObject storage, TVgStoragePrivate *p, uint32_t *size) {
+    if (p->sizeKnown) {
+        *size = p->size;
+        return kVgSuccess;
+    }
+    TVgStorageClassMethods *m = iMethods(storage);
+    uint32_t answer = 0;
+    if (m->size == NULL || m->size(storage, &answer) != kVgSuccess) return kVgFailure;
+    *size = p->size = answer;
+    p->sizeKnown = 1;
+    return kVgSuccess;
+}
+
 TVgStatus iClassSeek(TVgObject storage, uint32_t origin, int64_t offset) {
     return iMethods(storage)->seek(storage, origin, offset) == kVgSuccess ? kVgSuccess : kVgFailure;
 }
@@ -154,6 +169,7 @@ TVgStatus iTransferData(TVgObject storage, uint32_t openMode, uint32_t storageMo
         if ((uint64_t)offset + count > ZcStorageMaximumPosition) count = ZcStorageMaximumPosition - offset;
         uint32_t done = readInto ? m->read(storage, count, readInto) : m->write(storage, count, writeFrom);
         *moved = done > count ? count : done;
+        if (writeFrom && *moved > 0) p->sizeKnown = 0;
     }
     if (m->close && m->close(storage) != kVgSuccess) status = kVgFailure;
     p->storageMode = 0;
@@ -307,6 +323,9 @@ TVgStatus ZiStorage_Reopen(TVgObject storage, uint32_t mode) {
         return kVgSuccess;
     }
     if (iClassSeek(storage, ZcSeekMode_Set, 0) != kVgSuccess) return kVgFailure;
+    /* A size cached while writing is not what the bytes written since
+     * make; one cached while reading still is. */
+    if (p->storageMode & ZcStorageMode_Writing) p->sizeKnown = 0;
     p->b_offset = 0;
     p->b_cur = p->b_end = p->b_start;
     p->position = 0;
@@ -639,31 +658,27 @@ TVgBoolean ZiStorage_UnputChar(TVgObject storage) {
 TVgStatus ZiStorage_GetSize(TVgObject storage, uint32_t *size) {
     TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
     if (!ZmAssert(p != NULL)) return kVgFailure;
-    if (p->sizeKnown) {
-        *size = p->size;
-        return kVgSuccess;
-    }
-    uint32_t answer = 0;
-    if (iMethods(storage)->size(storage, &answer) != kVgSuccess) return kVgFailure;
-    *size = answer;
-    p->size = answer;
-    p->sizeKnown = 1;
-    return kVgSuccess;
+    return iCachedSize(storage, p, size);
 }
 
+/* Asked before every record a file reads, so from the cache: a file's
+ * size from its class costs a seek to the end and back (and, for a
+ * stream, the stream's buffer). */
 TVgBoolean ZiStorage_GetRemaining(TVgObject storage, uint64_t *remaining) {
     TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
     if (p == NULL || !p->isOpen || !(p->storageMode & ZcStorageMode_Reading)) return kVgFalse;
     uint32_t size = 0;
-    if (p->sizeKnown) {
-        size = p->size;
-    } else {
-        TVgStorageClassMethods *m = iMethods(storage);
-        if (m->size == NULL || m->size(storage, &size) != kVgSuccess) return kVgFalse;
-    }
+    if (iCachedSize(storage, p, &size) != kVgSuccess) return kVgFalse;
     uint64_t at = iPosition(p);
     *remaining = size > at ? size - at : 0;
     return kVgTrue;
+}
+
+void ZiStorage_ForgetSize(TVgObject storage) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (p == NULL) return;
+    p->size = 0;
+    p->sizeKnown = 0;
 }
 
 TVgStatus ZiStorage_IsEndOfFile(TVgObject storage, TVgBoolean *isEnd) {

@@ -143,6 +143,9 @@ TVgStatus ZiStorage_GetSize(TVgObject storage, uint32_t *size);
 /* The bytes between the position and the size, when the size is known or
  * can be had; false when it cannot be told. Nothing is posted. */
 TVgBoolean ZiStorage_GetRemaining(TVgObject storage, uint64_t *remaining);
+/* For the classes: what the storage stands on was replaced (a block, a
+ * stream, a path), so the size it cached is no longer known. */
+void ZiStorage_ForgetSize(TVgObject storage);
 TVgStatus ZiStorage_IsEndOfFile(TVgObject storage, TVgBoolean *isEnd);
 TVgStatus ZiStorage_GetString(TVgObject storage, TVgObject *string);
 /* For the class methods: the class stream has reached the end of its data

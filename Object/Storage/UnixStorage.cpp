@@ -286,6 +286,7 @@ TVgStatus ZiUnixStorage_Set(TVgObject storage, FILE *stdFile) {
     TVgUnixStoragePrivate *p = ZiUnixStorage_GetPrivate(storage);
     if (!ZmAssert(p != NULL)) return kVgFailure;
     p->stdFile = stdFile;
+    ZiStorage_ForgetSize(storage);
     return kVgSuccess;
 }
 
@@ -298,6 +299,7 @@ TVgStatus ZiUnixPathStorage_Set(TVgObject storage, const char *pathName) {
     if (copy == NULL) return kVgFailure;
     memcpy(copy, pathName, length + 1);
     p->pathName = copy;
+    ZiStorage_ForgetSize(storage);
     return kVgSuccess;
 }
 

@@ -2,7 +2,8 @@
  * Geometry records: the vertex-list geometries, the point, the box and the
  * trimesh through every form, compared by what they hold; the attribute set
  * lists' packing and sharing; index widths and attribute arrays of
- * trimeshes; and records that cannot make a geometry.
+ * trimeshes, a plug-in's array of references among them; and records that
+ * cannot make a geometry.
  */
 #include "ObjectRecordTest.h"
 #include "TriMeshRecordCheck.h"
@@ -498,6 +499,90 @@ TEST_F(GeometryRecordTest, APlugInArrayKeepsItsValuesWhateverNumberItsTypeHasInT
         EXPECT_EQ(std::vector<uint32_t>((uint32_t *)a.data, (uint32_t *)a.data + 3), values) << FormName(form);
         EXPECT_EQ(std::string(a.attributeUseArray, 3), std::string(uses, 3)) << FormName(form);
     }
+}
+
+/* A plug-in's element that holds a reference to a string, written as an
+ * empty record followed by the string; gHeld counts the references its
+ * values hold. */
+int gHeld = 0;
+TVgStatus NameCopy(const void *from, void *to) {
+    TVgObject name = *(const TVgObject *)from;
+    *(TVgObject *)to = name ? ZiShared_GetReference(name) : nullptr;
+    if (name) ++gHeld;
+    return kVgSuccess;
+}
+void NameDelete(void *data) {
+    TVgObject *name = (TVgObject *)data;
+    if (*name) {
+        ZiObject_Dispose(*name);
+        --gHeld;
+    }
+    *name = nullptr;
+}
+TVgStatus NameRead(TVgObject object, TVgObject file) {
+    const TVgElementType type = ZiElementClass_GetType(ZiFile_GetReadObjectClass(file));
+    TVgObject name = ZiFile_ReadObject(file);
+    if (name == nullptr) return kVgFailure;
+    const TVgStatus status = ZiSet_Add(object, type, &name);
+    ZiObject_Dispose(name);
+    return status;
+}
+TVgStatus NameTraverse(TVgObject, const void *data, TVgObject view) {
+    if (ZiView_SubmitWriteData(view, 0, nullptr, nullptr) != kVgSuccess) return kVgFailure;
+    return ZiView_SubmitWriteObject(view, *(const TVgObject *)data);
+}
+TVgXFunctionPointer NameMeta(TVgXMethodType m) {
+    switch (m) {
+        case kVgXMethodTypeElementCopyAdd:
+        case kVgXMethodTypeElementCopyGet:
+        case kVgXMethodTypeElementCopyDuplicate: return (TVgXFunctionPointer)NameCopy;
+        case kVgXMethodTypeElementDelete: return (TVgXFunctionPointer)NameDelete;
+        case kVgXMethodTypeObjectReadData: return (TVgXFunctionPointer)NameRead;
+        case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)NameTraverse;
+        default: return nullptr;
+    }
+}
+
+/* A trimesh whose points hold strings through a plug-in's array, read with
+ * the array's record given twice: the second takes the place of the first,
+ * and every reference a value took is given back when the trimesh goes. */
+TEST_F(GeometryRecordTest, APlugInArrayOfReferencesGivesThemBackWhenReplacedOrReleased) {
+    TVgElementType type = 0;
+    ASSERT_NE(ZiElementClass_RegisterDynamic(&type, "TestName", sizeof(TVgObject), NameMeta), nullptr);
+    MeshRecord m = Mesh(3, 1);
+    TVgObject names[3] = {Own(ZiCString_New("a")), Own(ZiCString_New("bb")), Own(ZiCString_New("c"))};
+    char uses[3] = {1, 1, 1};
+    m.vertexArrays.push_back({type, names, uses});
+    TVgTriMeshData data = m.Data();
+    gHeld = 0;
+    TVgObject triMesh = ZiTriMesh_New(&data);
+    ASSERT_NE(triMesh, nullptr);
+    EXPECT_EQ(gHeld, 3);
+    std::string text = Text(Write({triMesh}, kText));
+    ZiObject_Dispose(triMesh);
+    EXPECT_EQ(gHeld, 0) << "the trimesh gave its values' references back";
+    /* the array's container once more after it */
+    const size_t from = text.rfind("Container (", text.find("AttributeArray ("));
+    size_t to = from, depth = 0;
+    do {
+        to = text.find_first_of("()", to + 1);
+        ASSERT_NE(to, std::string::npos) << text;
+        depth += text[to] == '(' ? 1 : -1;
+    } while (depth > 0 || text[to] == '(');
+    const std::string array = text.substr(from, to + 1 - from);
+    ASSERT_NE(array.find("TestName"), std::string::npos) << array;
+    text.insert(to + 1, " " + array);
+    std::vector<TVgObject> read = Read(ToBytes(text));
+    ASSERT_EQ(read.size(), 1u) << text;
+    const TVgTriMeshData *got = ZiTriMesh_GetPrivate(read[0])->data;
+    ASSERT_EQ(got->numVertexAttributeTypes, 1u);
+    EXPECT_EQ(gHeld, 3) << "the first record's values were given back";
+    uint32_t length = 0;
+    EXPECT_EQ(VgCString_GetLength(((TVgObject *)got->vertexAttributeTypes[0].data)[1], &length), kVgSuccess);
+    EXPECT_EQ(length, 2u);
+    ZiObject_Dispose(read[0]);
+    owned.erase(std::find(owned.begin(), owned.end(), read[0]));
+    EXPECT_EQ(gHeld, 0);
 }
 
 TEST_F(GeometryRecordTest, AttributeArraysThatDoNotFitTheirTrimeshAreDropped) {

@@ -2,7 +2,9 @@
  * Storages: random runs of the buffered storage calls on memory, handle,
  * stream and path storages against a byte-vector model, the edges of the
  * buffer and of 4 GiB, the memory storage's blocks, injected handle
- * failures, a full disk and a pipe, and the storage exports' checks.
+ * failures, a full disk and a pipe, the size cache through writes, cuts
+ * and replaced contents, the class calls a mesh read makes of a path
+ * storage, and the storage exports' checks.
  */
 #include "IOTest.h"
 
@@ -12,11 +14,13 @@
 #include "Object/Storage/Bitmap.h"
 #include "Utility/String.h"
 #include "VG3D.h"
+#include "VgMesh.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <functional>
+#include <map>
 #include <random>
 
 namespace {
@@ -259,6 +263,82 @@ TEST_F(StorageTest, TheSizeCacheIsNotRefreshedByLaterWritesUntilTheNextOpen) {
     ASSERT_EQ(ZiStorage_GetSize(s, &size), kVgSuccess);
     EXPECT_EQ(size, 6010u) << "closing clears the cache";
     ZiObject_Dispose(s);
+}
+
+/* The size a reading storage answers comes from the cache once it is
+ * known; the cache follows what goes through the storage: bytes written
+ * after it was filled, a cut of what was written, a storage reopened from
+ * writing to reading, and contents replaced or written in place while it
+ * is closed. */
+TEST_F(StorageTest, TheSizeCacheFollowsWhatIsWrittenCutAndReplacedThroughTheStorage) {
+    Bytes data(10000);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = (uint8_t)(i * 13 + 5);
+    for (Kind kind : {kMemoryOwned, kHandle, kStream, kPath}) {
+        SCOPED_TRACE(KindName(kind));
+        StorageUnderTest s(kind, {}, *this, "sizes.bin");
+        TVgObject st = s.storage;
+        uint32_t size = 0;
+        uint64_t remaining = 0;
+        /* written after the size was cached, then read back */
+        ASSERT_EQ(ZiStorage_Open(st, ZcStorageMode_Writing), kVgSuccess);
+        ASSERT_EQ(ZiStorage_Write(st, 100, data.data()), kVgSuccess);
+        ASSERT_EQ(ZiStorage_Flush(st), kVgSuccess);
+        ASSERT_EQ(ZiStorage_GetSize(st, &size), kVgSuccess);
+        EXPECT_EQ(size, 100u);
+        ASSERT_EQ(ZiStorage_Write(st, 5900, data.data() + 100), kVgSuccess);
+        ASSERT_EQ(ZiStorage_Flush(st), kVgSuccess);
+        ASSERT_EQ(ZiStorage_Reopen(st, ZcStorageMode_Reading), kVgSuccess);
+        ASSERT_TRUE(ZiStorage_GetRemaining(st, &remaining));
+        EXPECT_EQ(remaining, 6000u) << "the size cached before the rest was written";
+        Bytes back(6000);
+        ASSERT_EQ(ZiStorage_Read(st, 10, back.data()), kVgSuccess);
+        ASSERT_TRUE(ZiStorage_GetRemaining(st, &remaining));
+        EXPECT_EQ(remaining, 5990u);
+        ASSERT_EQ(ZiStorage_Read(st, 5990, back.data() + 10), kVgSuccess);
+        EXPECT_TRUE(std::equal(back.begin(), back.end(), data.begin()));
+        ASSERT_TRUE(ZiStorage_GetRemaining(st, &remaining));
+        EXPECT_EQ(remaining, 0u);
+        ASSERT_EQ(ZiStorage_Close(st), kVgSuccess);
+
+        /* written in place while closed, after a size was cached then */
+        ASSERT_EQ(ZiStorage_GetSize(st, &size), kVgSuccess);
+        EXPECT_EQ(size, 6000u);
+        uint32_t moved = 0;
+        ASSERT_EQ(ZiStorage_SetData(st, 5990, 50, data.data(), &moved), kVgSuccess);
+        ASSERT_EQ(moved, 50u);
+        ASSERT_EQ(ZiStorage_GetSize(st, &size), kVgSuccess);
+        EXPECT_EQ(size, 6040u) << "the data written in place grew the storage";
+
+        if (kind != kMemoryOwned) continue;
+        /* a cut of what was written, after the size was cached */
+        ASSERT_EQ(ZiStorage_Open(st, ZcStorageMode_Writing), kVgSuccess);
+        ASSERT_EQ(ZiStorage_Write(st, 10000, data.data()), kVgSuccess);
+        ASSERT_EQ(ZiStorage_Flush(st), kVgSuccess);
+        ASSERT_EQ(ZiStorage_GetSize(st, &size), kVgSuccess);
+        EXPECT_EQ(size, 10000u);
+        ASSERT_EQ(ZiStorage_CutBack(st, 5000), kVgSuccess);
+        ASSERT_EQ(ZiStorage_Reopen(st, ZcStorageMode_Reading), kVgSuccess);
+        ASSERT_TRUE(ZiStorage_GetRemaining(st, &remaining));
+        EXPECT_EQ(remaining, 5000u) << "the size cached before the cut";
+        ASSERT_EQ(ZiStorage_Close(st), kVgSuccess);
+        /* the contents replaced while closed */
+        ASSERT_EQ(ZiStorage_GetSize(st, &size), kVgSuccess);
+        EXPECT_EQ(size, 5000u);
+        ASSERT_EQ(VgMemoryStorage_Set(st, data.data(), 77), kVgSuccess);
+        ASSERT_EQ(ZiStorage_GetSize(st, &size), kVgSuccess);
+        EXPECT_EQ(size, 77u) << "the size of the contents in place";
+    }
+    /* a path storage given another path while closed */
+    const Bytes small(33, 1), large(4444, 2);
+    const std::string first = TempPath("first.bin", &small), second = TempPath("second.bin", &large);
+    TVgObject path = ZiUnixPathStorage_New(first.c_str());
+    uint32_t size = 0;
+    ASSERT_EQ(ZiStorage_GetSize(path, &size), kVgSuccess);
+    EXPECT_EQ(size, 33u);
+    ASSERT_EQ(VgUnixPathStorage_Set(path, second.c_str()), kVgSuccess);
+    ASSERT_EQ(ZiStorage_GetSize(path, &size), kVgSuccess);
+    EXPECT_EQ(size, 4444u) << "the size of the file the path now names";
+    ZiObject_Dispose(path);
 }
 
 TEST_F(StorageTest, SeeksAreSignedDistancesThatNeverWrapAndWritesStopAt4GiB) {
@@ -694,3 +774,108 @@ TEST_F(StorageTest, TheStorageExportsCheckTheirArgumentsInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+/* A path storage whose class calls are counted, by method code: it answers
+ * every storage method with the path storage's own. */
+std::map<TVgXMethodType, int> gClassCalls;
+TVgStorageClassMethods *PathMethods() { return ZiStorageClass_GetPrivate(ZgUnixPathStorageClass); }
+TVgStatus CountedOpen(TVgObject s, uint32_t mode) { return ++gClassCalls['stop'], PathMethods()->open(s, mode); }
+TVgStatus CountedReopen(TVgObject s, uint32_t mode) { return ++gClassCalls['stro'], PathMethods()->reopen(s, mode); }
+TVgStatus CountedClose(TVgObject s) { return ++gClassCalls['stcl'], PathMethods()->close(s); }
+TVgStatus CountedSeek(TVgObject s, uint32_t origin, int64_t offset) {
+    return ++gClassCalls['stsk'], PathMethods()->seek(s, origin, offset);
+}
+TVgStatus CountedTell(TVgObject s, uint32_t *at) { return ++gClassCalls['sttl'], PathMethods()->tell(s, at); }
+uint32_t CountedRead(TVgObject s, uint32_t n, void *to) { return ++gClassCalls['strd'], PathMethods()->read(s, n, to); }
+uint32_t CountedWrite(TVgObject s, uint32_t n, const void *from) {
+    return ++gClassCalls['stwr'], PathMethods()->write(s, n, from);
+}
+TVgStatus CountedEnd(TVgObject s, TVgBoolean *end) { return ++gClassCalls['stef'], PathMethods()->eof(s, end); }
+TVgStatus CountedSize(TVgObject s, uint32_t *size) { return ++gClassCalls['stsz'], PathMethods()->size(s, size); }
+TVgXFunctionPointer CountedMeta(TVgXMethodType m) {
+    switch (m) {
+        case kVgXMethodTypeStorageOpen: return (TVgXFunctionPointer)CountedOpen;
+        case kVgXMethodTypeStorageReopen: return (TVgXFunctionPointer)CountedReopen;
+        case kVgXMethodTypeStorageClose: return (TVgXFunctionPointer)CountedClose;
+        case kVgXMethodTypeStorageSeek: return (TVgXFunctionPointer)CountedSeek;
+        case kVgXMethodTypeStorageTell: return (TVgXFunctionPointer)CountedTell;
+        case kVgXMethodTypeStorageRead: return (TVgXFunctionPointer)CountedRead;
+        case kVgXMethodTypeStorageWrite: return (TVgXFunctionPointer)CountedWrite;
+        case kVgXMethodTypeStorageEndOfFile: return (TVgXFunctionPointer)CountedEnd;
+        case kVgXMethodTypeStorageGetSize: return (TVgXFunctionPointer)CountedSize;
+        default: return nullptr;
+    }
+}
+
+/* A side x side grid of quads, each vertex with a normal set of its own. */
+TVgObject NormalGrid(int side) {
+    TVgObject mesh = VgMesh_New();
+    std::vector<TVgMeshVertex> v;
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i) {
+            TVgObject set = VgAttributeSet_New();
+            const TVgVector3D normal = {0, 0.6f, 0.8f};
+            VgAttributeSet_Add(set, kVgAttributeTypeNormal, &normal);
+            const TVgVertex3D vertex = {{(float)i, (float)j, 0}, set};
+            v.push_back(VgMesh_VertexNew(mesh, &vertex));
+            VgObject_Dispose(set);
+        }
+    for (int j = 0; j + 1 < side; ++j)
+        for (int i = 0; i + 1 < side; ++i) {
+            const TVgMeshVertex quad[4] = {v[j * side + i], v[j * side + i + 1], v[(j + 1) * side + i + 1],
+                                           v[(j + 1) * side + i]};
+            VgMesh_FaceNew(mesh, 4, quad, nullptr);
+        }
+    return mesh;
+}
+
+}  // namespace
+
+/* A mesh of 900 vertices with a normal set each, read from its file in
+ * binary and in text: the path storage is asked its size at most once, and
+ * its bytes come in buffer fills, as from memory, however many records
+ * have their bounds checked. */
+TEST_F(StorageTest, AMeshReadAsksItsFileItsSizeOnceAndTakesItsBytesInBufferFills) {
+    TVgXObjectClass counted = ZiObjectHierarchy_RegisterClassByType(kVgUnixStorageTypePath, 'tcnt', "CountedPath",
+                                                                    CountedMeta, nullptr, 0, 0);
+    ASSERT_NE(counted, nullptr);
+    TVgObject mesh = NormalGrid(30);
+    uint32_t vertices = 0;
+    ASSERT_EQ(VgMesh_GetNumVertices(mesh, &vertices), kVgSuccess);
+    ASSERT_EQ(vertices, 900u);
+    for (bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text" : "binary");
+        const std::string path = TempPath(text ? "grid.txt" : "grid.bin");
+        TVgObject writing = VgUnixPathStorage_New(path.c_str()), file = VgFile_New(), view = VgView_New();
+        ASSERT_EQ(VgFile_SetStorage(file, writing), kVgSuccess);
+        ASSERT_EQ(VgFile_OpenWrite(file, text ? kVgFileModeText : kVgFileModeNormal), kVgSuccess);
+        ASSERT_EQ(VgView_StartWriting(view, file), kVgSuccess);
+        ASSERT_EQ(VgObject_Submit(mesh, view), kVgSuccess);
+        ASSERT_EQ(VgView_EndWriting(view), kVgViewStatusDone);
+        ASSERT_EQ(VgFile_Close(file), kVgSuccess);
+        const size_t bytes = ReadFileBytes(path).size();
+        ASSERT_GT(bytes, 40000u);
+
+        const TVgUnixStorageData data = {nullptr, path.c_str()};
+        TVgObject storage = ZmObject_New(counted, &data);
+        ASSERT_NE(storage, nullptr);
+        ASSERT_EQ(VgFile_SetStorage(file, storage), kVgSuccess);
+        gClassCalls.clear();
+        ASSERT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess);
+        TVgObject read = VgFile_ReadObject(file);
+        ASSERT_NE(read, nullptr);
+        uint32_t readVertices = 0;
+        EXPECT_EQ(VgMesh_GetNumVertices(read, &readVertices), kVgSuccess);
+        EXPECT_EQ(readVertices, vertices);
+        EXPECT_TRUE(VgFile_IsEndOfFile(file));
+        ASSERT_EQ(VgFile_Close(file), kVgSuccess);
+        EXPECT_LE(gClassCalls['stsz'], 1) << "size queries";
+        EXPECT_LE(gClassCalls['strd'], (int)(bytes / 4096) + 3) << "reads of " << bytes << " bytes";
+        EXPECT_LE(gClassCalls['stsk'] + gClassCalls['sttl'] + gClassCalls['stef'], 3) << "seeks, tells and end tests";
+        for (TVgObject o : {read, storage, writing, file, view}) VgObject_Dispose(o);
+    }
+    VgObject_Dispose(mesh);
+    ZiObjectHierarchy_UnregisterClass(counted);
+}

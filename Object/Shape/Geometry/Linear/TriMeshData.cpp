@@ -80,9 +80,15 @@ TVgStatus iCustomValues_Copy(TVgXObjectClass c, const void *src, void *dst, uint
 TVgStatus iValues_Copy(const TVgTriMeshAttributeData &src, TVgTriMeshAttributeData &dst, uint32_t count, Mode mode) {
     const TVgAttributeType type = src.attributeType;
     TVgXObjectClass custom = NULL;
-    if (mode == Mode::Copy && !iIsBuiltIn(type) && (custom = iElementClass(type)) == NULL) {
-        ZmError_Post(kVgErrorInvalidParameter, "Unknown attribute type");
-        return kVgFailure;
+    if (!iIsBuiltIn(type)) {
+        if (mode == Mode::Copy && iElementClass(type) == NULL) {
+            ZmError_Post(kVgErrorInvalidParameter, "Unknown attribute type");
+            return kVgFailure;
+        }
+        /* Copied through the class that releases them when the copy is
+         * emptied, duplicates too: a value that holds a reference holds
+         * one of its own. */
+        custom = ZiElementType_FindClass(type);
     }
     uint32_t size = 0;
     if (ZiElementType_GetElementSize(type, &size) != kVgSuccess || !ZmAssert(size != 0)) return kVgFailure;
@@ -134,6 +140,8 @@ void iArrays_Empty(TVgTriMeshAttributeData **arrays, uint32_t *numArrays, uint32
             if (a.attributeType == kSurfaceShader && a.data)
                 for (uint32_t i = 0; i < count; ++i)
                     if (iShaders(a)[i]) ZiObject_Dispose(iShaders(a)[i]);
+            if (!iIsBuiltIn(a.attributeType))
+                ZiElementType_ReleaseValues(a.attributeType, a.data, count, a.attributeUseArray);
             ZiMemory_Free(a.data);
             ZiMemory_Free(a.attributeUseArray);
         }

@@ -216,6 +216,32 @@ void iSetContourRef(TVgMeshIterator *it, TVgMeshEdgeRef d) {
     it->component = (void *)(uintptr_t)(d.rotation | (d.flip << 2));
 }
 
+/* Puts the walk before the turn at the first reference of the contour, or
+ * (all contours) of the first later one with edges; NULL ends the walk. */
+TVgMeshRing *iEnterContour(TVgMeshIterator *it, TVgMeshRing *contour, bool allContours) {
+    while (allContours && contour && contour->edge.record == NULL) contour = contour->next;
+    if (contour && contour->edge.record == NULL) contour = NULL;
+    iRing(it) = contour;
+    if (contour) {
+        iSetContourRef(it, contour->edge);
+        iSetEdge(it, ZiMesh_InvRot(contour->edge));
+    }
+    return contour;
+}
+
+/* A contour at none of whose vertices an edge lies between the face's two
+ * has one ring across all of its edges: the boundary, or a face on the
+ * same vertices (two triangles closed into a pillow). No turn meets that
+ * face, so it is answered once, as the walk enters the contour. */
+TVgMeshNode *iAcrossWholeContour(TVgMeshRing *contour) {
+    TVgMeshEdgeRef d = contour->edge;
+    do {
+        if (!ZiMeshEdgeRef_Equal(ZiMesh_Onext(ZiMesh_InvRot(d)), ZiMesh_Rot(ZiMesh_Onext(d)))) return NULL;
+        d = ZiMesh_Onext(d);
+    } while (!ZiMeshEdgeRef_Equal(d, contour->edge));
+    return iNeighbour(ZiMesh_InvRot(d), contour) ? ZiMesh_LeftRing(ZiMesh_InvRot(d))->owner : NULL;
+}
+
 /* At the contour reference d the walk turns round the vertex the face
  * passes there, from the edge it arrives by (InvRot d) to the edge it
  * leaves by (Rot of the contour's next reference). A face that passes a
@@ -231,10 +257,9 @@ TVgMeshNode *iFaceFaceNext(TVgMeshIterator *it, bool allContours) {
         if (ZiMeshEdgeRef_Equal(q, ZiMesh_Rot(ZiMesh_Onext(d)))) {
             d = ZiMesh_Onext(d);
             if (ZiMeshEdgeRef_Equal(d, contour->edge)) {
-                contour = allContours ? contour->next : NULL;
-                while (contour && contour->edge.record == NULL) contour = contour->next;
-                iRing(it) = contour;
+                contour = iEnterContour(it, allContours ? contour->next : NULL, allContours);
                 if (contour == NULL) return NULL;
+                if (TVgMeshNode *across = iAcrossWholeContour(contour)) return across;
                 d = contour->edge;
             }
             q = ZiMesh_InvRot(d);
@@ -248,23 +273,14 @@ TVgMeshNode *iFaceFaceNext(TVgMeshIterator *it, bool allContours) {
     }
 }
 
+/* First is the walk from before the first turn: it answers the first face
+ * the turns meet, which is the face after the first contour reference
+ * whenever that one is a neighbour. */
 TVgMeshNode *iFaceFaceFirst(TVgMeshIterator *it, TVgMeshRing *contour, bool allContours) {
     iClear(it);
-    for (; contour; contour = allContours ? contour->next : NULL) {
-        if (contour->edge.record == NULL) continue;
-        TVgMeshEdgeRef d = contour->edge;
-        do {
-            TVgMeshEdgeRef q = ZiMesh_Onext(ZiMesh_InvRot(d));
-            if (iNeighbour(q, contour)) {
-                iRing(it) = contour;
-                iSetContourRef(it, d);
-                iSetEdge(it, q);
-                return ZiMesh_LeftRing(q)->owner;
-            }
-            d = ZiMesh_Onext(d);
-        } while (!ZiMeshEdgeRef_Equal(d, contour->edge));
-    }
-    return NULL;
+    if ((contour = iEnterContour(it, contour, allContours)) == NULL) return NULL;
+    if (TVgMeshNode *across = iAcrossWholeContour(contour)) return across;
+    return iFaceFaceNext(it, allContours);
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ struct TFamily {
         if (a.type == kVgAttributeTypeSurfaceShader && a.values)
             for (uint32_t i = 0; i < count; ++i)
                 if (TVgObject s = ((TVgObject *)a.values)[i]) ZiObject_Dispose(s);
+        if (!iIsBuiltIn(a.type)) ZiElementType_ReleaseValues(a.type, a.values, count, a.present);
         ZiMemory_Free(a.values);
         ZiMemory_Free(a.present);
         a.values = a.present = NULL;

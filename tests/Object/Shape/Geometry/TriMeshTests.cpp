@@ -1,7 +1,9 @@
 /*
  * The trimesh record and objects: what validation refuses and with which
  * post, deep copies that share nothing and duplicates that own their sets
- * and shaders, edits that fail without changing the object, the records
+ * and shaders, values of an element class that hold a reference taken
+ * and given back by copies, duplicates and their release, edits that fail
+ * without changing the object, the records
  * tessellators allocate, and the decomposition a renderer without a trimesh
  * method receives.
  */
@@ -277,6 +279,58 @@ TEST_F(TriMeshTest, CopiesShareNothingAndDuplicatesOwnTheirSetsAndShaders) {
     VgObject_Dispose(triMesh);
     EXPECT_EQ(Refs(set), setRefs);
     EXPECT_EQ(Refs(shader), shaderRefs);
+}
+
+/* An element class whose values hold a reference to an object. */
+TVgStatus HolderCopy(const void *from, void *to) {
+    TVgObject held = *(const TVgObject *)from;
+    *(TVgObject *)to = held ? ZiShared_GetReference(held) : nullptr;
+    return kVgSuccess;
+}
+void HolderDelete(void *data) {
+    TVgObject *held = (TVgObject *)data;
+    if (*held) ZiObject_Dispose(*held);
+    *held = nullptr;
+}
+TVgXFunctionPointer HolderMeta(TVgXMethodType m) {
+    switch (m) {
+        case kVgXMethodTypeElementCopyAdd:
+        case kVgXMethodTypeElementCopyGet:
+        case kVgXMethodTypeElementCopyDuplicate: return Fn(HolderCopy);
+        case kVgXMethodTypeElementDelete: return Fn(HolderDelete);
+        default: return nullptr;
+    }
+}
+
+/* Three of four points hold the object through a custom array: the
+ * trimesh, the record a caller gets and a duplicate each take a reference
+ * per value, and emptying or disposing any of them gives those back. */
+TEST_F(TriMeshTest, ValuesHoldingAReferenceAreTakenByCopiesAndGivenBackWhenReleased) {
+    TVgElementType type = 0;
+    ASSERT_NE(VgXElementClass_Register(&type, "Holder", sizeof(TVgObject), HolderMeta), nullptr);
+    TVgObject held = NewSet();
+    TVgObject values[4] = {held, nullptr, held, held};
+    char use[4] = {1, 0, 1, 1};
+    MeshRecord r = Quad();
+    r.vertexArrays = {{type, values, use}};
+    TVgTriMeshData data = r.Data();
+    const uint32_t refs = Refs(held);
+
+    TVgObject triMesh = VgTriMesh_New(&data);
+    ASSERT_NE(triMesh, nullptr);
+    EXPECT_EQ(Refs(held), refs + 3) << "one per value";
+    TVgTriMeshData got;
+    ASSERT_EQ(VgTriMesh_GetData(triMesh, &got), kVgSuccess);
+    EXPECT_EQ(Refs(held), refs + 6);
+    ASSERT_EQ(VgTriMesh_EmptyData(&got), kVgSuccess);
+    EXPECT_EQ(Refs(held), refs + 3) << "the record a caller got gives its references back";
+    TVgObject duplicate = VgObject_Duplicate(triMesh);
+    ASSERT_NE(duplicate, nullptr);
+    EXPECT_EQ(Refs(held), refs + 6) << "the duplicate holds references of its own";
+    VgObject_Dispose(triMesh);
+    EXPECT_EQ(Refs(held), refs + 3);
+    VgObject_Dispose(duplicate);
+    EXPECT_EQ(Refs(held), refs);
 }
 
 TEST_F(TriMeshTest, ARefusedOrFailedEditLeavesTheObjectAsItWas) {

@@ -2,9 +2,13 @@
  * Corners, shared by the pairs of one vertex that carry the same set, and
  * released with the faces that use them; and the walks over a mesh: the
  * empty cases, edges each once, the faces around vertices and faces, a
- * face's contours, and the faces across a contour.
+ * face's contours, and the faces across a contour; the neighbour walk of a
+ * closed pillow, and of random faces against the faces gathered edge by
+ * edge and vertex by vertex and against the walk as it answered before.
  */
 #include "MeshFixture.h"
+
+#include <random>
 
 class MeshCornerTest : public MeshTest {
 protected:
@@ -249,4 +253,133 @@ TEST_F(MeshIteratorTest, AVertexOfTwoFansIsWalkedRingByRing) {
     TVgBoolean boundary;
     ZiMesh_GetVertexOnBoundary(mesh, o, &boundary);
     EXPECT_EQ(boundary, kVgTrue) << "two fans";
+}
+
+/* Two triangles on the same three vertices, each across every edge of the
+ * other: at no vertex is there an edge between a face's two, and each face
+ * answers the other once, however the pair is made. */
+TEST_F(MeshIteratorTest, EachFaceOfAClosedPillowAnswersTheOtherOnce) {
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "made a c b, then a b c" : "made a b c, then a c b");
+        mesh = Own(ZiMesh_New());
+        m = ZiMesh_GetPrivate(mesh);
+        TVgMeshNode *a = Vertex(0, 0), *b = Vertex(1, 0), *c = Vertex(0, 1);
+        TVgMeshNode *first = reversed ? Face({a, c, b}) : Face({a, b, c});
+        TVgMeshNode *second = reversed ? Face({a, b, c}) : Face({a, c, b});
+        ASSERT_TRUE(first && second);
+        ASSERT_EQ(NumEdges(), 3u);
+        EXPECT_EQ(FaceFaces(first), std::vector<TVgMeshNode *>{second});
+        EXPECT_EQ(FaceFaces(second), std::vector<TVgMeshNode *>{first});
+        TVgMeshIterator it;
+        std::vector<TVgMeshNode *> ring;
+        for (TVgMeshNode *f = ZiMesh_FirstRingFace(first->rings, &it); f; f = ZiMesh_NextRingFace(&it)) ring.push_back(f);
+        EXPECT_EQ(ring, std::vector<TVgMeshNode *>{second}) << "the one-contour walk";
+    }
+}
+
+namespace {
+
+bool IsNeighbour(TVgMeshEdgeRef q, TVgMeshRing *contour) {
+    TVgMeshRing *left = ZiMesh_LeftRing(q);
+    return left != contour && ZiMeshNode_Kind(left->owner) < ZcMeshNodeBoundary;
+}
+
+/* The neighbour walk as it answered before it turned round the vertices
+ * in its first step: First tested only the face after each contour
+ * reference; Next turned round each vertex from the arriving edge to the
+ * leaving one. *firstTested tells whether the very first test answered. */
+std::vector<TVgMeshNode *> EarlierNeighbourWalk(TVgMeshNode *face, bool *firstTested) {
+    std::vector<TVgMeshNode *> out;
+    *firstTested = false;
+    TVgMeshRing *contour = face->rings;
+    TVgMeshEdgeRef d{}, q{};
+    bool found = false;
+    for (; contour && !found; contour = found ? contour : contour->next) {
+        d = contour->edge;
+        do {
+            q = ZiMesh_Onext(ZiMesh_InvRot(d));
+            if ((found = IsNeighbour(q, contour))) break;
+            d = ZiMesh_Onext(d);
+        } while (!ZiMeshEdgeRef_Equal(d, contour->edge));
+    }
+    if (!found) return out;
+    *firstTested = contour == face->rings && ZiMeshEdgeRef_Equal(d, contour->edge);
+    out.push_back(ZiMesh_LeftRing(q)->owner);
+    while (out.size() < 500) {
+        q = ZiMesh_Onext(q);
+        if (ZiMeshEdgeRef_Equal(q, ZiMesh_Rot(ZiMesh_Onext(d)))) {
+            d = ZiMesh_Onext(d);
+            if (ZiMeshEdgeRef_Equal(d, contour->edge)) {
+                contour = contour->next;
+                if (contour == NULL) break;
+                d = contour->edge;
+            }
+            q = ZiMesh_InvRot(d);
+        } else if (IsNeighbour(q, contour)) {
+            out.push_back(ZiMesh_LeftRing(q)->owner);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+/* Random faces over a few vertices, some passing a vertex twice, some
+ * laid back on the vertices of another the other way round: the walk of
+ * each face answers every face across one of its edges (gathered edge by
+ * edge), and only faces around its vertices (gathered vertex by vertex);
+ * a face whose first tested face was a neighbour is walked as before, and
+ * every other walk that answered before answers at least what it did. */
+TEST_F(MeshIteratorTest, TheNeighbourWalkAnswersEveryFaceAcrossAnEdgeAndKeepsTheAnswersThatWereRight) {
+    std::mt19937 rng(42);
+    int acrossButNothingBefore = 0, keptWalks = 0;
+    for (int run = 0; run < 300; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        mesh = Own(ZiMesh_New());
+        m = ZiMesh_GetPrivate(mesh);
+        std::vector<TVgMeshNode *> v;
+        for (int i = 0, n = 4 + (int)(rng() % 5); i < n; ++i) v.push_back(Vertex((float)(rng() % 5), (float)(rng() % 5)));
+        std::vector<std::vector<TVgMeshNode *>> made;
+        for (int k = 0, n = 3 + (int)(rng() % 7); k < n; ++k) {
+            std::vector<TVgMeshNode *> cycle;
+            if (!made.empty() && rng() % 4 == 0) {
+                cycle = made[rng() % made.size()];
+                std::reverse(cycle.begin(), cycle.end());
+            } else {
+                for (int i = 0, length = 3 + (int)(rng() % 3); i < length; ++i) cycle.push_back(v[rng() % v.size()]);
+            }
+            if (Face(cycle)) made.push_back(cycle);
+        }
+        for (TVgMeshNode *face : MeshFaces()) {
+            std::set<TVgMeshNode *> across, touching;
+            TVgMeshIterator it, around;
+            for (TVgMeshEdgeRecord *e = ZiMesh_FirstFaceEdge(face, &it); e; e = ZiMesh_NextFaceEdge(&it)) {
+                TVgMeshNode *sides[2] = {nullptr, nullptr};
+                ASSERT_EQ(ZiMesh_GetEdgeFaces(mesh, e, &sides[0], &sides[1]), kVgSuccess);
+                for (TVgMeshNode *f : sides)
+                    if (f && f != face) across.insert(f);
+            }
+            for (TVgMeshNode *x = ZiMesh_FirstFaceVertex(face, &it); x; x = ZiMesh_NextFaceVertex(&it))
+                for (TVgMeshNode *f = ZiMesh_FirstVertexFace(x, &around); f; f = ZiMesh_NextVertexFace(&around))
+                    if (f != face) touching.insert(f);
+            const std::vector<TVgMeshNode *> walked = FaceFaces(face);
+            ASSERT_LT(walked.size(), 500u) << "the walk does not end";
+            const std::set<TVgMeshNode *> answered(walked.begin(), walked.end());
+            for (TVgMeshNode *f : across) EXPECT_TRUE(answered.count(f)) << "a face across an edge is not answered";
+            for (TVgMeshNode *f : answered) EXPECT_TRUE(touching.count(f)) << "a face that does not touch the walked one";
+            if (!across.empty()) {
+                EXPECT_FALSE(walked.empty()) << "a face with a face across an edge answers nothing";
+            }
+            bool firstTested = false;
+            const std::vector<TVgMeshNode *> before = EarlierNeighbourWalk(face, &firstTested);
+            if (firstTested) {
+                EXPECT_EQ(walked, before) << "a walk whose first tested face was a neighbour is walked as before";
+                ++keptWalks;
+            }
+            for (TVgMeshNode *f : before) EXPECT_TRUE(answered.count(f)) << "a face answered before is not answered";
+            if (!across.empty() && before.empty()) ++acrossButNothingBefore;
+        }
+    }
+    EXPECT_GT(keptWalks, 200) << "walks that kept their answers";
+    EXPECT_GT(acrossButNothingBefore, 100) << "walks that answered nothing before for a face with a face across an edge";
 }

@@ -3,13 +3,16 @@
  * bytes made by hand, random meshes with sets on vertices, faces, corners
  * and edges through every form (the same mesh in its own numbers, every
  * set in its place, a rewrite identical), the vertex list's Exclude
- * packing, an edge entry naming no edge, and damaged or hostile records,
- * each posting its error and leaving a sound mesh or none.
+ * packing, an edge entry naming no edge, damaged or hostile records, each
+ * posting its error and leaving a sound mesh or none, and a face or corner
+ * set's unknown element, kept and written back through wireframe draws.
  */
 #include "MeshNumbers.h"
 #include "ObjectRecordTest.h"
 #include "SwappedRecords.h"
 
+#include "Object/Set.h"
+#include "Object/Unknown/Unknown.h"
 #include "VG3D.h"
 
 #include <map>
@@ -418,4 +421,102 @@ TEST_F(MeshRecordTest, AHoleSharingVerticesWithItsFaceTravelsWithEveryCorner) {
         EXPECT_TRUE(MeshInNumbers(read) == shape) << FormName(form);
         EXPECT_EQ(SetsInNumbers(read, Tag), sets) << FormName(form);
     }
+}
+/* A triangle mesh whose face set, or the set of one of its corners, holds
+ * beside a colour a record of a kind no class claims, in text and in
+ * binary: it reads as an unknown object the set keeps; drawing the mesh
+ * with the wireframe renderer leaves no reference of its own on it once the
+ * mesh's cache goes, the set still holds it and the mesh writes it back. */
+TEST_F(MeshRecordTest, AnUnknownElementOfAFaceOrCornerSetKeepsNoReferenceFromADraw) {
+    const uint32_t kUnknownType = 'nsel';
+    uint32_t pixels[32 * 32];
+    TVgPixmapDrawContextData context = {};
+    context.pixmap = {pixels, 32, 32, 32 * 4, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
+    TVgOrthographicCameraData camera = {};
+    camera.cameraData.placement = {{0, 0, 10}, {0, 0, 0}, {0, 1, 0}};
+    camera.cameraData.range = {1, 20};
+    camera.cameraData.viewPort = {{-1, 1}, 2, 2};
+    camera.left = -1, camera.top = 2, camera.right = 2, camera.bottom = -1;
+    TVgObject view = Own(VgView_New());
+    ASSERT_EQ(VgView_SetDrawContext(view, Own(VgPixmapDrawContext_New(&context))), kVgSuccess);
+    ASSERT_EQ(VgView_SetRenderer(view, Own(VgRenderer_NewFromType(kVgRendererTypeWireFrame))), kVgSuccess);
+    ASSERT_EQ(VgView_SetCamera(view, Own(VgOrthographicCamera_New(&camera))), kVgSuccess);
+
+    for (bool corner : {false, true})
+        for (Form form : {kText, kSwapped}) {
+            SCOPED_TRACE(std::string(corner ? "corner set, " : "face set, ") + FormName(form));
+            TVgObject mesh = Own(ZiMesh_New());
+            std::vector<TVgMeshNode *> v = {Vertex(mesh, 0, 0), Vertex(mesh, 1, 0), Vertex(mesh, 0, 1)};
+            TVgMeshNode *face = ZiMesh_FaceNew(mesh, 3, v.data(), nullptr);
+            TVgObject set = Set(0.5f);
+            const TVgColorRGB grey = {0.5f, 0.5f, 0.5f};
+            ASSERT_EQ(ZiAttributeSet_Add(set, kVgAttributeTypeSpecularColor, &grey), kVgSuccess);
+            ASSERT_EQ(corner ? ZiMesh_CornerSetAttributeSet(mesh, v[1], face, set)
+                             : ZiMesh_SetFaceAttributeSet(mesh, face, set),
+                      kVgSuccess);
+            /* the specular colour's record renamed to a kind nobody knows */
+            Bytes bytes = Write({mesh}, form);
+            if (form == kText) {
+                std::string text = Text(bytes);
+                const size_t at = text.find("SpecularColor ( 0.5 0.5 0.5 )");
+                ASSERT_NE(at, std::string::npos) << text;
+                text.replace(at, 13, "NoSuchElement");
+                bytes.assign(text.begin(), text.end());
+            } else {
+                const Bytes type = BigWord('kspc');
+                auto at = std::search(bytes.begin(), bytes.end(), type.begin(), type.end());
+                ASSERT_NE(at, bytes.end());
+                const Bytes unknown = BigWord(kUnknownType);
+                std::copy(unknown.begin(), unknown.end(), at);
+            }
+            std::vector<TVgObject> roots = Read(bytes);
+            ASSERT_EQ(roots.size(), 1u);
+            TVgObject read = roots[0];
+            TVgMeshIterator it;
+            TVgMeshNode *readFace = ZiMesh_FirstMeshFace(read, &it);
+            TVgMeshNode *readVertex = nullptr;
+            for (TVgMeshNode *x = ZiMesh_FirstMeshVertex(read, &it); x; x = ZiMesh_NextMeshVertex(&it))
+                if (x->point.x == 1) readVertex = x;
+            TVgObject readSet = nullptr, unknown = nullptr;
+            ASSERT_EQ(corner ? ZiMesh_CornerGetAttributeSet(read, readVertex, readFace, &readSet)
+                             : ZiMesh_GetFaceAttributeSet(read, readFace, &readSet),
+                      kVgSuccess);
+            ASSERT_NE(readSet, nullptr);
+            ASSERT_EQ(ZiSet_Get(readSet, kVgElementTypeUnknown, &unknown), kVgSuccess);
+            ASSERT_NE(unknown, nullptr);
+            EXPECT_TRUE(form == kText ? ZiUnknownText_IsUnknownText(unknown) : ZiUnknownBinary_IsUnknownBinary(unknown));
+            const uint32_t held = ZiShared_GetPrivate(unknown)->refCount; /* the set's and ours */
+
+            for (int frame = 0; frame < 2; ++frame) {
+                std::fill(std::begin(pixels), std::end(pixels), 0u);
+                ASSERT_EQ(VgView_StartRendering(view), kVgSuccess);
+                EXPECT_EQ(VgGeometry_Submit(read, view), kVgSuccess);
+                ASSERT_EQ(VgView_EndRendering(view), kVgViewStatusDone);
+                EXPECT_GT(std::count_if(std::begin(pixels), std::end(pixels), [](uint32_t p) { return p != 0; }), 0);
+            }
+            ZiMesh_DiscardDecompositions(ZiMesh_GetPrivate(read));
+            EXPECT_EQ(ZiShared_GetPrivate(unknown)->refCount, held) << "the cache gave back what it took";
+
+            TVgObject again = nullptr;
+            ASSERT_EQ(ZiSet_Get(readSet, kVgElementTypeUnknown, &again), kVgSuccess);
+            EXPECT_EQ(again, unknown) << "the set keeps its unknown element";
+            if (again) ZiObject_Dispose(again);
+            const Bytes rewritten = Write({read}, form);
+            if (form == kText) {
+                EXPECT_NE(Text(rewritten).find("NoSuchElement ( 0.5 0.5 0.5"), std::string::npos) << Text(rewritten);
+            } else {
+                const Bytes record = Record(kUnknownType, Float(0.5f) + Float(0.5f) + Float(0.5f));
+                EXPECT_NE(std::search(rewritten.begin(), rewritten.end(), record.begin(), record.end()), rewritten.end());
+            }
+
+            /* drawn again, then the mesh and the set let go */
+            ASSERT_EQ(VgView_StartRendering(view), kVgSuccess);
+            EXPECT_EQ(VgGeometry_Submit(read, view), kVgSuccess);
+            ASSERT_EQ(VgView_EndRendering(view), kVgViewStatusDone);
+            ZiObject_Dispose(readSet);
+            owned.erase(std::find(owned.begin(), owned.end(), read));
+            ZiObject_Dispose(read);
+            EXPECT_EQ(ZiShared_GetPrivate(unknown)->refCount, 1u) << "only this test's reference is left";
+            ZiObject_Dispose(unknown);
+        }
 }
