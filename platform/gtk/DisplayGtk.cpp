@@ -209,11 +209,12 @@ GtkWidget *iMenuBar_Make(TopLevel *top, HMENU bar) {
 
 /* ---- Input ---- */
 
-/* The platform's key state follows the modifiers the desktop reports. */
+/* The keyboard now follows the modifiers the desktop reports; the program
+ * sees them as it takes the input posted after, however late. */
 void iKeys_Follow(guint state) {
-    ZpKeyboard_SetKey(VK_SHIFT, (state & GDK_SHIFT_MASK) ? TRUE : FALSE);
-    ZpKeyboard_SetKey(VK_CONTROL, (state & GDK_CONTROL_MASK) ? TRUE : FALSE);
-    ZpKeyboard_SetKey(VK_MENU, (state & GDK_MOD1_MASK) ? TRUE : FALSE);
+    gHost->KeyboardKey(VK_SHIFT, (state & GDK_SHIFT_MASK) ? TRUE : FALSE);
+    gHost->KeyboardKey(VK_CONTROL, (state & GDK_CONTROL_MASK) ? TRUE : FALSE);
+    gHost->KeyboardKey(VK_MENU, (state & GDK_MOD1_MASK) ? TRUE : FALSE);
 }
 
 WPARAM iMouse_Keys(guint state) {
@@ -322,8 +323,8 @@ gboolean iWindow_Key(GtkWidget *, GdkEventKey *event, gpointer data) {
     if (press && alt && iKey_IsMnemonic(top, event->keyval)) return FALSE;
     if (press) iEvent_Keep((GdkEvent *)event);
     iKeys_Follow(event->state);
+    /* The key message posted presses or releases its own key. */
     WPARAM key = iKey_Virtual(event->keyval);
-    if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) ZpKeyboard_SetKey((int)key, press ? TRUE : FALSE);
     if (!key) return TRUE;
     bool system = alt || key == VK_F10 || key == VK_MENU;
     UINT message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);

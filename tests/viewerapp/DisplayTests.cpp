@@ -6,11 +6,14 @@
  * across processes and to xclip; a file dragged from a GTK window; the
  * camera menu's Front View with no file, then Edit; the picture after Open
  * with no input after it; Escape on the About box; the window at a pixel's
- * size; a tooltip over each button of the strip. With the display open in
+ * size; Ctrl+Q typed while a large scene is being drawn; a tooltip over
+ * each button of the strip. With the display open in
  * the test's own process: the colour dialog's palette and editor, and a box
  * raised while a menu opens.
  */
 #include "AppFixture.h"
+#include "SphereMesh.h"
+#include "../viewer/ViewerFixture.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
@@ -513,6 +516,24 @@ TEST_F(Display, TheSmallestWindowSizeRaisesNoToolkitCritical) {
     EXPECT_EQ(Finish(viewer), 0);
     std::string log = Read(In("vgview-0.log"));
     EXPECT_EQ(log.find("CRITICAL"), std::string::npos) << log;
+}
+
+/* On a scene this large the viewer is still drawing the arrow key's step
+ * when the shortcut typed right after it comes in; Ctrl has been let go by
+ * the time the program reads the Q, and Ctrl+Q still ends the program. */
+TEST_F(Display, CtrlQRightAfterAnArrowKeyOnA100kTriangleSceneEndsTheProgram) {
+    TVgObject sphere = NewSphereMesh(200, 250);
+    std::vector<unsigned char> bytes = WriteScene({sphere});
+    VgObject_Dispose(sphere);
+    ASSERT_FALSE(bytes.empty());
+    std::string scene = In("sphere.vgsc");
+    WriteText(scene, std::string(bytes.begin(), bytes.end()));
+    pid_t viewer = Start(scene);
+    std::string window = WaitWindow("sphere.vgsc - Velograph 3D Viewer");
+    ASSERT_FALSE(window.empty()) << Read(In("vgview-0.log"));
+    usleep(300000);
+    Keys(window, "Left ctrl+q");
+    EXPECT_EQ(Finish(viewer), 0) << "Ctrl+Q closes the window however late it is read\n" << Read(In("vgview-0.log"));
 }
 
 /* vgview's strip shows five of the six buttons: the viewer's default
