@@ -259,11 +259,16 @@ TEST_F(App, OpenADropAndTheStripToggleShowTheNewPictureAtOnce) {
     }
 }
 
-TEST_F(App, ATruncatedSceneShowsTheCannotReadBoxAtStartThroughOpenAndWhenDropped) {
+/* Cut inside its first record, or inside its last one, whose look-ahead
+ * the reader's end test meets first: one box either way. */
+TEST_F(App, ATruncatedSceneShowsTheCannotReadBoxOnceAtStartThroughOpenAndWhenDropped) {
     std::string two = BoxScene("two.vgsc", 2);
     std::string bytes = Read(two);
-    std::string cut = In("cut.vgsc");
-    WriteText(cut, bytes.substr(0, bytes.size() / 2));
+    struct Cut {
+        const char *where;
+        size_t size;
+    };
+    const Cut cuts[] = {{"in the first record", bytes.size() / 2}, {"in the last record", bytes.size() - 4}};
     std::vector<std::vector<std::string>> seen;
     auto texts = [&] {
         std::vector<std::string> t;
@@ -276,24 +281,29 @@ TEST_F(App, ATruncatedSceneShowsTheCannotReadBoxAtStartThroughOpenAndWhenDropped
         steps.clear();
         nextStep = 0;
     };
-    EXPECT_EQ(Run(cut), 0);
-    texts();
-    again();
-    Answer(IDOK, cut);
-    Step([&] { PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdOpen, 0); });
-    EXPECT_EQ(Run(), 0);
-    texts();
-    again();
-    Step([&] {
-        const char *names[] = {cut.c_str()};
-        SendMessageA(ViewerWindow(), WM_DROPFILES, (WPARAM)ZpDrop_New(names, 1), 0);
-    });
-    EXPECT_EQ(Run(), 0);
-    texts();
+    for (const Cut &c : cuts) {
+        std::string cut = In("cut.vgsc");
+        WriteText(cut, bytes.substr(0, c.size));
+        EXPECT_EQ(Run(cut), 0);
+        texts();
+        again();
+        Answer(IDOK, cut);
+        Step([&] { PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdOpen, 0); });
+        EXPECT_EQ(Run(), 0);
+        texts();
+        again();
+        Step([&] {
+            const char *names[] = {cut.c_str()};
+            SendMessageA(ViewerWindow(), WM_DROPFILES, (WPARAM)ZpDrop_New(names, 1), 0);
+        });
+        EXPECT_EQ(Run(), 0);
+        texts();
+        again();
+    }
     const std::vector<std::string> once{std::string(kProgram) + ": " + kNotAScene};
     const char *routes[] = {"at start", "through Open", "dropped"};
-    ASSERT_EQ(seen.size(), 3u);
-    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], once) << routes[i];
+    ASSERT_EQ(seen.size(), 6u);
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], once) << cuts[i / 3].where << ", " << routes[i % 3];
 }
 
 TEST_F(App, AFailedDropKeepsTheTitleOfTheModelStillShown) {
