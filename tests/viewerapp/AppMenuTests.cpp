@@ -270,6 +270,37 @@ TEST_F(AppMenu, EachEditFailureShowsItsBox) {
     EXPECT_EQ(title, "box.vgsc - Velograph 3D Viewer") << "a failed Clear keeps the title";
 }
 
+/* Another program copies after a Cut: Undo has nothing to paste back and
+ * is done without a box, the viewer left empty and the step spent. */
+TEST_F(AppMenu, UndoOfACutAfterAnotherProgramCopiedShowsNoBoxAndLeavesTheViewerEmpty) {
+    std::string scene = BoxScene();
+    uint32_t cut = 0, undone = 1;
+    UINT undoItem = 0;
+    std::vector<std::string> texts;
+    Step([&] {
+        SendMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdCut, 0);
+        cut = State();
+        const char text[] = "copied elsewhere";
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+        memcpy(GlobalLock(memory), text, sizeof text);
+        GlobalUnlock(memory);
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        ::EmptyClipboard();
+        SetClipboardData(RegisterClipboardFormatA("text/plain;charset=utf-8"), memory);
+        CloseClipboard();
+        boxes.clear();
+        SendMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdUndo, 0);
+        for (const Box &b : boxes) texts.push_back(b.caption + ": " + b.text);
+        undone = State();
+        undoItem = ItemState(kVaCmdUndo);
+    });
+    EXPECT_EQ(Run(scene), 0);
+    EXPECT_EQ(cut, (uint32_t)kVgViewerStateCanUndo) << "the cut left one step to undo";
+    EXPECT_EQ(texts, std::vector<std::string>{}) << "no box";
+    EXPECT_EQ(undone, 0u) << "empty, the step spent";
+    EXPECT_TRUE(Grayed(undoItem)) << "nothing more to undo";
+}
+
 /* The numbers of the camera of the viewer's view. */
 std::vector<float> ViewCamera() {
     TVgViewAngleAspectCameraData data{};
