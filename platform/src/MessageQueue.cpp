@@ -1,16 +1,19 @@
 /*
  * The posted message queue of the program's one thread: posting, the quit
  * request, WM_PAINT for windows with an area to paint, waiting on the
- * display or the idle hook, the key state now and as of the message being
- * handled, keys turned into characters, and dispatch.
+ * display or the idle hook, the paints a modal box or dialog makes first,
+ * the key state now and as of the message being handled, keys turned into
+ * characters, and dispatch.
  */
 #include "DisplayBackend.h"
 #include "GdiObjects.h"
 #include "Kernel.h"
 
+#include <algorithm>
 #include <bitset>
 #include <ctype.h>
 #include <deque>
+#include <vector>
 
 namespace {
 
@@ -57,11 +60,13 @@ bool iWindow_Shown(const ZpWindow *window) {
     return true;
 }
 
-/* A shown window of the program (made with a class) whose area is to be
- * painted. */
+/* Whether the window is a shown one of the program (made with a class)
+ * whose area is to be painted. */
+bool iPaint_IsDue(const ZpWindow *w) { return w->windowClass && w->invalid && !w->destroying && iWindow_Shown(w); }
+
 ZpWindow *iPaint_Pending(HWND only) {
     for (ZpWindow *w = ZpiWindow_First(); w; w = w->next)
-        if (w->windowClass && w->invalid && !w->destroying && (!only || w == only) && iWindow_Shown(w)) return w;
+        if (iPaint_IsDue(w) && (!only || w == only)) return w;
     return nullptr;
 }
 
@@ -127,6 +132,23 @@ Queued *iQueue_WaitingMotion(HWND window) {
 }  // namespace
 
 bool ZpiMessage_Post(const MSG &message) { return iQueue_Push(message, false); }
+
+void ZpiPaint_Due(void) {
+    /* A window whose paint raises a box is not painted again inside it. */
+    static bool painting;
+    if (painting) return;
+    painting = true;
+    std::vector<const ZpWindow *> painted;
+    for (;;) {
+        ZpWindow *due = nullptr;
+        for (ZpWindow *w = ZpiWindow_First(); w && !due; w = w->next)
+            if (iPaint_IsDue(w) && std::find(painted.begin(), painted.end(), w) == painted.end()) due = w;
+        if (!due) break;
+        painted.push_back(due);
+        SendMessageA(due, WM_PAINT, 0, 0);
+    }
+    painting = false;
+}
 
 void ZpiKeyboard_SetKey(int virtualKey, BOOL down) {
     if (iKey_Valid(virtualKey)) gKeyboard[(size_t)virtualKey] = down != FALSE;

@@ -306,6 +306,38 @@ TEST_F(App, ATruncatedSceneShowsTheCannotReadBoxOnceAtStartThroughOpenAndWhenDro
     for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], once) << cuts[i / 3].where << ", " << routes[i % 3];
 }
 
+/* A box raised by the file named at start comes up over the window drawn
+ * whole: the strip shows then as it does once the program runs. */
+TEST_F(App, ABoxRaisedAtStartShowsOverTheStripDrawn) {
+    std::string two = BoxScene("two.vgsc", 2);
+    std::string bytes = Read(two);
+    WriteText(In("cut.vgsc"), bytes.substr(0, bytes.size() / 2));
+    const char *files[] = {"gone.vgsc", "cut.vgsc"};
+    auto strip = [] {
+        HWND window = VgWinViewerGetControlStrip(vaApp.viewer);
+        RECT rect{};
+        GetClientRect(window, &rect);
+        std::vector<uint32_t> pixels((size_t)rect.right * rect.bottom);
+        if (!pixels.empty()) ZpWindow_Composite(window, pixels.data(), rect.right * 4, rect.right, rect.bottom);
+        return pixels;
+    };
+    for (const char *file : files) {
+        std::vector<uint32_t> underBox, running;
+        onBox = [&](const ZpDialogRequest &) {
+            if (underBox.empty()) underBox = strip();
+        };
+        Step([&] { running = strip(); });
+        EXPECT_EQ(Run(In(file)), 0) << file;
+        UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+        steps.clear();
+        nextStep = 0;
+        ASSERT_FALSE(boxes.empty()) << file;
+        boxes.clear();
+        ASSERT_FALSE(running.empty()) << file;
+        EXPECT_TRUE(underBox == running) << file << ": the strip under the box is drawn";
+    }
+}
+
 TEST_F(App, AFailedDropKeepsTheTitleOfTheModelStillShown) {
     std::string scene = BoxScene(), two = BoxScene("two.vgsc", 2);
     std::string notes = In("notes.vgsc"), cut = In("cut.vgsc");
