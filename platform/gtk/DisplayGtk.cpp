@@ -162,8 +162,14 @@ void iMenu_Fill(GtkWidget *shell, HMENU menu, GCallback activate, gpointer data)
 }
 
 /* The user opens one of the menu bar's menus: the window sets its menu's
- * state (WM_INITMENU), and the menu is made anew from it. */
+ * state (WM_INITMENU), and the menu is made anew from it. The toolkit has
+ * opened the menu before this handler runs, at the size of the items it
+ * held then, and keeps that size while it stays open: a menu whose new
+ * items ask for more room is opened again at their size. */
+bool gMenuReopening; /* the menu opens again with the items just made */
+
 void iMenuBar_Selected(GtkMenuItem *item, gpointer data) {
+    if (gMenuReopening) return;
     TopLevel *top = static_cast<TopLevel *>(data);
     HMENU bar = GetMenu(top->hwnd);
     if (!bar) return;
@@ -181,6 +187,16 @@ void iMenuBar_Selected(GtkMenuItem *item, gpointer data) {
     for (GList *c = children; c; c = c->next) gtk_widget_destroy(GTK_WIDGET(c->data));
     g_list_free(children);
     iMenu_Fill(menu, submenu, G_CALLBACK(iMenu_Activated), top->hwnd);
+    GtkRequisition wanted;
+    gtk_widget_get_preferred_size(menu, nullptr, &wanted);
+    GtkWidget *shell = gtk_widget_get_parent(GTK_WIDGET(item));
+    if (!gtk_widget_get_mapped(menu) || !GTK_IS_MENU_SHELL(shell) ||
+        (wanted.width <= gtk_widget_get_allocated_width(menu) && wanted.height <= gtk_widget_get_allocated_height(menu)))
+        return;
+    gMenuReopening = true;
+    gtk_menu_shell_deselect(GTK_MENU_SHELL(shell));
+    gtk_menu_shell_select_item(GTK_MENU_SHELL(shell), GTK_WIDGET(item));
+    gMenuReopening = false;
 }
 
 GtkWidget *iMenuBar_Make(TopLevel *top, HMENU bar) {

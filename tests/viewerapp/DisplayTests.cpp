@@ -848,4 +848,69 @@ TEST_F(DisplayApp, EachOfTheSixStripButtonsShowsItsOwnTooltip) {
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(shown[i], buttons[i].text);
 }
 
+/* The Edit menu opened from the menu bar as a user does, the first time
+ * after a drag: its Undo item has the drag's text, and the menu is as wide
+ * as its items ask, the keys' text included. */
+TEST_F(DisplayApp, TheFirstOpeningOfEditIsAsWideAsItsNewUndoText) {
+    struct Opening {
+        std::string undo;
+        int allocated = 0, natural = 0;
+    };
+    std::vector<Opening> openings;
+    std::function<void()> look = [&] {
+        GtkWidget *top = nullptr;
+        Iterate([&] { return (top = FindTopLevel([](GtkWidget *w) {
+                                  return GTK_IS_WINDOW(w) && g_str_has_prefix(gtk_window_get_title(GTK_WINDOW(w)), "box.vgsc");
+                              })) != nullptr && gtk_widget_get_mapped(top); },
+                5);
+        ASSERT_NE(top, nullptr);
+        GtkWidget *menubar = FindWidget(top, [](GtkWidget *w) { return GTK_IS_MENU_BAR(w); });
+        ASSERT_NE(menubar, nullptr);
+        GList *items = gtk_container_get_children(GTK_CONTAINER(menubar));
+        GtkWidget *edit = g_list_length(items) > 1 ? GTK_WIDGET(g_list_nth_data(items, 1)) : nullptr;
+        g_list_free(items);
+        ASSERT_NE(edit, nullptr);
+        AppTest::Drag();
+        for (int round = 0; round < 2; ++round) {
+            /* The pointer clicks the menu's title. */
+            int x = 0, y = 0;
+            GtkAllocation title;
+            gtk_widget_get_allocation(edit, &title);
+            gdk_window_get_origin(gtk_widget_get_window(edit), &x, &y);
+            Sh("xdotool mousemove " + std::to_string(x + title.x + title.width / 2) + " " +
+               std::to_string(y + title.y + title.height / 2) + " click 1");
+            GtkWidget *menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(edit));
+            Iterate([&] { return menu && gtk_widget_get_mapped(menu); }, 5);
+            Iterate([] { return false; }, 0.3);
+            ASSERT_TRUE(menu && gtk_widget_get_mapped(menu)) << "the Edit menu opens";
+            Opening opening;
+            GList *entries = gtk_container_get_children(GTK_CONTAINER(menu));
+            if (entries && GTK_IS_MENU_ITEM(entries->data))
+                opening.undo = gtk_menu_item_get_label(GTK_MENU_ITEM(entries->data));
+            g_list_free(entries);
+            opening.allocated = gtk_widget_get_allocated_width(menu);
+            gtk_widget_get_preferred_width(menu, nullptr, &opening.natural);
+            openings.push_back(opening);
+            Sh("xdotool key Escape");
+            Iterate([&] { return !gtk_widget_get_mapped(menu); }, 5);
+        }
+    };
+    struct Run {
+        std::function<void()> *look;
+        static gboolean Look(gpointer data) {
+            (*static_cast<Run *>(data)->look)();
+            if (vaApp.mainWindow) PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdClose, 0);
+            return G_SOURCE_REMOVE;
+        }
+    } run{&look};
+    g_timeout_add(500, Run::Look, &run);
+    EXPECT_EQ(AppTest::Run(BoxScene()), 0);
+    ASSERT_EQ(openings.size(), 2u);
+    for (size_t i = 0; i < openings.size(); ++i) {
+        EXPECT_EQ(openings[i].undo, "Undo Rotate") << "opening " << i + 1;
+        EXPECT_GE(openings[i].allocated, openings[i].natural) << "opening " << i + 1 << ": the menu fits its items";
+    }
+    EXPECT_EQ(openings[0].allocated, openings[1].allocated) << "the first opening as wide as the next";
+}
+
 }  // namespace
