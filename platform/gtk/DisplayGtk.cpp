@@ -785,6 +785,15 @@ gboolean iFilter_Matches(const GtkFileFilterInfo *info, gpointer data) {
     return info->display_name && ZpDialog_PatternMatches(static_cast<const char *>(data), info->display_name);
 }
 
+/* A file dialog's size, large enough to show a folder's names at once:
+ * the toolkit's chooser takes a size of its own as it maps (the one it
+ * saved, or most of the screen), so this one is given once it has mapped. */
+void iChooser_Mapped(GtkWidget *chooser, gpointer) {
+    const int width = 760, height = 520;
+    gtk_window_set_default_size(GTK_WINDOW(chooser), width, height);
+    gtk_window_resize(GTK_WINDOW(chooser), width, height);
+}
+
 BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
     GtkWidget *chooser = gtk_file_chooser_dialog_new(
         save ? "Save As" : "Open", iTop_Window(record->hwndOwner),
@@ -793,9 +802,8 @@ BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
     GtkFileChooser *files = GTK_FILE_CHOOSER(chooser);
     gtk_file_chooser_set_do_overwrite_confirmation(files, (record->Flags & OFN_OVERWRITEPROMPT) ? TRUE : FALSE);
     gtk_file_chooser_set_local_only(files, TRUE);
-    /* Large enough to show a folder's names at once; it starts in the
-     * folder the record names, else in the working folder. */
-    gtk_window_set_default_size(GTK_WINDOW(chooser), 760, 520);
+    g_signal_connect_after(chooser, "map", G_CALLBACK(iChooser_Mapped), nullptr);
+    /* It starts in the folder the record names, else in the working folder. */
     const char *start = record->lpstrInitialDir && *record->lpstrInitialDir ? record->lpstrInitialDir : nullptr;
     if (!start || !gtk_file_chooser_set_current_folder(files, start)) {
         if (gchar *here = g_get_current_dir()) {

@@ -2,14 +2,15 @@
  * vgview on an X display (Xvfb), driven as a person would with xdotool and
  * XTest: the menu bar and the viewer, strip included, pixel for pixel as the
  * program draws them in memory; a drag turning the camera as the same drag
- * in memory does; Ctrl+O with a typed path; Ctrl+N; Ctrl+W; the clipboard
- * across processes and to xclip; a file dragged from a GTK window; the
- * camera menu's Front View with no file, then Edit; the picture after Open
- * with no input after it; Escape on the About box; the window at a pixel's
- * size; Ctrl+Q typed while a large scene is being drawn; a tooltip over
- * each button of the strip. With the display open in
- * the test's own process: the colour dialog's palette and editor, and a box
- * raised while a menu opens.
+ * in memory does; Ctrl+O with a typed path; Ctrl+N; Ctrl+W; the file
+ * dialogs' size; the clipboard across processes and to xclip; a file
+ * dragged from a GTK window; the camera menu's Front View with no file,
+ * then Edit; the picture after Open with no input after it; Escape on the
+ * About box; the window at a pixel's size; Ctrl+Q typed while a large
+ * scene is being drawn; a tooltip over each button of the strip. With the
+ * display open in the test's own process: the colour dialog's palette and
+ * editor, a box raised while a menu opens, and the first opening of Edit
+ * as wide as its new Undo text.
  */
 #include "AppFixture.h"
 #include "SphereMesh.h"
@@ -152,6 +153,14 @@ std::vector<uint32_t> Client(const Picture &picture) {
     return client;
 }
 
+/* A window's size on the display, "WIDTHxHEIGHT". */
+std::string WindowSize(const std::string &window) {
+    std::string geometry = Output("xdotool getwindowgeometry --shell " + window);
+    size_t width = geometry.find("WIDTH="), height = geometry.find("HEIGHT=");
+    if (width == std::string::npos || height == std::string::npos) return "";
+    return std::to_string(atoi(geometry.c_str() + width + 6)) + "x" + std::to_string(atoi(geometry.c_str() + height + 7));
+}
+
 int MenuBarHeight(const std::string &window) {
     std::string geometry = Output("xdotool getwindowgeometry --shell " + window);
     size_t at = geometry.find("HEIGHT=");
@@ -279,6 +288,7 @@ TEST_F(Display, ADragTurnsTheCameraAsTheSameDragInMemory) {
     std::string dialog = WaitWindow("^Save As$");
     ASSERT_FALSE(dialog.empty()) << "Ctrl+S opens the Save As dialog";
     usleep(1000000);
+    EXPECT_EQ(WindowSize(dialog), "760x520") << "the size the backend gives it, not the toolkit's own";
     Sh("xdotool mousemove --window " + dialog + " 300 20 key --delay 20 ctrl+a type --delay 0 " + Quoted(saved));
     usleep(300000);
     Sh("xdotool key Return");
@@ -297,6 +307,7 @@ TEST_F(Display, CtrlOWithATypedPathOpensTheFileAndCtrlNBringsASecondWindow) {
     std::string dialog = WaitWindow("^Open$");
     ASSERT_FALSE(dialog.empty()) << "Ctrl+O opens the Open dialog";
     usleep(1000000);
+    EXPECT_EQ(WindowSize(dialog), "760x520") << "the size the backend gives it, not the toolkit's own";
     /* Typed at once: the entry's completion, which runs as the folder
      * loads, then finds the whole name typed. */
     Sh("xdotool mousemove --window " + dialog + " 300 20 type --delay 0 " + Quoted(scene));
