@@ -287,12 +287,7 @@ void RecordUnpainted(const ZpDialogRequest *, ZpDialogAnswer *answer, void *) {
  * paint raises a box itself. */
 TEST(ModalPaints, EveryBoxAndDialogComesUpOverWindowsPainted) {
     HMODULE module = GetModuleHandleA(nullptr);
-    WNDCLASSEXA c{};
-    c.cbSize = sizeof c;
-    c.lpfnWndProc = PaintCountingProc;
-    c.hInstance = module;
-    c.lpszClassName = "PaintCountingClass";
-    ASSERT_NE(RegisterClassExA(&c), 0);
+    ASSERT_NE(RegisterTestClass("PaintCountingClass", PaintCountingProc, module), 0);
     ASSERT_TRUE(ZpModule_SetDialogTable(module, kDialogs, 1));
     ZpDialog_SetResponder(RecordUnpainted, nullptr);
     struct Case {

@@ -790,6 +790,30 @@ protected:
         PostQuitMessage(0);
         AppTest::TearDown();
     }
+    /* Runs the program on a box scene; the program waits on the display,
+     * so `look` runs from the toolkit's loop, and the main window is closed
+     * after it. Answers the exit code. */
+    int RunLooking(std::function<void()> look) {
+        struct Run {
+            std::function<void()> *look;
+            static gboolean Look(gpointer data) {
+                (*static_cast<Run *>(data)->look)();
+                if (vaApp.mainWindow) PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdClose, 0);
+                return G_SOURCE_REMOVE;
+            }
+        } run{&look};
+        g_timeout_add(500, Run::Look, &run);
+        return AppTest::Run(BoxScene());
+    }
+    /* The program's main window once the display has mapped it, or none. */
+    static GtkWidget *MainWindow() {
+        GtkWidget *top = nullptr;
+        Iterate([&] { return (top = FindTopLevel([](GtkWidget *w) {
+                                  return GTK_IS_WINDOW(w) && g_str_has_prefix(gtk_window_get_title(GTK_WINDOW(w)), "box.vgsc");
+                              })) != nullptr && gtk_widget_get_mapped(top); },
+                5);
+        return top;
+    }
 };
 
 /* The text of the toolkit's tooltip on the screen; empty for none. */
@@ -809,16 +833,10 @@ std::string ShownTooltip() {
 TEST_F(DisplayApp, EachOfTheSixStripButtonsShowsItsOwnTooltip) {
     const auto &buttons = kStripButtons;
     std::vector<std::string> shown;
-    /* The program waits on the display, so the look runs from the
-     * toolkit's loop; the main window is closed after it. */
     std::function<void()> look = [&] {
         VgWinViewerSetFlags(vaApp.viewer, VgWinViewerGetFlags(vaApp.viewer) | kVgViewerFlagButtonZoom);
         UpdateWindow(vaApp.mainWindow);
-        GtkWidget *top = nullptr;
-        Iterate([&] { return (top = FindTopLevel([](GtkWidget *w) {
-                                  return GTK_IS_WINDOW(w) && g_str_has_prefix(gtk_window_get_title(GTK_WINDOW(w)), "box.vgsc");
-                              })) != nullptr && gtk_widget_get_mapped(top); },
-                5);
+        GtkWidget *top = MainWindow();
         ASSERT_NE(top, nullptr);
         GtkWidget *area = FindWidget(top, [](GtkWidget *w) { return GTK_IS_DRAWING_AREA(w); });
         ASSERT_TRUE(area && gtk_widget_get_window(area));
@@ -845,16 +863,7 @@ TEST_F(DisplayApp, EachOfTheSixStripButtonsShowsItsOwnTooltip) {
             shown.push_back(text);
         }
     };
-    struct Run {
-        std::function<void()> *look;
-        static gboolean Look(gpointer data) {
-            (*static_cast<Run *>(data)->look)();
-            if (vaApp.mainWindow) PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdClose, 0);
-            return G_SOURCE_REMOVE;
-        }
-    } run{&look};
-    g_timeout_add(500, Run::Look, &run);
-    EXPECT_EQ(AppTest::Run(BoxScene()), 0);
+    EXPECT_EQ(RunLooking(look), 0);
     ASSERT_EQ(shown.size(), 6u);
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(shown[i], buttons[i].text);
 }
@@ -869,11 +878,7 @@ TEST_F(DisplayApp, TheFirstOpeningOfEditIsAsWideAsItsNewUndoText) {
     };
     std::vector<Opening> openings;
     std::function<void()> look = [&] {
-        GtkWidget *top = nullptr;
-        Iterate([&] { return (top = FindTopLevel([](GtkWidget *w) {
-                                  return GTK_IS_WINDOW(w) && g_str_has_prefix(gtk_window_get_title(GTK_WINDOW(w)), "box.vgsc");
-                              })) != nullptr && gtk_widget_get_mapped(top); },
-                5);
+        GtkWidget *top = MainWindow();
         ASSERT_NE(top, nullptr);
         GtkWidget *menubar = FindWidget(top, [](GtkWidget *w) { return GTK_IS_MENU_BAR(w); });
         ASSERT_NE(menubar, nullptr);
@@ -906,16 +911,7 @@ TEST_F(DisplayApp, TheFirstOpeningOfEditIsAsWideAsItsNewUndoText) {
             Iterate([&] { return !gtk_widget_get_mapped(menu); }, 5);
         }
     };
-    struct Run {
-        std::function<void()> *look;
-        static gboolean Look(gpointer data) {
-            (*static_cast<Run *>(data)->look)();
-            if (vaApp.mainWindow) PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdClose, 0);
-            return G_SOURCE_REMOVE;
-        }
-    } run{&look};
-    g_timeout_add(500, Run::Look, &run);
-    EXPECT_EQ(AppTest::Run(BoxScene()), 0);
+    EXPECT_EQ(RunLooking(look), 0);
     ASSERT_EQ(openings.size(), 2u);
     for (size_t i = 0; i < openings.size(); ++i) {
         EXPECT_EQ(openings[i].undo, "Undo Rotate") << "opening " << i + 1;
