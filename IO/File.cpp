@@ -330,12 +330,16 @@ TVgBoolean ZiFile_IsEndOfFile(TVgObject file) {
                 return kVgTrue;
             }
         }
+        TVgErrorClient before;
+        ZiErrorManager_Keep(&before);
         if (ZiReadState_HasNextObject(file, kVgTrue)) return kVgFalse;
         const TVgError last = ZiError_PeekLast();
         if (last == kVgErrorStorageReadWriteFailed) ZiError_Clear();
         if (last == 0 || last == kVgErrorStorageReadWriteFailed) return kVgTrue;
         /* A damaged record lies ahead (one cut short, say): that is not the
-         * end of the file; the next read reports it and moves past it. */
+         * end of the file; the next read reports it and moves past it, so
+         * what the look-ahead posted is taken back: one fault, one report. */
+        ZiErrorManager_PutBack(&before);
     }
     TVgBoolean atEnd = kVgTrue;
     if (ZiStorage_IsEndOfFile(p->storage, &atEnd) != kVgSuccess) return kVgTrue;

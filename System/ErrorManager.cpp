@@ -74,6 +74,10 @@ void ZiErrorManager_Clear(uint32_t group) {
     c.errGroup[group].message = nullptr;
 }
 
+void ZiErrorManager_Keep(TVgErrorClient *kept) { *kept = ZgErrorClient; }
+
+void ZiErrorManager_PutBack(const TVgErrorClient *kept) { ZgErrorClient = *kept; }
+
 void ZiErrorManager_BeginCall(void) {
     ZgErrorClient.state = 0;
     for (uint32_t g = 0; g < _ZcErrorGroup_NumGroups; ++g)

@@ -88,6 +88,10 @@ void ZiErrorManager_Post(uint32_t group, int32_t code, const char *text);
 int32_t ZiErrorManager_Get(uint32_t group, int32_t *first);
 int32_t ZiErrorManager_PeekLast(uint32_t group);
 void ZiErrorManager_Clear(uint32_t group);
+/* The whole error state, kept before a look-ahead and put back when the
+ * look-ahead met a fault that the call after it reports again. */
+void ZiErrorManager_Keep(TVgErrorClient *kept);
+void ZiErrorManager_PutBack(const TVgErrorClient *kept);
 
 /* Formats a line (at most 512 bytes), appends "\n" and sends it to the
  * debugger output. */

@@ -6,6 +6,7 @@
  * during the drag and how long after the release the last frame came.
  */
 #include "VG3D.h"
+#include "SphereMesh.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -30,34 +31,10 @@ double Now() {
     return (double)t.tv_sec + t.tv_nsec / 1e9;
 }
 
-/* A sphere of rows x columns cells, two triangles a cell. */
-TVgObject Sphere(uint32_t rows, uint32_t columns) {
-    std::vector<TVgPoint3D> points;
-    std::vector<TVgTriMeshTriangleData> triangles;
-    for (uint32_t r = 0; r <= rows; ++r)
-        for (uint32_t c = 0; c <= columns; ++c) {
-            double a = M_PI * r / rows, b = 2 * M_PI * c / columns;
-            points.push_back({(float)(sin(a) * cos(b)), (float)cos(a), (float)(sin(a) * sin(b))});
-        }
-    for (uint32_t r = 0; r < rows; ++r)
-        for (uint32_t c = 0; c < columns; ++c) {
-            uint32_t i = r * (columns + 1) + c;
-            triangles.push_back({{i, i + columns + 1, i + 1}});
-            triangles.push_back({{i + 1, i + columns + 1, i + columns + 2}});
-        }
-    TVgTriMeshData data{};
-    data.numTriangles = (uint32_t)triangles.size();
-    data.triangles = triangles.data();
-    data.numPoints = (uint32_t)points.size();
-    data.points = points.data();
-    data.bBox = TVgBoundingBox{{-1, -1, -1}, {1, 1, 1}, kVgFalse};
-    return VgTriMesh_New(&data);
-}
-
 bool WriteScene(const char *path) {
     if (VgInitialize() != kVgSuccess) return false;
     TVgObject storage = VgUnixPathStorage_New(path), file = VgFile_New(), view = VgView_New();
-    TVgObject sphere = Sphere(200, 250);
+    TVgObject sphere = NewSphereMesh(200, 250);
     bool written = storage && file && view && sphere && VgFile_SetStorage(file, storage) == kVgSuccess &&
                    VgFile_OpenWrite(file, kVgFileModeNormal) == kVgSuccess &&
                    VgView_StartWriting(view, file) == kVgSuccess;

@@ -344,13 +344,16 @@ bool pvViewer_Cut(TVgWinViewer *viewer) {
     return true;
 }
 
-/* The step is disarmed whatever happens; undoing a cut answers whether the
- * model came back from the clipboard. */
+/* The step is disarmed whatever happens. Undoing a cut pastes the model
+ * back; a clipboard that no longer holds the viewer's format (another
+ * program copied since) has nothing to give back, and the viewer stays
+ * empty with the undo done. A scene on the clipboard that cannot be read
+ * fails it. */
 bool pvViewer_Undo(TVgWinViewer *viewer) {
     if (!(viewer->state & kVgViewerStateCanUndo)) return false;
     bool undone = true;
     if (viewer->undoKind == kVgViewerUndoCut || viewer->undoKind == kVgViewerUndoClear)
-        undone = pvViewer_Paste(viewer);
+        undone = !pvClipboard_CanPaste(viewer) || pvViewer_Paste(viewer);
     else
         pvViewer_RestoreUndoCamera(viewer);
     viewer->state &= ~(uint32_t)kVgViewerStateCanUndo;

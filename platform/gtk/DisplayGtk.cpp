@@ -162,8 +162,14 @@ void iMenu_Fill(GtkWidget *shell, HMENU menu, GCallback activate, gpointer data)
 }
 
 /* The user opens one of the menu bar's menus: the window sets its menu's
- * state (WM_INITMENU), and the menu is made anew from it. */
+ * state (WM_INITMENU), and the menu is made anew from it. The toolkit has
+ * opened the menu before this handler runs, at the size of the items it
+ * held then, and keeps that size while it stays open: a menu whose new
+ * items ask for more room is opened again at their size. */
+bool gMenuReopening; /* the menu opens again with the items just made */
+
 void iMenuBar_Selected(GtkMenuItem *item, gpointer data) {
+    if (gMenuReopening) return;
     TopLevel *top = static_cast<TopLevel *>(data);
     HMENU bar = GetMenu(top->hwnd);
     if (!bar) return;
@@ -181,6 +187,16 @@ void iMenuBar_Selected(GtkMenuItem *item, gpointer data) {
     for (GList *c = children; c; c = c->next) gtk_widget_destroy(GTK_WIDGET(c->data));
     g_list_free(children);
     iMenu_Fill(menu, submenu, G_CALLBACK(iMenu_Activated), top->hwnd);
+    GtkRequisition wanted;
+    gtk_widget_get_preferred_size(menu, nullptr, &wanted);
+    GtkWidget *shell = gtk_widget_get_parent(GTK_WIDGET(item));
+    if (!gtk_widget_get_mapped(menu) || !GTK_IS_MENU_SHELL(shell) ||
+        (wanted.width <= gtk_widget_get_allocated_width(menu) && wanted.height <= gtk_widget_get_allocated_height(menu)))
+        return;
+    gMenuReopening = true;
+    gtk_menu_shell_deselect(GTK_MENU_SHELL(shell));
+    gtk_menu_shell_select_item(GTK_MENU_SHELL(shell), GTK_WIDGET(item));
+    gMenuReopening = false;
 }
 
 GtkWidget *iMenuBar_Make(TopLevel *top, HMENU bar) {
@@ -209,11 +225,12 @@ GtkWidget *iMenuBar_Make(TopLevel *top, HMENU bar) {
 
 /* ---- Input ---- */
 
-/* The platform's key state follows the modifiers the desktop reports. */
+/* The keyboard now follows the modifiers the desktop reports; the program
+ * sees them as it takes the input posted after, however late. */
 void iKeys_Follow(guint state) {
-    ZpKeyboard_SetKey(VK_SHIFT, (state & GDK_SHIFT_MASK) ? TRUE : FALSE);
-    ZpKeyboard_SetKey(VK_CONTROL, (state & GDK_CONTROL_MASK) ? TRUE : FALSE);
-    ZpKeyboard_SetKey(VK_MENU, (state & GDK_MOD1_MASK) ? TRUE : FALSE);
+    gHost->KeyboardKey(VK_SHIFT, (state & GDK_SHIFT_MASK) ? TRUE : FALSE);
+    gHost->KeyboardKey(VK_CONTROL, (state & GDK_CONTROL_MASK) ? TRUE : FALSE);
+    gHost->KeyboardKey(VK_MENU, (state & GDK_MOD1_MASK) ? TRUE : FALSE);
 }
 
 WPARAM iMouse_Keys(guint state) {
@@ -322,8 +339,8 @@ gboolean iWindow_Key(GtkWidget *, GdkEventKey *event, gpointer data) {
     if (press && alt && iKey_IsMnemonic(top, event->keyval)) return FALSE;
     if (press) iEvent_Keep((GdkEvent *)event);
     iKeys_Follow(event->state);
+    /* The key message posted presses or releases its own key. */
     WPARAM key = iKey_Virtual(event->keyval);
-    if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) ZpKeyboard_SetKey((int)key, press ? TRUE : FALSE);
     if (!key) return TRUE;
     bool system = alt || key == VK_F10 || key == VK_MENU;
     UINT message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
@@ -768,6 +785,15 @@ gboolean iFilter_Matches(const GtkFileFilterInfo *info, gpointer data) {
     return info->display_name && ZpDialog_PatternMatches(static_cast<const char *>(data), info->display_name);
 }
 
+/* A file dialog's size, large enough to show a folder's names at once:
+ * the toolkit's chooser takes a size of its own as it maps (the one it
+ * saved, or most of the screen), so this one is given once it has mapped. */
+void iChooser_Mapped(GtkWidget *chooser, gpointer) {
+    const int width = 760, height = 520;
+    gtk_window_set_default_size(GTK_WINDOW(chooser), width, height);
+    gtk_window_resize(GTK_WINDOW(chooser), width, height);
+}
+
 BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
     GtkWidget *chooser = gtk_file_chooser_dialog_new(
         save ? "Save As" : "Open", iTop_Window(record->hwndOwner),
@@ -776,9 +802,8 @@ BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
     GtkFileChooser *files = GTK_FILE_CHOOSER(chooser);
     gtk_file_chooser_set_do_overwrite_confirmation(files, (record->Flags & OFN_OVERWRITEPROMPT) ? TRUE : FALSE);
     gtk_file_chooser_set_local_only(files, TRUE);
-    /* Large enough to show a folder's names at once; it starts in the
-     * folder the record names, else in the working folder. */
-    gtk_window_set_default_size(GTK_WINDOW(chooser), 760, 520);
+    g_signal_connect_after(chooser, "map", G_CALLBACK(iChooser_Mapped), nullptr);
+    /* It starts in the folder the record names, else in the working folder. */
     const char *start = record->lpstrInitialDir && *record->lpstrInitialDir ? record->lpstrInitialDir : nullptr;
     if (!start || !gtk_file_chooser_set_current_folder(files, start)) {
         if (gchar *here = g_get_current_dir()) {

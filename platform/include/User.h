@@ -271,7 +271,7 @@ ZP_API HWND GetFocus(void);
  * one gaining it. */
 ZP_API HWND SetFocus(HWND window);
 
-/* The key state: tests press and release keys. */
+/* The key state. */
 enum {
     VK_BACK = 0x08,
     VK_TAB = 0x09,
@@ -291,8 +291,15 @@ enum {
     VK_F12 = 0x7B,
     VK_OEM_2 = 0xBF /* the / ? key */
 };
+/* The keyboard as it is now: each key message of the desktop's input
+ * (ZpInput_Post) presses or releases its key as it is queued. */
 ZP_API SHORT GetAsyncKeyState(int virtualKey);
+/* The keyboard as of the message being handled: the state each input
+ * message was queued with, taken on as the program gets that message, so a
+ * key read late still sees the keys held when it was typed. */
 ZP_API SHORT GetKeyState(int virtualKey);
+/* Test hook: presses or releases a key now, for both answers above, as
+ * though the program had read its message already. */
 ZP_API void ZpKeyboard_SetKey(int virtualKey, BOOL down);
 
 /* System colours start as the usual desktop ones (the window colour white);

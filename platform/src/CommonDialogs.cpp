@@ -1,8 +1,8 @@
 /*
  * Message boxes and the common dialogs: the checks of their records, the
- * filter list, the default extension, the prompts a file dialog raises, and
- * who answers: the display when one is open, else the responder a test
- * installs.
+ * filter list, the default extension, the prompts a file dialog raises, the
+ * windows painted before any of them comes up, and who answers: the
+ * display when one is open, else the responder a test installs.
  */
 #include "CommDlg.h"
 #include "DisplayBackend.h"
@@ -106,6 +106,7 @@ BOOL iFile_Dialog(LPOPENFILENAMEA record, bool save) {
         gExtendedError = CDERR_INITIALIZATION;
         return FALSE;
     }
+    ZpiPaint_Due();
     if (const ZpDisplayBackend *display = ZpiDisplay()) {
         DWORD error = 0;
         BOOL chosen = display->FileDialog(record, save ? TRUE : FALSE, &error);
@@ -154,6 +155,7 @@ extern "C" {
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (owner && !IsWindow(owner)) owner = nullptr;
+    ZpiPaint_Due();
     if (const ZpDisplayBackend *display = ZpiDisplay())
         return display->MessageBox(owner, text ? text : "", caption ? caption : "Error", type);
     ZpDialogRequest request{};
@@ -182,6 +184,7 @@ BOOL ChooseColorA(LPCHOOSECOLORA record) {
         return FALSE;
     }
     if (!(record->Flags & CC_RGBINIT)) record->rgbResult = 0;
+    ZpiPaint_Due();
     if (const ZpDisplayBackend *display = ZpiDisplay()) {
         DWORD error = 0;
         BOOL chosen = display->ChooseColor(record, &error);

@@ -156,6 +156,7 @@ INT_PTR DialogBoxParamA(HINSTANCE module, LPCSTR name, HWND owner, DLGPROC proce
     SendMessageA(dialog, WM_INITDIALOG, (WPARAM)first, param);
     auto ended = [&] { return !IsWindow(dialog) || record->ended; };
     if (!ended()) {
+        ZpiPaint_Due();
         ShowWindow(dialog, SW_SHOW);
         if (const ZpDisplayBackend *display = ZpiDisplay()) {
             display->RunDialog(dialog);

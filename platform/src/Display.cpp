@@ -30,7 +30,7 @@ HWND iHost_TopLevel(HWND handle) {
 
 const ZpDisplayHost kHost = {
     iHost_PostInput,   ZpiWindow_At,      iHost_TopLevel,          ZpiCursor_Info,        ZpiDialog_Ended,
-    ZpiClipboard_Data, ZpiClipboard_Lost, ZpiClipboard_FormatName, ZpiClipboard_FormatFind,
+    ZpiClipboard_Data, ZpiClipboard_Lost, ZpiClipboard_FormatName, ZpiClipboard_FormatFind, ZpiKeyboard_SetKey,
 };
 
 void iReason(char *reason, DWORD size, const char *text) {

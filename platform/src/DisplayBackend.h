@@ -37,6 +37,9 @@ typedef struct ZpDisplayHost {
      * already (0 for none). */
     LPCSTR (*FormatName)(UINT format);
     UINT (*FormatFind)(LPCSTR name);
+    /* A key held or let go now, as the desktop reports it; the program's
+     * key state follows as it takes the input queued after. */
+    void (*KeyboardKey)(int virtualKey, BOOL down);
 } ZpDisplayHost;
 
 /* What the backend does. Every entry is there once the backend opened. */

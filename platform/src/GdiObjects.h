@@ -112,6 +112,13 @@ void ZpiDialog_Respond(const struct ZpDialogRequest &request, struct ZpDialogAns
 void ZpiDialog_Free(ZpWindow *window);
 /* Queues a message as GetMessageA will answer it. */
 bool ZpiMessage_Post(const MSG &message);
+/* Paints every shown window with an area to paint, each once, as the
+ * loop of a modal box or dialog does before it waits: what lies under the
+ * box is drawn, not left as it was made. */
+void ZpiPaint_Due(void);
+/* The keyboard now, as the desktop reports it; the program's key state
+ * follows as it takes the input queued after. */
+void ZpiKeyboard_SetKey(int virtualKey, BOOL down);
 /* The deepest visible child under a client point of `top` (or `top`), with
  * the point made the child's. */
 HWND ZpiWindow_At(HWND top, POINT *point);

@@ -1,23 +1,34 @@
 /*
  * The posted message queue of the program's one thread: posting, the quit
  * request, WM_PAINT for windows with an area to paint, waiting on the
- * display or the idle hook, keys turned into characters, and dispatch.
+ * display or the idle hook, the paints a modal box or dialog makes first,
+ * the key state now and as of the message being handled, keys turned into
+ * characters, and dispatch.
  */
 #include "DisplayBackend.h"
 #include "GdiObjects.h"
 #include "Kernel.h"
 
+#include <algorithm>
+#include <bitset>
 #include <ctype.h>
 #include <deque>
+#include <vector>
 
 namespace {
 
-/* A queued message, and whether it came from the desktop's input. */
+using Keys = std::bitset<256>;
+
+/* A queued message, whether it came from the desktop's input, and the keys
+ * held when it was queued. */
 struct Queued {
     MSG message;
     bool input;
+    Keys keys;
 };
 
+Keys gKeyboard;    /* the keyboard now */
+Keys gMessageKeys; /* the keyboard as of the input message taken last */
 std::deque<Queued> gQueue;
 bool gQuit;
 int gExitCode;
@@ -30,10 +41,13 @@ bool iMessage_Matches(const MSG &message, HWND window, UINT first, UINT last) {
     return message.message >= first && message.message <= last;
 }
 
+/* Takes the first message that matches; an input message brings the keys
+ * it was queued with. */
 bool iQueue_Take(MSG *out, HWND window, UINT first, UINT last) {
     for (auto it = gQueue.begin(); it != gQueue.end(); ++it) {
         if (!iMessage_Matches(it->message, window, first, last)) continue;
         *out = it->message;
+        if (it->input) gMessageKeys = it->keys;
         gQueue.erase(it);
         return true;
     }
@@ -46,11 +60,13 @@ bool iWindow_Shown(const ZpWindow *window) {
     return true;
 }
 
-/* A shown window of the program (made with a class) whose area is to be
- * painted. */
+/* Whether the window is a shown one of the program (made with a class)
+ * whose area is to be painted. */
+bool iPaint_IsDue(const ZpWindow *w) { return w->windowClass && w->invalid && !w->destroying && iWindow_Shown(w); }
+
 ZpWindow *iPaint_Pending(HWND only) {
     for (ZpWindow *w = ZpiWindow_First(); w; w = w->next)
-        if (w->windowClass && w->invalid && !w->destroying && (!only || w == only) && iWindow_Shown(w)) return w;
+        if (iPaint_IsDue(w) && (!only || w == only)) return w;
     return nullptr;
 }
 
@@ -74,9 +90,29 @@ DWORD iKey_Character(WPARAM key) {
     }
 }
 
+bool iKey_Valid(int virtualKey) { return virtualKey >= 0 && virtualKey <= 255; }
+
+SHORT iKey_State(const Keys &keys, int virtualKey) {
+    return iKey_Valid(virtualKey) && keys[(size_t)virtualKey] ? (SHORT)0x8000 : (SHORT)0;
+}
+
+/* A key message of the desktop presses or releases its key now. */
+void iKeyboard_Follow(const MSG &message) {
+    switch (message.message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            if (iKey_Valid((int)message.wParam))
+                gKeyboard[message.wParam] = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+            break;
+        default: break;
+    }
+}
+
 bool iQueue_Push(const MSG &message, bool input) {
     try {
-        gQueue.push_back(Queued{message, input});
+        gQueue.push_back(Queued{message, input, gKeyboard});
     } catch (...) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
@@ -96,6 +132,27 @@ Queued *iQueue_WaitingMotion(HWND window) {
 }  // namespace
 
 bool ZpiMessage_Post(const MSG &message) { return iQueue_Push(message, false); }
+
+void ZpiPaint_Due(void) {
+    /* A window whose paint raises a box is not painted again inside it. */
+    static bool painting;
+    if (painting) return;
+    painting = true;
+    std::vector<const ZpWindow *> painted;
+    for (;;) {
+        ZpWindow *due = nullptr;
+        for (ZpWindow *w = ZpiWindow_First(); w && !due; w = w->next)
+            if (iPaint_IsDue(w) && std::find(painted.begin(), painted.end(), w) == painted.end()) due = w;
+        if (!due) break;
+        painted.push_back(due);
+        SendMessageA(due, WM_PAINT, 0, 0);
+    }
+    painting = false;
+}
+
+void ZpiKeyboard_SetKey(int virtualKey, BOOL down) {
+    if (iKey_Valid(virtualKey)) gKeyboard[(size_t)virtualKey] = down != FALSE;
+}
 
 extern "C" {
 
@@ -172,14 +229,26 @@ BOOL ZpInput_Post(const MSG *message) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    iKeyboard_Follow(*message);
     /* A program drawing each step of a drag falls behind the pointer; it
      * reads where the pointer is now instead. */
     if (message->message == WM_MOUSEMOVE)
         if (Queued *waiting = iQueue_WaitingMotion(message->hwnd)) {
             waiting->message = *message;
+            waiting->keys = gKeyboard;
             return TRUE;
         }
     return iQueue_Push(*message, true) ? TRUE : FALSE;
+}
+
+SHORT GetAsyncKeyState(int virtualKey) { return iKey_State(gKeyboard, virtualKey); }
+
+SHORT GetKeyState(int virtualKey) { return iKey_State(gMessageKeys, virtualKey); }
+
+void ZpKeyboard_SetKey(int virtualKey, BOOL down) {
+    if (!iKey_Valid(virtualKey)) return;
+    gKeyboard[(size_t)virtualKey] = down != FALSE;
+    gMessageKeys[(size_t)virtualKey] = down != FALSE;
 }
 
 }  // extern "C"

@@ -1,8 +1,8 @@
 /*
  * Window classes and the windows made from them: creation and destruction
  * with their messages, window procedures, window words, parents and owners,
- * positions, painting, the mouse capture and focus, the key state and the
- * system colours.
+ * positions, painting, the mouse capture and focus, and the system
+ * colours.
  */
 #include "DisplayBackend.h"
 #include "GdiObjects.h"
@@ -29,7 +29,6 @@ ZpWindowClass *gClasses;
 ATOM gNextAtom = 0xC000;
 HWND gCapture;
 HWND gFocus;
-bool gKeys[256];
 ZpWindow *gDesktop;
 
 /* The desktop colours most programs are drawn against. */
@@ -620,17 +619,6 @@ HWND SetFocus(HWND handle) {
     if (ZpWindow *old = ZpiWindow_Find(previous)) iWindow_Send(old, WM_KILLFOCUS, (WPARAM)handle, 0);
     if (window && ZpiWindow_Find(handle)) iWindow_Send(window, WM_SETFOCUS, (WPARAM)previous, 0);
     return previous;
-}
-
-SHORT GetAsyncKeyState(int virtualKey) {
-    if (virtualKey < 0 || virtualKey > 255) return 0;
-    return gKeys[virtualKey] ? (SHORT)0x8000 : (SHORT)0;
-}
-
-SHORT GetKeyState(int virtualKey) { return GetAsyncKeyState(virtualKey); }
-
-void ZpKeyboard_SetKey(int virtualKey, BOOL down) {
-    if (virtualKey >= 0 && virtualKey <= 255) gKeys[virtualKey] = down != FALSE;
 }
 
 DWORD GetSysColor(int index) {

@@ -211,6 +211,25 @@ TEST_F(HostileRecordTest, AFileCutInsideItsLastRecordIsNotAtItsEndUntilTheCutRec
     VgFile_Close(file);
 }
 
+/* Cut anywhere inside its last record past that record's header, a file
+ * read to its end as an application does reports the damage once: the end
+ * test whose look-ahead meets the cut record leaves the report to the read
+ * that follows it. */
+TEST_F(HostileRecordTest, AFileCutInsideItsLastRecordReportsTheDamageOnce) {
+    const Bytes first = Write({}, kSwapped) + String("first");
+    const Bytes whole = first + String("second and last");
+    const size_t recordHeader = 8; /* type and size */
+    for (size_t size = first.size() + recordHeader; size < whole.size(); ++size) {
+        log->Clear();
+        int reads = 0;
+        EXPECT_EQ(ReadThrough(Bytes(whole.begin(), whole.begin() + (std::ptrdiff_t)size), &reads).size(), 1u) << size;
+        std::vector<int32_t> reported;
+        for (const PostRecord &r : log->errors) reported.push_back(r.code);
+        EXPECT_EQ(reported, std::vector<int32_t>{kVgErrorReadFailed}) << "cut to " << size << " of " << whole.size()
+                                                                       << " bytes: one report";
+    }
+}
+
 }  // namespace
 
 namespace {

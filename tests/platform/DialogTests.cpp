@@ -2,12 +2,14 @@
  * Boxes and dialogs in memory: what the responder sees and answers; the
  * file dialogs' record checks, filters, default extension, prompts and a
  * buffer too small; the colour dialog's start, custom colours and failures;
- * dialog boxes made from templates, run until EndDialog.
+ * dialog boxes made from templates, run until EndDialog; the windows
+ * painted before any of them comes up.
  */
 #include "PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -250,6 +252,93 @@ TEST_F(Dialogs, DialogBoxesComeFromTheirTemplatesAndRunUntilEndDialog) {
     EXPECT_EQ(gDialogLog.messages, (std::vector<UINT>{WM_INITDIALOG, IDCANCEL, IDCANCEL}));
     EXPECT_EQ(DialogBoxA(module, MAKEINTRESOURCEA(10), nullptr, DialogProc), -1) << "no such template";
     ZpModule_SetDialogTable(module, nullptr, 0);
+}
+
+/* A window and its child, each counting its paints; the child's first
+ * paint may raise a box of its own. */
+struct Painted {
+    int window = 0, child = 0;
+    bool childBoxes = false;
+    std::vector<int> unpaintedAtBox; /* windows still to paint when a box came up */
+};
+Painted gPainted;
+HWND gPaintedWindows[2];
+
+LRESULT PaintCountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
+    bool child = window == gPaintedWindows[1];
+    ++(child ? gPainted.child : gPainted.window);
+    if (child && gPainted.childBoxes && gPainted.child == 1) MessageBoxA(window, "raised while painting", "paint", MB_OK);
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+void RecordUnpainted(const ZpDialogRequest *, ZpDialogAnswer *answer, void *) {
+    int unpainted = 0;
+    for (HWND w : gPaintedWindows) unpainted += GetUpdateRect(w, nullptr, FALSE) ? 1 : 0;
+    gPainted.unpaintedAtBox.push_back(unpainted);
+    answer->button = IDCANCEL;
+}
+
+/* A modal box or dialog waits in a loop of its own, which paints what is
+ * due first: what lies under it is drawn, each window once, even one whose
+ * paint raises a box itself. */
+TEST(ModalPaints, EveryBoxAndDialogComesUpOverWindowsPainted) {
+    HMODULE module = GetModuleHandleA(nullptr);
+    ASSERT_NE(RegisterTestClass("PaintCountingClass", PaintCountingProc, module), 0);
+    ASSERT_TRUE(ZpModule_SetDialogTable(module, kDialogs, 1));
+    ZpDialog_SetResponder(RecordUnpainted, nullptr);
+    struct Case {
+        const char *name;
+        std::function<void()> raise;
+        bool childBoxes;
+        std::vector<int> unpaintedAtBox;
+    };
+    char file[64] = "";
+    COLORREF custom[16] = {};
+    const Case cases[] = {
+        {"a box", [] { MessageBoxA(nullptr, "text", "caption", MB_OK); }, false, {0}},
+        {"the Open dialog",
+         [&] {
+             OPENFILENAMEA record{};
+             record.lStructSize = sizeof record;
+             record.lpstrFile = file;
+             record.nMaxFile = sizeof file;
+             GetOpenFileNameA(&record);
+         },
+         false, {0}},
+        {"the colour dialog",
+         [&] {
+             CHOOSECOLORA record{};
+             record.lStructSize = sizeof record;
+             record.lpCustColors = custom;
+             ChooseColorA(&record);
+         },
+         false, {0}},
+        {"a dialog box", [&] { DialogBoxA(module, MAKEINTRESOURCEA(9), nullptr, DialogProc); }, false, {0}},
+        /* The child's box comes up from inside its paint, before either is
+         * done; neither is painted again under it. */
+        {"a box while a paint raises one", [] { MessageBoxA(nullptr, "text", "caption", MB_OK); }, true, {2, 0}},
+    };
+    for (const Case &k : cases) {
+        gPaintedWindows[0] = CreateWindowExA(0, "PaintCountingClass", "", WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr,
+                                             module, nullptr);
+        gPaintedWindows[1] = CreateWindowExA(0, "PaintCountingClass", "", WS_VISIBLE | WS_CHILD, 0, 0, 20, 20,
+                                             gPaintedWindows[0], nullptr, module, nullptr);
+        ASSERT_NE(gPaintedWindows[1], nullptr) << k.name;
+        gPainted = Painted{};
+        gPainted.childBoxes = k.childBoxes;
+        k.raise();
+        EXPECT_EQ(gPainted.window, 1) << k.name;
+        EXPECT_EQ(gPainted.child, 1) << k.name;
+        EXPECT_EQ(gPainted.unpaintedAtBox, k.unpaintedAtBox) << k.name << ": windows still to paint as each box came up";
+        DestroyWindow(gPaintedWindows[0]);
+    }
+    ZpDialog_SetResponder(nullptr, nullptr);
+    ZpModule_SetDialogTable(module, nullptr, 0);
+    UnregisterClassA("PaintCountingClass", module);
 }
 
 TEST(Screen, WindowDevicesTellTheScreensSize) {

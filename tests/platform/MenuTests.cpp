@@ -2,7 +2,8 @@
  * Menu bars made from menu resources and given to a class's windows, their
  * items checked, greyed and replaced through the submenus, the menu bar
  * opened by the user; and accelerator tables turning keys into commands,
- * the menu's state asked first.
+ * the menu's state asked first, with the keys held when a key was typed
+ * however late the program reads it.
  */
 #include "PlatformTestSupport.h"
 
@@ -184,6 +185,59 @@ TEST_F(Menus, AcceleratorsTurnTheirKeysIntoCommandsAfterTheMenusState) {
     EXPECT_TRUE(TranslateAcceleratorA(window, table, &key)) << "the key is taken";
     ASSERT_EQ(gHeard.size(), 1u) << "but a greyed item gives no command";
     EXPECT_EQ(gHeard[0].message, (UINT)WM_INITMENU);
+}
+
+/* The desktop's input queued while the program is busy, all of it before
+ * the program reads any: each key message brings the keys held when it was
+ * typed, while the keyboard now has let them go. */
+TEST_F(Menus, AnAcceleratorReadLateSeesTheKeysHeldWhenItWasTyped) {
+    HACCEL table = LoadAcceleratorsA(module, MAKEINTRESOURCEA(5));
+    ASSERT_NE(table, nullptr);
+    struct Input {
+        UINT message;
+        WPARAM key;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Input> typed;
+        bool controlAtO; /* Ctrl held when O was typed */
+        UINT command;    /* 0: none */
+    };
+    const Input ctrlDown{WM_KEYDOWN, VK_CONTROL}, ctrlUp{WM_KEYUP, VK_CONTROL}, shiftDown{WM_KEYDOWN, VK_SHIFT},
+        shiftUp{WM_KEYUP, VK_SHIFT}, oDown{WM_KEYDOWN, 'O'}, oUp{WM_KEYUP, 'O'};
+    const Case cases[] = {
+        {"Ctrl, O, Ctrl let go", {ctrlDown, oDown, oUp, ctrlUp}, true, 11},
+        {"Ctrl, Shift, O, both let go", {ctrlDown, shiftDown, oDown, oUp, shiftUp, ctrlUp}, true, 12},
+        {"Ctrl let go before O", {ctrlDown, ctrlUp, oDown, oUp}, false, 0},
+        {"Ctrl, Shift let go before O", {ctrlDown, shiftDown, shiftUp, oDown, oUp, ctrlUp}, true, 11},
+    };
+    for (const Case &c : cases) {
+        gHeard.clear();
+        for (const Input &i : c.typed) {
+            MSG m{window, i.message, i.key, 1, 0, POINT{0, 0}, 0};
+            ASSERT_TRUE(ZpInput_Post(&m)) << c.name;
+        }
+        EXPECT_EQ(GetAsyncKeyState(VK_CONTROL), 0) << c.name << ": the keyboard now has every key up";
+        PostMessageA(window, WM_USER, 0, 0); /* the end of what was typed */
+        bool heldAtO = false, heldNowAtO = true;
+        MSG m{};
+        while (GetMessageA(&m, nullptr, 0, 0) > 0 && m.message != WM_USER) {
+            if (m.message == WM_KEYDOWN && m.wParam == 'O') {
+                heldAtO = GetKeyState(VK_CONTROL) < 0;
+                heldNowAtO = GetAsyncKeyState(VK_CONTROL) < 0;
+            }
+            if (!TranslateAcceleratorA(window, table, &m)) DispatchMessageA(&m);
+        }
+        EXPECT_EQ(heldAtO, c.controlAtO) << c.name << ": the keys as of the message handled";
+        EXPECT_FALSE(heldNowAtO) << c.name << ": the keyboard now";
+        std::vector<WPARAM> commands;
+        for (const Heard &h : gHeard)
+            if (h.message == WM_COMMAND) commands.push_back(h.wParam);
+        std::vector<WPARAM> expected;
+        if (c.command) expected.push_back(MAKELPARAM(c.command, 1));
+        EXPECT_EQ(commands, expected) << c.name;
+        EXPECT_EQ(GetKeyState(VK_CONTROL), 0) << c.name << ": all let go once the program read it all";
+    }
 }
 
 }  // namespace

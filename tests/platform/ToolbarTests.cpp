@@ -171,12 +171,7 @@ LRESULT TipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 TEST_F(Toolbar, TooltipTextsAreAskedOfTheParentForTheButtonUnderThePointer) {
     const ZpStringResource strings[] = {{77, "Third"}};
     ASSERT_TRUE(ZpModule_SetStringTable(module, strings, 1));
-    WNDCLASSEXA c{};
-    c.cbSize = sizeof c;
-    c.lpfnWndProc = TipProc;
-    c.hInstance = module;
-    c.lpszClassName = "ToolbarTipParent";
-    ASSERT_NE(RegisterClassExA(&c), 0);
+    ASSERT_NE(RegisterTestClass("ToolbarTipParent", TipProc, module), 0);
     HWND owner = CreateWindowExA(0, "ToolbarTipParent", "", WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr, module,
                                  nullptr);
     TBBUTTON buttons[4] = {};

@@ -1,8 +1,8 @@
 /*
- * What the tests of the platform layer and of its users share: a display
- * window to make DCs compatible with, DIB sections selected into memory
- * DCs, surface pixel formats, and raw pixel reads from framebuffers and
- * bitmaps.
+ * What the tests of the platform layer and of its users share: a window
+ * class of a test's own, a display window to make DCs compatible with, DIB
+ * sections selected into memory DCs, surface pixel formats, and raw pixel
+ * reads from framebuffers and bitmaps.
  */
 #ifndef VG_TEST_PLATFORM_SUPPORT_H
 #define VG_TEST_PLATFORM_SUPPORT_H
@@ -10,6 +10,16 @@
 #include "Platform.h"
 
 #include <stddef.h>
+
+/* Registers a plain window class of the module with the procedure. */
+inline ATOM RegisterTestClass(LPCSTR name, WNDPROC procedure, HMODULE module) {
+    WNDCLASSEXA c{};
+    c.cbSize = sizeof c;
+    c.lpfnWndProc = procedure;
+    c.hInstance = module;
+    c.lpszClassName = name;
+    return RegisterClassExA(&c);
+}
 
 /* A window of the device format given, with its own DC. */
 class Display {

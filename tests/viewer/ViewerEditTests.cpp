@@ -221,10 +221,26 @@ TEST_F(ViewerEdit, CutPutsTheModelOnTheClipboardAndUndoPastesItBack) {
     EXPECT_STREQ(text, "Undo Cut");
     ASSERT_EQ(VgWinViewerUndo(viewer), kVgSuccess);
     EXPECT_EQ(ModelSize(viewer), 1u) << "the box came back from the clipboard";
-    ASSERT_EQ(VgWinViewerCut(viewer), kVgSuccess);
-    EmptyTheClipboard();
-    EXPECT_EQ(VgWinViewerUndo(viewer), kVgFailure) << "the clipboard lost the scene: nothing came back";
-    EXPECT_EQ(VgWinViewerGetState(viewer), 0u);
+    /* The clipboard no longer holds the scene: the undo has nothing to
+     * give back, and it is done all the same with the viewer empty. */
+    struct Lost {
+        const char *name;
+        void (*take)();
+    };
+    const Lost lost[] = {
+        {"the clipboard emptied", [] { EmptyTheClipboard(); }},
+        {"another program's text copied",
+         [] { PutOnClipboard({'t', 'e', 'x', 't'}, RegisterClipboardFormatA("text/plain;charset=utf-8")); }},
+    };
+    for (const Lost &l : lost) {
+        VgWinViewerUseGroup(viewer, UnitBoxModel());
+        ASSERT_EQ(VgWinViewerCut(viewer), kVgSuccess) << l.name;
+        l.take();
+        EXPECT_EQ(VgWinViewerUndo(viewer), kVgSuccess) << l.name;
+        EXPECT_EQ(VgWinViewerGetState(viewer), 0u) << l.name << ": empty, the undo step spent";
+        EXPECT_EQ(ModelSize(viewer), 0u) << l.name;
+        EXPECT_EQ(VgWinViewerUndo(viewer), kVgFailure) << l.name << ": one step only";
+    }
     VgWinViewerDispose(viewer);
 }
 

@@ -262,13 +262,14 @@ TEST_F(ViewerDamagedFile, CutPasteKeepsTheModelAndUndoOfACutAnswersThePaste) {
     TVgWinViewer *holder = NewHolder();
     const ViewerSnapshot before = Snapshot(holder);
     std::vector<unsigned char> cut(scene.begin(), scene.begin() + (std::ptrdiff_t)scene.size() / 2);
-    PutOnClipboard(cut, RegisterClipboardFormatA("Velograph 3D Metafile"));
+    const UINT format = RegisterClipboardFormatA("Velograph 3D Metafile");
+    PutOnClipboard(cut, format);
     EXPECT_EQ(VgWinViewerPaste(holder), kVgFailure);
     EXPECT_TRUE(Snapshot(holder) == before) << "a failed paste leaves the viewer as it was";
 
     ASSERT_EQ(VgWinViewerCut(holder), kVgSuccess);
-    EmptyTheClipboard();
-    EXPECT_EQ(VgWinViewerUndo(holder), kVgFailure) << "nothing came back from an empty clipboard";
+    PutOnClipboard(cut, format);
+    EXPECT_EQ(VgWinViewerUndo(holder), kVgFailure) << "the scene on the clipboard cannot be read back";
     EXPECT_EQ(VgWinViewerGetState(holder), 0u) << "the undo step is spent all the same";
     VgWinViewerDispose(holder);
 }

@@ -45,6 +45,7 @@ struct AppTestAccess : AppTest {
         if (request->kind == ZpRequest_MessageBox)
             test->boxes.push_back(Box{request->caption, request->text, request->type});
         if (request->kind == ZpRequest_Dialog && test->onDialog) test->onDialog(*request);
+        if (request->kind == ZpRequest_MessageBox && test->onBox) test->onBox(*request);
         if (request->kind == ZpRequest_ChooseColor && test->onColour) test->onColour(request->color);
         if (request->kind == ZpRequest_MessageBox && (request->type & 0xF) == MB_YESNO && test->onConfirm)
             test->onConfirm();

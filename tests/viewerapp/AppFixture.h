@@ -94,6 +94,7 @@ public:
     size_t nextAnswer = 0;
     std::string folder;
     std::function<void(const ZpDialogRequest &)> onDialog; /* sees a dialog box before it is answered */
+    std::function<void(const ZpDialogRequest &)> onBox;    /* sees a message box before it is answered */
     std::function<void()> onConfirm; /* runs while a yes-no box is up */
     std::function<void(CHOOSECOLORA *)> onColour; /* the user at work in the colour dialog */
 };

@@ -1,12 +1,15 @@
 /*
  * The menu state set on every WM_INITMENU, over the viewer's states (empty,
  * a model, a step to undo, the clipboard holding a scene), with each of its
- * failure boxes; and the accelerators over the same states.
+ * failure boxes; and the accelerators over the same states, and typed
+ * while the viewer is busy.
  */
 #include "AppFixture.h"
 
 #include <map>
 #include <set>
+#include <string.h>
+#include <vector>
 
 namespace {
 
@@ -265,6 +268,96 @@ TEST_F(AppMenu, EachEditFailureShowsItsBox) {
     ASSERT_EQ(seen.size(), sizeof cases / sizeof cases[0]);
     for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], std::string("Edit Menu error: ") + cases[i].text);
     EXPECT_EQ(title, "box.vgsc - Velograph 3D Viewer") << "a failed Clear keeps the title";
+}
+
+/* Another program copies after a Cut: Undo has nothing to paste back and
+ * is done without a box, the viewer left empty and the step spent. */
+TEST_F(AppMenu, UndoOfACutAfterAnotherProgramCopiedShowsNoBoxAndLeavesTheViewerEmpty) {
+    std::string scene = BoxScene();
+    uint32_t cut = 0, undone = 1;
+    UINT undoItem = 0;
+    std::vector<std::string> texts;
+    Step([&] {
+        SendMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdCut, 0);
+        cut = State();
+        const char text[] = "copied elsewhere";
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+        memcpy(GlobalLock(memory), text, sizeof text);
+        GlobalUnlock(memory);
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        ::EmptyClipboard();
+        SetClipboardData(RegisterClipboardFormatA("text/plain;charset=utf-8"), memory);
+        CloseClipboard();
+        boxes.clear();
+        SendMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdUndo, 0);
+        for (const Box &b : boxes) texts.push_back(b.caption + ": " + b.text);
+        undone = State();
+        undoItem = ItemState(kVaCmdUndo);
+    });
+    EXPECT_EQ(Run(scene), 0);
+    EXPECT_EQ(cut, (uint32_t)kVgViewerStateCanUndo) << "the cut left one step to undo";
+    EXPECT_EQ(texts, std::vector<std::string>{}) << "no box";
+    EXPECT_EQ(undone, 0u) << "empty, the step spent";
+    EXPECT_TRUE(Grayed(undoItem)) << "nothing more to undo";
+}
+
+/* The numbers of the camera of the viewer's view. */
+std::vector<float> ViewCamera() {
+    TVgViewAngleAspectCameraData data{};
+    TVgObject camera = nullptr;
+    VgView_GetCamera(VgWinViewerGetView(vaApp.viewer), &camera);
+    if (camera) {
+        VgViewAngleAspectCamera_GetData(camera, &data);
+        VgObject_Dispose(camera);
+    }
+    static_assert(sizeof data % sizeof(float) == 0, "a camera's data are floats");
+    std::vector<float> numbers(sizeof data / sizeof(float));
+    memcpy(numbers.data(), &data, sizeof data);
+    return numbers;
+}
+
+/* An arrow key and at once a shortcut, all typed before the program reads
+ * any of it (it is drawing the step before): Ctrl is long let go when the
+ * shortcut's key is read, and the shortcut still reaches its command. */
+TEST_F(AppMenu, AShortcutTypedRightAfterAnArrowKeyReachesItsCommand) {
+    struct Case {
+        const char *name;
+        WPARAM key;
+        bool closes; /* else it undoes the arrow's step */
+    };
+    const Case cases[] = {{"Left, Ctrl+Z", 'Z', false}, {"Left, Ctrl+Q", 'Q', true}};
+    std::string scene = BoxScene();
+    for (const Case &c : cases) {
+        steps.clear();
+        nextStep = 0;
+        std::vector<float> before, after;
+        bool ran = false;
+        uint32_t state = 0;
+        Step([&] {
+            before = ViewCamera();
+            const std::pair<UINT, WPARAM> typed[] = {{WM_KEYDOWN, VK_LEFT},   {WM_KEYUP, VK_LEFT},
+                                                     {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, c.key},
+                                                     {WM_KEYUP, c.key},        {WM_KEYUP, VK_CONTROL}};
+            for (const auto &t : typed) {
+                MSG m{ViewerWindow(), t.first, t.second, 1, 0, POINT{0, 0}, 0};
+                ZpInput_Post(&m);
+            }
+        });
+        Step([&] {
+            ran = true;
+            after = ViewCamera();
+            state = State();
+        });
+        EXPECT_EQ(Run(scene), 0) << c.name;
+        UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+        if (c.closes) {
+            EXPECT_FALSE(ran) << c.name << ": the program ended";
+            continue;
+        }
+        ASSERT_TRUE(ran) << c.name;
+        EXPECT_EQ(after, before) << c.name << ": the arrow's step is undone";
+        EXPECT_FALSE(state & kVgViewerStateCanUndo) << c.name;
+    }
 }
 
 }  // namespace

@@ -259,11 +259,16 @@ TEST_F(App, OpenADropAndTheStripToggleShowTheNewPictureAtOnce) {
     }
 }
 
-TEST_F(App, ATruncatedSceneShowsTheCannotReadBoxAtStartThroughOpenAndWhenDropped) {
+/* Cut inside its first record, or inside its last one, whose look-ahead
+ * the reader's end test meets first: one box either way. */
+TEST_F(App, ATruncatedSceneShowsTheCannotReadBoxOnceAtStartThroughOpenAndWhenDropped) {
     std::string two = BoxScene("two.vgsc", 2);
     std::string bytes = Read(two);
-    std::string cut = In("cut.vgsc");
-    WriteText(cut, bytes.substr(0, bytes.size() / 2));
+    struct Cut {
+        const char *where;
+        size_t size;
+    };
+    const Cut cuts[] = {{"in the first record", bytes.size() / 2}, {"in the last record", bytes.size() - 4}};
     std::vector<std::vector<std::string>> seen;
     auto texts = [&] {
         std::vector<std::string> t;
@@ -276,24 +281,61 @@ TEST_F(App, ATruncatedSceneShowsTheCannotReadBoxAtStartThroughOpenAndWhenDropped
         steps.clear();
         nextStep = 0;
     };
-    EXPECT_EQ(Run(cut), 0);
-    texts();
-    again();
-    Answer(IDOK, cut);
-    Step([&] { PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdOpen, 0); });
-    EXPECT_EQ(Run(), 0);
-    texts();
-    again();
-    Step([&] {
-        const char *names[] = {cut.c_str()};
-        SendMessageA(ViewerWindow(), WM_DROPFILES, (WPARAM)ZpDrop_New(names, 1), 0);
-    });
-    EXPECT_EQ(Run(), 0);
-    texts();
+    for (const Cut &c : cuts) {
+        std::string cut = In("cut.vgsc");
+        WriteText(cut, bytes.substr(0, c.size));
+        EXPECT_EQ(Run(cut), 0);
+        texts();
+        again();
+        Answer(IDOK, cut);
+        Step([&] { PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdOpen, 0); });
+        EXPECT_EQ(Run(), 0);
+        texts();
+        again();
+        Step([&] {
+            const char *names[] = {cut.c_str()};
+            SendMessageA(ViewerWindow(), WM_DROPFILES, (WPARAM)ZpDrop_New(names, 1), 0);
+        });
+        EXPECT_EQ(Run(), 0);
+        texts();
+        again();
+    }
     const std::vector<std::string> once{std::string(kProgram) + ": " + kNotAScene};
     const char *routes[] = {"at start", "through Open", "dropped"};
-    ASSERT_EQ(seen.size(), 3u);
-    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], once) << routes[i];
+    ASSERT_EQ(seen.size(), 6u);
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], once) << cuts[i / 3].where << ", " << routes[i % 3];
+}
+
+/* A box raised by the file named at start comes up over the window drawn
+ * whole: the strip shows then as it does once the program runs. */
+TEST_F(App, ABoxRaisedAtStartShowsOverTheStripDrawn) {
+    std::string two = BoxScene("two.vgsc", 2);
+    std::string bytes = Read(two);
+    WriteText(In("cut.vgsc"), bytes.substr(0, bytes.size() / 2));
+    const char *files[] = {"gone.vgsc", "cut.vgsc"};
+    auto strip = [] {
+        HWND window = VgWinViewerGetControlStrip(vaApp.viewer);
+        RECT rect{};
+        GetClientRect(window, &rect);
+        std::vector<uint32_t> pixels((size_t)rect.right * rect.bottom);
+        if (!pixels.empty()) ZpWindow_Composite(window, pixels.data(), rect.right * 4, rect.right, rect.bottom);
+        return pixels;
+    };
+    for (const char *file : files) {
+        std::vector<uint32_t> underBox, running;
+        onBox = [&](const ZpDialogRequest &) {
+            if (underBox.empty()) underBox = strip();
+        };
+        Step([&] { running = strip(); });
+        EXPECT_EQ(Run(In(file)), 0) << file;
+        UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+        steps.clear();
+        nextStep = 0;
+        ASSERT_FALSE(boxes.empty()) << file;
+        boxes.clear();
+        ASSERT_FALSE(running.empty()) << file;
+        EXPECT_TRUE(underBox == running) << file << ": the strip under the box is drawn";
+    }
 }
 
 TEST_F(App, AFailedDropKeepsTheTitleOfTheModelStillShown) {

@@ -2,15 +2,19 @@
  * vgview on an X display (Xvfb), driven as a person would with xdotool and
  * XTest: the menu bar and the viewer, strip included, pixel for pixel as the
  * program draws them in memory; a drag turning the camera as the same drag
- * in memory does; Ctrl+O with a typed path; Ctrl+N; Ctrl+W; the clipboard
- * across processes and to xclip; a file dragged from a GTK window; the
- * camera menu's Front View with no file, then Edit; the picture after Open
- * with no input after it; Escape on the About box; the window at a pixel's
- * size; a tooltip over each button of the strip. With the display open in
- * the test's own process: the colour dialog's palette and editor, and a box
- * raised while a menu opens.
+ * in memory does; Ctrl+O with a typed path; Ctrl+N; Ctrl+W; the file
+ * dialogs' size; the clipboard across processes and to xclip; a file
+ * dragged from a GTK window; the camera menu's Front View with no file,
+ * then Edit; the picture after Open with no input after it; Escape on the
+ * About box; the window at a pixel's size; Ctrl+Q typed while a large
+ * scene is being drawn; a tooltip over each button of the strip. With the
+ * display open in the test's own process: the colour dialog's palette and
+ * editor, a box raised while a menu opens, and the first opening of Edit
+ * as wide as its new Undo text.
  */
 #include "AppFixture.h"
+#include "SphereMesh.h"
+#include "../viewer/ViewerFixture.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
@@ -149,6 +153,14 @@ std::vector<uint32_t> Client(const Picture &picture) {
     return client;
 }
 
+/* A window's size on the display, "WIDTHxHEIGHT". */
+std::string WindowSize(const std::string &window) {
+    std::string geometry = Output("xdotool getwindowgeometry --shell " + window);
+    size_t width = geometry.find("WIDTH="), height = geometry.find("HEIGHT=");
+    if (width == std::string::npos || height == std::string::npos) return "";
+    return std::to_string(atoi(geometry.c_str() + width + 6)) + "x" + std::to_string(atoi(geometry.c_str() + height + 7));
+}
+
 int MenuBarHeight(const std::string &window) {
     std::string geometry = Output("xdotool getwindowgeometry --shell " + window);
     size_t at = geometry.find("HEIGHT=");
@@ -276,6 +288,7 @@ TEST_F(Display, ADragTurnsTheCameraAsTheSameDragInMemory) {
     std::string dialog = WaitWindow("^Save As$");
     ASSERT_FALSE(dialog.empty()) << "Ctrl+S opens the Save As dialog";
     usleep(1000000);
+    EXPECT_EQ(WindowSize(dialog), "760x520") << "the size the backend gives it, not the toolkit's own";
     Sh("xdotool mousemove --window " + dialog + " 300 20 key --delay 20 ctrl+a type --delay 0 " + Quoted(saved));
     usleep(300000);
     Sh("xdotool key Return");
@@ -294,6 +307,7 @@ TEST_F(Display, CtrlOWithATypedPathOpensTheFileAndCtrlNBringsASecondWindow) {
     std::string dialog = WaitWindow("^Open$");
     ASSERT_FALSE(dialog.empty()) << "Ctrl+O opens the Open dialog";
     usleep(1000000);
+    EXPECT_EQ(WindowSize(dialog), "760x520") << "the size the backend gives it, not the toolkit's own";
     /* Typed at once: the entry's completion, which runs as the folder
      * loads, then finds the whole name typed. */
     Sh("xdotool mousemove --window " + dialog + " 300 20 type --delay 0 " + Quoted(scene));
@@ -513,6 +527,24 @@ TEST_F(Display, TheSmallestWindowSizeRaisesNoToolkitCritical) {
     EXPECT_EQ(Finish(viewer), 0);
     std::string log = Read(In("vgview-0.log"));
     EXPECT_EQ(log.find("CRITICAL"), std::string::npos) << log;
+}
+
+/* On a scene this large the viewer is still drawing the arrow key's step
+ * when the shortcut typed right after it comes in; Ctrl has been let go by
+ * the time the program reads the Q, and Ctrl+Q still ends the program. */
+TEST_F(Display, CtrlQRightAfterAnArrowKeyOnA100kTriangleSceneEndsTheProgram) {
+    TVgObject sphere = NewSphereMesh(200, 250);
+    std::vector<unsigned char> bytes = WriteScene({sphere});
+    VgObject_Dispose(sphere);
+    ASSERT_FALSE(bytes.empty());
+    std::string scene = In("sphere.vgsc");
+    WriteText(scene, std::string(bytes.begin(), bytes.end()));
+    pid_t viewer = Start(scene);
+    std::string window = WaitWindow("sphere.vgsc - Velograph 3D Viewer");
+    ASSERT_FALSE(window.empty()) << Read(In("vgview-0.log"));
+    usleep(300000);
+    Keys(window, "Left ctrl+q");
+    EXPECT_EQ(Finish(viewer), 0) << "Ctrl+Q closes the window however late it is read\n" << Read(In("vgview-0.log"));
 }
 
 /* vgview's strip shows five of the six buttons: the viewer's default
@@ -758,6 +790,30 @@ protected:
         PostQuitMessage(0);
         AppTest::TearDown();
     }
+    /* Runs the program on a box scene; the program waits on the display,
+     * so `look` runs from the toolkit's loop, and the main window is closed
+     * after it. Answers the exit code. */
+    int RunLooking(std::function<void()> look) {
+        struct Run {
+            std::function<void()> *look;
+            static gboolean Look(gpointer data) {
+                (*static_cast<Run *>(data)->look)();
+                if (vaApp.mainWindow) PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdClose, 0);
+                return G_SOURCE_REMOVE;
+            }
+        } run{&look};
+        g_timeout_add(500, Run::Look, &run);
+        return AppTest::Run(BoxScene());
+    }
+    /* The program's main window once the display has mapped it, or none. */
+    static GtkWidget *MainWindow() {
+        GtkWidget *top = nullptr;
+        Iterate([&] { return (top = FindTopLevel([](GtkWidget *w) {
+                                  return GTK_IS_WINDOW(w) && g_str_has_prefix(gtk_window_get_title(GTK_WINDOW(w)), "box.vgsc");
+                              })) != nullptr && gtk_widget_get_mapped(top); },
+                5);
+        return top;
+    }
 };
 
 /* The text of the toolkit's tooltip on the screen; empty for none. */
@@ -777,16 +833,10 @@ std::string ShownTooltip() {
 TEST_F(DisplayApp, EachOfTheSixStripButtonsShowsItsOwnTooltip) {
     const auto &buttons = kStripButtons;
     std::vector<std::string> shown;
-    /* The program waits on the display, so the look runs from the
-     * toolkit's loop; the main window is closed after it. */
     std::function<void()> look = [&] {
         VgWinViewerSetFlags(vaApp.viewer, VgWinViewerGetFlags(vaApp.viewer) | kVgViewerFlagButtonZoom);
         UpdateWindow(vaApp.mainWindow);
-        GtkWidget *top = nullptr;
-        Iterate([&] { return (top = FindTopLevel([](GtkWidget *w) {
-                                  return GTK_IS_WINDOW(w) && g_str_has_prefix(gtk_window_get_title(GTK_WINDOW(w)), "box.vgsc");
-                              })) != nullptr && gtk_widget_get_mapped(top); },
-                5);
+        GtkWidget *top = MainWindow();
         ASSERT_NE(top, nullptr);
         GtkWidget *area = FindWidget(top, [](GtkWidget *w) { return GTK_IS_DRAWING_AREA(w); });
         ASSERT_TRUE(area && gtk_widget_get_window(area));
@@ -813,18 +863,61 @@ TEST_F(DisplayApp, EachOfTheSixStripButtonsShowsItsOwnTooltip) {
             shown.push_back(text);
         }
     };
-    struct Run {
-        std::function<void()> *look;
-        static gboolean Look(gpointer data) {
-            (*static_cast<Run *>(data)->look)();
-            if (vaApp.mainWindow) PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdClose, 0);
-            return G_SOURCE_REMOVE;
-        }
-    } run{&look};
-    g_timeout_add(500, Run::Look, &run);
-    EXPECT_EQ(AppTest::Run(BoxScene()), 0);
+    EXPECT_EQ(RunLooking(look), 0);
     ASSERT_EQ(shown.size(), 6u);
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(shown[i], buttons[i].text);
+}
+
+/* The Edit menu opened from the menu bar as a user does, the first time
+ * after a drag: its Undo item has the drag's text, and the menu is as wide
+ * as its items ask, the keys' text included. */
+TEST_F(DisplayApp, TheFirstOpeningOfEditIsAsWideAsItsNewUndoText) {
+    struct Opening {
+        std::string undo;
+        int allocated = 0, natural = 0;
+    };
+    std::vector<Opening> openings;
+    std::function<void()> look = [&] {
+        GtkWidget *top = MainWindow();
+        ASSERT_NE(top, nullptr);
+        GtkWidget *menubar = FindWidget(top, [](GtkWidget *w) { return GTK_IS_MENU_BAR(w); });
+        ASSERT_NE(menubar, nullptr);
+        GList *items = gtk_container_get_children(GTK_CONTAINER(menubar));
+        GtkWidget *edit = g_list_length(items) > 1 ? GTK_WIDGET(g_list_nth_data(items, 1)) : nullptr;
+        g_list_free(items);
+        ASSERT_NE(edit, nullptr);
+        AppTest::Drag();
+        for (int round = 0; round < 2; ++round) {
+            /* The pointer clicks the menu's title. */
+            int x = 0, y = 0;
+            GtkAllocation title;
+            gtk_widget_get_allocation(edit, &title);
+            gdk_window_get_origin(gtk_widget_get_window(edit), &x, &y);
+            Sh("xdotool mousemove " + std::to_string(x + title.x + title.width / 2) + " " +
+               std::to_string(y + title.y + title.height / 2) + " click 1");
+            GtkWidget *menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(edit));
+            Iterate([&] { return menu && gtk_widget_get_mapped(menu); }, 5);
+            Iterate([] { return false; }, 0.3);
+            ASSERT_TRUE(menu && gtk_widget_get_mapped(menu)) << "the Edit menu opens";
+            Opening opening;
+            GList *entries = gtk_container_get_children(GTK_CONTAINER(menu));
+            if (entries && GTK_IS_MENU_ITEM(entries->data))
+                opening.undo = gtk_menu_item_get_label(GTK_MENU_ITEM(entries->data));
+            g_list_free(entries);
+            opening.allocated = gtk_widget_get_allocated_width(menu);
+            gtk_widget_get_preferred_width(menu, nullptr, &opening.natural);
+            openings.push_back(opening);
+            Sh("xdotool key Escape");
+            Iterate([&] { return !gtk_widget_get_mapped(menu); }, 5);
+        }
+    };
+    EXPECT_EQ(RunLooking(look), 0);
+    ASSERT_EQ(openings.size(), 2u);
+    for (size_t i = 0; i < openings.size(); ++i) {
+        EXPECT_EQ(openings[i].undo, "Undo Rotate") << "opening " << i + 1;
+        EXPECT_GE(openings[i].allocated, openings[i].natural) << "opening " << i + 1 << ": the menu fits its items";
+    }
+    EXPECT_EQ(openings[0].allocated, openings[1].allocated) << "the first opening as wide as the next";
 }
 
 }  // namespace
