@@ -124,7 +124,8 @@ TVgXFunctionPointer RendererMeta(TVgXMethodType m) {
     return m == kVgXMethodTypeRendererSubmitGeometryMetaHandler ? Fn(Geometries) : MinimalRendererMeta(m);
 }
 
-/* Made once: a view on a small pixmap with a camera, and the renderer. */
+/* Made once: a view on a small pixmap with a camera, and the renderer; a
+ * run without them ends at once. */
 struct Scene {
     uint32_t pixels[64 * 64] = {};
     TVgObject view = nullptr, renderer = nullptr;
@@ -137,7 +138,8 @@ Scene &TheScene() {
     data.pixmap = {scene.pixels, 64, 64, 64 * 4, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
     TVgObject drawContext = VgPixmapDrawContext_New(&data);
     scene.view = VgView_New();
-    VgView_SetDrawContext(scene.view, drawContext);
+    if (drawContext == NULL || scene.view == NULL || VgView_SetDrawContext(scene.view, drawContext) != kVgSuccess)
+        FuzzSetUpFailed("no view on a pixmap");
     TVgViewAngleAspectCameraData c = {};
     c.cameraData.placement = {{0, 0, 20}, {0, 0, 0}, {0, 1, 0}};
     c.cameraData.range = {1.0f, 100.0f};
@@ -145,10 +147,11 @@ Scene &TheScene() {
     c.fov = 1.0f;
     c.aspectRatioXToY = 1.0f;
     TVgObject camera = VgViewAngleAspectCamera_New(&c);
-    VgView_SetCamera(scene.view, camera);
+    if (camera == NULL || VgView_SetCamera(scene.view, camera) != kVgSuccess) FuzzSetUpFailed("no camera");
     TVgXObjectClass rendererClass =
         ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeRenderer, 'fznb', nullptr, RendererMeta, nullptr, 0, 0);
-    scene.renderer = ZmObject_New(rendererClass, nullptr);
+    scene.renderer = rendererClass ? ZmObject_New(rendererClass, nullptr) : NULL;
+    if (scene.renderer == NULL) FuzzSetUpFailed("the counting renderer is not registered");
     CountHeap();
     return scene;
 }
@@ -308,7 +311,6 @@ void TrimmedCase(Reader &in, Scene &scene) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Scene &scene = TheScene();
-    if (scene.view == NULL || scene.renderer == NULL) return 0;
     Reader in{{data, size}};
     const int64_t start = gHeld;
     gMostHeld = gHeld;
