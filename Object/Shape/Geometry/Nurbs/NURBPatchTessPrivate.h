@@ -161,6 +161,18 @@ bool ZiNURBPatchTess_AddRegion(TVgUVGridNode *cell, TVgTrimPolyline *loop);
 
 bool ZiNURBPatchTess_CutCellRegions(TVgUVGridNode *cell, TVgNURBPatchTessInfo *info);
 
+/* How the cuts find their targets, and what the searches did since the
+ * counts were last cleared: through the cell's index (as the library runs),
+ * by the walk over every segment only, or both, each answer of the index
+ * checked against the walk's (which is then taken). The walk also answers
+ * in a cell that passes a point twice. For tests. */
+enum { ZcCutSearchIndexed = 0, ZcCutSearchPlain = 1, ZcCutSearchChecked = 2 };
+struct TVgCutSearchCounts {
+    uint32_t mode;
+    uint64_t searches, indexed, tied, walked, mismatches; /* tied: the index chose among equally near segments */
+};
+extern TVgCutSearchCounts ZgNURBPatchTess_CutSearch;
+
 /* Triangulation and output (NURBPatchTriangulate.cpp) ------------------------------- */
 
 /* Fills the cell's regions and releases them; false on failure. */

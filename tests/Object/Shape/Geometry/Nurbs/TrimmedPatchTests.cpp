@@ -7,9 +7,12 @@
  * left of an open curve) lie in exactly one uv triangle and the others in
  * none, polygon trims give the shoelace area, and every edge off the
  * domain boundary, the trims and the discontinuous grid line is shared by
- * two triangles in opposite directions at bit-identical positions.
+ * two triangles in opposite directions at bit-identical positions. The
+ * cuts' indexed target search against the walk over every segment, on
+ * random trims.
  */
 #include "Object/Shape/Geometry/Nurbs/NURBPatchTess.h"
+#include "Object/Shape/Geometry/Nurbs/NURBPatchTessPrivate.h"
 
 #include "NurbsFixture.h"
 
@@ -622,3 +625,111 @@ TEST_F(TrimmedPatchTest, AJumpFromFarOutsideTheDomainLeavesNoTriangleOutsideIt) 
 }
 
 }  // namespace
+
+namespace {
+
+/* A star-shaped loop round a centre: vertices at increasing angles and
+ * random radii, counterclockwise or not, on a lattice of the given step (on
+ * grid lines, level with one another and on each other, so that segments
+ * tie), or anywhere for a step of 0. */
+Trim RandomStar(std::mt19937 &rng, Vec2 centre, double most, int vertices, double step, bool counterclockwise) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Vec2> v;
+    for (int k = 0; k < vertices; ++k) {
+        const double a = 2 * M_PI * (k + 0.8 * unit(rng)) / vertices, r = most * (0.15 + 0.85 * unit(rng));
+        Vec2 p = centre + r * Vec2(std::cos(a), std::sin(a));
+        if (step > 0) p = (p / step).array().round() * step;
+        v.push_back(p);
+    }
+    if (!counterclockwise) std::reverse(v.begin(), v.end());
+    return Polyline(v, true);
+}
+
+/* A loop whose bottom is a sawtooth of random teeth below a lattice top. */
+Trim RandomSawtooth(std::mt19937 &rng) {
+    std::uniform_int_distribution<int> teeth(10, 120), sixteenth(1, 15);
+    const int n = teeth(rng);
+    const double x0 = sixteenth(rng) / 16.0, x1 = 3 + sixteenth(rng) / 16.0, top = 2 + sixteenth(rng) / 8.0;
+    std::vector<Vec2> v;
+    for (int k = 0; k <= 2 * n; ++k)
+        v.push_back({x0 + (x1 - x0) * k / (2.0 * n), 0.5 + (k % 2) * sixteenth(rng) / 8.0});
+    v.push_back({x1, top});
+    v.push_back({x0, top});
+    return Polyline(v, true);
+}
+
+/* Everything a tessellation hands the renderer and posts, bit for bit. */
+struct Outcome {
+    TVgBoolean answer = kVgFalse;
+    std::vector<double> numbers;
+    std::string posted;
+    bool operator==(const Outcome &o) const {
+        return answer == o.answer && numbers == o.numbers && posted == o.posted;
+    }
+};
+
+}  // namespace
+
+/* Trims of many reflex vertices: stars on lattices and off them, sawtooths,
+ * and outlines with holes that touch one another. The cuts' targets are
+ * found through the index as by the walk over every segment, search for
+ * search, and the triangles, answers and posts are the same bit for bit
+ * whichever way the searches go. */
+TEST_F(TrimmedPatchTest, IndexedCutSearchesAnswerAsTheWalkOverEverySegment) {
+    std::mt19937 rng(42);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> vertices(20, 150), steps(1, 3);
+    TVgCutSearchCounts &counts = ZgNURBPatchTess_CutSearch;
+    auto run = [&](const std::vector<Trim> &trims, const TVgSubdivisionStyleData &style, uint32_t mode) {
+        counts.mode = mode;
+        log->Clear();
+        Outcome o;
+        for (const Tri &t : Tessellate(trims, style, &o.answer))
+            for (int i = 0; i < 3; ++i)
+                o.numbers.insert(o.numbers.end(), {t.p[i].x(), t.p[i].y(), t.p[i].z(), t.n[i].x(), t.n[i].y(),
+                                                   t.n[i].z(), t.uv[i].x(), t.uv[i].y()});
+        o.posted = log->ErrorText(kVgErrorParameterOutOfRange);
+        counts.mode = ZcCutSearchIndexed;
+        return o;
+    };
+    const int kCases = 25;
+    uint64_t searches = 0, indexed = 0, tied = 0, mismatches = 0;
+    int differing = 0, failed = 0;
+    for (int c = 0; c < kCases; ++c) {
+        std::vector<Trim> trims;
+        const Vec2 centre(2 + unit(rng) - 0.5, 2 + unit(rng) - 0.5);
+        switch (c % 5) {
+            case 0: trims.push_back(RandomStar(rng, centre, 1.9, vertices(rng), 1.0 / 16, true)); break;
+            case 1: trims.push_back(RandomStar(rng, centre, 1.9, vertices(rng), 0, true)); break;
+            case 2: trims.push_back(RandomSawtooth(rng)); break;
+            default:
+                trims.push_back(Polyline({{0.2, 0.2}, {3.8, 0.2}, {3.8, 3.8}, {0.2, 3.8}}, true));
+                for (int h = 0; h < 6; ++h) {
+                    const Vec2 at(0.6 + 2.8 * unit(rng), 0.6 + 2.8 * unit(rng));
+                    trims.push_back(RandomStar(rng, at, 0.5, vertices(rng) / 4, c % 5 == 3 ? 1.0 / 16 : 1.0 / 4, false));
+                }
+        }
+        const TVgSubdivisionStyleData style = {kVgSubdivisionMethodConstant, (float)steps(rng), (float)steps(rng)};
+        /* Checked, every search takes the walk's answer: the walk's
+         * tessellation. */
+        counts = TVgCutSearchCounts{};
+        const Outcome plain = run(trims, style, ZcCutSearchChecked);
+        searches += counts.searches;
+        indexed += counts.indexed;
+        tied += counts.tied;
+        mismatches += counts.mismatches;
+        const Outcome fast = run(trims, style, ZcCutSearchIndexed);
+        failed += !plain.answer;
+        if (!(fast == plain) && ++differing <= 3)
+            ADD_FAILURE() << "case " << c << ": " << plain.numbers.size() / 24 << " triangles walked, "
+                          << fast.numbers.size() / 24 << " indexed, answers " << plain.answer << " " << fast.answer
+                          << ", posted '" << plain.posted << "' and '" << fast.posted << "'";
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(mismatches, 0u) << "of " << indexed << " searches the index answered";
+    /* Most searches take the index, and some choose among segments at the
+     * same distance. */
+    EXPECT_GT(indexed, searches / 2) << searches << " searches";
+    EXPECT_GT(tied, 0u) << "no tie between segments";
+    EXPECT_LT(failed, kCases) << "every case failed";
+}
