@@ -94,12 +94,13 @@ void CountHeap() {}
 
 /* The counting renderer: it takes polylines and triangles, and checks that
  * every triangle lies in the domain it was told. Past a budget of triangles
- * in one draw it fails, as a renderer may, so the largest bounded outputs
- * (64 x 64 steps in every cell) end early instead of taking the run's time:
- * the tessellator's failure path is exercised in their place. */
+ * in one draw (those of one cell at 64 x 64 steps) it fails, as a renderer
+ * may, so the largest bounded outputs (64 x 64 steps in every cell) end
+ * early instead of taking the run's time: the tessellator's failure path is
+ * exercised in their place. */
 float gDomain[4] = {-INFINITY, INFINITY, -INFINITY, INFINITY};
 uint32_t gTriangles = 0;
-const uint32_t kTriangleBudget = 1 << 15;
+const uint32_t kTriangleBudget = 1 << 13;
 
 TVgStatus TakeTriangle(TVgObject, void *, TVgObject, const void *data) {
     if (++gTriangles > kTriangleBudget) return kVgFailure;
