@@ -161,7 +161,10 @@ uint64_t iCellPoints(const TVgUVGridNode *cell) {
  * distance, the one the walk meets first. A loop that splits or joins
  * another renumbers its smaller side. */
 
-enum { ZcCutBandsMost = 1024, ZcCutBandsLong = 16 };
+/* The most bands, the most a segment is filed under before it counts as
+ * long, and how many searches of the whole cell the limit must still allow
+ * for an index to be made (fewer are cheaper walked). */
+enum { ZcCutBandsMost = 1024, ZcCutBandsLong = 8, ZcCutIndexSearches = 16 };
 
 struct TVgCutPoint {
     TVgTrimPoint *point;
@@ -519,18 +522,24 @@ bool iIndexCut(TVgCutIndex *x, It at, const TVgCutMade &made, const TVgTrimPoint
 /* Finds the target of the cut, counting the segments a walk looks at
  * against the tessellation's limit (so the limit falls where it fell
  * before there was an index): through the index, or by the walk for a
- * crossing at P itself, in a cell that passes a point twice and where
- * tests ask for it. */
+ * crossing at P itself, in a cell that passes a point twice or that the
+ * limit leaves few searches, and where tests ask for it. */
 int iFindTarget(TVgUVGridNode *cell, const TVgCutLine &line, TVgCutTarget *target, TVgCutIndex *x,
                 TVgNURBPatchTessInfo *info) {
     TVgCutSearchCounts &counts = ZgNURBPatchTess_CutSearch;
     const uint32_t mode = counts.mode;
-    if (mode != ZcCutSearchPlain && !x->built && !iBuildIndex(x, cell)) return ZcCutFailed;
+    const uint64_t limit = ZiNURBPatchTess_Limit(info, ZcCutMaxSearch, ZcCutMaxSearchPerCell);
+    if (mode != ZcCutSearchPlain && !x->built) {
+        if (info->cutSearch + ZcCutIndexSearches * iCellPoints(cell) > limit)
+            x->built = true;
+        else if (!iBuildIndex(x, cell))
+            return ZcCutFailed;
+    }
     const bool indexed = mode != ZcCutSearchPlain && x->usable;
     const uint64_t points = indexed ? x->total : iCellPoints(cell);
     if (indexed && mode == ZcCutSearchChecked && points != iCellPoints(cell)) ++counts.mismatches;
     info->cutSearch += points;
-    if (info->cutSearch > ZiNURBPatchTess_Limit(info, ZcCutMaxSearch, ZcCutMaxSearchPerCell)) {
+    if (info->cutSearch > limit) {
         iPostTooMuchWork();
         return ZcCutFailed;
     }
