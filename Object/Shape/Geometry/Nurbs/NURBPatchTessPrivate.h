@@ -134,8 +134,9 @@ TVgTrimPolyline *ZiNURBPatchTess_TessellateTrimCurve(const TVgTrimCurveNode *cur
  * to their cells, or makes it a loop of the one cell it stays in; consumes
  * the polyline. */
 bool ZiNURBPatchTess_InsertTrimPolyline(TVgTrimPolyline *polyline, TVgNURBPatchTessInfo *info);
-/* Whether the segment from s to e leaves the cell, where, and into which
- * neighbour (the same cell when it does not). */
+/* Whether the segment from s to e leaves the cell, where (a point of the
+ * side it crosses), and into which neighbour (the same cell when it does
+ * not). */
 bool ZiNURBPatchTess_NextCrossing(const TVgTrimPoint *s, const TVgTrimPoint *e, TVgUVGridNode *cell, TVgTrimPoint *x,
                                   TVgUVGridNode **next);
 /* Unlinks the piece from its neighbours along the curve and frees the

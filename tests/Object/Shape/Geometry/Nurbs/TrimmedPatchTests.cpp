@@ -628,6 +628,79 @@ TEST_F(TrimmedPatchTest, AJumpFromFarOutsideTheDomainLeavesNoTriangleOutsideIt) 
 
 namespace {
 
+/* The cell [0.5, 0.75]^2 of a grid with lines at 0.5, 0.75 and 1 in both
+ * directions, linked to its neighbours above, to the right and beyond. */
+struct CornerGrid {
+    TVgUVGridNode nodes[3][3] = {};
+    CornerGrid() {
+        const float at[3] = {0.5f, 0.75f, 1.0f};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                TVgUVGridNode &n = nodes[i][j];
+                n.u = at[i];
+                n.v = at[j];
+                n.right = i < 2 ? &nodes[i + 1][j] : nullptr;
+                n.left = i > 0 ? &nodes[i - 1][j] : nullptr;
+                n.up = j < 2 ? &nodes[i][j + 1] : nullptr;
+                n.down = j > 0 ? &nodes[i][j - 1] : nullptr;
+            }
+    }
+};
+
+}  // namespace
+
+/* A trim segment through a grid corner whose crossings of both lines round
+ * to a point a little past the corner leaves its cell at a point of the
+ * cell's sides, so the walk goes on in a cell the segment enters; and the
+ * trimmed patch the fuzz target found this with (a diagonal out through
+ * the domain's last corner and back in across its right side) leaves no
+ * triangle outside the domain. */
+TEST_F(TrimmedPatchTest, ACrossingAtAGridCornerLiesOnTheCellsSides) {
+    CornerGrid grid;
+    const TVgTrimPoint s = {0.515625f, 0.515625f, -1, -1, -1}, e = {0.760416687f, 0.760416687f, -1, -1, -1};
+    TVgTrimPoint x = {};
+    TVgUVGridNode *next = nullptr;
+    ASSERT_TRUE(ZiNURBPatchTess_NextCrossing(&s, &e, &grid.nodes[0][0], &x, &next));
+    EXPECT_TRUE((x.u == 0.75f && x.v <= 0.75f) || (x.v == 0.75f && x.u <= 0.75f)) << x.u << " " << x.v;
+    EXPECT_TRUE(next == &grid.nodes[1][0] || next == &grid.nodes[0][1]);
+
+    std::vector<float> knots = {0, 0.25f, 0.5f, 0.75f, 1};
+    std::vector<TVgRationalPoint4D> points;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) points.push_back({0.5f * i, 0.5f * j, 0.1f * (float)((i + j) % 2), 1});
+    Trim out, back;
+    out.points = {{0.478190124f, 0.478190124f, 1.765625f}, {0.1015625f, 0.1015625f, 0.375f},
+                  {0.28515625f, 0.28515625f, 0.375f},      {2.51888037f, 0.897135437f, 3.3125f},
+                  {2.13069654f, 2.24283862f, 3.3125f},     {1.67842603f, 1.56970215f, 2.609375f},
+                  {0.887410402f, 0.887410402f, 1.765625f}};
+    out.knots = {0, 0.25f, 0.5f, 0.75f, 1, 1.25f, 1.5f, 1.75f, 2};
+    back.points = {{0.478190124f, 0.478190124f, 1.765625f}, {0.1015625f, 0.1015625f, 0.375f},
+                   {0.28515625f, 0.28515625f, 0.375f},      {2.51888037f, 2.51888037f, 3.3125f},
+                   {2.51888037f, 2.51888037f, 3.3125f},     {0.983398438f, 2.51888037f, 3.3125f},
+                   {2.51888037f, 2.51888037f, 3.3125f}};
+    back.knots = {0, 0.625f, 0.625f, 1.25f, 1.875f, 2.5f, 3.125f, 4.75f, 6.375f};
+    std::vector<TVgTrimCurveNode> nodes = {{7, 2, out.knots.data(), out.points.data(), nullptr},
+                                           {7, 2, back.knots.data(), back.points.data(), nullptr}};
+    nodes[0].next = &nodes[1];
+    const TVgNURBPatchTessData d = {2, 2, 3, 3, knots.data(), knots.data(), points.data(), nodes.data()};
+    const TVgSubdivisionStyleData style = {kVgSubdivisionMethodConstant, 1, 1};
+    TVgBoolean answer = kVgFalse;
+    const std::vector<Tri> tris = Triangles(DrawUnder(style, [&] {
+        answer = ZiNURBPatchTess_Tesselate(nullptr, &d, nullptr, &style, kVgFalse, nullptr, view);
+    }));
+    EXPECT_TRUE(answer);
+    EXPECT_FALSE(tris.empty());
+    int outside = 0;
+    for (const Tri &t : tris)
+        for (const Vec2 &uv : t.uv)
+            if (!(uv.x() >= 0.25 - 1e-6 && uv.x() <= 0.75 + 1e-6 && uv.y() >= 0.25 - 1e-6 && uv.y() <= 0.75 + 1e-6) &&
+                ++outside <= 3)
+                ADD_FAILURE() << "a triangle reaches " << uv.transpose();
+    EXPECT_EQ(outside, 0);
+}
+
+namespace {
+
 /* A star-shaped loop round a centre: vertices at increasing angles and
  * random radii, counterclockwise or not, on a lattice of the given step (on
  * grid lines, level with one another and on each other, so that segments
