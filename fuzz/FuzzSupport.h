@@ -1,7 +1,7 @@
 /*
  * What the fuzz targets share: the library started once for the process,
- * a reader of the input's bytes, and a file object over a memory storage
- * holding them.
+ * the end of a run whose set-up failed, a reader of the input's bytes, and
+ * a file object over a memory storage holding them.
  */
 #ifndef VG_FUZZ_SUPPORT_H
 #define VG_FUZZ_SUPPORT_H
@@ -13,14 +13,24 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
 
 /* Quiet handlers: what is posted is not printed for every input. */
 inline void FuzzIgnore(int32_t, int32_t, int32_t) {}
 
+/* A target whose own set-up failed would answer every input at once and
+ * find nothing: the run ends instead, so a dead target cannot pass. */
+[[noreturn]] inline void FuzzSetUpFailed(const char *what) {
+    fprintf(stderr, "fuzz target set-up failed: %s\n", what);
+    abort();
+}
+
 inline void FuzzStartLibrary() {
     static bool started = false;
     if (started) return;
-    started = ZiSystem_Initialize() == kVgSuccess;
+    if (ZiSystem_Initialize() != kVgSuccess) FuzzSetUpFailed("the library does not start");
+    started = true;
     for (uint32_t group = 0; group < _ZcErrorGroup_NumGroups; ++group) ZiErrorManager_Register(group, FuzzIgnore, 0);
 }
 

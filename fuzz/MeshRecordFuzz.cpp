@@ -101,7 +101,7 @@ void Check(TVgObject mesh) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (!SceneFuzzStart()) return 0;
+    SceneFuzzStart();
     std::vector<TVgObject> roots = SceneFuzzRead(data, size);
     for (TVgObject root : roots)
         if (ZiMesh_IsMesh(root)) Check(root);

@@ -94,12 +94,13 @@ void CountHeap() {}
 
 /* The counting renderer: it takes polylines and triangles, and checks that
  * every triangle lies in the domain it was told. Past a budget of triangles
- * in one draw it fails, as a renderer may, so the largest bounded outputs
- * (64 x 64 steps in every cell) end early instead of taking the run's time:
- * the tessellator's failure path is exercised in their place. */
+ * in one draw (those of one cell at 64 x 64 steps) it fails, as a renderer
+ * may, so the largest bounded outputs (64 x 64 steps in every cell) end
+ * early instead of taking the run's time: the tessellator's failure path is
+ * exercised in their place. */
 float gDomain[4] = {-INFINITY, INFINITY, -INFINITY, INFINITY};
 uint32_t gTriangles = 0;
-const uint32_t kTriangleBudget = 1 << 15;
+const uint32_t kTriangleBudget = 1 << 13;
 
 TVgStatus TakeTriangle(TVgObject, void *, TVgObject, const void *data) {
     if (++gTriangles > kTriangleBudget) return kVgFailure;
@@ -124,7 +125,8 @@ TVgXFunctionPointer RendererMeta(TVgXMethodType m) {
     return m == kVgXMethodTypeRendererSubmitGeometryMetaHandler ? Fn(Geometries) : MinimalRendererMeta(m);
 }
 
-/* Made once: a view on a small pixmap with a camera, and the renderer. */
+/* Made once: a view on a small pixmap with a camera, and the renderer; a
+ * run without them ends at once. */
 struct Scene {
     uint32_t pixels[64 * 64] = {};
     TVgObject view = nullptr, renderer = nullptr;
@@ -137,7 +139,8 @@ Scene &TheScene() {
     data.pixmap = {scene.pixels, 64, 64, 64 * 4, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
     TVgObject drawContext = VgPixmapDrawContext_New(&data);
     scene.view = VgView_New();
-    VgView_SetDrawContext(scene.view, drawContext);
+    if (drawContext == NULL || scene.view == NULL || VgView_SetDrawContext(scene.view, drawContext) != kVgSuccess)
+        FuzzSetUpFailed("no view on a pixmap");
     TVgViewAngleAspectCameraData c = {};
     c.cameraData.placement = {{0, 0, 20}, {0, 0, 0}, {0, 1, 0}};
     c.cameraData.range = {1.0f, 100.0f};
@@ -145,10 +148,11 @@ Scene &TheScene() {
     c.fov = 1.0f;
     c.aspectRatioXToY = 1.0f;
     TVgObject camera = VgViewAngleAspectCamera_New(&c);
-    VgView_SetCamera(scene.view, camera);
+    if (camera == NULL || VgView_SetCamera(scene.view, camera) != kVgSuccess) FuzzSetUpFailed("no camera");
     TVgXObjectClass rendererClass =
         ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeRenderer, 'fznb', nullptr, RendererMeta, nullptr, 0, 0);
-    scene.renderer = ZmObject_New(rendererClass, nullptr);
+    scene.renderer = rendererClass ? ZmObject_New(rendererClass, nullptr) : NULL;
+    if (scene.renderer == NULL) FuzzSetUpFailed("the counting renderer is not registered");
     CountHeap();
     return scene;
 }
@@ -308,7 +312,6 @@ void TrimmedCase(Reader &in, Scene &scene) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Scene &scene = TheScene();
-    if (scene.view == NULL || scene.renderer == NULL) return 0;
     Reader in{{data, size}};
     const int64_t start = gHeld;
     gMostHeld = gHeld;

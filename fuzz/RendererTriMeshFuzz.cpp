@@ -90,7 +90,9 @@ World &iWorld() {
     if (w.view) return w;
     FuzzStartLibrary();
     if (KyMgrGlobals.head == nullptr) (void)KySWRegister();
-    if (!VgObjectHierarchy_IsTypeRegistered(kVgRendererTypeInteractive)) (void)LYiPlugIn_Register();
+    if (KyMgrGlobals.head == nullptr) FuzzSetUpFailed("no software engine");
+    if (!VgObjectHierarchy_IsTypeRegistered(kVgRendererTypeInteractive) && LYiPlugIn_Register() != kVgSuccess)
+        FuzzSetUpFailed("the interactive renderer is not registered");
     w.pixels.assign(kWidth * kHeight, 0);
     TVgPixmapDrawContextData data = {};
     data.drawContextData.clearImageMethod = kVgClearImageMethodColor;
@@ -100,8 +102,6 @@ World &iWorld() {
     w.drawContext = VgPixmapDrawContext_New(&data);
     w.view = VgView_New();
     w.renderer = VgRenderer_NewFromType(kVgRendererTypeInteractive);
-    VgView_SetRenderer(w.view, w.renderer);
-    VgView_SetDrawContext(w.view, w.drawContext);
     /* inside, crossing the volume's sides, and with the mesh around the eye */
     const float distances[3] = {8, 1.5f, 0.2f};
     for (int i = 0; i < 3; ++i) {
@@ -125,6 +125,11 @@ World &iWorld() {
     VgObject_Dispose(storage);
     w.shader = VgTextureShader_New(texture);
     VgObject_Dispose(texture);
+    bool made = w.drawContext && w.view && w.renderer && w.shader &&
+                VgView_SetRenderer(w.view, w.renderer) == kVgSuccess &&
+                VgView_SetDrawContext(w.view, w.drawContext) == kVgSuccess;
+    for (int i = 0; i < 3; ++i) made = made && w.cameras[i] && w.lightGroups[i] && w.illuminations[i];
+    if (!made) FuzzSetUpFailed("no view with the interactive renderer on a pixmap");
     return w;
 }
 
@@ -135,7 +140,6 @@ int gRendererFuzzFrames = 0, gRendererFuzzMeshes = 0;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
     World &w = iWorld();
-    if (!w.view) return 0;
     Reader r{bytes, size};
     const uint8_t setting = r.Byte(), styles = r.Byte(), options = r.Byte();
     /* mostly small meshes; now and then one of a few thousand points */

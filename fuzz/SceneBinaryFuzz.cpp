@@ -5,7 +5,7 @@
 #include "SceneFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (!SceneFuzzStart()) return 0;
+    SceneFuzzStart();
     std::vector<TVgObject> roots = SceneFuzzRead(data, size);
     SceneFuzzDispose(roots);
     return 0;

@@ -1,8 +1,8 @@
 /*
  * What the scene file fuzz targets share: the library started once with the
- * test classes registered, and the loop an application reads a file with:
- * every root object read and disposed, a failed read skipped, a failed skip
- * the end.
+ * test classes registered (or the run ended), and the loop an application
+ * reads a file with: every root object read and disposed, a failed read
+ * skipped, a failed skip the end.
  */
 #ifndef VG_FUZZ_SCENE_FUZZ_H
 #define VG_FUZZ_SCENE_FUZZ_H
@@ -12,10 +12,10 @@
 
 #include <vector>
 
-inline bool SceneFuzzStart() {
+inline void SceneFuzzStart() {
     FuzzStartLibrary();
     static bool registered = scene_test::RegisterClasses();
-    return registered;
+    if (!registered) FuzzSetUpFailed("the test classes are not registered");
 }
 
 /* The root objects of the bytes (new references, for the caller). */

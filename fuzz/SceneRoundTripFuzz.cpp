@@ -9,7 +9,7 @@
 #include "Object/Storage/MemoryStorage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (!SceneFuzzStart()) return 0;
+    SceneFuzzStart();
     std::vector<TVgObject> roots = SceneFuzzRead(data, size);
     FuzzFile out(nullptr, 0);
     if (out.file && ZiFile_OpenWrite(out.file, data && size && data[0] & 1 ? kVgFileModeDatabase : kVgFileModeNormal) ==

@@ -7,7 +7,7 @@
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (!SceneFuzzStart()) return 0;
+    SceneFuzzStart();
     static const char header[] = "VgSceneFile ( 1 5 Database tableofcontents0> )\n";
     std::vector<uint8_t> text(header, header + sizeof header - 1);
     text.insert(text.end(), data, data + size);

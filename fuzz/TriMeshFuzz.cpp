@@ -14,6 +14,7 @@
 #include "Object/Set.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Linear/TriMesh.h"
+#include "Object/Shape/Shader/Shader.h"
 
 #include <stdlib.h>
 
@@ -28,25 +29,21 @@ struct Objects {
     TVgAttributeType custom = 0;
 };
 
-TVgXFunctionPointer ShaderMeta(TVgXMethodType m) {
-    return m == kVgXMethodTypeObjectDuplicate
-           ? (TVgXFunctionPointer) + [](TVgObject, const void *, TVgObject, void *) -> TVgStatus { return kVgSuccess; }
-           : nullptr;
-}
-
-/* Made once: a stand-in surface shader, an attribute set, a plain set and
- * a custom attribute type. */
+/* Made once: a shader of the library's surface shader class (a texture
+ * shader without a texture), an attribute set, a plain set and a custom
+ * attribute type; a run without them ends at once. */
 Objects &Pool() {
     static Objects pool;
     if (pool.set) return pool;
     FuzzStartLibrary();
-    ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeShape, 'shdr', "Shader", nullptr, nullptr, 0, 0);
-    TVgXObjectClass sush =
-        ZiObjectHierarchy_RegisterClassByType('shdr', 'sush', "SurfaceShader", ShaderMeta, nullptr, 0, 0);
-    pool.shader = sush ? ZiObjectHierarchy_NewObject(sush, nullptr, __FILE__, __LINE__) : nullptr;
-    pool.set = ZiAttributeSet_New();
+    pool.shader = ZiTextureShader_New(nullptr);
+    if (pool.shader == nullptr || !ZiShader_IsSurfaceShader(pool.shader)) FuzzSetUpFailed("no surface shader");
     pool.plainSet = ZiSet_New();
-    VgXAttributeClass_Register(&pool.custom, "FuzzAttribute", 4, nullptr);
+    if (pool.plainSet == nullptr) FuzzSetUpFailed("no set");
+    if (VgXAttributeClass_Register(&pool.custom, "FuzzAttribute", 4, nullptr) == nullptr)
+        FuzzSetUpFailed("the custom attribute is not registered");
+    pool.set = ZiAttributeSet_New();
+    if (pool.set == nullptr) FuzzSetUpFailed("no attribute set");
     return pool;
 }
 
@@ -124,7 +121,6 @@ void Decode(Reader &in, const Objects &pool, Decoded &d) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
     Objects &pool = Pool();
-    if (pool.shader == nullptr || pool.set == nullptr) return 0;
     Reader in = {bytes, size};
     Decoded d;
     Decode(in, pool, d);

@@ -6,7 +6,7 @@
  * their offsets.
  */
 #include "IOTest.h"
-#include "SceneTest.h"
+#include "SceneWriteTest.h"
 
 #include "IO/ObjectRecord.h"
 #include "IO/TOC.h"

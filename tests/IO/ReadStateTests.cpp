@@ -6,7 +6,7 @@
  */
 #include "IOTest.h"
 #include "RecordWalker.h"
-#include "SceneTest.h"
+#include "SceneWriteTest.h"
 
 #include "IO/ObjectList.h"
 #include "IO/TOC.h"

@@ -248,18 +248,6 @@ public:
     bool started = false;
 };
 
-/* Opens the file for writing in the mode, writes the roots in one writing
- * loop and closes it, expecting each step to succeed. */
-inline void WriteRoots(TVgObject file, TVgFileMode mode, const std::vector<TVgObject> &roots) {
-    EXPECT_EQ(ZiFile_OpenWrite(file, mode), kVgSuccess);
-    {
-        WritingLoop loop(file);
-        for (TVgObject root : roots) EXPECT_TRUE(loop.Submit(root));
-        EXPECT_EQ(loop.End(), (TVgViewStatus)kVgViewStatusDone);
-    }
-    EXPECT_EQ(ZiFile_Close(file), kVgSuccess);
-}
-
 /* A description of an object tree: kinds, values and children in order;
  * a shared object met again is named by the number it got the first time,
  * so two trees compare equal when they have the same structure and the

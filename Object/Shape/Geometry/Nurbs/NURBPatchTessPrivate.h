@@ -134,8 +134,9 @@ TVgTrimPolyline *ZiNURBPatchTess_TessellateTrimCurve(const TVgTrimCurveNode *cur
  * to their cells, or makes it a loop of the one cell it stays in; consumes
  * the polyline. */
 bool ZiNURBPatchTess_InsertTrimPolyline(TVgTrimPolyline *polyline, TVgNURBPatchTessInfo *info);
-/* Whether the segment from s to e leaves the cell, where, and into which
- * neighbour (the same cell when it does not). */
+/* Whether the segment from s to e leaves the cell, where (a point of the
+ * side it crosses), and into which neighbour (the same cell when it does
+ * not). */
 bool ZiNURBPatchTess_NextCrossing(const TVgTrimPoint *s, const TVgTrimPoint *e, TVgUVGridNode *cell, TVgTrimPoint *x,
                                   TVgUVGridNode **next);
 /* Unlinks the piece from its neighbours along the curve and frees the
@@ -160,6 +161,18 @@ bool ZiNURBPatchTess_AddRegion(TVgUVGridNode *cell, TVgTrimPolyline *loop);
 /* Cuts at reflex extreme vertices (NURBPatchCut.cpp) -------------------------------- */
 
 bool ZiNURBPatchTess_CutCellRegions(TVgUVGridNode *cell, TVgNURBPatchTessInfo *info);
+
+/* How the cuts find their targets, and what the searches did since the
+ * counts were last cleared: through the cell's index (as the library runs),
+ * by the walk over every segment only, or both, each answer of the index
+ * checked against the walk's (which is then taken). The walk also answers
+ * in a cell that passes a point twice. For tests. */
+enum { ZcCutSearchIndexed = 0, ZcCutSearchPlain = 1, ZcCutSearchChecked = 2 };
+struct TVgCutSearchCounts {
+    uint32_t mode;
+    uint64_t searches, indexed, tied, walked, mismatches; /* tied: the index chose among equally near segments */
+};
+extern TVgCutSearchCounts ZgNURBPatchTess_CutSearch;
 
 /* Triangulation and output (NURBPatchTriangulate.cpp) ------------------------------- */
 

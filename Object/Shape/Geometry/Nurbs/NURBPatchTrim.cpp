@@ -232,9 +232,16 @@ bool ZiNURBPatchTess_NextCrossing(const TVgTrimPoint *s, const TVgTrimPoint *e, 
     if (vn && (hn == NULL || nearer())) {
         *x = vx;
         *next = vn;
+        /* Through a corner, rounding can put the crossing a little past it,
+         * beyond the other side, in a cell the walk would not follow the
+         * curve into: it is kept on the side it crosses. */
+        if (c->down && x->v < c->v) x->v = c->v;
+        if (c->up && x->v > c->up->v) x->v = c->up->v;
     } else if (hn) {
         *x = hx;
         *next = hn;
+        if (c->left && x->u < c->u) x->u = c->u;
+        if (c->right && x->u > c->right->u) x->u = c->right->u;
     }
     return *next != c;
 }

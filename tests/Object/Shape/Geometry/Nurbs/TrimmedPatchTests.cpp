@@ -7,9 +7,12 @@
  * left of an open curve) lie in exactly one uv triangle and the others in
  * none, polygon trims give the shoelace area, and every edge off the
  * domain boundary, the trims and the discontinuous grid line is shared by
- * two triangles in opposite directions at bit-identical positions.
+ * two triangles in opposite directions at bit-identical positions. The
+ * cuts' indexed target search against the walk over every segment, on
+ * random trims.
  */
 #include "Object/Shape/Geometry/Nurbs/NURBPatchTess.h"
+#include "Object/Shape/Geometry/Nurbs/NURBPatchTessPrivate.h"
 
 #include "NurbsFixture.h"
 
@@ -622,3 +625,184 @@ TEST_F(TrimmedPatchTest, AJumpFromFarOutsideTheDomainLeavesNoTriangleOutsideIt) 
 }
 
 }  // namespace
+
+namespace {
+
+/* The cell [0.5, 0.75]^2 of a grid with lines at 0.5, 0.75 and 1 in both
+ * directions, linked to its neighbours above, to the right and beyond. */
+struct CornerGrid {
+    TVgUVGridNode nodes[3][3] = {};
+    CornerGrid() {
+        const float at[3] = {0.5f, 0.75f, 1.0f};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                TVgUVGridNode &n = nodes[i][j];
+                n.u = at[i];
+                n.v = at[j];
+                n.right = i < 2 ? &nodes[i + 1][j] : nullptr;
+                n.left = i > 0 ? &nodes[i - 1][j] : nullptr;
+                n.up = j < 2 ? &nodes[i][j + 1] : nullptr;
+                n.down = j > 0 ? &nodes[i][j - 1] : nullptr;
+            }
+    }
+};
+
+}  // namespace
+
+/* A trim segment through a grid corner whose crossings of both lines round
+ * to a point a little past the corner leaves its cell at a point of the
+ * cell's sides, so the walk goes on in a cell the segment enters; and the
+ * trimmed patch the fuzz target found this with (a diagonal out through
+ * the domain's last corner and back in across its right side) leaves no
+ * triangle outside the domain. */
+TEST_F(TrimmedPatchTest, ACrossingAtAGridCornerLiesOnTheCellsSides) {
+    CornerGrid grid;
+    const TVgTrimPoint s = {0.515625f, 0.515625f, -1, -1, -1}, e = {0.760416687f, 0.760416687f, -1, -1, -1};
+    TVgTrimPoint x = {};
+    TVgUVGridNode *next = nullptr;
+    ASSERT_TRUE(ZiNURBPatchTess_NextCrossing(&s, &e, &grid.nodes[0][0], &x, &next));
+    EXPECT_TRUE((x.u == 0.75f && x.v <= 0.75f) || (x.v == 0.75f && x.u <= 0.75f)) << x.u << " " << x.v;
+    EXPECT_TRUE(next == &grid.nodes[1][0] || next == &grid.nodes[0][1]);
+
+    std::vector<float> knots = {0, 0.25f, 0.5f, 0.75f, 1};
+    std::vector<TVgRationalPoint4D> points;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) points.push_back({0.5f * i, 0.5f * j, 0.1f * (float)((i + j) % 2), 1});
+    Trim out, back;
+    out.points = {{0.478190124f, 0.478190124f, 1.765625f}, {0.1015625f, 0.1015625f, 0.375f},
+                  {0.28515625f, 0.28515625f, 0.375f},      {2.51888037f, 0.897135437f, 3.3125f},
+                  {2.13069654f, 2.24283862f, 3.3125f},     {1.67842603f, 1.56970215f, 2.609375f},
+                  {0.887410402f, 0.887410402f, 1.765625f}};
+    out.knots = {0, 0.25f, 0.5f, 0.75f, 1, 1.25f, 1.5f, 1.75f, 2};
+    back.points = {{0.478190124f, 0.478190124f, 1.765625f}, {0.1015625f, 0.1015625f, 0.375f},
+                   {0.28515625f, 0.28515625f, 0.375f},      {2.51888037f, 2.51888037f, 3.3125f},
+                   {2.51888037f, 2.51888037f, 3.3125f},     {0.983398438f, 2.51888037f, 3.3125f},
+                   {2.51888037f, 2.51888037f, 3.3125f}};
+    back.knots = {0, 0.625f, 0.625f, 1.25f, 1.875f, 2.5f, 3.125f, 4.75f, 6.375f};
+    std::vector<TVgTrimCurveNode> nodes = {{7, 2, out.knots.data(), out.points.data(), nullptr},
+                                           {7, 2, back.knots.data(), back.points.data(), nullptr}};
+    nodes[0].next = &nodes[1];
+    const TVgNURBPatchTessData d = {2, 2, 3, 3, knots.data(), knots.data(), points.data(), nodes.data()};
+    const TVgSubdivisionStyleData style = {kVgSubdivisionMethodConstant, 1, 1};
+    TVgBoolean answer = kVgFalse;
+    const std::vector<Tri> tris = Triangles(DrawUnder(style, [&] {
+        answer = ZiNURBPatchTess_Tesselate(nullptr, &d, nullptr, &style, kVgFalse, nullptr, view);
+    }));
+    EXPECT_TRUE(answer);
+    EXPECT_FALSE(tris.empty());
+    int outside = 0;
+    for (const Tri &t : tris)
+        for (const Vec2 &uv : t.uv)
+            if (!(uv.x() >= 0.25 - 1e-6 && uv.x() <= 0.75 + 1e-6 && uv.y() >= 0.25 - 1e-6 && uv.y() <= 0.75 + 1e-6) &&
+                ++outside <= 3)
+                ADD_FAILURE() << "a triangle reaches " << uv.transpose();
+    EXPECT_EQ(outside, 0);
+}
+
+namespace {
+
+/* A star-shaped loop round a centre: vertices at increasing angles and
+ * random radii, counterclockwise or not, on a lattice of the given step (on
+ * grid lines, level with one another and on each other, so that segments
+ * tie), or anywhere for a step of 0. */
+Trim RandomStar(std::mt19937 &rng, Vec2 centre, double most, int vertices, double step, bool counterclockwise) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Vec2> v;
+    for (int k = 0; k < vertices; ++k) {
+        const double a = 2 * M_PI * (k + 0.8 * unit(rng)) / vertices, r = most * (0.15 + 0.85 * unit(rng));
+        Vec2 p = centre + r * Vec2(std::cos(a), std::sin(a));
+        if (step > 0) p = (p / step).array().round() * step;
+        v.push_back(p);
+    }
+    if (!counterclockwise) std::reverse(v.begin(), v.end());
+    return Polyline(v, true);
+}
+
+/* A loop whose bottom is a sawtooth of random teeth below a lattice top. */
+Trim RandomSawtooth(std::mt19937 &rng) {
+    std::uniform_int_distribution<int> teeth(10, 120), sixteenth(1, 15);
+    const int n = teeth(rng);
+    const double x0 = sixteenth(rng) / 16.0, x1 = 3 + sixteenth(rng) / 16.0, top = 2 + sixteenth(rng) / 8.0;
+    std::vector<Vec2> v;
+    for (int k = 0; k <= 2 * n; ++k)
+        v.push_back({x0 + (x1 - x0) * k / (2.0 * n), 0.5 + (k % 2) * sixteenth(rng) / 8.0});
+    v.push_back({x1, top});
+    v.push_back({x0, top});
+    return Polyline(v, true);
+}
+
+/* Everything a tessellation hands the renderer and posts, bit for bit. */
+struct Outcome {
+    TVgBoolean answer = kVgFalse;
+    std::vector<double> numbers;
+    std::string posted;
+    bool operator==(const Outcome &o) const {
+        return answer == o.answer && numbers == o.numbers && posted == o.posted;
+    }
+};
+
+}  // namespace
+
+/* Trims of many reflex vertices: stars on lattices and off them, sawtooths,
+ * and outlines with holes that touch one another. The cuts' targets are
+ * found through the index as by the walk over every segment, search for
+ * search, and the triangles, answers and posts are the same bit for bit
+ * whichever way the searches go. */
+TEST_F(TrimmedPatchTest, IndexedCutSearchesAnswerAsTheWalkOverEverySegment) {
+    std::mt19937 rng(42);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> vertices(20, 150), steps(1, 3);
+    TVgCutSearchCounts &counts = ZgNURBPatchTess_CutSearch;
+    auto run = [&](const std::vector<Trim> &trims, const TVgSubdivisionStyleData &style, uint32_t mode) {
+        counts.mode = mode;
+        log->Clear();
+        Outcome o;
+        for (const Tri &t : Tessellate(trims, style, &o.answer))
+            for (int i = 0; i < 3; ++i)
+                o.numbers.insert(o.numbers.end(), {t.p[i].x(), t.p[i].y(), t.p[i].z(), t.n[i].x(), t.n[i].y(),
+                                                   t.n[i].z(), t.uv[i].x(), t.uv[i].y()});
+        o.posted = log->ErrorText(kVgErrorParameterOutOfRange);
+        counts.mode = ZcCutSearchIndexed;
+        return o;
+    };
+    const int kCases = 25;
+    uint64_t searches = 0, indexed = 0, tied = 0, mismatches = 0;
+    int differing = 0, failed = 0;
+    for (int c = 0; c < kCases; ++c) {
+        std::vector<Trim> trims;
+        const Vec2 centre(2 + unit(rng) - 0.5, 2 + unit(rng) - 0.5);
+        switch (c % 5) {
+            case 0: trims.push_back(RandomStar(rng, centre, 1.9, vertices(rng), 1.0 / 16, true)); break;
+            case 1: trims.push_back(RandomStar(rng, centre, 1.9, vertices(rng), 0, true)); break;
+            case 2: trims.push_back(RandomSawtooth(rng)); break;
+            default:
+                trims.push_back(Polyline({{0.2, 0.2}, {3.8, 0.2}, {3.8, 3.8}, {0.2, 3.8}}, true));
+                for (int h = 0; h < 6; ++h) {
+                    const Vec2 at(0.6 + 2.8 * unit(rng), 0.6 + 2.8 * unit(rng));
+                    trims.push_back(RandomStar(rng, at, 0.5, vertices(rng) / 4, c % 5 == 3 ? 1.0 / 16 : 1.0 / 4, false));
+                }
+        }
+        const TVgSubdivisionStyleData style = {kVgSubdivisionMethodConstant, (float)steps(rng), (float)steps(rng)};
+        /* Checked, every search takes the walk's answer: the walk's
+         * tessellation. */
+        counts = TVgCutSearchCounts{};
+        const Outcome plain = run(trims, style, ZcCutSearchChecked);
+        searches += counts.searches;
+        indexed += counts.indexed;
+        tied += counts.tied;
+        mismatches += counts.mismatches;
+        const Outcome fast = run(trims, style, ZcCutSearchIndexed);
+        failed += !plain.answer;
+        if (!(fast == plain) && ++differing <= 3)
+            ADD_FAILURE() << "case " << c << ": " << plain.numbers.size() / 24 << " triangles walked, "
+                          << fast.numbers.size() / 24 << " indexed, answers " << plain.answer << " " << fast.answer
+                          << ", posted '" << plain.posted << "' and '" << fast.posted << "'";
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(mismatches, 0u) << "of " << indexed << " searches the index answered";
+    /* Most searches take the index, and some choose among segments at the
+     * same distance. */
+    EXPECT_GT(indexed, searches / 2) << searches << " searches";
+    EXPECT_GT(tied, 0u) << "no tie between segments";
+    EXPECT_LT(failed, kCases) << "every case failed";
+}
