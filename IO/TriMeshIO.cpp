@@ -420,13 +420,7 @@ TVgStatus iArray_Write(const void *data, TVgObject file) {
 }
 
 void iEntry_Release(TVgTriMeshAttributeData *e, uint32_t n) {
-    if (e->attributeType == kVgAttributeTypeSurfaceShader && e->data)
-        for (uint32_t i = 0; i < n; ++i)
-            if (((TVgObject *)e->data)[i]) ZiObject_Dispose(((TVgObject *)e->data)[i]);
-    /* a plug-in's values were copied out of their element, each holding
-     * what the copy took */
-    if (!iIsValueType(e->attributeType) && e->attributeType != kVgAttributeTypeSurfaceShader)
-        ZiElementType_ReleaseValues(e->attributeType, e->data, n, e->attributeUseArray);
+    ZiTriMeshData_ReleaseValues(e->attributeType, e->data, n, e->attributeUseArray);
     ZiMemory_Free(e->data);
     ZiMemory_Free(e->attributeUseArray);
     e->data = NULL;

@@ -246,9 +246,8 @@ SHORT GetAsyncKeyState(int virtualKey) { return iKey_State(gKeyboard, virtualKey
 SHORT GetKeyState(int virtualKey) { return iKey_State(gMessageKeys, virtualKey); }
 
 void ZpKeyboard_SetKey(int virtualKey, BOOL down) {
-    if (!iKey_Valid(virtualKey)) return;
-    gKeyboard[(size_t)virtualKey] = down != FALSE;
-    gMessageKeys[(size_t)virtualKey] = down != FALSE;
+    ZpiKeyboard_SetKey(virtualKey, down);
+    if (iKey_Valid(virtualKey)) gMessageKeys[(size_t)virtualKey] = down != FALSE;
 }
 
 }  // extern "C"

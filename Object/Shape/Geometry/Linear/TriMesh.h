@@ -53,6 +53,11 @@ TVgStatus ZiTriMeshData_Duplicate(const TVgTriMeshData *src, TVgTriMeshData *dst
 /* Releases all the record owns; every count 0, every pointer NULL, bBox
  * empty. */
 TVgStatus ZiTriMeshData_Empty(TVgTriMeshData *triMeshData);
+/* Gives back what count values of one attribute array hold, before the
+ * array is freed: each surface shader's reference, and each custom value
+ * (present marks those there are, NULL all) through its element class,
+ * which took it when it was copied. Built-in values hold nothing. */
+void ZiTriMeshData_ReleaseValues(TVgAttributeType type, void *values, uint32_t count, const char *present);
 void ZiTriMeshData_ComputeBoundingBox(TVgTriMeshData *triMeshData);
 /* For records from the memory layer, which both free on failure: the arrays
  * of a tessellated surface (with normals per point and triangle and uvs per

@@ -137,11 +137,7 @@ void iArrays_Empty(TVgTriMeshAttributeData **arrays, uint32_t *numArrays, uint32
         ZmAssert(*numArrays != 0);
         for (uint32_t k = 0; k < *numArrays; ++k) {
             TVgTriMeshAttributeData &a = records[k];
-            if (a.attributeType == kSurfaceShader && a.data)
-                for (uint32_t i = 0; i < count; ++i)
-                    if (iShaders(a)[i]) ZiObject_Dispose(iShaders(a)[i]);
-            if (!iIsBuiltIn(a.attributeType))
-                ZiElementType_ReleaseValues(a.attributeType, a.data, count, a.attributeUseArray);
+            ZiTriMeshData_ReleaseValues(a.attributeType, a.data, count, a.attributeUseArray);
             ZiMemory_Free(a.data);
             ZiMemory_Free(a.attributeUseArray);
         }
@@ -339,6 +335,15 @@ TVgStatus ZiTriMeshData_Copy(const TVgTriMeshData *src, TVgTriMeshData *dst) { r
 
 TVgStatus ZiTriMeshData_Duplicate(const TVgTriMeshData *src, TVgTriMeshData *dst) {
     return iCopy(src, dst, Mode::Duplicate);
+}
+
+void ZiTriMeshData_ReleaseValues(TVgAttributeType type, void *values, uint32_t count, const char *present) {
+    if (type == kSurfaceShader && values) {
+        for (uint32_t i = 0; i < count; ++i)
+            if (TVgObject shader = ((TVgObject *)values)[i]) ZiObject_Dispose(shader);
+    } else if (!iIsBuiltIn(type)) {
+        ZiElementType_ReleaseValues(type, values, count, present);
+    }
 }
 
 TVgStatus ZiTriMeshData_Empty(TVgTriMeshData *d) {

@@ -44,10 +44,7 @@ struct TFamily {
         for (uint32_t k = 0; k < attrs.count; ++k) Free(attrs[k]);
     }
     void Free(TAttr &a) {
-        if (a.type == kVgAttributeTypeSurfaceShader && a.values)
-            for (uint32_t i = 0; i < count; ++i)
-                if (TVgObject s = ((TVgObject *)a.values)[i]) ZiObject_Dispose(s);
-        if (!iIsBuiltIn(a.type)) ZiElementType_ReleaseValues(a.type, a.values, count, a.present);
+        ZiTriMeshData_ReleaseValues(a.type, a.values, count, a.present);
         ZiMemory_Free(a.values);
         ZiMemory_Free(a.present);
         a.values = a.present = NULL;
