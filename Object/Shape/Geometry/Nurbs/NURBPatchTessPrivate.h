@@ -10,6 +10,7 @@
 #include "Object/Shape/Geometry/Nurbs/MeshStorage.h"
 #include "Object/Shape/Geometry/Nurbs/NURBEvaluation.h"
 #include "Object/Shape/Geometry/Nurbs/NURBPatchTess.h"
+#include "Object/Shape/Geometry/Nurbs/TessPolygon.h"
 #include "Object/Shape/Geometry/Nurbs/TrimPolyline.h"
 
 /* Sides in counterclockwise order of traversal: top runs right to left,
@@ -38,16 +39,25 @@ enum { ZcWalkMaxSearch = 1 << 18, ZcWalkMaxSearchPerCell = 1 << 14 };
 
 struct TVgUVGridNode;
 
-/* The attribute sets of the points emitted last, by position index modulo
- * the slot count: a point's triangles come out close together (the strips
- * on either side of a column), so each set is made about once. Only
- * submitted triangles share sets; a result bundle's triangles keep sets of
- * their own, which their owner may edit. */
+/* The attribute sets of the vertices emitted last, by what they hold (the
+ * normal and uv, bit for bit) hashed to a slot: a point's triangles come
+ * out close together (the strips on either side of a column), so each set
+ * is made about once. Only submitted triangles share sets; a result
+ * bundle's triangles keep sets of their own, which their owner may edit. */
 enum { ZcVertexSetSlots = 1024 };
 struct TVgVertexSetSlot {
     TVgObject set; /* one reference, or NULL */
-    int32_t positionIndex, normalIndex;
-    float u, v;
+    uint32_t key[5]; /* the bits of the normal, u and v */
+};
+
+/* The record a triangle is assembled in for emission and the arrays it
+ * points into: three positions, and per vertex its normal and then its uv
+ * (the uv at the offset its flag bit would have, the bit itself clear). */
+enum { ZcTessTriangleFlags = ZcTessPolygonNormal, ZcTessTriangleStride = 5 };
+struct TVgTessTriangle {
+    TVgTessPolygon polygon;
+    TVgPoint3D points[3];
+    float vertexData[3 * ZcTessTriangleStride];
 };
 
 /* A piece of a trim polyline inside one cell, its ends on the cell's sides,
@@ -99,6 +109,7 @@ struct TVgNURBPatchTessInfo {
     uint64_t cutSearch; /* segments the cut target searches looked at so far */
     uint64_t walkSearch; /* pieces the region walks looked at so far */
     TVgVertexSetSlot *vertexSets; /* ZcVertexSetSlots of them once the first triangle is submitted */
+    TVgTessTriangle triangle; /* its constant fields set by the first emission */
 };
 
 /* The grid and the cells ------------------------------------------------------------ */
@@ -178,8 +189,21 @@ extern TVgCutSearchCounts ZgNURBPatchTess_CutSearch;
 
 /* Fills the cell's regions and releases them; false on failure. */
 bool ZiNURBPatchTess_TriangulateCell(TVgUVGridNode *cell, TVgNURBPatchTessInfo *info);
+/* Fills the patch's triangle record with a, b and c in that order, with
+ * their stored positions and normals, and submits it. */
 bool ZiNURBPatchTess_EmitTriangle(const TVgTrimPoint *a, const TVgTrimPoint *b, const TVgTrimPoint *c,
                                   TVgNURBPatchTessInfo *info);
+/* The triangle of the record, its vertices with sets of their normal, the
+ * surface uv and the shading uv over the knot range, submitted to the view
+ * or appended to the result bundle. */
+bool ZiNURBPatchTess_SubmitTriangle(const TVgTessPolygon *triangle, TVgNURBPatchTessInfo *info);
+/* The gradients of u (the first three floats) and v (the next three) over
+ * the triangle of the points: vectors in the plane of the given normal
+ * with u(P) = u(P0) + Gu . (P - P0), and so for v. False, and both zero,
+ * for a normal of no length or a triangle without area. Not used by the
+ * tessellation. */
+bool ZiNURBPatchTess_ComputeUVGradients(float gradients[6], const TVgPoint3D points[3], const TVgParam2D uvs[3],
+                                        const TVgVector3D *normal);
 /* Releases the sets the submitted triangles shared. */
 void ZiNURBPatchTess_FreeVertexSets(TVgNURBPatchTessInfo *info);
 

@@ -333,13 +333,12 @@ bool iTriangulateRegion(TVgTrimPointRun &loop, const TVgUVGridNode *cell, TVgNUR
     return done;
 }
 
-/* The vertex's attribute set: its normal and both uvs. */
-TVgObject iVertexSet(const TVgTrimPoint &p, TVgNURBPatchTessInfo *info) {
-    const TVgVector3D normal = *ZiMeshStorage_GetNormal(p.normalIndex, &info->storage);
+/* A vertex's attribute set: its normal and both uvs. */
+TVgObject iVertexSet(const TVgVector3D &normal, const TVgParam2D &surface, TVgNURBPatchTessInfo *info) {
     const TVgNURBPatchTessData *d = info->data;
     const float uMin = d->uKnots[d->uOrder - 1], uMax = d->uKnots[d->numColumns];
     const float vMin = d->vKnots[d->vOrder - 1], vMax = d->vKnots[d->numRows];
-    const TVgParam2D surface = {p.u, p.v}, shading = {(p.u - uMin) / (uMax - uMin), (p.v - vMin) / (vMax - vMin)};
+    const TVgParam2D shading = {(surface.u - uMin) / (uMax - uMin), (surface.v - vMin) / (vMax - vMin)};
     TVgObject set = ZiAttributeSet_New();
     if (set && ZiAttributeSet_Add(set, kVgAttributeTypeNormal, &normal) == kVgSuccess &&
         ZiAttributeSet_Add(set, kVgAttributeTypeSurfaceUV, &surface) == kVgSuccess &&
@@ -349,22 +348,28 @@ TVgObject iVertexSet(const TVgTrimPoint &p, TVgNURBPatchTessInfo *info) {
     return NULL;
 }
 
-/* A new reference to the point's set, made once while its slot keeps it
- * (points that share a position share their normal and uv, but a point on
- * a crease may carry another normal, so all three are compared). */
-TVgObject iSharedVertexSet(const TVgTrimPoint &p, TVgNURBPatchTessInfo *info) {
+/* A new reference to the set of a vertex with this normal and uv, made
+ * once while its slot keeps it. The slot comes of the uv, which the
+ * triangles round one point share; the normal is compared as well, since a
+ * point on a crease carries one normal on each side. */
+TVgObject iSharedVertexSet(const TVgVector3D &normal, const TVgParam2D &surface, TVgNURBPatchTessInfo *info) {
     if (info->vertexSets == NULL) {
         info->vertexSets = (TVgVertexSetSlot *)ZiMemory_Allocate(ZcVertexSetSlots * sizeof(TVgVertexSetSlot));
         if (info->vertexSets == NULL) return NULL;
         memset((void *)info->vertexSets, 0, ZcVertexSetSlots * sizeof(TVgVertexSetSlot));
     }
-    TVgVertexSetSlot &slot = info->vertexSets[(uint32_t)p.positionIndex % ZcVertexSetSlots];
-    if (slot.set == NULL || slot.positionIndex != p.positionIndex || slot.normalIndex != p.normalIndex ||
-        slot.u != p.u || slot.v != p.v) {
-        TVgObject set = iVertexSet(p, info);
+    const float values[5] = {normal.x, normal.y, normal.z, surface.u, surface.v};
+    uint32_t key[5];
+    memcpy(key, values, sizeof key);
+    uint32_t hash = key[3] * 0x9E3779B1u ^ key[4] * 0x85EBCA77u;
+    hash ^= hash >> 15;
+    TVgVertexSetSlot &slot = info->vertexSets[hash % ZcVertexSetSlots];
+    if (slot.set == NULL || memcmp(slot.key, key, sizeof key) != 0) {
+        TVgObject set = iVertexSet(normal, surface, info);
         if (set == NULL) return NULL;
         if (slot.set) ZiObject_Dispose(slot.set);
-        slot = TVgVertexSetSlot{set, p.positionIndex, p.normalIndex, p.u, p.v};
+        slot.set = set;
+        memcpy(slot.key, key, sizeof key);
     }
     TVgObject reference = NULL;
     return ZiGeometry_CopySharedReference(slot.set, &reference) == kVgSuccess ? reference : NULL;
@@ -382,14 +387,41 @@ void ZiNURBPatchTess_FreeVertexSets(TVgNURBPatchTessInfo *info) {
 
 bool ZiNURBPatchTess_EmitTriangle(const TVgTrimPoint *a, const TVgTrimPoint *b, const TVgTrimPoint *c,
                                   TVgNURBPatchTessInfo *info) {
+    TVgTessTriangle &record = info->triangle;
+    TVgTessPolygon &triangle = record.polygon;
+    if (triangle.points == NULL) {
+        triangle.numVertices = 3;
+        triangle.vertexFlags = ZcTessTriangleFlags;
+        triangle.vertexStride = ZcTessTriangleStride;
+        triangle.points = record.points;
+        triangle.vertexData = record.vertexData;
+    }
+    const TVgTrimPoint *corners[3] = {a, b, c};
+    for (uint32_t i = 0; i < 3; ++i) {
+        triangle.points[i] = *ZiMeshStorage_GetPoint(corners[i]->positionIndex, &info->storage);
+        const TVgVector3D &normal = *ZiMeshStorage_GetNormal(corners[i]->normalIndex, &info->storage);
+        float *n = ZiTessPolygon_GetNormal(&triangle, i), *uv = ZiTessPolygon_GetUV(&triangle, i);
+        n[0] = normal.x;
+        n[1] = normal.y;
+        n[2] = normal.z;
+        uv[0] = corners[i]->u;
+        uv[1] = corners[i]->v;
+    }
+    ZiTessPolygon_ComputePlane(&triangle);
+    return ZiNURBPatchTess_SubmitTriangle(&triangle, info);
+}
+
+bool ZiNURBPatchTess_SubmitTriangle(const TVgTessPolygon *record, TVgNURBPatchTessInfo *info) {
     TVgTriangleData triangle;
     memset(&triangle, 0, sizeof triangle);
-    const TVgTrimPoint *corners[3] = {a, b, c};
     bool made = true;
-    for (int i = 0; i < 3 && made; ++i) {
-        triangle.vertices[i].point = *ZiMeshStorage_GetPoint(corners[i]->positionIndex, &info->storage);
-        made = (triangle.vertices[i].attributeSet =
-                    info->wantResult ? iVertexSet(*corners[i], info) : iSharedVertexSet(*corners[i], info)) != NULL;
+    for (uint32_t i = 0; i < 3 && made; ++i) {
+        const float *n = ZiTessPolygon_GetNormal(record, i), *uv = ZiTessPolygon_GetUV(record, i);
+        const TVgVector3D normal = {n[0], n[1], n[2]};
+        const TVgParam2D surface = {uv[0], uv[1]};
+        triangle.vertices[i].point = record->points[i];
+        made = (triangle.vertices[i].attributeSet = info->wantResult ? iVertexSet(normal, surface, info)
+                                                                     : iSharedVertexSet(normal, surface, info)) != NULL;
     }
     made = made && ZiGeometry_CopySharedReference(info->attributeSet, &triangle.triangleAttributeSet) == kVgSuccess;
     if (made && info->wantResult) {
@@ -401,6 +433,46 @@ bool ZiNURBPatchTess_EmitTriangle(const TVgTrimPoint *a, const TVgTrimPoint *b, 
     }
     ZiTriangleData_Empty(&triangle);
     return made;
+}
+
+bool ZiNURBPatchTess_ComputeUVGradients(float gradients[6], const TVgPoint3D points[3], const TVgParam2D uvs[3],
+                                        const TVgVector3D *normal) {
+    for (int k = 0; k < 6; ++k) gradients[k] = 0.0f;
+    const float n[3] = {normal->x, normal->y, normal->z};
+    /* The triangle is solved in its shadow along the normal's dominant
+     * axis, which keeps the shadow's area largest. */
+    const float nx = fabsf(n[0]), ny = fabsf(n[1]), nz = fabsf(n[2]);
+    const int dropped = nx > ny && nx > nz ? 0 : ny > nz ? 1 : 2;
+    const int a = dropped == 0 ? 1 : 0, b = dropped == 2 ? 1 : 2;
+    const float squared = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+    if (!(n[dropped] != 0.0f) || !(squared > 0.0f)) return false;
+    const float e1[3] = {points[1].x - points[0].x, points[1].y - points[0].y, points[1].z - points[0].z};
+    const float e2[3] = {points[2].x - points[0].x, points[2].y - points[0].y, points[2].z - points[0].z};
+    /* Elimination pivots on the edge of the larger first coordinate. */
+    const bool first = fabsf(e1[a]) > fabsf(e2[a]);
+    const float *E = first ? e1 : e2, *F = first ? e2 : e1;
+    const TVgParam2D &uvE = uvs[first ? 1 : 2], &uvF = uvs[first ? 2 : 1];
+    if (!(E[a] != 0.0f)) return false;
+    const float m = F[a] / E[a], pivot = F[b] - m * E[b];
+    if (!(pivot != 0.0f)) return false;
+    float solved[6];
+    for (int k = 0; k < 2; ++k) {
+        const float dE = k == 0 ? uvE.u - uvs[0].u : uvE.v - uvs[0].v;
+        const float dF = k == 0 ? uvF.u - uvs[0].u : uvF.v - uvs[0].v;
+        const float gb = (dF - m * dE) / pivot, ga = (dE - E[b] * gb) / E[a];
+        /* (ga, gb, 0) answers u over the plane already; taking its part
+         * along the normal away puts it in the plane and leaves that
+         * answer as it is. */
+        const float t = -(ga * n[a] + gb * n[b]) / squared;
+        float *g = solved + 3 * k;
+        g[a] = ga + t * n[a];
+        g[b] = gb + t * n[b];
+        g[dropped] = t * n[dropped];
+    }
+    for (int k = 0; k < 6; ++k)
+        if (!isfinite(solved[k])) return false;
+    for (int k = 0; k < 6; ++k) gradients[k] = solved[k];
+    return true;
 }
 
 namespace {

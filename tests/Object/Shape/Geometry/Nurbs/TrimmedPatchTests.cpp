@@ -9,7 +9,8 @@
  * domain boundary, the trims and the discontinuous grid line is shared by
  * two triangles in opposite directions at bit-identical positions. The
  * cuts' indexed target search against the walk over every segment, on
- * random trims.
+ * random trims and where rounding finds a crossing just past a segment's
+ * end.
  */
 #include "Object/Shape/Geometry/Nurbs/NURBPatchTess.h"
 #include "Object/Shape/Geometry/Nurbs/NURBPatchTessPrivate.h"
@@ -699,6 +700,35 @@ TEST_F(TrimmedPatchTest, ACrossingAtAGridCornerLiesOnTheCellsSides) {
     EXPECT_EQ(outside, 0);
 }
 
+/* Down and to the left through the lower left corner of the cell
+ * [0.75, 1]^2, where rounding puts the crossing of the left side a little
+ * below the cell and that of the bottom a little left of it, and the same
+ * with u and v swapped: the segment leaves at a point of the side it
+ * crosses, into the neighbour beyond that side. */
+TEST_F(TrimmedPatchTest, ACrossingAtACellsLowerLeftCornerLiesOnTheCellsSides) {
+    CornerGrid grid;
+    TVgUVGridNode *cell = &grid.nodes[1][1];
+    const struct {
+        const char *what;
+        TVgTrimPoint s, e;
+        TVgUVGridNode *beyond;
+    } cases[] = {
+        {"out through the left side", {0.92573297f, 0.755873919f, -1, -1, -1}, {0.677839935f, 0.747588038f, -1, -1, -1},
+         &grid.nodes[0][1]},
+        {"out through the bottom", {0.755873919f, 0.92573297f, -1, -1, -1}, {0.747588038f, 0.677839935f, -1, -1, -1},
+         &grid.nodes[1][0]},
+    };
+    for (const auto &c : cases) {
+        TVgTrimPoint x = {};
+        TVgUVGridNode *next = nullptr;
+        ASSERT_TRUE(ZiNURBPatchTess_NextCrossing(&c.s, &c.e, cell, &x, &next)) << c.what;
+        const bool left = x.u == 0.75f && x.v >= 0.75f && x.v <= 1.0f;
+        const bool bottom = x.v == 0.75f && x.u >= 0.75f && x.u <= 1.0f;
+        EXPECT_TRUE(left || bottom) << c.what << ": leaves at " << x.u << " " << x.v;
+        EXPECT_EQ(next, c.beyond) << c.what;
+    }
+}
+
 namespace {
 
 /* A star-shaped loop round a centre: vertices at increasing angles and
@@ -805,4 +835,43 @@ TEST_F(TrimmedPatchTest, IndexedCutSearchesAnswerAsTheWalkOverEverySegment) {
     EXPECT_GT(indexed, searches / 2) << searches << " searches";
     EXPECT_GT(tied, 0u) << "no tie between segments";
     EXPECT_LT(failed, kCases) << "every case failed";
+}
+
+/* A loop whose one reflex vertex P, the tip of a spike from the left,
+ * lies a rounding step below the lower end s of a rising segment that
+ * begins the loop, s at v = 1/4 of a cell from 0 to 1, on a boundary of
+ * the cell's bands whenever their count is a multiple of four. The
+ * crossing of P's cut with that segment rounds onto s, as does the one
+ * with the segment that rises to s, and of the two the walk meets the
+ * first segment first. The index, filing each segment a little wider than
+ * it is, finds the same segment, for every count of points on the loop's
+ * left side (so of bands). */
+TEST_F(TrimmedPatchTest, AnIndexedCutFindsASegmentWhoseLowerEndLiesJustAboveItsBand) {
+    const float sv = 0.25f, pv = std::nextafter(sv, 0.0f);
+    const TVgTrimPoint q = {0.9f, 0.05f, -1, -1, -1}, s = {0.9f, sv, -1, -1, -1}, e = {0.85f, 0.95f, -1, -1, -1};
+    float first = 0.0f, second = 0.0f;
+    ASSERT_TRUE(ZiNURBPatchTess_CrossHorizontal(&s, &e, pv, &first));
+    ASSERT_TRUE(ZiNURBPatchTess_CrossHorizontal(&q, &s, pv, &second));
+    ASSERT_EQ(first, s.u) << "the cut's crossing with the segment from s rounds onto s";
+    ASSERT_EQ(second, s.u) << "and so does the one with the segment to s";
+    TVgCutSearchCounts &counts = ZgNURBPatchTess_CutSearch;
+    const TVgSubdivisionStyleData style = {kVgSubdivisionMethodConstant, 1, 1};
+    uint64_t indexed = 0;
+    for (int extra = 0; extra < 24; ++extra) {
+        std::vector<Vec2> v = {{q.u, q.v}, {s.u, s.v}, {e.u, e.v}, {0.1, 0.95}};
+        for (int k = 1; k <= extra; ++k) v.push_back({0.1, 0.95 - 0.6 * k / (extra + 1)});
+        v.insert(v.end(), {{0.1, 0.3}, {0.5, pv}, {0.1, 0.2}, {0.1, 0.05}});
+        const std::vector<Trim> trims = {Polyline(v, true)};
+        counts = TVgCutSearchCounts{};
+        counts.mode = ZcCutSearchChecked;
+        TVgBoolean walked = kVgFalse, fast = kVgFalse;
+        const std::vector<Tri> plain = Tessellate(trims, style, &walked);
+        EXPECT_EQ(counts.mismatches, 0u) << extra << " extra points";
+        indexed += counts.indexed;
+        counts.mode = ZcCutSearchIndexed;
+        const std::vector<Tri> quick = Tessellate(trims, style, &fast);
+        EXPECT_TRUE(walked && fast) << extra << " extra points";
+        EXPECT_EQ(quick.size(), plain.size()) << extra << " extra points";
+    }
+    EXPECT_GT(indexed, 0u) << "no search went through the index";
 }
