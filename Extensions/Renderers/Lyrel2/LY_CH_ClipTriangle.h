@@ -8,7 +8,8 @@
  *
  * A clipper C has: a Vertex handle type and a Slot (storage of a new
  * vertex on the stack, for clippers that keep new vertices there);
- * kFirstPlane (the highest plane bit, planes tried downward); kCaseTexts,
+ * kFirstPlane (the highest plane bit, planes tried downward); kDropped,
+ * the bit of a vertex that no cut can be made from (or 0); kCaseTexts,
  * the three checks of the case table as its reports name them
  * (LYcClipCase_PlaneTexts or LYcClipCase_LineTexts); Flags(v, clip, equal);
  * Inside(v0, v1, v2) and Outside(v0, v1, v2) answering 1 or 0;
@@ -35,6 +36,7 @@ int LYiClip_Triangle(C &clipper, typename C::Vertex v0, typename C::Vertex v1, t
     clipper.Flags(v2, &c2, &e2);
     const uint8_t outside = (uint8_t)((c0 & ~e0) | (c1 & ~e1) | (c2 & ~e2));
     if (outside == 0) return clipper.Inside(v0, v1, v2);
+    if (outside & C::kDropped) return 1;
     if ((c0 | e0) & (c1 | e1) & (c2 | e2)) return clipper.Outside(v0, v1, v2);
     uint8_t p = 0;
     for (uint8_t plane = C::kFirstPlane; plane; plane = (uint8_t)(plane >> 1)) {

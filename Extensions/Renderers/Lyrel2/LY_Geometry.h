@@ -9,21 +9,29 @@
 
 #include "LY_Methods.h"
 
-/* Clip space: inside is -w <= x <= w, -w <= y <= w, -w <= z <= 0. */
+/* Clip space: inside is -w <= x <= w, -w <= y <= w, -w <= z <= 0. A point
+ * with a clip coordinate that is NaN or infinite lies nowhere: it carries
+ * a bit beyond the six planes (never an equal bit), so nothing it is a
+ * corner of is drawn straight, and every clipper drops such a triangle or
+ * line before it would cut an edge that has no parameter. */
 enum {
     LYcClipFlag_PosX = 0x01,
     LYcClipFlag_NegX = 0x02,
     LYcClipFlag_PosY = 0x04,
     LYcClipFlag_NegY = 0x08,
     LYcClipFlag_PosZ = 0x10,
-    LYcClipFlag_NegZ = 0x20
+    LYcClipFlag_NegZ = 0x20,
+    LYcClipFlag_NonFinite = 0x40
 };
 enum { LYcUVClipFlag_UMax = 0x01, LYcUVClipFlag_UMin = 0x02, LYcUVClipFlag_VMax = 0x04, LYcUVClipFlag_VMin = 0x08 };
 enum { LYcShaderBoundary_Clamp = 1 };
 
-/* The clip bits (strictly beyond a plane) and equal bits (exactly on it). */
+/* The clip bits (strictly beyond a plane) and equal bits (exactly on it);
+ * the non-finite bit where v - v is not 0 for some coordinate (it is NaN
+ * for a NaN and for an infinity, 0 for every other value). */
 static inline void LYiClip_ComputeFlags(float x, float y, float z, float w, uint8_t *clip, uint8_t *equal) {
     uint8_t c = 0, e = 0;
+    if ((x - x) + (y - y) + (z - z) + (w - w) != 0.0f) c |= LYcClipFlag_NonFinite;
     if (x > w)
         c |= LYcClipFlag_PosX;
     else if (x == w)

@@ -42,7 +42,7 @@ void LYiLineClip_Clip(const TLYDrawContext *context, const TLYOmniVertex *v0, co
         LYiKy_Line(k, &v0->kyvexVertex, &v1->kyvexVertex);
         return;
     }
-    if ((c0 | e0) & (c1 | e1)) return;
+    if (((c0 | e0) & (c1 | e1)) || ((c0 | c1) & LYcClipFlag_NonFinite)) return;
     for (uint8_t p = LYcClipFlag_NegZ; p; p = (uint8_t)(p >> 1)) {
         const bool out0 = (c0 & p) && !(e0 & p), out1 = (c1 & p) && !(e1 & p);
         const bool in0 = !(c0 & p) && !(e0 & p), in1 = !(c1 & p) && !(e1 & p);

@@ -30,7 +30,8 @@ const std::initializer_list<TVgAttributeType> kColorTypes = {
     kVgAttributeTypeAmbientCoefficient, kVgAttributeTypeDiffuseColor,      kVgAttributeTypeSpecularColor,
     kVgAttributeTypeSpecularControl,    kVgAttributeTypeTransparencyColor, kVgAttributeTypeHighlightState};
 
-/* The OR and AND of the clip flags of the box's eight corners. */
+/* The OR and AND of the clip flags of the box's eight corners; a corner
+ * that is not finite rejects nothing. */
 void iBoxFlags(const TVgTriMeshData *data, const TVgMatrix4x4 &m, uint32_t *clipOr, uint32_t *clipAnd) {
     if (data->bBox.isEmpty || data->numPoints < 40) {
         *clipOr = 0xFFFF;
@@ -47,7 +48,7 @@ void iBoxFlags(const TVgTriMeshData *data, const TVgMatrix4x4 &m, uint32_t *clip
         uint8_t clip, equal;
         LYiClip_ComputeFlags(c.x, c.y, c.z, c.w, &clip, &equal);
         *clipOr |= clip;
-        *clipAnd &= clip;
+        *clipAnd &= (clip & LYcClipFlag_NonFinite) ? 0 : clip;
     }
 }
 

@@ -50,6 +50,7 @@ struct TLYFrustumClipper {
     typedef const TLYOmniVertex *Vertex;
     typedef TLYOmniVertex Slot;
     static constexpr uint8_t kFirstPlane = LYcClipFlag_NegZ;
+    static constexpr uint8_t kDropped = LYcClipFlag_NonFinite;
     static constexpr const char *const *kCaseTexts = LYcClipCase_PlaneTexts;
     TLYTriClipState *state;
 
@@ -107,6 +108,8 @@ struct TLYUVClipper {
     typedef const TLYOmniVertex *Vertex;
     typedef TLYOmniVertex Slot;
     static constexpr uint8_t kFirstPlane = LYcUVClipFlag_VMin;
+    /* the u/v limits are cut from finite vertices only (the entry sees to it) */
+    static constexpr uint8_t kDropped = 0;
     static constexpr const char *const *kCaseTexts = LYcClipCase_LineTexts;
     TLYTriClipState *state;
 
@@ -210,6 +213,7 @@ void LYiTriClip_ClipUVAndDraw(TLYRendererPrivate *lyrelData, const TLYOmniVertex
                                  lyrelData->drawData.textureData.activeLYTextureMap};
     LYmAssertPointer(clipState.lyTextureMap);
     if (!LYiPointer_IsGood(clipState.lyTextureMap) || !LYiPointer_IsGood(clipState.lyDrawContext)) return;
+    if ((v0->clipFlags | v1->clipFlags | v2->clipFlags) & LYcClipFlag_NonFinite) return;
     TLYUVClipper clipper{&clipState};
     (void)LYiClip_Triangle(clipper, v0, v1, v2);
 }

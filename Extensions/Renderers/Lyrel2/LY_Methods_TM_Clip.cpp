@@ -38,6 +38,7 @@ struct TLYIndexClipper {
     typedef uint32_t Vertex;
     struct Slot {};
     static constexpr uint8_t kFirstPlane = LYcClipFlag_NegZ;
+    static constexpr uint8_t kDropped = LYcClipFlag_NonFinite;
     static constexpr const char *const *kCaseTexts = LYcClipCase_PlaneTexts;
     TLYTMClipState state;
 

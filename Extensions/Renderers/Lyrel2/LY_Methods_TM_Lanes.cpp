@@ -653,8 +653,10 @@ LY_INLINE void iClassifyBlock(const TLYClassifyRun &r, uint32_t first, uint32_t 
         const F hZ = x * f.value[0][2] + y * f.value[1][2] + z * f.value[2][2] + f.value[3][2];
         const F hW = x * f.value[0][3] + y * f.value[1][3] + z * f.value[2][3] + f.value[3][3];
         const F minusHW = -hW;
+        const F spread = (hX - hX) + (hY - hY) + (hZ - hZ) + (hW - hW);
         const U c = ((U)(hX > hW) & one) | ((U)(hX < minusHW) & (one << 1)) | ((U)(hY > hW) & (one << 2)) |
-                    ((U)(hY < minusHW) & (one << 3)) | ((U)(hZ > zero) & (one << 4)) | ((U)(hZ < minusHW) & (one << 5));
+                    ((U)(hY < minusHW) & (one << 3)) | ((U)(hZ > zero) & (one << 4)) |
+                    ((U)(hZ < minusHW) & (one << 5)) | ((U)(spread != zero) & (one << 6));
         const U e = ((U)(hX == hW) & one) | ((U)(hX == minusHW) & (one << 1)) | ((U)(hY == hW) & (one << 2)) |
                     ((U)(hY == minusHW) & (one << 3)) | ((U)(hZ == zero) & (one << 4)) |
                     ((U)(hZ == minusHW) & (one << 5));
