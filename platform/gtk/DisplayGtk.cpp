@@ -1,12 +1,12 @@
 /*
  * The GTK 3 display backend: each top-level window of the platform is a
- * GtkWindow with its menu bar and one drawing area that shows the window's
- * composite, so the screen holds exactly the pixels the platform drew. The
- * desktop's input becomes posted messages for the window under the pointer
- * (or the one with the capture or the focus); boxes, file and colour
- * dialogs, dialog templates and popup menus are GTK's own, run in nested
- * loops; the clipboard offers the platform's formats under their names and
- * drops take file URIs.
+ * GtkWindow with its class's icon, its menu bar and one drawing area that
+ * shows the window's composite, so the screen holds exactly the pixels the
+ * platform drew. The desktop's input becomes posted messages for the window
+ * under the pointer (or the one with the capture or the focus); boxes, file
+ * and colour dialogs, dialog templates and popup menus are GTK's own, run
+ * in nested loops over the window that owns them; the clipboard offers the
+ * platform's formats under their names and drops take file URIs.
  */
 #include "CommCtrl.h"
 #include "DisplayBackend.h"
@@ -58,6 +58,29 @@ void iClient_Size(HWND window, LONG *width, LONG *height) {
     GetClientRect(window, &client);
     *width = client.right;
     *height = client.bottom;
+}
+
+/* A module's cursor or icon as a picture the toolkit shows; NULL for the
+ * system's own. The caller releases it. */
+GdkPixbuf *iPicture_Pixbuf(HCURSOR picture) {
+    const DWORD *pixels = nullptr;
+    LONG width = 0, height = 0;
+    POINT hot{0, 0};
+    if (!picture || !ZpCursor_GetImage(picture, &pixels, &width, &height, &hot)) return nullptr;
+    GdkPixbuf *made = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+    if (!made) return nullptr;
+    guchar *bytes = gdk_pixbuf_get_pixels(made);
+    int stride = gdk_pixbuf_get_rowstride(made);
+    for (LONG y = 0; y < height; ++y)
+        for (LONG x = 0; x < width; ++x) {
+            DWORD p = pixels[y * width + x];
+            guchar *out = bytes + y * stride + x * 4;
+            out[0] = (guchar)(p >> 16);
+            out[1] = (guchar)(p >> 8);
+            out[2] = (guchar)p;
+            out[3] = p == ZP_PIXEL_CLEAR ? 0 : 255;
+        }
+    return made;
 }
 
 /* A menu text as GTK shows it: '&' marks the mnemonic, '_' is doubled; the
@@ -493,6 +516,12 @@ void iBackend_WindowCreated(HWND hwnd) {
     char title[1024] = "";
     GetWindowTextA(hwnd, title, sizeof title);
     gtk_window_set_title(GTK_WINDOW(top->window), title);
+    /* The desktop shows the class's icon for the window, and for the
+     * dialogs and boxes it owns, which take their owner's. */
+    if (GdkPixbuf *icon = iPicture_Pixbuf((HICON)GetClassLongPtrA(hwnd, GCLP_HICON))) {
+        gtk_window_set_icon(GTK_WINDOW(top->window), icon);
+        g_object_unref(icon);
+    }
     GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_container_add(GTK_CONTAINER(top->window), box);
     if (HMENU bar = GetMenu(hwnd)) {
@@ -613,19 +642,8 @@ GdkCursor *iCursor_FromPicture(GdkDisplay *display, HCURSOR cursor) {
     if (!ZpCursor_GetImage(cursor, &pixels, &width, &height, &hot)) return nullptr;
     auto it = made.find(pixels);
     if (it != made.end()) return GDK_CURSOR(g_object_ref(it->second));
-    GdkPixbuf *picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+    GdkPixbuf *picture = iPicture_Pixbuf(cursor);
     if (!picture) return nullptr;
-    guchar *bytes = gdk_pixbuf_get_pixels(picture);
-    int stride = gdk_pixbuf_get_rowstride(picture);
-    for (LONG y = 0; y < height; ++y)
-        for (LONG x = 0; x < width; ++x) {
-            DWORD p = pixels[y * width + x];
-            guchar *out = bytes + y * stride + x * 4;
-            out[0] = (guchar)(p >> 16);
-            out[1] = (guchar)(p >> 8);
-            out[2] = (guchar)p;
-            out[3] = p == ZP_PIXEL_CLEAR ? 0 : 255;
-        }
     GdkCursor *shape = gdk_cursor_new_from_pixbuf(display, picture, (gint)hot.x, (gint)hot.y);
     g_object_unref(picture);
     if (shape) made[pixels] = GDK_CURSOR(g_object_ref(shape));
@@ -785,10 +803,12 @@ gboolean iFilter_Matches(const GtkFileFilterInfo *info, gpointer data) {
     return info->display_name && ZpDialog_PatternMatches(static_cast<const char *>(data), info->display_name);
 }
 
-/* A file dialog's size, large enough to show a folder's names at once:
- * the toolkit's chooser takes a size of its own as it maps (the one it
- * saved, or most of the screen), so this one is given once it has mapped. */
-void iChooser_Mapped(GtkWidget *chooser, gpointer) {
+/* A file dialog's size, large enough to show a folder's names at once.
+ * The toolkit places the dialog over its owner at the size it has once
+ * realized, so the size is given then; the chooser then takes a size of its
+ * own as it maps (the one it saved, or most of the screen), so it is given
+ * again once it has mapped. */
+void iChooser_Size(GtkWidget *chooser, gpointer) {
     const int width = 760, height = 520;
     gtk_window_set_default_size(GTK_WINDOW(chooser), width, height);
     gtk_window_resize(GTK_WINDOW(chooser), width, height);
@@ -802,7 +822,8 @@ BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
     GtkFileChooser *files = GTK_FILE_CHOOSER(chooser);
     gtk_file_chooser_set_do_overwrite_confirmation(files, (record->Flags & OFN_OVERWRITEPROMPT) ? TRUE : FALSE);
     gtk_file_chooser_set_local_only(files, TRUE);
-    g_signal_connect_after(chooser, "map", G_CALLBACK(iChooser_Mapped), nullptr);
+    g_signal_connect_after(chooser, "realize", G_CALLBACK(iChooser_Size), nullptr);
+    g_signal_connect_after(chooser, "map", G_CALLBACK(iChooser_Size), nullptr);
     /* It starts in the folder the record names, else in the working folder. */
     const char *start = record->lpstrInitialDir && *record->lpstrInitialDir ? record->lpstrInitialDir : nullptr;
     if (!start || !gtk_file_chooser_set_current_folder(files, start)) {
@@ -975,7 +996,11 @@ void iBackend_RunDialog(HWND dialog) {
                 gtk_window_set_default(GTK_WINDOW(window), control);
             }
         } else if ((style & 0xF) == SS_ICON) {
-            control = gtk_image_new_from_icon_name("dialog-information", GTK_ICON_SIZE_DIALOG);
+            /* The icon the static holds, as its module drew it; none shows
+             * nothing. */
+            GdkPixbuf *icon = iPicture_Pixbuf((HICON)SendMessageA(item, STM_GETICON, 0, 0));
+            control = icon ? gtk_image_new_from_pixbuf(icon) : gtk_image_new();
+            if (icon) g_object_unref(icon);
         } else if ((style & 0xF) == SS_BLACKFRAME) {
             control = gtk_frame_new(nullptr);
         } else {
