@@ -14,6 +14,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <map>
 #include <stdio.h>
 #include <string.h>
@@ -963,6 +964,56 @@ void iDialog_Response(GtkDialog *, gint, gpointer data) {
  * already; the dialog stays for its one owner, the run below, to destroy. */
 gboolean iDialog_Delete(GtkWidget *, GdkEvent *, gpointer) { return TRUE; }
 
+/* What a static text needs below its rectangle to be shown whole. Wrapped
+ * within its width (at word breaks, which a path has after each folder, or
+ * between characters where one word is wider than a line) it may be higher
+ * than its rectangle and than the text unwrapped, which the rectangle is
+ * taken to hold even where the toolkit's font is larger than the
+ * template's. */
+int iText_Overflow(GtkWidget *label, int width, int height) {
+    int wrapped = 0, unwrapped = 0;
+    /* The toolkit measures only what it shows. */
+    gtk_widget_show(label);
+    gtk_widget_get_preferred_height_for_width(label, width, &wrapped, nullptr);
+    gtk_widget_get_preferred_height_for_width(label, G_MAXSHORT, &unwrapped, nullptr);
+    return std::max(0, wrapped - std::max(height, unwrapped));
+}
+
+/* A control of a dialog, its rectangle in the dialog's terms. */
+struct Placed {
+    GtkWidget *control;
+    RECT rect;
+    bool frame;
+    int overflow; /* of a text, what it needs below its rectangle */
+};
+
+/* Makes room for every text that needs more lines than its rectangle has:
+ * what lies below such a text moves down by as much as the text grew and
+ * what lay above it moved, a frame around it grows with it, and so does the
+ * dialog. The controls are put where they come to lie. */
+void iDialog_Lay(GtkWidget *layout, const std::vector<Placed> &placed, LONG width, LONG height) {
+    std::vector<const Placed *> growing;
+    for (const Placed &p : placed)
+        if (p.overflow > 0) growing.push_back(&p);
+    std::sort(growing.begin(), growing.end(), [](const Placed *a, const Placed *b) { return a->rect.top < b->rect.top; });
+    std::vector<std::pair<LONG, int>> pushes; /* a text's bottom, and how far what lies below it moves */
+    auto shift = [&](LONG y) {
+        int moved = 0;
+        for (const auto &push : pushes)
+            if (push.first <= y) moved = std::max(moved, push.second);
+        return moved;
+    };
+    /* A text below another is pushed by it, so the one above comes first. */
+    for (const Placed *p : growing) pushes.emplace_back(p->rect.bottom, shift(p->rect.top) + p->overflow);
+    for (const Placed &p : placed) {
+        LONG top = p.rect.top + shift(p.rect.top);
+        LONG bottom = p.frame ? p.rect.bottom + shift(p.rect.bottom) : top + (p.rect.bottom - p.rect.top);
+        gtk_widget_set_size_request(p.control, p.rect.right - p.rect.left, bottom - top);
+        gtk_fixed_put(GTK_FIXED(layout), p.control, p.rect.left, top);
+    }
+    gtk_widget_set_size_request(layout, width, height + shift(height));
+}
+
 /* The dialog window's controls laid out where they lie, in a GTK dialog. */
 void iBackend_RunDialog(HWND dialog) {
     char caption[1024] = "";
@@ -975,10 +1026,10 @@ void iBackend_RunDialog(HWND dialog) {
     RECT box;
     GetWindowRect(dialog, &box);
     GtkWidget *layout = gtk_fixed_new();
-    gtk_widget_set_size_request(layout, box.right - box.left, box.bottom - box.top);
     gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(window))), layout, TRUE, TRUE, 0);
     Nested nested;
     DialogRun run{dialog, &nested};
+    std::vector<Placed> placed;
     for (HWND item = GetWindow(dialog, GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT)) {
         char kind[16] = "", text[1024] = "";
         GetClassNameA(item, kind, sizeof kind);
@@ -987,6 +1038,8 @@ void iBackend_RunDialog(HWND dialog) {
         RECT rect;
         GetWindowRect(item, &rect);
         GtkWidget *control;
+        bool frame = false;
+        int overflow = 0;
         if (g_ascii_strcasecmp(kind, "BUTTON") == 0) {
             control = gtk_button_new_with_mnemonic(iMenu_Label(text, nullptr).c_str());
             g_object_set_data(G_OBJECT(control), "zp-id", GUINT_TO_POINTER((UINT)GetWindowLongA(item, GWL_ID)));
@@ -1003,14 +1056,23 @@ void iBackend_RunDialog(HWND dialog) {
             if (icon) g_object_unref(icon);
         } else if ((style & 0xF) == SS_BLACKFRAME) {
             control = gtk_frame_new(nullptr);
+            frame = true;
         } else {
-            control = gtk_label_new(text);
-            gtk_label_set_xalign(GTK_LABEL(control), (style & 0xF) == SS_RIGHT ? 1.0f : 0.0f);
-            gtk_label_set_ellipsize(GTK_LABEL(control), PANGO_ELLIPSIZE_MIDDLE);
+            /* A text is shown whole, however long: a path names the build
+             * it comes from in its middle. */
+            GtkLabel *label = GTK_LABEL(gtk_label_new(text));
+            bool right = (style & 0xF) == SS_RIGHT;
+            gtk_label_set_xalign(label, right ? 1.0f : 0.0f);
+            gtk_label_set_justify(label, right ? GTK_JUSTIFY_RIGHT : GTK_JUSTIFY_LEFT);
+            gtk_label_set_line_wrap(label, TRUE);
+            gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
+            control = GTK_WIDGET(label);
+            overflow = iText_Overflow(control, rect.right - rect.left, rect.bottom - rect.top);
         }
-        gtk_widget_set_size_request(control, rect.right - rect.left, rect.bottom - rect.top);
-        gtk_fixed_put(GTK_FIXED(layout), control, rect.left - box.left, rect.top - box.top);
+        RECT inside{rect.left - box.left, rect.top - box.top, rect.right - box.left, rect.bottom - box.top};
+        placed.push_back(Placed{control, inside, frame, overflow});
     }
+    iDialog_Lay(layout, placed, box.right - box.left, box.bottom - box.top);
     g_signal_connect(window, "response", G_CALLBACK(iDialog_Response), &run);
     g_signal_connect(window, "delete-event", G_CALLBACK(iDialog_Delete), nullptr);
     gtk_widget_show_all(window);

@@ -11,8 +11,8 @@
  * Ctrl+Q typed while a large scene is being drawn; a tooltip over each
  * button of the strip. With the display open in the test's own process:
  * the colour dialog's palette and editor, a box raised while a menu opens,
- * the About box's icon, and the first opening of Edit as wide as its new
- * Undo text.
+ * the About box's icon and its paths shown whole, and the first opening of
+ * Edit as wide as its new Undo text.
  */
 #include "AppFixture.h"
 #include "SphereMesh.h"
@@ -969,6 +969,53 @@ TEST_F(DisplayInProcess, TheAboutBoxShowsIcon102AsTheProgramDrewIt) {
         g_object_unref(shown);
     });
     EXPECT_EQ(differing, 0) << "pixels of the " << width << " x " << height << " icon shown otherwise";
+}
+
+TEST_F(DisplayInProcess, EveryPathInTheAboutBoxIsShownWholeInsideItsFrame) {
+    int paths = 0, longPathLines = 0;
+    LookAtTheAboutBox([&](GtkWidget *dialog) {
+        std::vector<GtkWidget *> labels = FindWidgets(dialog, [](GtkWidget *w) { return GTK_IS_LABEL(w); });
+        std::vector<GtkWidget *> frames = FindWidgets(dialog, [](GtkWidget *w) { return GTK_IS_FRAME(w); });
+        for (GtkWidget *label : labels) {
+            std::string text = gtk_label_get_text(GTK_LABEL(label));
+            if (text.empty() || text[0] != '/') continue;
+            ++paths;
+            PangoLayout *layout = gtk_label_get_layout(GTK_LABEL(label));
+            EXPECT_FALSE(pango_layout_is_ellipsized(layout)) << text;
+            std::string shown;
+            for (GSList *line = pango_layout_get_lines_readonly(layout); line; line = line->next) {
+                const PangoLayoutLine *l = static_cast<const PangoLayoutLine *>(line->data);
+                shown.append(pango_layout_get_text(layout) + l->start_index, (size_t)l->length);
+            }
+            EXPECT_EQ(shown, text) << "its lines joined";
+            if (text == kLongPath) longPathLines = pango_layout_get_line_count(layout);
+            /* Every line lies in the label's place, which lies in a frame and
+             * beside no other text. */
+            PangoRectangle extent;
+            pango_layout_get_pixel_extents(layout, nullptr, &extent);
+            GtkAllocation place;
+            gtk_widget_get_allocation(label, &place);
+            EXPECT_LE(extent.width, place.width) << text;
+            EXPECT_LE(extent.height, place.height) << text;
+            bool framed = false;
+            for (GtkWidget *frame : frames) {
+                GtkAllocation around;
+                gtk_widget_get_allocation(frame, &around);
+                framed = framed || (around.x <= place.x && around.y <= place.y &&
+                                    around.x + around.width >= place.x + place.width &&
+                                    around.y + around.height >= place.y + place.height);
+            }
+            EXPECT_TRUE(framed) << text << " lies in its frame";
+            for (GtkWidget *other : labels) {
+                GtkAllocation beside;
+                gtk_widget_get_allocation(other, &beside);
+                EXPECT_TRUE(other == label || !gdk_rectangle_intersect(&place, &beside, nullptr))
+                    << text << " overlaps " << gtk_label_get_text(GTK_LABEL(other));
+            }
+        }
+    });
+    EXPECT_GE(paths, 1);
+    EXPECT_GT(longPathLines, 1) << "the long path takes more than one line";
 }
 
 /* vgview in this process on the display, the strip given all six buttons. */
