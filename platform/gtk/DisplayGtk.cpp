@@ -1,12 +1,12 @@
 /*
  * The GTK 3 display backend: each top-level window of the platform is a
- * GtkWindow with its menu bar and one drawing area that shows the window's
- * composite, so the screen holds exactly the pixels the platform drew. The
- * desktop's input becomes posted messages for the window under the pointer
- * (or the one with the capture or the focus); boxes, file and colour
- * dialogs, dialog templates and popup menus are GTK's own, run in nested
- * loops; the clipboard offers the platform's formats under their names and
- * drops take file URIs.
+ * GtkWindow with its class's icon, its menu bar and one drawing area that
+ * shows the window's composite, so the screen holds exactly the pixels the
+ * platform drew. The desktop's input becomes posted messages for the window
+ * under the pointer (or the one with the capture or the focus); boxes, file
+ * and colour dialogs, dialog templates and popup menus are GTK's own, run
+ * in nested loops over the window that owns them; the clipboard offers the
+ * platform's formats under their names and drops take file URIs.
  */
 #include "CommCtrl.h"
 #include "DisplayBackend.h"
@@ -14,6 +14,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <map>
 #include <stdio.h>
 #include <string.h>
@@ -58,6 +59,29 @@ void iClient_Size(HWND window, LONG *width, LONG *height) {
     GetClientRect(window, &client);
     *width = client.right;
     *height = client.bottom;
+}
+
+/* A module's cursor or icon as a picture the toolkit shows; NULL for the
+ * system's own. The caller releases it. */
+GdkPixbuf *iPicture_Pixbuf(HCURSOR picture) {
+    const DWORD *pixels = nullptr;
+    LONG width = 0, height = 0;
+    POINT hot{0, 0};
+    if (!picture || !ZpCursor_GetImage(picture, &pixels, &width, &height, &hot)) return nullptr;
+    GdkPixbuf *made = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+    if (!made) return nullptr;
+    guchar *bytes = gdk_pixbuf_get_pixels(made);
+    int stride = gdk_pixbuf_get_rowstride(made);
+    for (LONG y = 0; y < height; ++y)
+        for (LONG x = 0; x < width; ++x) {
+            DWORD p = pixels[y * width + x];
+            guchar *out = bytes + y * stride + x * 4;
+            out[0] = (guchar)(p >> 16);
+            out[1] = (guchar)(p >> 8);
+            out[2] = (guchar)p;
+            out[3] = p == ZP_PIXEL_CLEAR ? 0 : 255;
+        }
+    return made;
 }
 
 /* A menu text as GTK shows it: '&' marks the mnemonic, '_' is doubled; the
@@ -493,6 +517,12 @@ void iBackend_WindowCreated(HWND hwnd) {
     char title[1024] = "";
     GetWindowTextA(hwnd, title, sizeof title);
     gtk_window_set_title(GTK_WINDOW(top->window), title);
+    /* The desktop shows the class's icon for the window, and for the
+     * dialogs and boxes it owns, which take their owner's. */
+    if (GdkPixbuf *icon = iPicture_Pixbuf((HICON)GetClassLongPtrA(hwnd, GCLP_HICON))) {
+        gtk_window_set_icon(GTK_WINDOW(top->window), icon);
+        g_object_unref(icon);
+    }
     GtkWidget *box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_container_add(GTK_CONTAINER(top->window), box);
     if (HMENU bar = GetMenu(hwnd)) {
@@ -613,19 +643,8 @@ GdkCursor *iCursor_FromPicture(GdkDisplay *display, HCURSOR cursor) {
     if (!ZpCursor_GetImage(cursor, &pixels, &width, &height, &hot)) return nullptr;
     auto it = made.find(pixels);
     if (it != made.end()) return GDK_CURSOR(g_object_ref(it->second));
-    GdkPixbuf *picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+    GdkPixbuf *picture = iPicture_Pixbuf(cursor);
     if (!picture) return nullptr;
-    guchar *bytes = gdk_pixbuf_get_pixels(picture);
-    int stride = gdk_pixbuf_get_rowstride(picture);
-    for (LONG y = 0; y < height; ++y)
-        for (LONG x = 0; x < width; ++x) {
-            DWORD p = pixels[y * width + x];
-            guchar *out = bytes + y * stride + x * 4;
-            out[0] = (guchar)(p >> 16);
-            out[1] = (guchar)(p >> 8);
-            out[2] = (guchar)p;
-            out[3] = p == ZP_PIXEL_CLEAR ? 0 : 255;
-        }
     GdkCursor *shape = gdk_cursor_new_from_pixbuf(display, picture, (gint)hot.x, (gint)hot.y);
     g_object_unref(picture);
     if (shape) made[pixels] = GDK_CURSOR(g_object_ref(shape));
@@ -785,10 +804,12 @@ gboolean iFilter_Matches(const GtkFileFilterInfo *info, gpointer data) {
     return info->display_name && ZpDialog_PatternMatches(static_cast<const char *>(data), info->display_name);
 }
 
-/* A file dialog's size, large enough to show a folder's names at once:
- * the toolkit's chooser takes a size of its own as it maps (the one it
- * saved, or most of the screen), so this one is given once it has mapped. */
-void iChooser_Mapped(GtkWidget *chooser, gpointer) {
+/* A file dialog's size, large enough to show a folder's names at once.
+ * The toolkit places the dialog over its owner at the size it has once
+ * realized, so the size is given then; the chooser then takes a size of its
+ * own as it maps (the one it saved, or most of the screen), so it is given
+ * again once it has mapped. */
+void iChooser_Size(GtkWidget *chooser, gpointer) {
     const int width = 760, height = 520;
     gtk_window_set_default_size(GTK_WINDOW(chooser), width, height);
     gtk_window_resize(GTK_WINDOW(chooser), width, height);
@@ -802,7 +823,8 @@ BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
     GtkFileChooser *files = GTK_FILE_CHOOSER(chooser);
     gtk_file_chooser_set_do_overwrite_confirmation(files, (record->Flags & OFN_OVERWRITEPROMPT) ? TRUE : FALSE);
     gtk_file_chooser_set_local_only(files, TRUE);
-    g_signal_connect_after(chooser, "map", G_CALLBACK(iChooser_Mapped), nullptr);
+    g_signal_connect_after(chooser, "realize", G_CALLBACK(iChooser_Size), nullptr);
+    g_signal_connect_after(chooser, "map", G_CALLBACK(iChooser_Size), nullptr);
     /* It starts in the folder the record names, else in the working folder. */
     const char *start = record->lpstrInitialDir && *record->lpstrInitialDir ? record->lpstrInitialDir : nullptr;
     if (!start || !gtk_file_chooser_set_current_folder(files, start)) {
@@ -942,6 +964,56 @@ void iDialog_Response(GtkDialog *, gint, gpointer data) {
  * already; the dialog stays for its one owner, the run below, to destroy. */
 gboolean iDialog_Delete(GtkWidget *, GdkEvent *, gpointer) { return TRUE; }
 
+/* What a static text needs below its rectangle to be shown whole. Wrapped
+ * within its width (at word breaks, which a path has after each folder, or
+ * between characters where one word is wider than a line) it may be higher
+ * than its rectangle and than the text unwrapped, which the rectangle is
+ * taken to hold even where the toolkit's font is larger than the
+ * template's. */
+int iText_Overflow(GtkWidget *label, int width, int height) {
+    int wrapped = 0, unwrapped = 0;
+    /* The toolkit measures only what it shows. */
+    gtk_widget_show(label);
+    gtk_widget_get_preferred_height_for_width(label, width, &wrapped, nullptr);
+    gtk_widget_get_preferred_height_for_width(label, G_MAXSHORT, &unwrapped, nullptr);
+    return std::max(0, wrapped - std::max(height, unwrapped));
+}
+
+/* A control of a dialog, its rectangle in the dialog's terms. */
+struct Placed {
+    GtkWidget *control;
+    RECT rect;
+    bool frame;
+    int overflow; /* of a text, what it needs below its rectangle */
+};
+
+/* Makes room for every text that needs more lines than its rectangle has:
+ * what lies below such a text moves down by as much as the text grew and
+ * what lay above it moved, a frame around it grows with it, and so does the
+ * dialog. The controls are put where they come to lie. */
+void iDialog_Lay(GtkWidget *layout, const std::vector<Placed> &placed, LONG width, LONG height) {
+    std::vector<const Placed *> growing;
+    for (const Placed &p : placed)
+        if (p.overflow > 0) growing.push_back(&p);
+    std::sort(growing.begin(), growing.end(), [](const Placed *a, const Placed *b) { return a->rect.top < b->rect.top; });
+    std::vector<std::pair<LONG, int>> pushes; /* a text's bottom, and how far what lies below it moves */
+    auto shift = [&](LONG y) {
+        int moved = 0;
+        for (const auto &push : pushes)
+            if (push.first <= y) moved = std::max(moved, push.second);
+        return moved;
+    };
+    /* A text below another is pushed by it, so the one above comes first. */
+    for (const Placed *p : growing) pushes.emplace_back(p->rect.bottom, shift(p->rect.top) + p->overflow);
+    for (const Placed &p : placed) {
+        LONG top = p.rect.top + shift(p.rect.top);
+        LONG bottom = p.frame ? p.rect.bottom + shift(p.rect.bottom) : top + (p.rect.bottom - p.rect.top);
+        gtk_widget_set_size_request(p.control, p.rect.right - p.rect.left, bottom - top);
+        gtk_fixed_put(GTK_FIXED(layout), p.control, p.rect.left, top);
+    }
+    gtk_widget_set_size_request(layout, width, height + shift(height));
+}
+
 /* The dialog window's controls laid out where they lie, in a GTK dialog. */
 void iBackend_RunDialog(HWND dialog) {
     char caption[1024] = "";
@@ -954,10 +1026,10 @@ void iBackend_RunDialog(HWND dialog) {
     RECT box;
     GetWindowRect(dialog, &box);
     GtkWidget *layout = gtk_fixed_new();
-    gtk_widget_set_size_request(layout, box.right - box.left, box.bottom - box.top);
     gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(window))), layout, TRUE, TRUE, 0);
     Nested nested;
     DialogRun run{dialog, &nested};
+    std::vector<Placed> placed;
     for (HWND item = GetWindow(dialog, GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT)) {
         char kind[16] = "", text[1024] = "";
         GetClassNameA(item, kind, sizeof kind);
@@ -966,6 +1038,8 @@ void iBackend_RunDialog(HWND dialog) {
         RECT rect;
         GetWindowRect(item, &rect);
         GtkWidget *control;
+        bool frame = false;
+        int overflow = 0;
         if (g_ascii_strcasecmp(kind, "BUTTON") == 0) {
             control = gtk_button_new_with_mnemonic(iMenu_Label(text, nullptr).c_str());
             g_object_set_data(G_OBJECT(control), "zp-id", GUINT_TO_POINTER((UINT)GetWindowLongA(item, GWL_ID)));
@@ -975,17 +1049,30 @@ void iBackend_RunDialog(HWND dialog) {
                 gtk_window_set_default(GTK_WINDOW(window), control);
             }
         } else if ((style & 0xF) == SS_ICON) {
-            control = gtk_image_new_from_icon_name("dialog-information", GTK_ICON_SIZE_DIALOG);
+            /* The icon the static holds, as its module drew it; none shows
+             * nothing. */
+            GdkPixbuf *icon = iPicture_Pixbuf((HICON)SendMessageA(item, STM_GETICON, 0, 0));
+            control = icon ? gtk_image_new_from_pixbuf(icon) : gtk_image_new();
+            if (icon) g_object_unref(icon);
         } else if ((style & 0xF) == SS_BLACKFRAME) {
             control = gtk_frame_new(nullptr);
+            frame = true;
         } else {
-            control = gtk_label_new(text);
-            gtk_label_set_xalign(GTK_LABEL(control), (style & 0xF) == SS_RIGHT ? 1.0f : 0.0f);
-            gtk_label_set_ellipsize(GTK_LABEL(control), PANGO_ELLIPSIZE_MIDDLE);
+            /* A text is shown whole, however long: a path names the build
+             * it comes from in its middle. */
+            GtkLabel *label = GTK_LABEL(gtk_label_new(text));
+            bool right = (style & 0xF) == SS_RIGHT;
+            gtk_label_set_xalign(label, right ? 1.0f : 0.0f);
+            gtk_label_set_justify(label, right ? GTK_JUSTIFY_RIGHT : GTK_JUSTIFY_LEFT);
+            gtk_label_set_line_wrap(label, TRUE);
+            gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
+            control = GTK_WIDGET(label);
+            overflow = iText_Overflow(control, rect.right - rect.left, rect.bottom - rect.top);
         }
-        gtk_widget_set_size_request(control, rect.right - rect.left, rect.bottom - rect.top);
-        gtk_fixed_put(GTK_FIXED(layout), control, rect.left - box.left, rect.top - box.top);
+        RECT inside{rect.left - box.left, rect.top - box.top, rect.right - box.left, rect.bottom - box.top};
+        placed.push_back(Placed{control, inside, frame, overflow});
     }
+    iDialog_Lay(layout, placed, box.right - box.left, box.bottom - box.top);
     g_signal_connect(window, "response", G_CALLBACK(iDialog_Response), &run);
     g_signal_connect(window, "delete-event", G_CALLBACK(iDialog_Delete), nullptr);
     gtk_widget_show_all(window);

@@ -17,7 +17,7 @@ extern "C" {
 #endif
 
 enum { CS_VREDRAW = 0x1, CS_HREDRAW = 0x2, CS_OWNDC = 0x20 };
-enum { GCL_STYLE = -26 };
+enum { GCLP_HICON = -14, GCL_STYLE = -26 };
 
 /* With CS_OWNDC every call answers the window's own DC, which ReleaseDC
  * leaves alone; otherwise each call makes a DC that ReleaseDC ends. */
@@ -26,6 +26,9 @@ ZP_API int ReleaseDC(HWND window, HDC hdc);
 /* The window of a window DC; NULL for memory and surface DCs. */
 ZP_API HWND WindowFromDC(HDC hdc);
 ZP_API DWORD GetClassLongA(HWND window, int index);
+/* GCL_STYLE as above, or GCLP_HICON: the icon its class was registered
+ * with (NULL for none), which a display shows for the window. */
+ZP_API ULONG_PTR GetClassLongPtrA(HWND window, int index);
 /* (0, 0) to the client area's width and height. */
 ZP_API BOOL GetClientRect(HWND window, LPRECT rect);
 
@@ -339,9 +342,9 @@ ZP_API HCURSOR GetCursor(void);
 /* In a cursor's picture, a word of ZP_PIXEL_CLEAR lets the desktop show
  * through. */
 #define ZP_PIXEL_CLEAR 0xFF000000u
-/* A module cursor's picture as its module gave it, and its hot spot, the
- * picture's centre; FALSE for the system's own cursors, which the desktop
- * draws itself. The display backend shows the picture. */
+/* A module cursor's or icon's picture as its module gave it, and its hot
+ * spot, the picture's centre; FALSE for the system's own cursors and icons,
+ * which the desktop draws itself. The display backend shows the picture. */
 ZP_API BOOL ZpCursor_GetImage(HCURSOR cursor, const DWORD **pixels, LONG *width, LONG *height, POINT *hotSpot);
 
 /* ---- Menus: popup menus, menu bars and menu resources ---- */
@@ -498,6 +501,10 @@ ZP_API int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 typedef INT_PTR (*DLGPROC)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 enum { SS_LEFT = 0x0, SS_RIGHT = 0x2, SS_ICON = 0x3, SS_BLACKFRAME = 0x7, BS_PUSHBUTTON = 0x0, BS_DEFPUSHBUTTON = 0x1 };
+/* An SS_ICON static loads the icon its text names ("#102") from the module
+ * it is made with, takes the icon's size and answers it to STM_GETICON
+ * (NULL when there is no such icon). */
+enum { STM_GETICON = 0x0171 };
 enum { DS_MODALFRAME = 0x80 };
 /* Dialog templates: a library or program hands its module record its
  * dialogs. Positions and sizes are in dialog units, a quarter of the font's

@@ -10,6 +10,7 @@
 
 #include <new>
 #include <stdio.h>
+#include <stdlib.h>
 #include <strings.h>
 
 struct ZpDialog {
@@ -46,7 +47,35 @@ LRESULT iDialog_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+bool iControl_IsIcon(HWND window) {
+    char name[16];
+    return GetClassNameA(window, name, sizeof name) && strcasecmp(name, "STATIC") == 0 &&
+           (GetWindowLongA(window, GWL_STYLE) & 0xF) == SS_ICON;
+}
+
+/* An icon static's text names its icon ("#102") in the module it is made
+ * with; it keeps the icon in its window word and is as large as the icon. */
+void iIcon_Take(HWND window, const CREATESTRUCTA *create) {
+    const char *name = create && create->lpszName ? create->lpszName : "";
+    char *end = nullptr;
+    unsigned long id = name[0] == '#' ? strtoul(name + 1, &end, 10) : 0;
+    if (!end || *end || id == 0 || id > 0xFFFF) return;
+    HICON icon = LoadIconA(create->hInstance, MAKEINTRESOURCEA(id));
+    if (!icon) return;
+    SetWindowLongPtrA(window, 0, (LONG_PTR)icon);
+    const DWORD *pixels;
+    LONG width, height;
+    POINT hot;
+    if (ZpCursor_GetImage(icon, &pixels, &width, &height, &hot))
+        SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+}
+
 LRESULT iControl_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE && iControl_IsIcon(window)) {
+        iIcon_Take(window, reinterpret_cast<const CREATESTRUCTA *>(lParam));
+        return 0;
+    }
+    if (message == STM_GETICON) return iControl_IsIcon(window) ? GetWindowLongPtrA(window, 0) : 0;
     /* A button tells its dialog it was pressed. */
     if (message == WM_LBUTTONUP) {
         char name[16];
@@ -66,6 +95,8 @@ bool iClasses_Register(void) {
         WNDCLASSEXA c{};
         c.cbSize = sizeof c;
         c.lpfnWndProc = i == 0 ? iDialog_Proc : iControl_Proc;
+        /* A static's word holds its icon. */
+        c.cbWndExtra = i == 2 ? (int)sizeof(HICON) : 0;
         c.hbrBackground = (HBRUSH)(UINT_PTR)(COLOR_BTNFACE + 1);
         c.lpszClassName = names[i];
         if (!RegisterClassExA(&c) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;

@@ -219,6 +219,17 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance) {
     return TRUE;
 }
 
+ULONG_PTR GetClassLongPtrA(HWND handle, int index) {
+    ZpWindow *window = iWindow_Get(handle);
+    if (!window) return 0;
+    if (index == GCL_STYLE) return GetClassLongA(handle, index);
+    if (index != GCLP_HICON) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    return window->windowClass ? (ULONG_PTR)window->windowClass->data.hIcon : 0;
+}
+
 int GetClassNameA(HWND handle, LPSTR name, int nameMax) {
     ZpWindow *window = iWindow_Get(handle);
     if (!window || !name || nameMax <= 0) return 0;

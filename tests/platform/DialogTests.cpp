@@ -2,7 +2,8 @@
  * Boxes and dialogs in memory: what the responder sees and answers; the
  * file dialogs' record checks, filters, default extension, prompts and a
  * buffer too small; the colour dialog's start, custom colours and failures;
- * dialog boxes made from templates, run until EndDialog; the windows
+ * dialog boxes made from templates, run until EndDialog; the class icon
+ * of a window and the icon of an icon static; the windows
  * painted before any of them comes up.
  */
 #include "PlatformTestSupport.h"
@@ -252,6 +253,76 @@ TEST_F(Dialogs, DialogBoxesComeFromTheirTemplatesAndRunUntilEndDialog) {
     EXPECT_EQ(gDialogLog.messages, (std::vector<UINT>{WM_INITDIALOG, IDCANCEL, IDCANCEL}));
     EXPECT_EQ(DialogBoxA(module, MAKEINTRESOURCEA(10), nullptr, DialogProc), -1) << "no such template";
     ZpModule_SetDialogTable(module, nullptr, 0);
+}
+
+/* The icons a display shows: a window's class icon, and the icon an icon
+ * static of a dialog names in its module, at the icon's size. */
+const DWORD kIconPixels[16 * 24] = {};
+const ZpPictureResource kIconPictures[] = {{ZpResource_Icon, 5, 16, 24, kIconPixels}};
+const ZpDialogItemTemplate kIconItems[] = {
+    {"STATIC", MAKEINTRESOURCEA(5), 1000, SS_ICON, 4, 4, 18, 20},
+    {"STATIC", MAKEINTRESOURCEA(6), 1001, SS_ICON, 30, 4, 18, 20}, /* no such icon */
+    {"STATIC", "#5", 1002, SS_LEFT, 4, 30, 30, 8},                 /* a text, not an icon */
+};
+const ZpDialogResource kIconDialogs[] = {{11, "Icons", "MS Sans Serif", 8, DS_MODALFRAME | WS_CAPTION, 80, 50, kIconItems, 3}};
+
+struct IconsSeen {
+    LRESULT icon[3] = {};
+    RECT rect[3] = {};
+};
+
+TEST_F(Dialogs, WindowsAnswerTheirClassIconAndIconStaticsTheIconTheyName) {
+    HMODULE module = GetModuleHandleA(nullptr);
+    ASSERT_TRUE(ZpModule_SetPictureTable(module, kIconPictures, 1));
+    HICON icon = LoadIconA(module, MAKEINTRESOURCEA(5));
+    ASSERT_NE(icon, nullptr);
+
+    WNDCLASSEXA c{};
+    c.cbSize = sizeof c;
+    c.lpfnWndProc = DefWindowProcA;
+    c.hInstance = module;
+    c.hIcon = icon;
+    c.lpszClassName = "IconClassTest";
+    ASSERT_NE(RegisterClassExA(&c), 0);
+    ASSERT_NE(RegisterTestClass("NoIconClassTest", DefWindowProcA, module), 0);
+    HWND withIcon = CreateWindowExA(0, "IconClassTest", "", 0, 0, 0, 10, 10, nullptr, nullptr, module, nullptr);
+    HWND without = CreateWindowExA(0, "NoIconClassTest", "", 0, 0, 0, 10, 10, nullptr, nullptr, module, nullptr);
+    EXPECT_EQ(GetClassLongPtrA(withIcon, GCLP_HICON), (ULONG_PTR)icon);
+    EXPECT_EQ(GetClassLongPtrA(without, GCLP_HICON), 0u);
+    EXPECT_EQ(GetClassLongPtrA(withIcon, GCL_STYLE), (ULONG_PTR)GetClassLongA(withIcon, GCL_STYLE));
+    SetLastError(0);
+    EXPECT_EQ(GetClassLongPtrA(withIcon, -34), 0u);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_INDEX);
+    DestroyWindow(withIcon);
+    DestroyWindow(without);
+    SetLastError(0);
+    EXPECT_EQ(GetClassLongPtrA(withIcon, GCLP_HICON), 0u) << "no longer a window";
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
+    UnregisterClassA("IconClassTest", module);
+    UnregisterClassA("NoIconClassTest", module);
+
+    ASSERT_TRUE(ZpModule_SetDialogTable(module, kIconDialogs, 1));
+    IconsSeen seen;
+    ZpDialog_SetResponder(
+        [](const ZpDialogRequest *request, ZpDialogAnswer *answer, void *context) {
+            IconsSeen *out = static_cast<IconsSeen *>(context);
+            for (int i = 0; i < 3; ++i) {
+                HWND item = GetDlgItem(request->dialog, 1000 + i);
+                out->icon[i] = SendMessageA(item, STM_GETICON, 0, 0);
+                GetWindowRect(item, &out->rect[i]);
+            }
+            answer->button = IDOK;
+        },
+        &seen);
+    EXPECT_EQ(DialogBoxA(module, MAKEINTRESOURCEA(11), nullptr, DialogProc), 42);
+    EXPECT_EQ(seen.icon[0], (LRESULT)icon) << "the icon its text names, from the dialog's module";
+    EXPECT_EQ(seen.rect[0].right - seen.rect[0].left, 16) << "as wide as the icon";
+    EXPECT_EQ(seen.rect[0].bottom - seen.rect[0].top, 24) << "as high as the icon";
+    EXPECT_EQ(seen.icon[1], 0) << "an icon the module lacks";
+    EXPECT_EQ(seen.rect[1].right - seen.rect[1].left, 18 * 6 / 4) << "keeps the template's size";
+    EXPECT_EQ(seen.icon[2], 0) << "a text static holds no icon";
+    ZpModule_SetDialogTable(module, nullptr, 0);
+    ZpModule_SetPictureTable(module, nullptr, 0);
 }
 
 /* A window and its child, each counting its paints; the child's first

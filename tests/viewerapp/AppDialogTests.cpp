@@ -1,8 +1,8 @@
 /*
  * The viewer application's dialogs: the file dialogs' filters and flags,
  * the colour chooser's start, result, cancel and failures, the About box's
- * lines from the version records, and the centring of a dialog over its
- * owner on the screen.
+ * lines from the version records and its icon, the program's icon on its
+ * window class, and the centring of a dialog over its owner on the screen.
  */
 #include "AppFixture.h"
 
@@ -167,6 +167,31 @@ TEST_F(AppDialog, TheAboutBoxListsTheProgramAndItsLibraries) {
         EXPECT_EQ(path.substr(path.size() - strlen(p.file)), p.file) << path;
         EXPECT_EQ(path[0], '/') << "a full path";
     }
+}
+
+/* What a display shows as the program's icon: its window class's, and
+ * the About box's icon static's, both icon 102 at its 32 x 32 pixels. */
+TEST_F(AppDialog, TheMainWindowAndTheAboutBoxCarryIcon102) {
+    HICON classIcon = nullptr, aboutIcon = nullptr;
+    RECT aboutIconRect{};
+    onDialog = [&](const ZpDialogRequest &request) {
+        for (HWND item = GetWindow(request.dialog, GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT))
+            if ((GetWindowLongA(item, GWL_STYLE) & 0xF) == SS_ICON) {
+                aboutIcon = (HICON)SendMessageA(item, STM_GETICON, 0, 0);
+                GetWindowRect(item, &aboutIconRect);
+            }
+    };
+    Step([&] {
+        classIcon = (HICON)GetClassLongPtrA(vaApp.mainWindow, GCLP_HICON);
+        ZpMenuBar_Choose(vaApp.mainWindow, kVaCmdAbout);
+    });
+    EXPECT_EQ(Run(), 0);
+    HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kVaIcon));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(classIcon, icon);
+    EXPECT_EQ(aboutIcon, icon);
+    EXPECT_EQ(aboutIconRect.right - aboutIconRect.left, 32);
+    EXPECT_EQ(aboutIconRect.bottom - aboutIconRect.top, 32);
 }
 
 TEST_F(AppDialog, TheDialogIsCentredOverItsOwnerInsideTheScreen) {

@@ -6,11 +6,13 @@
  * dialogs' size; the clipboard across processes and to xclip; a file
  * dragged from a GTK window; the camera menu's Front View with no file,
  * then Edit; the picture after Open with no input after it; Escape on the
- * About box; the window at a pixel's size; Ctrl+Q typed while a large
- * scene is being drawn; a tooltip over each button of the strip. With the
- * display open in the test's own process: the colour dialog's palette and
- * editor, a box raised while a menu opens, and the first opening of Edit
- * as wide as its new Undo text.
+ * About box; icon 102 on the main window and its dialogs, which are
+ * transient for it and come up over it; the window at a pixel's size;
+ * Ctrl+Q typed while a large scene is being drawn; a tooltip over each
+ * button of the strip. With the display open in the test's own process:
+ * the colour dialog's palette and editor, a box raised while a menu opens,
+ * the About box's icon and its paths shown whole, and the first opening of
+ * Edit as wide as its new Undo text.
  */
 #include "AppFixture.h"
 #include "SphereMesh.h"
@@ -496,6 +498,119 @@ TEST_F(Display, EscapeClosesTheAboutBoxOnceWithNoToolkitCritical) {
     EXPECT_EQ(log.find("CRITICAL"), std::string::npos) << log;
 }
 
+/* Icon 102 as a window manager reads it from _NET_WM_ICON: width, height,
+ * then each pixel as opaque ARGB. */
+std::vector<unsigned long> Icon102Property() {
+    const DWORD *pixels = nullptr;
+    LONG width = 0, height = 0;
+    POINT hot;
+    std::vector<unsigned long> icon;
+    if (!ZpCursor_GetImage(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kVaIcon)), &pixels, &width, &height,
+                           &hot))
+        return icon;
+    icon = {(unsigned long)width, (unsigned long)height};
+    for (LONG i = 0; i < width * height; ++i) icon.push_back(0xFF000000ul | pixels[i]);
+    return icon;
+}
+
+/* A window's _NET_WM_ICON as xprop reads it, in numbers. */
+std::vector<unsigned long> IconProperty(const std::string &window) {
+    std::string text = Output("xprop -id " + window + " -notype -f _NET_WM_ICON 32c _NET_WM_ICON 2>/dev/null");
+    std::vector<unsigned long> values;
+    size_t at = text.find('=');
+    for (const char *c = at == std::string::npos ? "" : text.c_str() + at + 1; *c;) {
+        char *end = nullptr;
+        unsigned long value = strtoul(c, &end, 10);
+        if (end == c) break;
+        values.push_back(value);
+        c = end + strspn(end, ", ");
+    }
+    return values;
+}
+
+/* The window a dialog's window is transient for, as xprop reads it; 0 for none. */
+unsigned long TransientFor(const std::string &window) {
+    std::string text = Output("xprop -id " + window + " -notype WM_TRANSIENT_FOR 2>/dev/null");
+    size_t at = text.find("# ");
+    return at == std::string::npos ? 0 : strtoul(text.c_str() + at + 2, nullptr, 16);
+}
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    int CentreX() const { return x + width / 2; }
+    int CentreY() const { return y + height / 2; }
+};
+
+Geometry WindowGeometry(const std::string &window) {
+    std::string text = Output("xdotool getwindowgeometry --shell " + window + " 2>/dev/null");
+    auto value = [&](const char *key) {
+        size_t at = text.find(key);
+        return at == std::string::npos ? 0 : atoi(text.c_str() + at + strlen(key));
+    };
+    return Geometry{value("X="), value("Y="), value("WIDTH="), value("HEIGHT=")};
+}
+
+/* What a window manager reads of the program's windows: the main window
+ * and each dialog it opens carry icon 102, the dialogs are transient for
+ * the main window, and the toolkit's dialogs come up centred over it. */
+TEST_F(Display, TheMainWindowAndItsDialogsCarryIcon102AndComeUpOverIt) {
+    std::vector<unsigned long> icon = Icon102Property();
+    ASSERT_EQ(icon.size(), 2u + 32 * 32);
+    pid_t viewer = Start(BoxScene());
+    std::string window = WaitWindow("box.vgsc - Velograph 3D Viewer");
+    ASSERT_FALSE(window.empty());
+    /* Away from the screen's corner, where a dialog left unplaced lies. */
+    Sh("xdotool windowmove " + window + " 700 400");
+    Geometry main;
+    for (double end = Now() + 5; Now() < end && (main = WindowGeometry(window)).x != 700; usleep(50000)) {
+    }
+    ASSERT_EQ(main.y, 400);
+    EXPECT_TRUE(IconProperty(window) == icon) << "the main window's icon; it has " << IconProperty(window).size()
+                                              << " numbers";
+
+    struct Opened {
+        const char *keys, *second, *title;
+        bool centred; /* placed by the toolkit over its owner */
+    };
+    const Opened dialogs[] = {{"F1", "", "^About Velograph 3D Viewer$", false},
+                              {"ctrl+o", "", "^Open$", true},
+                              {"ctrl+s", "", "^Save As$", true},
+                              {"alt+v", "b", "^Color$", true}};
+    for (const Opened &opened : dialogs) {
+        Keys(window, opened.keys);
+        if (*opened.second) {
+            usleep(500000);
+            Sh(std::string("xdotool key ") + opened.second);
+        }
+        std::string dialog = WaitWindow(opened.title);
+        ASSERT_FALSE(dialog.empty()) << opened.title;
+        /* The file dialogs take their size once mapped. */
+        Geometry shown, last;
+        for (double end = Now() + 3; Now() < end; usleep(200000)) {
+            shown = WindowGeometry(dialog);
+            if (shown.width == last.width && shown.height == last.height && shown.x == last.x && shown.width) break;
+            last = shown;
+        }
+        EXPECT_EQ(TransientFor(dialog), strtoul(window.c_str(), nullptr, 10)) << opened.title;
+        EXPECT_TRUE(IconProperty(dialog) == icon)
+            << opened.title << " carries the program's icon; it has " << IconProperty(dialog).size() << " numbers";
+        if (opened.centred) {
+            EXPECT_NEAR(shown.CentreX(), main.CentreX(), 2) << opened.title << " at " << shown.x << "," << shown.y;
+            EXPECT_NEAR(shown.CentreY(), main.CentreY(), 2) << opened.title << " at " << shown.x << "," << shown.y;
+        } else {
+            EXPECT_TRUE(shown.CentreX() > main.x && shown.CentreX() < main.x + main.width &&
+                        shown.CentreY() > main.y && shown.CentreY() < main.y + main.height)
+                << opened.title << " over the main window, at " << shown.x << "," << shown.y;
+        }
+        Sh("xdotool mousemove --window " + dialog + " 5 5 key Escape");
+        for (double end = Now() + 5; Now() < end && !Windows(opened.title).empty(); usleep(50000)) {
+        }
+        ASSERT_TRUE(Windows(opened.title).empty()) << "Escape closes " << opened.title;
+    }
+    Keys(window, "ctrl+w");
+    EXPECT_EQ(Finish(viewer), 0) << Read(In("vgview-0.log"));
+}
+
 /* With no window manager to keep a minimum, the desktop may make the
  * window a pixel wide and high; the toolkit lays it out without complaint
  * and the program goes on at its full size again. */
@@ -774,6 +889,133 @@ TEST_F(DisplayInProcess, ABoxRaisedWhileAMenuOpensIsShownAfterTheMenuBarsHandler
     EXPECT_EQ(gMenuRun.boxesWhileInside, 0) << "once the handler has returned";
     EXPECT_TRUE(IsWindow(window));
     DestroyWindow(window);
+}
+
+/* The program's About box on the display, its core library's path made
+ * longer than a line of the box: `look` sees the toolkit's dialog once it
+ * is drawn, and the box is closed after. */
+const char kLongPath[] = "/home/somebody/projects/velograph/builds/release-with-debug-info-x86_64-linux-gnu/"
+                         "a-folder-name-far-too-long-for-one-line-of-the-box-to-hold-it/lib/libVG3D.so";
+
+INT_PTR LongPathAboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    INT_PTR answer = vaAboutProc(dialog, message, wParam, lParam);
+    if (message == WM_INITDIALOG) SetDlgItemTextA(dialog, kVaItemCorePath, kLongPath);
+    return answer;
+}
+
+struct AboutLook {
+    std::function<void(GtkWidget *)> look;
+    bool looked = false;
+    static gboolean Look(gpointer data) {
+        AboutLook *about = static_cast<AboutLook *>(data);
+        GtkWidget *dialog = FindTopLevel([](GtkWidget *w) {
+            return GTK_IS_DIALOG(w) && gtk_widget_get_mapped(w) &&
+                   g_strcmp0(gtk_window_get_title(GTK_WINDOW(w)), "About Velograph 3D Viewer") == 0;
+        });
+        if (!dialog) return G_SOURCE_CONTINUE;
+        Iterate([] { return false; }, 0.3);
+        about->look(dialog);
+        about->looked = true;
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        return G_SOURCE_REMOVE;
+    }
+};
+
+void LookAtTheAboutBox(std::function<void(GtkWidget *)> look) {
+    vaApp.instance = GetModuleHandleA(nullptr);
+    AboutLook about{std::move(look)};
+    guint source = g_timeout_add(200, AboutLook::Look, &about);
+    EXPECT_EQ(DialogBoxA(vaApp.instance, MAKEINTRESOURCEA(kVaAboutDialog), nullptr, LongPathAboutProc), 1);
+    if (!about.looked) g_source_remove(source);
+    EXPECT_TRUE(about.looked) << "the About box came up";
+    vaApp = TVaApplication{};
+}
+
+std::vector<GtkWidget *> FindWidgets(GtkWidget *top, const std::function<bool(GtkWidget *)> &match) {
+    std::vector<GtkWidget *> found;
+    FindWidget(top, [&](GtkWidget *w) {
+        if (match(w)) found.push_back(w);
+        return false;
+    });
+    return found;
+}
+
+TEST_F(DisplayInProcess, TheAboutBoxShowsIcon102AsTheProgramDrewIt) {
+    const DWORD *pixels = nullptr;
+    LONG width = 0, height = 0;
+    POINT hot;
+    ASSERT_TRUE(ZpCursor_GetImage(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kVaIcon)), &pixels, &width,
+                                  &height, &hot));
+    int differing = -1;
+    LookAtTheAboutBox([&](GtkWidget *dialog) {
+        std::vector<GtkWidget *> images = FindWidgets(dialog, [](GtkWidget *w) { return GTK_IS_IMAGE(w); });
+        ASSERT_EQ(images.size(), 1u);
+        /* What the screen shows where the picture lies, centred in its place. */
+        GtkAllocation place;
+        gtk_widget_get_allocation(images[0], &place);
+        int x = 0, y = 0;
+        gtk_widget_translate_coordinates(images[0], dialog, (place.width - width) / 2, (place.height - height) / 2, &x, &y);
+        GdkPixbuf *shown = gdk_pixbuf_get_from_window(gtk_widget_get_window(dialog), x, y, width, height);
+        ASSERT_NE(shown, nullptr);
+        int channels = gdk_pixbuf_get_n_channels(shown), stride = gdk_pixbuf_get_rowstride(shown);
+        const guchar *bytes = gdk_pixbuf_read_pixels(shown);
+        differing = 0;
+        for (LONG row = 0; row < height; ++row)
+            for (LONG column = 0; column < width; ++column) {
+                const guchar *p = bytes + row * stride + column * channels;
+                uint32_t colour = ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
+                differing += colour != (pixels[row * width + column] & 0xFFFFFF);
+            }
+        g_object_unref(shown);
+    });
+    EXPECT_EQ(differing, 0) << "pixels of the " << width << " x " << height << " icon shown otherwise";
+}
+
+TEST_F(DisplayInProcess, EveryPathInTheAboutBoxIsShownWholeInsideItsFrame) {
+    int paths = 0, longPathLines = 0;
+    LookAtTheAboutBox([&](GtkWidget *dialog) {
+        std::vector<GtkWidget *> labels = FindWidgets(dialog, [](GtkWidget *w) { return GTK_IS_LABEL(w); });
+        std::vector<GtkWidget *> frames = FindWidgets(dialog, [](GtkWidget *w) { return GTK_IS_FRAME(w); });
+        for (GtkWidget *label : labels) {
+            std::string text = gtk_label_get_text(GTK_LABEL(label));
+            if (text.empty() || text[0] != '/') continue;
+            ++paths;
+            PangoLayout *layout = gtk_label_get_layout(GTK_LABEL(label));
+            EXPECT_FALSE(pango_layout_is_ellipsized(layout)) << text;
+            std::string shown;
+            for (GSList *line = pango_layout_get_lines_readonly(layout); line; line = line->next) {
+                const PangoLayoutLine *l = static_cast<const PangoLayoutLine *>(line->data);
+                shown.append(pango_layout_get_text(layout) + l->start_index, (size_t)l->length);
+            }
+            EXPECT_EQ(shown, text) << "its lines joined";
+            if (text == kLongPath) longPathLines = pango_layout_get_line_count(layout);
+            /* Every line lies in the label's place, which lies in a frame and
+             * beside no other text. */
+            PangoRectangle extent;
+            pango_layout_get_pixel_extents(layout, nullptr, &extent);
+            GtkAllocation place;
+            gtk_widget_get_allocation(label, &place);
+            EXPECT_LE(extent.width, place.width) << text;
+            EXPECT_LE(extent.height, place.height) << text;
+            bool framed = false;
+            for (GtkWidget *frame : frames) {
+                GtkAllocation around;
+                gtk_widget_get_allocation(frame, &around);
+                framed = framed || (around.x <= place.x && around.y <= place.y &&
+                                    around.x + around.width >= place.x + place.width &&
+                                    around.y + around.height >= place.y + place.height);
+            }
+            EXPECT_TRUE(framed) << text << " lies in its frame";
+            for (GtkWidget *other : labels) {
+                GtkAllocation beside;
+                gtk_widget_get_allocation(other, &beside);
+                EXPECT_TRUE(other == label || !gdk_rectangle_intersect(&place, &beside, nullptr))
+                    << text << " overlaps " << gtk_label_get_text(GTK_LABEL(other));
+            }
+        }
+    });
+    EXPECT_GE(paths, 1);
+    EXPECT_GT(longPathLines, 1) << "the long path takes more than one line";
 }
 
 /* vgview in this process on the display, the strip given all six buttons. */
