@@ -1,9 +1,13 @@
 /*
  * The replay program of the ci build: every fuzz target compiled as the
  * fuzz preset compiles it (without the test framework), each entry point
- * under a name of its own, and a main that runs the files given, or the
- * files of the directories given, once each through the target named first.
+ * and count under a name of its own, and a main that runs the files given,
+ * or the files of the directories given, once each through the target named
+ * first. It fails when the inputs reach less of the library than the
+ * target's floor, or meet a failed assertion where none may be met.
  */
+#include "FuzzReplay.h"
+
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -18,7 +22,9 @@
     X(HeaderSchedule) X(TextScanner) X(SceneBinary) X(SceneText) X(SceneRoundTrip) X(Record) X(TriMesh) X(NURB) \
         X(MeshRecord) X(RendererTriMesh)
 
-#define VG_FUZZ_DECLARE(name) extern "C" int VgFuzz_##name(const uint8_t *data, size_t size);
+#define VG_FUZZ_DECLARE(name)                                         \
+    extern "C" int VgFuzz_##name(const uint8_t *data, size_t size); \
+    extern uint64_t gFuzzReached_##name;
 VG_FUZZ_TARGETS(VG_FUZZ_DECLARE)
 
 namespace {
@@ -26,9 +32,10 @@ namespace {
 struct Target {
     const char *name;
     int (*run)(const uint8_t *, size_t);
+    const uint64_t *reached;
 };
 
-#define VG_FUZZ_ENTRY(name) {#name, VgFuzz_##name},
+#define VG_FUZZ_ENTRY(name) {#name, VgFuzz_##name, &gFuzzReached_##name},
 const Target kTargets[] = {VG_FUZZ_TARGETS(VG_FUZZ_ENTRY)};
 
 bool Replay(const Target &target, const std::filesystem::path &file) {
@@ -49,6 +56,12 @@ int main(int argc, char **argv) {
         fprintf(stderr, "usage: %s <target> <seed file or directory>...\n", argv[0]);
         return 2;
     }
+    const FuzzSeedFloor *floor = FuzzSeedFloorOf(target->name);
+    if (floor == nullptr) {
+        fprintf(stderr, "%s has no floor\n", target->name);
+        return 2;
+    }
+    gFuzzStopOnAssertion = false;
     size_t inputs = 0;
     for (int a = 2; a < argc; ++a) {
         std::error_code error;
@@ -62,6 +75,18 @@ int main(int argc, char **argv) {
             return 1;
         }
     }
-    printf("%s: %zu inputs\n", target->name, inputs);
-    return inputs > 0 ? 0 : 1;
+    const uint64_t reached = *target->reached;
+    printf("%s: %zu inputs, %llu %s (at least %llu), %llu failed assertions reported\n", target->name, inputs,
+           (unsigned long long)reached, floor->what, (unsigned long long)floor->least,
+           (unsigned long long)gFuzzAssertions);
+    bool passed = inputs > 0;
+    if (reached < floor->least) {
+        fprintf(stderr, "%s: the inputs reached too little of the library\n", target->name);
+        passed = false;
+    }
+    if (gFuzzAssertions > 0 && !floor->assertionsPass) {
+        fprintf(stderr, "%s: the inputs met failed assertions\n", target->name);
+        passed = false;
+    }
+    return passed ? 0 : 1;
 }

@@ -1,12 +1,16 @@
 /*
  * What the fuzz targets share: the library started once for the process,
- * the end of a run whose set-up failed, a reader of the input's bytes, and
- * a file object over a memory storage holding them.
+ * the end of a run whose set-up failed or that met a failed assertion, a
+ * reader of the input's bytes, and a file object over a memory storage
+ * holding them.
  */
 #ifndef VG_FUZZ_SUPPORT_H
 #define VG_FUZZ_SUPPORT_H
 
+#include "FuzzReplay.h"
+
 #include "IO/File.h"
+#include "Kernel.h"
 #include "Object/Storage/MemoryStorage.h"
 #include "System/ErrorManager.h"
 #include "System/System.h"
@@ -15,6 +19,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 /* Quiet handlers: what is posted is not printed for every input. */
 inline void FuzzIgnore(int32_t, int32_t, int32_t) {}
@@ -26,9 +31,22 @@ inline void FuzzIgnore(int32_t, int32_t, int32_t) {}
     abort();
 }
 
+/* The debugger output as the platform prints it, a failed assertion of the
+ * core ("Assertion(...) failed at file ...") or of the renderer
+ * ("...:Assertion failed (...)") counted and, in a fuzz run, the end. */
+inline void FuzzDebugOutput(const char *text, void *) {
+    fputs(text, stderr);
+    if (strstr(text, "Assertion(") == nullptr && strstr(text, "Assertion failed (") == nullptr) return;
+    ++gFuzzAssertions;
+    if (!gFuzzStopOnAssertion) return;
+    fputs("fuzz target: a failed assertion was reported\n", stderr);
+    abort();
+}
+
 inline void FuzzStartLibrary() {
     static bool started = false;
     if (started) return;
+    ZpDebugOutput_SetSink(FuzzDebugOutput, nullptr);
     if (ZiSystem_Initialize() != kVgSuccess) FuzzSetUpFailed("the library does not start");
     started = true;
     for (uint32_t group = 0; group < _ZcErrorGroup_NumGroups; ++group) ZiErrorManager_Register(group, FuzzIgnore, 0);

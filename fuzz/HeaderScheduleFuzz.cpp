@@ -8,6 +8,9 @@
 
 #include "IO/Header.h"
 
+/* Primitives read soundly, over the run. */
+uint64_t gFuzzReached = 0;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FuzzStartLibrary();
     if (size < 1) return 0;
@@ -22,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::string why;
         ReadStep(s, form, f.file, read, failed, why);
         if (failed) break;
+        ++gFuzzReached;
     }
     ZiFile_IsEndOfFile(f.file);
     ZiFile_Close(f.file);

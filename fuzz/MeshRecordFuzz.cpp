@@ -100,11 +100,17 @@ void Check(TVgObject mesh) {
 
 }  // namespace
 
+/* Meshes read and checked, over the run. */
+uint64_t gFuzzReached = 0;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     SceneFuzzStart();
     std::vector<TVgObject> roots = SceneFuzzRead(data, size);
     for (TVgObject root : roots)
-        if (ZiMesh_IsMesh(root)) Check(root);
+        if (ZiMesh_IsMesh(root)) {
+            Check(root);
+            ++gFuzzReached;
+        }
     SceneFuzzDispose(roots);
     return 0;
 }

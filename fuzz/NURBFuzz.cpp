@@ -5,7 +5,8 @@
  * through their exports as records and as objects, trimmed patches with raw
  * trim curves through the tessellator's own entry. A triangle whose
  * parameters lie outside the patch's domain aborts, and so does an input
- * that holds more than 64 MB of heap at once.
+ * that holds more than 64 MB of heap at once or takes more than a second of
+ * processor time.
  */
 #include "FuzzSupport.h"
 #include "MinimalRenderer.h"
@@ -29,8 +30,12 @@
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <vector>
+
+/* Triangles the renderer took, over the run. */
+uint64_t gFuzzReached = 0;
 
 namespace {
 
@@ -92,6 +97,14 @@ void CountHeap() { __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree); 
 void CountHeap() {}
 #endif
 
+/* An input's cost is held to processor time, not to the time on the clock:
+ * on a loaded machine an input of a quarter of a second may take more than
+ * one on the clock, while one that costs more than a second is a finding
+ * wherever it runs. (The fuzzer's own limit, on the clock, stands well
+ * above it for inputs that never end.) */
+const double kMostSeconds = 1.0;
+double ProcessorSeconds() { return (double)clock() / CLOCKS_PER_SEC; }
+
 /* The counting renderer: it takes polylines and triangles, and checks that
  * every triangle lies in the domain it was told. Past a budget of triangles
  * in one draw (those of one cell at 64 x 64 steps) it fails, as a renderer
@@ -114,6 +127,7 @@ TVgStatus TakeTriangle(TVgObject, void *, TVgObject, const void *data) {
               uv.v <= gDomain[3] + dv))
             abort();
     }
+    ++gFuzzReached;
     return kVgSuccess;
 }
 TVgStatus TakePolyLine(TVgObject, void *, TVgObject, const void *) { return kVgSuccess; }
@@ -315,6 +329,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Reader in{{data, size}};
     const int64_t start = gHeld;
     gMostHeld = gHeld;
+    const double began = ProcessorSeconds();
     switch (in.Below(3)) {
         case 0: CurveCase(in, scene); break;
         case 1: PatchCase(in, scene); break;
@@ -322,6 +337,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     if (gMostHeld - start > kMostHeap) {
         fprintf(stderr, "the input held %lld bytes of heap at once\n", (long long)(gMostHeld - start));
+        abort();
+    }
+    const double seconds = ProcessorSeconds() - began;
+    if (seconds > kMostSeconds) {
+        fprintf(stderr, "the input took %.2f s of processor time\n", seconds);
         abort();
     }
     return 0;

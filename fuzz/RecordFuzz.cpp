@@ -34,6 +34,9 @@ std::vector<uint8_t> Header(uint8_t form) {
 
 }  // namespace
 
+/* Objects read, over the run. */
+uint64_t gFuzzReached = 0;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FuzzStartLibrary();
     if (size < 1) return 0;
@@ -42,7 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FuzzFile in(bytes.data(), bytes.size());
     if (in.file == nullptr || ZiFile_OpenRead(in.file, nullptr) != kVgSuccess) return 0;
     for (int reads = 0; reads < 64 && !ZiFile_IsEndOfFile(in.file); ++reads)
-        if (TVgObject object = ZiFile_ReadObject(in.file)) ZiObject_Dispose(object);
+        if (TVgObject object = ZiFile_ReadObject(in.file)) {
+            ++gFuzzReached;
+            ZiObject_Dispose(object);
+        }
     ZiFile_Close(in.file);
     return 0;
 }

@@ -1,18 +1,21 @@
 /*
- * Fuzz target: trimeshes of a valid shape (indices in range, arrays as
- * long as their counts) whose numbers are anything the input makes them
+ * Fuzz target: trimeshes of a valid shape (a point and a triangle at least,
+ * indices in range, arrays as long as their counts: records the core's
+ * validation accepts) whose numbers are anything the input makes them
  * (NaN, infinities, huge and tiny values, repeated and collinear points, a
  * bounding box that lies), drawn by the interactive renderer on the
  * software engine under the styles, illumination, lights and camera the
  * input picks. The renderer's trimesh method is called straight from the
  * frame, inside an entry as the view calls it, so the core's own checks of
  * immediate data do not stand in front of it. Any read or write out of
- * bounds, or any other fault the sanitizers see, ends the run.
+ * bounds, any other fault the sanitizers see, or a failed assertion the
+ * renderer or the core reports, ends the run.
  */
 #include "FuzzSupport.h"
 
 #include "LY_Methods.h"
 #include "LY_TriMesh.h"
+#include "Object/Shape/Geometry/Linear/TriMesh.h"
 #include "VG3D.h"
 #include "engine/Manager/Manager.h"
 #include "engine/Software/SoftwareEngine.h"
@@ -21,11 +24,21 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
 constexpr uint32_t kWidth = 32, kHeight = 24;
+/* A large mesh costs no more input than a small one: the input gives its
+ * first points, triangles and values, and the rest repeat them (a small
+ * one takes every value from the input). */
+constexpr uint32_t kGiven = 8;
+
+template <typename T>
+void RepeatGiven(std::vector<T> &values) {
+    for (size_t i = kGiven; i < values.size(); ++i) values[i] = values[i % kGiven];
+}
 
 /* The input's bytes in order, 0 once they run out. */
 struct Reader {
@@ -137,35 +150,50 @@ World &iWorld() {
 
 /* Frames drawn and meshes the renderer took, for the seed replay's check. */
 int gRendererFuzzFrames = 0, gRendererFuzzMeshes = 0;
+/* Pixels the frames lit (the background is black), over the run. */
+uint64_t gFuzzReached = 0;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
     World &w = iWorld();
     Reader r{bytes, size};
     const uint8_t setting = r.Byte(), styles = r.Byte(), options = r.Byte();
     /* mostly small meshes; now and then one of a few thousand points */
-    const uint32_t numPoints = (options & 0x80) ? 1 + r.Word() % 4096 : r.Below(97);
+    const bool large = options & 0x80;
+    const uint32_t numPoints = large ? 1 + r.Word() % 4096 : std::max(1u, r.Below(97));
+    const uint32_t givenPoints = large ? std::min(numPoints, kGiven) : numPoints;
     std::vector<TVgPoint3D> points(numPoints);
-    for (TVgPoint3D &p : points) p = {r.Value(), r.Value(), r.Value()};
-    /* points repeated from the input's bytes when it runs out, so large meshes cost no input */
-    for (uint32_t i = 0; i < numPoints && r.at >= r.size && i >= 8; ++i) points[i] = points[i % 8];
-    const uint32_t numTriangles = numPoints ? (options & 0x80 ? numPoints : r.Below(129)) : 0;
+    for (uint32_t i = 0; i < givenPoints; ++i) points[i] = {r.Value(), r.Value(), r.Value()};
+    const uint32_t numTriangles = large ? numPoints : std::max(1u, r.Below(129));
+    const uint32_t givenTriangles = large ? std::min(numTriangles, kGiven) : numTriangles;
+    /* past what the input gives, triangles run through every point */
     std::vector<TVgTriMeshTriangleData> triangles(numTriangles);
     for (uint32_t t = 0; t < numTriangles; ++t)
-        for (uint32_t &i : triangles[t].pointIndices) i = r.at < r.size ? r.Below(numPoints) : (t + (&i - triangles[t].pointIndices)) % numPoints;
+        for (uint32_t k = 0; k < 3; ++k)
+            triangles[t].pointIndices[k] =
+                t < givenTriangles && r.at < r.size ? r.Below(numPoints) : (t + k) % numPoints;
 
     std::vector<TVgVector3D> normals(numPoints), faceNormals(numTriangles);
     std::vector<TVgParam2D> uvs(numPoints);
     std::vector<TVgColorRGB> colours(numPoints), faceColours(numTriangles);
     std::vector<uint32_t> highlights(numTriangles);
-    for (uint32_t i = 0; i < numPoints; ++i) {
+    for (uint32_t i = 0; i < givenPoints; ++i) {
         normals[i] = {r.Value(), r.Value(), r.Value()};
         uvs[i] = {r.Value(), r.Value()};
         colours[i] = {r.Value(), r.Value(), r.Value()};
     }
-    for (uint32_t t = 0; t < numTriangles; ++t) {
+    for (uint32_t t = 0; t < givenTriangles; ++t) {
         faceNormals[t] = {r.Value(), r.Value(), r.Value()};
         faceColours[t] = {r.Value(), r.Value(), r.Value()};
         highlights[t] = r.Below(2);
+    }
+    if (large) {
+        RepeatGiven(points);
+        RepeatGiven(normals);
+        RepeatGiven(uvs);
+        RepeatGiven(colours);
+        RepeatGiven(faceNormals);
+        RepeatGiven(faceColours);
+        RepeatGiven(highlights);
     }
     std::vector<TVgTriMeshAttributeData> vertexArrays, faceArrays;
     if (setting & 0x01) vertexArrays.push_back({kVgAttributeTypeNormal, normals.data(), nullptr});
@@ -190,9 +218,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
     mesh.points = points.empty() ? nullptr : points.data();
     mesh.numVertexAttributeTypes = (uint32_t)vertexArrays.size();
     mesh.vertexAttributeTypes = vertexArrays.empty() ? nullptr : vertexArrays.data();
-    /* a true box, an empty one, or one that lies */
-    mesh.bBox.isEmpty = (setting & 0x80) && numPoints == 0 ? kVgTrue : kVgFalse;
-    if (numPoints && !(options & 0x40)) {
+    /* a true box, one that says it is empty, or one of any numbers */
+    mesh.bBox.isEmpty = (setting & 0x80) ? kVgTrue : kVgFalse;
+    if (!(options & 0x40)) {
         mesh.bBox.min = mesh.bBox.max = points[0];
         for (const TVgPoint3D &p : points) {
             mesh.bBox.min = {fminf(mesh.bBox.min.x, p.x), fminf(mesh.bBox.min.y, p.y), fminf(mesh.bBox.min.z, p.z)};
@@ -201,6 +229,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
     } else {
         mesh.bBox.min = {r.Value(), r.Value(), r.Value()};
         mesh.bBox.max = {r.Value(), r.Value(), r.Value()};
+    }
+    /* The renderer is given only what the core lets through to it. */
+    if (!ZiTriMeshData_Validate(&mesh)) {
+        fputs("the target made a trimesh the core refuses\n", stderr);
+        abort();
     }
 
     const uint32_t pick = (options & 0x03) % 3;
@@ -225,5 +258,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
     } while (status == kVgViewStatusRetraverse);
     if (status == kVgViewStatusDone) (void)VgView_Sync(w.view);
     gRendererFuzzFrames += status == kVgViewStatusDone;
+    for (uint32_t pixel : w.pixels) gFuzzReached += (pixel & 0xFFFFFFu) != 0;
     return 0;
 }

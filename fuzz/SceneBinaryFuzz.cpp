@@ -4,9 +4,13 @@
  */
 #include "SceneFuzz.h"
 
+/* Root objects read, over the run. */
+uint64_t gFuzzReached = 0;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     SceneFuzzStart();
     std::vector<TVgObject> roots = SceneFuzzRead(data, size);
+    gFuzzReached += roots.size();
     SceneFuzzDispose(roots);
     return 0;
 }

@@ -8,6 +8,10 @@
 
 #include "Object/Storage/MemoryStorage.h"
 
+/* Root objects read back from the rewrite, over the run: the reader, the
+ * writer and the reader again all reached. */
+uint64_t gFuzzReached = 0;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     SceneFuzzStart();
     std::vector<TVgObject> roots = SceneFuzzRead(data, size);
@@ -27,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         RecordWalker walker(bytes);
         if (!walker.Check().empty()) __builtin_trap();
         std::vector<TVgObject> again = SceneFuzzRead(bytes.data(), bytes.size());
+        gFuzzReached += again.size();
         SceneFuzzDispose(again);
     }
     SceneFuzzDispose(roots);

@@ -119,6 +119,9 @@ void Decode(Reader &in, const Objects &pool, Decoded &d) {
 
 }  // namespace
 
+/* Records the core accepted, over the run. */
+uint64_t gFuzzReached = 0;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
     Objects &pool = Pool();
     Reader in = {bytes, size};
@@ -128,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size) {
     if (ZiTriMeshData_Validate(&d.data)) {
         TVgObject triMesh = ZiTriMesh_New(&d.data);
         if (triMesh == nullptr) abort();
+        ++gFuzzReached;
         TVgTriMeshData got;
         if (ZiTriMesh_GetData(triMesh, &got) != kVgSuccess || !TriMeshRecordDifference(d.data, got, true).empty())
             abort();
