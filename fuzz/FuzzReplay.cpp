@@ -84,7 +84,7 @@ int main(int argc, char **argv) {
         fprintf(stderr, "%s: the inputs reached too little of the library\n", target->name);
         passed = false;
     }
-    if (gFuzzAssertions > 0 && !floor->assertionsPass) {
+    if (gFuzzAssertions > 0) {
         fprintf(stderr, "%s: the inputs met failed assertions\n", target->name);
         passed = false;
     }

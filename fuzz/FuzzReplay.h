@@ -27,26 +27,22 @@ struct FuzzSeedFloor {
     const char *target;
     const char *what;
     uint64_t least;
-    /* Whether the seeds may still meet failed assertions (a fault known and
-     * not yet mended). */
-    bool assertionsPass;
 };
 
 /* Floors a little under what the committed seeds reach today (in the
  * comments), far above what a harness that stopped reaching the library
  * gets. More seeds only raise the counts. */
 inline constexpr FuzzSeedFloor kFuzzSeedFloors[] = {
-    {"HeaderSchedule", "primitives read", 340, false}, /* 432 */
-    {"TextScanner", "scanner calls answered", 70, false}, /* 87 */
-    {"SceneBinary", "objects read", 72, false}, /* 91 */
-    {"SceneText", "objects read", 56, false}, /* 71 */
-    {"SceneRoundTrip", "objects read back from the rewrite", 76, false}, /* 95 */
-    {"Record", "objects read", 150, false}, /* 189 */
-    {"TriMesh", "records accepted", 6, false}, /* 7 */
-    {"NURB", "triangles taken", 15000, false}, /* 19,809 */
-    {"MeshRecord", "meshes checked", 11, false}, /* 13 */
-    /* The clipper still reports parameters out of range for NaN points. */
-    {"RendererTriMesh", "pixels lit", 1800, true}, /* 2,367 */
+    {"HeaderSchedule", "primitives read", 340}, /* 432 */
+    {"TextScanner", "scanner calls answered", 70}, /* 87 */
+    {"SceneBinary", "objects read", 72}, /* 91 */
+    {"SceneText", "objects read", 56}, /* 71 */
+    {"SceneRoundTrip", "objects read back from the rewrite", 76}, /* 95 */
+    {"Record", "objects read", 150}, /* 189 */
+    {"TriMesh", "records accepted", 6}, /* 7 */
+    {"NURB", "triangles taken", 15000}, /* 19,809 */
+    {"MeshRecord", "meshes checked", 11}, /* 13 */
+    {"RendererTriMesh", "pixels lit", 1800}, /* 2,367 */
 };
 
 inline const FuzzSeedFloor *FuzzSeedFloorOf(const char *target) {

@@ -36,8 +36,6 @@ TEST(FuzzSeeds, EveryCommittedSeedRunsThroughTheTargetAndReachesTheLibrary) {
     }
     EXPECT_GT(seeds, 0u) << "no seeds in " << VG_FUZZ_SEEDS;
     EXPECT_GE(reached, floor->least) << floor->what << " by the whole seeds";
-    if (!floor->assertionsPass) {
-        EXPECT_EQ(gFuzzAssertions, 0u) << "failed assertions reported";
-    }
+    EXPECT_EQ(gFuzzAssertions, 0u) << "failed assertions reported";
     ZiSystem_Exit();
 }

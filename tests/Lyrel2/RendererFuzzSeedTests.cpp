@@ -56,9 +56,7 @@ TEST(RendererFuzzSeeds, EveryCommittedSeedIsDrawnThroughTheRenderer) {
     EXPECT_EQ((size_t)(gRendererFuzzFrames - frames), runs) << "every run draws a whole frame";
     EXPECT_GT(gRendererFuzzMeshes - meshes, (int)runs / 2);
     EXPECT_GE(lit, floor->least) << floor->what << " by the whole seeds";
-    if (!floor->assertionsPass) {
-        EXPECT_EQ(gFuzzAssertions, 0u) << "failed assertions reported";
-    }
+    EXPECT_EQ(gFuzzAssertions, 0u) << "failed assertions reported";
 }
 
 TEST(RendererFuzzSeeds, TheLargeMeshSeedDrawsTheFanItsBytesGive) {
