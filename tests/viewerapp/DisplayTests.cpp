@@ -7,10 +7,11 @@
  * dragged from a GTK window; the camera menu's Front View with no file,
  * then Edit; the picture after Open with no input after it; Escape on the
  * About box; the window at a pixel's size; Ctrl+Q typed while a large
- * scene is being drawn; a tooltip over each button of the strip. With the
- * display open in the test's own process: the colour dialog's palette and
- * editor, a box raised while a menu opens, and the first opening of Edit
- * as wide as its new Undo text.
+ * scene is being drawn; a menu's title clicked and Escape typed while a
+ * large scene is read or a camera step drawn; a tooltip over each button of
+ * the strip. With the display open in the test's own process: the colour
+ * dialog's palette and editor, a box raised while a menu opens, and the
+ * first opening of Edit as wide as its new Undo text.
  */
 #include "AppFixture.h"
 #include "SphereMesh.h"
@@ -203,8 +204,8 @@ public:
         return pid;
     }
     /* Waits for the program to end by itself; its output on failure. */
-    int Finish(pid_t pid) {
-        int code = WaitExit(pid);
+    int Finish(pid_t pid, double seconds = 10) {
+        int code = WaitExit(pid, seconds);
         started.erase(std::remove(started.begin(), started.end(), pid), started.end());
         return code;
     }
@@ -545,6 +546,64 @@ TEST_F(Display, CtrlQRightAfterAnArrowKeyOnA100kTriangleSceneEndsTheProgram) {
     usleep(300000);
     Keys(window, "Left ctrl+q");
     EXPECT_EQ(Finish(viewer), 0) << "Ctrl+Q closes the window however late it is read\n" << Read(In("vgview-0.log"));
+}
+
+/* The 1,000,000-triangle sphere (250 x 2,000 cells, with vertex normals)
+ * that keeps vgview reading for a while and makes each of its camera steps
+ * long: written once beside the test program, for every test that needs it. */
+std::string LargeScene() {
+    const std::string path = VG_LARGE_SCENE;
+    if (access(path.c_str(), R_OK) == 0) return path;
+    /* Whole or not at all, for a test that comes after one cut short. */
+    std::string part = path + ".part";
+    unlink(part.c_str());
+    return WriteSphereScene(part.c_str(), 250, 2000, true) && rename(part.c_str(), path.c_str()) == 0 ? path : "";
+}
+
+const char kLargeSceneTitle[] = "sphere-250x2000.vgsc - Velograph 3D Viewer";
+
+/* The user's input that comes while the program is busy is handled in one
+ * batch once it is free. A click on a menu's title opens the menu, which
+ * asks for the clipboard's formats as it opens; the Escape typed after the
+ * click closes it, and Ctrl+Q then ends the program. */
+TEST_F(Display, AMenuTitleClickedAndEscapeTypedWhileALargeSceneIsReadLeaveTheProgramRunning) {
+    std::string scene = LargeScene();
+    ASSERT_FALSE(scene.empty());
+    pid_t viewer = Start(scene);
+    std::string window = WaitWindow("Velograph 3D Viewer$");
+    ASSERT_FALSE(window.empty()) << Read(In("vgview-0.log"));
+    int top = MenuBarHeight(window);
+    ASSERT_GT(top, 0);
+    Sh("xdotool mousemove --window " + window + " " + std::to_string(kClientWidth - 20) + " " + std::to_string(top / 2) +
+       " click 1 sleep 0.3 key Escape");
+    EXPECT_FALSE(WaitWindow(kLargeSceneTitle, 1, 90).empty()) << "the scene is read";
+    Keys(window, "ctrl+q");
+    EXPECT_EQ(Finish(viewer, 60), 0) << "Ctrl+Q ends the program with its menu closed\n" << Read(In("vgview-0.log"));
+}
+
+/* The same on the settled window: the click comes while the program draws
+ * an arrow key's camera step, the Escape a moment after. */
+TEST_F(Display, AMenuTitleClickedAndEscapeTypedDuringACameraStepLeaveTheProgramRunning) {
+    std::string scene = LargeScene();
+    ASSERT_FALSE(scene.empty());
+    pid_t viewer = Start(scene);
+    std::string window = WaitWindow(kLargeSceneTitle, 1, 90);
+    ASSERT_FALSE(window.empty()) << Read(In("vgview-0.log"));
+    int top = MenuBarHeight(window);
+    ASSERT_GT(top, 0);
+    /* Settled: the first picture, drawn after the title names the file, is
+     * on the screen, the sphere in the middle on the viewer's background. */
+    bool drawn = false;
+    for (double end = Now() + 60; Now() < end && !drawn; usleep(200000)) {
+        std::vector<uint32_t> client = Client(Shot(window, VG_SCREENSHOT_FILE));
+        drawn = !client.empty() && client[(kClientHeight / 2) * kClientWidth + kClientWidth / 2] != client[5 * kClientWidth + 5];
+    }
+    ASSERT_TRUE(drawn) << "the sphere is drawn; the screenshot is " << VG_SCREENSHOT_FILE;
+    Sh("xdotool mousemove --window " + window + " 200 200 key Left sleep 0.1 mousemove --window " + window + " " +
+       std::to_string(kClientWidth - 20) + " " + std::to_string(top / 2) + " click 1 sleep 0.1 key Escape");
+    usleep(300000);
+    Keys(window, "ctrl+q");
+    EXPECT_EQ(Finish(viewer, 60), 0) << "Ctrl+Q ends the program with its menu closed\n" << Read(In("vgview-0.log"));
 }
 
 /* vgview's strip shows five of the six buttons: the viewer's default
