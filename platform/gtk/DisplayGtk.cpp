@@ -32,6 +32,7 @@ struct TopLevel {
     GtkWidget *area;
     bool fitted; /* the area has had its first size; the user may resize it */
     bool placing; /* the platform itself moves or resizes the window */
+    unsigned draws; /* the times the area has been drawn */
 };
 
 std::map<HWND, TopLevel *> gTops;
@@ -111,8 +112,8 @@ bool iKeys_Parse(const std::string &keys, guint *key, GdkModifierType *modifiers
 }
 
 /* ---- Input held during a wait ----
- * Waiting for another program's clipboard runs the toolkit's loop inside
- * whatever asked. Input
+ * Waiting on the desktop (for another program's clipboard, for a window to
+ * reach the screen) runs the toolkit's loop inside whatever asked. Input
  * handled in there reaches the toolkit's own handlers while the one that
  * waits is still under way: a click on a menu's title selects the title,
  * the menu bar's handler asks for the clipboard's formats for the menu's
@@ -481,6 +482,7 @@ gboolean iArea_Draw(GtkWidget *, cairo_t *cr, gpointer data) {
     TopLevel *top = static_cast<TopLevel *>(data);
     LONG width, height;
     iClient_Size(top->hwnd, &width, &height);
+    top->draws++;
     if (width <= 0 || height <= 0) return TRUE;
     cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_surface_flush(surface);
@@ -576,7 +578,7 @@ bool iWindow_IsDialog(HWND window) {
 
 void iBackend_WindowCreated(HWND hwnd) {
     if (gTops.count(hwnd) || iWindow_IsDialog(hwnd)) return;
-    TopLevel *top = new TopLevel{hwnd, nullptr, nullptr, nullptr, false, false};
+    TopLevel *top = new TopLevel{hwnd, nullptr, nullptr, nullptr, false, false, 0};
     top->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     char title[1024] = "";
     GetWindowTextA(hwnd, title, sizeof title);
@@ -680,6 +682,41 @@ void iBackend_WindowTitled(HWND hwnd) {
 void iBackend_WindowDamaged(HWND hwnd) {
     auto it = gTops.find(hwnd);
     if (it != gTops.end()) gtk_widget_queue_draw(it->second->area);
+}
+
+gboolean iFlag_Set(gpointer data) {
+    *static_cast<bool *>(data) = true;
+    return G_SOURCE_REMOVE;
+}
+
+/* The program painted the window and goes on as if the screen showed it:
+ * before a long read or drawing it would otherwise stay as it was, or not
+ * be on the screen at all when it has only just been shown. So the loop
+ * runs (the user's input held for the program to take in its turn) until
+ * the window is on the screen and drawn since, up to a bound for a desktop
+ * that keeps it unmapped. Inside the loop, in a handler of the toolkit's,
+ * the paint comes as that loop goes on. */
+void iBackend_WindowUpdated(HWND hwnd) {
+    auto it = gTops.find(hwnd);
+    if (it == gTops.end()) return;
+    TopLevel *top = it->second;
+    gtk_widget_queue_draw(top->area);
+    if (g_main_depth() > 0 || !gtk_widget_get_visible(top->window)) return;
+    InputHold hold;
+    bool late = false;
+    guint bound = g_timeout_add(1000, iFlag_Set, &late);
+    bool mapped = false;
+    unsigned drawn = 0;
+    while (!late && gTops.count(hwnd)) {
+        GdkWindow *window = gtk_widget_get_window(top->window);
+        bool now = window && !(gdk_window_get_state(window) & GDK_WINDOW_STATE_WITHDRAWN);
+        if (now && !mapped) drawn = top->draws;
+        mapped = now;
+        if (mapped && top->draws != drawn) break;
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    if (!late) g_source_remove(bound);
+    gdk_display_flush(gdk_display_get_default());
 }
 
 /* Waits for the desktop's next event, then handles every one that is
@@ -1177,7 +1214,7 @@ extern "C" ZP_API BOOL ZpDisplayGtk_Open(const ZpDisplayHost *host, ZpDisplayBac
         iBackend_WindowTitled,  iBackend_WindowDamaged,   iBackend_Wait,           iBackend_CursorChanged,
         iBackend_CaptureChanged, iBackend_ScreenSize,     iBackend_TrackPopupMenu, iBackend_MessageBox,
         iBackend_FileDialog,    iBackend_ChooseColor,     iBackend_RunDialog,      iBackend_ClipboardOffer,
-        iBackend_ClipboardFormats, iBackend_ClipboardFetch,
+        iBackend_ClipboardFormats, iBackend_ClipboardFetch, iBackend_WindowUpdated,
     };
     return TRUE;
 }

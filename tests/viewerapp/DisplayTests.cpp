@@ -7,9 +7,10 @@
  * dragged from a GTK window; the camera menu's Front View with no file,
  * then Edit; the picture after Open with no input after it; Escape on the
  * About box; the window at a pixel's size; Ctrl+Q typed while a large
- * scene is being drawn; a menu's title clicked and Escape typed while a
- * large scene is read or a camera step drawn; a tooltip over each button of
- * the strip. With the display open in the test's own process: the colour
+ * scene is being drawn; the window on the screen as drawn while a large
+ * scene is read; a menu's title clicked and Escape typed while a large
+ * scene is read or a camera step drawn; a tooltip over each button of the
+ * strip. With the display open in the test's own process: the colour
  * dialog's palette and editor, a box raised while a menu opens, and the
  * first opening of Edit as wide as its new Undo text.
  */
@@ -562,6 +563,29 @@ std::string LargeScene() {
 
 const char kLargeSceneTitle[] = "sphere-250x2000.vgsc - Velograph 3D Viewer";
 
+/* The program paints its window before it reads the file it is given: while
+ * a large scene is still being read, the screen shows the menu bar, the
+ * strip and the empty viewer as an empty viewer draws them in memory. */
+TEST_F(Display, TheWindowIsOnTheScreenAsDrawnWhileALargeSceneIsRead) {
+    std::vector<uint32_t> expected(kClientWidth * kClientHeight);
+    Step([&] { ZpWindow_Composite(vaApp.mainWindow, expected.data(), kClientWidth * 4, kClientWidth, kClientHeight); });
+    EXPECT_EQ(AppTest::Run(), 0);
+    UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+    std::string scene = LargeScene();
+    ASSERT_FALSE(scene.empty());
+
+    Start(scene);
+    std::string window = WaitWindow("Velograph 3D Viewer$");
+    ASSERT_FALSE(window.empty()) << Read(In("vgview-0.log"));
+    Picture shot = Shot(window, VG_SCREENSHOT_FILE);
+    ASSERT_EQ(Output("xdotool getwindowname " + window), "Velograph 3D Viewer")
+        << "the screenshot is taken while the scene is read, before the title names it";
+    EXPECT_TRUE(Client(shot) == expected) << "the strip and the empty viewer; the screenshot is " << VG_SCREENSHOT_FILE;
+    ASSERT_GT(shot.height, kClientHeight);
+    std::set<uint32_t> barColours(shot.pixels.begin(), shot.pixels.begin() + (shot.height - kClientHeight) * shot.width);
+    EXPECT_GT(barColours.size(), 2u) << "the menu bar shows its titles";
+}
+
 /* The user's input that comes while the program is busy is handled in one
  * batch once it is free. A click on a menu's title opens the menu, which
  * asks for the clipboard's formats as it opens; the Escape typed after the
@@ -835,6 +859,34 @@ TEST_F(DisplayInProcess, ABoxRaisedWhileAMenuOpensIsShownAfterTheMenuBarsHandler
     DestroyWindow(window);
 }
 
+/* A look at the program from its message loop: a timer of the toolkit's
+ * posts it, which may come while the program still starts (painting its
+ * window onto the screen runs the toolkit's loop), and the look runs as the
+ * program takes the message from its queue. */
+struct LookRun {
+    static const UINT kMessage = WM_USER + 1;
+    std::function<void()> *look;
+    WNDPROC own;
+    static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static gboolean Post(gpointer);
+};
+LookRun *gLookRun;
+
+LRESULT LookRun::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != kMessage) return CallWindowProcA(gLookRun->own, window, message, wParam, lParam);
+    SetWindowLongPtrA(window, GWL_WNDPROC, (LONG_PTR)gLookRun->own);
+    (*gLookRun->look)();
+    if (vaApp.mainWindow) PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdClose, 0);
+    return 0;
+}
+
+gboolean LookRun::Post(gpointer) {
+    if (!vaApp.mainWindow) return G_SOURCE_CONTINUE;
+    gLookRun->own = (WNDPROC)SetWindowLongPtrA(vaApp.mainWindow, GWL_WNDPROC, (LONG_PTR)Procedure);
+    PostMessageA(vaApp.mainWindow, kMessage, 0, 0);
+    return G_SOURCE_REMOVE;
+}
+
 /* vgview in this process on the display, the strip given all six buttons. */
 class DisplayApp : public AppTest {
 protected:
@@ -849,20 +901,16 @@ protected:
         PostQuitMessage(0);
         AppTest::TearDown();
     }
-    /* Runs the program on a box scene; the program waits on the display,
-     * so `look` runs from the toolkit's loop, and the main window is closed
-     * after it. Answers the exit code. */
+    /* Runs the program on a box scene, `look` from its message loop once
+     * it waits there, and the main window is closed after it. Answers the
+     * exit code. */
     int RunLooking(std::function<void()> look) {
-        struct Run {
-            std::function<void()> *look;
-            static gboolean Look(gpointer data) {
-                (*static_cast<Run *>(data)->look)();
-                if (vaApp.mainWindow) PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdClose, 0);
-                return G_SOURCE_REMOVE;
-            }
-        } run{&look};
-        g_timeout_add(500, Run::Look, &run);
-        return AppTest::Run(BoxScene());
+        LookRun run{&look, nullptr};
+        gLookRun = &run;
+        g_timeout_add(500, LookRun::Post, nullptr);
+        int code = AppTest::Run(BoxScene());
+        gLookRun = nullptr;
+        return code;
     }
     /* The program's main window once the display has mapped it, or none. */
     static GtkWidget *MainWindow() {
