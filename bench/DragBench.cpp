@@ -33,22 +33,7 @@ double Now() {
 
 bool WriteScene(const char *path) {
     if (VgInitialize() != kVgSuccess) return false;
-    TVgObject storage = VgUnixPathStorage_New(path), file = VgFile_New(), view = VgView_New();
-    TVgObject sphere = NewSphereMesh(200, 250);
-    bool written = storage && file && view && sphere && VgFile_SetStorage(file, storage) == kVgSuccess &&
-                   VgFile_OpenWrite(file, kVgFileModeNormal) == kVgSuccess &&
-                   VgView_StartWriting(view, file) == kVgSuccess;
-    if (written) {
-        TVgViewStatus status;
-        do {
-            VgObject_Submit(sphere, view);
-            status = VgView_EndWriting(view);
-        } while (status == kVgViewStatusRetraverse);
-        written = status == kVgViewStatusDone;
-    }
-    if (file && VgFile_Close(file) != kVgSuccess) written = false;
-    for (TVgObject object : {sphere, view, file, storage})
-        if (object) VgObject_Dispose(object);
+    bool written = WriteSphereScene(path, 200, 250);
     VgExit();
     return written;
 }

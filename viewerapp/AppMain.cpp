@@ -262,9 +262,11 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
     VgError_Register(vaErrorHandler, 0);
     HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(kVaAccelerators));
     if (commandLine && *commandLine) {
-        /* A box the read raises shows over the window as it is, not over
-         * a window not yet drawn. */
+        /* The window is on the screen, the viewer and its strip drawn,
+         * before a long read: a box the read raises then shows over the
+         * window as it is, not over a window not yet drawn. */
         UpdateWindow(VgWinViewerGetWindow(vaApp.viewer));
+        VgWinViewerDrawControlStrip(vaApp.viewer);
         HANDLE file = CreateFileA(commandLine, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, NULL);
         if (file != INVALID_HANDLE_VALUE) {

@@ -15,6 +15,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <stdio.h>
 #include <string.h>
@@ -32,6 +33,7 @@ struct TopLevel {
     GtkWidget *area;
     bool fitted; /* the area has had its first size; the user may resize it */
     bool placing; /* the platform itself moves or resizes the window */
+    unsigned draws; /* the times the area has been drawn */
 };
 
 std::map<HWND, TopLevel *> gTops;
@@ -132,6 +134,93 @@ bool iKeys_Parse(const std::string &keys, guint *key, GdkModifierType *modifiers
     *key = gdk_keyval_from_name(rest.c_str());
     return *key != GDK_KEY_VoidSymbol && *key != 0;
 }
+
+/* ---- Input held during a wait ----
+ * Waiting on the desktop (for another program's clipboard, for a window to
+ * reach the screen) runs the toolkit's loop inside whatever asked. Input
+ * handled in there reaches the toolkit's own handlers while the one that
+ * waits is still under way: a click on a menu's title selects the title,
+ * the menu bar's handler asks for the clipboard's formats for the menu's
+ * Paste, and an Escape typed after the click closes the menu bar meanwhile,
+ * so the toolkit, going on where it selected the title, finds none selected
+ * and fails. The input that the wait's own loop takes is kept instead, and
+ * handled in the order it came once the loop is back outside the wait; a
+ * loop run deeper still (a box shown meanwhile) takes its input as usual. */
+std::vector<guint> gHolds; /* the loop depth of each wait under way */
+std::deque<GdkEvent *> gHeld;
+guint gHeldSource;
+
+bool iEvent_IsInput(const GdkEvent *event) {
+    switch (event->type) {
+        case GDK_MOTION_NOTIFY:
+        case GDK_BUTTON_PRESS:
+        case GDK_2BUTTON_PRESS:
+        case GDK_3BUTTON_PRESS:
+        case GDK_BUTTON_RELEASE:
+        case GDK_KEY_PRESS:
+        case GDK_KEY_RELEASE:
+        case GDK_ENTER_NOTIFY:
+        case GDK_LEAVE_NOTIFY:
+        case GDK_SCROLL:
+        case GDK_DELETE:
+        case GDK_DRAG_ENTER:
+        case GDK_DRAG_LEAVE:
+        case GDK_DRAG_MOTION:
+        case GDK_DROP_START:
+        case GDK_PROXIMITY_IN:
+        case GDK_PROXIMITY_OUT:
+        case GDK_TOUCH_BEGIN:
+        case GDK_TOUCH_UPDATE:
+        case GDK_TOUCH_END:
+        case GDK_TOUCH_CANCEL:
+        case GDK_TOUCHPAD_SWIPE:
+        case GDK_TOUCHPAD_PINCH: return true;
+        default: return false;
+    }
+}
+
+/* One held event at a time: what it does may start another wait, which
+ * holds the rest again. */
+gboolean iHeld_Dispatch(gpointer) {
+    if (gHolds.empty() && !gHeld.empty()) {
+        GdkEvent *event = gHeld.front();
+        gHeld.pop_front();
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
+    if (gHolds.empty() && !gHeld.empty()) return G_SOURCE_CONTINUE;
+    gHeldSource = 0;
+    return G_SOURCE_REMOVE;
+}
+
+void iHeld_Schedule(void) {
+    if (gHolds.empty() && !gHeld.empty() && !gHeldSource)
+        gHeldSource = g_idle_add_full(G_PRIORITY_DEFAULT, iHeld_Dispatch, nullptr, nullptr);
+}
+
+/* Every event of the desktop passes here on its way to the toolkit; input
+ * that comes behind held input waits its turn. */
+void iEvent_Handle(GdkEvent *event, gpointer) {
+    bool hold = iEvent_IsInput(event) &&
+                (gHolds.empty() ? !gHeld.empty() : (guint)g_main_depth() == gHolds.back() + 1);
+    if (!hold) {
+        gtk_main_do_event(event);
+        return;
+    }
+    gHeld.push_back(gdk_event_copy(event));
+    iHeld_Schedule();
+}
+
+/* The input that the loop takes while one is alive is held. */
+struct InputHold {
+    InputHold() { gHolds.push_back((guint)g_main_depth()); }
+    ~InputHold() {
+        gHolds.pop_back();
+        iHeld_Schedule();
+    }
+    InputHold(const InputHold &) = delete;
+    InputHold &operator=(const InputHold &) = delete;
+};
 
 /* ---- Menus ---- */
 
@@ -417,6 +506,7 @@ gboolean iArea_Draw(GtkWidget *, cairo_t *cr, gpointer data) {
     TopLevel *top = static_cast<TopLevel *>(data);
     LONG width, height;
     iClient_Size(top->hwnd, &width, &height);
+    top->draws++;
     if (width <= 0 || height <= 0) return TRUE;
     cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_surface_flush(surface);
@@ -512,7 +602,7 @@ bool iWindow_IsDialog(HWND window) {
 
 void iBackend_WindowCreated(HWND hwnd) {
     if (gTops.count(hwnd) || iWindow_IsDialog(hwnd)) return;
-    TopLevel *top = new TopLevel{hwnd, nullptr, nullptr, nullptr, false, false};
+    TopLevel *top = new TopLevel{hwnd, nullptr, nullptr, nullptr, false, false, 0};
     top->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     char title[1024] = "";
     GetWindowTextA(hwnd, title, sizeof title);
@@ -622,6 +712,41 @@ void iBackend_WindowTitled(HWND hwnd) {
 void iBackend_WindowDamaged(HWND hwnd) {
     auto it = gTops.find(hwnd);
     if (it != gTops.end()) gtk_widget_queue_draw(it->second->area);
+}
+
+gboolean iFlag_Set(gpointer data) {
+    *static_cast<bool *>(data) = true;
+    return G_SOURCE_REMOVE;
+}
+
+/* The program painted the window and goes on as if the screen showed it:
+ * before a long read or drawing it would otherwise stay as it was, or not
+ * be on the screen at all when it has only just been shown. So the loop
+ * runs (the user's input held for the program to take in its turn) until
+ * the window is on the screen and drawn since, up to a bound for a desktop
+ * that keeps it unmapped. Inside the loop, in a handler of the toolkit's,
+ * the paint comes as that loop goes on. */
+void iBackend_WindowUpdated(HWND hwnd) {
+    auto it = gTops.find(hwnd);
+    if (it == gTops.end()) return;
+    TopLevel *top = it->second;
+    gtk_widget_queue_draw(top->area);
+    if (g_main_depth() > 0 || !gtk_widget_get_visible(top->window)) return;
+    InputHold hold;
+    bool late = false;
+    guint bound = g_timeout_add(1000, iFlag_Set, &late);
+    bool mapped = false;
+    unsigned drawn = 0;
+    while (!late && gTops.count(hwnd)) {
+        GdkWindow *window = gtk_widget_get_window(top->window);
+        bool now = window && !(gdk_window_get_state(window) & GDK_WINDOW_STATE_WITHDRAWN);
+        if (now && !mapped) drawn = top->draws;
+        mapped = now;
+        if (mapped && top->draws != drawn) break;
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    if (!late) g_source_remove(bound);
+    gdk_display_flush(gdk_display_get_default());
 }
 
 /* Waits for the desktop's next event, then handles every one that is
@@ -1117,6 +1242,7 @@ int iBackend_ClipboardFormats(UINT *formats, int max) {
     GdkAtom *targets = nullptr;
     gint count = 0;
     int found = 0;
+    InputHold hold;
     if (gtk_clipboard_wait_for_targets(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), &targets, &count)) {
         for (gint i = 0; i < count && found < max; ++i) {
             gchar *name = gdk_atom_name(targets[i]);
@@ -1131,6 +1257,7 @@ int iBackend_ClipboardFormats(UINT *formats, int max) {
 BOOL iBackend_ClipboardFetch(UINT format, void **bytes, size_t *size) {
     LPCSTR name = gHost->FormatName(format);
     if (!name) return FALSE;
+    InputHold hold;
     GtkSelectionData *data =
         gtk_clipboard_wait_for_contents(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), gdk_atom_intern(name, FALSE));
     if (!data) return FALSE;
@@ -1168,12 +1295,13 @@ extern "C" ZP_API BOOL ZpDisplayGtk_Open(const ZpDisplayHost *host, ZpDisplayBac
         return FALSE;
     }
     gHost = host;
+    gdk_event_handler_set(iEvent_Handle, nullptr, nullptr);
     *backend = ZpDisplayBackend{
         iBackend_WindowCreated, iBackend_WindowDestroyed, iBackend_WindowShown,    iBackend_WindowPlaced,
         iBackend_WindowTitled,  iBackend_WindowDamaged,   iBackend_Wait,           iBackend_CursorChanged,
         iBackend_CaptureChanged, iBackend_ScreenSize,     iBackend_TrackPopupMenu, iBackend_MessageBox,
         iBackend_FileDialog,    iBackend_ChooseColor,     iBackend_RunDialog,      iBackend_ClipboardOffer,
-        iBackend_ClipboardFormats, iBackend_ClipboardFetch,
+        iBackend_ClipboardFormats, iBackend_ClipboardFetch, iBackend_WindowUpdated,
     };
     return TRUE;
 }

@@ -51,6 +51,12 @@ void ZpiDisplay_Damage(ZpWindow *window) {
     if (ZpWindow *top = ZpiWindow_TopLevel(window)) gBackend.WindowDamaged(top);
 }
 
+void ZpiDisplay_Updated(ZpWindow *window) {
+    if (!gOpen || !window) return;
+    ZpWindow *top = ZpiWindow_TopLevel(window);
+    if (top && (top->style & WS_VISIBLE)) gBackend.WindowUpdated(top);
+}
+
 void ZpiScreen_Size(LONG *width, LONG *height) {
     if (gOpen) {
         gBackend.ScreenSize(width, height);

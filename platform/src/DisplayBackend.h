@@ -75,6 +75,9 @@ typedef struct ZpDisplayBackend {
     BOOL (*ClipboardOffer)(const UINT *formats, int count);
     int (*ClipboardFormats)(UINT *formats, int max);
     BOOL (*ClipboardFetch)(UINT format, void **bytes, size_t *size);
+    /* UpdateWindow painted the top-level window (or a child of it): the
+     * paint is on the screen when the call returns. */
+    void (*WindowUpdated)(HWND top);
 } ZpDisplayBackend;
 
 typedef BOOL (*TZpDisplayOpen)(const ZpDisplayHost *host, ZpDisplayBackend *backend, char *reason,

@@ -105,6 +105,8 @@ const struct ZpDisplayBackend *ZpiDisplay(void);
 ZpWindow *ZpiWindow_TopLevel(ZpWindow *window);
 /* The window's pixels changed: its top-level window is shown again. */
 void ZpiDisplay_Damage(ZpWindow *window);
+/* UpdateWindow painted the window: the paint is on the screen on return. */
+void ZpiDisplay_Updated(ZpWindow *window);
 void ZpiScreen_Size(LONG *width, LONG *height);
 /* The responder's answer to a request, when a test installed one. */
 void ZpiDialog_Respond(const struct ZpDialogRequest &request, struct ZpDialogAnswer &answer);

@@ -561,7 +561,9 @@ BOOL InvalidateRect(HWND handle, const RECT *rect, BOOL erase) {
 BOOL UpdateWindow(HWND handle) {
     ZpWindow *window = iWindow_Get(handle);
     if (!window) return FALSE;
-    if (window->invalid) iWindow_Send(window, WM_PAINT, 0, 0);
+    if (!window->invalid) return TRUE;
+    iWindow_Send(window, WM_PAINT, 0, 0);
+    ZpiDisplay_Updated(ZpiWindow_Find(handle));
     return TRUE;
 }
 

@@ -8,11 +8,13 @@
  * then Edit; the picture after Open with no input after it; Escape on the
  * About box; icon 102 on the main window and its dialogs, which are
  * transient for it and come up over it; the window at a pixel's size;
- * Ctrl+Q typed while a large scene is being drawn; a tooltip over each
- * button of the strip. With the display open in the test's own process:
- * the colour dialog's palette and editor, a box raised while a menu opens,
- * the About box's icon and its paths shown whole, and the first opening of
- * Edit as wide as its new Undo text.
+ * Ctrl+Q typed while a large scene is being drawn; the window on the screen
+ * as drawn while a large scene is read; a menu's title clicked and Escape
+ * typed while a large scene is read or a camera step drawn; a tooltip over
+ * each button of the strip. With the display open in the test's own
+ * process: the colour dialog's palette and editor, a box raised while a
+ * menu opens, the About box's icon and its paths shown whole, and the first
+ * opening of Edit as wide as its new Undo text.
  */
 #include "AppFixture.h"
 #include "SphereMesh.h"
@@ -205,8 +207,8 @@ public:
         return pid;
     }
     /* Waits for the program to end by itself; its output on failure. */
-    int Finish(pid_t pid) {
-        int code = WaitExit(pid);
+    int Finish(pid_t pid, double seconds = 10) {
+        int code = WaitExit(pid, seconds);
         started.erase(std::remove(started.begin(), started.end(), pid), started.end());
         return code;
     }
@@ -662,6 +664,87 @@ TEST_F(Display, CtrlQRightAfterAnArrowKeyOnA100kTriangleSceneEndsTheProgram) {
     EXPECT_EQ(Finish(viewer), 0) << "Ctrl+Q closes the window however late it is read\n" << Read(In("vgview-0.log"));
 }
 
+/* The 1,000,000-triangle sphere (250 x 2,000 cells, with vertex normals)
+ * that keeps vgview reading for a while and makes each of its camera steps
+ * long: written once beside the test program, for every test that needs it. */
+std::string LargeScene() {
+    const std::string path = VG_LARGE_SCENE;
+    if (access(path.c_str(), R_OK) == 0) return path;
+    /* Whole or not at all, for a test that comes after one cut short. */
+    std::string part = path + ".part";
+    unlink(part.c_str());
+    return WriteSphereScene(part.c_str(), 250, 2000, true) && rename(part.c_str(), path.c_str()) == 0 ? path : "";
+}
+
+const char kLargeSceneTitle[] = "sphere-250x2000.vgsc - Velograph 3D Viewer";
+
+/* The program paints its window before it reads the file it is given: while
+ * a large scene is still being read, the screen shows the menu bar, the
+ * strip and the empty viewer as an empty viewer draws them in memory. */
+TEST_F(Display, TheWindowIsOnTheScreenAsDrawnWhileALargeSceneIsRead) {
+    std::vector<uint32_t> expected(kClientWidth * kClientHeight);
+    Step([&] { ZpWindow_Composite(vaApp.mainWindow, expected.data(), kClientWidth * 4, kClientWidth, kClientHeight); });
+    EXPECT_EQ(AppTest::Run(), 0);
+    UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+    std::string scene = LargeScene();
+    ASSERT_FALSE(scene.empty());
+
+    Start(scene);
+    std::string window = WaitWindow("Velograph 3D Viewer$");
+    ASSERT_FALSE(window.empty()) << Read(In("vgview-0.log"));
+    Picture shot = Shot(window, VG_SCREENSHOT_FILE);
+    ASSERT_EQ(Output("xdotool getwindowname " + window), "Velograph 3D Viewer")
+        << "the screenshot is taken while the scene is read, before the title names it";
+    EXPECT_TRUE(Client(shot) == expected) << "the strip and the empty viewer; the screenshot is " << VG_SCREENSHOT_FILE;
+    ASSERT_GT(shot.height, kClientHeight);
+    std::set<uint32_t> barColours(shot.pixels.begin(), shot.pixels.begin() + (shot.height - kClientHeight) * shot.width);
+    EXPECT_GT(barColours.size(), 2u) << "the menu bar shows its titles";
+}
+
+/* The user's input that comes while the program is busy is handled in one
+ * batch once it is free. A click on a menu's title opens the menu, which
+ * asks for the clipboard's formats as it opens; the Escape typed after the
+ * click closes it, and Ctrl+Q then ends the program. */
+TEST_F(Display, AMenuTitleClickedAndEscapeTypedWhileALargeSceneIsReadLeaveTheProgramRunning) {
+    std::string scene = LargeScene();
+    ASSERT_FALSE(scene.empty());
+    pid_t viewer = Start(scene);
+    std::string window = WaitWindow("Velograph 3D Viewer$");
+    ASSERT_FALSE(window.empty()) << Read(In("vgview-0.log"));
+    int top = MenuBarHeight(window);
+    ASSERT_GT(top, 0);
+    Sh("xdotool mousemove --window " + window + " " + std::to_string(kClientWidth - 20) + " " + std::to_string(top / 2) +
+       " click 1 sleep 0.3 key Escape");
+    EXPECT_FALSE(WaitWindow(kLargeSceneTitle, 1, 90).empty()) << "the scene is read";
+    Keys(window, "ctrl+q");
+    EXPECT_EQ(Finish(viewer, 60), 0) << "Ctrl+Q ends the program with its menu closed\n" << Read(In("vgview-0.log"));
+}
+
+/* The same on the settled window: the click comes while the program draws
+ * an arrow key's camera step, the Escape a moment after. */
+TEST_F(Display, AMenuTitleClickedAndEscapeTypedDuringACameraStepLeaveTheProgramRunning) {
+    std::string scene = LargeScene();
+    ASSERT_FALSE(scene.empty());
+    pid_t viewer = Start(scene);
+    std::string window = WaitWindow(kLargeSceneTitle, 1, 90);
+    ASSERT_FALSE(window.empty()) << Read(In("vgview-0.log"));
+    int top = MenuBarHeight(window);
+    ASSERT_GT(top, 0);
+    /* Settled: the first picture, drawn after the title names the file, is
+     * on the screen, the sphere in the middle on the viewer's background. */
+    bool drawn = false;
+    for (double end = Now() + 60; Now() < end && !drawn; usleep(200000)) {
+        std::vector<uint32_t> client = Client(Shot(window, VG_SCREENSHOT_FILE));
+        drawn = !client.empty() && client[(kClientHeight / 2) * kClientWidth + kClientWidth / 2] != client[5 * kClientWidth + 5];
+    }
+    ASSERT_TRUE(drawn) << "the sphere is drawn; the screenshot is " << VG_SCREENSHOT_FILE;
+    Sh("xdotool mousemove --window " + window + " 200 200 key Left sleep 0.1 mousemove --window " + window + " " +
+       std::to_string(kClientWidth - 20) + " " + std::to_string(top / 2) + " click 1 sleep 0.1 key Escape");
+    usleep(300000);
+    Keys(window, "ctrl+q");
+    EXPECT_EQ(Finish(viewer, 60), 0) << "Ctrl+Q ends the program with its menu closed\n" << Read(In("vgview-0.log"));
+}
+
 /* vgview's strip shows five of the six buttons: the viewer's default
  * buttons leave out Zoom, whose place the strip does not give. */
 TEST_F(Display, EachStripButtonShowsItsTooltipWhereThePointerRests) {
@@ -1018,6 +1101,34 @@ TEST_F(DisplayInProcess, EveryPathInTheAboutBoxIsShownWholeInsideItsFrame) {
     EXPECT_GT(longPathLines, 1) << "the long path takes more than one line";
 }
 
+/* A look at the program from its message loop: a timer of the toolkit's
+ * posts it, which may come while the program still starts (painting its
+ * window onto the screen runs the toolkit's loop), and the look runs as the
+ * program takes the message from its queue. */
+struct LookRun {
+    static const UINT kMessage = WM_USER + 1;
+    std::function<void()> *look;
+    WNDPROC own;
+    static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static gboolean Post(gpointer);
+};
+LookRun *gLookRun;
+
+LRESULT LookRun::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != kMessage) return CallWindowProcA(gLookRun->own, window, message, wParam, lParam);
+    SetWindowLongPtrA(window, GWL_WNDPROC, (LONG_PTR)gLookRun->own);
+    (*gLookRun->look)();
+    if (vaApp.mainWindow) PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdClose, 0);
+    return 0;
+}
+
+gboolean LookRun::Post(gpointer) {
+    if (!vaApp.mainWindow) return G_SOURCE_CONTINUE;
+    gLookRun->own = (WNDPROC)SetWindowLongPtrA(vaApp.mainWindow, GWL_WNDPROC, (LONG_PTR)Procedure);
+    PostMessageA(vaApp.mainWindow, kMessage, 0, 0);
+    return G_SOURCE_REMOVE;
+}
+
 /* vgview in this process on the display, the strip given all six buttons. */
 class DisplayApp : public AppTest {
 protected:
@@ -1032,20 +1143,16 @@ protected:
         PostQuitMessage(0);
         AppTest::TearDown();
     }
-    /* Runs the program on a box scene; the program waits on the display,
-     * so `look` runs from the toolkit's loop, and the main window is closed
-     * after it. Answers the exit code. */
+    /* Runs the program on a box scene, `look` from its message loop once
+     * it waits there, and the main window is closed after it. Answers the
+     * exit code. */
     int RunLooking(std::function<void()> look) {
-        struct Run {
-            std::function<void()> *look;
-            static gboolean Look(gpointer data) {
-                (*static_cast<Run *>(data)->look)();
-                if (vaApp.mainWindow) PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdClose, 0);
-                return G_SOURCE_REMOVE;
-            }
-        } run{&look};
-        g_timeout_add(500, Run::Look, &run);
-        return AppTest::Run(BoxScene());
+        LookRun run{&look, nullptr};
+        gLookRun = &run;
+        g_timeout_add(500, LookRun::Post, nullptr);
+        int code = AppTest::Run(BoxScene());
+        gLookRun = nullptr;
+        return code;
     }
     /* The program's main window once the display has mapped it, or none. */
     static GtkWidget *MainWindow() {
