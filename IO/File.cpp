@@ -315,6 +315,33 @@ void ZiFile_EndCall(TVgObject file) {
 
 /* Queries ---------------------------------------------------------------------------------------- */
 
+namespace {
+
+/* Whether all a binary file holds past the position is zero bytes, the
+ * padding a fixed-size storage leaves after the last record; the position
+ * stays where it was. */
+bool iOnlyZerosLeft(TVgFilePrivate *p) {
+    uint32_t position = 0;
+    if (ZiStorage_Tell(p->storage, &position) != kVgSuccess) return false;
+    uint64_t remaining = 0;
+    const bool sized = ZiStorage_GetRemaining(p->storage, &remaining);
+    TVgErrorClient before;
+    ZiErrorManager_Keep(&before);
+    ZiError_Clear();
+    bool zeros = true;
+    for (uint64_t at = 0; zeros && (!sized || at < remaining); ++at) {
+        if (ZiStorage_GetChar(p->storage) != 0)
+            zeros = false;
+        else if (ZiError_PeekLast() != 0)
+            break; /* the end of a storage that cannot tell its size, or a failed read */
+    }
+    const bool failed = ZiError_PeekLast() != 0 && ZiError_PeekLast() != kVgErrorStorageReadWriteFailed;
+    ZiErrorManager_PutBack(&before);
+    return ZiStorage_SeekTo(p->storage, position) == kVgSuccess && zeros && !failed;
+}
+
+}  // namespace
+
 TVgBoolean ZiFile_IsEndOfFile(TVgObject file) {
     TVgFilePrivate *p = ZiFile_GetPrivate(file);
     if (!ZmAssert(p != NULL)) return kVgTrue;
@@ -323,23 +350,33 @@ TVgBoolean ZiFile_IsEndOfFile(TVgObject file) {
         return kVgTrue;
     }
     if (p->readState) {
-        if (p->primType == ZcFilePrimitivesType_7Bit_Text) {
+        const bool text = p->primType == ZcFilePrimitivesType_7Bit_Text;
+        if (text) {
             ZiText_SkipWhiteSpace(file);
             if (ZiError_PeekLast() == kVgErrorStorageReadWriteFailed) {
                 ZiError_Clear();
                 return kVgTrue;
             }
+        } else if (ZiFile_GetObjectState(file) == NULL && iOnlyZerosLeft(p)) {
+            return kVgTrue;
         }
         TVgErrorClient before;
         ZiErrorManager_Keep(&before);
         if (ZiReadState_HasNextObject(file, kVgTrue)) return kVgFalse;
         const TVgError last = ZiError_PeekLast();
-        if (last == kVgErrorStorageReadWriteFailed) ZiError_Clear();
-        if (last == 0 || last == kVgErrorStorageReadWriteFailed) return kVgTrue;
+        /* Text past its blanks holds the start of a record, so a look-ahead
+         * that fails there met a damaged one; binary data that ends inside
+         * a record's header is reported as cut by the look-ahead itself, so
+         * running out of storage means no byte of a record was left. */
+        if (!text && (last == 0 || last == kVgErrorStorageReadWriteFailed)) {
+            if (last != 0) ZiError_Clear();
+            return kVgTrue;
+        }
         /* A damaged record lies ahead (one cut short, say): that is not the
          * end of the file; the next read reports it and moves past it, so
          * what the look-ahead posted is taken back: one fault, one report. */
         ZiErrorManager_PutBack(&before);
+        return kVgFalse;
     }
     TVgBoolean atEnd = kVgTrue;
     if (ZiStorage_IsEndOfFile(p->storage, &atEnd) != kVgSuccess) return kVgTrue;

@@ -1,11 +1,11 @@
 /*
  * File methods of the NURB curve and patch. A curve record is its order,
  * point count, control points and knots; a patch record its two orders, row
- * and column counts, control points, u and v knots and a count of trim
- * loops that is always 0 (a patch never holds any). Readers check their
- * counts against what the record still holds before they allocate, and
- * nothing more: knots and weights are taken as written, as the setters
- * take them, and the geometry's data check reports them when it is drawn.
+ * and column counts, control points and u and v knots. Trim loops have no
+ * place in the record. Readers check their counts against what the record
+ * still holds before they allocate, and nothing more: knots and weights are
+ * taken as written, as the setters take them, and the geometry's data
+ * check reports them when it is drawn.
  */
 #include "IO/ObjectIO.h"
 
@@ -134,7 +134,7 @@ uint64_t iPatch_Knots(const TVgNURBPatchData *d) {
 
 TVgStatus iPatch_Traverse(TVgObject, const void *data, TVgObject view) {
     const TVgNURBPatchData *d = (const TVgNURBPatchData *)data;
-    const uint32_t size = iDeclared(16 + 16 * iPatch_Points(d) + 4 * iPatch_Knots(d) + 4);
+    const uint32_t size = iDeclared(16 + 16 * iPatch_Points(d) + 4 * iPatch_Knots(d));
     if (size == 0 || ZiView_SubmitWriteData(view, size, (void *)d, NULL) != kVgSuccess) return kVgFailure;
     return d->patchAttributeSet ? ZiView_SubmitWriteObject(view, d->patchAttributeSet) : (TVgStatus)kVgSuccess;
 }
@@ -148,11 +148,9 @@ TVgStatus iPatch_Write(const void *data, TVgObject file) {
         iPoints_Write(d->controlPoints, iPatch_Points(d), file) != kVgSuccess ||
         iKnots_Write(d->uKnots, (uint64_t)d->numColumns + d->uOrder, file) != kVgSuccess ||
         ZiComment_Write("uKnots", file) != kVgSuccess ||
-        iKnots_Write(d->vKnots, (uint64_t)d->numRows + d->vOrder, file) != kVgSuccess ||
-        ZiComment_Write("vKnots", file) != kVgSuccess)
+        iKnots_Write(d->vKnots, (uint64_t)d->numRows + d->vOrder, file) != kVgSuccess)
         return kVgFailure;
-    /* The trim loops a patch never holds. */
-    return ZiUns32_Write(0, file) == kVgSuccess ? ZiComment_Write("numTrimLoops", file) : (TVgStatus)kVgFailure;
+    return ZiComment_Write("vKnots", file);
 }
 
 TVgObject iPatch_Read(TVgObject file) {
@@ -173,8 +171,9 @@ TVgObject iPatch_Read(TVgObject file) {
     d.vKnots = d.uKnots ? (float *)ZiGeometry_NewArray((uint32_t)vKnots, sizeof(float), kVgFalse) : NULL;
     bool made = d.vKnots && iPoints_Read(d.controlPoints, points, file) == kVgSuccess &&
                 iKnots_Read(d.uKnots, uKnots, file) == kVgSuccess && iKnots_Read(d.vKnots, vKnots, file) == kVgSuccess;
-    /* Files without the count end with the v knots; one that counts trim
-     * loops has data no patch can hold. */
+    /* Earlier builds wrote a count of trim loops, always 0, after the v
+     * knots: it is taken, so their files read without a word; a count that
+     * is not 0 is data no patch can hold. */
     uint32_t trimLoops = 0;
     if (made && ZiFile_IsEndOfData(file) == kVgFalse) made = ZiUns32_Read(&trimLoops, file) == kVgSuccess;
     if (made && trimLoops != 0) {

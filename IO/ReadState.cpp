@@ -137,9 +137,26 @@ TVgStatus iPeekNextObjectState(TVgObject file, uint32_t flags, TVgObjectReadStat
     }
 }
 
-/* The undo of a push that failed after the header was read. */
-TVgStatus iPushFailed(TVgObject file, TVgFileObjectHeader *header, uint32_t levels, uint32_t position) {
+/* Whether a binary file whose storage ran out at the root was cut: inside
+ * a record's header, or while a group was still open. Only a storage that
+ * ends between whole records ends the file. */
+bool iCutAtRoot(TVgFilePrivate *f, uint32_t position) {
+    if (f->primType == ZcFilePrimitivesType_7Bit_Text || ZiError_PeekLast() != kVgErrorStorageReadWriteFailed)
+        return false;
+    uint32_t reached = position;
+    return (ZiStorage_Tell(f->storage, &reached) == kVgSuccess && reached > position) ||
+           ZiStack_Top(f->readState->groupStack) != NULL;
+}
+
+/* The undo of a push that failed after the header was read. A cut at the
+ * root is reported as any other cut record is, not as the end of the
+ * storage, which tells the end test that no record was left. */
+TVgStatus iPushFailed(TVgObject file, TVgFileObjectHeader *header, uint32_t levels, uint32_t position, bool atRoot) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    if (atRoot && iCutAtRoot(f, position)) {
+        ZiError_Clear();
+        ZmError_Post(kVgErrorReadFailed, NULL);
+    }
     while (levels-- > 0) ZiObjectData_PopRead(file);
     ZiObjectHeader_Empty(header, file);
     ZiStorage_SeekTo(f->storage, position);
@@ -169,19 +186,20 @@ TVgStatus iPushObjectState(TVgObject file, TVgObjectReadState **out) {
         ZmError_Post(kVgErrorReadFailed, "No more objects in container!");
         return kVgFailure;
     }
+    const bool atRoot = enclosing == NULL;
     for (;;) {
         uint32_t position = 0, size = 0, containerSize = 0, beginGroup = 0;
         if (ZiStorage_Tell(f->storage, &position) != kVgSuccess) return kVgFailure;
         TVgFileObjectHeader header;
-        if (ZiObjectHeader_Read(&header, file) != kVgSuccess) return iPushFailed(file, &header, 0, position);
-        if (ZiObjectData_BeginRead(&size, file) != kVgSuccess) return iPushFailed(file, &header, 0, position);
+        if (ZiObjectHeader_Read(&header, file) != kVgSuccess) return iPushFailed(file, &header, 0, position, atRoot);
+        if (ZiObjectData_BeginRead(&size, file) != kVgSuccess) return iPushFailed(file, &header, 0, position, atRoot);
         uint32_t levels = 1;
         TVgObjectType type = header.isUnknown ? 0 : iLeafType(header.objectClass);
         if (type == kVgObjectTypeContainer || type == kVgObjectTypeBeginGroup) {
             if (!ZiObjectData_IsMoreData(file)) {
                 ZmWarning_Post(kVgWarningTooManyObjects, "Empty container");
                 ZiObjectHeader_Empty(&header, file);
-                if (ZiObjectData_EndRead(file) != kVgSuccess) return iPushFailed(file, &header, 0, position);
+                if (ZiObjectData_EndRead(file) != kVgSuccess) return iPushFailed(file, &header, 0, position, atRoot);
                 continue;
             }
             containerSize = size;
@@ -190,22 +208,23 @@ TVgStatus iPushObjectState(TVgObject file, TVgObjectReadState **out) {
             ZiObjectHeader_Empty(&header, file);
             if (ZiObjectHeader_Read(&header, file) != kVgSuccess) {
                 ZiFilePointer_Release(label);
-                return iPushFailed(file, &header, levels, position);
+                return iPushFailed(file, &header, levels, position, atRoot);
             }
             ZiFilePointer_Release(header.fp);
             header.fp = label;
-            if (ZiObjectData_BeginRead(&size, file) != kVgSuccess) return iPushFailed(file, &header, levels, position);
+            if (ZiObjectData_BeginRead(&size, file) != kVgSuccess)
+                return iPushFailed(file, &header, levels, position, atRoot);
             ++levels;
             if (type == kVgObjectTypeBeginGroup && !header.isUnknown && iIsGroupClass(header.objectClass))
                 beginGroup = 1;
             /* Text budgets are unlimited: a wrapper is marked by a size. */
             if (containerSize == 0) containerSize = ZcFileBytesUnlimited;
         }
-        if (ZiFile_EnterNesting(file) != kVgSuccess) return iPushFailed(file, &header, levels, position);
+        if (ZiFile_EnterNesting(file) != kVgSuccess) return iPushFailed(file, &header, levels, position, atRoot);
         TVgObjectReadState *st = (TVgObjectReadState *)ZiStack_PushEmpty(rs->objectStack);
         if (st == NULL) {
             ZiFile_LeaveNesting(file);
-            return iPushFailed(file, &header, levels, position);
+            return iPushFailed(file, &header, levels, position, atRoot);
         }
         memset(st, 0, sizeof *st);
         st->magic = kVgObjectReadStateMagic;
@@ -383,12 +402,17 @@ TVgObjectReadState *iEnclosing(TVgObject file) {
 /* After a failed read at the root the file moves past the record that
  * failed (a group being assembled with all of it), so the next read takes
  * the record after it; a record that cannot even be skipped reaches to
- * the end of the file. */
+ * the end of the file. A skip that fails met the same damage again: the
+ * read's own failure stays the one reported. */
 void iPassOverFailedRecord(TVgObject file) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     uint32_t position = 0;
     if (ZiStorage_Tell(f->storage, &position) != kVgSuccess) return;
-    if (ZiReadState_SkipObject(file, ZcReadRoot_SkipTOC) == kVgSuccess) {
+    TVgErrorClient failure;
+    ZiErrorManager_Keep(&failure);
+    if (ZiReadState_SkipObject(file, ZcReadRoot_SkipTOC) != kVgSuccess) {
+        ZiErrorManager_PutBack(&failure);
+    } else {
         uint32_t after = 0;
         if (ZiStorage_Tell(f->storage, &after) == kVgSuccess && after > position) return;
     }

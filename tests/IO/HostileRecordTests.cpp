@@ -230,6 +230,77 @@ TEST_F(HostileRecordTest, AFileCutInsideItsLastRecordReportsTheDamageOnce) {
     }
 }
 
+/* Cut at every length, a file reads the whole records before the cut and
+ * reports the damage once, wherever the cut falls: inside a record, inside
+ * the type or size that begins one, inside a text record's keyword or
+ * between a group's members. Cut where a whole record ends, or given
+ * blanks (text) or zero bytes (binary) past that end, it ends clean with
+ * no report. The whole records of a file of n roots are the file of its
+ * first k roots, k < n, written alone. */
+TEST_F(HostileRecordTest, AFileCutAnywhereReportsOnceAndEndsCleanOnlyAfterAWholeRecord) {
+    TVgPointData at = {{1.5f, 2.5f, 3.5f}, nullptr}, other = {{-4.25f, 5.75f, 6.5f}, nullptr};
+    TVgObject first = Own(VgPoint_New(&at)), second = Own(VgPoint_New(&other)), group = Own(VgGroup_New());
+    ASSERT_NE(VgGroup_AddObject(group, first), nullptr);
+    ASSERT_NE(VgGroup_AddObject(group, second), nullptr);
+    struct File {
+        const char *what;
+        std::vector<TVgObject> roots;
+    };
+    const File files[] = {{"two points", {first, second}}, {"a group of two points, then a point", {group, first}}};
+    for (Form form : kForms) {
+        const bool text = form == kText;
+        const int32_t cutCode = text ? kVgErrorStorageReadWriteFailed : kVgErrorReadFailed;
+        for (const File &f : files) {
+            SCOPED_TRACE(std::string(FormName(form)) + ", " + f.what);
+            /* the header, then each root more, under the header of the
+             * whole file (a text header's label counts the files written) */
+            auto records = [&](const Bytes &b) {
+                const size_t header = text ? ToString(b).find(")\n") + 2 : 24;
+                return Bytes(b.begin() + (std::ptrdiff_t)header, b.end());
+            };
+            const Bytes all = Write(f.roots, form), allRecords = records(all);
+            const Bytes header(all.begin(), all.end() - (std::ptrdiff_t)allRecords.size());
+            std::vector<Bytes> whole;
+            for (size_t k = 0; k <= f.roots.size(); ++k) {
+                const Bytes more = records(Write({f.roots.begin(), f.roots.begin() + (std::ptrdiff_t)k}, form));
+                ASSERT_TRUE(std::equal(more.begin(), more.end(), allRecords.begin())) << k;
+                whole.push_back(header + more);
+            }
+            ASSERT_EQ(whole.back(), all);
+            /* where the k-th whole record ends; text may lose its last line break */
+            auto wholeEnd = [&](size_t k) {
+                size_t end = whole[k].size();
+                while (text && end > 0 && std::isspace(whole[k][end - 1])) --end;
+                return end;
+            };
+            for (size_t size = whole[0].size(); size <= all.size(); ++size) {
+                size_t roots = 0;
+                for (size_t k = 1; k < whole.size(); ++k)
+                    if (wholeEnd(k) <= size) roots = k;
+                const bool clean = size <= whole[roots].size();
+                log->Clear();
+                int reads = 0;
+                EXPECT_EQ(ReadThrough(Bytes(all.begin(), all.begin() + (std::ptrdiff_t)size), &reads).size(), roots)
+                    << "cut to " << size << " of " << all.size();
+                std::vector<int32_t> reported;
+                for (const PostRecord &r : log->errors) reported.push_back(r.code);
+                EXPECT_EQ(reported, clean ? std::vector<int32_t>{} : std::vector<int32_t>{cutCode})
+                    << "cut to " << size << " of " << all.size();
+            }
+            /* padding past each whole record */
+            const Bytes pads[] = {text ? Bytes{' '} : Bytes{0}, text ? Bytes{'\n', '\t', '\r', '\n'} : Bytes(3, 0),
+                                  text ? Bytes(40, ' ') : Bytes(8, 0), text ? Bytes(3, '\n') : Bytes(13, 0)};
+            for (size_t k = 0; k < whole.size(); ++k)
+                for (const Bytes &pad : pads) {
+                    log->Clear();
+                    int reads = 0;
+                    EXPECT_EQ(ReadThrough(whole[k] + pad, &reads).size(), k) << k << " roots and " << pad.size();
+                    EXPECT_TRUE(log->errors.empty() && log->warnings.empty()) << k << " roots and " << pad.size();
+                }
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

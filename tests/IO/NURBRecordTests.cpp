@@ -7,14 +7,18 @@
  * geometry, for the data check to report when it is drawn.
  */
 #include "ObjectRecordTest.h"
+#include "SwappedRecords.h"
 
 #include "Object/AttributeSet.h"
+#include "Object/String.h"
 #include "Object/Shape/Geometry/Geometry.h"
 #include "Object/Shape/Geometry/Nurbs/NURBCurve.h"
 #include "Object/Shape/Geometry/Nurbs/NURBPatch.h"
 #include "VgNURB.h"
 
 #include <cstring>
+#include <regex>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -71,7 +75,7 @@ TEST_F(NURBRecordTest, CurvesAndPatchesReadBackWhatTheyHoldInEveryForm) {
     ASSERT_TRUE(curve && patch);
     EXPECT_EQ(Layout(Write({curve}, kHost)), "{nrbc:" + std::to_string(8 + 16 * 5 + 4 * 8) + " {attr:0 kdif:12}}");
     EXPECT_EQ(Layout(Write({patch}, kHost)),
-              "{nrbp:" + std::to_string(16 + 16 * 16 + 4 * 7 + 4 * 6 + 4) + " {attr:0 kdif:12}}");
+              "{nrbp:" + std::to_string(16 + 16 * 16 + 4 * 7 + 4 * 6) + " {attr:0 kdif:12}}");
     for (Form form : kForms) {
         const Bytes written = Write({curve, patch}, form);
         const std::vector<TVgObject> roots = Read(written);
@@ -109,7 +113,57 @@ TEST_F(NURBRecordTest, CurvesAndPatchesReadBackWhatTheyHoldInEveryForm) {
     EXPECT_LT(counts, knots);
     EXPECT_LT(text.find("uOrder, vOrder"), text.find("numRows, numColumns"));
     EXPECT_LT(uComment, text.find("vKnots"));
-    EXPECT_LT(text.find("vKnots"), text.find("numTrimLoops"));
+    EXPECT_EQ(text.find("numTrimLoops"), std::string::npos);
+}
+
+/* A patch record is its fields and nothing more, in binary as in text (a
+ * number a field), and a file from a build that wrote a count of trim
+ * loops, 0, after the v knots reads to the same patch and goes on. */
+TEST_F(NURBRecordTest, APatchRecordHoldsItsFieldsAloneAndOneWithATrimLoopCountOfZeroStillReads) {
+    using namespace swapped;
+    const TVgNURBPatchData patchData = Patch(nullptr);
+    TVgObject patch = Own(ZiNURBPatch_New(&patchData));
+    ASSERT_NE(patch, nullptr);
+    Bytes fields = Words({3, 2, 4, 4});
+    for (const TVgRationalPoint4D &p : patchPoints) fields = fields + Float(p.x) + Float(p.y) + Float(p.z) + Float(p.w);
+    for (float k : uKnots) fields = fields + Float(k);
+    for (float k : vKnots) fields = fields + Float(k);
+    const size_t declared = 16 + 16 * 4 * 4 + 4 * (4 + 3) + 4 * (2 + 4);
+    ASSERT_EQ(fields.size(), declared);
+    EXPECT_EQ(Records(Write({patch}, kSwapped), kSwapped), ToString(Record('nrbp', fields)));
+    EXPECT_EQ(Layout(Write({patch}, kHost)), "nrbp:" + std::to_string(declared));
+    /* the text record: one number a field, the comments aside */
+    const std::string text = Records(Write({patch}, kText), kText);
+    std::istringstream record(std::regex_replace(text, std::regex("#[^\n]*"), ""));
+    std::vector<std::string> tokens;
+    for (std::string token; record >> token;) tokens.push_back(token);
+    ASSERT_GE(tokens.size(), 3u);
+    EXPECT_EQ(tokens.front() + tokens[1], "NURBPatch(");
+    EXPECT_EQ(tokens.back(), ")");
+    EXPECT_EQ(tokens.size() - 3, declared / 4);
+    /* as earlier builds wrote it */
+    const size_t close = text.rfind(')');
+    const Bytes old[] = {
+        Write({}, kSwapped) + Record('nrbp', fields + BigWord(0)) + String("next"),
+        TextFile(text.substr(0, close) + "0\n\t# numTrimLoops\n" + text.substr(close) + "CString ( \"next\" )"),
+    };
+    for (const Bytes &bytes : old) {
+        log->Clear();
+        /* read through the exports, which report what stays posted */
+        std::vector<TVgObject> roots;
+        ASSERT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
+        ASSERT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess);
+        while (!VgFile_IsEndOfFile(file) && roots.size() < 3)
+            if (TVgObject o = VgFile_ReadObject(file)) roots.push_back(Own(o));
+        EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+        ASSERT_EQ(roots.size(), 2u) << ToString(bytes);
+        EXPECT_TRUE(log->errors.empty() && log->warnings.empty()) << ToString(bytes);
+        EXPECT_EQ(Records(Write({roots[0]}, kSwapped), kSwapped), ToString(Record('nrbp', fields))) << "the same patch";
+        char *string = nullptr;
+        ASSERT_EQ(ZiCString_GetString(roots[1], &string), kVgSuccess);
+        EXPECT_STREQ(string, "next");
+        ZiCString_EmptyData(&string);
+    }
 }
 
 TEST_F(NURBRecordTest, RecordsThatCannotMakeTheirGeometryMakeNothing) {

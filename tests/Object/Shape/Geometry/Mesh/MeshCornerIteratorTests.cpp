@@ -255,6 +255,22 @@ TEST_F(MeshIteratorTest, AVertexOfTwoFansIsWalkedRingByRing) {
     EXPECT_EQ(boundary, kVgTrue) << "two fans";
 }
 
+/* A square with a triangular hole made from a face, and a triangle on the
+ * hole's vertices filling it: the faces across the hole are met only on
+ * the square's later contour, and each face answers the other once. */
+TEST_F(MeshIteratorTest, TheNeighbourWalkGoesOnToTheContoursAFaceGainedLater) {
+    TVgMeshNode *square = Face({Vertex(0, 0), Vertex(4, 0), Vertex(4, 4), Vertex(0, 4)});
+    TVgMeshNode *a = Vertex(1, 1), *b = Vertex(3, 1), *c = Vertex(2, 3);
+    TVgMeshNode *hole = Face({c, b, a});
+    ASSERT_TRUE(square && hole);
+    ASSERT_NE(ZiMesh_FaceToContour(mesh, square, hole), nullptr);
+    TVgMeshNode *triangle = Face({a, b, c});
+    ASSERT_NE(triangle, nullptr);
+    ASSERT_EQ(NumFaces(), 2u);
+    EXPECT_EQ(FaceFaces(square), std::vector<TVgMeshNode *>{triangle});
+    EXPECT_EQ(FaceFaces(triangle), std::vector<TVgMeshNode *>{square});
+}
+
 /* Two triangles on the same three vertices, each across every edge of the
  * other: at no vertex is there an edge between a face's two, and each face
  * answers the other once, however the pair is made. */

@@ -353,9 +353,10 @@ TEST_F(MeshRecordTest, HostileCountsAndNumbersPostTheirErrorsAndTheFileReadsOn) 
     }
 }
 
-/* Every cut of a file holding every kind of record posts an error, and a
- * mesh read from a cut or damaged file is sound (the sanitizers catch a
- * leak or a stray access). */
+/* Every cut of a file holding every kind of record posts an error, but the
+ * cut right after a binary file's header, which leaves a whole file of no
+ * records; and a mesh read from a cut or damaged file is sound (the
+ * sanitizers catch a leak or a stray access). */
 TEST_F(MeshRecordTest, CutsAndFlippedBytesPostErrorsAndLeaveSoundMeshesOrNone) {
     std::mt19937 rng(7);
     TVgObject mesh = nullptr;
@@ -375,7 +376,9 @@ TEST_F(MeshRecordTest, CutsAndFlippedBytesPostErrorsAndLeaveSoundMeshesOrNone) {
         for (size_t cut = 0; cut < end; cut += form == kText ? 5 : 1) {
             std::vector<PostRecord> errors;
             std::vector<TVgObject> roots = ReadThrough(Bytes(whole.begin(), whole.begin() + (long)cut), &errors);
-            EXPECT_FALSE(errors.empty()) << FormName(form) << " cut at " << cut;
+            const bool headerOnly = form != kText && cut == 24;
+            EXPECT_EQ(errors.empty(), headerOnly) << FormName(form) << " cut at " << cut;
+            EXPECT_TRUE(!headerOnly || roots.empty());
             DisposeChecked(roots);
         }
         for (int flip = 0; flip < 300; ++flip) {
