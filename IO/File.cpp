@@ -340,6 +340,27 @@ bool iOnlyZerosLeft(TVgFilePrivate *p) {
     return ZiStorage_SeekTo(p->storage, position) == kVgSuccess && zeros && !failed;
 }
 
+/* Whether the records of a file being read are all read; posts nothing. */
+bool iNoRecordLeft(TVgObject file, TVgFilePrivate *p) {
+    const bool text = p->primType == ZcFilePrimitivesType_7Bit_Text;
+    if (text) {
+        ZiText_SkipWhiteSpace(file);
+        if (ZiError_PeekLast() == kVgErrorStorageReadWriteFailed) return true;
+    } else if (ZiFile_GetObjectState(file) == NULL && iOnlyZerosLeft(p)) {
+        return true;
+    }
+    if (ZiReadState_HasNextObject(file, kVgTrue)) return false;
+    /* Text past its blanks holds the start of a record, so a look-ahead
+     * that fails there met a damaged one; binary data that ends inside a
+     * record's header is reported as cut by the look-ahead itself, so
+     * running out of storage means no byte of a record was left. A damaged
+     * record lies ahead otherwise (one cut short, say): that is not the end
+     * of the file; the next read reports it and moves past it, so what the
+     * look-ahead posted is not kept: one fault, one report. */
+    const TVgError last = ZiError_PeekLast();
+    return !text && (last == 0 || last == kVgErrorStorageReadWriteFailed);
+}
+
 }  // namespace
 
 TVgBoolean ZiFile_IsEndOfFile(TVgObject file) {
@@ -350,33 +371,15 @@ TVgBoolean ZiFile_IsEndOfFile(TVgObject file) {
         return kVgTrue;
     }
     if (p->readState) {
-        const bool text = p->primType == ZcFilePrimitivesType_7Bit_Text;
-        if (text) {
-            ZiText_SkipWhiteSpace(file);
-            if (ZiError_PeekLast() == kVgErrorStorageReadWriteFailed) {
-                ZiError_Clear();
-                return kVgTrue;
-            }
-        } else if (ZiFile_GetObjectState(file) == NULL && iOnlyZerosLeft(p)) {
-            return kVgTrue;
-        }
+        /* The test judges only what it meets itself: an error posted before
+         * it and not yet fetched (the end of an earlier file, say) is no end
+         * of this one, and stays posted for the application to fetch. */
         TVgErrorClient before;
         ZiErrorManager_Keep(&before);
-        if (ZiReadState_HasNextObject(file, kVgTrue)) return kVgFalse;
-        const TVgError last = ZiError_PeekLast();
-        /* Text past its blanks holds the start of a record, so a look-ahead
-         * that fails there met a damaged one; binary data that ends inside
-         * a record's header is reported as cut by the look-ahead itself, so
-         * running out of storage means no byte of a record was left. */
-        if (!text && (last == 0 || last == kVgErrorStorageReadWriteFailed)) {
-            if (last != 0) ZiError_Clear();
-            return kVgTrue;
-        }
-        /* A damaged record lies ahead (one cut short, say): that is not the
-         * end of the file; the next read reports it and moves past it, so
-         * what the look-ahead posted is taken back: one fault, one report. */
-        ZiErrorManager_PutBack(&before);
-        return kVgFalse;
+        ZiError_Clear();
+        const bool atEnd = iNoRecordLeft(file, p);
+        ZiErrorManager_PutBackErrors(&before);
+        return atEnd ? kVgTrue : kVgFalse;
     }
     TVgBoolean atEnd = kVgTrue;
     if (ZiStorage_IsEndOfFile(p->storage, &atEnd) != kVgSuccess) return kVgTrue;

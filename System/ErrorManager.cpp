@@ -78,6 +78,21 @@ void ZiErrorManager_Keep(TVgErrorClient *kept) { *kept = ZgErrorClient; }
 
 void ZiErrorManager_PutBack(const TVgErrorClient *kept) { ZgErrorClient = *kept; }
 
+void ZiErrorManager_PutBackErrors(const TVgErrorClient *kept) {
+    const TVgErrorClient now = ZgErrorClient;
+    ZgErrorClient = *kept;
+    for (uint32_t g = ZcErrorGroup_Warning; g <= ZcErrorGroup_Notice; ++g) {
+        const uint32_t bit = iErrorManager_Bit(g);
+        TVgErrorClient &c = ZgErrorClient;
+        c.postedMask = (c.postedMask & ~bit) | (now.postedMask & bit);
+        c.gotMask = (c.gotMask & ~bit) | (now.gotMask & bit);
+        c.pendingMask = (c.pendingMask & ~bit) | (now.pendingMask & bit);
+        c.errGroup[g].first = now.errGroup[g].first;
+        c.errGroup[g].last = now.errGroup[g].last;
+        c.errGroup[g].message = now.errGroup[g].message;
+    }
+}
+
 void ZiErrorManager_BeginCall(void) {
     ZgErrorClient.state = 0;
     for (uint32_t g = 0; g < _ZcErrorGroup_NumGroups; ++g)

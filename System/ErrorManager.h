@@ -92,6 +92,9 @@ void ZiErrorManager_Clear(uint32_t group);
  * look-ahead met a fault that the call after it reports again. */
 void ZiErrorManager_Keep(TVgErrorClient *kept);
 void ZiErrorManager_PutBack(const TVgErrorClient *kept);
+/* The errors as kept (with their system codes), the warnings and notices
+ * posted since left as they are. */
+void ZiErrorManager_PutBackErrors(const TVgErrorClient *kept);
 
 /* Formats a line (at most 512 bytes), appends "\n" and sends it to the
  * debugger output. */

@@ -36,8 +36,8 @@ inline constexpr FuzzSeedFloor kFuzzSeedFloors[] = {
     {"HeaderSchedule", "primitives read", 340}, /* 432 */
     {"TextScanner", "scanner calls answered", 70}, /* 87 */
     {"SceneBinary", "objects read", 72}, /* 91 */
-    {"SceneText", "objects read", 56}, /* 71 */
-    {"SceneRoundTrip", "objects read back from the rewrite", 76}, /* 95 */
+    {"SceneText", "objects read", 78}, /* 98 */
+    {"SceneRoundTrip", "objects read back from the rewrite", 76}, /* 96 */
     {"Record", "objects read", 150}, /* 189 */
     {"TriMesh", "records accepted", 6}, /* 7 */
     {"NURB", "triangles taken", 15000}, /* 19,809 */

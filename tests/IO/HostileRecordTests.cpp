@@ -301,6 +301,28 @@ TEST_F(HostileRecordTest, AFileCutAnywhereReportsOnceAndEndsCleanOnlyAfterAWhole
     }
 }
 
+/* An application that does not fetch the error a cut file posted still
+ * reads the next file whole: the end test judges only what it meets, and
+ * the earlier error stays posted until it is fetched. */
+TEST_F(HostileRecordTest, AnErrorLeftUnfetchedIsNoEndOfTheNextFile) {
+    delete log; /* no handler takes the errors: they stay until fetched */
+    log = nullptr;
+    TVgPointData at = {{1.5f, 2.5f, 3.5f}, nullptr}, other = {{-4.25f, 5.75f, 6.5f}, nullptr};
+    const std::vector<TVgObject> points = {Own(VgPoint_New(&at)), Own(VgPoint_New(&other))};
+    for (Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        const Bytes all = Write(points, form);
+        int reads = 0;
+        EXPECT_EQ(ReadThrough(Bytes(all.begin(), all.end() - 6), &reads).size(), 1u);
+        const TVgError cut = form == kText ? kVgErrorStorageReadWriteFailed : kVgErrorReadFailed;
+        ASSERT_EQ(ZiError_PeekLast(), cut) << "the cut is posted and left";
+        EXPECT_EQ(ReadThrough(all, &reads).size(), 2u) << "the next file is read whole";
+        TVgError first = 0;
+        EXPECT_EQ(VgError_Get(&first), cut) << "the earlier error is still there to fetch";
+    }
+    log = new PostLog;
+}
+
 }  // namespace
 
 namespace {
