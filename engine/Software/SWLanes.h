@@ -25,8 +25,22 @@
  * routines'. */
 #define KY_SW_WIDEST __attribute__((target("avx2,avx512f")))
 /* Inlined into its caller whatever the optimisation level, so that a span
- * loop is compiled for the caller's processor. */
-#define KY_SW_INLINE inline __attribute__((always_inline))
+ * loop is compiled for the caller's processor: KY_SW_INLINE a function,
+ * KY_SW_ALWAYS_INLINE a lambda, and KY_SW_FLATTEN everything a routine
+ * calls. A build with sanitizers or coverage (VG_INSTRUMENTED) leaves the
+ * inlining to the compiler: there each forced copy carries checks of its
+ * own, and the nested copies of the span templates come to megabytes of
+ * code a file, minutes to compile, while the lanes give the same values
+ * whichever instructions carry them (no lanes pass by value, which the
+ * compilers refuse or warn of across a change of processor). */
+#ifdef VG_INSTRUMENTED
+#define KY_SW_ALWAYS_INLINE
+#define KY_SW_FLATTEN
+#else
+#define KY_SW_ALWAYS_INLINE __attribute__((always_inline))
+#define KY_SW_FLATTEN __attribute__((flatten))
+#endif
+#define KY_SW_INLINE inline KY_SW_ALWAYS_INLINE
 
 /* The vector types of N lanes: 32-bit words, signed words and floats, the
  * lane numbers, and lanes in the other order. */

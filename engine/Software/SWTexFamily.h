@@ -72,7 +72,7 @@ KY_SW_INLINE void KySWTexDraw(const TKyDrawPrivate *p, const KySWTexSetup &s) {
     if constexpr (kKySWTexLanes<Layout, Depth>)
         KySWTexTriangleLanes<N>::Make(s, steps.dW, steps.dU, steps.dV, Depth::kBytes != 0, &lanes);
     KySWTexScan(
-        p, s, [&](const KySWTexSpan &sp) __attribute__((always_inline)) {
+        p, s, [&](const KySWTexSpan &sp) KY_SW_ALWAYS_INLINE {
             Stage pixel(KySWTexCursor<Layout, Depth>::At(p, s, sp, dither), s, sp, target);
             const KySWTexStart start = KySWTexStart::For(s, sp, !Four);
             if constexpr (kKySWTexLanes<Layout, Depth>)

@@ -422,7 +422,7 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
         int64_t eu[N / 4 + 1], ev[N / 4 + 1];
         Words texel;
     };
-    auto prepare = [&](const Ints &at, Group &g) __attribute__((always_inline)) {
+    auto prepare = [&](const Ints &at, Group &g) KY_SW_ALWAYS_INLINE {
         Words valid{};
         int validBits;
         if constexpr (N == 16) {

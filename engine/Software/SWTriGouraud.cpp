@@ -73,9 +73,8 @@ void iTriangleNarrow(const TKyDrawPrivate *p, const TKyVertexGouraud *v0, const 
     iTriangleWalk<Layout, Dither, Depth, 4>(p, v0, v1, v2, depthBias);
 }
 template <typename Layout, bool Dither, typename Depth>
-KY_SW_WIDE __attribute__((flatten)) void iTriangleWide(const TKyDrawPrivate *p, const TKyVertexGouraud *v0,
-                                                       const TKyVertexGouraud *v1, const TKyVertexGouraud *v2,
-                                                       float depthBias) {
+KY_SW_WIDE KY_SW_FLATTEN void iTriangleWide(const TKyDrawPrivate *p, const TKyVertexGouraud *v0,
+                                            const TKyVertexGouraud *v1, const TKyVertexGouraud *v2, float depthBias) {
     iTriangleWalk<Layout, Dither, Depth, 8>(p, v0, v1, v2, depthBias);
 }
 
@@ -231,8 +230,7 @@ void iMeshNarrow(const TKyDrawPrivate *p, const KySWMeshCall &call, KySWMeshCach
     iMeshWalk<Layout, Dither, Depth, 4>(p, call, cache);
 }
 template <typename Layout, bool Dither, typename Depth>
-KY_SW_WIDE __attribute__((flatten)) void iMeshWide(const TKyDrawPrivate *p, const KySWMeshCall &call,
-                                                   KySWMeshCache *cache) {
+KY_SW_WIDE KY_SW_FLATTEN void iMeshWide(const TKyDrawPrivate *p, const KySWMeshCall &call, KySWMeshCache *cache) {
     iMeshWalk<Layout, Dither, Depth, 8>(p, call, cache);
 }
 
