@@ -477,7 +477,9 @@ TVgStatus iObjects_Read(TVgTriMeshAttributeData *e, uint32_t n, uint32_t size, T
 TVgAttributeType iPlugInType(TVgAttributeType type, TVgObject file) {
     if (ZiFile_IsEndOfContainer(file, NULL)) return type;
     TVgXObjectClass c = ZiObjectHierarchy_FindClassByType(ZiFile_GetNextObjectType(file));
-    TVgElementType found = c ? ZiElementClass_GetType(c) : kVgElementTypeNone;
+    /* a record of any other kind (a group, a shader) tells nothing of it */
+    TVgElementType found =
+        c && c->types[0] == kVgObjectTypeElement ? ZiElementClass_GetType(c) : kVgElementTypeNone;
     return found != kVgElementTypeNone && !iIsValueType(found) && found != kVgAttributeTypeSurfaceShader ? found
                                                                                                           : type;
 }

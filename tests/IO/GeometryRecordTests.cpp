@@ -596,6 +596,12 @@ TEST_F(GeometryRecordTest, AttributeArraysThatDoNotFitTheirTrimeshAreDropped) {
         {"AttributeArray ( 3 0 2 1 0 0 0 1 0 0 1 0 0 1 )", "AttributeArray names no array of the trimesh"},
         {"AttributeArray ( 11 0 2 0 0 )", "No subobjects remain"},
         {"AttributeArray ( 11 0 2 0 0 ) ", "No subobjects remain"},
+        /* a plug-in's array whose first value is no element at all */
+        {"Container ( AttributeArray ( 78 0 2 0 0 ) Container ( TextureShader ( ) CString ( \"a\" ) ) )",
+         "Unknown element type"},
+        {"Container ( AttributeArray ( 78 0 2 0 0 ) CString ( \"a\" ) )", "Unknown element type"},
+        {"Container ( AttributeArray ( 78 0 2 0 0 ) BeginGroup ( DisplayGroup ( ) ) EndGroup ( ) )",
+         "Unknown element type"},
         {"Container ( AttributeArray ( 3 0 2 0 0 0 0 1 0 0 1 0 0 1 ) AttributeSet ( ) )", "Subobjects remain"},
     };
     for (const Case &c : cases) {
