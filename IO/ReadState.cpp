@@ -137,11 +137,13 @@ TVgStatus iPeekNextObjectState(TVgObject file, uint32_t flags, TVgObjectReadStat
     }
 }
 
-/* Whether a binary file whose storage ran out at the root was cut: inside
- * a record's header, or while a group was still open. Only a storage that
- * ends between whole records ends the file. */
-bool iCutAtRoot(TVgFilePrivate *f, uint32_t position) {
-    if (f->primType == ZcFilePrimitivesType_7Bit_Text || ZiError_PeekLast() != kVgErrorStorageReadWriteFailed)
+/* Whether a binary file whose storage ran out at the root (no record open
+ * around the one that failed) was cut: inside a record's header, or while a
+ * group was still open. Only a storage that ends between whole records ends
+ * the file. */
+bool iCutAtRoot(TVgObject file, TVgFilePrivate *f, uint32_t position) {
+    if (f->primType == ZcFilePrimitivesType_7Bit_Text || ZiError_PeekLast() != kVgErrorStorageReadWriteFailed ||
+        ZiFile_GetObjectState(file) != NULL)
         return false;
     uint32_t reached = position;
     return (ZiStorage_Tell(f->storage, &reached) == kVgSuccess && reached > position) ||
@@ -151,9 +153,9 @@ bool iCutAtRoot(TVgFilePrivate *f, uint32_t position) {
 /* The undo of a push that failed after the header was read. A cut at the
  * root is reported as any other cut record is, not as the end of the
  * storage, which tells the end test that no record was left. */
-TVgStatus iPushFailed(TVgObject file, TVgFileObjectHeader *header, uint32_t levels, uint32_t position, bool atRoot) {
+TVgStatus iPushFailed(TVgObject file, TVgFileObjectHeader *header, uint32_t levels, uint32_t position) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
-    if (atRoot && iCutAtRoot(f, position)) {
+    if (iCutAtRoot(file, f, position)) {
         ZiError_Clear();
         ZmError_Post(kVgErrorReadFailed, NULL);
     }
@@ -186,20 +188,19 @@ TVgStatus iPushObjectState(TVgObject file, TVgObjectReadState **out) {
         ZmError_Post(kVgErrorReadFailed, "No more objects in container!");
         return kVgFailure;
     }
-    const bool atRoot = enclosing == NULL;
     for (;;) {
         uint32_t position = 0, size = 0, containerSize = 0, beginGroup = 0;
         if (ZiStorage_Tell(f->storage, &position) != kVgSuccess) return kVgFailure;
         TVgFileObjectHeader header;
-        if (ZiObjectHeader_Read(&header, file) != kVgSuccess) return iPushFailed(file, &header, 0, position, atRoot);
-        if (ZiObjectData_BeginRead(&size, file) != kVgSuccess) return iPushFailed(file, &header, 0, position, atRoot);
+        if (ZiObjectHeader_Read(&header, file) != kVgSuccess) return iPushFailed(file, &header, 0, position);
+        if (ZiObjectData_BeginRead(&size, file) != kVgSuccess) return iPushFailed(file, &header, 0, position);
         uint32_t levels = 1;
         TVgObjectType type = header.isUnknown ? 0 : iLeafType(header.objectClass);
         if (type == kVgObjectTypeContainer || type == kVgObjectTypeBeginGroup) {
             if (!ZiObjectData_IsMoreData(file)) {
                 ZmWarning_Post(kVgWarningTooManyObjects, "Empty container");
                 ZiObjectHeader_Empty(&header, file);
-                if (ZiObjectData_EndRead(file) != kVgSuccess) return iPushFailed(file, &header, 0, position, atRoot);
+                if (ZiObjectData_EndRead(file) != kVgSuccess) return iPushFailed(file, &header, 0, position);
                 continue;
             }
             containerSize = size;
@@ -208,23 +209,22 @@ TVgStatus iPushObjectState(TVgObject file, TVgObjectReadState **out) {
             ZiObjectHeader_Empty(&header, file);
             if (ZiObjectHeader_Read(&header, file) != kVgSuccess) {
                 ZiFilePointer_Release(label);
-                return iPushFailed(file, &header, levels, position, atRoot);
+                return iPushFailed(file, &header, levels, position);
             }
             ZiFilePointer_Release(header.fp);
             header.fp = label;
-            if (ZiObjectData_BeginRead(&size, file) != kVgSuccess)
-                return iPushFailed(file, &header, levels, position, atRoot);
+            if (ZiObjectData_BeginRead(&size, file) != kVgSuccess) return iPushFailed(file, &header, levels, position);
             ++levels;
             if (type == kVgObjectTypeBeginGroup && !header.isUnknown && iIsGroupClass(header.objectClass))
                 beginGroup = 1;
             /* Text budgets are unlimited: a wrapper is marked by a size. */
             if (containerSize == 0) containerSize = ZcFileBytesUnlimited;
         }
-        if (ZiFile_EnterNesting(file) != kVgSuccess) return iPushFailed(file, &header, levels, position, atRoot);
+        if (ZiFile_EnterNesting(file) != kVgSuccess) return iPushFailed(file, &header, levels, position);
         TVgObjectReadState *st = (TVgObjectReadState *)ZiStack_PushEmpty(rs->objectStack);
         if (st == NULL) {
             ZiFile_LeaveNesting(file);
-            return iPushFailed(file, &header, levels, position, atRoot);
+            return iPushFailed(file, &header, levels, position);
         }
         memset(st, 0, sizeof *st);
         st->magic = kVgObjectReadStateMagic;
