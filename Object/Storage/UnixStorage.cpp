@@ -2,8 +2,9 @@
  * The stdio storages: the class methods over a caller's stream and those of
  * the path storage, which opens, reopens and closes its own stream. Every
  * write is flushed at once; a flush that fails counts the bytes as not
- * written, so a full disk fails the write. Seek, tell and size failures
- * post their errno.
+ * written, so a full disk fails the write. Seek, tell and size fail
+ * without a post: a stream that cannot answer them (a pipe) is still read
+ * from start to end, and what a failure means is the caller's to judge.
  */
 #include "Object/Storage/UnixStorage.h"
 
@@ -41,11 +42,12 @@ TVgStatus iUnix_New(TVgObject, void *privateData, const void *parameters) {
     return kVgSuccess;
 }
 
-/* Rewinds the stream; a console (or a pipe) cannot be rewound and is read
- * from where it stands. The open succeeds either way. */
+/* Rewinds the stream; a console or a pipe cannot be rewound and is read
+ * from where it stands. Only a console is reported. The open succeeds
+ * either way. */
 TVgStatus iUnix_Open(TVgObject storage, uint32_t) {
     FILE *stream = iStream(storage);
-    if (stream && fseek(stream, 0, SEEK_SET) != 0 && (errno == ENODEV || errno == ESPIPE)) {
+    if (stream && fseek(stream, 0, SEEK_SET) != 0 && errno == ENODEV) {
         ZmUnixError_Post(kConsoleError, "ENODEV:seek in a console");
         clearerr(stream);
     }
@@ -56,17 +58,13 @@ TVgStatus iUnix_Close(TVgObject) { return kVgSuccess; }
 
 TVgStatus iUnix_Seek(TVgObject storage, uint32_t origin, int64_t offset) {
     int whence = origin == ZcSeekMode_Set ? SEEK_SET : origin == ZcSeekMode_Current ? SEEK_CUR : SEEK_END;
-    if (fseek(iStream(storage), (long)offset, whence) == 0) return kVgSuccess;
-    iPostErrno(errno);
-    return kVgFailure;
+    return fseek(iStream(storage), (long)offset, whence) == 0 ? kVgSuccess : kVgFailure;
 }
 
-/* The stream's position, or false after the post. */
+/* The stream's position, or false. */
 bool iTell(FILE *stream, long *position) {
     *position = ftell(stream);
-    if (*position >= 0) return true;
-    iPostErrno(errno);
-    return false;
+    return *position >= 0;
 }
 
 TVgStatus iUnix_Tell(TVgObject storage, uint32_t *position) {
@@ -103,17 +101,9 @@ TVgStatus iUnix_EndOfFile(TVgObject storage, TVgBoolean *isEnd) {
 /* The size of an open stream: the end's position, the stream put back. */
 TVgStatus iStream_Size(FILE *stream, uint32_t *size) {
     long at = 0, end = 0;
-    if (!iTell(stream, &at)) return kVgFailure;
-    if (fseek(stream, 0, SEEK_END) != 0) {
-        iPostErrno(errno);
-        return kVgFailure;
-    }
+    if (!iTell(stream, &at) || fseek(stream, 0, SEEK_END) != 0) return kVgFailure;
     bool told = iTell(stream, &end);
-    if (fseek(stream, at, SEEK_SET) != 0) {
-        iPostErrno(errno);
-        return kVgFailure;
-    }
-    if (!told) return kVgFailure;
+    if (fseek(stream, at, SEEK_SET) != 0 || !told) return kVgFailure;
     if ((unsigned long)end > ZcStorageMaximumPosition) {
         ZmError_Post(kVgErrorStorageReadWriteFailed, "File larger than 4 GiB - 1");
         return kVgFailure;

@@ -624,7 +624,7 @@ TEST_F(StorageTest, AFullDiskFailsTheWriteOnEveryKindOfFileStorage) {
     CloseHandle(h);
 }
 
-TEST_F(StorageTest, APipeIsReadAsAConsoleByStreamAndRefusedByHandle) {
+TEST_F(StorageTest, APipeIsReadFromWhereItStandsByStreamAndRefusedByHandle) {
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
     TVgObject handleStorage = ZiWin32Storage_New(readEnd);
@@ -644,19 +644,74 @@ TEST_F(StorageTest, APipeIsReadAsAConsoleByStreamAndRefusedByHandle) {
     TVgObject s = ZiUnixStorage_New(stream);
     log->Clear();
     ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Reading), kVgSuccess) << "the open succeeds";
-    EXPECT_TRUE(Posted(log->errors, kVgErrorUnixSystem, "ENODEV:seek in a console"));
-    EXPECT_EQ(LastSystemError(ZcErrorGroup_Unix), 19);
+    EXPECT_TRUE(log->errors.empty()) << "a pipe is no console";
+    EXPECT_EQ(LastSystemError(ZcErrorGroup_Unix), 0);
     char got[6] = {};
     EXPECT_EQ(ZiStorage_Read(s, 5, got), kVgSuccess);
     EXPECT_STREQ(got, "piped");
     EXPECT_EQ(ZiStorage_GetChar(s), 0) << "the writer is gone";
     log->Clear();
     EXPECT_EQ(ZiStorage_Seek(s, ZcSeekMode_Set, 4096 * 2), kVgFailure) << "a pipe is not sought";
-    EXPECT_TRUE(log->HasError(kVgErrorUnixSystem));
-    EXPECT_EQ(LastSystemError(ZcErrorGroup_Unix), ESPIPE) << "the stream's errno is posted";
+    uint32_t size = 0;
+    EXPECT_EQ(VgStorage_GetSize(s, &size), kVgSuccess);
+    EXPECT_EQ(size, 5u) << "the size is where the read met the end, not the pipe's answer";
+    EXPECT_TRUE(log->errors.empty()) << "the failures are the caller's to judge";
+    EXPECT_EQ(LastSystemError(ZcErrorGroup_Unix), 0);
     ZiStorage_Close(s);
     ZiObject_Dispose(s);
     fclose(stream);
+}
+
+/* A scene read through a pipe: the stream cannot be sought, told or sized,
+ * and the reader passes over that without a word, in every binary file
+ * mode, for a scene within one buffer fill and one of many. (A text file is
+ * read again from its start once its first bytes tell it is text, which a
+ * pipe cannot do.) */
+TEST_F(StorageTest, ASceneReadThroughAPipeReadsEveryObjectAndPostsNothing) {
+    for (int count : {3, 1000})
+    for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeStream, kVgFileModeDatabase}) {
+        SCOPED_TRACE(std::to_string(count) + " points, file mode " + std::to_string(mode));
+        const std::string path = TempPath("three points");
+        TVgObject storage = VgUnixPathStorage_New(path.c_str()), file = VgFile_New(), view = VgView_New();
+        EXPECT_EQ(VgFile_SetStorage(file, storage), kVgSuccess);
+        EXPECT_EQ(VgFile_OpenWrite(file, mode), kVgSuccess);
+        EXPECT_EQ(VgView_StartWriting(view, file), kVgSuccess);
+        std::vector<float> written;
+        for (int i = 1; i <= count; ++i) {
+            written.push_back((float)i);
+            const TVgPointData point = {{(float)i, -(float)i, 0.5f}, nullptr};
+            EXPECT_EQ(VgPoint_Submit(&point, view), kVgSuccess);
+        }
+        EXPECT_EQ(VgView_EndWriting(view), kVgViewStatusDone);
+        EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+
+        FILE *pipe = popen(("cat '" + path + "'").c_str(), "r");
+        TVgObject piped = VgUnixStorage_New(pipe);
+        EXPECT_EQ(VgFile_SetStorage(file, piped), kVgSuccess);
+        log->Clear();
+        std::vector<float> xs;
+        if (VgFile_OpenRead(file, nullptr) == kVgSuccess) {
+            while (!VgFile_IsEndOfFile(file)) {
+                TVgObject object = VgFile_ReadObject(file);
+                if (object == nullptr) break;
+                TVgPointData point = {};
+                if (VgObject_GetLeafType(object) == kVgGeometryTypePoint &&
+                    VgPoint_GetData(object, &point) == kVgSuccess) {
+                    xs.push_back(point.point.x);
+                    VgPoint_EmptyData(&point);
+                }
+                VgObject_Dispose(object);
+            }
+            EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+        }
+        EXPECT_EQ(xs, written) << "every point in its order";
+        std::string posts;
+        for (const auto *kind : {&log->errors, &log->warnings, &log->notices})
+            for (const PostRecord &post : *kind) posts += std::to_string(post.code) + " " + post.text + "\n";
+        EXPECT_EQ(posts, "") << "nothing posted";
+        for (TVgObject o : {piped, storage, file, view}) VgObject_Dispose(o);
+        pclose(pipe);
+    }
 }
 
 /* The stdio and path storages ------------------------------------------------------------------ */
