@@ -1,8 +1,9 @@
 /*
  * Exported entry points of the primitives, for the file methods of classes
  * registered by extensions. Each checks its arguments in order, then that
- * the file is open (and, for a read, open for reading), passes the entry
- * guard and calls the primitive.
+ * the file is open in the call's direction (a comment or a line break
+ * only needs an open binary file, where it writes nothing), passes the
+ * entry guard and calls the primitive.
  */
 #include "VgFile.h"
 
@@ -35,9 +36,17 @@ bool iCheck_State(TVgObject file, bool reading) {
     return true;
 }
 
+/* Comments and line breaks exist only in the text form: an open binary
+ * file takes them whichever way it is open, and they write nothing. */
+bool iCheck_TextOnlyWrite(TVgObject file) {
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    if (f->isOpen && f->primType != ZcFilePrimitivesType_7Bit_Text) return true;
+    return iCheck_State(file, false);
+}
+
 template <typename Body>
-TVgStatus iRun(TVgObject file, bool reading, Body body) {
-    if (!iCheck_State(file, reading) || !ZiStub_Enter()) return kVgFailure;
+TVgStatus iRunChecked(TVgObject file, Body body) {
+    if (!ZiStub_Enter()) return kVgFailure;
     /* held for the call: an idle method may dispose of the file */
     ZiShared_GetReference(file);
     ZiFile_BeginCall(file);
@@ -48,18 +57,25 @@ TVgStatus iRun(TVgObject file, bool reading, Body body) {
     return status;
 }
 
+template <typename Body>
+TVgStatus iRun(TVgObject file, bool reading, Body body) {
+    if (!iCheck_State(file, reading)) return kVgFailure;
+    return iRunChecked(file, body);
+}
+
 }  // namespace
 
 extern "C" {
 
 TVgStatus VgComment_Write(const char *comment, TVgObject file) {
-    if (!ZmCheck_File(file) || !ZmStub_CheckPointer(comment, "comment")) return kVgFailure;
-    return iRun(file, false, [&] { return ZiComment_Write(comment, file); });
+    if (!ZmCheck_File(file) || !ZmStub_CheckPointer(comment, "comment") || !iCheck_TextOnlyWrite(file))
+        return kVgFailure;
+    return iRunChecked(file, [&] { return ZiComment_Write(comment, file); });
 }
 
 TVgStatus VgNewLine_Write(TVgObject file) {
-    if (!ZmCheck_File(file)) return kVgFailure;
-    return iRun(file, false, [&] { return ZiNewLine_Write(file); });
+    if (!ZmCheck_File(file) || !iCheck_TextOnlyWrite(file)) return kVgFailure;
+    return iRunChecked(file, [&] { return ZiNewLine_Write(file); });
 }
 
 uint32_t VgSize_Pad(uint32_t size) {

@@ -371,6 +371,50 @@ TEST_F(FileTest, ThePrimitiveExportsCheckTheirArgumentsThenTheFileState) {
     VgObject_Dispose(string);
 }
 
+/* Comments and line breaks belong to the text form: a binary file takes
+ * them in either direction and stays as it was; a text file open for
+ * reading refuses them, since they would land in the file being read. */
+TEST_F(FileTest, CommentsAndLineBreaksLeaveABinaryFileAsItWasInEitherDirection) {
+    const Bytes hostOrder = {'C', 'S', 'G', 'V', 16, 0, 0, 0, 1, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    struct Case {
+        const char *what;
+        TVgFileMode writtenAs; /* the file written first, unless the bytes are given */
+        Bytes given;
+        bool reading;
+        TVgStatus answer;
+        const char *added; /* what the two calls add to the file */
+    } cases[] = {
+        {"big-endian, reading", kVgFileModeNormal, {}, true, kVgSuccess, ""},
+        {"big-endian, writing", kVgFileModeNormal, {}, false, kVgSuccess, ""},
+        {"host order, reading", 0, hostOrder, true, kVgSuccess, ""},
+        {"text, writing", kVgFileModeText, {}, false, kVgSuccess, "# a remark\n\t"},
+        {"text, reading", kVgFileModeText, {}, true, kVgFailure, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes before = c.given.empty() ? WriteEmpty(c.writtenAs) : c.given;
+        SetContents(before);
+        ASSERT_EQ(c.reading ? VgFile_OpenRead(file, nullptr) : VgFile_OpenWrite(file, c.writtenAs), kVgSuccess);
+        if (!c.reading) {
+            ASSERT_EQ(ZiStorage_Flush(storage), kVgSuccess);
+            before = StorageBytes(storage);
+        }
+        log->Clear();
+        EXPECT_EQ(VgComment_Write("a remark", file), c.answer);
+        EXPECT_EQ(VgNewLine_Write(file), c.answer);
+        if (c.answer == kVgSuccess) {
+            EXPECT_TRUE(log->errors.empty()) << log->errors[0].code;
+        } else {
+            EXPECT_TRUE(PostedError(kVgErrorFileNotWritable, "File is not open for writing"));
+        }
+        ASSERT_EQ(ZiStorage_Flush(storage), kVgSuccess);
+        Bytes after = StorageBytes(storage);
+        EXPECT_EQ(after.size(), before.size() + strlen(c.added));
+        EXPECT_EQ(ToString(Bytes(after.begin() + (long)std::min(before.size(), after.size()), after.end())), c.added);
+        EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+    }
+}
+
 TEST_F(FileTest, ValuesWrittenThroughTheExportsReadBackThroughThem) {
     for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeText}) {
         ASSERT_EQ(VgFile_OpenWrite(file, mode), kVgSuccess);
