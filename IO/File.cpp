@@ -250,9 +250,6 @@ TVgStatus ZiFile_Close(TVgObject file) {
     iFile_AbortIfPending(file, p);
     TVgStatus status = ZiFileState_Close(file);
     p->isOpen = 0;
-    /* A cancelled file's writing is abandoned: what its storage still
-     * buffers is dropped, not flushed past the cancel. */
-    if (p->cancelled) return ZiStorage_Abort(p->storage) == kVgSuccess ? status : (TVgStatus)kVgFailure;
     if (ZiStorage_Close(p->storage) != kVgSuccess) status = kVgFailure;
     return status;
 }
@@ -285,7 +282,9 @@ TVgBoolean ZiFile_CallIdleMethod(TVgObject file) {
     TVgFilePrivate *p = ZiFile_GetPrivate(file);
     if (!ZmAssert(p != NULL)) return kVgFalse;
     if (p->inIdleMethod) return kVgTrue;
-    if (p->cancelled) return kVgFalse;
+    /* A cancel stops the transfers of the open file; the close that
+     * follows still flushes what was written before it. */
+    if (p->cancelled) return p->isOpen ? kVgFalse : kVgTrue;
     if (p->idleMethod == NULL) return kVgTrue;
     p->inIdleMethod = 1;
     TVgStatus answer = p->idleMethod(file, p->idleData);

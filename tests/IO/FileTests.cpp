@@ -227,6 +227,33 @@ TEST_F(FileTest, CloseIsRefusedDuringAWritingPassAndCancelNeedsAClose) {
     EXPECT_TRUE(PostedError(kVgErrorFileNotOpen, "File not open"));
 }
 
+/* A cancel stops what is still to be written; what was written before it
+ * stays in the file when the storage is closed, as after any close, and
+ * reads back. */
+TEST_F(FileTest, ClosingACancelledFileKeepsWhatWasWrittenBeforeTheCancel) {
+    for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeText}) {
+        SCOPED_TRACE(mode == kVgFileModeText ? "text" : "binary");
+        ASSERT_EQ(VgFile_OpenWrite(file, mode), kVgSuccess);
+        ASSERT_EQ(VgUns32_Write(0xDEADBEEF, file), kVgSuccess);
+        ASSERT_EQ(VgString_Write("before the cancel", file), kVgSuccess);
+        ASSERT_EQ(VgFile_Cancel(file), kVgSuccess);
+        log->Clear();
+        EXPECT_EQ(VgUns32_Write(7, file), kVgFailure) << "nothing more is written";
+        EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+        EXPECT_FALSE(ZiStorage_IsOpen(storage));
+
+        ASSERT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess);
+        uint32_t value = 0;
+        char text[1024] = {};
+        EXPECT_EQ(VgUns32_Read(&value, file), kVgSuccess);
+        EXPECT_EQ(VgString_Read(text, nullptr, file), kVgSuccess);
+        EXPECT_EQ(value, 0xDEADBEEFu);
+        EXPECT_STREQ(text, "before the cancel");
+        EXPECT_EQ(VgUns32_Read(&value, file), kVgFailure) << "the write after the cancel is not there";
+        EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+    }
+}
+
 /* However the view's writing loop ends early, the file's pass ends with
  * it and the file closes; a start another view is refused leaves the
  * running pass alone. */
