@@ -137,10 +137,11 @@ TVgObject VgWin32Storage_New(HANDLE hFile) {
     return storage;
 }
 
-/* Only a storage of the Win32 class itself carries a handle these two may
- * replace or hand out. */
-static bool iCheck_Win32Leaf(TVgObject storage) {
-    if (ZiWin32Storage_IsLeaf(storage)) return true;
+/* A handle is replaced in any storage of the Win32 class or below it, but
+ * handed out only by the Win32 class itself: a subclass may keep it to
+ * itself. */
+static bool iCheck_Win32(TVgObject storage, bool leafOnly) {
+    if (leafOnly ? ZiWin32Storage_IsLeaf(storage) : ZiWin32Storage_GetPrivate(storage) != NULL) return true;
     ZmError_Post(kVgErrorExtensionOnly, NULL);
     return false;
 }
@@ -149,7 +150,7 @@ TVgStatus VgWin32Storage_Set(TVgObject storage, HANDLE hFile) {
     if (!ZmStub_CheckObjectIs(storage, ZiStorage_IsStorage, "storage")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = kVgFailure;
-    if (iCheck_Win32Leaf(storage) && iCheck_Closed(storage, NULL)) {
+    if (iCheck_Win32(storage, false) && iCheck_Closed(storage, NULL)) {
         ZiWin32Storage_GetPrivate(storage)->hFile = hFile;
         ZiStorage_ForgetSize(storage);
         status = kVgSuccess;
@@ -163,7 +164,7 @@ TVgStatus VgWin32Storage_Get(TVgObject storage, HANDLE *hFile) {
     if (!ZmStub_CheckPointer(hFile, "hFile")) return kVgFailure;
     if (!ZiStub_Enter()) return kVgFailure;
     TVgStatus status = kVgFailure;
-    if (iCheck_Win32Leaf(storage)) {
+    if (iCheck_Win32(storage, true)) {
         *hFile = ZiWin32Storage_GetPrivate(storage)->hFile;
         status = kVgSuccess;
     }

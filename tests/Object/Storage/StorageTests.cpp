@@ -828,6 +828,40 @@ TEST_F(StorageTest, TheStorageExportsCheckTheirArgumentsInOrder) {
     ZiObject_Dispose(string);
 }
 
+/* A storage class below the Win32 storage, as a plug-in makes one: its
+ * handle can be replaced like the Win32 storage's own, and the storage
+ * then reads the new handle's file; only the Win32 class itself hands its
+ * handle out. */
+TEST_F(StorageTest, ASubclassOfTheWin32StorageTakesANewHandleButDoesNotHandItOut) {
+    TVgXObjectClass below =
+        ZiObjectHierarchy_RegisterClassByType(kVgStorageTypeWin32, 'tw32', "BelowWin32", nullptr, nullptr, 0, 0);
+    ASSERT_NE(below, nullptr);
+    const Bytes firstBytes = ToBytes("first"), secondBytes = ToBytes("second");
+    const std::string firstPath = TempPath("first", &firstBytes), secondPath = TempPath("second", &secondBytes);
+    HANDLE first = CreateFileA(firstPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE second = CreateFileA(secondPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    TVgObject storage = ZmObject_New(below, first);
+    ASSERT_NE(storage, nullptr);
+    log->Clear();
+    EXPECT_EQ(VgWin32Storage_Set(storage, second), kVgSuccess) << "a storage of the class or below it";
+    EXPECT_TRUE(log->errors.empty());
+    EXPECT_EQ(ZiWin32Storage_GetPrivate(storage)->hFile, second);
+    ASSERT_EQ(ZiStorage_Open(storage, ZcStorageMode_Reading), kVgSuccess);
+    char got[7] = {};
+    EXPECT_EQ(ZiStorage_Read(storage, 6, got), kVgSuccess);
+    EXPECT_STREQ(got, "second") << "the new handle's file";
+    ASSERT_EQ(ZiStorage_Close(storage), kVgSuccess);
+    HANDLE out = nullptr;
+    log->Clear();
+    EXPECT_EQ(VgWin32Storage_Get(storage, &out), kVgFailure) << "only the Win32 class itself";
+    EXPECT_TRUE(log->HasError(kVgErrorExtensionOnly));
+    EXPECT_EQ(out, nullptr);
+    ZiObject_Dispose(storage);
+    ZiObjectHierarchy_UnregisterClass(below);
+    CloseHandle(first);
+    CloseHandle(second);
+}
+
 }  // namespace
 
 namespace {
