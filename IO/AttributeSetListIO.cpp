@@ -185,10 +185,7 @@ TVgStatus iList_Write(const void *data, TVgObject file) {
 TVgStatus iSlots_Fill(const TVgObjectList &list, const TSlots &s, TVgObject file) {
     TVgObject *read = (TVgObject *)ZiMemory_Allocate(s.count * (uint32_t)sizeof(TVgObject));
     if (read == NULL) return kVgFailure;
-    if (ZiObjectList_ReadObjectsWarning(&list, kVgSetTypeAttribute, s.count, read, sizeof(TVgObject),
-                                        s.contours ? "non-attributeset in GeometryAttributeSet" : "Reading object list",
-                                        s.contours ? kVgWarningObjectCountMismatch : kVgWarningReadFailed,
-                                        file) != kVgSuccess) {
+    if (ZiObjectList_ReadObjects(&list, kVgSetTypeAttribute, s.count, read, sizeof(TVgObject), file) != kVgSuccess) {
         ZiMemory_Free(read);
         return kVgFailure;
     }
@@ -198,6 +195,37 @@ TVgStatus iSlots_Fill(const TVgObjectList &list, const TSlots &s, TVgObject file
         *slot = read[i];
     }
     ZiMemory_Free(read);
+    return kVgSuccess;
+}
+
+/* A general polygon's vertices, contour after contour, each given the next
+ * set when its slot is marked present. The walk stops with the last
+ * vertex: sub-objects past it are the container's reader's to deal with. */
+TVgStatus iContours_Fill(const TVgObjectList &list, const TSlots &s, TVgObject file) {
+    static const char *const kExpectedMore = "Expected more objects in list";
+    const bool include = list.packing == ZcObjectListPacking_Include;
+    uint32_t expected = ZiObjectList_GetNumPresent(&list), cursor = 0;
+    for (uint32_t i = 0; i < s.count; ++i) {
+        TVgObject *slot = iSlot(s, i);
+        if (*slot) ZiObject_Dispose(*slot);
+        *slot = NULL;
+        const bool listed = cursor < list.nIndices && list.indices[cursor] == i;
+        if (listed) ++cursor;
+        if (listed != include || ZiFile_IsEndOfContainer(file, NULL)) continue;
+        TVgObject object = NULL;
+        if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &object) != kVgSuccess) {
+            if (expected > 0) ZmWarning_Post(kVgWarningObjectCountMismatch, kExpectedMore);
+            return kVgFailure;
+        }
+        if (expected > 0) --expected;
+        if (object && !ZiObject_IsType(object, kVgSetTypeAttribute)) {
+            ZmWarning_Post(kVgWarningReadFailed, "non-attributeset in GeometryAttributeSet");
+            ZiObject_Dispose(object);
+            object = NULL;
+        }
+        *slot = object;
+    }
+    if (expected > 0) ZmWarning_Post(kVgWarningObjectCountMismatch, kExpectedMore);
     return kVgSuccess;
 }
 
@@ -227,6 +255,8 @@ TVgStatus iList_ReadData(TVgObject geometry, TVgObject file) {
         ZmError_Post(kVgErrorInconsistentFileData,
                      "ZiGeometryAttributeSetList_ReadData -Nothing included in indices, yet subobjects remain");
         status = kVgFailure;
+    } else if (subObjects && s.contours) {
+        status = iContours_Fill(list, s, file);
     } else if (subObjects && s.mesh) {
         status = Kind == kVertexList ? ZiMeshIO_ReadVertexAttributeSets(geometry, &list, file)
                                      : ZiMeshIO_ReadFaceAttributeSets(geometry, &list, file);

@@ -819,24 +819,77 @@ TEST_F(GeneralPolygonRecordTest, AVertexListOfAGeneralPolygonReportsItsOwnWarnin
     const size_t second = text.find(set, text.find("AttributeSet (") + 1);
     ASSERT_NE(second, std::string::npos) << text;
     const size_t end = text.find(")\n", text.find("DiffuseColor", second)) + 2;
+    const std::string secondSet = text.substr(second, text.find(")\n", end) + 2 - second);
     struct Case {
         std::string instead;
-        int32_t code;
+        int32_t code; /* 0: the list posts nothing */
         const char *warning;
+        const char *lastTag;
     } cases[] = {
-        {"PhongIllumination ( )", kVgWarningReadFailed, "non-attributeset in GeometryAttributeSet"},
-        {"", kVgWarningObjectCountMismatch, "Expected more objects in list"},
+        {"PhongIllumination ( )", kVgWarningReadFailed, "non-attributeset in GeometryAttributeSet", "-"},
+        {"", kVgWarningObjectCountMismatch, "Expected more objects in list", "-"},
+        /* one more set than slots: the list reads its slots and leaves the
+         * rest to the reader of the container */
+        {secondSet + "Container ( AttributeSet ( ) DiffuseColor ( 3 0 0 ) )", 0, "", "2"},
     };
     for (const Case &c : cases) {
         log->Clear();
         std::string changed = text;
-        changed.replace(second, text.find(")\n", end) + 2 - second, c.instead + "\n");
+        changed.replace(second, secondSet.size(), c.instead + "\n");
         std::vector<TVgObject> read = Read(ToBytes(changed));
         ASSERT_EQ(read.size(), 1u) << changed;
-        EXPECT_EQ(Tag(((const TVgGeneralPolygonData *)ZiObject_PeekData(read[0]))->contours[0].vertices[0].attributeSet),
-                  "1");
-        EXPECT_TRUE(PostedWarning(c.code, c.warning)) << changed;
+        const TVgVertex3D *vertices = ((const TVgGeneralPolygonData *)ZiObject_PeekData(read[0]))->contours[0].vertices;
+        EXPECT_EQ(Tag(vertices[0].attributeSet), "1");
+        EXPECT_EQ(Tag(vertices[2].attributeSet), c.lastTag) << changed;
+        if (c.code) {
+            EXPECT_TRUE(PostedWarning(c.code, c.warning)) << changed;
+        }
+        EXPECT_FALSE(log->HasWarning(kVgWarningTooManyObjects)) << "the general polygon's list has no such warning";
     }
+}
+
+/* An idle method that cancels the file at its nth call. */
+struct CancelAtCall {
+    int at, calls;
+};
+TVgStatus CancelAtNthCall(TVgObject, const void *data) {
+    CancelAtCall *c = (CancelAtCall *)data;
+    return ++c->calls == c->at ? kVgFailure : kVgSuccess;
+}
+
+/* A read that fails among a general polygon's vertex sets (here the file is
+ * cancelled in a buffer fill while the sets are read) fails the list with
+ * the warning that sets were still expected. */
+TEST_F(GeneralPolygonRecordTest, AVertexListWhoseSetFailsToReadWarnsThatSetsWereExpected) {
+    std::vector<TVgVertex3D> outer;
+    for (int i = 0; i < 2000; ++i) {
+        const float angle = (float)i * 6.2831853f / 2000;
+        outer.push_back({{std::cos(angle), std::sin(angle), 0}, Set((float)i)});
+    }
+    TVgGeneralPolygonContourData contour = {(uint32_t)outer.size(), outer.data()};
+    TVgGeneralPolygonData data = {1, &contour, kVgGeneralPolygonShapeHintComplex, nullptr};
+    const Bytes bytes = Write({Own(ZiGeneralPolygon_New(&data))}, kHost);
+    ASSERT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
+    /* the one root read through the exports, which keep the read state
+     * until the cancelled read has returned; answers whether it came */
+    auto readRoot = [&](CancelAtCall *idle) {
+        EXPECT_EQ(VgFile_SetIdleMethod(file, CancelAtNthCall, idle), kVgSuccess);
+        EXPECT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess);
+        TVgObject root = VgFile_ReadObject(file);
+        EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+        EXPECT_EQ(VgFile_SetIdleMethod(file, nullptr, nullptr), kVgSuccess);
+        if (root) VgObject_Dispose(root);
+        return root != nullptr;
+    };
+    /* the fills of a whole read, the sets taking the last four fifths */
+    CancelAtCall count = {0, 0};
+    ASSERT_TRUE(readRoot(&count));
+    ASSERT_GT(count.calls, 10);
+    CancelAtCall cancel = {count.calls - 3, 0};
+    log->Clear();
+    EXPECT_FALSE(readRoot(&cancel));
+    EXPECT_TRUE(Posted(log->notices, kVgNoticeReadCancelled, "Cancelled during ReadRoot"));
+    EXPECT_TRUE(PostedWarning(kVgWarningObjectCountMismatch, "Expected more objects in list"));
 }
 
 }  // namespace
