@@ -2,8 +2,10 @@
  * File methods of the trimesh and of its attribute arrays. Point and
  * triangle indices are stored in the narrowest width their counts allow;
  * each attribute array travels as an AttributeArray record inside the
- * trimesh's container. A trimesh read from a file is checked whole, its
- * attribute arrays included, before it is handed on.
+ * trimesh's container. A trimesh read from a file is checked whole, with
+ * the attribute arrays that follow its record, before it is handed on; an
+ * object of any other kind in the container is left to the reader of the
+ * container.
  */
 #include "IO/ObjectIO.h"
 
@@ -280,14 +282,10 @@ TVgObject iTriMesh_Read(TVgObject file) {
         ZiMemory_Free(d);
         return NULL;
     }
-    /* The attribute arrays and the attribute set follow; anything else in
-     * the container is passed over. */
-    while (!ZiFile_IsEndOfContainer(file, triMesh)) {
-        TVgObject stray = ZiFile_ReadObject(file);
-        if (stray == NULL) break;
-        ZmWarning_Post(kVgWarningReadFailed, "TriMesh");
-        ZiObject_Dispose(stray);
-    }
+    /* The attribute arrays and the attribute set follow: they are read up to
+     * the first object that is neither, which is left with whatever follows
+     * it to the reader of the container, as in every other geometry. */
+    ZiFile_IsEndOfContainer(file, triMesh);
     iArrays_Compact(&d->triangleAttributeTypes, &d->numTriangleAttributeTypes);
     iArrays_Compact(&d->edgeAttributeTypes, &d->numEdgeAttributeTypes);
     iArrays_Compact(&d->vertexAttributeTypes, &d->numVertexAttributeTypes);
@@ -484,22 +482,11 @@ TVgAttributeType iPlugInType(TVgAttributeType type, TVgObject file) {
                                                                                                           : type;
 }
 
-TVgStatus iArray_ReadData(TVgObject geometry, TVgObject file) {
-    if (!ZiGeometry_IsGeometry(geometry) || ZiGeometry_GetType(geometry) != kVgGeometryTypeTriMesh) return kVgFailure;
-    const TVgTriMeshData &d = *(const TVgTriMeshData *)ZiObject_PeekData(geometry);
-    int32_t type = 0;
-    uint32_t reserved = 0, kind = 0, index = 0, useArray = 0, n = 0, size = 0;
-    if (ZiInt32_Read(&type, file) != kVgSuccess || ZiUns32_Read(&reserved, file) != kVgSuccess ||
-        ZiUns32_Read(&kind, file) != kVgSuccess || ZiUns32_Read(&index, file) != kVgSuccess ||
-        ZiUns32_Read(&useArray, file) != kVgSuccess)
-        return kVgFailure;
-    TVgTriMeshAttributeData *e = iEntry(d, kind, index, &n);
-    if (e == NULL || type == 0) {
-        ZmError_Post(kVgErrorInconsistentFileData, "AttributeArray names no array of the trimesh");
-        return kVgFailure;
-    }
-    /* a second record for the same entry replaces the first */
-    iEntry_Release(e, n);
+/* Reads the values of an array record of the type into the entry, which
+ * holds nothing yet. */
+TVgStatus iArray_ReadValues(TVgTriMeshAttributeData *e, int32_t type, uint32_t n, uint32_t useArray,
+                            TVgObject file) {
+    uint32_t size = 0;
     uint64_t uses = useArray ? (uint64_t)n : 0;
     if (!ZiRecord_CanHold(file, uses + (uint64_t)n * iValueSize(type), uses + (uint64_t)n * iValueSize(type) / 4))
         return kVgFailure;
@@ -514,10 +501,7 @@ TVgStatus iArray_ReadData(TVgObject geometry, TVgObject file) {
         if (ZiPad_Read(file) != kVgSuccess) return iArray_Fail(e, n, NULL);
         if (type != kVgAttributeTypeSurfaceShader) type = iPlugInType(type, file);
     }
-    if (ZiElementType_GetElementSize(type, &size) != kVgSuccess || size == 0) {
-        ZmError_Post(kVgErrorInconsistentFileData, "AttributeArray names no array of the trimesh");
-        return iArray_Fail(e, n, NULL);
-    }
+    if (ZiElementType_GetElementSize(type, &size) != kVgSuccess || size == 0) return iArray_Fail(e, n, NULL);
     e->attributeType = type;
     /* values are read over the whole array; objects are put in one by one */
     e->data = ZiGeometry_NewArray(n, size, values ? kVgFalse : kVgTrue);
@@ -533,6 +517,30 @@ TVgStatus iArray_ReadData(TVgObject geometry, TVgObject file) {
     }
     if (ZiPad_Read(file) != kVgSuccess) return iArray_Fail(e, n, NULL);
     if (!ZiFile_IsEndOfContainer(file, NULL)) return iArray_Fail(e, n, "Subobjects remain");
+    return kVgSuccess;
+}
+
+/* An array record names its entry of the trimesh being read, and fills it
+ * only once the whole record has been read: a record that fails, or comes
+ * after the trimesh was handed on, never leaves an entry without values.
+ * A record naming no entry of the trimesh fails without a report of its
+ * own. */
+TVgStatus iArray_ReadData(TVgObject geometry, TVgObject file) {
+    if (!ZiGeometry_IsGeometry(geometry) || ZiGeometry_GetType(geometry) != kVgGeometryTypeTriMesh) return kVgFailure;
+    const TVgTriMeshData &d = *(const TVgTriMeshData *)ZiObject_PeekData(geometry);
+    int32_t type = 0;
+    uint32_t reserved = 0, kind = 0, index = 0, useArray = 0, n = 0;
+    if (ZiInt32_Read(&type, file) != kVgSuccess || ZiUns32_Read(&reserved, file) != kVgSuccess ||
+        ZiUns32_Read(&kind, file) != kVgSuccess || ZiUns32_Read(&index, file) != kVgSuccess ||
+        ZiUns32_Read(&useArray, file) != kVgSuccess)
+        return kVgFailure;
+    TVgTriMeshAttributeData *e = iEntry(d, kind, index, &n);
+    if (e == NULL || type == 0) return kVgFailure;
+    TVgTriMeshAttributeData read = {};
+    if (iArray_ReadValues(&read, type, n, useArray, file) != kVgSuccess) return kVgFailure;
+    /* a second record for the same entry replaces the first */
+    iEntry_Release(e, n);
+    *e = read;
     return kVgSuccess;
 }
 

@@ -590,10 +590,11 @@ TEST_F(GeometryRecordTest, AttributeArraysThatDoNotFitTheirTrimeshAreDropped) {
     const std::string mesh = "TriMesh ( 1 0 0 0 3 1 0 1 2 0 0 0 1 0 0 0 1 0 0 0 0 1 1 0 False ) ";
     struct Case {
         std::string array;
-        const char *text;
+        const char *text; /* none: the record fails without a report of its own */
     } cases[] = {
-        {"AttributeArray ( 3 0 3 0 0 0 0 1 0 0 1 0 0 1 )", "AttributeArray names no array of the trimesh"},
-        {"AttributeArray ( 3 0 2 1 0 0 0 1 0 0 1 0 0 1 )", "AttributeArray names no array of the trimesh"},
+        {"AttributeArray ( 3 0 3 0 0 0 0 1 0 0 1 0 0 1 )", nullptr},
+        {"AttributeArray ( 3 0 2 1 0 0 0 1 0 0 1 0 0 1 )", nullptr},
+        {"AttributeArray ( 0 0 2 0 0 0 0 1 0 0 1 0 0 1 )", nullptr},
         {"AttributeArray ( 11 0 2 0 0 )", "No subobjects remain"},
         {"AttributeArray ( 11 0 2 0 0 ) ", "No subobjects remain"},
         /* a plug-in's array whose first value is no element at all */
@@ -607,9 +608,13 @@ TEST_F(GeometryRecordTest, AttributeArraysThatDoNotFitTheirTrimeshAreDropped) {
     for (const Case &c : cases) {
         log->Clear();
         std::vector<TVgObject> roots = Read(TextFile("Container ( " + mesh + c.array + " )"));
-        bool found = false;
-        for (const PostRecord &e : log->errors) found = found || e.text.find(c.text) != std::string::npos;
-        EXPECT_TRUE(found) << c.array;
+        if (c.text) {
+            bool found = false;
+            for (const PostRecord &e : log->errors) found = found || e.text.find(c.text) != std::string::npos;
+            EXPECT_TRUE(found) << c.array;
+        } else {
+            EXPECT_FALSE(log->HasError(kVgErrorInconsistentFileData)) << c.array;
+        }
         for (TVgObject root : roots) {
             if (ZiGeometry_GetType(root) == kVgGeometryTypeTriMesh) {
                 EXPECT_EQ(ZiTriMesh_GetPrivate(root)->data->numVertexAttributeTypes, 0u) << c.array;
@@ -620,6 +625,77 @@ TEST_F(GeometryRecordTest, AttributeArraysThatDoNotFitTheirTrimeshAreDropped) {
         Read(TextFile("Container ( " + mesh + "AttributeArray ( 3 0 2 0 0 0 0 1 0 0 1 0 0 1 ) )"));
     ASSERT_EQ(roots.size(), 1u);
     EXPECT_EQ(ZiTriMesh_GetPrivate(roots[0])->data->numVertexAttributeTypes, 1u);
+}
+
+/* What a geometry's container holds besides its own sub-objects is dealt
+ * with by the reader of the container, the same for every kind: a
+ * trimesh keeps a stray object as a polygon does, with its arrays and its
+ * attribute set around it. */
+TEST_F(GeometryRecordTest, ATrimeshLeavesStrayObjectsInItsContainerToTheCoreAsAPolygonDoes) {
+    const std::string trimesh = "TriMesh ( 1 0 0 0 3 1 0 1 2 0 0 0 1 0 0 0 1 0 0 0 0 1 1 0 False ) "
+                                "AttributeArray ( 3 0 2 0 0 0 0 1 0 0 1 0 0 1 ) ";
+    const std::string polygon = "Polygon ( 3 0 0 0 1 0 0 0 1 0 ) ";
+    const std::string set = " Container ( AttributeSet ( ) DiffuseColor ( 7 0 0 ) )";
+    /* a geometry's answers: an unknown object kept, its attribute set's tag */
+    auto describe = [&](TVgObject g) {
+        const TVgObject attributes = ZiGeometry_GetType(g) == kVgGeometryTypeTriMesh
+                                         ? ZiTriMesh_GetPrivate(g)->data->triMeshAttributeSet
+                                         : ((const TVgPolygonData *)ZiObject_PeekData(g))->polygonAttributeSet;
+        return std::string(ZiSet_Contains(g, kVgElementTypeUnknown) ? "unknown kept" : "nothing kept") + ", set " +
+               Tag(attributes);
+    };
+    for (const char *stray : {"PhongIllumination ( )", "Mystery ( 1 2 3 )"}) {
+        std::string answers[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::string body = "Container ( " + (i ? trimesh : polygon) + stray + set + " )";
+            log->Clear();
+            std::vector<TVgObject> roots = Read(TextFile(body));
+            ASSERT_EQ(roots.size(), 1u) << body;
+            answers[i] = describe(roots[0]);
+            EXPECT_FALSE(PostedWarning(kVgWarningReadFailed, "TriMesh")) << body;
+            if (i == 1) {
+                EXPECT_EQ(ZiTriMesh_GetPrivate(roots[0])->data->numVertexAttributeTypes, 1u) << "the array before it";
+            }
+        }
+        EXPECT_EQ(answers[0], "unknown kept, set 7") << stray;
+        EXPECT_EQ(answers[1], answers[0]) << stray;
+    }
+}
+
+/* Arrays after a stray object come to the trimesh once it was checked and
+ * handed on: they may replace an entry it kept, whole, and never leave one
+ * without values. */
+TEST_F(GeometryRecordTest, ArraysAfterAStrayObjectLeaveTheTrimeshSound) {
+    /* 3 points, 1 triangle, two vertex arrays named in the counts */
+    const std::string mesh = "TriMesh ( 1 0 0 0 3 2 0 1 2 0 0 0 1 0 0 0 1 0 0 0 0 1 1 0 False ) ";
+    const std::string normals = "AttributeArray ( 3 0 2 0 0 0 0 1 0 0 1 0 0 1 ) ";
+    const std::string colours = "AttributeArray ( 5 0 2 0 0 1 0 0 0 1 0 0 0 1 ) ";
+    const std::string shadersWithoutShaders = "AttributeArray ( 11 0 2 0 0 ) ";
+    struct Case {
+        std::string after;
+        uint32_t arrays;
+        TVgAttributeType first;
+    } cases[] = {
+        {"PhongIllumination ( ) " + normals, 0, kVgAttributeTypeNone},
+        {normals + "PhongIllumination ( ) " + colours, 1, kVgAttributeTypeDiffuseColor},
+        {normals + "PhongIllumination ( ) " + "Container ( " + colours + "AttributeSet ( ) ) ", 1,
+         kVgAttributeTypeNormal},
+        {normals + "PhongIllumination ( ) " + shadersWithoutShaders, 1, kVgAttributeTypeNormal},
+        {normals + "PhongIllumination ( ) " + "AttributeArray ( 5 0 2 0 0 1 0 0 0 1 ) ", 1,
+         kVgAttributeTypeNormal},
+    };
+    for (const Case &c : cases) {
+        const std::string body = "Container ( " + mesh + c.after + ")";
+        std::vector<TVgObject> roots = Read(TextFile(body));
+        ASSERT_EQ(roots.size(), 1u) << body;
+        const TVgTriMeshData *d = ZiTriMesh_GetPrivate(roots[0])->data;
+        EXPECT_TRUE(ZiTriMeshData_ValidateAllButIndices(d)) << body;
+        ASSERT_EQ(d->numVertexAttributeTypes, c.arrays) << body;
+        for (uint32_t i = 0; i < d->numVertexAttributeTypes; ++i) EXPECT_NE(d->vertexAttributeTypes[i].data, nullptr);
+        if (c.arrays) {
+            EXPECT_EQ(d->vertexAttributeTypes[0].attributeType, c.first) << body;
+        }
+    }
 }
 
 TEST_F(GeometryRecordTest, TrimeshTextBreaksItsPointsIntoLinesOfThree) {
