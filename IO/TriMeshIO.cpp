@@ -484,8 +484,7 @@ TVgAttributeType iPlugInType(TVgAttributeType type, TVgObject file) {
 
 /* Reads the values of an array record of the type into the entry, which
  * holds nothing yet. */
-TVgStatus iArray_ReadValues(TVgTriMeshAttributeData *e, int32_t type, uint32_t n, uint32_t useArray,
-                            TVgObject file) {
+TVgStatus iArray_ReadValues(TVgTriMeshAttributeData *e, int32_t type, uint32_t n, uint32_t useArray, TVgObject file) {
     uint32_t size = 0;
     uint64_t uses = useArray ? (uint64_t)n : 0;
     if (!ZiRecord_CanHold(file, uses + (uint64_t)n * iValueSize(type), uses + (uint64_t)n * iValueSize(type) / 4))

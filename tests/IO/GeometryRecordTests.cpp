@@ -632,8 +632,9 @@ TEST_F(GeometryRecordTest, AttributeArraysThatDoNotFitTheirTrimeshAreDropped) {
  * trimesh keeps a stray object as a polygon does, with its arrays and its
  * attribute set around it. */
 TEST_F(GeometryRecordTest, ATrimeshLeavesStrayObjectsInItsContainerToTheCoreAsAPolygonDoes) {
-    const std::string trimesh = "TriMesh ( 1 0 0 0 3 1 0 1 2 0 0 0 1 0 0 0 1 0 0 0 0 1 1 0 False ) "
-                                "AttributeArray ( 3 0 2 0 0 0 0 1 0 0 1 0 0 1 ) ";
+    const std::string trimesh =
+        "TriMesh ( 1 0 0 0 3 1 0 1 2 0 0 0 1 0 0 0 1 0 0 0 0 1 1 0 False ) "
+        "AttributeArray ( 3 0 2 0 0 0 0 1 0 0 1 0 0 1 ) ";
     const std::string polygon = "Polygon ( 3 0 0 0 1 0 0 0 1 0 ) ";
     const std::string set = " Container ( AttributeSet ( ) DiffuseColor ( 7 0 0 ) )";
     /* a geometry's answers: an unknown object kept, its attribute set's tag */
@@ -681,8 +682,7 @@ TEST_F(GeometryRecordTest, ArraysAfterAStrayObjectLeaveTheTrimeshSound) {
         {normals + "PhongIllumination ( ) " + "Container ( " + colours + "AttributeSet ( ) ) ", 1,
          kVgAttributeTypeNormal},
         {normals + "PhongIllumination ( ) " + shadersWithoutShaders, 1, kVgAttributeTypeNormal},
-        {normals + "PhongIllumination ( ) " + "AttributeArray ( 5 0 2 0 0 1 0 0 0 1 ) ", 1,
-         kVgAttributeTypeNormal},
+        {normals + "PhongIllumination ( ) " + "AttributeArray ( 5 0 2 0 0 1 0 0 0 1 ) ", 1, kVgAttributeTypeNormal},
     };
     for (const Case &c : cases) {
         const std::string body = "Container ( " + mesh + c.after + ")";

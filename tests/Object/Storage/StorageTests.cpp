@@ -668,8 +668,11 @@ TEST_F(StorageTest, APipeIsReadFromWhereItStandsByStreamAndRefusedByHandle) {
  * read again from its start once its first bytes tell it is text, which a
  * pipe cannot do.) */
 TEST_F(StorageTest, ASceneReadThroughAPipeReadsEveryObjectAndPostsNothing) {
+    std::vector<std::pair<int, TVgFileMode>> cases;
     for (int count : {3, 1000})
-    for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeStream, kVgFileModeDatabase}) {
+        for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeStream, kVgFileModeDatabase})
+            cases.push_back({count, mode});
+    for (auto [count, mode] : cases) {
         SCOPED_TRACE(std::to_string(count) + " points, file mode " + std::to_string(mode));
         const std::string path = TempPath("three points");
         TVgObject storage = VgUnixPathStorage_New(path.c_str()), file = VgFile_New(), view = VgView_New();
