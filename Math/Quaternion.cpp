@@ -69,8 +69,8 @@ TVgQuaternion *ZiQuaternion_Invert(const TVgQuaternion *quaternion, TVgQuaternio
     return result;
 }
 
-/* Callers use the answered pointer; the result record holds the same
- * quaternion in every case, so reading it instead is safe too. */
+/* Callers use the answered pointer: a zero or already unit quaternion is
+ * answered itself and the result record is left unwritten. */
 TVgQuaternion *ZiQuaternion_Normalize(const TVgQuaternion *quaternion, TVgQuaternion *result) {
     ZmMath_Require(quaternion, NULL);
     ZmMath_Require(result, NULL);
@@ -79,13 +79,10 @@ TVgQuaternion *ZiQuaternion_Normalize(const TVgQuaternion *quaternion, TVgQuater
     if (s < (double)ZcFloatEpsilon) {
         ZmWarning_Post(kVgWarningQuaternionZero,
                        ZiError_FormatString("%s: quaternion is all zeros", "ZiQuaternion_Normalize"));
-        *result = q;
         return const_cast<TVgQuaternion *>(quaternion);
     }
-    if (s > ZcOneMinusEpsilon && s < ZcOnePlusEpsilon) {
-        *result = q;
-        return const_cast<TVgQuaternion *>(quaternion);
-    }
+    // Already of unit length: the input is the answer and the result stays as the caller left it.
+    if (s > ZcOneMinusEpsilon && s < ZcOnePlusEpsilon) return const_cast<TVgQuaternion *>(quaternion);
     double inverse = 1.0 / sqrt(s);
     *result =
         TVgQuaternion{(float)(q.w * inverse), (float)(q.x * inverse), (float)(q.y * inverse), (float)(q.z * inverse)};

@@ -49,10 +49,13 @@ void *ZiMemory_Allocate(uint32_t size) {
     return block;
 }
 
-/* A size of 0 frees the block: that is no shortage, so nothing is posted. */
+/* A size of 0 frees the block and answers null, posted as a shortage like
+ * every null answer; callers that shrink to nothing free the block
+ * themselves instead, so that "empty" is not taken for a failure. */
 void *ZiMemory_Reallocate(void *block, uint32_t newSize) {
     if (newSize == 0) {
         free(block);
+        ZmError_Post(kVgErrorOutOfMemory, NULL);
         return NULL;
     }
     void *grown = iMemory_PlannedFailure() ? NULL : realloc(block, newSize);

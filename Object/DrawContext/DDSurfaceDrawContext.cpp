@@ -42,11 +42,15 @@ TVgDDSurfaceDrawContextPrivate *iPrivate(TVgObject drawContext) {
 
 void iPost(const char *text) { ZmError_Post(kVgErrorDrawContextFailure, text); }
 
-/* The surface's description, with the creation's messages when it fails. */
-bool iSurface_Describe(LPDIRECTDRAWSURFACE surface, DDSURFACEDESC *description) {
+HRESULT iSurface_GetDescription(LPDIRECTDRAWSURFACE surface, DDSURFACEDESC *description) {
     memset(description, 0, sizeof *description);
     description->dwSize = sizeof *description;
-    const HRESULT result = surface->lpVtbl->GetSurfaceDesc(surface, description);
+    return surface->lpVtbl->GetSurfaceDesc(surface, description);
+}
+
+/* The surface's description, with the creation's messages when it fails. */
+bool iSurface_Describe(LPDIRECTDRAWSURFACE surface, DDSURFACEDESC *description) {
+    const HRESULT result = iSurface_GetDescription(surface, description);
     if (result == DD_OK) return true;
     if (result == DDERR_INVALIDOBJECT) iPost("DDSurfaceDrawContext: invalid object");
     if (result == DDERR_INVALIDPARAMS) iPost("DDSurfaceDrawContext: invalid params");
@@ -364,12 +368,14 @@ TVgObject ZiDDSurfaceDrawContext_New(const TVgDDSurfaceDrawContextData *data) {
 TVgStatus ZiDDSurfaceDrawContext_SetDirectDrawSurface(TVgObject drawContext, const TVgDDSurfaceDescriptor *descriptor) {
     TVgDDSurfaceDrawContextPrivate *s = iPrivate(drawContext);
     if (s == NULL) return kVgFailure;
-    /* The new surface's description is kept at once, so that validation
-     * compares the surface with itself and not with the one before. */
+    /* The new surface's description is kept at once when it can be had, so
+     * that validation compares the surface with itself and not with the one
+     * before. One that cannot be had is the next validation's to report:
+     * the flags set here make it rebuild from a fresh description. */
     DDSURFACEDESC description;
-    if (!iSurface_Describe(descriptor->lpDirectDrawSurface, &description)) return kVgFailure;
+    if (iSurface_GetDescription(descriptor->lpDirectDrawSurface, &description) == DD_OK)
+        s->surfaceDescription = description;
     s->descriptor = *descriptor;
-    s->surfaceDescription = description;
     ZiDrawContext_SetValidationFlags(drawContext, kVgXDrawContextChangedDeviceSize | kVgXDrawContextChangedDevice);
     ZiShared_Edited(drawContext);
     return kVgSuccess;

@@ -408,8 +408,9 @@ TCrStatus CrTracker_GetEventCoordinates(TCrTracker *trackerRef, uint32_t timeSta
         }
         current = *removed;
         const TCrTrackerEvent *next = CrTracker_PeekOldestEvent(trackerRef);
-        if (next == NULL || llabs((int64_t)next->timeStamp - timeStamp) >= llabs((int64_t)current.timeStamp - timeStamp))
-            break;
+        /* Stop once the request lies at or before the midpoint of the two
+         * stamps; summed in 64 bits, so stamps past 2^31 do not wrap. */
+        if (next == NULL || (uint64_t)current.timeStamp + next->timeStamp >= 2 * (uint64_t)timeStamp) break;
     }
     if (buttons) *buttons = current.buttons;
     if (position) *position = current.position;

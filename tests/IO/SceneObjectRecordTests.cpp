@@ -199,6 +199,26 @@ TEST_F(SceneObjectRecordTest, ACameraReadWithoutItsPartsHasTheFileDefaults) {
     EXPECT_EQ(__builtin_bit_cast(uint32_t, got.range.yon), 0x7F7FFFFFu);
 }
 
+/* A file may place a camera where the setters would refuse it; the reader
+ * takes it as written, and its matrices fail only where there is no viewing
+ * frame to invert. */
+TEST_F(SceneObjectRecordTest, ACameraReadOnItsPointOfInterestFailsItsMatricesAtTheInversion) {
+    TVgObject camera =
+        Read(TextFile("Container ( ViewAngleAspectCamera ( 0.7 1 ) CameraPlacement ( 1 2 3 1 2 3 0 1 0 ) )")).at(0);
+    ASSERT_NE(camera, nullptr);
+    TVgCameraPlacement placement = {};
+    ASSERT_EQ(ZiCamera_GetPlacement(camera, &placement), kVgSuccess);
+    EXPECT_EQ(placement.cameraLocation.z, placement.pointOfInterest.z) << "read as written";
+    log->Clear();
+    TVgMatrix4x4 m;
+    std::memset(&m, 0x7F, sizeof m);
+    const TVgMatrix4x4 untouched = m;
+    EXPECT_EQ(VgCamera_GetWorldToView(camera, &m), kVgFailure);
+    EXPECT_TRUE(log->errors.empty()) << log->errors.front().code << " " << log->errors.front().text;
+    EXPECT_TRUE(PostedWarning(kVgWarningNonInvertibleMatrix, "ZiMatrix4x4_Invert: Non-invertible matrix"));
+    EXPECT_EQ(std::memcmp(&m, &untouched, sizeof m), 0) << "nothing copied";
+}
+
 TEST_F(SceneObjectRecordTest, ShadersKeepBoundariesTransformsTexturesAndLights) {
     TVgObject phong = Own(ZiPhongIllumination_New());
     EXPECT_EQ(Layout(Write({phong}, kHost)), "phil:0");

@@ -680,23 +680,33 @@ TEST(MathQuaternion, ProductSlerpAndMatrixRoundTripAgreeWithEigen) {
 
 class MathQuaternionPosts : public MathPosts {};
 
-TEST_F(MathQuaternionPosts, NormalizeAlwaysFillsTheResultAndAnswersAsDefined) {
+TEST_F(MathQuaternionPosts, NormalizeWritesTheResultOnlyWhenItScales) {
     TVgQuaternion two = {2, 0, 0, 0}, out = {9, 9, 9, 9};
     EXPECT_EQ(ZiQuaternion_Normalize(&two, &out), &out) << "a long quaternion answers the result";
     EXPECT_EQ(out.w, 1.0f) << "(2, 0, 0, 0) normalised";
     ExpectNothingPosted("normalise (2, 0, 0, 0)");
 
-    TVgQuaternion unit = {0, 0.6f, 0, 0.8f};
-    out = TVgQuaternion{9, 9, 9, 9};
-    EXPECT_EQ(ZiQuaternion_Normalize(&unit, &out), &unit) << "a unit quaternion answers the input";
-    EXPECT_EQ(std::memcmp(&out, &unit, sizeof out), 0) << "and the result holds a copy of it";
-    ExpectNothingPosted("normalise a unit quaternion");
-
-    TVgQuaternion zero = {0, 0, 0, 0};
-    out = TVgQuaternion{9, 9, 9, 9};
-    EXPECT_EQ(ZiQuaternion_Normalize(&zero, &out), &zero) << "a zero quaternion answers the input";
-    EXPECT_EQ(std::memcmp(&out, &zero, sizeof out), 0) << "and the result holds a copy of it";
-    ExpectWarning(kVgWarningQuaternionZero, "ZiQuaternion_Normalize: quaternion is all zeros", "zero quaternion");
+    const TVgQuaternion untouched = {9, 9, 9, 9};
+    const struct {
+        const char *what;
+        TVgQuaternion q;
+        bool warns;
+    } inputs[] = {
+        {"the identity", {1, 0, 0, 0}, false},
+        {"a unit quaternion", {0, 0.6f, 0, 0.8f}, false},
+        {"a zero quaternion", {0, 0, 0, 0}, true},
+    };
+    for (const auto &c : inputs) {
+        TVgQuaternion q = c.q;
+        out = untouched;
+        EXPECT_EQ(ZiQuaternion_Normalize(&q, &out), &q) << c.what << " answers the input";
+        EXPECT_EQ(std::memcmp(&out, &untouched, sizeof out), 0) << c.what << " leaves the result unwritten";
+        EXPECT_EQ(std::memcmp(&q, &c.q, sizeof q), 0) << c.what << " is not changed";
+        if (c.warns)
+            ExpectWarning(kVgWarningQuaternionZero, "ZiQuaternion_Normalize: quaternion is all zeros", c.what);
+        else
+            ExpectNothingPosted(c.what);
+    }
 
     TVgQuaternion a = {1, 0, 0, 0}, b = {0, 1, 0, 0}, mid;
     EXPECT_EQ(ZiQuaternion_InterpolateFast(&a, &b, 0.5f, &mid), &mid) << "fast interpolation answers the result";

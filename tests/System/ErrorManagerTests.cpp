@@ -159,11 +159,13 @@ TEST_F(ErrorManagerTest, LocationTextNamesTheFileLineAndExpression) {
     ZiStub_Leave();
 }
 
-TEST_F(ErrorManagerTest, ReallocatingToZeroFreesWithoutPosting) {
+TEST_F(ErrorManagerTest, ReallocatingToZeroFreesTheBlockAndPostsOutOfMemory) {
     void *block = ZiMemory_Reallocate(NULL, 16);
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(ZiMemory_Reallocate(block, 0), nullptr);
-    EXPECT_EQ(ZiError_PeekLast(), 0) << "freeing is not running out of memory";
+    ASSERT_NE(block, nullptr) << "a null block is allocated";
+    EXPECT_EQ(ZiError_PeekLast(), 0) << "allocating posts nothing";
+    EXPECT_EQ(ZiMemory_Reallocate(block, 0), nullptr) << "size 0 frees the block (the leak check sees it go)";
+    EXPECT_EQ(ZiError_PeekLast(), kVgErrorOutOfMemory) << "and posts like every null answer";
+    ZiError_Clear();
     ZiMemory_FailAllocationAfter(2);
     void *one = ZiMemory_Allocate(8);
     EXPECT_NE(one, nullptr);

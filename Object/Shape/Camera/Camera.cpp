@@ -323,9 +323,11 @@ TVgMatrix4x4 *ZiCamera_ComputeViewPortMatrix(TVgMatrix4x4 *matrix, const TVgCame
     return matrix;
 }
 
-/* The data is checked again here because a camera read from a file arrives
- * without the setters' checks; a kind checks its own fields in its build
- * method. Nothing is cached unless the data and all three matrices are
+/* A camera read from a file arrives without the setters' checks, so the
+ * range and the view port, which would give infinities, are checked again
+ * here; a kind checks its own fields in its build method. The placement is
+ * not: one that leaves no viewing frame fails at the inversion, with its
+ * warning. Nothing is cached unless the data and all three matrices are
  * finite. */
 TVgStatus ZiCamera_UpdateMatrices(TVgObject camera) {
     TVgCameraPrivate *p = ZiCamera_GetPrivate(camera);
@@ -341,7 +343,8 @@ TVgStatus ZiCamera_UpdateMatrices(TVgObject camera) {
         ZmError_Post(kVgErrorInvalidData, "Camera has no data.");
         return kVgFailure;
     }
-    if (!ZiCamera_CheckData(p->cameraData, kVgFalse)) return kVgFailure;
+    if (!ZiCamera_CheckRange(&p->cameraData->range, kVgFalse) || !ZiCamera_CheckViewPort(&p->cameraData->viewPort))
+        return kVgFailure;
     if (!iIsFinite(*p->cameraData)) {
         ZmError_Post(kVgErrorParameterOutOfRange, "Camera data must be finite.");
         return kVgFailure;

@@ -292,6 +292,45 @@ TEST_F(DDSurfaceTest, ANewSurfaceHeightRebuildsTheRegionOnce) {
     EXPECT_EQ(back.lpDirectDrawSurface, tall) << "a refused surface changes nothing";
 }
 
+/* Setting a surface takes no description it cannot have: the call succeeds
+ * and the next validation reports the surface, or builds the region from
+ * it once it describes itself again. */
+TEST_F(DDSurfaceTest, ASurfaceThatCannotDescribeItselfIsTakenAndLeftToTheNextValidation) {
+    const struct {
+        const char *what;
+        DWORD failures; /* of GetSurfaceDesc, from the set on */
+        bool firstStarts;
+    } cases[] = {
+        {"fails at the set only", 1, true},
+        {"fails at the set and the next validation", 2, false},
+    };
+    for (const auto &c : cases) {
+        LPDIRECTDRAWSURFACE small = NewSurface(8, 4, k32), tall = NewSurface(8, 12, k32);
+        TVgObject dc = NewContext(small);
+        ASSERT_TRUE(Frame(dc, 0)) << c.what;
+        ASSERT_TRUE(ZpDirectDrawSurface_InjectFailure(tall, ZpSurfaceMethod_GetSurfaceDesc, DDERR_INVALIDOBJECT, 0,
+                                                      c.failures));
+        log->Clear();
+        TVgDDSurfaceDescriptor descriptor = {1, DirectDraw(), 2, tall}, back = {};
+        EXPECT_EQ(VgDDSurfaceDrawContext_SetDirectDrawSurface(dc, &descriptor), kVgSuccess) << c.what;
+        EXPECT_TRUE(log->errors.empty()) << c.what << ": " << log->errors.front().text;
+        ASSERT_EQ(VgDDSurfaceDrawContext_GetDirectDrawSurface(dc, &back), kVgSuccess);
+        EXPECT_EQ(back.lpDirectDrawSurface, tall) << c.what << ": the surface is taken";
+
+        EXPECT_EQ(ZiDrawContext_Start(dc, StandInView()), c.firstStarts) << c.what;
+        if (!c.firstStarts) {
+            EXPECT_TRUE(Posted(log->errors, kVgErrorDrawContextFailure, "DDSurfaceDrawContext: invalid object"))
+                << c.what;
+            ASSERT_TRUE(ZiDrawContext_Start(dc, StandInView())) << c.what << ": once the surface describes itself";
+        }
+        EXPECT_EQ(ZiDrawContext_GetDrawRegion(dc)->descriptor.height, 12u) << c.what << ": built from the new surface";
+        ASSERT_TRUE(ZiDrawContext_End(dc, StandInView()));
+        ASSERT_TRUE(ZiDrawContext_Start(dc, StandInView()));
+        EXPECT_EQ(ZiDrawContext_GetValidationFlags(dc), 0u) << c.what << ": and not again";
+        ASSERT_TRUE(ZiDrawContext_End(dc, StandInView()));
+    }
+}
+
 TEST_F(DDSurfaceTest, ARestoredSurfaceOfAnotherWidthOrFormatRebuildsTheRegionOnce) {
     /* The same surface object comes back from a mode change with the same
      * height: the region must follow its width and pixel format, or a clear

@@ -414,6 +414,34 @@ TEST_F(CoreTracker, TheEventRingKeepsTheLastTenAndHandsOutTheNearest) {
     EXPECT_EQ(Drain(t), std::vector<uint32_t>{42});
 }
 
+/* The ring is walked from the oldest event while the request lies past the
+ * midpoint of an event and the one after it; in time stamps out of order
+ * that is not the nearest event. */
+TEST_F(CoreTracker, TheEventHandedOutIsTheFirstWhoseSuccessorLiesPastTheMidpoint) {
+    TCrTracker *t = NewTracker();
+    const uint32_t low = 0x7FFFFFF0u, high = 0x80000020u;
+    const struct {
+        const char *what;
+        std::vector<uint32_t> stamps;
+        uint32_t request, chosen;
+        std::vector<uint32_t> left;
+    } cases[] = {
+        {"a later event, then an earlier one", {30, 10}, 15, 30, {10}},
+        {"an earlier event after the chosen one", {30, 10, 20}, 15, 30, {10, 20}},
+        {"each midpoint below the request", {10, 25, 5}, 20, 5, {}},
+        {"exactly at the midpoint", {10, 20}, 15, 10, {20}},
+        {"a sum past 32 bits", {low, high}, 0x7FFFFFFFu, low, {high}},
+        {"both sums past 32 bits", {low, high}, high - 8, high, {}},
+    };
+    for (const auto &c : cases) {
+        for (uint32_t stamp : c.stamps) CrTracker_SetEventCoordinates(t, stamp, stamp, &kOrigin, &kIdentity);
+        uint32_t buttons = 0;
+        ASSERT_EQ(CrTracker_GetEventCoordinates(t, c.request, &buttons, nullptr, nullptr), kCrSuccess) << c.what;
+        EXPECT_EQ(buttons, c.chosen) << c.what;
+        EXPECT_EQ(Drain(t), c.left) << c.what;
+    }
+}
+
 /* A notify function that moves its own tracker again. */
 struct Echo {
     TCrTracker *tracker = nullptr;

@@ -116,11 +116,11 @@ void iFlood(TVgMeshComponentRecord *old, TVgMeshComponentRecord *made, TVgMeshNo
                         if (vertices) iAlignFans(n, made);
                         added = true;
                     }
-                    /* Parity orients the faces of a part. A vertex part is
-                     * orientable when the faces around it are: the flips its
-                     * fans were built with say nothing more. */
+                    /* Parity orients the faces of a part; in a vertex part
+                     * it finds a half turn in the edges themselves, whatever
+                     * the parts of the faces beside them say. */
                     TVgMeshEdgeRef there;
-                    if (!vertices && iFindInOrbit(dest, e.record, &there)) {
+                    if (iFindInOrbit(dest, e.record, &there)) {
                         const bool expected = iParity(m) != (there.flip != e.flip);
                         if (iParity(n) != expected) {
                             if (added) {
@@ -137,7 +137,12 @@ void iFlood(TVgMeshComponentRecord *old, TVgMeshComponentRecord *made, TVgMeshNo
             } while (!ZiMeshEdgeRef_Equal(e, ring->edge));
         }
     }
-    if (vertices) return;
+    if (vertices) {
+        /* A vertex's parity means something only during its split; edits
+         * borrow the bit as a mark and expect to find it clear. */
+        for (TVgMeshNode *v = made->members; v; v = v->next) iSetParity(v, false);
+        return;
+    }
     /* A part that cannot be oriented keeps the faces as they were made:
      * turning some would change them for nothing, and differently each
      * time the part is split again (a file read back would not hold the

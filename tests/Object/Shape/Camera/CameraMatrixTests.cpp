@@ -260,8 +260,8 @@ TEST_F(TestCameraKindTest, ClassWithoutBuildMethodFailsEveryMatrixGetter) {
 }
 
 /* Cameras read from a file are made by the internal constructors, which
- * check nothing: every field out of its range must still refuse the
- * matrices, with the setters' own error, rather than give infinities. */
+ * check nothing: every field that would give infinities must still refuse
+ * the matrices, with the setters' own error. */
 TEST_F(CameraMatrixTest, DataThatTheSettersRefuseFailsTheMatrixGetters) {
     const TVgViewAngleAspectCameraData good = {kFrontCamera, 1, 1};
     struct Case {
@@ -270,26 +270,11 @@ TEST_F(CameraMatrixTest, DataThatTheSettersRefuseFailsTheMatrixGetters) {
         int32_t code;
         const char *text;
     } cases[] = {
-        {"location at the point of interest",
-         [](TVgViewAngleAspectCameraData &d) {
-             d.cameraData.placement.cameraLocation = {0, 0, 0};
-         },
-         kVgErrorParameterOutOfRange, "Camera location must not be at point of interest."},
-        {"up vector too long",
-         [](TVgViewAngleAspectCameraData &d) {
-             d.cameraData.placement.upVector = {0, 2, 0};
-         },
-         kVgErrorVectorNotUnitLength, "Vectors must be unit length."},
         {"up vector not a number",
          [](TVgViewAngleAspectCameraData &d) {
              d.cameraData.placement.upVector = {0, nan, 0};
          },
-         kVgErrorVectorNotUnitLength, "Vectors must be unit length."},
-        {"up along the view",
-         [](TVgViewAngleAspectCameraData &d) {
-             d.cameraData.placement.upVector = {0, 0, 1};
-         },
-         kVgErrorParameterOutOfRange, "Camera upVector and viewing direction must not be coincedent."},
+         kVgErrorParameterOutOfRange, "Camera data must be finite."},
         {"hither at yon",
          [](TVgViewAngleAspectCameraData &d) {
              d.cameraData.range = {5, 5};
@@ -331,7 +316,6 @@ TEST_F(CameraMatrixTest, DataThatTheSettersRefuseFailsTheMatrixGetters) {
             TVgMatrix4x4 m;
             std::memset(&m, 0, sizeof m);
             EXPECT_EQ(VgCamera_GetWorldToFrustum(camera, &m), kVgFailure) << c.what;
-            log->warnings.clear(); /* the singular inversion's own warning */
             EXPECT_TRUE(OnlyError(c.code, c.text)) << c.what << ", attempt " << attempt;
             for (const auto &row : m.value)
                 for (float f : row) EXPECT_EQ(f, 0.0f) << c.what << ": nothing copied";
@@ -375,6 +359,56 @@ TEST_F(CameraMatrixTest, DataThatTheSettersRefuseFailsTheMatrixGetters) {
         EXPECT_EQ(VgCamera_GetViewToFrustum(camera, &m), kVgFailure) << k.what;
         EXPECT_TRUE(OnlyError(kVgErrorParameterOutOfRange, k.text)) << k.what;
     }
+}
+
+/* The placement is not checked again when the matrices are built: one that
+ * leaves no viewing frame fails at the inversion, which warns, and one the
+ * setters refuse for an up vector off unit length still frames the view. */
+TEST_F(CameraMatrixTest, APlacementWithoutAFrameFailsTheGettersAtTheInversion) {
+    TVgStatus (*const getters[])(TVgObject, TVgMatrix4x4 *) = {VgCamera_GetWorldToView, VgCamera_GetWorldToFrustum,
+                                                               VgCamera_GetViewToFrustum};
+    const struct {
+        const char *what;
+        TVgCameraPlacement placement;
+    } singular[] = {
+        {"location at the point of interest", {{0, 0, 5}, {0, 0, 5}, {0, 1, 0}}},
+        {"up along the view", {{0, 0, 45}, {0, 0, 0}, {0, 0, 1}}},
+        {"up against the view", {{3, 0, 0}, {-1, 0, 0}, {-1, 0, 0}}},
+    };
+    for (const auto &c : singular) {
+        TVgViewAngleAspectCameraData vana = {kFrontCamera, 1, 1};
+        TVgOrthographicCameraData orth = {kFrontCamera, -1, 1, 1, -1};
+        vana.cameraData.placement = orth.cameraData.placement = c.placement;
+        for (TVgObject camera : {Own(ZiViewAngleAspectCamera_New(&vana)), Own(ZiOrthographicCamera_New(&orth))}) {
+            ASSERT_NE(camera, nullptr) << c.what;
+            for (auto get : getters) {
+                TVgMatrix4x4 m;
+                std::memset(&m, 0x7F, sizeof m);
+                const TVgMatrix4x4 untouched = m;
+                EXPECT_EQ(get(camera, &m), kVgFailure) << c.what;
+                EXPECT_TRUE(log->errors.empty()) << c.what << ": no data error, posted " << Describe();
+                EXPECT_EQ(log->warnings.size(), 1u) << c.what << ": posted " << Describe();
+                EXPECT_TRUE(Posted(log->warnings, kVgWarningNonInvertibleMatrix,
+                                   "ZiMatrix4x4_Invert: Non-invertible matrix"))
+                    << c.what;
+                log->Clear();
+                EXPECT_EQ(std::memcmp(&m, &untouched, sizeof m), 0) << c.what << ": nothing copied";
+                EXPECT_EQ(ZiCamera_GetPrivate(camera)->matricesDirty, (TVgBoolean)kVgTrue) << c.what;
+            }
+        }
+    }
+
+    /* Only the up vector's direction enters the frame. */
+    TVgViewAngleAspectCameraData unit = {kFrontCamera, 1, 1}, longer = unit;
+    longer.cameraData.placement.upVector = {0, 2, 0};
+    TVgObject a = Own(ZiViewAngleAspectCamera_New(&unit)), b = Own(ZiViewAngleAspectCamera_New(&longer));
+    for (auto get : getters) {
+        TVgMatrix4x4 ma, mb;
+        ASSERT_EQ(get(a, &ma), kVgSuccess);
+        ASSERT_EQ(get(b, &mb), kVgSuccess) << "an up vector of length 2: posted " << Describe();
+        EXPECT_EQ(std::memcmp(&ma, &mb, sizeof ma), 0) << "the same matrices as with the unit up vector";
+    }
+    EXPECT_TRUE(NothingPosted());
 }
 
 }  // namespace

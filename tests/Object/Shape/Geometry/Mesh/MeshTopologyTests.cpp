@@ -500,6 +500,62 @@ TEST_F(MeshTopologyTest, APartsOrientabilityFollowsItsFacesBothWays) {
     EXPECT_EQ(o, kVgTrue) << "the vertices' part is found again with its faces";
 }
 
+/* A vertex where two fans meet, each a pair of triangles made either way
+ * round (so that the update turns one of a pair over and the fans at the
+ * vertex end with opposite flips), alone or joined by a triangle that
+ * touches each side at one vertex: every such part is orientable. */
+TEST_F(MeshTopologyTest, TwoFansMeetingAtAVertexWithOppositeFlipsLeaveThePartOrientable) {
+    for (const bool joined : {false, true}) {
+        for (const int winding : {1, 2, 4, 7, 8, 11}) {
+            mesh = Own(ZiMesh_New());
+            TVgMeshNode *v = Vertex(0, 0), *a1 = Vertex(-1, 1), *a2 = Vertex(-1, -1), *x = Vertex(-2, 0),
+                        *b1 = Vertex(1, 1), *b2 = Vertex(1, -1), *y = Vertex(2, 0);
+            std::vector<std::vector<TVgMeshNode *>> faces = {{v, a1, a2}, {a1, a2, x}, {v, b1, b2}, {b1, b2, y}};
+            if (joined) faces.push_back({a2, Vertex(0, -2), b2});
+            for (size_t i = 0; i < faces.size(); ++i) {
+                if (winding >> i & 1) std::reverse(faces[i].begin(), faces[i].end());
+                ASSERT_NE(Face(faces[i]), nullptr) << winding;
+            }
+            const std::string what = std::string(joined ? "joined" : "alone") + ", winding " + std::to_string(winding);
+            ASSERT_TRUE(v->rings && v->rings->next && !v->rings->next->next) << what << ": two fans at the vertex";
+            EXPECT_NE(v->rings->edge.flip, v->rings->next->edge.flip) << what << ": the fans' flips differ";
+            EXPECT_EQ(NumComponents(), 1u) << what;
+            TVgBoolean o = kVgFalse;
+            ASSERT_EQ(ZiMesh_GetComponentOrientable(mesh, v->component, &o), kVgSuccess);
+            EXPECT_EQ(o, kVgTrue) << what;
+            EXPECT_TRUE(Orientable()) << what;
+            EXPECT_TRUE(RingsHold()) << what;
+        }
+    }
+}
+
+/* The parity walk of a vertex part finds a half turn in its edges by
+ * itself: the vertices of a strip closed with a half turn are not
+ * orientable even when the part of its faces is taken to be. */
+TEST_F(MeshTopologyTest, TheVerticesOfAStripClosedWithAHalfTurnAreNotOrientableByTheirOwnWalk) {
+    std::vector<TVgMeshNode *> top, bottom;
+    for (int i = 0; i < 5; ++i) {
+        const double angle = 2 * M_PI * i / 5;
+        top.push_back(Vertex((float)std::cos(angle), (float)std::sin(angle), 0.3f));
+        bottom.push_back(Vertex((float)std::cos(angle), (float)std::sin(angle), -0.3f));
+    }
+    std::vector<TVgMeshNode *> faces;
+    for (int i = 0; i < 4; ++i) faces.push_back(Face({bottom[i], bottom[i + 1], top[i + 1], top[i]}));
+    faces.push_back(Face({bottom[4], top[0], bottom[0], top[4]}));
+    for (TVgMeshNode *f : faces) ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(Orientable());
+    TVgMeshComponentRecord *faceParts = faces[0]->component;
+    faceParts->flags |= ZcMeshComponentOrientable;
+    ASSERT_EQ(ZiMesh_DelayUpdates(mesh), kVgSuccess);
+    ZiMesh_MarkDirty(top[0]->component);
+    ASSERT_EQ(ZiMesh_ResumeUpdates(mesh), kVgSuccess);
+    ASSERT_EQ(faces[0]->component, faceParts) << "the faces' part is not split again";
+    TVgBoolean o = kVgTrue;
+    ASSERT_EQ(ZiMesh_GetComponentOrientable(mesh, top[0]->component, &o), kVgSuccess);
+    EXPECT_EQ(o, kVgFalse) << "the vertices' part";
+    EXPECT_TRUE(RingsHold());
+}
+
 TEST_F(MeshTopologyTest, ComponentsSplitAndJoinAtTheOutermostResume) {
     TVgMeshNode *a = Vertex(0, 0), *b = Vertex(1, 0);
     EXPECT_EQ(NumComponents(), 2u);
