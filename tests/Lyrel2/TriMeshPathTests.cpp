@@ -650,6 +650,73 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
     EXPECT_GT(lit, 4) << "the lit lane loop ran";
 }
 
+/* The ends of a trimesh's edges and points lying exactly on a side of the
+ * volume: those on the left and bottom planes are placed on the region's
+ * edge exactly, those on the right and top planes go through the division
+ * like any other point (on the top plane that leaves the rounding of 1/w
+ * in y). The clip matrix is set by hand so that a point's clip coordinates
+ * are its own numbers (w its z), at a depth whose reciprocal does not give
+ * 1 back, where the division and the placing part. */
+TEST_F(LyrelPaths, EdgeAndPointEndsAreExactOnlyOnTheLeftAndBottomPlanes) {
+    RecordingEngine::Register();
+    ASSERT_EQ(VgInteractiveRenderer_SetPreferences(renderer, (int32_t)RecordingEngine::kVendor,
+                                                   (int32_t)RecordingEngine::kEngine),
+              kVgSuccess);
+    SetCamera({0, 0, 5}, {0, 0, 0}, 0.8f); /* the view needs one; its matrix is set aside below */
+    const float w = 41.0f, iw = 1.0f / w;
+    ASSERT_NE((w * iw - 1.0f), 0.0f) << "the depth must not divide back to 1";
+    ASSERT_NE((-w * iw + 1.0f), 0.0f);
+    std::vector<TVgPoint3D> points = {{w, 0, w}, {-w, 0, w}, {0, w, w}, {0, -w, w}};
+    std::vector<TVgTriMeshTriangleData> triangles = {{{0, 1, 2}}};
+    std::vector<TVgTriMeshEdgeData> edges = {{{0, 1}, {0, kVgTriMeshNoTriangle}}, {{2, 3}, {0, kVgTriMeshNoTriangle}}};
+    TVgTriMeshData data = {};
+    data.numPoints = (uint32_t)points.size();
+    data.points = points.data();
+    data.numTriangles = (uint32_t)triangles.size();
+    data.triangles = triangles.data();
+    data.numEdges = (uint32_t)edges.size();
+    data.edges = edges.data();
+    data.bBox = {{-w, -w, w}, {w, w, w}, kVgFalse};
+    TVgMatrix4x4 clip = {};
+    clip.value[0][0] = 1, clip.value[1][1] = 1, clip.value[2][2] = -0.5f, clip.value[2][3] = 1;
+
+    for (TVgFillStyle fill : {kVgFillStyleEdges, kVgFillStylePoints}) {
+        RecordingEngine::Events().clear();
+        float sx = 0, sy = 0;
+        TVgStatus status = kVgFailure;
+        ASSERT_EQ(Frame([&] {
+                      VgFillStyle_Submit(fill, view);
+                      TLYRendererPrivate *d =
+                          static_cast<TLYRendererPrivate *>(VgXObjectClass_GetPrivate(LYgRendererClass, renderer));
+                      sx = d->drawData.curLYDrawContext->deviceScaleX;
+                      sy = d->drawData.curLYDrawContext->deviceScaleY;
+                      d->renderData.localToWorld = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+                      d->renderData.cameraData.worldToFrustum = clip;
+                      d->renderData.stateData.dirtyFlags |= LYcStateDirty_Matrix;
+                      status = VgTriMesh_Submit(&data, view);
+                  }),
+                  kVgViewStatusDone);
+        EXPECT_EQ(status, kVgSuccess);
+        const struct {
+            const char *plane;
+            float x, y;
+        } ends[4] = {{"right", (w * iw + 1.0f) * sx, (0.0f * iw - 1.0f) * sy},
+                     {"left", 0.0f, (0.0f * iw - 1.0f) * sy},
+                     {"top", (0.0f * iw + 1.0f) * sx, (w * iw - 1.0f) * sy},
+                     {"bottom", (0.0f * iw + 1.0f) * sx, -2.0f * sy}};
+        std::vector<TKyVertexTexture> drawn;
+        for (const RecordingEngine::Event &e : RecordingEngine::Events())
+            if (e.what == (fill == kVgFillStyleEdges ? "line" : "point"))
+                drawn.insert(drawn.end(), e.vertices.begin(), e.vertices.end());
+        ASSERT_EQ(drawn.size(), 4u) << "fill style " << fill;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(drawn[k].x, ends[k].x) << ends[k].plane << " plane, fill style " << fill;
+            EXPECT_EQ(drawn[k].y, ends[k].y) << ends[k].plane << " plane, fill style " << fill;
+        }
+        EXPECT_NE(drawn[2].y, 0.0f) << "the top plane is not placed";
+    }
+}
+
 /* A pixmap marker whose rows run past its storage is the caller's bad
  * pixmap (-28472), never an internal fault, and nothing is read; the core
  * refuses such a marker before a renderer sees it, so the marker method is
