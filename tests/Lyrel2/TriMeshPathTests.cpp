@@ -717,27 +717,61 @@ TEST_F(LyrelPaths, EdgeAndPointEndsAreExactOnlyOnTheLeftAndBottomPlanes) {
     }
 }
 
-/* A pixmap marker whose rows run past its storage is the caller's bad
- * pixmap (-28472), never an internal fault, and nothing is read; the core
- * refuses such a marker before a renderer sees it, so the marker method is
- * called here with one. */
-TEST_F(LyrelPaths, APixmapMarkerRunningPastItsStorageIsRefusedWithItsPost) {
-    std::vector<uint8_t> bytes(16, 0xFF);
-    TVgObject storage = Own(VgMemoryStorage_New(bytes.data(), (uint32_t)bytes.size()));
-    TVgPixmapMarkerData marker = {};
-    marker.pixmap = {storage, 4, 8, 16, 32, kVgPixelTypeARGB32, kVgEndianLittle, kVgEndianLittle};
+/* A pixmap marker whose pixels run past its storage is the caller's bad
+ * pixmap (-28472), never an internal fault, and nothing is read; one whose
+ * storage ends right after its last row's pixels (without that row's
+ * slack) is drawn, plainly and from its highlight's recoloured copy. The
+ * core refuses a marker past its storage before a renderer sees it, so the
+ * marker method is called here with one. */
+TEST_F(LyrelPaths, APixmapMarkerIsDrawnWhenItsStorageHoldsEveryPixelAndRefusedWithItsPostOtherwise) {
     SetCamera({0, 0, 5}, {0, 0, 0}, 0.8f);
-    TVgStatus status = kVgSuccess;
-    Errors::calls.clear();
-    (void)Frame([&] {
-        /* inside an entry, as the view calls a renderer's method */
-        ASSERT_TRUE(ZiStub_Enter());
-        status = LYrPixmapMarker_Submit(view, VgXObjectClass_GetPrivate(LYgRendererClass, renderer), nullptr, &marker);
-        ZiStub_Leave();
-    });
-    EXPECT_EQ(status, kVgFailure);
-    EXPECT_TRUE(Posted(kVgErrorInvalidObjectType));
-    EXPECT_FALSE(Posted(kVgErrorInternal));
+    const TVgColorRGB red = {1, 0, 0};
+    TVgObject highlight = Own(VgAttributeSet_New());
+    ASSERT_EQ(VgAttributeSet_Add(highlight, kVgAttributeTypeDiffuseColor, &red), kVgSuccess);
+    const uint32_t on = kVgOn;
+    TVgObject highlighted = Own(VgAttributeSet_New());
+    ASSERT_EQ(VgAttributeSet_Add(highlighted, kVgAttributeTypeHighlightState, &on), kVgSuccess);
+    /* the last row's pixels end at (height - 1) * rowBytes + width * 4 */
+    const struct {
+        const char *what;
+        uint32_t width, height, bytes;
+        bool drawn;
+    } cases[] = {{"4 x 8 in 16 bytes", 4, 8, 16, false},
+                 {"3 x 2 in 27 bytes, one short", 3, 2, 27, false},
+                 {"3 x 2 in 28 bytes, without the last row's slack", 3, 2, 28, true},
+                 {"3 x 2 in 32 bytes, with it", 3, 2, 32, true}};
+    for (const auto &c : cases)
+        for (bool withHighlight : {false, true}) {
+            const std::string what = std::string(c.what) + (withHighlight ? ", highlighted" : "");
+            std::vector<uint8_t> bytes(c.bytes, 0xFF);
+            TVgObject storage = Own(VgMemoryStorage_New(bytes.data(), (uint32_t)bytes.size()));
+            TVgPixmapMarkerData marker = {};
+            marker.pixmap = {storage, c.width, c.height, 16, 32, kVgPixelTypeARGB32, kVgEndianLittle, kVgEndianLittle};
+            marker.pixmapMarkerAttributeSet = withHighlight ? highlighted : nullptr;
+            TVgStatus status = kVgFailure;
+            Errors::calls.clear();
+            std::fill(pixels.begin(), pixels.end(), 0u);
+            (void)Frame([&] {
+                VgHighlightStyle_Submit(highlight, view);
+                /* inside an entry, as the view calls a renderer's method */
+                ASSERT_TRUE(ZiStub_Enter());
+                status =
+                    LYrPixmapMarker_Submit(view, VgXObjectClass_GetPrivate(LYgRendererClass, renderer), nullptr, &marker);
+                ZiStub_Leave();
+            });
+            int64_t lit = 0;
+            for (uint32_t p : pixels) lit += (p & 0x00FFFFFFu) != background;
+            EXPECT_FALSE(Posted(kVgErrorInternal)) << what;
+            if (c.drawn) {
+                EXPECT_EQ(status, kVgSuccess) << what;
+                EXPECT_TRUE(Errors::calls.empty()) << what;
+                EXPECT_EQ(lit, (int64_t)(c.width * c.height)) << what;
+            } else {
+                EXPECT_EQ(status, kVgFailure) << what;
+                EXPECT_TRUE(Posted(kVgErrorInvalidObjectType)) << what;
+                EXPECT_EQ(lit, 0) << what;
+            }
+        }
 }
 
 }  // namespace
