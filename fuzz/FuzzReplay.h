@@ -42,7 +42,7 @@ inline constexpr FuzzSeedFloor kFuzzSeedFloors[] = {
     {"TriMesh", "records accepted", 6}, /* 7 */
     {"NURB", "triangles taken", 15000}, /* 19,809 */
     {"MeshRecord", "meshes checked", 11}, /* 13 */
-    {"RendererTriMesh", "pixels lit", 1800}, /* 2,367 */
+    {"RendererTriMesh", "pixels lit", 1800}, /* 2,556 */
 };
 
 inline const FuzzSeedFloor *FuzzSeedFloorOf(const char *target) {

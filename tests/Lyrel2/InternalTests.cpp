@@ -124,6 +124,23 @@ TEST_F(LyrelMemory, WritingPastTheSlackIsReportedAtTheNextAllocation) {
     LYmFree(nullptr, body);
 }
 
+TEST_F(LyrelMemory, WritingBeforeTheBodyIsReportedAtTheNextAllocation) {
+    /* bytes before the body: the begin magic next to it, and the block's first byte */
+    const ptrdiff_t before[] = {-1, -4, -5, -(ptrdiff_t)LYcMemory_BodyOffset};
+    for (ptrdiff_t at : before) {
+        uint8_t *body = static_cast<uint8_t *>(LYmAlloc(nullptr, 8));
+        const uint8_t kept = body[at];
+        body[at] = (uint8_t)~kept;
+        void *other = LYmAlloc(nullptr, 4);
+        EXPECT_EQ(capture.Count("beginMagic is bogus"), 1u) << "a byte at " << at;
+        body[at] = kept;
+        LYmFree(nullptr, other);
+        LYmFree(nullptr, body);
+        EXPECT_EQ(capture.Lines().size(), 1u) << "a byte at " << at << ": put right, the block is not reported again";
+        capture.Clear();
+    }
+}
+
 TEST_F(LyrelMemory, AReallocatedBlockKeepsThePlaceOfItsFirstAllocationAndItsBytes) {
     uint8_t *body = static_cast<uint8_t *>(LYiMemory_Alloc("first.cpp", 11, nullptr, 6));
     memcpy(body, "abcdef", 6);

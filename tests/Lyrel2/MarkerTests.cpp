@@ -187,6 +187,53 @@ TEST_F(LyrelMarkerTest, AHighlightedPixmapIsDrawnFromACopyInTheHighlightColour) 
     EXPECT_EQ(Of("bitmapNew")[0].pixels, words16({0x1234}));
 }
 
+TEST_F(LyrelMarkerTest, APixmapWhoseStorageEndsAfterItsLastRowsPixelsIsDrawnWhole) {
+    /* 3 x 2 pixels of 32 bits, rows 16 bytes apart: the last row's pixels
+     * end at byte 28, and the storage ends there, without the last row's
+     * slack. Both renderers draw its 6 pixels, plain and highlighted (the
+     * recoloured copy made from the bytes the storage holds). */
+    MakeView(32, 32, false);
+    const uint32_t green = 0x0000FF00u;
+    std::vector<uint8_t> bytes(28, 0xEE);
+    for (uint32_t row = 0; row < 2; ++row)
+        for (uint32_t i = 0; i < 3; ++i) memcpy(&bytes[row * 16 + i * 4], &green, 4);
+    TVgObject storage = Own(VgMemoryStorage_New(bytes.data(), (uint32_t)bytes.size()));
+    const TVgColorRGB red = {1, 0, 0};
+    TVgObject highlight = Set({{kVgAttributeTypeDiffuseColor, &red}});
+    const uint32_t on = kVgOn;
+    TVgObject highlighted = Set({{kVgAttributeTypeHighlightState, &on}});
+    TVgObject wireFrame = Own(VgRenderer_NewFromType(kVgRendererTypeWireFrame));
+    ASSERT_NE(wireFrame, nullptr);
+    const struct {
+        const char *what;
+        TVgObject renderer, set;
+        uint32_t colour;
+    } cases[] = {{"interactive", renderer, nullptr, 0x00FF00u},
+                 {"interactive, highlighted", renderer, highlighted, 0xFF0000u},
+                 {"wireframe", wireFrame, nullptr, 0x00FF00u}};
+    for (const auto &c : cases) {
+        ASSERT_EQ(VgView_SetRenderer(view, c.renderer), kVgSuccess) << c.what;
+        Errors::calls.clear();
+        TVgPixmapMarkerData marker = {
+            {0, 0, 0}, 0, 0, {storage, 3, 2, 16, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle}, c.set};
+        EXPECT_EQ(FrameStatus([&] {
+                      VgHighlightStyle_Submit(highlight, view);
+                      return Submit(&marker);
+                  }),
+                  kVgSuccess)
+            << c.what;
+        EXPECT_TRUE(Errors::calls.empty()) << c.what << ": nothing posted";
+        int64_t lit = 0, coloured = 0;
+        for (uint32_t y = 0; y < 32; ++y)
+            for (uint32_t x = 0; x < 32; ++x) {
+                lit += Pixel(x, y) != 0;
+                coloured += Pixel(x, y) == c.colour;
+            }
+        EXPECT_EQ(lit, 6) << c.what;
+        EXPECT_EQ(coloured, 6) << c.what;
+    }
+}
+
 TEST_F(LyrelMarkerTest, AMarkerHalfBesideTheViewLeavesOnlyItsVisibleColumnsInThePixels) {
     MakeView(32, 32, false);
     const TVgColorRGB green = {0, 1, 0};

@@ -4,7 +4,7 @@
  * it, through the target's entry point; the frames must have been drawn and
  * the whole seeds must light the target's floor of pixels. The large-mesh
  * seed, thousands of points that repeat the eight its bytes give, must draw
- * its shape. A failed assertion that the core or the renderer reports ends
+ * the shape that only the repeats complete. A failed assertion that the core or the renderer reports ends
  * a fuzz run.
  */
 #include "FuzzSupport.h"
@@ -59,17 +59,22 @@ TEST(RendererFuzzSeeds, EveryCommittedSeedIsDrawnThroughTheRenderer) {
     EXPECT_EQ(gFuzzAssertions, 0u) << "failed assertions reported";
 }
 
-TEST(RendererFuzzSeeds, TheLargeMeshSeedDrawsTheFanItsBytesGive) {
+TEST(RendererFuzzSeeds, TheLargeMeshSeedDrawsTheBandItsRepeatedPointsGive) {
     gFuzzStopOnAssertion = false;
-    /* Its eight points are a centre and a heptagon of radii 3.9 by 3.0 in
-     * the plane through the origin, 8 units from the eye under a view angle
-     * of 1 radian on the 24 rows: 10.7 by 8.2 pixels, 241 pixels of fan.
-     * Its 4,096 triangles, eight fan triangles and the rest running through
-     * the repeats, all lie on the fan. */
+    /* Its eight points run as a triangle strip, bottom and top in turn, along
+     * a band 10 by 6 units wide in the plane through the origin, 8 units from
+     * the eye under a view angle of 1 radian on the 24 rows: 27.4 by 16.5
+     * pixels, 452 pixels of band. The eight triangles its bytes give cover
+     * only the band's left three tenths (136 pixels). The other 4,088 run
+     * through the repeated points three in a row, and the last two of every
+     * eight reach from the band's right end back to its left: only the
+     * repeats light the rest, so a repeat that does not give the point it
+     * stands for (none at all, or one at the origin) leaves most of the band
+     * dark. */
     const std::vector<uint8_t> bytes = Bytes(std::filesystem::path(VG_FUZZ_SEEDS) / "large-mesh");
     ASSERT_FALSE(bytes.empty());
     const int meshes = gRendererFuzzMeshes;
-    EXPECT_NEAR((double)PixelsLit(bytes), 241.0, 24.0);
+    EXPECT_NEAR((double)PixelsLit(bytes), 452.0, 30.0);
     EXPECT_EQ(gRendererFuzzMeshes - meshes, 1);
 }
 

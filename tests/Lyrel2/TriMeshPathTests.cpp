@@ -650,27 +650,128 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
     EXPECT_GT(lit, 4) << "the lit lane loop ran";
 }
 
-/* A pixmap marker whose rows run past its storage is the caller's bad
- * pixmap (-28472), never an internal fault, and nothing is read; the core
- * refuses such a marker before a renderer sees it, so the marker method is
- * called here with one. */
-TEST_F(LyrelPaths, APixmapMarkerRunningPastItsStorageIsRefusedWithItsPost) {
-    std::vector<uint8_t> bytes(16, 0xFF);
-    TVgObject storage = Own(VgMemoryStorage_New(bytes.data(), (uint32_t)bytes.size()));
-    TVgPixmapMarkerData marker = {};
-    marker.pixmap = {storage, 4, 8, 16, 32, kVgPixelTypeARGB32, kVgEndianLittle, kVgEndianLittle};
+/* The ends of a trimesh's edges and points lying exactly on a side of the
+ * volume: those on the left and bottom planes are placed on the region's
+ * edge exactly, those on the right and top planes go through the division
+ * like any other point (on the top plane that leaves the rounding of 1/w
+ * in y). The clip matrix is set by hand so that a point's clip coordinates
+ * are its own numbers (w its z), at a depth whose reciprocal does not give
+ * 1 back, where the division and the placing part. */
+TEST_F(LyrelPaths, EdgeAndPointEndsAreExactOnlyOnTheLeftAndBottomPlanes) {
+    RecordingEngine::Register();
+    ASSERT_EQ(VgInteractiveRenderer_SetPreferences(renderer, (int32_t)RecordingEngine::kVendor,
+                                                   (int32_t)RecordingEngine::kEngine),
+              kVgSuccess);
+    SetCamera({0, 0, 5}, {0, 0, 0}, 0.8f); /* the view needs one; its matrix is set aside below */
+    const float w = 41.0f, iw = 1.0f / w;
+    ASSERT_NE((w * iw - 1.0f), 0.0f) << "the depth must not divide back to 1";
+    ASSERT_NE((-w * iw + 1.0f), 0.0f);
+    std::vector<TVgPoint3D> points = {{w, 0, w}, {-w, 0, w}, {0, w, w}, {0, -w, w}};
+    std::vector<TVgTriMeshTriangleData> triangles = {{{0, 1, 2}}};
+    std::vector<TVgTriMeshEdgeData> edges = {{{0, 1}, {0, kVgTriMeshNoTriangle}}, {{2, 3}, {0, kVgTriMeshNoTriangle}}};
+    TVgTriMeshData data = {};
+    data.numPoints = (uint32_t)points.size();
+    data.points = points.data();
+    data.numTriangles = (uint32_t)triangles.size();
+    data.triangles = triangles.data();
+    data.numEdges = (uint32_t)edges.size();
+    data.edges = edges.data();
+    data.bBox = {{-w, -w, w}, {w, w, w}, kVgFalse};
+    TVgMatrix4x4 clip = {};
+    clip.value[0][0] = 1, clip.value[1][1] = 1, clip.value[2][2] = -0.5f, clip.value[2][3] = 1;
+
+    for (TVgFillStyle fill : {kVgFillStyleEdges, kVgFillStylePoints}) {
+        RecordingEngine::Events().clear();
+        float sx = 0, sy = 0;
+        TVgStatus status = kVgFailure;
+        ASSERT_EQ(Frame([&] {
+                      VgFillStyle_Submit(fill, view);
+                      TLYRendererPrivate *d =
+                          static_cast<TLYRendererPrivate *>(VgXObjectClass_GetPrivate(LYgRendererClass, renderer));
+                      sx = d->drawData.curLYDrawContext->deviceScaleX;
+                      sy = d->drawData.curLYDrawContext->deviceScaleY;
+                      d->renderData.localToWorld = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+                      d->renderData.cameraData.worldToFrustum = clip;
+                      d->renderData.stateData.dirtyFlags |= LYcStateDirty_Matrix;
+                      status = VgTriMesh_Submit(&data, view);
+                  }),
+                  kVgViewStatusDone);
+        EXPECT_EQ(status, kVgSuccess);
+        const struct {
+            const char *plane;
+            float x, y;
+        } ends[4] = {{"right", (w * iw + 1.0f) * sx, (0.0f * iw - 1.0f) * sy},
+                     {"left", 0.0f, (0.0f * iw - 1.0f) * sy},
+                     {"top", (0.0f * iw + 1.0f) * sx, (w * iw - 1.0f) * sy},
+                     {"bottom", (0.0f * iw + 1.0f) * sx, -2.0f * sy}};
+        std::vector<TKyVertexTexture> drawn;
+        for (const RecordingEngine::Event &e : RecordingEngine::Events())
+            if (e.what == (fill == kVgFillStyleEdges ? "line" : "point"))
+                drawn.insert(drawn.end(), e.vertices.begin(), e.vertices.end());
+        ASSERT_EQ(drawn.size(), 4u) << "fill style " << fill;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(drawn[k].x, ends[k].x) << ends[k].plane << " plane, fill style " << fill;
+            EXPECT_EQ(drawn[k].y, ends[k].y) << ends[k].plane << " plane, fill style " << fill;
+        }
+        EXPECT_NE(drawn[2].y, 0.0f) << "the top plane is not placed";
+    }
+}
+
+/* A pixmap marker whose pixels run past its storage is the caller's bad
+ * pixmap (-28472), never an internal fault, and nothing is read; one whose
+ * storage ends right after its last row's pixels (without that row's
+ * slack) is drawn, plainly and from its highlight's recoloured copy. The
+ * core refuses a marker past its storage before a renderer sees it, so the
+ * marker method is called here with one. */
+TEST_F(LyrelPaths, APixmapMarkerIsDrawnWhenItsStorageHoldsEveryPixelAndRefusedWithItsPostOtherwise) {
     SetCamera({0, 0, 5}, {0, 0, 0}, 0.8f);
-    TVgStatus status = kVgSuccess;
-    Errors::calls.clear();
-    (void)Frame([&] {
-        /* inside an entry, as the view calls a renderer's method */
-        ASSERT_TRUE(ZiStub_Enter());
-        status = LYrPixmapMarker_Submit(view, VgXObjectClass_GetPrivate(LYgRendererClass, renderer), nullptr, &marker);
-        ZiStub_Leave();
-    });
-    EXPECT_EQ(status, kVgFailure);
-    EXPECT_TRUE(Posted(kVgErrorInvalidObjectType));
-    EXPECT_FALSE(Posted(kVgErrorInternal));
+    const TVgColorRGB red = {1, 0, 0};
+    TVgObject highlight = Own(VgAttributeSet_New());
+    ASSERT_EQ(VgAttributeSet_Add(highlight, kVgAttributeTypeDiffuseColor, &red), kVgSuccess);
+    const uint32_t on = kVgOn;
+    TVgObject highlighted = Own(VgAttributeSet_New());
+    ASSERT_EQ(VgAttributeSet_Add(highlighted, kVgAttributeTypeHighlightState, &on), kVgSuccess);
+    /* the last row's pixels end at (height - 1) * rowBytes + width * 4 */
+    const struct {
+        const char *what;
+        uint32_t width, height, bytes;
+        bool drawn;
+    } cases[] = {{"4 x 8 in 16 bytes", 4, 8, 16, false},
+                 {"3 x 2 in 27 bytes, one short", 3, 2, 27, false},
+                 {"3 x 2 in 28 bytes, without the last row's slack", 3, 2, 28, true},
+                 {"3 x 2 in 32 bytes, with it", 3, 2, 32, true}};
+    for (const auto &c : cases)
+        for (bool withHighlight : {false, true}) {
+            const std::string what = std::string(c.what) + (withHighlight ? ", highlighted" : "");
+            std::vector<uint8_t> bytes(c.bytes, 0xFF);
+            TVgObject storage = Own(VgMemoryStorage_New(bytes.data(), (uint32_t)bytes.size()));
+            TVgPixmapMarkerData marker = {};
+            marker.pixmap = {storage, c.width, c.height, 16, 32, kVgPixelTypeARGB32, kVgEndianLittle, kVgEndianLittle};
+            marker.pixmapMarkerAttributeSet = withHighlight ? highlighted : nullptr;
+            TVgStatus status = kVgFailure;
+            Errors::calls.clear();
+            std::fill(pixels.begin(), pixels.end(), 0u);
+            (void)Frame([&] {
+                VgHighlightStyle_Submit(highlight, view);
+                /* inside an entry, as the view calls a renderer's method */
+                ASSERT_TRUE(ZiStub_Enter());
+                status =
+                    LYrPixmapMarker_Submit(view, VgXObjectClass_GetPrivate(LYgRendererClass, renderer), nullptr, &marker);
+                ZiStub_Leave();
+            });
+            int64_t lit = 0;
+            for (uint32_t p : pixels) lit += (p & 0x00FFFFFFu) != background;
+            EXPECT_FALSE(Posted(kVgErrorInternal)) << what;
+            if (c.drawn) {
+                EXPECT_EQ(status, kVgSuccess) << what;
+                EXPECT_TRUE(Errors::calls.empty()) << what;
+                EXPECT_EQ(lit, (int64_t)(c.width * c.height)) << what;
+            } else {
+                EXPECT_EQ(status, kVgFailure) << what;
+                EXPECT_TRUE(Posted(kVgErrorInvalidObjectType)) << what;
+                EXPECT_EQ(lit, 0) << what;
+            }
+        }
 }
 
 }  // namespace

@@ -66,6 +66,37 @@ uint32_t iChannel(float c, uint32_t top) {
     return scaled >= (float)top ? top : (uint32_t)scaled;
 }
 
+/* Bytes of one pixel of a pixmap's type as the engine reads it; 0 for a
+ * type it cannot draw. */
+uint32_t iPixelBytes(TVgPixelType type) {
+    switch (type) {
+        case kVgPixelTypeRGB32:
+        case kVgPixelTypeARGB32: return 4;
+        case kVgPixelTypeRGB16:
+        case kVgPixelTypeARGB16: return 2;
+        default: return 0;
+    }
+}
+
+/* Whether the storage's valid bytes hold every pixel of the pixmap: the
+ * last row ends after its pixels, so its slack up to rowBytes need not be
+ * there. The core takes pixmaps by the same rule. */
+bool iHoldsPixels(const TVgStoragePixmap &pixmap, uint32_t valid) {
+    if (pixmap.height == 0) return true;
+    const uint64_t extent =
+        (uint64_t)(pixmap.height - 1) * pixmap.rowBytes + (uint64_t)pixmap.width * iPixelBytes(pixmap.pixelType);
+    return extent <= valid;
+}
+
+/* The 32-bit or 16-bit word of the source at `at`, 0 where the storage ends
+ * before it (the last row's slack). */
+template <typename T>
+T iSourceWord(const unsigned char *source, uint32_t valid, size_t at) {
+    T word = 0;
+    if (at + sizeof word <= valid) memcpy(&word, source + at, sizeof word);
+    return word;
+}
+
 /* The pixmap's image in colour c, into a new memory storage; NULL after
  * the post. */
 TVgObject iRecolour(TLYRendererPrivate *d, const TVgStoragePixmap &pixmap, const TVgColorRGB &c) {
@@ -76,11 +107,15 @@ TVgObject iRecolour(TLYRendererPrivate *d, const TVgStoragePixmap &pixmap, const
         VgXError_Post(kVgErrorInternal);
         return NULL;
     }
-    /* rows that run past the storage are the caller's bad pixmap, not an
+    /* pixels that run past the storage are the caller's bad pixmap, not an
      * internal fault */
-    const uint64_t size = (uint64_t)pixmap.height * pixmap.rowBytes;
-    if (valid < size) {
+    if (!iHoldsPixels(pixmap, valid)) {
         VgXError_Post(kVgErrorInvalidObjectType);
+        return NULL;
+    }
+    const uint64_t size = (uint64_t)pixmap.height * pixmap.rowBytes;
+    if (size > UINT32_MAX) {
+        VgXError_Post(kVgErrorOutOfMemory);
         return NULL;
     }
     unsigned char *work = static_cast<unsigned char *>(LYmAlloc(d, (uint32_t)size));
@@ -95,8 +130,7 @@ TVgObject iRecolour(TLYRendererPrivate *d, const TVgStoragePixmap &pixmap, const
             for (uint32_t row = 0; row < pixmap.height; ++row)
                 for (uint32_t i = 0; i < pixmap.rowBytes / 4; ++i) {
                     const size_t at = (size_t)row * pixmap.rowBytes + (size_t)i * 4;
-                    uint32_t word;
-                    memcpy(&word, source + at, 4);
+                    uint32_t word = iSourceWord<uint32_t>(source, valid, at);
                     if (pixmap.pixelType == kVgPixelTypeRGB32)
                         word = w | 0xFF000000u;
                     else
@@ -111,8 +145,7 @@ TVgObject iRecolour(TLYRendererPrivate *d, const TVgStoragePixmap &pixmap, const
             for (uint32_t row = 0; row < pixmap.height; ++row)
                 for (uint32_t i = 0; i < pixmap.rowBytes / 2; ++i) {
                     const size_t at = (size_t)row * pixmap.rowBytes + (size_t)i * 2;
-                    uint16_t pixel;
-                    memcpy(&pixel, source + at, 2);
+                    uint16_t pixel = iSourceWord<uint16_t>(source, valid, at);
                     if (pixmap.pixelType == kVgPixelTypeRGB16 || (pixel & 0x8000u) != 0)
                         pixel = (uint16_t)(h | 0x8000u);
                     else
@@ -199,8 +232,8 @@ TVgStatus LYrPixmapMarker_Submit(TVgObject pView, void *lyrelData, TVgObject, co
     } else if (storage == NULL || VgMemoryStorage_GetBuffer(storage, &pixels, &valid, NULL) != kVgSuccess) {
         VgXError_Post(kVgErrorInternal);
         status = kVgFailure;
-    } else if (valid < (uint64_t)pixmap.height * pixmap.rowBytes) {
-        /* rows that run past the storage: the pixmap is refused, not read */
+    } else if (!iHoldsPixels(pixmap, valid)) {
+        /* pixels that run past the storage: the pixmap is refused, not read */
         VgXError_Post(kVgErrorInvalidObjectType);
         status = kVgFailure;
     } else if (!iEnginePixelType(pixmap.pixelType, &pixelType)) {

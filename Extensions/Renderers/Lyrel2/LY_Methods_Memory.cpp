@@ -54,6 +54,14 @@ void iRelease(TLYMemoryBlock *block) {
     free(block);
 }
 
+/* The begin magic fills every word before the body, so a write just before
+ * the body is met as surely as one at the block's first byte. */
+bool iBeginMagicIntact(const TLYMemoryBlock *block) {
+    for (uint32_t i = 0; i < LYcMemory_BodyOffset / 4; ++i)
+        if (block->beginMagic[i] != LYcMemory_BeginMagic) return false;
+    return true;
+}
+
 }  // namespace
 
 int LYiMemory_Init(void) { return 1; }
@@ -125,7 +133,7 @@ void *LYiMemory_Realloc(const char *file, int32_t line, TLYRendererPrivate *lyre
 }
 
 void LYiMemory_ValidateBlock(const TLYMemoryBlock *block) {
-    if (*block->beginMagic != LYcMemory_BeginMagic) {
+    if (!iBeginMagicIntact(block)) {
         LYmAssertText(false, "!\"beginMagic is bogus\"");
         return;
     }

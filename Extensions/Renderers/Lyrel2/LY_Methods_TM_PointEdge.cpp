@@ -139,7 +139,12 @@ void iRenderEdge(TLYRendererPrivate *d, TLYEdgeEnd *ends, const TVgVector3D *con
         o[k].clipCoord = LYiClip_Transform(ends[k].point, render.localToFrustum);
         LYiClip_ComputeFlags(o[k].clipCoord.x, o[k].clipCoord.y, o[k].clipCoord.z, o[k].clipCoord.w, &o[k].clipFlags,
                              &o[k].equalFlags);
-        if (o[k].clipFlags == 0) LYiOmniVertex_ToDevice(&o[k], context->deviceScaleX, context->deviceScaleY);
+        /* only the left and bottom planes are placed exactly here; an end on
+         * the right or top plane goes through the division */
+        TKyVertexTexture &v = o[k].kyvexVertex;
+        if (o[k].clipFlags == 0)
+            LYiDevice_Transform(o[k].clipCoord, o[k].equalFlags & (LYcClipFlag_NegX | LYcClipFlag_NegY),
+                                context->deviceScaleX, context->deviceScaleY, &v.x, &v.y, &v.z, &v.invW);
     }
     if (o[0].clipFlags & o[1].clipFlags) return;
     for (int k = 0; k < 2; ++k) o[k].worldPoint = LYiPoint_Transform(ends[k].point, render.localToWorld);
