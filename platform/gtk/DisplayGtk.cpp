@@ -1157,6 +1157,20 @@ int iText_Overflow(GtkWidget *label, int width, int height) {
     return std::max(0, wrapped - std::max(height, unwrapped));
 }
 
+/* A wrapped text asks the dialog for the width of its text unwrapped,
+ * which would make the dialog as wide as its longest path: it is bounded to
+ * as many characters as its rectangle holds, counted as the toolkit counts
+ * them, so it asks for no more than its rectangle. */
+void iText_Bound(GtkLabel *label, int width) {
+    PangoContext *context = gtk_widget_get_pango_context(GTK_WIDGET(label));
+    PangoFontMetrics *metrics =
+        pango_context_get_metrics(context, pango_context_get_font_description(context), pango_context_get_language(context));
+    int character = std::max(pango_font_metrics_get_approximate_char_width(metrics),
+                             pango_font_metrics_get_approximate_digit_width(metrics));
+    pango_font_metrics_unref(metrics);
+    if (character > 0) gtk_label_set_max_width_chars(label, std::max(1, width * PANGO_SCALE / character));
+}
+
 /* A control of a dialog, its rectangle in the dialog's terms. */
 struct Placed {
     GtkWidget *control;
@@ -1247,15 +1261,24 @@ void iBackend_RunDialog(HWND dialog) {
             gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
             control = GTK_WIDGET(label);
             overflow = iText_Overflow(control, rect.right - rect.left, rect.bottom - rect.top);
+            iText_Bound(label, rect.right - rect.left);
         }
         RECT inside{rect.left - box.left, rect.top - box.top, rect.right - box.left, rect.bottom - box.top};
         placed.push_back(Placed{control, inside, frame, overflow});
     }
-    iDialog_Lay(layout, placed, box.right - box.left, box.bottom - box.top);
+    LONG screenWidth = 0, screenHeight = 0;
+    iBackend_ScreenSize(&screenWidth, &screenHeight);
+    iDialog_Lay(layout, placed, std::min(box.right - box.left, screenWidth), box.bottom - box.top);
     g_signal_connect(window, "response", G_CALLBACK(iDialog_Response), &run);
     g_signal_connect(window, "delete-event", G_CALLBACK(iDialog_Delete), nullptr);
     gtk_widget_show_all(window);
-    gtk_window_move(GTK_WINDOW(window), box.left, box.top);
+    /* Where the program placed it, moved back inside the screen where the
+     * texts made it grow past an edge. */
+    GtkRequisition size;
+    gtk_widget_get_preferred_size(window, nullptr, &size);
+    int x = std::max(0, std::min((int)box.left, (int)screenWidth - size.width));
+    int y = std::max(0, std::min((int)box.top, (int)screenHeight - size.height));
+    gtk_window_move(GTK_WINDOW(window), x, y);
     iDialog_Check(&run);
     if (IsWindow(dialog) && !gHost->DialogEnded(dialog)) nested.Run();
     gtk_widget_destroy(window);

@@ -1098,9 +1098,11 @@ TEST_F(DisplayInProcess, ABoxRaisedWhileAMenuOpensIsShownAfterTheMenuBarsHandler
 const char kLongPath[] = "/home/somebody/projects/velograph/builds/release-with-debug-info-x86_64-linux-gnu/"
                          "a-folder-name-far-too-long-for-one-line-of-the-box-to-hold-it/lib/libVG3D.so";
 
+const char *gAboutCorePath = kLongPath;
+
 INT_PTR LongPathAboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     INT_PTR answer = vaAboutProc(dialog, message, wParam, lParam);
-    if (message == WM_INITDIALOG) SetDlgItemTextA(dialog, kVaItemCorePath, kLongPath);
+    if (message == WM_INITDIALOG) SetDlgItemTextA(dialog, kVaItemCorePath, gAboutCorePath);
     return answer;
 }
 
@@ -1122,7 +1124,8 @@ struct AboutLook {
     }
 };
 
-void LookAtTheAboutBox(std::function<void(GtkWidget *)> look) {
+void LookAtTheAboutBox(std::function<void(GtkWidget *)> look, const char *corePath = kLongPath) {
+    gAboutCorePath = corePath;
     vaApp.instance = GetModuleHandleA(nullptr);
     AboutLook about{std::move(look)};
     guint source = g_timeout_add(200, AboutLook::Look, &about);
@@ -1217,6 +1220,35 @@ TEST_F(DisplayInProcess, EveryPathInTheAboutBoxIsShownWholeInsideItsFrame) {
     });
     EXPECT_GE(paths, 1);
     EXPECT_GT(longPathLines, 1) << "the long path takes more than one line";
+}
+
+/* However long the core library's path, the About box is as wide as its
+ * template, the path wrapping within its line, and lies on the screen. */
+TEST_F(DisplayInProcess, TheAboutBoxIsAsWideAsItsTemplateAndOnTheScreenWhateverThePath) {
+    const std::string longFolder = "/" + std::string(188, 'f') + "/lib/libVG3D.so";
+    const std::string paths[] = {kLongPath, longFolder};
+    for (const std::string &path : paths) {
+        int wanted = 0, laid = 0;
+        GdkRectangle frame{0, 0, 0, 0}, screen{0, 0, 0, 0};
+        LookAtTheAboutBox(
+            [&](GtkWidget *dialog) {
+                GtkWidget *layout = FindWidget(dialog, [](GtkWidget *w) { return GTK_IS_FIXED(w); });
+                ASSERT_NE(layout, nullptr);
+                gtk_widget_get_size_request(layout, &wanted, nullptr);
+                laid = gtk_widget_get_allocated_width(layout);
+                gdk_window_get_frame_extents(gtk_widget_get_window(dialog), &frame);
+                GdkDisplay *display = gtk_widget_get_display(dialog);
+                GdkMonitor *monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(dialog));
+                if (monitor) gdk_monitor_get_geometry(monitor, &screen);
+            },
+            path.c_str());
+        EXPECT_GT(wanted, 0) << path;
+        EXPECT_EQ(laid, wanted) << path << ": the box is as wide as its template";
+        EXPECT_GT(screen.width, 0);
+        EXPECT_TRUE(frame.x >= screen.x && frame.y >= screen.y && frame.x + frame.width <= screen.x + screen.width &&
+                    frame.y + frame.height <= screen.y + screen.height)
+            << path << ": the box at " << frame.x << "," << frame.y << " " << frame.width << " x " << frame.height;
+    }
 }
 
 /* A look at the program from its message loop: a timer of the toolkit's
