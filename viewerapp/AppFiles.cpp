@@ -108,7 +108,7 @@ bool iShortcut_Resolve(HWND window, char *path) {
 
 bool iFile_IsShortcut(const char *path) {
     size_t length = strlen(path);
-    return length > 4 && strcasecmp(path + length - 4, ".lnk") == 0;
+    return length > 3 && strcasecmp(path + length - 4, ".lnk") == 0;
 }
 
 }  // namespace

@@ -14,6 +14,11 @@
 
 #include <gtk/gtk.h>
 
+#if defined GDK_WINDOWING_X11 && defined VG_DISPLAY_XI
+#include <X11/extensions/XInput2.h>
+#include <gdk/gdkx.h>
+#endif
+
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -150,6 +155,14 @@ std::vector<guint> gHolds; /* the loop depth of each wait under way */
 std::deque<GdkEvent *> gHeld;
 guint gHeldSource;
 
+/* A click posted to the program may make it raise a menu (the viewer's
+ * context menu, the strip's camera menu), which it does once it takes the
+ * click from its queue, however busy it is until then. The input that comes
+ * after the click is for that menu: it is held until the program has taken
+ * the click and waits on the desktop again, in its own loop or in the
+ * menu's, and then handled there in the order it came. */
+bool gBehindClick;
+
 bool iEvent_IsInput(const GdkEvent *event) {
     switch (event->type) {
         case GDK_MOTION_NOTIFY:
@@ -181,28 +194,37 @@ bool iEvent_IsInput(const GdkEvent *event) {
 
 /* One held event at a time: what it does may start another wait, which
  * holds the rest again. */
+bool iHeld_MayGo(void) { return gHolds.empty() && !gBehindClick && !gHeld.empty(); }
+
 gboolean iHeld_Dispatch(gpointer) {
-    if (gHolds.empty() && !gHeld.empty()) {
+    if (iHeld_MayGo()) {
         GdkEvent *event = gHeld.front();
         gHeld.pop_front();
         gtk_main_do_event(event);
         gdk_event_free(event);
     }
-    if (gHolds.empty() && !gHeld.empty()) return G_SOURCE_CONTINUE;
+    if (iHeld_MayGo()) return G_SOURCE_CONTINUE;
     gHeldSource = 0;
     return G_SOURCE_REMOVE;
 }
 
 void iHeld_Schedule(void) {
-    if (gHolds.empty() && !gHeld.empty() && !gHeldSource)
+    if (iHeld_MayGo() && !gHeldSource)
         gHeldSource = g_idle_add_full(G_PRIORITY_DEFAULT, iHeld_Dispatch, nullptr, nullptr);
+}
+
+/* The program has taken the click it was given and waits on the desktop:
+ * the input held behind the click comes now. */
+void iClick_Taken(void) {
+    gBehindClick = false;
+    iHeld_Schedule();
 }
 
 /* Every event of the desktop passes here on its way to the toolkit; input
  * that comes behind held input waits its turn. */
 void iEvent_Handle(GdkEvent *event, gpointer) {
     bool hold = iEvent_IsInput(event) &&
-                (gHolds.empty() ? !gHeld.empty() : (guint)g_main_depth() == gHolds.back() + 1);
+                (gBehindClick || (gHolds.empty() ? !gHeld.empty() : (guint)g_main_depth() == gHolds.back() + 1));
     if (!hold) {
         gtk_main_do_event(event);
         return;
@@ -391,6 +413,7 @@ gboolean iArea_Button(GtkWidget *, GdkEventButton *event, gpointer data) {
     UINT message = event->button == 1 ? (press ? WM_LBUTTONDOWN : WM_LBUTTONUP)
                                       : (press ? WM_RBUTTONDOWN : WM_RBUTTONUP);
     iMouse_Post(top, message, keys, event->x, event->y, event->time);
+    gBehindClick = true;
     return TRUE;
 }
 
@@ -755,6 +778,7 @@ void iBackend_WindowUpdated(HWND hwnd) {
  * now instead of behind the next motion drawn. The bound keeps a source
  * that is always ready from holding the program here. */
 void iBackend_Wait(void) {
+    iClick_Taken();
     g_main_context_iteration(nullptr, TRUE);
     for (int i = 0; i < 256 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
 }
@@ -788,6 +812,28 @@ const char *iCursor_SystemName(UINT id) {
     }
 }
 
+/* The toolkit puts a window's cursor on the screen only as it handles the
+ * pointer's events, and a program that is busy handles none: the wait
+ * cursor it shows before a long read would stay unseen (the pointer keeps
+ * the cursor it had, or has none of the program's when it came over the
+ * window meanwhile). So the desktop is also given the cursor for each
+ * top-level window itself, as the toolkit would give it. */
+void iCursor_Define(TopLevel *top, GdkCursor *shape) {
+#if defined GDK_WINDOWING_X11 && defined VG_DISPLAY_XI
+    GdkWindow *window = gtk_widget_get_window(top->window);
+    GdkDisplay *display = window ? gdk_window_get_display(window) : nullptr;
+    if (!display || !GDK_IS_X11_DISPLAY(display) || !shape) return;
+    GdkSeat *seat = gdk_display_get_default_seat(display);
+    GdkDevice *pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) return;
+    XIDefineCursor(GDK_DISPLAY_XDISPLAY(display), gdk_x11_device_get_id(pointer), GDK_WINDOW_XID(window),
+                   gdk_x11_cursor_get_xcursor(shape));
+#else
+    (void)top;
+    (void)shape;
+#endif
+}
+
 void iBackend_CursorChanged(HCURSOR cursor) {
     UINT id = 0;
     BOOL system = TRUE;
@@ -795,8 +841,10 @@ void iBackend_CursorChanged(HCURSOR cursor) {
     GdkCursor *shape = nullptr;
     if (cursor && gHost->CursorInfo(cursor, &id, &system) && !system) shape = iCursor_FromPicture(display, cursor);
     if (!shape) shape = gdk_cursor_new_from_name(display, cursor ? iCursor_SystemName(id) : "default");
-    for (auto &entry : gTops)
+    for (auto &entry : gTops) {
         if (GdkWindow *window = gtk_widget_get_window(entry.second->area)) gdk_window_set_cursor(window, shape);
+        iCursor_Define(entry.second, shape);
+    }
     if (shape) g_object_unref(shape);
     gdk_display_flush(display);
 }
@@ -848,6 +896,8 @@ UINT iBackend_TrackPopupMenu(HMENU menu, int x, int y, HWND owner) {
     g_signal_connect(popup, "deactivate", G_CALLBACK(iPopup_Done), nested.loop);
     gtk_menu_popup_at_rect(GTK_MENU(popup), gtk_widget_get_window(top->area), &at, GDK_GRAVITY_NORTH_WEST,
                            GDK_GRAVITY_NORTH_WEST, gLastEvent);
+    /* The input typed after the click that raised the menu is the menu's. */
+    iClick_Taken();
     if (gtk_widget_get_visible(popup)) nested.Run();
     gtk_widget_destroy(popup);
     return chosen;
@@ -897,6 +947,7 @@ int iBackend_MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 int iBox_Run(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    iClick_Taken();
     GtkMessageType kind = GTK_MESSAGE_OTHER;
     switch (type & 0xF0) {
         case MB_ICONHAND: kind = GTK_MESSAGE_ERROR; break;
@@ -941,6 +992,7 @@ void iChooser_Size(GtkWidget *chooser, gpointer) {
 }
 
 BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
+    iClick_Taken();
     GtkWidget *chooser = gtk_file_chooser_dialog_new(
         save ? "Save As" : "Open", iTop_Window(record->hwndOwner),
         save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
@@ -1033,6 +1085,7 @@ GtkWidget *iColor_Widget(GtkWidget *widget) {
 }
 
 BOOL iBackend_ChooseColor(CHOOSECOLORA *record, DWORD *error) {
+    iClick_Taken();
     *error = 0;
     GtkWidget *chooser = gtk_color_chooser_dialog_new("Color", iTop_Window(record->hwndOwner));
     GtkColorChooser *colors = GTK_COLOR_CHOOSER(chooser);
@@ -1104,6 +1157,20 @@ int iText_Overflow(GtkWidget *label, int width, int height) {
     return std::max(0, wrapped - std::max(height, unwrapped));
 }
 
+/* A wrapped text asks the dialog for the width of its text unwrapped,
+ * which would make the dialog as wide as its longest path: it is bounded to
+ * as many characters as its rectangle holds, counted as the toolkit counts
+ * them, so it asks for no more than its rectangle. */
+void iText_Bound(GtkLabel *label, int width) {
+    PangoContext *context = gtk_widget_get_pango_context(GTK_WIDGET(label));
+    PangoFontMetrics *metrics =
+        pango_context_get_metrics(context, pango_context_get_font_description(context), pango_context_get_language(context));
+    int character = std::max(pango_font_metrics_get_approximate_char_width(metrics),
+                             pango_font_metrics_get_approximate_digit_width(metrics));
+    pango_font_metrics_unref(metrics);
+    if (character > 0) gtk_label_set_max_width_chars(label, std::max(1, width * PANGO_SCALE / character));
+}
+
 /* A control of a dialog, its rectangle in the dialog's terms. */
 struct Placed {
     GtkWidget *control;
@@ -1141,6 +1208,7 @@ void iDialog_Lay(GtkWidget *layout, const std::vector<Placed> &placed, LONG widt
 
 /* The dialog window's controls laid out where they lie, in a GTK dialog. */
 void iBackend_RunDialog(HWND dialog) {
+    iClick_Taken();
     char caption[1024] = "";
     GetWindowTextA(dialog, caption, sizeof caption);
     GtkWidget *window = gtk_dialog_new();
@@ -1193,15 +1261,24 @@ void iBackend_RunDialog(HWND dialog) {
             gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
             control = GTK_WIDGET(label);
             overflow = iText_Overflow(control, rect.right - rect.left, rect.bottom - rect.top);
+            iText_Bound(label, rect.right - rect.left);
         }
         RECT inside{rect.left - box.left, rect.top - box.top, rect.right - box.left, rect.bottom - box.top};
         placed.push_back(Placed{control, inside, frame, overflow});
     }
-    iDialog_Lay(layout, placed, box.right - box.left, box.bottom - box.top);
+    LONG screenWidth = 0, screenHeight = 0;
+    iBackend_ScreenSize(&screenWidth, &screenHeight);
+    iDialog_Lay(layout, placed, std::min(box.right - box.left, screenWidth), box.bottom - box.top);
     g_signal_connect(window, "response", G_CALLBACK(iDialog_Response), &run);
     g_signal_connect(window, "delete-event", G_CALLBACK(iDialog_Delete), nullptr);
     gtk_widget_show_all(window);
-    gtk_window_move(GTK_WINDOW(window), box.left, box.top);
+    /* Where the program placed it, moved back inside the screen where the
+     * texts made it grow past an edge. */
+    GtkRequisition size;
+    gtk_widget_get_preferred_size(window, nullptr, &size);
+    int x = std::max(0, std::min((int)box.left, (int)screenWidth - size.width));
+    int y = std::max(0, std::min((int)box.top, (int)screenHeight - size.height));
+    gtk_window_move(GTK_WINDOW(window), x, y);
     iDialog_Check(&run);
     if (IsWindow(dialog) && !gHost->DialogEnded(dialog)) nested.Run();
     gtk_widget_destroy(window);
@@ -1238,19 +1315,44 @@ BOOL iBackend_ClipboardOffer(const UINT *formats, int count) {
     return offered;
 }
 
-int iBackend_ClipboardFormats(UINT *formats, int max) {
-    GdkAtom *targets = nullptr;
-    gint count = 0;
-    int found = 0;
-    InputHold hold;
-    if (gtk_clipboard_wait_for_targets(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), &targets, &count)) {
-        for (gint i = 0; i < count && found < max; ++i) {
-            gchar *name = gdk_atom_name(targets[i]);
-            if (UINT format = gHost->FormatFind(name)) formats[found++] = format;
-            g_free(name);
-        }
-        g_free(targets);
+/* The clipboard's formats are asked for at every menu opening, and the
+ * program's input is held while it waits for them: an owner that has not
+ * answered within a moment counts as offering none of ours, so a program
+ * holding the clipboard that never answers costs a menu no more than that.
+ * Its answer, if it comes later, is for a request given up on and ignored. */
+const guint kClipboardFormatsWait = 400; /* milliseconds */
+guint gTargetsAsked; /* the number of the latest request for the formats */
+bool gTargetsCame;
+std::vector<UINT> gTargetFormats; /* the platform's formats among them */
+
+void iClipboard_Targets(GtkClipboard *, GdkAtom *targets, gint count, gpointer data) {
+    if (GPOINTER_TO_UINT(data) != gTargetsAsked) return;
+    gTargetFormats.clear();
+    for (gint i = 0; i < count; ++i) {
+        gchar *name = gdk_atom_name(targets[i]);
+        if (UINT format = gHost->FormatFind(name)) gTargetFormats.push_back(format);
+        g_free(name);
     }
+    gTargetsCame = true;
+}
+
+int iBackend_ClipboardFormats(UINT *formats, int max) {
+    InputHold hold;
+    guint asked = ++gTargetsAsked;
+    gTargetsCame = false;
+    bool late = false;
+    guint bound = g_timeout_add(kClipboardFormatsWait, iFlag_Set, &late);
+    gtk_clipboard_request_targets(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), iClipboard_Targets,
+                                  GUINT_TO_POINTER(asked));
+    while (!late && !(gTargetsCame && asked == gTargetsAsked)) g_main_context_iteration(nullptr, TRUE);
+    if (!late) g_source_remove(bound);
+    if (!gTargetsCame || asked != gTargetsAsked) {
+        ++gTargetsAsked; /* an answer that comes after is not waited for */
+        return 0;
+    }
+    int found = 0;
+    for (UINT format : gTargetFormats)
+        if (found < max) formats[found++] = format;
     return found;
 }
 

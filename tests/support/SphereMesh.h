@@ -45,11 +45,12 @@ inline TVgObject NewSphereMesh(uint32_t rows, uint32_t columns, bool normals = f
 
 /* A scene file at `path` holding the sphere alone, written straight into
  * the file (a large scene grows a memory storage slowly). */
-inline bool WriteSphereScene(const char *path, uint32_t rows, uint32_t columns, bool normals = false) {
+inline bool WriteSphereScene(const char *path, uint32_t rows, uint32_t columns, bool normals = false,
+                             TVgFileMode mode = kVgFileModeNormal) {
     TVgObject storage = VgUnixPathStorage_New(path), file = VgFile_New(), view = VgView_New();
     TVgObject sphere = NewSphereMesh(rows, columns, normals);
     bool written = storage && file && view && sphere && VgFile_SetStorage(file, storage) == kVgSuccess &&
-                   VgFile_OpenWrite(file, kVgFileModeNormal) == kVgSuccess &&
+                   VgFile_OpenWrite(file, mode) == kVgSuccess &&
                    VgView_StartWriting(view, file) == kVgSuccess;
     if (written) {
         TVgViewStatus status;

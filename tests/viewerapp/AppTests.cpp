@@ -203,6 +203,26 @@ TEST_F(App, ADroppedFileOrAShortcutsTargetNamesItAndANameTooLongNothing) {
     EXPECT_EQ(ZpDrop_Count(), 0u) << "the viewer finishes every drop";
 }
 
+/* A shortcut named by its extension alone, dropped by its name in the
+ * working folder, is a shortcut all the same: the title names its target. */
+TEST_F(App, AShortcutNamedOnlyByItsExtensionNamesItsTarget) {
+    std::string scene = BoxScene("dropped.vgsc");
+    ASSERT_EQ(symlink(scene.c_str(), In(".lnk").c_str()), 0);
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    std::string title;
+    Step([&] {
+        SetWindowTextA(vaApp.mainWindow, "unchanged");
+        const char *names[] = {".lnk"};
+        SendMessageA(ViewerWindow(), WM_DROPFILES, (WPARAM)ZpDrop_New(names, 1), 0);
+        title = Title();
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(chdir(here), 0);
+    EXPECT_EQ(title, std::string("dropped.vgsc - ") + kProgram);
+}
+
 /* The main window's client area as the platform composes it. */
 std::vector<uint32_t> Composite() {
     RECT client{0, 0, 0, 0};

@@ -18,6 +18,7 @@
  */
 #include "AppFixture.h"
 #include "SphereMesh.h"
+#include "XProbe.h"
 #include "../viewer/ViewerFixture.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -745,6 +746,123 @@ TEST_F(Display, AMenuTitleClickedAndEscapeTypedDuringACameraStepLeaveTheProgramR
     EXPECT_EQ(Finish(viewer, 60), 0) << "Ctrl+Q ends the program with its menu closed\n" << Read(In("vgview-0.log"));
 }
 
+/* A sphere of 800,000 triangles in a text file, which keeps vgview reading
+ * for a few seconds: written once beside the test program. */
+std::string LargeTextScene() {
+    const std::string path = VG_LARGE_TEXT_SCENE;
+    if (access(path.c_str(), R_OK) == 0) return path;
+    std::string part = path + ".part";
+    unlink(part.c_str());
+    return WriteSphereScene(part.c_str(), 250, 1600, true, kVgFileModeText) && rename(part.c_str(), path.c_str()) == 0
+               ? path
+               : "";
+}
+
+/* While vgview reads a large scene, the pointer brought over its window
+ * meanwhile shows the desktop's wait cursor, though the program handles no
+ * input; the read ends with the arrow, before the first picture is drawn. */
+TEST_F(Display, ThePointerShowsTheWaitCursorWhileALargeSceneIsRead) {
+    std::string scene = LargeTextScene();
+    ASSERT_FALSE(scene.empty());
+    std::vector<CursorPicture> wait = NamedCursor("wait"), arrow = NamedCursor("default");
+    ASSERT_FALSE(wait.empty()) << "the server tells the cursor it shows";
+    ASSERT_EQ(arrow.size(), 1u);
+    ASSERT_EQ(std::find(wait.begin(), wait.end(), arrow[0]), wait.end()) << "the wait cursor is one of its own";
+    Start(scene);
+    std::string window = WaitWindow("Velograph 3D Viewer$");
+    ASSERT_FALSE(window.empty()) << Read(In("vgview-0.log"));
+    /* Once the read is under way. */
+    Sh("xdotool sleep 0.5 mousemove --window " + window + " 200 200");
+    int waiting = 0, samples = 0;
+    bool after = false;
+    for (double end = Now() + 30; Now() < end && !after; usleep(20000)) {
+        CursorPicture shown = ShownCursor();
+        ++samples;
+        if (std::find(wait.begin(), wait.end(), shown) != wait.end())
+            ++waiting;
+        else
+            after = waiting > 0 && shown == arrow[0];
+    }
+    EXPECT_GT(waiting, 0) << "the wait cursor in none of " << samples << " looks";
+    EXPECT_TRUE(after) << "the arrow after the wait cursor";
+}
+
+/* A right click on the viewer while a large scene is read raises the
+ * viewer's menu once the scene is read; the Escape typed 0.3 s after the
+ * click is the menu's and closes it, so Ctrl+Q then reaches the window. */
+TEST_F(Display, AnEscapeTypedAfterARightClickWhileALargeSceneIsReadClosesItsMenu) {
+    std::string scene = LargeScene();
+    ASSERT_FALSE(scene.empty());
+    pid_t viewer = Start(scene);
+    std::string window = WaitWindow("Velograph 3D Viewer$");
+    ASSERT_FALSE(window.empty()) << Read(In("vgview-0.log"));
+    int top = MenuBarHeight(window);
+    ASSERT_GT(top, 0);
+    Sh("xdotool mousemove --window " + window + " 200 " + std::to_string(200 + top) + " click 3 sleep 0.3 key Escape");
+    ASSERT_EQ(Output("xdotool getwindowname " + window), "Velograph 3D Viewer") << "clicked while the scene is read";
+    EXPECT_FALSE(WaitWindow(kLargeSceneTitle, 1, 90).empty()) << "the scene is read";
+    usleep(1000000);
+    Keys(window, "ctrl+q");
+    EXPECT_EQ(Finish(viewer, 20), 0) << "Ctrl+Q ends the program with the menu closed\n" << Read(In("vgview-0.log"));
+}
+
+/* Another program holds the clipboard and never answers a request for it.
+ * A menu that opens asks for the clipboard's formats and waits only a
+ * moment for them: the Escape typed half a second after the click closes
+ * the menu, and Ctrl+Q, which asks again, ends the program at once. */
+TEST_F(Display, AClipboardOwnerThatNeverAnswersHoldsAMenuOnlyAMoment) {
+    pid_t viewer = Start(BoxScene());
+    std::string window = WaitWindow("box.vgsc - Velograph 3D Viewer");
+    ASSERT_FALSE(window.empty()) << Read(In("vgview-0.log"));
+    int top = MenuBarHeight(window);
+    ASSERT_GT(top, 0);
+    SilentClipboardOwner owner;
+    ASSERT_TRUE(owner.Owns());
+    usleep(300000);
+    Sh("xdotool mousemove --window " + window + " " + std::to_string(kClientWidth - 20) + " " + std::to_string(top / 2) +
+       " click 1 sleep 0.5 key Escape sleep 0.3");
+    Keys(window, "ctrl+q");
+    EXPECT_EQ(Finish(viewer, 10), 0) << "the menu closed and Ctrl+Q ended the program within 10 s\n"
+                                     << Read(In("vgview-0.log"));
+}
+
+/* Scene files with a table of contents open in vgview: a text file in
+ * which one box is written twice, the second time as a reference to the
+ * first, and a file in database mode; the title names each. */
+TEST_F(Display, ATextFileWithAReferenceAndADatabaseFileOpenAndTheTitleNamesThem) {
+    TVgBoxData data{{0, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}, nullptr, nullptr};
+    TVgObject box = VgBox_New(&data);
+    ASSERT_NE(box, nullptr);
+    struct Case {
+        const char *name;
+        TVgFileMode mode;
+        std::vector<TVgObject> objects;
+        const char *holds; /* a text the file holds */
+    };
+    const Case cases[] = {{"referenced.vgsc", kVgFileModeText, {box, box}, "Reference"},
+                          {"database.vgsc", kVgFileModeDatabase, {box}, nullptr}};
+    std::vector<std::string> paths;
+    for (const Case &c : cases) {
+        std::vector<unsigned char> bytes = WriteScene(c.objects, c.mode);
+        std::string text(bytes.begin(), bytes.end());
+        EXPECT_FALSE(text.empty()) << c.name;
+        if (c.holds) {
+            EXPECT_NE(text.find(c.holds), std::string::npos) << c.name << ":\n" << text;
+        }
+        paths.push_back(In(c.name));
+        WriteText(paths.back(), text);
+    }
+    VgObject_Dispose(box);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        pid_t viewer = Start(paths[i]);
+        std::string window = WaitWindow(std::string(cases[i].name) + " - Velograph 3D Viewer", 1, 20);
+        EXPECT_FALSE(window.empty()) << cases[i].name << "\n" << Read(In("vgview-" + std::to_string(i) + ".log"));
+        if (window.empty()) window = WaitWindow("Velograph 3D Viewer$", 1, 5);
+        if (!window.empty()) Keys(window, "ctrl+w");
+        Finish(viewer);
+    }
+}
+
 /* vgview's strip shows five of the six buttons: the viewer's default
  * buttons leave out Zoom, whose place the strip does not give. */
 TEST_F(Display, EachStripButtonShowsItsTooltipWhereThePointerRests) {
@@ -980,9 +1098,11 @@ TEST_F(DisplayInProcess, ABoxRaisedWhileAMenuOpensIsShownAfterTheMenuBarsHandler
 const char kLongPath[] = "/home/somebody/projects/velograph/builds/release-with-debug-info-x86_64-linux-gnu/"
                          "a-folder-name-far-too-long-for-one-line-of-the-box-to-hold-it/lib/libVG3D.so";
 
+const char *gAboutCorePath = kLongPath;
+
 INT_PTR LongPathAboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     INT_PTR answer = vaAboutProc(dialog, message, wParam, lParam);
-    if (message == WM_INITDIALOG) SetDlgItemTextA(dialog, kVaItemCorePath, kLongPath);
+    if (message == WM_INITDIALOG) SetDlgItemTextA(dialog, kVaItemCorePath, gAboutCorePath);
     return answer;
 }
 
@@ -1004,7 +1124,8 @@ struct AboutLook {
     }
 };
 
-void LookAtTheAboutBox(std::function<void(GtkWidget *)> look) {
+void LookAtTheAboutBox(std::function<void(GtkWidget *)> look, const char *corePath = kLongPath) {
+    gAboutCorePath = corePath;
     vaApp.instance = GetModuleHandleA(nullptr);
     AboutLook about{std::move(look)};
     guint source = g_timeout_add(200, AboutLook::Look, &about);
@@ -1099,6 +1220,35 @@ TEST_F(DisplayInProcess, EveryPathInTheAboutBoxIsShownWholeInsideItsFrame) {
     });
     EXPECT_GE(paths, 1);
     EXPECT_GT(longPathLines, 1) << "the long path takes more than one line";
+}
+
+/* However long the core library's path, the About box is as wide as its
+ * template, the path wrapping within its line, and lies on the screen. */
+TEST_F(DisplayInProcess, TheAboutBoxIsAsWideAsItsTemplateAndOnTheScreenWhateverThePath) {
+    const std::string longFolder = "/" + std::string(188, 'f') + "/lib/libVG3D.so";
+    const std::string paths[] = {kLongPath, longFolder};
+    for (const std::string &path : paths) {
+        int wanted = 0, laid = 0;
+        GdkRectangle frame{0, 0, 0, 0}, screen{0, 0, 0, 0};
+        LookAtTheAboutBox(
+            [&](GtkWidget *dialog) {
+                GtkWidget *layout = FindWidget(dialog, [](GtkWidget *w) { return GTK_IS_FIXED(w); });
+                ASSERT_NE(layout, nullptr);
+                gtk_widget_get_size_request(layout, &wanted, nullptr);
+                laid = gtk_widget_get_allocated_width(layout);
+                gdk_window_get_frame_extents(gtk_widget_get_window(dialog), &frame);
+                GdkDisplay *display = gtk_widget_get_display(dialog);
+                GdkMonitor *monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(dialog));
+                if (monitor) gdk_monitor_get_geometry(monitor, &screen);
+            },
+            path.c_str());
+        EXPECT_GT(wanted, 0) << path;
+        EXPECT_EQ(laid, wanted) << path << ": the box is as wide as its template";
+        EXPECT_GT(screen.width, 0);
+        EXPECT_TRUE(frame.x >= screen.x && frame.y >= screen.y && frame.x + frame.width <= screen.x + screen.width &&
+                    frame.y + frame.height <= screen.y + screen.height)
+            << path << ": the box at " << frame.x << "," << frame.y << " " << frame.width << " x " << frame.height;
+    }
 }
 
 /* A look at the program from its message loop: a timer of the toolkit's
