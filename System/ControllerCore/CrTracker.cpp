@@ -8,7 +8,6 @@
 #include "System/ControllerCore/ControllerCore.h"
 
 #include <math.h>
-#include <stdlib.h>
 
 #include <initializer_list>
 
