@@ -162,7 +162,6 @@ TVgStatus ZiGeneralPolygonContour_Duplicate(const TVgGeneralPolygonContourData *
 
 TVgStatus ZiGeneralPolygonContour_Empty(TVgGeneralPolygonContourData *contour) {
     ZiGeometry_FreeVertexArray(&contour->vertices, contour->numVertices);
-    contour->numVertices = 0;
     return kVgSuccess;
 }
 
@@ -172,7 +171,6 @@ TVgStatus ZiGeneralPolygonData_Empty(TVgGeneralPolygonData *data) {
         ZiMemory_Free(data->contours);
     }
     data->contours = NULL;
-    data->numContours = 0;
     if (data->generalPolygonAttributeSet) ZiObject_Dispose(data->generalPolygonAttributeSet);
     data->generalPolygonAttributeSet = NULL;
     return kVgSuccess;

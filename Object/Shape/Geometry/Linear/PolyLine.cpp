@@ -121,7 +121,6 @@ TVgStatus ZiPolyLineData_Empty(TVgPolyLineData *polyLineData) {
     ZiGeometry_FreeAttributeSetArray(&polyLineData->segmentAttributeSet, iNumSegments(polyLineData));
     if (polyLineData->polyLineAttributeSet) ZiObject_Dispose(polyLineData->polyLineAttributeSet);
     polyLineData->polyLineAttributeSet = NULL;
-    polyLineData->numVertices = 0;
     return kVgSuccess;
 }
 

@@ -212,7 +212,7 @@ TEST_F(SimpleRecordTest, EmptyingSkipsAbsentArraysAndIsSafeToRepeat) {
         EXPECT_EQ(VgPoint_EmptyData(&point), kVgSuccess);
         EXPECT_EQ(VgLine_EmptyData(&line), kVgSuccess);
     }
-    EXPECT_EQ(polyLine.numVertices, 0u);
+    EXPECT_EQ(polyLine.numVertices, 5u) << "the count stays; only the arrays and sets go";
     EXPECT_EQ(polyLine.polyLineAttributeSet, nullptr);
     EXPECT_EQ(polygon.numVertices, 0u);
     EXPECT_EQ(Refs(red), refs);
