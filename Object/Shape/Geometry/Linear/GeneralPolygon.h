@@ -60,6 +60,9 @@ TVgStatus ZiGeneralPolygonContour_Duplicate(const TVgGeneralPolygonContourData *
  * second call does nothing. */
 TVgStatus ZiGeneralPolygonContour_Empty(TVgGeneralPolygonContourData *contour);
 TVgStatus ZiGeneralPolygonData_Empty(TVgGeneralPolygonData *data);
+/* The check VgGeneralPolygon_New runs, posting what it refuses; a record given
+ * through the class is checked by it too. */
+TVgBoolean ZiGeneralPolygonData_CheckNew(const TVgGeneralPolygonData *record);
 
 /* The attribute set's normal as stored, with the constant from the first
  * vertex of the first contour; else the Newell plane of the first contour.

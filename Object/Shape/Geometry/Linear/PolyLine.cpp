@@ -56,6 +56,7 @@ const TVgGeometryKind<TVgPolyLineData> kKind = {
     .empty = ZiPolyLineData_Empty,
     .attributeSet = &TVgPolyLineData::polyLineAttributeSet,
     .deleteDecomposition = ZiPolyLine_DeleteDecomposition,
+    .check = ZiPolyLineData_CheckNew,
 };
 
 TVgPolyLinePrivate *iPrivate(TVgObject polyLine) {

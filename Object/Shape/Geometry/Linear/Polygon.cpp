@@ -59,6 +59,7 @@ const TVgGeometryKind<TVgPolygonData> kKind = {
     .empty = ZiPolygonData_Empty,
     .attributeSet = &TVgPolygonData::polygonAttributeSet,
     .deleteDecomposition = ZiPolygon_DeleteDecomposition,
+    .check = ZiPolygonData_CheckNew,
 };
 
 TVgPolygonPrivate *iPrivate(TVgObject polygon) { return (TVgPolygonPrivate *)ZiGeometryRecord_Slot(kKind, polygon); }
