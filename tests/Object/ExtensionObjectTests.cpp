@@ -243,11 +243,8 @@ TVgXFunctionPointer BoxedMethods(TVgXMethodType methodType) {
 }  // namespace
 
 /* A plug-in's class below the box, with 8 bytes of its own: its objects are
- * boxes holding their record, and its slice lies apart from the box's.
- * Disabled while the renderers' geometry tables refuse a class below a
- * geometry kind at registration (its sibling index among the box's
- * subclasses meets the box's own entry). */
-TEST_F(ExtensionObjectTest, DISABLED_AClassBelowTheBoxMakesBoxesAndKeepsItsOwnSlice) {
+ * boxes holding their record, and its slice lies apart from the box's. */
+TEST_F(ExtensionObjectTest, AClassBelowTheBoxMakesBoxesAndKeepsItsOwnSlice) {
     gBoxed = ZiObjectHierarchy_RegisterClassByType(kVgGeometryTypeBox, kBoxedType, "BoxedKind", BoxedMethods, nullptr,
                                                    0, sizeof kOwnValue);
     ASSERT_NE(gBoxed, nullptr) << VgError_Get(nullptr);
