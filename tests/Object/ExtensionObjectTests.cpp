@@ -190,6 +190,27 @@ TEST_F(ExtensionObjectTest, ARecordTheKindsNewRefusesMakesNoObjectThroughItsClas
     EXPECT_EQ(VgError_Get(nullptr), kVgErrorParameterNULL);
 }
 
+/* A creation parameter the class cannot use is refused with the error its
+ * own New posts, makes nothing and trips no internal check. */
+TEST_F(ExtensionObjectTest, AParameterTheClassCannotUseIsRefusedWithItsOwnError) {
+    alignas(16) static const unsigned char zeroed[256] = {};
+    const struct {
+        TVgObjectType type;
+        TVgError error;
+    } cases[] = {
+        {kVgUnixStorageTypePath, kVgErrorParameterNULL}, /* a record without a path */
+        {kVgSharedTypeViewHints, kVgErrorInvalidObject}, /* a block that is no view */
+    };
+    for (const auto &c : cases) {
+        VgError_Get(nullptr);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Make(c.type, zeroed), nullptr) << Text(c.type);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(VgError_Get(nullptr), c.error) << Text(c.type);
+        EXPECT_EQ(said.find("Assertion"), std::string::npos) << Text(c.type) << ": " << said;
+    }
+}
+
 /* The transforms made through their class read back their record. */
 TEST_F(ExtensionObjectTest, TransformKindsMadeThroughTheirClassHoldTheirRecord) {
     const TVgVector3D v = {2, -3, 0.5f};

@@ -56,8 +56,8 @@ TVgStatus ZiGeneralPolygonData_Copy(const TVgGeneralPolygonData *src, TVgGeneral
 TVgStatus ZiGeneralPolygonData_Duplicate(const TVgGeneralPolygonData *src, TVgGeneralPolygonData *dst);
 TVgStatus ZiGeneralPolygonContour_Copy(const TVgGeneralPolygonContourData *src, TVgGeneralPolygonContourData *dst);
 TVgStatus ZiGeneralPolygonContour_Duplicate(const TVgGeneralPolygonContourData *src, TVgGeneralPolygonContourData *dst);
-/* Release what the record holds and zero the counts with the arrays, so a
- * second call does nothing. */
+/* Release what the record holds, the arrays NULL and the counts as they
+ * were, so a second call does nothing. */
 TVgStatus ZiGeneralPolygonContour_Empty(TVgGeneralPolygonContourData *contour);
 TVgStatus ZiGeneralPolygonData_Empty(TVgGeneralPolygonData *data);
 /* The check VgGeneralPolygon_New runs, posting what it refuses; a record given

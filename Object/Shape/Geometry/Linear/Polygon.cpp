@@ -113,7 +113,6 @@ TVgStatus ZiPolygonData_Empty(TVgPolygonData *polygonData) {
     ZiGeometry_FreeVertexArray(&polygonData->vertices, polygonData->numVertices);
     if (polygonData->polygonAttributeSet) ZiObject_Dispose(polygonData->polygonAttributeSet);
     polygonData->polygonAttributeSet = NULL;
-    polygonData->numVertices = 0;
     return kVgSuccess;
 }
 

@@ -47,7 +47,7 @@ TVgStatus ZiPolygon_SetVertexAttributeSet(TVgObject polygon, uint32_t index, TVg
 TVgStatus ZiPolygonData_Copy(const TVgPolygonData *src, TVgPolygonData *dst);
 TVgStatus ZiPolygonData_Duplicate(const TVgPolygonData *src, TVgPolygonData *dst);
 /* Releases what the record holds, skipping an absent vertex array: the
- * pointers NULL and the count 0, so a second call does nothing. */
+ * pointers NULL and the count as it was, so a second call does nothing. */
 TVgStatus ZiPolygonData_Empty(TVgPolygonData *polygonData);
 /* The check VgPolygon_New runs, posting what it refuses; a record given
  * through the class is checked by it too. */
