@@ -1,7 +1,9 @@
 /*
  * String objects: registration of String and its C string subclass, the C
  * string's own copy of its text (set, fetched as a caller-owned copy,
- * measured), and the methods the object model calls on it.
+ * measured), and the methods the object model calls on it: the class holds
+ * the text as its instance data, made by 'newo' from the text given and
+ * copied by 'dupl'.
  */
 #include "Object/String.h"
 
@@ -22,16 +24,18 @@ namespace {
 
 enum { kExternalReferenceType = 'rfex' };
 
-/* C string data exists only in objects whose class is a C string class
- * itself: the library makes them with a leaf of that size. Objects of a
- * subclass are made without it and must never be read as C strings. */
+enum { kCStringDepth = 2 };
+
+/* The C string class is registered with its data as instance data, so an
+ * object of it or of a class below it holds a text at the C string level. */
 bool iCString_HasData(TVgXObjectClass c) {
-    return c->nTypes == 3 && c->types[0] == kVgObjectTypeShared && c->types[1] == kVgSharedTypeString &&
-           c->types[2] == kVgStringTypeC;
+    return c->nTypes > kCStringDepth && c->types[0] == kVgObjectTypeShared && c->types[1] == kVgSharedTypeString &&
+           c->types[kCStringDepth] == kVgStringTypeC;
 }
 
 TVgCStringPrivate *iCString_Data(TVgObject object) {
-    return (TVgCStringPrivate *)((char *)object + object->header.objectClass->instanceOffset);
+    const TVgXObjectClass level = ZiObjectClass_GetPath(object->header.objectClass).level[kCStringDepth];
+    return (TVgCStringPrivate *)((char *)object + level->instanceOffset);
 }
 
 /* The C string data of an object, or NULL with -28395 for anything else. */
@@ -62,6 +66,27 @@ char *iCString_CopyText(const char *string, uint32_t length) {
     return copy;
 }
 
+/* A C string's data holding its own copy of the text (none for NULL). */
+TVgStatus iCString_Fill(TVgCStringPrivate *p, const char *string) {
+    p->length = 0;
+    p->string = NULL;
+    uint32_t length = 0;
+    if (string == NULL) return kVgSuccess;
+    if (!iCString_Measure(string, &length) || (p->string = iCString_CopyText(string, length)) == NULL)
+        return kVgFailure;
+    p->length = length;
+    return kVgSuccess;
+}
+
+/* 'newo': the creation parameter is the text. */
+TVgStatus iCString_NewMethod(TVgObject, void *privateData, const void *parameter) {
+    return iCString_Fill((TVgCStringPrivate *)privateData, (const char *)parameter);
+}
+
+TVgStatus iCString_Duplicate(TVgObject, const void *fromPrivate, TVgObject, void *toPrivate) {
+    return iCString_Fill((TVgCStringPrivate *)toPrivate, ((const TVgCStringPrivate *)fromPrivate)->string);
+}
+
 }  // namespace
 
 extern "C" {
@@ -69,9 +94,8 @@ extern "C" {
 /* Registration ------------------------------------------------------------ */
 
 TVgStatus ZiCString_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kVgStringTypeC, "CString", ZiCString_MetaHandler);
-    ZgCStringClass = ZiObjectHierarchy_RegisterClassFromData(kVgSharedTypeString, &data);
+    ZgCStringClass = ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeString, kVgStringTypeC, "CString",
+                                                           ZiCString_MetaHandler, NULL, 0, sizeof(TVgCStringPrivate));
     return ZgCStringClass ? kVgSuccess : kVgFailure;
 }
 
@@ -108,24 +132,7 @@ TVgObject ZiCString_New(const char *string) {
         ZmError_Post(kVgErrorInvalidObjectClass, "ZiCString_New: the CString class is not registered");
         return NULL;
     }
-    uint32_t length = 0;
-    if (!iCString_Measure(string, &length)) return NULL;
-    TVgObject object =
-        ZiObjectHierarchy_NewObjectOfSize(ZgCStringClass, sizeof(TVgCStringPrivate), NULL, __FILE__, __LINE__);
-    if (object == NULL) return NULL;
-    TVgCStringPrivate *p = iCString_Data(object);
-    p->length = 0;
-    p->string = NULL;
-    if (string) {
-        char *copy = iCString_CopyText(string, length);
-        if (copy == NULL) {
-            ZiObject_Dispose(object);
-            return NULL;
-        }
-        p->string = copy;
-        p->length = length;
-    }
-    return object;
+    return ZmObject_New(ZgCStringClass, string);
 }
 
 TVgStatus ZiCString_SetString(TVgObject object, const char *string) {
@@ -186,7 +193,8 @@ TVgStatus ZiCString_EmptyData(char **string) {
 TVgXFunctionPointer ZiCString_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)ZiCString_DeleteData;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)ZiCString_Copy;
+        case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iCString_NewMethod;
+        case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iCString_Duplicate;
         case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)ZiCString_PeekData;
         case kVgXMethodTypeObjectClassUnregister: return (TVgXFunctionPointer)ZiCString_UnregisterClass;
         case 'attc': return (TVgXFunctionPointer)ZiCString_AttachToExternalReference;
@@ -198,21 +206,13 @@ TVgXFunctionPointer ZiCString_MetaHandler(TVgXMethodType methodType) {
 }
 
 /* Called for every object whose path holds the C string level, subclasses'
- * included; only objects with C string data have a text to free. */
+ * included. */
 void ZiCString_DeleteData(TVgObject object, void *) {
     if (!ZmAssert(object != NULL) || !iCString_HasData(object->header.objectClass)) return;
     TVgCStringPrivate *p = iCString_Data(object);
     ZiMemory_Free(p->string);
     p->string = NULL;
     p->length = 0;
-}
-
-TVgObject ZiCString_Copy(TVgObject object) {
-    char *text = NULL;
-    if (ZiCString_GetString(object, &text) != kVgSuccess) return NULL;
-    TVgObject copy = ZiCString_New(text);
-    ZiCString_EmptyData(&text);
-    return copy;
 }
 
 const void *ZiCString_PeekData(TVgObject object) {

@@ -38,7 +38,6 @@ TVgStatus ZiCString_EmptyData(char **string);
 /* Methods of the C string class. */
 TVgXFunctionPointer ZiCString_MetaHandler(TVgXMethodType methodType);
 void ZiCString_DeleteData(TVgObject object, void *privateData);
-TVgObject ZiCString_Copy(TVgObject object);
 const void *ZiCString_PeekData(TVgObject object);
 void ZiCString_UnregisterClass(TVgXObjectClass objectClass, void *classPrivate);
 TVgStatus ZiCString_AttachToExternalReference(TVgObject string, TVgObject preceding);

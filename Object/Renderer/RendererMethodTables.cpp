@@ -154,18 +154,26 @@ void iRemoveShapeStateMethod(TVgRendererClass *r, TVgXObjectClass c) {
     ZiRendererMethods_ClearShapeBit(r, index);
 }
 
+/* Sibling indexes are dense among one parent's subclasses only: a table
+ * indexed by them holds the kinds directly below the family's root. A class
+ * registered below a kind has no entry (its index would meet a kind's) and
+ * is drawn through its own class's methods. */
+bool iIsKindOf(TVgXObjectClass c, TVgObjectType rootType) {
+    return c->siblingIndex >= 0 && c->parentClass && iLeafType(c->parentClass) == rootType;
+}
+
 /* A camera, light or geometry submit method, at the class's sibling index. */
-TVgStatus iAddClassMethod(TVgRendererMethodTable *table, TVgXObjectClass c) {
+TVgStatus iAddClassMethod(TVgRendererMethodTable *table, TVgXObjectClass c, TVgObjectType rootType) {
     if (table->metaHandler == NULL || table->methods == NULL) return kVgSuccess;
-    if (c->siblingIndex < 0) return kVgSuccess;
+    if (!iIsKindOf(c, rootType)) return kVgSuccess;
     TVgXFunctionPointer method = table->metaHandler(iLeafType(c));
     if (method == NULL) return kVgSuccess;
     ZmAssert(ZiMethodTable_Get(table->methods, c->siblingIndex) == NULL);
     return ZiMethodTable_Add(table->methods, c->siblingIndex, method);
 }
 
-void iRemoveClassMethod(TVgRendererMethodTable *table, TVgXObjectClass c) {
-    if (table->methods && c->siblingIndex >= 0) ZiMethodTable_Remove(table->methods, c->siblingIndex);
+void iRemoveClassMethod(TVgRendererMethodTable *table, TVgXObjectClass c, TVgObjectType rootType) {
+    if (table->methods && iIsKindOf(c, rootType)) ZiMethodTable_Remove(table->methods, c->siblingIndex);
 }
 
 /* Transforms and attribute sets carry their own state update, which calls
@@ -295,32 +303,32 @@ void ZiRendererMethods_RemoveStateClass(TVgXObjectClass rendererClass, TVgXObjec
 
 TVgStatus ZiRendererMethods_AddCameraClass(TVgXObjectClass rendererClass, TVgXObjectClass objectClass) {
     TVgRendererClass *r = iRecord(rendererClass);
-    return r ? iAddClassMethod(&r->submitCamera, objectClass) : (TVgStatus)kVgFailure;
+    return r ? iAddClassMethod(&r->submitCamera, objectClass, kCameraType) : (TVgStatus)kVgFailure;
 }
 
 void ZiRendererMethods_RemoveCameraClass(TVgXObjectClass rendererClass, TVgXObjectClass objectClass) {
     TVgRendererClass *r = iRecord(rendererClass);
-    if (r) iRemoveClassMethod(&r->submitCamera, objectClass);
+    if (r) iRemoveClassMethod(&r->submitCamera, objectClass, kCameraType);
 }
 
 TVgStatus ZiRendererMethods_AddLightClass(TVgXObjectClass rendererClass, TVgXObjectClass objectClass) {
     TVgRendererClass *r = iRecord(rendererClass);
-    return r ? iAddClassMethod(&r->submitLight, objectClass) : (TVgStatus)kVgFailure;
+    return r ? iAddClassMethod(&r->submitLight, objectClass, kLightType) : (TVgStatus)kVgFailure;
 }
 
 void ZiRendererMethods_RemoveLightClass(TVgXObjectClass rendererClass, TVgXObjectClass objectClass) {
     TVgRendererClass *r = iRecord(rendererClass);
-    if (r) iRemoveClassMethod(&r->submitLight, objectClass);
+    if (r) iRemoveClassMethod(&r->submitLight, objectClass, kLightType);
 }
 
 TVgStatus ZiRendererMethods_AddGeometryClass(TVgXObjectClass rendererClass, TVgXObjectClass objectClass) {
     TVgRendererClass *r = iRecord(rendererClass);
-    return r ? iAddClassMethod(&r->submitGeometry, objectClass) : (TVgStatus)kVgFailure;
+    return r ? iAddClassMethod(&r->submitGeometry, objectClass, kGeometryType) : (TVgStatus)kVgFailure;
 }
 
 void ZiRendererMethods_RemoveGeometryClass(TVgXObjectClass rendererClass, TVgXObjectClass objectClass) {
     TVgRendererClass *r = iRecord(rendererClass);
-    if (r) iRemoveClassMethod(&r->submitGeometry, objectClass);
+    if (r) iRemoveClassMethod(&r->submitGeometry, objectClass, kGeometryType);
 }
 
 /* Changed bits against the renderer's update bits --------------------------- */

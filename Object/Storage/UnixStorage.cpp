@@ -122,7 +122,10 @@ TVgStatus iPath_New(TVgObject, void *privateData, const void *parameters) {
     const TVgUnixStorageData *data = (const TVgUnixStorageData *)parameters;
     TVgUnixPathStoragePrivate *p = (TVgUnixPathStoragePrivate *)privateData;
     p->pathName = NULL;
-    if (!ZmAssert(data != NULL && data->pathName != NULL)) return kVgFailure;
+    if (data == NULL || data->pathName == NULL) {
+        ZmError_Post(kVgErrorParameterNULL, "pathName");
+        return kVgFailure;
+    }
     uint32_t length = iPathLength(data->pathName);
     if (length == 0) return kVgFailure;
     p->pathName = (char *)ZiMemory_Allocate(length + 1);

@@ -69,6 +69,16 @@ TVgRendererClass *iRendererClass(TVgObject view) {
     return p ? p->rendererClass : NULL;
 }
 
+/* The renderer's own method for a geometry class: the table holds the kinds
+ * directly below the geometry class, at their sibling index; a class
+ * registered below a kind has none and is decomposed. */
+TVgXFunctionPointer iGeometryMethod(const TVgRendererClass *rc, TVgXObjectClass geometryClass) {
+    if (rc == NULL || rc->submitGeometry.methods == NULL || geometryClass == NULL) return NULL;
+    TVgXObjectClass parent = geometryClass->parentClass;
+    if (parent == NULL || parent->types[parent->nTypes - 1] != kVgShapeTypeGeometry) return NULL;
+    return ZiMethodTable_Get(rc->submitGeometry.methods, geometryClass->siblingIndex);
+}
+
 /* Corner i of a box takes min or max by bits 1, 2 and 4 of i. */
 TVgRationalPoint4D iCorner(const TVgBoundingBox *box, int i, const TVgMatrix4x4 *m) {
     const TVgRationalPoint4D corner = {(i & 1) ? box->min.x : box->max.x, (i & 2) ? box->min.y : box->max.y,
@@ -230,9 +240,7 @@ TVgStatus ZiView_UpdateRendererAttribute(TVgObject view, uint32_t attributeIndex
 }
 
 TVgBoolean ZiView_RendererHasGeometryMethod(TVgObject view, TVgXObjectClass geometryClass) {
-    TVgRendererClass *rc = iRendererClass(view);
-    if (geometryClass == NULL || rc == NULL || rc->submitGeometry.methods == NULL) return kVgFalse;
-    return ZiMethodTable_Get(rc->submitGeometry.methods, geometryClass->siblingIndex) ? kVgTrue : kVgFalse;
+    return iGeometryMethod(iRendererClass(view), geometryClass) ? kVgTrue : kVgFalse;
 }
 
 /* The renderer base class's defaults ---------------------------------------------- */
@@ -261,11 +269,8 @@ TVgStatus ZiView_DefaultEndGroup(TVgObject view, void *, TVgObject group, void *
 
 TVgStatus ZiView_DefaultSubmitGeometryClass(TVgObject view, void *rendererPrivate, TVgXObjectClass geometryClass,
                                             TVgObject object, const void *publicData) {
-    TVgRendererClass *rc = iRendererClass(view);
-    if (rc && rc->submitGeometry.methods) {
-        TVgXFunctionPointer m = ZiMethodTable_Get(rc->submitGeometry.methods, geometryClass->siblingIndex);
-        if (m) return ((TVgXRendererSubmitGeometryMethod)m)(view, rendererPrivate, object, publicData);
-    }
+    if (TVgXFunctionPointer m = iGeometryMethod(iRendererClass(view), geometryClass))
+        return ((TVgXRendererSubmitGeometryMethod)m)(view, rendererPrivate, object, publicData);
     return ZiGeometry_SubmitDecomposition(geometryClass, object, publicData, view);
 }
 

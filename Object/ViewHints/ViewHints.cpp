@@ -93,6 +93,8 @@ TVgStatus iNew(TVgObject, void *privateData, const void *parameter) {
     iInit(v);
     TVgObject view = (TVgObject)parameter;
     if (view == NULL) return kVgSuccess;
+    /* The creation parameter reaches here unchecked through the class. */
+    if (!ZmStub_CheckObjectIs(view, ZiView_IsView, "view")) return kVgFailure;
     ZiView_GetRenderer(view, &v->renderer);
     ZiView_GetCamera(view, &v->camera);
     ZiView_GetLightGroup(view, &v->lightGroup);

@@ -505,16 +505,18 @@ TEST_F(CStringTest, StringExportsRefuseOtherObjectsAndNullPointers) {
     VgObject_Dispose(notAString);
 }
 
-TEST_F(CStringTest, ObjectsOfACStringSubclassAreNotReadAsCStrings) {
+TEST_F(CStringTest, ObjectsOfACStringSubclassHoldTheTextTheyAreMadeWith) {
     TVgXObjectClass subClass = Register('strc', 'tsbc', "SubCString");
     ASSERT_NE(subClass, nullptr);
-    TVgObject object = VgXObjectHierarchy_NewObject(subClass, nullptr);
+    char text[] = "sub text";
+    TVgObject object = VgXObjectHierarchy_NewObject(subClass, text);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(VgString_GetType(object), kVgStringTypeC) << "the type one level below String";
-    uint32_t length = 0;
-    EXPECT_FALSE(VgCString_GetLength(object, &length)) << "the object was made without C string data";
-    EXPECT_TRUE(PostedOnce(gErrors, kVgErrorInvalidObject, "stringObj"));
-    EXPECT_EQ(VgObject_Dispose(object), kVgSuccess) << "disposing reads no C string data it does not have";
+    EXPECT_EQ(Length(object), 8u) << "the text given as the creation parameter";
+    TVgObject empty = VgXObjectHierarchy_NewObject(subClass, nullptr);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(Length(empty), 0u) << "no text: the empty string";
+    for (TVgObject o : {object, empty}) EXPECT_EQ(VgObject_Dispose(o), kVgSuccess);
     EXPECT_EQ(VgObjectClass_Unregister(subClass), kVgSuccess);
 
     gErrors.clear();

@@ -31,19 +31,24 @@ struct TVgGeometryBundlePrivate {
 };
 
 TVgXFunctionPointer iMethods(TVgXMethodType methodType);
+TVgStatus iNew(TVgObject bundle, void *slice, const void *parameter);
+TVgStatus iDuplicate(TVgObject bundle, const void *fromSlice, TVgObject copy, void *toSlice);
 
 /* Not drawable, no bounds of its own, no scene-file methods. */
 const TVgGeometryKindClass kKind = {.objectClass = &ZgGeometryBundleClass,
                                     .type = kVgGeometryTypeGeometryBundle,
                                     .name = "GeometryBundle",
-                                    .methods = iMethods};
+                                    .methods = iMethods,
+                                    .instanceSize = sizeof(TVgGeometryBundlePrivate),
+                                    .newMethod = iNew,
+                                    .duplicateMethod = iDuplicate};
 
 TVgGeometryBundlePrivate *iPrivate(TVgObject bundle) {
     return (TVgGeometryBundlePrivate *)ZiGeometryKind_GetPrivate(kKind, bundle);
 }
 
-void iDelete(TVgObject bundle, void *) {
-    TVgGeometryBundlePrivate *p = iPrivate(bundle);
+void iDelete(TVgObject, void *slice) {
+    TVgGeometryBundlePrivate *p = (TVgGeometryBundlePrivate *)slice;
     for (int32_t i = 0; i < p->data.numGeometries; ++i) ZiObject_Dispose(p->data.geometries[i]);
     ZiMemory_Free(p->data.geometries);
     p->data.numGeometries = 0;
@@ -51,22 +56,27 @@ void iDelete(TVgObject bundle, void *) {
     p->capacity = 0;
 }
 
-/* A new bundle holding a duplicate of each part; the copy holds the only
- * reference to each duplicate. */
-TVgObject iDuplicate(TVgObject bundle) {
-    const TVgGeometryBundleData *d = &iPrivate(bundle)->data;
-    TVgObject copy = ZiGeometryBundle_New();
-    if (copy == NULL) return NULL;
+/* A new bundle is empty, whatever its creation parameter. */
+TVgStatus iNew(TVgObject, void *slice, const void *) {
+    *(TVgGeometryBundlePrivate *)slice = TVgGeometryBundlePrivate{{0, NULL}, 0};
+    return kVgSuccess;
+}
+
+/* The copy holds a duplicate of each part, and the only reference to it; a
+ * copy that fails part-way lets go of the parts it took. */
+TVgStatus iDuplicate(TVgObject, const void *fromSlice, TVgObject copy, void *toSlice) {
+    const TVgGeometryBundleData *d = &((const TVgGeometryBundlePrivate *)fromSlice)->data;
+    iNew(copy, toSlice, NULL);
     for (int32_t i = 0; i < d->numGeometries; ++i) {
         TVgObject part = ZiObjectHierarchy_DuplicateObject(d->geometries[i]);
         const TVgStatus added = part ? ZiGeometryBundle_AddGeometry(copy, part) : (TVgStatus)kVgFailure;
         if (part) ZiObject_Dispose(part);
         if (added != kVgSuccess) {
-            ZiObject_Dispose(copy);
-            return NULL;
+            iDelete(copy, toSlice);
+            return kVgFailure;
         }
     }
-    return copy;
+    return kVgSuccess;
 }
 
 const void *iPeekData(TVgObject bundle) { return &iPrivate(bundle)->data; }
@@ -92,7 +102,6 @@ iHitState iHitStateOf(TVgObject pick, const TVgPickPrivate *pickPrivate) {
 TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iDuplicate;
         case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeekData;
         case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiGeometryBundle_SubmitGeometries;
         case kVgPickTypeWindowPoint:
@@ -113,12 +122,7 @@ TVgBoolean ZiGeometryBundle_IsGeometryBundle(TVgObject object) { return ZiGeomet
 
 /* Objects --------------------------------------------------------------------------------- */
 
-TVgObject ZiGeometryBundle_New(void) {
-    TVgObject bundle = ZiGeometryKind_NewObject(kKind, sizeof(TVgGeometryBundlePrivate));
-    if (bundle == NULL) return NULL;
-    *iPrivate(bundle) = TVgGeometryBundlePrivate{{0, NULL}, 0};
-    return bundle;
-}
+TVgObject ZiGeometryBundle_New(void) { return ZiGeometryKind_NewObject(kKind, NULL); }
 
 TVgStatus ZiGeometryBundle_AddTriangle(TVgObject bundle, const TVgTriangleData *triangleData) {
     TVgObject triangle = ZiTriangle_New(triangleData);

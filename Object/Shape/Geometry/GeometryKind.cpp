@@ -11,10 +11,10 @@
 #include "Object/View/ViewRenderer.h"
 #include "System/ErrorManager.h"
 
-TVgStatus ZiGeometryKind_Register(const TVgGeometryKindClass &kind, TVgXMetaHandler metaHandler) {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, kind.type, kind.name, metaHandler);
-    TVgXObjectClass c = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeGeometry, &data);
+TVgStatus ZiGeometryKind_Register(const TVgGeometryKindClass &kind, TVgXMetaHandler metaHandler,
+                                  uint32_t instanceSize) {
+    TVgXObjectClass c = ZiObjectHierarchy_RegisterClassByType(kVgShapeTypeGeometry, kind.type, kind.name, metaHandler,
+                                                              NULL, 0, instanceSize);
     *kind.objectClass = c;
     if (c == NULL) return kVgFailure;
     ZiGeometryClass_SetGlobal(c, kind.objectClass);
@@ -28,12 +28,12 @@ TVgXObjectClass ZiGeometryKind_GetClass(const TVgGeometryKindClass &kind) {
     return c;
 }
 
-TVgObject ZiGeometryKind_NewObject(const TVgGeometryKindClass &kind, uint32_t privateSize) {
+TVgObject ZiGeometryKind_NewObject(const TVgGeometryKindClass &kind, const void *parameter,
+                                   TVgXObjectNewMethod newMethod) {
     TVgXObjectClass c = ZiGeometryKind_GetClass(kind);
     if (c == NULL) return NULL;
-    TVgObject object = ZiObjectHierarchy_NewObjectOfSize(c, privateSize, NULL, __FILE__, __LINE__);
-    if (object) memset(ZiGeometryKind_GetPrivate(kind, object), 0, privateSize);
-    return object;
+    if (newMethod) return ZiObjectHierarchy_NewObjectWithMethod(c, newMethod, parameter, __FILE__, __LINE__);
+    return ZiObjectHierarchy_NewObject(c, parameter, __FILE__, __LINE__);
 }
 
 void *ZiGeometryKind_GetPrivate(const TVgGeometryKindClass &kind, TVgObject object) {

@@ -20,8 +20,12 @@
  * (new references), duplicate (new sets) and empty functions, the field of
  * the whole geometry's attribute set, the cached decomposition it drops,
  * and what an edit of the record means for the object. TVgGeometryFrame
- * then answers 'dlte', 'copy', 'peek', the drawable flag, 'ggat', 'gsat',
- * 'ddcp' and 'unrg' for it, and ZmGeometryKind_DefineRecordFunctions
+ * then registers the class with the size of its instance data and answers
+ * 'newo' (the creation parameter a caller's record, checked as the kind's
+ * New checks it, and copied), 'dupl', 'dlte', 'peek', the drawable flag,
+ * 'ggat', 'gsat', 'ddcp' and 'unrg' for it, so that an object made by the
+ * kind's New, through the class or as a plug-in's subclass is made one way
+ * and holds its record; ZmGeometryKind_DefineRecordFunctions
  * defines its Zi<Kind>_RegisterClass, _New, _NewFromData, _Submit, _GetData
  * and _SetData. The reads and edits of its fields come from
  * ZmGeometryKind_DefineField (and its Value and AttributeSet forms), those
@@ -59,11 +63,13 @@
 #ifndef ZI_GEOMETRY_KIND_H
 #define ZI_GEOMETRY_KIND_H
 
+#include "VgErrors.h"
 #include "VgGeometry.h"
 
 #include "Object/Object.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
+#include "System/ErrorManager.h"
 #include "System/Memory.h"
 
 #include <string.h>
@@ -84,17 +90,26 @@ struct TVgGeometryKindClass {
     /* Frees class-wide state when the class is unregistered; NULL: none, and
      * no 'unrg' method. */
     void (*unregister)(void) = NULL;
+    /* A kind without a public record: the instance data its class is
+     * registered with, the 'newo' that sets it up from the creation
+     * parameter and the 'dupl' that fills a duplicate's (NULL: none). */
+    uint32_t instanceSize = 0;
+    TVgXObjectNewMethod newMethod = NULL;
+    TVgXObjectDuplicateMethod duplicateMethod = NULL;
 };
 
 /* Registers the class under 'gmtr' into its global, with the metahandler
- * given; the global is NULL on failure. */
-TVgStatus ZiGeometryKind_Register(const TVgGeometryKindClass &kind, TVgXMetaHandler metaHandler);
+ * and the size of its instance data given; the global is NULL on failure. */
+TVgStatus ZiGeometryKind_Register(const TVgGeometryKindClass &kind, TVgXMetaHandler metaHandler,
+                                  uint32_t instanceSize);
 /* The class the global holds, or NULL with -28466 posted once it has been
  * unregistered. */
 TVgXObjectClass ZiGeometryKind_GetClass(const TVgGeometryKindClass &kind);
-/* A new object of the class with privateSize bytes of cleared instance
- * data, or NULL. */
-TVgObject ZiGeometryKind_NewObject(const TVgGeometryKindClass &kind, uint32_t privateSize);
+/* A new object of the class made through the object system: every level's
+ * 'newo' with the parameter, the kind's own level by newMethod where one is
+ * given (NULL: the class's 'newo'); NULL when a level refuses. */
+TVgObject ZiGeometryKind_NewObject(const TVgGeometryKindClass &kind, const void *parameter,
+                                   TVgXObjectNewMethod newMethod = NULL);
 /* The kind's slice of an object's instance data. */
 void *ZiGeometryKind_GetPrivate(const TVgGeometryKindClass &kind, TVgObject object);
 /* The immediate submit of a record: no object, the record as it is. */
@@ -116,11 +131,18 @@ void ZiGeometryKind_Unregister(const TVgGeometryKindClass &kind, TVgXObjectClass
 template <const TVgGeometryKindClass &kind>
 struct TVgGeometryClassFrame {
     static void Unregister(TVgXObjectClass objectClass, void *) { ZiGeometryKind_Unregister(kind, objectClass); }
-    static TVgXFunctionPointer MetaHandler(TVgXMethodType methodType) {
-        const bool unregister = methodType == kVgXMethodTypeObjectClassUnregister && kind.unregister;
-        return ZiGeometryKind_Method(kind, methodType, unregister ? (TVgXFunctionPointer)Unregister : NULL);
+    static TVgXFunctionPointer Shared(TVgXMethodType methodType) {
+        switch (methodType) {
+            case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)kind.newMethod;
+            case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)kind.duplicateMethod;
+            case kVgXMethodTypeObjectClassUnregister: return kind.unregister ? (TVgXFunctionPointer)Unregister : NULL;
+            default: return NULL;
+        }
     }
-    static TVgStatus Register() { return ZiGeometryKind_Register(kind, MetaHandler); }
+    static TVgXFunctionPointer MetaHandler(TVgXMethodType methodType) {
+        return ZiGeometryKind_Method(kind, methodType, Shared(methodType));
+    }
+    static TVgStatus Register() { return ZiGeometryKind_Register(kind, MetaHandler, kind.instanceSize); }
 };
 
 /* The record ------------------------------------------------------------------------------ */
@@ -149,6 +171,10 @@ struct TVgGeometryKind {
     void (*made)(TVgObject object) = NULL;
     /* A fresh record's state before it is filled; NULL: all zero. */
     void (*clear)(TRecord *record) = NULL;
+    /* The check of a caller's record that the kind's export runs before
+     * New, posting what it refuses: a creation through the class ('newo')
+     * runs it too. NULL: any record. */
+    TVgBoolean (*check)(const TRecord *record) = NULL;
 };
 
 template <typename TRecord>
@@ -179,39 +205,41 @@ void ZiGeometryRecord_Free(const TVgGeometryKind<TRecord> &kind, TRecord *record
     ZiMemory_Free(record);
 }
 
-/* A new object holding a copy of the record, or (copy false) the record
- * itself, which must come from the memory layer; the rest of the instance
- * data is cleared, then set up by the kind. */
+/* Sets up a new object's slice of the kind: cleared, holding a copy of the
+ * record or (copy false) the record itself, which must come from the memory
+ * layer, then set up by the kind. On failure the slice holds nothing. */
 template <typename TRecord>
-TVgObject ZiGeometryRecord_NewObject(const TVgGeometryKind<TRecord> &kind, TRecord *record, TVgBoolean copy) {
-    TVgObject object = ZiGeometryKind_NewObject(kind.kindClass, kind.privateSize);
-    if (object == NULL) return NULL;
+TVgStatus ZiGeometryRecord_Fill(const TVgGeometryKind<TRecord> &kind, TVgObject object, void *slice,
+                                const TRecord *record, bool copy) {
+    memset(slice, 0, kind.privateSize);
+    TRecord *own = (TRecord *)record;
     if (copy) {
-        TRecord *own = ZiGeometryRecord_Allocate(kind);
-        if (own == NULL || kind.copy(record, own) != kVgSuccess) {
+        if ((own = ZiGeometryRecord_Allocate(kind)) == NULL) return kVgFailure;
+        if (kind.copy(record, own) != kVgSuccess) {
             ZiMemory_Free(own);
-            ZiObject_Dispose(object);
-            return NULL;
+            return kVgFailure;
         }
-        record = own;
     }
-    *ZiGeometryRecord_Slot(kind, object) = record;
+    *(TRecord **)slice = own;
     if (kind.made) kind.made(object);
-    return object;
+    return kVgSuccess;
 }
 
-/* The 'copy' method: a new object with a duplicated record. */
+/* The 'dupl' method: the duplicate's slice, cleared, with a duplicated
+ * record; on failure it holds nothing. */
 template <typename TRecord>
-TVgObject ZiGeometryRecord_Duplicate(const TVgGeometryKind<TRecord> &kind, TVgObject object) {
+TVgStatus ZiGeometryRecord_Duplicate(const TVgGeometryKind<TRecord> &kind, const void *fromSlice, TVgObject copy,
+                                     void *toSlice) {
+    memset(toSlice, 0, kind.privateSize);
     TRecord *record = ZiGeometryRecord_Allocate(kind);
-    if (record == NULL) return NULL;
-    if (kind.duplicate(ZiGeometryRecord_Get(kind, object), record) != kVgSuccess) {
+    if (record == NULL) return kVgFailure;
+    if (kind.duplicate(*(TRecord *const *)fromSlice, record) != kVgSuccess) {
         ZiGeometryRecord_Free(kind, record);
-        return NULL;
+        return kVgFailure;
     }
-    TVgObject copy = ZiGeometryRecord_NewObject(kind, record, kVgFalse);
-    if (copy == NULL) ZiGeometryRecord_Free(kind, record);
-    return copy;
+    *(TRecord **)toSlice = record;
+    if (kind.made) kind.made(copy);
+    return kVgSuccess;
 }
 
 /* The 'dlte' method: the record, then the cached decomposition. */
@@ -331,8 +359,28 @@ TVgStatus ZiGeometryKind_SetArraySet(const TVgGeometryKind<TRecord> &kind, TVgOb
 /* The methods every kind that owns its record answers alike. */
 template <typename TRecord, const TVgGeometryKind<TRecord> &kind>
 struct TVgGeometryFrame {
+    /* 'newo': the creation parameter is a caller's record, checked as the
+     * kind's New checks it, and copied. */
+    static TVgStatus New(TVgObject object, void *slice, const void *parameter) {
+        if (parameter == NULL) {
+            ZmError_Post(kVgErrorParameterNULL, "parameters");
+            return kVgFailure;
+        }
+        if (kind.check && !kind.check((const TRecord *)parameter)) return kVgFailure;
+        return ZiGeometryRecord_Fill(kind, object, slice, (const TRecord *)parameter, true);
+    }
+    /* The kind's own New, whose callers have checked the record (or made it
+     * themselves), copying it or adopting it. */
+    static TVgStatus NewCopy(TVgObject object, void *slice, const void *parameter) {
+        return ZiGeometryRecord_Fill(kind, object, slice, (const TRecord *)parameter, true);
+    }
+    static TVgStatus NewAdopt(TVgObject object, void *slice, const void *parameter) {
+        return ZiGeometryRecord_Fill(kind, object, slice, (const TRecord *)parameter, false);
+    }
+    static TVgStatus Duplicate(TVgObject, const void *fromSlice, TVgObject copy, void *toSlice) {
+        return ZiGeometryRecord_Duplicate(kind, fromSlice, copy, toSlice);
+    }
     static void Delete(TVgObject object, void *) { ZiGeometryRecord_Delete(kind, object); }
-    static TVgObject Duplicate(TVgObject object) { return ZiGeometryRecord_Duplicate(kind, object); }
     static const void *Peek(TVgObject object) { return ZiGeometryRecord_Get(kind, object); }
     static TVgStatus GetAttributeSet(TVgObject object, TVgObject *attributeSet) {
         return ZiGeometryKind_GetSet(kind, object, kind.attributeSet, attributeSet);
@@ -346,8 +394,9 @@ struct TVgGeometryFrame {
     static TVgXFunctionPointer Shared(TVgXMethodType methodType) {
         const bool sets = kind.attributeSet != nullptr;
         switch (methodType) {
+            case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)New;
+            case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)Duplicate;
             case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)Delete;
-            case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)Duplicate;
             case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)Peek;
             case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
             case kVgXMethodTypeGeometryGetAttributeSet: return sets ? (TVgXFunctionPointer)GetAttributeSet : NULL;
@@ -372,13 +421,15 @@ struct TVgGeometryFrame {
 #define ZmGeometryKind_DefineRecordFunctions(Kind, TRecord, kind)                                     \
     extern "C" {                                                                                      \
     TVgStatus Zi##Kind##_RegisterClass(void) {                                                        \
-        return ZiGeometryKind_Register(kind.kindClass, TVgGeometryFrame<TRecord, kind>::MetaHandler); \
+        return ZiGeometryKind_Register(kind.kindClass, TVgGeometryFrame<TRecord, kind>::MetaHandler,  \
+                                       kind.privateSize);                                             \
     }                                                                                                 \
     TVgObject Zi##Kind##_New(const TRecord *record) {                                                 \
-        return ZiGeometryRecord_NewObject(kind, (TRecord *)record, kVgTrue);                          \
+        return ZiGeometryKind_NewObject(kind.kindClass, record, TVgGeometryFrame<TRecord, kind>::NewCopy); \
     }                                                                                                 \
     TVgObject Zi##Kind##_NewFromData(TRecord *record, TVgBoolean copy) {                              \
-        return ZiGeometryRecord_NewObject(kind, record, copy);                                        \
+        typedef TVgGeometryFrame<TRecord, kind> Frame;                                                \
+        return ZiGeometryKind_NewObject(kind.kindClass, record, copy ? Frame::NewCopy : Frame::NewAdopt); \
     }                                                                                                 \
     TVgStatus Zi##Kind##_Submit(const TRecord *record, TVgObject view) {                              \
         return ZiGeometryKind_SubmitRecord(kind.kindClass, record, view);                             \

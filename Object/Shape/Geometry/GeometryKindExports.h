@@ -40,8 +40,13 @@ inline bool ZiGeometryExport_AnyRecord(const void *) { return true; }
 #define ZmGeometryExport_CheckSet(set) \
     ((set) == NULL || ZmStub_CheckObjectIs((set), ZiAttributeSet_IsAttributeSet, #set))
 
-/* Vg<Kind>_New: the record there, then the checks given. */
+/* Vg<Kind>_New: the record there, then the checks given; the checks are
+ * also Zi<Kind>Data_CheckNew, which the kind's 'newo' runs on a record given
+ * through its class. */
 #define ZmGeometryExport_New(Kind, TRecord, record, ...)                                             \
+    TVgBoolean Zi##Kind##Data_CheckNew(const TRecord *record) {                                      \
+        return (__VA_ARGS__) ? kVgTrue : kVgFalse;                                                   \
+    }                                                                                                \
     TVgObject Vg##Kind##_New(const TRecord *record) {                                                \
         if (!ZmStub_CheckPointer(record, #record) || !(__VA_ARGS__) || !ZiStub_Enter()) return NULL; \
         TVgObject made = Zi##Kind##_New(record);                                                     \

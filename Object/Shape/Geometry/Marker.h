@@ -54,6 +54,7 @@ TVgBoolean ZiPixmapMarker_IsPixmapMarker(TVgObject object);
     TVgStatus Zi##Kind##_Set##Image(TVgObject marker, const TImage *image);                     \
     TVgStatus Zi##Kind##Data_Copy(const TRecord *src, TRecord *dst);                            \
     TVgStatus Zi##Kind##Data_Empty(TRecord *record);                                            \
+    TVgBoolean Zi##Kind##Data_CheckNew(const TRecord *record);                                  \
     TVgStatus Zi##Kind##_PickWindowPoint(TVgObject marker, const void *record, TVgObject view); \
     TVgStatus Zi##Kind##_PickWindowRect(TVgObject marker, const void *record, TVgObject view);  \
     TVgStatus Zi##Kind##_PickUnused1(TVgObject marker, const void *record, TVgObject view);     \

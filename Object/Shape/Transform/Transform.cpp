@@ -143,19 +143,19 @@ TVgBoolean ZiTransform_IsTransform(TVgObject object) { return ZiShape_IsFamily(o
 
 TVgObjectType ZiTransform_GetType(TVgObject transform) { return ZiShape_GetKind(transform, kVgShapeTypeTransform); }
 
-/* Only an object of the kind's own class carries the kind's record: the
- * constructors make it with a leaf of the record's size. */
+/* An object of the kind's class, or of a class below it, carries the kind's
+ * record at the kind's level. */
 TVgBoolean ZiTransform_IsKind(TVgObject object, TVgObjectType kind) {
     TVgXObjectClass c = ZiObject_GetCheckedClass(object);
-    return ZiShapeClass_IsFamily(c, kVgShapeTypeTransform) && c->nTypes == kKindDepth + 1 &&
-                   c->types[kKindDepth] == kind
+    return ZiShapeClass_IsFamily(c, kVgShapeTypeTransform) && c->nTypes > kKindDepth && c->types[kKindDepth] == kind
                ? kVgTrue
                : kVgFalse;
 }
 
 void *ZiTransform_GetKindData(TVgObject transform, TVgObjectType kind) {
     if (!ZiTransform_IsKind(transform, kind)) return NULL;
-    return (char *)transform + transform->header.objectClass->instanceOffset;
+    const TVgXObjectClass level = ZiObjectClass_GetPath(transform->header.objectClass).level[kKindDepth];
+    return (char *)transform + level->instanceOffset;
 }
 
 /* Found through the class's own path, so that it also serves while 'xfrm'

@@ -55,8 +55,8 @@ TVgStatus ZiTransform_Submit(TVgObject transform, TVgObject view);
 
 /* True for an object whose class path is 'shap' then 'xfrm'. */
 TVgBoolean ZiTransform_IsTransform(TVgObject object);
-/* True for a transform of the kind that holds the kind's record (made by the
- * kind's constructor). */
+/* True for a transform of the kind, or of a class below it, which holds the
+ * kind's record. */
 TVgBoolean ZiTransform_IsKind(TVgObject object, TVgObjectType kind);
 /* The type below 'xfrm', 0 for anything else. */
 TVgObjectType ZiTransform_GetType(TVgObject transform);

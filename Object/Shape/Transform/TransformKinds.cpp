@@ -1,6 +1,7 @@
 /*
- * The eight transform kinds: each holds its public record as its instance
- * data and builds its matrix from it whenever the transform is submitted or
+ * The eight transform kinds: each class is registered with its public
+ * record as its instance data, which 'newo' fills from the creation
+ * parameter and 'dupl' copies, and builds its matrix from it whenever the transform is submitted or
  * asked for its matrix; the matrix is never stored. The reset transform
  * holds nothing and replaces the view's transform state instead of
  * composing with it.
@@ -101,11 +102,27 @@ TKind gKinds[] = {
 };
 enum { kReset = 7 };
 
+/* Every transform is made through its class: the creation parameter is the
+ * kind's record, which 'newo' copies into the instance data. */
 TVgObject iNew(const TKind &kind, const void *data) {
     if (kind.objectClass == NULL) return NULL;
-    TVgObject transform = ZiObjectHierarchy_NewObjectOfSize(kind.objectClass, kind.size, NULL, __FILE__, __LINE__);
-    if (transform && kind.size) memcpy((char *)transform + kind.objectClass->instanceOffset, data, kind.size);
-    return transform;
+    return ZmObject_New(kind.objectClass, data);
+}
+
+template <int k>
+TVgStatus iNewMethod(TVgObject, void *slice, const void *parameter) {
+    if (parameter == NULL) {
+        ZmError_Post(kVgErrorParameterNULL, "parameters");
+        return kVgFailure;
+    }
+    memcpy(slice, parameter, gKinds[k].size);
+    return kVgSuccess;
+}
+
+template <int k>
+TVgStatus iDuplicate(TVgObject, const void *fromSlice, TVgObject, void *toSlice) {
+    if (gKinds[k].size) memcpy(toSlice, fromSlice, gKinds[k].size);
+    return kVgSuccess;
 }
 
 /* The reset transform's data, as its matrix, is the identity held here. */
@@ -115,16 +132,12 @@ const void *iPeek(TVgObject transform) {
     return ZiTransform_GetKindData(transform, gKinds[k].type);
 }
 
-template <int k>
-TVgObject iCopy(TVgObject transform) {
-    return iNew(gKinds[k], iPeek<k>(transform));
-}
-
 /* The scene file methods are the transform records'. */
 template <int k>
 TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iCopy<k>;
+        case kVgXMethodTypeObjectNew: return gKinds[k].size ? (TVgXFunctionPointer)iNewMethod<k> : NULL;
+        case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iDuplicate<k>;
         case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
         case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeek<k>;
         case kVgXMethodTypeTransformGetMatrix: return (TVgXFunctionPointer)gKinds[k].getMatrix;
@@ -136,9 +149,9 @@ TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
 
 template <int k>
 TVgStatus iRegister() {
-    TVgObjectClassData data;
-    ZiObjectClassData_InitSimple(&data, gKinds[k].type, gKinds[k].name, iMetaHandler<k>);
-    gKinds[k].objectClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeTransform, &data);
+    gKinds[k].objectClass = ZiObjectHierarchy_RegisterClassByType(kVgShapeTypeTransform, gKinds[k].type,
+                                                                  gKinds[k].name, iMetaHandler<k>, NULL, 0,
+                                                                  gKinds[k].size);
     return gKinds[k].objectClass ? kVgSuccess : kVgFailure;
 }
 

@@ -130,6 +130,44 @@ TEST_F(SubmitTest, AGeometryTheRendererDoesNotDrawIsDecomposedIntoOnesItDoes) {
     EXPECT_EQ(VgView_EndRendering(view), kVgViewStatusDone);
 }
 
+/* A renderer's geometry methods are kept for the kinds directly below the
+ * geometry class. A class registered below a kind registers whether or not
+ * the renderer names it, and is decomposed through its own class: never
+ * drawn by the method of the kind that shares its sibling index. */
+TEST_F(SubmitTest, AClassBelowAKindIsDecomposedNotDrawnAsAnotherKind) {
+    TVgXObjectClass other = RegisterTestGeometry('tgm2');
+    ASSERT_NE(other, nullptr);
+    /* The kind that the first class below 'tgm2' meets at its index. */
+    TVgXObjectClass kind = NULL;
+    TVgSubClassData kinds = {0, nullptr};
+    ASSERT_EQ(VgObjectHierarchy_GetSubClassData(kVgShapeTypeGeometry, &kinds), kVgSuccess);
+    for (uint32_t i = 0; i < kinds.numClasses; ++i)
+        if (TVgXObjectClass c = ZiObjectHierarchy_FindClassByType(kinds.classTypes[i]); c->siblingIndex == 0) kind = c;
+    VgObjectHierarchy_EmptySubClassData(&kinds);
+    ASSERT_NE(kind, nullptr);
+    const TVgObjectType kindType = kind->types[kind->nTypes - 1];
+    for (bool rendererNamesIt : {false, true}) {
+        RecordingOptions options;
+        options.geometries = {kindType};
+        if (rendererNamesIt) options.geometries.push_back('tgs2');
+        UseRenderer(options, rendererNamesIt ? 'trs1' : 'trs0');
+        TVgXObjectClass below = ZiObjectHierarchy_RegisterClassByType('tgm2', 'tgs2', "Below", NULL, NULL, 0, 0);
+        ASSERT_NE(below, nullptr) << "registered below a kind, renderer names it: " << rendererNamesIt;
+        ASSERT_EQ(below->siblingIndex, kind->siblingIndex);
+        ASSERT_EQ(ZiView_StartRendering(view), kVgSuccess);
+        EXPECT_TRUE(ZiView_RendererHasGeometryMethod(view, kind));
+        EXPECT_FALSE(ZiView_RendererHasGeometryMethod(view, below));
+        log->Clear();
+        gRecording.calls.clear();
+        const uint32_t data = 0;
+        EXPECT_EQ(ZiView_SubmitGeometry(view, below, NULL, &data), kVgSuccess);
+        EXPECT_EQ(RecordedCalls(), "") << "not drawn as the kind at its index";
+        EXPECT_TRUE(Posted(log->errors, kVgErrorUnsupportedValue, "Renderer does not support 'Below'"));
+        EXPECT_EQ(VgView_EndRendering(view), kVgViewStatusDone);
+        EXPECT_EQ(ZiObjectHierarchy_UnregisterClass(below), kVgSuccess);
+    }
+}
+
 TEST_F(SubmitTest, GroupsDecideWhatIsDrawnAndWhereTheirStateEnds) {
     RecordingOptions options;
     options.geometries = {'tgm1'};

@@ -42,6 +42,7 @@ const TVgGeometryKind<TVgConeData> kKind = {
     .empty = ZiConeData_Empty,
     .attributeSet = &TVgConeData::coneAttributeSet,
     .deleteDecomposition = ZiCone_DeleteDecomposition,
+    .check = ZiConeData_CheckNew,
 };
 
 /* In the order the copies take them. */

@@ -56,6 +56,9 @@ TVgStatus ZiCone_GetInteriorAttributeSet(TVgObject cone, TVgObject *attributeSet
 TVgStatus ZiConeData_Copy(const TVgConeData *src, TVgConeData *dst);
 TVgStatus ZiConeData_Duplicate(const TVgConeData *src, TVgConeData *dst);
 TVgStatus ZiConeData_Empty(TVgConeData *coneData);
+/* The check VgCone_New runs, posting what it refuses; a record given
+ * through the class is checked by it too. */
+TVgBoolean ZiConeData_CheckNew(const TVgConeData *record);
 
 /* The 'gdcp' and 'ddcp' methods. */
 TVgStatus ZiCone_GetDecomposition(TVgObject cone, const void *coneData, TVgObject view);

@@ -45,6 +45,7 @@ const TVgGeometryKind<TVgCylinderData> kKind = {
     .empty = ZiCylinderData_Empty,
     .attributeSet = &TVgCylinderData::cylinderAttributeSet,
     .deleteDecomposition = ZiCylinder_DeleteDecomposition,
+    .check = ZiCylinderData_CheckNew,
 };
 
 /* In the order the copies take them. */

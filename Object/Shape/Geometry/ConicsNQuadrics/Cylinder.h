@@ -60,6 +60,9 @@ TVgStatus ZiCylinder_GetInteriorAttributeSet(TVgObject cylinder, TVgObject *attr
 TVgStatus ZiCylinderData_Copy(const TVgCylinderData *src, TVgCylinderData *dst);
 TVgStatus ZiCylinderData_Duplicate(const TVgCylinderData *src, TVgCylinderData *dst);
 TVgStatus ZiCylinderData_Empty(TVgCylinderData *cylinderData);
+/* The check VgCylinder_New runs, posting what it refuses; a record given
+ * through the class is checked by it too. */
+TVgBoolean ZiCylinderData_CheckNew(const TVgCylinderData *record);
 
 /* The 'gdcp' and 'ddcp' methods. */
 TVgStatus ZiCylinder_GetDecomposition(TVgObject cylinder, const void *cylinderData, TVgObject view);

@@ -40,6 +40,7 @@ const TVgGeometryKind<TVgDiskData> kKind = {
     .empty = ZiDiskData_Empty,
     .attributeSet = &TVgDiskData::diskAttributeSet,
     .deleteDecomposition = ZiDisk_DeleteDecomposition,
+    .check = ZiDiskData_CheckNew,
 };
 
 /* In the order the copies take them. */

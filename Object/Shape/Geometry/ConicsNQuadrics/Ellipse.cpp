@@ -40,6 +40,7 @@ const TVgGeometryKind<TVgEllipseData> kKind = {
     .empty = ZiEllipseData_Empty,
     .attributeSet = &TVgEllipseData::ellipseAttributeSet,
     .deleteDecomposition = ZiEllipse_DeleteDecomposition,
+    .check = ZiEllipseData_CheckNew,
 };
 
 TVgObject TVgEllipseData::*const kSets[] = {&TVgEllipseData::ellipseAttributeSet};

@@ -45,6 +45,9 @@ TVgStatus ZiEllipse_GetLimits(TVgObject ellipse, float *uMin, float *uMax);
 /* A new reference to the set; on failure the destination holds nothing. */
 TVgStatus ZiEllipseData_Copy(const TVgEllipseData *src, TVgEllipseData *dst);
 TVgStatus ZiEllipseData_Empty(TVgEllipseData *ellipseData);
+/* The check VgEllipse_New runs, posting what it refuses; a record given
+ * through the class is checked by it too. */
+TVgBoolean ZiEllipseData_CheckNew(const TVgEllipseData *record);
 
 /* The 'gdcp' and 'ddcp' methods. */
 TVgStatus ZiEllipse_GetDecomposition(TVgObject ellipse, const void *ellipseData, TVgObject view);

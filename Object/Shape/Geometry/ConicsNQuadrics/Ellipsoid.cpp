@@ -43,6 +43,7 @@ const TVgGeometryKind<TVgEllipsoidData> kKind = {
     .empty = ZiEllipsoidData_Empty,
     .attributeSet = &TVgEllipsoidData::ellipsoidAttributeSet,
     .deleteDecomposition = ZiEllipsoid_DeleteDecomposition,
+    .check = ZiEllipsoidData_CheckNew,
 };
 
 /* In the order the copies take them. */

@@ -54,6 +54,9 @@ TVgStatus ZiEllipsoid_GetInteriorAttributeSet(TVgObject ellipsoid, TVgObject *at
 TVgStatus ZiEllipsoidData_Copy(const TVgEllipsoidData *src, TVgEllipsoidData *dst);
 TVgStatus ZiEllipsoidData_Duplicate(const TVgEllipsoidData *src, TVgEllipsoidData *dst);
 TVgStatus ZiEllipsoidData_Empty(TVgEllipsoidData *ellipsoidData);
+/* The check VgEllipsoid_New runs, posting what it refuses; a record given
+ * through the class is checked by it too. */
+TVgBoolean ZiEllipsoidData_CheckNew(const TVgEllipsoidData *record);
 
 /* The 'gdcp' and 'ddcp' methods. */
 TVgStatus ZiEllipsoid_GetDecomposition(TVgObject ellipsoid, const void *ellipsoidData, TVgObject view);

@@ -41,6 +41,7 @@ const TVgGeometryKind<TVgTorusData> kKind = {
     .empty = ZiTorusData_Empty,
     .attributeSet = &TVgTorusData::torusAttributeSet,
     .deleteDecomposition = ZiTorus_DeleteDecomposition,
+    .check = ZiTorusData_CheckNew,
 };
 
 /* In the order the copies take them. */

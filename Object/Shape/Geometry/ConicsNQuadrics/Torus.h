@@ -56,6 +56,9 @@ TVgStatus ZiTorus_GetInteriorAttributeSet(TVgObject torus, TVgObject *attributeS
 TVgStatus ZiTorusData_Copy(const TVgTorusData *src, TVgTorusData *dst);
 TVgStatus ZiTorusData_Duplicate(const TVgTorusData *src, TVgTorusData *dst);
 TVgStatus ZiTorusData_Empty(TVgTorusData *torusData);
+/* The check VgTorus_New runs, posting what it refuses; a record given
+ * through the class is checked by it too. */
+TVgBoolean ZiTorusData_CheckNew(const TVgTorusData *record);
 
 /* The 'gdcp' and 'ddcp' methods. */
 TVgStatus ZiTorus_GetDecomposition(TVgObject torus, const void *torusData, TVgObject view);

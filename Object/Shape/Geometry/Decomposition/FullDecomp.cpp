@@ -25,17 +25,36 @@ TVgXObjectClass ZgFullDecompClass;
 namespace {
 
 TVgXFunctionPointer iMethods(TVgXMethodType methodType);
+TVgStatus iNew(TVgObject fullDecomp, void *slice, const void *parameter);
 
 /* A decomposition never reaches a scene file: no file methods. */
-const TVgGeometryKindClass kKind = {
-    .objectClass = &ZgFullDecompClass, .type = kVgGeometryTypeFullDecomp, .name = "fullDecomp", .methods = iMethods};
+const TVgGeometryKindClass kKind = {.objectClass = &ZgFullDecompClass,
+                                    .type = kVgGeometryTypeFullDecomp,
+                                    .name = "fullDecomp",
+                                    .methods = iMethods,
+                                    .instanceSize = sizeof(TVgFullDecompPrivate),
+                                    .newMethod = iNew};
+
+/* The creation parameter: the counts of the record's arrays (none given: an
+ * empty record). */
+struct TCounts {
+    uint32_t nTriangles, nVertices, nPoints, nEdges, nPlanes, nPointAttributeSets;
+};
+
+TVgStatus iNew(TVgObject, void *slice, const void *parameter) {
+    const TCounts c = parameter ? *(const TCounts *)parameter : TCounts{};
+    TVgFullDecompPrivate *p = (TVgFullDecompPrivate *)slice;
+    memset(p, 0, sizeof *p);
+    p->data = ZiFullDecompData_New(c.nTriangles, c.nVertices, c.nPoints, c.nEdges, c.nPlanes, c.nPointAttributeSets);
+    return p->data ? kVgSuccess : kVgFailure;
+}
 
 TVgFullDecompPrivate *iPrivate(TVgObject fullDecomp) {
     return (TVgFullDecompPrivate *)ZiGeometryKind_GetPrivate(kKind, fullDecomp);
 }
 
-void iDelete(TVgObject fullDecomp, void *) {
-    TVgFullDecompPrivate *p = iPrivate(fullDecomp);
+void iDelete(TVgObject, void *slice) {
+    TVgFullDecompPrivate *p = (TVgFullDecompPrivate *)slice;
     ZiFullDecompData_Delete(p->data);
     p->data = NULL;
     if (p->decomposition) ZiObject_Dispose(p->decomposition);
@@ -81,16 +100,8 @@ TVgStatus ZiFullDecomp_RegisterClass(void) { return TVgGeometryClassFrame<kKind>
 
 TVgObject ZiFullDecomp_New(uint32_t nTriangles, uint32_t nVertices, uint32_t nPoints, uint32_t nEdges, uint32_t nPlanes,
                            uint32_t nPointAttributeSets) {
-    TVgObject object = ZiGeometryKind_NewObject(kKind, sizeof(TVgFullDecompPrivate));
-    if (object == NULL) return NULL;
-    TVgFullDecompPrivate *p = iPrivate(object);
-    memset(p, 0, sizeof *p);
-    if ((p->data = ZiFullDecompData_New(nTriangles, nVertices, nPoints, nEdges, nPlanes, nPointAttributeSets)) ==
-        NULL) {
-        ZiObject_Dispose(object);
-        return NULL;
-    }
-    return object;
+    const TCounts counts = {nTriangles, nVertices, nPoints, nEdges, nPlanes, nPointAttributeSets};
+    return ZiGeometryKind_NewObject(kKind, &counts);
 }
 
 TVgFullDecompData *ZiFullDecompData_New(uint32_t nTriangles, uint32_t nVertices, uint32_t nPoints, uint32_t nEdges,

@@ -57,6 +57,7 @@ const TVgGeometryKind<TVgBoxData> kKind = {
     .empty = ZiBoxData_Empty,
     .attributeSet = &TVgBoxData::boxAttributeSet,
     .deleteDecomposition = ZiBox_DeleteDecomposition,
+    .check = ZiBoxData_CheckNew,
 };
 
 TVgBoxPrivate *iPrivate(TVgObject box) { return (TVgBoxPrivate *)ZiGeometryRecord_Slot(kKind, box); }

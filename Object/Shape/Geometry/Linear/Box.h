@@ -53,6 +53,9 @@ TVgStatus ZiBoxData_Copy(const TVgBoxData *src, TVgBoxData *dst);
 TVgStatus ZiBoxData_Duplicate(const TVgBoxData *src, TVgBoxData *dst);
 /* Releases the sets and the face array; a second call does nothing. */
 TVgStatus ZiBoxData_Empty(TVgBoxData *boxData);
+/* The check VgBox_New runs, posting what it refuses; a record given
+ * through the class is checked by it too. */
+TVgBoolean ZiBoxData_CheckNew(const TVgBoxData *record);
 
 /* The eight corners: c0 = O, c1 = O + M, c2 = O + M + R, c3 = O + R,
  * c4 = O + M + m, c5 = O + m, c6 = O + R + m, c7 = O + M + R + m (O the

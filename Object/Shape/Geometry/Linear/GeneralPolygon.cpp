@@ -27,7 +27,7 @@ TVgXObjectClass ZgGeneralPolygonClass;
 
 namespace {
 
-TVgObject iDuplicate(TVgObject generalPolygon);
+TVgStatus iDuplicate(TVgObject generalPolygon, const void *fromSlice, TVgObject copy, void *toSlice);
 
 TVgStatus iBound(TVgObject, const void *data, TVgObject view) {
     const TVgGeneralPolygonData *record = (const TVgGeneralPolygonData *)data;
@@ -43,7 +43,7 @@ TVgStatus iBound(TVgObject, const void *data, TVgObject view) {
 
 TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
     switch (methodType) {
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iDuplicate;
+        case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iDuplicate;
         case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiGeneralPolygon_GetDecomposition;
         case kVgXMethodTypeGeometryBoundingBox:
         case kVgXMethodTypeGeometryBoundingSphere: return (TVgXFunctionPointer)iBound;
@@ -72,6 +72,7 @@ const TVgGeometryKind<TVgGeneralPolygonData> kKind = {
     .deleteDecomposition = ZiGeneralPolygon_DeleteDecomposition,
     .edited = iPlaneMoved,
     .made = iPlaneMoved,
+    .check = ZiGeneralPolygonData_CheckNew,
 };
 
 TVgGeneralPolygonPrivate *iPrivate(TVgObject generalPolygon) {
@@ -85,17 +86,16 @@ TVgVertex3D *iVertex(TVgObject generalPolygon, uint32_t contourIndex, uint32_t p
 void iPlaneMoved(TVgObject generalPolygon) { iPrivate(generalPolygon)->planeEquationDirty = 1; }
 
 /* The copy keeps the source's cached plane. */
-TVgObject iDuplicate(TVgObject generalPolygon) {
-    TVgObject copy = ZiGeometryRecord_Duplicate(kKind, generalPolygon);
-    if (copy == NULL) return NULL;
-    const TVgGeneralPolygonPrivate *from = iPrivate(generalPolygon);
-    TVgGeneralPolygonPrivate *to = iPrivate(copy);
+TVgStatus iDuplicate(TVgObject, const void *fromSlice, TVgObject copy, void *toSlice) {
+    if (ZiGeometryRecord_Duplicate(kKind, fromSlice, copy, toSlice) != kVgSuccess) return kVgFailure;
+    const TVgGeneralPolygonPrivate *from = (const TVgGeneralPolygonPrivate *)fromSlice;
+    TVgGeneralPolygonPrivate *to = (TVgGeneralPolygonPrivate *)toSlice;
     to->planeEquationDirty = from->planeEquationDirty;
     to->planeEquation = from->planeEquation;
     to->planeSetEditIndex = from->planeSetEditIndex;
     /* the copy's set is a new object: its edit index says nothing of the source's */
     to->planeEquationDirty |= to->data->generalPolygonAttributeSet ? 1 : 0;
-    return copy;
+    return kVgSuccess;
 }
 
 /* Copy and duplicate differ only in how the parts are made. */
@@ -162,7 +162,6 @@ TVgStatus ZiGeneralPolygonContour_Duplicate(const TVgGeneralPolygonContourData *
 
 TVgStatus ZiGeneralPolygonContour_Empty(TVgGeneralPolygonContourData *contour) {
     ZiGeometry_FreeVertexArray(&contour->vertices, contour->numVertices);
-    contour->numVertices = 0;
     return kVgSuccess;
 }
 
@@ -172,7 +171,6 @@ TVgStatus ZiGeneralPolygonData_Empty(TVgGeneralPolygonData *data) {
         ZiMemory_Free(data->contours);
     }
     data->contours = NULL;
-    data->numContours = 0;
     if (data->generalPolygonAttributeSet) ZiObject_Dispose(data->generalPolygonAttributeSet);
     data->generalPolygonAttributeSet = NULL;
     return kVgSuccess;

@@ -56,10 +56,13 @@ TVgStatus ZiGeneralPolygonData_Copy(const TVgGeneralPolygonData *src, TVgGeneral
 TVgStatus ZiGeneralPolygonData_Duplicate(const TVgGeneralPolygonData *src, TVgGeneralPolygonData *dst);
 TVgStatus ZiGeneralPolygonContour_Copy(const TVgGeneralPolygonContourData *src, TVgGeneralPolygonContourData *dst);
 TVgStatus ZiGeneralPolygonContour_Duplicate(const TVgGeneralPolygonContourData *src, TVgGeneralPolygonContourData *dst);
-/* Release what the record holds and zero the counts with the arrays, so a
- * second call does nothing. */
+/* Release what the record holds, the arrays NULL and the counts as they
+ * were, so a second call does nothing. */
 TVgStatus ZiGeneralPolygonContour_Empty(TVgGeneralPolygonContourData *contour);
 TVgStatus ZiGeneralPolygonData_Empty(TVgGeneralPolygonData *data);
+/* The check VgGeneralPolygon_New runs, posting what it refuses; a record given
+ * through the class is checked by it too. */
+TVgBoolean ZiGeneralPolygonData_CheckNew(const TVgGeneralPolygonData *record);
 
 /* The attribute set's normal as stored, with the constant from the first
  * vertex of the first contour; else the Newell plane of the first contour.

@@ -45,6 +45,7 @@ const TVgGeometryKind<TVgLineData> kKind = {
     .duplicate = ZiLineData_Duplicate,
     .empty = ZiLineData_Empty,
     .attributeSet = &TVgLineData::lineAttributeSet,
+    .check = ZiLineData_CheckNew,
 };
 
 /* Copy and duplicate differ only in how the sets are made. */

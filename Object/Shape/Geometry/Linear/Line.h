@@ -44,6 +44,9 @@ TVgStatus ZiLine_SetVertexAttributeSet(TVgObject line, uint32_t index, TVgObject
 TVgStatus ZiLineData_Copy(const TVgLineData *src, TVgLineData *dst);
 TVgStatus ZiLineData_Duplicate(const TVgLineData *src, TVgLineData *dst);
 TVgStatus ZiLineData_Empty(TVgLineData *lineData);
+/* The check VgLine_New runs, posting what it refuses; a record given
+ * through the class is checked by it too. */
+TVgBoolean ZiLineData_CheckNew(const TVgLineData *record);
 
 /* The window-point pick of the local segment a, b: the part of it inside
  * the pick volume, within the edge tolerance of the pick point in window

@@ -44,6 +44,7 @@ const TVgGeometryKind<TVgPointData> kKind = {
     .duplicate = ZiPointData_Duplicate,
     .empty = ZiPointData_Empty,
     .attributeSet = &TVgPointData::pointAttributeSet,
+    .check = ZiPointData_CheckNew,
 };
 
 }  // namespace

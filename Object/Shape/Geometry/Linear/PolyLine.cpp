@@ -56,6 +56,7 @@ const TVgGeometryKind<TVgPolyLineData> kKind = {
     .empty = ZiPolyLineData_Empty,
     .attributeSet = &TVgPolyLineData::polyLineAttributeSet,
     .deleteDecomposition = ZiPolyLine_DeleteDecomposition,
+    .check = ZiPolyLineData_CheckNew,
 };
 
 TVgPolyLinePrivate *iPrivate(TVgObject polyLine) {
@@ -121,7 +122,6 @@ TVgStatus ZiPolyLineData_Empty(TVgPolyLineData *polyLineData) {
     ZiGeometry_FreeAttributeSetArray(&polyLineData->segmentAttributeSet, iNumSegments(polyLineData));
     if (polyLineData->polyLineAttributeSet) ZiObject_Dispose(polyLineData->polyLineAttributeSet);
     polyLineData->polyLineAttributeSet = NULL;
-    polyLineData->numVertices = 0;
     return kVgSuccess;
 }
 

@@ -49,8 +49,11 @@ TVgStatus ZiPolyLine_SetSegmentAttributeSet(TVgObject polyLine, uint32_t index, 
 TVgStatus ZiPolyLineData_Copy(const TVgPolyLineData *src, TVgPolyLineData *dst);
 TVgStatus ZiPolyLineData_Duplicate(const TVgPolyLineData *src, TVgPolyLineData *dst);
 /* Releases what the record holds, skipping arrays that are absent: every
- * pointer NULL and the count 0, so a second call does nothing. */
+ * pointer NULL and the count as it was, so a second call does nothing. */
 TVgStatus ZiPolyLineData_Empty(TVgPolyLineData *polyLineData);
+/* The check VgPolyLine_New runs, posting what it refuses; a record given
+ * through the class is checked by it too. */
+TVgBoolean ZiPolyLineData_CheckNew(const TVgPolyLineData *record);
 
 /* The lines of the segments in order, each with its two vertices and the
  * segment's set over the polyline's: gathered into a new bundle (*bundle,

@@ -59,6 +59,7 @@ const TVgGeometryKind<TVgPolygonData> kKind = {
     .empty = ZiPolygonData_Empty,
     .attributeSet = &TVgPolygonData::polygonAttributeSet,
     .deleteDecomposition = ZiPolygon_DeleteDecomposition,
+    .check = ZiPolygonData_CheckNew,
 };
 
 TVgPolygonPrivate *iPrivate(TVgObject polygon) { return (TVgPolygonPrivate *)ZiGeometryRecord_Slot(kKind, polygon); }
@@ -112,7 +113,6 @@ TVgStatus ZiPolygonData_Empty(TVgPolygonData *polygonData) {
     ZiGeometry_FreeVertexArray(&polygonData->vertices, polygonData->numVertices);
     if (polygonData->polygonAttributeSet) ZiObject_Dispose(polygonData->polygonAttributeSet);
     polygonData->polygonAttributeSet = NULL;
-    polygonData->numVertices = 0;
     return kVgSuccess;
 }
 

@@ -47,8 +47,11 @@ TVgStatus ZiPolygon_SetVertexAttributeSet(TVgObject polygon, uint32_t index, TVg
 TVgStatus ZiPolygonData_Copy(const TVgPolygonData *src, TVgPolygonData *dst);
 TVgStatus ZiPolygonData_Duplicate(const TVgPolygonData *src, TVgPolygonData *dst);
 /* Releases what the record holds, skipping an absent vertex array: the
- * pointers NULL and the count 0, so a second call does nothing. */
+ * pointers NULL and the count as it was, so a second call does nothing. */
 TVgStatus ZiPolygonData_Empty(TVgPolygonData *polygonData);
+/* The check VgPolygon_New runs, posting what it refuses; a record given
+ * through the class is checked by it too. */
+TVgBoolean ZiPolygonData_CheckNew(const TVgPolygonData *record);
 
 /* The plane of the record: the normal of its attribute set as stored (not
  * normalised), else the normalised Newell normal of its vertices; the

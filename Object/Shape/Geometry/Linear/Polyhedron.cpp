@@ -55,6 +55,7 @@ const TVgGeometryKind<TVgPolyhedronData> kKind = {
     .attributeSet = &TVgPolyhedronData::polyhedronAttributeSet,
     .deleteDecomposition = iDeleteDecomposition,
     .keepsEditIndex = true,
+    .check = ZiPolyhedronData_CheckNew,
 };
 
 TVgPolyhedronData *iData(TVgObject polyhedron) { return ZiGeometryRecord_Get(kKind, polyhedron); }

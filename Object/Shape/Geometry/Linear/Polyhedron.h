@@ -69,6 +69,9 @@ TVgStatus ZiPolyhedronData_Duplicate(const TVgPolyhedronData *src, TVgPolyhedron
 /* Releases all the record owns (an array that is absent is skipped); every
  * count 0 and every pointer NULL afterwards. */
 TVgStatus ZiPolyhedronData_Empty(TVgPolyhedronData *polyhedronData);
+/* The check VgPolyhedron_New runs, posting what it refuses; a record given
+ * through the class is checked by it too. */
+TVgBoolean ZiPolyhedronData_CheckNew(const TVgPolyhedronData *record);
 
 TVgStatus ZiPolyhedron_PickWindowPoint(TVgObject polyhedron, const void *polyhedronData, TVgObject view);
 TVgStatus ZiPolyhedron_PickWindowRect(TVgObject polyhedron, const void *polyhedronData, TVgObject view);

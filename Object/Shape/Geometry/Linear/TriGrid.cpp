@@ -57,6 +57,7 @@ const TVgGeometryKind<TVgTriGridData> kKind = {
     .attributeSet = &TVgTriGridData::triGridAttributeSet,
     .deleteDecomposition = iDeleteDecomposition,
     .keepsEditIndex = true,
+    .check = ZiTriGridData_CheckNew,
 };
 
 TVgTriGridData *iData(TVgObject triGrid) { return ZiGeometryRecord_Get(kKind, triGrid); }

@@ -63,6 +63,9 @@ TVgStatus ZiTriGridData_Duplicate(const TVgTriGridData *src, TVgTriGridData *dst
 /* Releases all the record owns (an array that is absent is skipped); the
  * pointers are NULL afterwards. */
 TVgStatus ZiTriGridData_Empty(TVgTriGridData *triGridData);
+/* The check VgTriGrid_New runs, posting what it refuses; a record given
+ * through the class is checked by it too. */
+TVgBoolean ZiTriGridData_CheckNew(const TVgTriGridData *record);
 
 /* The decomposition the current renderer draws: a polyhedron, else a
  * trimesh (single triangles when that fails), else single triangles. */

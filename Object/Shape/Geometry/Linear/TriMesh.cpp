@@ -61,6 +61,7 @@ const TVgGeometryKind<TVgTriMeshData> kKind = {
     .attributeSet = &TVgTriMeshData::triMeshAttributeSet,
     .deleteDecomposition = ZiTriMesh_DeleteDecomposition,
     .clear = iClear,
+    .check = ZiTriMeshData_CheckNew,
 };
 
 /* Decomposition ---------------------------------------------------------------------------- */

@@ -53,6 +53,9 @@ TVgStatus ZiTriMeshData_Duplicate(const TVgTriMeshData *src, TVgTriMeshData *dst
 /* Releases all the record owns; every count 0, every pointer NULL, bBox
  * empty. */
 TVgStatus ZiTriMeshData_Empty(TVgTriMeshData *triMeshData);
+/* The check VgTriMesh_New runs, posting what it refuses; a record given
+ * through the class is checked by it too. */
+TVgBoolean ZiTriMeshData_CheckNew(const TVgTriMeshData *record);
 /* Gives back what count values of one attribute array hold, before the
  * array is freed: each surface shader's reference, and each custom value
  * (present marks those there are, NULL all) through its element class,

@@ -49,6 +49,7 @@ const TVgGeometryKind<TVgTriangleData> kKind = {
     .duplicate = ZiTriangleData_Duplicate,
     .empty = ZiTriangleData_Empty,
     .attributeSet = &TVgTriangleData::triangleAttributeSet,
+    .check = ZiTriangleData_CheckNew,
 };
 
 }  // namespace

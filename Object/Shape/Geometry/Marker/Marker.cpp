@@ -125,6 +125,7 @@ const TVgGeometryKind<TVgMarkerData> kMarker = {
     .empty = ZiMarkerData_Empty,
     .attributeSet = &TVgMarkerData::markerAttributeSet,
     .keepsEditIndex = true,
+    .check = ZiMarkerData_CheckNew,
 };
 
 const TVgGeometryKind<TVgPixmapMarkerData> kPixmapMarker = {
@@ -140,6 +141,7 @@ const TVgGeometryKind<TVgPixmapMarkerData> kPixmapMarker = {
     .empty = ZiPixmapMarkerData_Empty,
     .attributeSet = &TVgPixmapMarkerData::pixmapMarkerAttributeSet,
     .keepsEditIndex = true,
+    .check = ZiPixmapMarkerData_CheckNew,
 };
 
 }  // namespace

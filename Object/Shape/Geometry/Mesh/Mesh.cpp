@@ -93,22 +93,18 @@ const void *iPeek(TVgObject mesh) { return ZiMesh_GetPrivate(mesh); }
 
 void iDelete(TVgObject mesh, void *) { ZiMesh_DeleteMethod(mesh, ZiMesh_GetPrivate(mesh)); }
 
-/* A duplicate is built afresh through the editing operations; one that
- * fails is disposed with nothing of its own left to release. */
-TVgObject iCopy(TVgObject mesh) {
-    TVgObject copy = ZiMesh_New();
-    if (copy == NULL) return NULL;
-    if (ZiMesh_Duplicate(mesh, ZiMesh_GetPrivate(mesh), copy, ZiMesh_GetPrivate(copy)) != kVgSuccess) {
-        ZiObject_Dispose(copy);
-        return NULL;
-    }
-    return copy;
+/* A duplicate is built afresh through the editing operations on an empty
+ * mesh; one that fails lets go of what it built. */
+TVgStatus iDuplicate(TVgObject mesh, const void *fromSlice, TVgObject copy, void *toSlice) {
+    if (ZiMesh_NewMethod(copy, toSlice, NULL) != kVgSuccess) return kVgFailure;
+    if (ZiMesh_Duplicate(mesh, fromSlice, copy, toSlice) == kVgSuccess) return kVgSuccess;
+    ZiMesh_DeleteMethod(copy, (TVgMeshPrivate *)toSlice);
+    return kVgFailure;
 }
 
 TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iDelete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iCopy;
         case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iPeek;
         case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
         case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)ZiMesh_GetDecomposition;
@@ -123,7 +119,8 @@ TVgXFunctionPointer iMethods(TVgXMethodType methodType) {
 
 TVgXFunctionPointer iFileMethods(TVgObjectType, TVgXMethodType methodType) { return ZiMeshIO_MetaHandler(methodType); }
 
-const TVgGeometryKindClass kMeshKind = {&ZgMeshClass, kVgGeometryTypeMesh, "Mesh", iMethods, iFileMethods, NULL};
+const TVgGeometryKindClass kMeshKind = {&ZgMeshClass,  kVgGeometryTypeMesh,    "Mesh", iMethods, iFileMethods, NULL,
+                                        sizeof(TVgMeshPrivate), ZiMesh_NewMethod, iDuplicate};
 
 }  // namespace
 
@@ -141,9 +138,7 @@ TVgStatus ZiMesh_RegisterClass(void) {
 }
 
 TVgObject ZiMesh_New(void) {
-    TVgObject mesh = ZiGeometryKind_NewObject(kMeshKind, sizeof(TVgMeshPrivate));
-    if (mesh) ZiMesh_NewMethod(mesh, ZiMesh_GetPrivate(mesh), NULL);
-    return mesh;
+    return ZiGeometryKind_NewObject(kMeshKind, NULL);
 }
 
 TVgBoolean ZiMesh_IsMesh(TVgObject object) {

@@ -60,6 +60,7 @@ const TVgGeometryKind<TVgNURBCurveData> kKind = {
     .attributeSet = &TVgNURBCurveData::curveAttributeSet,
     .deleteDecomposition = ZiNURBCurve_DeleteDecomposition,
     .made = iMade,
+    .check = ZiNURBCurveData_CheckNew,
 };
 
 TVgNURBCurvePrivate *iPrivate(TVgObject curve) { return (TVgNURBCurvePrivate *)ZiGeometryRecord_Slot(kKind, curve); }

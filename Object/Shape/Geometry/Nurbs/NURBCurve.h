@@ -50,6 +50,9 @@ TVgStatus ZiNURBCurveData_Copy(const TVgNURBCurveData *src, TVgNURBCurveData *ds
 TVgStatus ZiNURBCurveData_Duplicate(const TVgNURBCurveData *src, TVgNURBCurveData *dst);
 /* Frees the arrays and releases the set; order and numPoints stay. */
 TVgStatus ZiNURBCurveData_Empty(TVgNURBCurveData *curveData);
+/* The check VgNURBCurve_New runs, posting what it refuses; a record given
+ * through the class is checked by it too. */
+TVgBoolean ZiNURBCurveData_CheckNew(const TVgNURBCurveData *record);
 
 TVgStatus ZiNURBCurve_GetDecomposition(TVgObject curve, const void *curveData, TVgObject view);
 TVgStatus ZiNURBCurve_DeleteDecomposition(TVgObject curve);

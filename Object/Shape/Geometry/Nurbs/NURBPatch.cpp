@@ -207,6 +207,7 @@ const TVgGeometryKind<TVgNURBPatchData> kKind = {
     .empty = ZiNURBPatchData_Empty,
     .attributeSet = &TVgNURBPatchData::patchAttributeSet,
     .deleteDecomposition = ZiNURBPatch_DeleteDecomposition,
+    .check = ZiNURBPatchData_CheckNew,
 };
 
 TVgNURBPatchData *iData(TVgObject patch) { return ZiGeometryRecord_Get(kKind, patch); }

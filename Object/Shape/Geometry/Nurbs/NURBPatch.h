@@ -47,6 +47,9 @@ TVgStatus ZiNURBPatchData_Copy(const TVgNURBPatchData *src, TVgNURBPatchData *ds
 TVgStatus ZiNURBPatchData_Duplicate(const TVgNURBPatchData *src, TVgNURBPatchData *dst);
 /* Frees the three arrays and releases the set; trim loops are left alone. */
 TVgStatus ZiNURBPatchData_Empty(TVgNURBPatchData *patchData);
+/* The check VgNURBPatch_New runs, posting what it refuses; a record given
+ * through the class is checked by it too. */
+TVgBoolean ZiNURBPatchData_CheckNew(const TVgNURBPatchData *record);
 
 TVgStatus ZiNURBPatch_GetDecomposition(TVgObject patch, const void *patchData, TVgObject view);
 TVgStatus ZiNURBPatch_DeleteDecomposition(TVgObject patch);

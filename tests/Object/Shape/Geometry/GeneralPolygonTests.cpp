@@ -6,6 +6,7 @@
  * the cached plane.
  */
 #include "Object/Shape/Geometry/Linear/GeneralPolygon.h"
+#include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/GeneralPolygonTriangulator.h"
 #include "SimpleGeometryFixture.h"
 
@@ -120,7 +121,7 @@ TEST_F(GeneralPolygonTest, EveryExportRefusesBadArgumentsWithItsPost) {
     EXPECT_EQ(hint, kVgGeneralPolygonShapeHintComplex);
 }
 
-TEST_F(GeneralPolygonTest, RecordsCopyWithReferencesDuplicateWithSetsAndEmptyToNothing) {
+TEST_F(GeneralPolygonTest, RecordsCopyWithReferencesDuplicateWithSetsAndEmptyTheirArraysKeepingTheCounts) {
     TVgObject whole = NewSet(kVgAttributeTypeDiffuseColor, TVgColorRGB{1, 0, 0});
     TVgObject corner = NewSet(kVgAttributeTypeDiffuseColor, TVgColorRGB{0, 1, 0});
     hole[2].attributeSet = corner;
@@ -143,11 +144,20 @@ TEST_F(GeneralPolygonTest, RecordsCopyWithReferencesDuplicateWithSetsAndEmptyToN
             EXPECT_TRUE(Same(got.contours[c].vertices[i].point, (c ? hole : outer)[i].point)) << c << ", " << i;
     EXPECT_EQ(Refs(whole), 3u);
     ASSERT_EQ(VgGeneralPolygon_EmptyData(&got), kVgSuccess);
-    EXPECT_EQ(got.numContours, 0u) << "the counts go with the arrays";
+    EXPECT_EQ(got.numContours, 2u) << "the count stays; only the arrays and sets go";
     EXPECT_EQ(got.contours, nullptr);
     EXPECT_EQ(got.generalPolygonAttributeSet, nullptr);
     EXPECT_EQ(VgGeneralPolygon_EmptyData(&got), kVgSuccess) << "a second empty does nothing";
     EXPECT_EQ(Refs(whole), 2u);
+    EXPECT_EQ(Refs(corner), 2u);
+
+    /* A contour's empty, too, frees its vertices and keeps their count. */
+    TVgGeneralPolygonContourData contour = {4, nullptr};
+    ASSERT_EQ(ZiGeometry_CopyVertexArray(hole.data(), 4, &contour.vertices), kVgSuccess);
+    EXPECT_EQ(Refs(corner), 3u);
+    EXPECT_EQ(ZiGeneralPolygonContour_Empty(&contour), kVgSuccess);
+    EXPECT_EQ(contour.numVertices, 4u);
+    EXPECT_EQ(contour.vertices, nullptr);
     EXPECT_EQ(Refs(corner), 2u);
 
     TVgObject copy = Own(VgObject_Duplicate(polygon));

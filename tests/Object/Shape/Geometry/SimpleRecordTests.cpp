@@ -212,9 +212,9 @@ TEST_F(SimpleRecordTest, EmptyingSkipsAbsentArraysAndIsSafeToRepeat) {
         EXPECT_EQ(VgPoint_EmptyData(&point), kVgSuccess);
         EXPECT_EQ(VgLine_EmptyData(&line), kVgSuccess);
     }
-    EXPECT_EQ(polyLine.numVertices, 0u);
+    EXPECT_EQ(polyLine.numVertices, 5u) << "the count stays; only the arrays and sets go";
     EXPECT_EQ(polyLine.polyLineAttributeSet, nullptr);
-    EXPECT_EQ(polygon.numVertices, 0u);
+    EXPECT_EQ(polygon.numVertices, 7u) << "the polygon's count stays too";
     EXPECT_EQ(Refs(red), refs);
 
     /* A record the library filled, emptied twice. */
@@ -224,7 +224,7 @@ TEST_F(SimpleRecordTest, EmptyingSkipsAbsentArraysAndIsSafeToRepeat) {
     ASSERT_EQ(VgPolygon_GetData(object, &got), kVgSuccess);
     EXPECT_EQ(VgPolygon_EmptyData(&got), kVgSuccess);
     EXPECT_EQ(VgPolygon_EmptyData(&got), kVgSuccess);
-    EXPECT_TRUE(got.numVertices == 0 && got.vertices == nullptr);
+    EXPECT_TRUE(got.numVertices == data.numVertices && got.vertices == nullptr) << "the array goes, the count stays";
     EXPECT_TRUE(NothingPosted());
 }
 
