@@ -837,12 +837,9 @@ void ZiReadState_ReportCutAtEnd(TVgObject file) {
 TVgStatus ZiFile_SkipObject(TVgObject file) {
     TVgFileReadState *rs = ZiFile_GetReadState(file);
     if (rs == NULL) return kVgFailure;
-    if (rs->passedOver) {
-        rs->passedOver = 0;
-        return kVgSuccess;
-    }
+    const bool passedOver = rs->passedOver != 0;
     rs->passedOver = 0;
-    return ZiReadState_SkipObject(file, ZcReadRoot_SkipTOC);
+    return passedOver ? (TVgStatus)kVgSuccess : ZiReadState_SkipObject(file, ZcReadRoot_SkipTOC);
 }
 
 TVgObjectType ZiReadState_GetNextObjectType(TVgObject file, TVgBoolean skipTOC) {
