@@ -314,54 +314,6 @@ void ZiFile_EndCall(TVgObject file) {
 
 /* Queries ---------------------------------------------------------------------------------------- */
 
-namespace {
-
-/* Whether all a binary file holds past the position is zero bytes, the
- * padding a fixed-size storage leaves after the last record; the position
- * stays where it was. */
-bool iOnlyZerosLeft(TVgFilePrivate *p) {
-    uint32_t position = 0;
-    if (ZiStorage_Tell(p->storage, &position) != kVgSuccess) return false;
-    uint64_t remaining = 0;
-    const bool sized = ZiStorage_GetRemaining(p->storage, &remaining);
-    TVgErrorClient before;
-    ZiErrorManager_Keep(&before);
-    ZiError_Clear();
-    bool zeros = true;
-    for (uint64_t at = 0; zeros && (!sized || at < remaining); ++at) {
-        if (ZiStorage_GetChar(p->storage) != 0)
-            zeros = false;
-        else if (ZiError_PeekLast() != 0)
-            break; /* the end of a storage that cannot tell its size, or a failed read */
-    }
-    const bool failed = ZiError_PeekLast() != 0 && ZiError_PeekLast() != kVgErrorStorageReadWriteFailed;
-    ZiErrorManager_PutBack(&before);
-    return ZiStorage_SeekTo(p->storage, position) == kVgSuccess && zeros && !failed;
-}
-
-/* Whether the records of a file being read are all read; posts nothing. */
-bool iNoRecordLeft(TVgObject file, TVgFilePrivate *p) {
-    const bool text = p->primType == ZcFilePrimitivesType_7Bit_Text;
-    if (text) {
-        ZiText_SkipWhiteSpace(file);
-        if (ZiError_PeekLast() == kVgErrorStorageReadWriteFailed) return true;
-    } else if (ZiFile_GetObjectState(file) == NULL && iOnlyZerosLeft(p)) {
-        return true;
-    }
-    if (ZiReadState_HasNextObject(file, kVgTrue)) return false;
-    /* Text past its blanks holds the start of a record, so a look-ahead
-     * that fails there met a damaged one; binary data that ends inside a
-     * record's header is reported as cut by the look-ahead itself, so
-     * running out of storage means no byte of a record was left. A damaged
-     * record lies ahead otherwise (one cut short, say): that is not the end
-     * of the file; the next read reports it and moves past it, so what the
-     * look-ahead posted is not kept: one fault, one report. */
-    const TVgError last = ZiError_PeekLast();
-    return !text && (last == 0 || last == kVgErrorStorageReadWriteFailed);
-}
-
-}  // namespace
-
 TVgBoolean ZiFile_IsEndOfFile(TVgObject file) {
     TVgFilePrivate *p = ZiFile_GetPrivate(file);
     if (!ZmAssert(p != NULL)) return kVgTrue;
@@ -372,13 +324,17 @@ TVgBoolean ZiFile_IsEndOfFile(TVgObject file) {
     if (p->readState) {
         /* The test judges only what it meets itself: an error posted before
          * it and not yet fetched (the end of an earlier file, say) is no end
-         * of this one, and stays posted for the application to fetch. */
+         * of this one, and stays posted for the application to fetch. What
+         * its look-ahead posts is its own business: a damaged record ahead
+         * is reported by the read that follows. */
         TVgErrorClient before;
         ZiErrorManager_Keep(&before);
         ZiError_Clear();
-        const bool atEnd = iNoRecordLeft(file, p);
+        const bool atEnd = ZiReadState_NoRecordLeft(file);
         ZiErrorManager_PutBackErrors(&before);
-        return atEnd ? kVgTrue : kVgFalse;
+        if (!atEnd) return kVgFalse;
+        ZiReadState_ReportCutAtEnd(file);
+        return kVgTrue;
     }
     TVgBoolean atEnd = kVgTrue;
     if (ZiStorage_IsEndOfFile(p->storage, &atEnd) != kVgSuccess) return kVgTrue;

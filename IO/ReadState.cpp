@@ -9,6 +9,7 @@
 #include "IO/ReadState.h"
 
 #include "IO/GroupIO.h"
+#include "IO/Header.h"
 #include "IO/IOClassMethods.h"
 #include "IO/AttachMethods.h"
 #include "IO/Primitives.h"
@@ -134,6 +135,7 @@ TVgStatus iPeekNextObjectState(TVgObject file, uint32_t flags, TVgObjectReadStat
             return kVgSuccess;
         }
         if (iSkipObjectState(file) != kVgSuccess) return kVgFailure;
+        if (type == kVgObjectTypeTableOfContents) ZiFile_GetPrivate(file)->tocSeen = 1;
     }
 }
 
@@ -402,8 +404,9 @@ TVgObjectReadState *iEnclosing(TVgObject file) {
 /* After a failed read at the root the file moves past the record that
  * failed (a group being assembled with all of it), so the next read takes
  * the record after it; a record that cannot even be skipped reaches to
- * the end of the file. A skip that fails met the same damage again: the
- * read's own failure stays the one reported. */
+ * the end of the file, and the read's failure is the report of the cut
+ * there. A skip that fails met the same damage again: the read's own
+ * failure stays the one reported. */
 void iPassOverFailedRecord(TVgObject file) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     uint32_t position = 0;
@@ -419,6 +422,7 @@ void iPassOverFailedRecord(TVgObject file) {
     while (ZiFile_GetObjectState(file)) iUnwindObjectState(file);
     uint32_t size = 0;
     if (ZiStorage_GetSize(f->storage, &size) == kVgSuccess) ZiStorage_SeekTo(f->storage, size);
+    if (f->readState->next == NULL) f->cutReported = 1;
 }
 
 /* The failure path of a read: at the root every state is unwound, every
@@ -438,6 +442,7 @@ TVgStatus iReadRoot_Fail(TVgObject file, TVgObjectReadState *enclosing, TVgObjec
         TVgFileReadState *rs = ZiFile_GetPrivate(file)->readState;
         while (ZiStack_Top(rs->groupStack)) ZiGroupStack_Abandon(file, rs->groupStack);
         iPassOverFailedRecord(file);
+        rs->passedOver = 1;
     } else if (!iIsSafeToPassOver()) {
         enclosing->failed = 1;
     }
@@ -486,6 +491,9 @@ TVgStatus ZiFile_BeginRead(TVgObject file) {
     if (!ZmAssert(f != NULL) || !ZmAssert(f->readState == NULL)) return kVgFailure;
     f->readState = ZiReadState_New();
     f->readNesting = f->readNestingBase;
+    f->tocSeen = 0;
+    f->tocDue = 0;
+    f->cutReported = 0;
     return f->readState ? kVgSuccess : kVgFailure;
 }
 
@@ -689,7 +697,15 @@ TVgObject ZiFile_ReadRootObject(TVgObject file, uint32_t flags) {
     return object;
 }
 
+/* Every reading call but the end test tells the caller where the file
+ * stands now: a skip after it passes over the next record. */
+static void iForgetPassOver(TVgObject file) {
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    if (f && f->readState) f->readState->passedOver = 0;
+}
+
 TVgObject ZiFile_ReadObject(TVgObject file) {
+    iForgetPassOver(file);
     for (;;) {
         TVgObject object = NULL;
         if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &object) != kVgSuccess) return NULL;
@@ -721,7 +737,110 @@ TVgStatus ZiReadState_SkipObject(TVgObject file, uint32_t flags) {
     }
 }
 
-TVgStatus ZiFile_SkipObject(TVgObject file) { return ZiReadState_SkipObject(file, ZcReadRoot_SkipTOC); }
+/* The end test ---------------------------------------------------------------------------------------- */
+
+/* Whether all a binary file holds past the position is zero bytes, the
+ * padding a fixed-size storage leaves after the last record; the position
+ * stays where it was. */
+static bool iOnlyZerosLeft(TVgFilePrivate *f) {
+    uint32_t position = 0;
+    if (ZiStorage_Tell(f->storage, &position) != kVgSuccess) return false;
+    uint64_t remaining = 0;
+    const bool sized = ZiStorage_GetRemaining(f->storage, &remaining);
+    TVgErrorClient before;
+    ZiErrorManager_Keep(&before);
+    ZiError_Clear();
+    bool zeros = true;
+    for (uint64_t at = 0; zeros && (!sized || at < remaining); ++at) {
+        if (ZiStorage_GetChar(f->storage) != 0)
+            zeros = false;
+        else if (ZiError_PeekLast() != 0)
+            break; /* the end of a storage that cannot tell its size, or a failed read */
+    }
+    const bool failed = ZiError_PeekLast() != 0 && ZiError_PeekLast() != kVgErrorStorageReadWriteFailed;
+    ZiErrorManager_PutBack(&before);
+    return ZiStorage_SeekTo(f->storage, position) == kVgSuccess && zeros && !failed;
+}
+
+/* The look-ahead costs the read that follows nothing: the state it pushes
+ * is the one that read takes. Only what is not a record of a known kind
+ * (a table of contents, a record of type 0, the end of the storage) is
+ * looked at further. */
+TVgBoolean ZiReadState_NoRecordLeft(TVgObject file) {
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    const bool text = f->primType == ZcFilePrimitivesType_7Bit_Text;
+    for (;;) {
+        /* Blanks that run to the end of the storage end the file (a handler
+         * may have taken the storage's report already); a zero byte is
+         * damage. */
+        if (text && ZiText_SkipWhiteSpace(file) == 0) {
+            const TVgError last = ZiError_PeekLast();
+            if (last == kVgErrorStorageReadWriteFailed) return kVgTrue;
+            TVgBoolean atEnd = kVgFalse;
+            return last != kVgErrorTextSyntax && ZiStorage_IsEndOfFile(f->storage, &atEnd) == kVgSuccess && atEnd
+                       ? kVgTrue
+                       : kVgFalse;
+        }
+        TVgObjectReadState *st = NULL;
+        if (iPeekNextObjectState(file, 0, &st) != kVgSuccess) {
+            /* Text past its blanks holds the start of a record, so a
+             * look-ahead that fails there met a damaged one. Binary that
+             * ran out where a record would begin ends the file; one cut
+             * inside a record's type and size ends it only when what is
+             * left is zero bytes. */
+            if (text) return kVgFalse;
+            const TVgError last = ZiError_PeekLast();
+            if (last == 0 || last == kVgErrorStorageReadWriteFailed) return kVgTrue;
+            return ZiFile_GetObjectState(file) == NULL && iOnlyZerosLeft(f) ? kVgTrue : kVgFalse;
+        }
+        if (!st->header.isUnknown && iStateType(st) == kVgObjectTypeTableOfContents) {
+            if (iSkipObjectState(file) != kVgSuccess) return kVgFalse;
+            f->tocSeen = 1;
+            continue;
+        }
+        if (!text && st->header.isUnknown && st->header.type == 0 && st->parentState == NULL) {
+            /* zero padding reads as a record of type 0 */
+            iUnwindObjectState(file);
+            return iOnlyZerosLeft(f) ? kVgTrue : kVgFalse;
+        }
+        return kVgFalse;
+    }
+}
+
+/* Whether the file promised a table of contents: a binary header names
+ * where it lies; a text header always names a label, so there a table is
+ * due once a Reference or a database object has been read. */
+static bool iTOCDue(TVgFilePrivate *f) {
+    if (f->tocDue) return true;
+    if (f->primType == ZcFilePrimitivesType_7Bit_Text || f->header == NULL) return false;
+    const TVgFilePointer *toc = f->header->tocLocation;
+    return toc && (toc->where.lo != 0 || toc->where.hi != 0);
+}
+
+void ZiReadState_ReportCutAtEnd(TVgObject file) {
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    TVgFileReadState *rs = f->readState;
+    if (rs == NULL || ZiFile_GetObjectState(file) != NULL) return;
+    /* A group read object by object (or as a shell) whose EndGroup the
+     * storage does not hold: its members were handed out, the group was
+     * not closed. */
+    const bool groupOpen = ZiStack_Top(rs->groupStack) != NULL;
+    if (groupOpen) ZiGroupStack_Release(file, rs->groupStack);
+    const bool tocLost = !f->tocSeen && iTOCDue(f);
+    if (f->cutReported || !(groupOpen || tocLost)) return;
+    f->cutReported = 1;
+    ZmError_Post(kVgErrorReadFailed, NULL);
+}
+
+/* A skip right after a failed root read finds the failed record passed
+ * over already: the record after it is the caller's next. */
+TVgStatus ZiFile_SkipObject(TVgObject file) {
+    TVgFileReadState *rs = ZiFile_GetReadState(file);
+    if (rs == NULL) return kVgFailure;
+    const bool passedOver = rs->passedOver != 0;
+    rs->passedOver = 0;
+    return passedOver ? (TVgStatus)kVgSuccess : ZiReadState_SkipObject(file, ZcReadRoot_SkipTOC);
+}
 
 TVgObjectType ZiReadState_GetNextObjectType(TVgObject file, TVgBoolean skipTOC) {
     if (ZiFile_GetReadState(file) == NULL) return 0;
@@ -752,6 +871,7 @@ static bool iReadTypeDeclaration(TVgObject file) {
 }
 
 TVgObjectType ZiFile_GetNextObjectType(TVgObject file) {
+    iForgetPassOver(file);
     TVgObjectType type = ZiReadState_GetNextObjectType(file, kVgTrue);
     while (type == kVgObjectTypeType) {
         if (!iReadTypeDeclaration(file)) return 0;
@@ -762,6 +882,7 @@ TVgObjectType ZiFile_GetNextObjectType(TVgObject file) {
 
 TVgBoolean ZiFile_IsNextObjectOfType(TVgObject file, TVgObjectType type) {
     if (ZiFile_GetReadState(file) == NULL) return kVgFalse;
+    iForgetPassOver(file);
     TVgObjectReadState *st = NULL;
     if (iPeekNextObjectState(file, ZcReadRoot_SkipTOC, &st) != kVgSuccess) return kVgFalse;
     TVgObjectType next = iStateType(st);

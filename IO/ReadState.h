@@ -56,6 +56,9 @@ typedef struct TVgFileReadState {
     uint32_t activeReadInGroup;
     TVgStack *groupStack; /* of TVgGroupReadState */
     TVgStack *objectStack; /* of TVgObjectReadState */
+    /* The last root read failed and the file moved past its record: a skip
+     * that comes next has nothing more to pass over. */
+    uint32_t passedOver;
 } TVgFileReadState;
 
 TVgFileReadState *ZiReadState_New(void);
@@ -93,6 +96,16 @@ TVgBoolean ZiReadState_IsNextObjectOfType(TVgObject file, TVgObjectType type, TV
  * included). */
 TVgBoolean ZiReadState_HasNextObject(TVgObject file, TVgBoolean skipTOC);
 TVgStatus ZiReadState_SkipObject(TVgObject file, uint32_t flags);
+
+/* The end test: whether no record is left to read, past tables of contents
+ * and the blanks (text) or zero bytes (binary) after the last record; a
+ * damaged record ahead is no end. The storage stays where the next read
+ * begins. Posts whatever its look-ahead met; the caller takes it back. */
+TVgBoolean ZiReadState_NoRecordLeft(TVgObject file);
+/* At the end of the records, reports once (-28428) a file cut short of
+ * what its records promised: a group still open at the root, or a table
+ * of contents that is due and that the storage does not hold. */
+void ZiReadState_ReportCutAtEnd(TVgObject file);
 
 /* Gives an object to the enclosing object: its open group, an attach
  * method, or (with storeUnknown) its unknown objects. */

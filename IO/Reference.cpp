@@ -66,6 +66,7 @@ TVgObject iReference_Read(TVgObject file) {
     uint32_t id = 0;
     if (ZiUns32_Read(&id, file) != kVgSuccess) return NULL;
     if (id == 0 || !ZiFile_IsEndOfContainer(file, NULL)) return ZiReference_New(id, file);
+    ZiFile_GetPrivate(file)->tocDue = 1; /* it resolves only through a table */
     TVgObject reference = ZiTOC_GetReference(file, id);
     if (reference == NULL) {
         ZmWarning_Post(kVgWarningInvalidReference, "Invalid Reference");

@@ -413,6 +413,7 @@ TVgObject iTOC_Read(TVgObject file) {
         p->hasRecordPosition = 1;
     }
     p->done = 1;
+    f->tocSeen = 1;
     TVgTree *old = p->entryTree;
     p->entryTree = tree;
     TVgObject result = ZiShared_GetReference(toc);
@@ -713,6 +714,8 @@ TVgStatus ZiTOC_RecordReadObject(TVgObject file, TVgFilePointer **filePointer, T
     TVgXObjectClass c = object->header.objectClass;
     if (c == ZgTOCClass) return kVgSuccess;
     if ((f->mode & kVgFileModeStream) && !(f->mode & kVgFileModeDatabase)) return kVgSuccess;
+    /* a database file lists every shared object in a table */
+    if ((f->mode & kVgFileModeDatabase) && ZiShared_IsShared(object)) f->tocDue = 1;
     TVgTOCPrivate *current = ZiTOC_GetPrivate(ZiTOC_GetCurrent(file));
     if ((current == NULL || current->done) && ZiTOC_NewForRead(file) != kVgSuccess) return kVgFailure;
     current = ZiTOC_GetPrivate(ZiTOC_GetCurrent(file));

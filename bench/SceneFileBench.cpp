@@ -28,6 +28,12 @@
  * 8k and 32k meshes in swapped binary from the file, the same bytes from a
  * memory storage, and in text from the file: a file costs what its bytes
  * cost from memory and the buffer fills that bring them in.
+ *
+ * Roots/Read reads 100,000 one-point roots from a memory storage with the
+ * usual loop (the end test, then a read, until the end test says so), in
+ * swapped binary and in text: a small root costs its record and the end
+ * test in front of it, so the figure shows what the end test adds to a
+ * read. Compare it with an older build by running the same source there.
  */
 #include "IO/File.h"
 #include "IO/ObjectRecord.h"
@@ -343,6 +349,79 @@ void MeshSources(benchmark::internal::Benchmark *b) {
         for (int source : {kBinaryFile, kBinaryMemory, kTextFile}) b->Args({m, source});
 }
 
+/* Many small roots ------------------------------------------------------------------------------ */
+
+const int kRoots = 100000;
+
+/* The roots written in one pass of a normal file in the form. */
+std::vector<char> WriteRoots(Form form) {
+    std::vector<char> bytes;
+    TVgObject storage = VgMemoryStorage_New(nullptr, 0), file = VgFile_New(), view = VgView_New();
+    if (storage && file && view && VgFile_SetStorage(file, storage) == kVgSuccess &&
+        VgFile_OpenWrite(file, form == kText ? kVgFileModeText : kVgFileModeNormal) == kVgSuccess) {
+        bool ok = VgView_StartWriting(view, file) == kVgSuccess;
+        for (int i = 0; ok && i < kRoots; ++i) {
+            const TVgPointData at = {{(float)i, 0.5f * (float)i, 0.25f}, nullptr};
+            TVgObject point = VgPoint_New(&at);
+            ok = point && VgObject_Submit(point, view) == kVgSuccess;
+            if (point) VgObject_Dispose(point);
+        }
+        ok = VgView_EndWriting(view) == kVgViewStatusDone && ok;
+        ok = VgFile_Close(file) == kVgSuccess && ok;
+        unsigned char *buffer = nullptr;
+        uint32_t size = 0;
+        if (ok && VgMemoryStorage_GetBuffer(storage, &buffer, &size, nullptr) == kVgSuccess)
+            bytes.assign(buffer, buffer + size);
+    }
+    for (TVgObject o : {view, file, storage})
+        if (o) VgObject_Dispose(o);
+    return bytes;
+}
+
+struct RootsFixture {
+    RootsFixture() {
+        for (Form form : {kSwapped, kText}) bytes[form == kText] = WriteRoots(form);
+    }
+    std::vector<char> bytes[2];
+};
+
+RootsFixture &TheRootsFixture() {
+    static RootsFixture fixture;
+    return fixture;
+}
+
+/* Every root of the file, read as an application reads a file to its end;
+ * answers how many were read. */
+int ReadRoots(TVgObject storage) {
+    TVgObject file = VgFile_New();
+    int roots = 0;
+    if (file && VgFile_SetStorage(file, storage) == kVgSuccess && VgFile_OpenRead(file, nullptr) == kVgSuccess) {
+        while (!VgFile_IsEndOfFile(file)) {
+            TVgObject read = VgFile_ReadObject(file);
+            if (read == nullptr) break;
+            ++roots;
+            VgObject_Dispose(read);
+        }
+        VgFile_Close(file);
+    }
+    if (file) VgObject_Dispose(file);
+    return roots;
+}
+
+void RootsRead(benchmark::State &state) {
+    const bool text = state.range(0) == kText;
+    std::vector<char> &block = TheRootsFixture().bytes[text];
+    TVgObject storage = VgMemoryStorage_NewBuffer((unsigned char *)block.data(), (uint32_t)block.size(),
+                                                  (uint32_t)block.size());
+    for (auto _ : state)
+        if (ReadRoots(storage) != kRoots) state.SkipWithError("the roots could not be read");
+    if (storage) VgObject_Dispose(storage);
+    state.SetItemsProcessed((int64_t)state.iterations() * kRoots);
+    state.counters["nsPerRoot"] = benchmark::Counter((double)kRoots, benchmark::Counter::kIsIterationInvariantRate |
+                                                                         benchmark::Counter::kInvert);
+    state.counters["fileMB"] = (double)block.size() / 1e6;
+}
+
 void MeshSizes(benchmark::internal::Benchmark *b) {
     b->ArgNames({"size", "form"})->Unit(benchmark::kMillisecond);
     for (int m = 0; m < (int)std::size(kMeshSides); ++m)
@@ -363,6 +442,7 @@ BENCHMARK(Fread)->Name("TriMesh1M/Read/fread")->Apply(Forms);
 BENCHMARK(MeshRead)->Name("Mesh/Read")->Apply(MeshSizes);
 BENCHMARK(MeshReadFromLabel)->Name("Mesh/Read/labelsFrom")->Apply(LabelStarts);
 BENCHMARK(MeshReadFrom)->Name("Mesh/Read/from")->Apply(MeshSources);
+BENCHMARK(RootsRead)->Name("Roots/Read")->ArgName("form")->Arg(kSwapped)->Arg(kText)->Unit(benchmark::kMillisecond);
 
 /* The fixtures are made before any benchmark runs: made inside the first
  * one, their writing of the files would count as that benchmark's first
@@ -371,6 +451,7 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TheMeshFixture();
+    TheRootsFixture();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -11,6 +11,7 @@
 #include "VG3D.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -421,6 +422,217 @@ TEST_F(HostileRecordTest, ATableOfContentsWhoseSizePassesTheFileIsRefused) {
     EXPECT_EQ(roots.size(), 1u) << "the point; its reference is not resolved through the table";
     EXPECT_TRUE(log->HasError(kVgErrorReadFailed));
     EXPECT_LT(reads, 20);
+}
+
+}  // namespace
+
+namespace {
+
+/* The records at the root of a file as they lie in its bytes, the header
+ * left out: where each begins (a text label included) and ends, and what
+ * it does to the groups open. */
+struct RootRecord {
+    size_t start, end;
+    int depthAfter; /* groups open once it is read */
+    bool toc, reference;
+};
+
+uint32_t WordAt(const Bytes &b, size_t at, bool swapped) {
+    uint32_t b0 = b[at], b1 = b[at + 1], b2 = b[at + 2], b3 = b[at + 3];
+    return swapped ? b0 << 24 | b1 << 16 | b2 << 8 | b3 : b3 << 24 | b2 << 16 | b1 << 8 | b0;
+}
+
+std::vector<RootRecord> RootRecords(const Bytes &b, Form form, size_t *headerEnd) {
+    std::vector<RootRecord> records;
+    int depth = 0;
+    if (form != kText) {
+        *headerEnd = 24;
+        const bool swapped = b[0] == 'V';
+        for (size_t at = 24; at + 8 <= b.size();) {
+            const uint32_t type = WordAt(b, at, swapped), end = (uint32_t)at + 8 + WordAt(b, at + 4, swapped);
+            depth += type == 'bgng' ? 1 : type == 'endg' ? -1 : 0;
+            records.push_back({at, end, depth, type == 'toc ', type == 'rfrn'});
+            at = end;
+        }
+        return records;
+    }
+    const std::string t = ToString(b);
+    *headerEnd = t.find(")\n") + 2;
+    for (size_t at = *headerEnd;;) {
+        at = t.find_first_not_of(" \t\r\n", at);
+        if (at == std::string::npos) break;
+        const size_t start = at;
+        std::string keyword;
+        for (;;) { /* labels end in ':' and come before the keyword */
+            const size_t wordEnd = t.find_first_of(" \t\r\n(", at);
+            keyword = t.substr(at, wordEnd - at);
+            at = t.find_first_not_of(" \t\r\n", wordEnd);
+            if (keyword.empty() || keyword.back() != ':') break;
+        }
+        int parens = 0;
+        do {
+            if (t[at] == '#') at = t.find('\n', at);
+            parens += t[at] == '(' ? 1 : t[at] == ')' ? -1 : 0;
+            ++at;
+        } while (parens > 0);
+        depth += keyword == "BeginGroup" ? 1 : keyword == "EndGroup" ? -1 : 0;
+        records.push_back({start, at, depth, keyword == "TableOfContents", keyword == "Reference"});
+    }
+    return records;
+}
+
+/* Every object a file hands out when read as an application does, to the
+ * end of the file, with the read-in-group setting given. */
+std::vector<TVgObject> ReadThroughExports(TVgObject storage, TVgObject file, const Bytes &bytes, uint32_t readInGroup) {
+    std::vector<TVgObject> read;
+    EXPECT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
+    if (VgFile_OpenRead(file, nullptr) != kVgSuccess) return read;
+    EXPECT_EQ(VgFile_SetReadInGroup(file, readInGroup), kVgSuccess);
+    for (int reads = 0; reads < 40 && !VgFile_IsEndOfFile(file); ++reads)
+        if (TVgObject object = VgFile_ReadObject(file)) read.push_back(object);
+    EXPECT_TRUE(VgFile_IsEndOfFile(file)) << "the loop ends";
+    VgFile_Close(file);
+    return read;
+}
+
+/* A file of every mode, a group holding one point twice (in a normal file
+ * a Reference, resolved through the table of contents at the file's end)
+ * and a point after it, read whole group by group or object by object:
+ * whole, it reads to its end with no post; cut at any byte, it hands out
+ * what it holds before the cut and reports the cut once. A cut between
+ * whole roots of a file whose table of contents is lost with the cut is
+ * a cut like any other, and so is one that leaves a group read object by
+ * object without its EndGroup. */
+TEST_F(HostileRecordTest, AFileOfEveryModeReadsToItsEndAndReportsACutAnywhereOnce) {
+    TVgPointData at = {{1.5f, 2.5f, 3.5f}, nullptr}, other = {{-4.25f, 5.75f, 6.5f}, nullptr};
+    TVgObject shared = Own(VgPoint_New(&at)), last = Own(VgPoint_New(&other)), group = Own(VgGroup_New());
+    ASSERT_NE(VgGroup_AddObject(group, shared), nullptr);
+    ASSERT_NE(VgGroup_AddObject(group, shared), nullptr);
+    const TVgFileMode modes[] = {kVgFileModeStream, kVgFileModeNormal, kVgFileModeDatabase};
+    for (TVgFileMode mode : modes)
+        for (Form form : kForms)
+            for (uint32_t readInGroup : {kVgFileReadWholeGroup, kVgFileReadObjectsInGroup}) {
+                const bool text = form == kText, whole = readInGroup == kVgFileReadWholeGroup;
+                SCOPED_TRACE(std::string(FormName(form)) + ", mode " + std::to_string(mode) +
+                             (whole ? ", whole groups" : ", objects in groups"));
+                const Bytes all = Write({group, last}, form, mode);
+                size_t headerEnd = 0;
+                const std::vector<RootRecord> records = RootRecords(all, form, &headerEnd);
+                const bool hasTOC = records.back().toc;
+                ASSERT_EQ(hasTOC, mode != kVgFileModeStream);
+
+                log->Clear();
+                std::vector<TVgObject> read = ReadThroughExports(storage, file, all, readInGroup);
+                EXPECT_TRUE(log->errors.empty() && log->warnings.empty()) << "read whole: no post";
+                ASSERT_EQ(read.size(), whole ? 2u : 5u) << "the group, or its object, members and EndGroup; the point";
+                uint32_t members = 0;
+                VgGroup_CountObjectsOfType(read[0], kVgShapeTypeGeometry, &members);
+                EXPECT_EQ(members, whole ? 2u : 0u) << "the point twice";
+                if (!whole && hasTOC) {
+                    EXPECT_EQ(read[1], read[2]) << "the Reference gives the point read first";
+                }
+                for (TVgObject o : read) VgObject_Dispose(o);
+
+                for (size_t size = headerEnd; size < all.size(); ++size) {
+                    /* the records read whole before the cut, and whether it
+                     * falls between two of them (text: among the blanks) */
+                    size_t handed = 0, next = 0, references = 0;
+                    int depth = 0;
+                    for (const RootRecord &r : records)
+                        if (r.end <= size) {
+                            /* a Reference resolves only through the table */
+                            if (!r.toc && !r.reference) handed += whole ? r.depthAfter == 0 : 1;
+                            references += r.reference;
+                            depth = r.depthAfter;
+                            ++next;
+                        }
+                    const bool between = next == records.size() || size <= records[next].start;
+                    if (next == records.size() && !whole) handed += references;
+                    /* A text header names a table whether one is written or
+                     * not: there the table is due once a root is read. */
+                    const bool tocLost = hasTOC && (!text || next > 0);
+                    const bool clean = next == records.size() || (between && depth == 0 && !tocLost);
+                    /* text that ends inside a record or a group is cut
+                     * where the storage ends (-28457) */
+                    const std::set<int32_t> codes =
+                        !text || (between && depth == 0)
+                            ? std::set<int32_t>{kVgErrorReadFailed}
+                            : std::set<int32_t>{kVgErrorReadFailed, kVgErrorStorageReadWriteFailed};
+                    log->Clear();
+                    read = ReadThroughExports(storage, file, Bytes(all.begin(), all.begin() + (std::ptrdiff_t)size),
+                                              readInGroup);
+                    EXPECT_EQ(read.size(), handed) << "cut to " << size << " of " << all.size();
+                    for (TVgObject o : read) VgObject_Dispose(o);
+                    EXPECT_EQ(log->errors.size(), clean ? 0u : 1u) << "cut to " << size << " of " << all.size();
+                    if (!clean && !log->errors.empty()) {
+                        EXPECT_EQ(codes.count(log->errors[0].code), 1u)
+                            << log->errors[0].code << ", cut to " << size << " of " << all.size();
+                    }
+                }
+            }
+}
+
+}  // namespace
+
+namespace {
+
+/* A skip that comes right after a failed read finds the failed record
+ * passed over already and skips nothing more, so an application that
+ * skips what failed, and one that only reads on, both get the record
+ * after it. */
+TEST_F(HostileRecordTest, ASkipRightAfterAFailedReadLosesNoRecord) {
+    TVgPointData one = {{1, 2, 3}, nullptr}, three = {{7, 8, 9}, nullptr};
+    const Bytes header = Write({}, kSwapped);
+    auto records = [&](const TVgPointData &at) {
+        const Bytes all = Write({Own(VgPoint_New(&at))}, kSwapped);
+        return Bytes(all.begin() + (std::ptrdiff_t)header.size(), all.end());
+    };
+    /* the middle record fails in a way that is not passed over within it:
+     * a highlight style holding a subdivision style it cannot read */
+    const Bytes bad = Container(Record('high', {}), Record('sbdv', Words({1}) + Float(0)));
+    const Bytes files[] = {header + records(one) + bad + records(three)};
+    auto x = [](TVgObject point) {
+        TVgPoint3D at = {};
+        return VgPoint_GetPosition(point, &at) == kVgSuccess ? at.x : -1.0f;
+    };
+    for (const Bytes &bytes : files) {
+        ASSERT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
+        ASSERT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess);
+        TVgObject first = Own(VgFile_ReadObject(file));
+        EXPECT_EQ(x(first), 1.0f);
+        log->Clear();
+        EXPECT_EQ(VgFile_ReadObject(file), nullptr);
+        EXPECT_TRUE(PostedError(kVgErrorParameterOutOfRange, "c1 must be > 0."));
+        EXPECT_EQ(VgFile_SkipObject(file), kVgSuccess) << "the failed record is behind";
+        TVgObject third = VgFile_ReadObject(file);
+        ASSERT_NE(third, nullptr) << "the record after the failed one";
+        EXPECT_EQ(x(Own(third)), 7.0f);
+        EXPECT_TRUE(VgFile_IsEndOfFile(file));
+        EXPECT_EQ(VgFile_SkipObject(file), kVgFailure) << "a second skip has nothing left to pass over";
+        VgFile_Close(file);
+        /* a loop that only reads */
+        int reads = 0;
+        EXPECT_EQ(ReadThrough(bytes, &reads).size(), 2u);
+        EXPECT_EQ(reads, 3);
+    }
+}
+
+/* Zero bytes after the last record are padding, and only zero bytes: a
+ * byte of any other value among them or after them is damage the read
+ * reports. */
+TEST_F(HostileRecordTest, ANonZeroByteAfterZeroPaddingIsReported) {
+    TVgPointData at = {{1.5f, 2.5f, 3.5f}, nullptr};
+    const Bytes whole = Write({Own(VgPoint_New(&at))}, kSwapped);
+    const Bytes tails[] = {{1}, {0, 1}, {0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 1}, Bytes(12, 0) + Bytes{1},
+                           Bytes(13, 0) + Bytes{1, 0, 0}, Bytes(32, 0) + Bytes{0x80}};
+    for (const Bytes &tail : tails) {
+        SCOPED_TRACE(tail.size());
+        log->Clear();
+        int reads = 0;
+        EXPECT_EQ(ReadThrough(whole + tail, &reads).size(), 1u);
+        EXPECT_FALSE(log->errors.empty()) << "the damage is reported";
+        EXPECT_LT(reads, 20);
+    }
 }
 
 }  // namespace
