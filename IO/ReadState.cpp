@@ -851,12 +851,6 @@ TVgObjectType ZiReadState_GetNextObjectType(TVgObject file, TVgBoolean skipTOC) 
     return iStateType(st);
 }
 
-TVgBoolean ZiReadState_HasNextObject(TVgObject file, TVgBoolean skipTOC) {
-    if (ZiFile_GetReadState(file) == NULL) return kVgFalse;
-    TVgObjectReadState *st = NULL;
-    return iPeekNextObjectState(file, skipTOC ? ZcReadRoot_SkipTOC : 0, &st) == kVgSuccess ? kVgTrue : kVgFalse;
-}
-
 TVgBoolean ZiReadState_IsNextObjectOfType(TVgObject file, TVgObjectType type, TVgBoolean skipTOC) {
     return ZiReadState_GetNextObjectType(file, skipTOC) == type ? kVgTrue : kVgFalse;
 }

@@ -92,9 +92,6 @@ TVgObject ZiFile_ReadGroup(TVgObject file);
 /* The type of the next record without consuming it; 0 when there is none. */
 TVgObjectType ZiReadState_GetNextObjectType(TVgObject file, TVgBoolean skipTOC);
 TVgBoolean ZiReadState_IsNextObjectOfType(TVgObject file, TVgObjectType type, TVgBoolean skipTOC);
-/* Whether a record follows, whatever its type (a damaged record of type 0
- * included). */
-TVgBoolean ZiReadState_HasNextObject(TVgObject file, TVgBoolean skipTOC);
 TVgStatus ZiReadState_SkipObject(TVgObject file, uint32_t flags);
 
 /* The end test: whether no record is left to read, past tables of contents
