@@ -681,7 +681,10 @@ const char kLargeSceneTitle[] = "sphere-250x2000.vgsc - Velograph 3D Viewer";
 
 /* The program paints its window before it reads the file it is given: while
  * a large scene is still being read, the screen shows the menu bar, the
- * strip and the empty viewer as an empty viewer draws them in memory. */
+ * strip and the empty viewer as an empty viewer draws them in memory. The
+ * window is on the screen from its first paint, the viewer and the strip
+ * come in the paints after, so the screen is looked at until it shows them
+ * all, each look counted only while the title does not yet name the file. */
 TEST_F(Display, TheWindowIsOnTheScreenAsDrawnWhileALargeSceneIsRead) {
     std::vector<uint32_t> expected(kClientWidth * kClientHeight);
     Step([&] { ZpWindow_Composite(vaApp.mainWindow, expected.data(), kClientWidth * 4, kClientWidth, kClientHeight); });
@@ -693,10 +696,22 @@ TEST_F(Display, TheWindowIsOnTheScreenAsDrawnWhileALargeSceneIsRead) {
     Start(scene);
     std::string window = WaitWindow("Velograph 3D Viewer$");
     ASSERT_FALSE(window.empty()) << Read(In("vgview-0.log"));
-    Picture shot = Shot(window, VG_SCREENSHOT_FILE);
-    ASSERT_EQ(Output("xdotool getwindowname " + window), "Velograph 3D Viewer")
-        << "the screenshot is taken while the scene is read, before the title names it";
-    EXPECT_TRUE(Client(shot) == expected) << "the strip and the empty viewer; the screenshot is " << VG_SCREENSHOT_FILE;
+    Picture shot;
+    bool reading = true, shown = false;
+    int looks = 0;
+    for (double end = Now() + 10; Now() < end && reading && !shown; usleep(50000)) {
+        Picture look = Shot(window, VG_SCREENSHOT_FILE);
+        /* The title names the file once it is read: a look taken before
+         * that was taken while the scene was read. */
+        reading = Output("xdotool getwindowname " + window) == "Velograph 3D Viewer";
+        if (!reading) break;
+        ++looks;
+        shot = look;
+        shown = Client(shot) == expected;
+    }
+    ASSERT_GT(looks, 0) << "the screen is looked at while the scene is read, before the title names it";
+    EXPECT_TRUE(shown) << "the strip and the empty viewer in none of " << looks
+                       << " looks during the read; the last screenshot is " << VG_SCREENSHOT_FILE;
     ASSERT_GT(shot.height, kClientHeight);
     std::set<uint32_t> barColours(shot.pixels.begin(), shot.pixels.begin() + (shot.height - kClientHeight) * shot.width);
     EXPECT_GT(barColours.size(), 2u) << "the menu bar shows its titles";
