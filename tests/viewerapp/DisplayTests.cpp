@@ -803,22 +803,50 @@ TEST_F(Display, ThePointerShowsTheWaitCursorWhileALargeSceneIsRead) {
 }
 
 /* A right click on the viewer while a large scene is read raises the
- * viewer's menu once the scene is read; the Escape typed 0.3 s after the
- * click is the menu's and closes it, so Ctrl+Q then reaches the window. */
-TEST_F(Display, AnEscapeTypedAfterARightClickWhileALargeSceneIsReadClosesItsMenu) {
+ * viewer's menu once the scene is read, at the click's point. The input
+ * that came 0.3 s after the click is the menu's, as it would have been had
+ * the menu been up then: an Escape closes it, and a click on the place of
+ * its first item takes Cut, which puts the model on the clipboard. Ctrl+Q
+ * then reaches the window. */
+TEST_F(Display, TheInputAfterARightClickWhileALargeSceneIsReadGoesToItsMenu) {
     std::string scene = LargeScene();
     ASSERT_FALSE(scene.empty());
-    pid_t viewer = Start(scene);
-    std::string window = WaitWindow("Velograph 3D Viewer$");
-    ASSERT_FALSE(window.empty()) << Read(In("vgview-0.log"));
-    int top = MenuBarHeight(window);
-    ASSERT_GT(top, 0);
-    Sh("xdotool mousemove --window " + window + " 200 " + std::to_string(200 + top) + " click 3 sleep 0.3 key Escape");
-    ASSERT_EQ(Output("xdotool getwindowname " + window), "Velograph 3D Viewer") << "clicked while the scene is read";
-    EXPECT_FALSE(WaitWindow(kLargeSceneTitle, 1, 90).empty()) << "the scene is read";
-    usleep(1000000);
-    Keys(window, "ctrl+q");
-    EXPECT_EQ(Finish(viewer, 20), 0) << "Ctrl+Q ends the program with the menu closed\n" << Read(In("vgview-0.log"));
+    struct Case {
+        const char *name;
+        int x, y; /* where the input after the right click is given, from the click's point; 0, 0 for a key */
+        bool cut; /* the model is put on the clipboard */
+    };
+    /* The menu's top left corner lies at the click's point; its first item
+     * fills the top 30 pixels. */
+    const Case cases[] = {{"Escape", 0, 0, false}, {"a click on the first item", 40, 15, true}};
+    const char kFormat[] = "Velograph 3D Metafile";
+    auto onClipboard = [&]() {
+        return Output("xclip -selection clipboard -t TARGETS -o 2>/dev/null").find(kFormat) != std::string::npos;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(onClipboard()) << "the clipboard holds no model before";
+        size_t log = logs;
+        pid_t viewer = Start(scene);
+        std::string window = WaitWindow("Velograph 3D Viewer$");
+        ASSERT_FALSE(window.empty()) << Read(In("vgview-" + std::to_string(log) + ".log"));
+        int top = MenuBarHeight(window);
+        ASSERT_GT(top, 0);
+        const int x = 200, y = 200 + top;
+        std::string after = c.x || c.y ? "mousemove --window " + window + " " + std::to_string(x + c.x) + " " +
+                                             std::to_string(y + c.y) + " click 1"
+                                       : std::string("key Escape");
+        Sh("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+           " click 3 sleep 0.3 " + after);
+        ASSERT_EQ(Output("xdotool getwindowname " + window), "Velograph 3D Viewer") << "clicked while the scene is read";
+        EXPECT_FALSE(WaitWindow(kLargeSceneTitle, 1, 90).empty()) << "the scene is read";
+        bool cut = false;
+        for (double end = Now() + (c.cut ? 60 : 1); Now() < end && !cut; usleep(200000)) cut = onClipboard();
+        EXPECT_EQ(cut, c.cut) << "the model on the clipboard";
+        Keys(window, "ctrl+q");
+        EXPECT_EQ(Finish(viewer, 20), 0) << "Ctrl+Q ends the program with the menu closed\n"
+                                         << Read(In("vgview-" + std::to_string(log) + ".log"));
+    }
 }
 
 /* Another program holds the clipboard and never answers a request for it.
