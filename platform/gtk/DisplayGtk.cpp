@@ -1355,12 +1355,16 @@ void iBackend_RunDialog(HWND dialog) {
     g_signal_connect(window, "response", G_CALLBACK(iDialog_Response), &run);
     g_signal_connect(window, "delete-event", G_CALLBACK(iDialog_Delete), nullptr);
     gtk_widget_show_all(window);
-    /* Where the program placed it, moved back inside the screen where the
-     * texts made it grow past an edge. */
+    /* Where the program placed it, grown about the middle of the place it
+     * was given where its texts make it taller (a box the program centred
+     * over its owner stays centred), and moved back inside the screen where
+     * it grew past an edge. */
     GtkRequisition size;
     gtk_widget_get_preferred_size(window, nullptr, &size);
-    int x = std::max(0, std::min((int)box.left, (int)screenWidth - size.width));
-    int y = std::max(0, std::min((int)box.top, (int)screenHeight - size.height));
+    int x = (int)box.left - (size.width - (int)(box.right - box.left)) / 2;
+    int y = (int)box.top - (size.height - (int)(box.bottom - box.top)) / 2;
+    x = std::max(0, std::min(x, (int)screenWidth - size.width));
+    y = std::max(0, std::min(y, (int)screenHeight - size.height));
     gtk_window_move(GTK_WINDOW(window), x, y);
     iDialog_Check(&run);
     if (IsWindow(dialog) && !gHost->DialogEnded(dialog)) nested.Run();

@@ -1167,12 +1167,12 @@ struct AboutLook {
     }
 };
 
-void LookAtTheAboutBox(std::function<void(GtkWidget *)> look, const char *corePath = kLongPath) {
+void LookAtTheAboutBox(std::function<void(GtkWidget *)> look, const char *corePath = kLongPath, HWND owner = nullptr) {
     gAboutCorePath = corePath;
     vaApp.instance = GetModuleHandleA(nullptr);
     AboutLook about{std::move(look)};
     guint source = g_timeout_add(200, AboutLook::Look, &about);
-    EXPECT_EQ(DialogBoxA(vaApp.instance, MAKEINTRESOURCEA(kVaAboutDialog), nullptr, LongPathAboutProc), 1);
+    EXPECT_EQ(DialogBoxA(vaApp.instance, MAKEINTRESOURCEA(kVaAboutDialog), owner, LongPathAboutProc), 1);
     if (!about.looked) g_source_remove(source);
     EXPECT_TRUE(about.looked) << "the About box came up";
     vaApp = TVaApplication{};
@@ -1266,32 +1266,70 @@ TEST_F(DisplayInProcess, EveryPathInTheAboutBoxIsShownWholeInsideItsFrame) {
 }
 
 /* However long the core library's path, the About box is as wide as its
- * template, the path wrapping within its line, and lies on the screen. */
+ * template, the path wrapping within its line, and lies on the screen,
+ * centred over the window that owns it however much taller its wrapped
+ * paths make it. */
 TEST_F(DisplayInProcess, TheAboutBoxIsAsWideAsItsTemplateAndOnTheScreenWhateverThePath) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "AboutOwnerTest";
+    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    /* Where a box centred over it has room on a 1,280 x 1,024 screen. */
+    HWND owner = CreateWindowExA(0, "AboutOwnerTest", "about owner test", WS_OVERLAPPEDWINDOW, 440, 270, 400, 475,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(owner, nullptr);
+    ShowWindow(owner, SW_SHOW);
+    UpdateWindow(owner);
+    GtkWidget *ownerWindow = nullptr;
+    Iterate([&] { return (ownerWindow = FindTopLevel([](GtkWidget *w) {
+                              return GTK_IS_WINDOW(w) && g_strcmp0(gtk_window_get_title(GTK_WINDOW(w)), "about owner test") == 0;
+                          })) != nullptr && gtk_widget_get_mapped(ownerWindow); },
+            5);
+    ASSERT_NE(ownerWindow, nullptr);
+    GdkRectangle over{0, 0, 0, 0};
+    gdk_window_get_frame_extents(gtk_widget_get_window(ownerWindow), &over);
+    ASSERT_EQ(over.x, 440);
+
     const std::string longFolder = "/" + std::string(188, 'f') + "/lib/libVG3D.so";
     const std::string paths[] = {kLongPath, longFolder};
     for (const std::string &path : paths) {
-        int wanted = 0, laid = 0;
-        GdkRectangle frame{0, 0, 0, 0}, screen{0, 0, 0, 0};
-        LookAtTheAboutBox(
-            [&](GtkWidget *dialog) {
-                GtkWidget *layout = FindWidget(dialog, [](GtkWidget *w) { return GTK_IS_FIXED(w); });
-                ASSERT_NE(layout, nullptr);
-                gtk_widget_get_size_request(layout, &wanted, nullptr);
-                laid = gtk_widget_get_allocated_width(layout);
-                gdk_window_get_frame_extents(gtk_widget_get_window(dialog), &frame);
-                GdkDisplay *display = gtk_widget_get_display(dialog);
-                GdkMonitor *monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(dialog));
-                if (monitor) gdk_monitor_get_geometry(monitor, &screen);
-            },
-            path.c_str());
-        EXPECT_GT(wanted, 0) << path;
-        EXPECT_EQ(laid, wanted) << path << ": the box is as wide as its template";
-        EXPECT_GT(screen.width, 0);
-        EXPECT_TRUE(frame.x >= screen.x && frame.y >= screen.y && frame.x + frame.width <= screen.x + screen.width &&
-                    frame.y + frame.height <= screen.y + screen.height)
-            << path << ": the box at " << frame.x << "," << frame.y << " " << frame.width << " x " << frame.height;
+        for (HWND by : {(HWND) nullptr, owner}) {
+            int wanted = 0, laid = 0;
+            GdkRectangle frame{0, 0, 0, 0}, screen{0, 0, 0, 0};
+            LookAtTheAboutBox(
+                [&](GtkWidget *dialog) {
+                    GtkWidget *layout = FindWidget(dialog, [](GtkWidget *w) { return GTK_IS_FIXED(w); });
+                    ASSERT_NE(layout, nullptr);
+                    gtk_widget_get_size_request(layout, &wanted, nullptr);
+                    laid = gtk_widget_get_allocated_width(layout);
+                    gdk_window_get_frame_extents(gtk_widget_get_window(dialog), &frame);
+                    GdkDisplay *display = gtk_widget_get_display(dialog);
+                    GdkMonitor *monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(dialog));
+                    if (monitor) gdk_monitor_get_geometry(monitor, &screen);
+                },
+                path.c_str(), by);
+            const char *whose = by ? " (owned)" : "";
+            EXPECT_GT(wanted, 0) << path << whose;
+            EXPECT_EQ(laid, wanted) << path << whose << ": the box is as wide as its template";
+            EXPECT_GT(screen.width, 0);
+            EXPECT_TRUE(frame.x >= screen.x && frame.y >= screen.y &&
+                        frame.x + frame.width <= screen.x + screen.width &&
+                        frame.y + frame.height <= screen.y + screen.height)
+                << path << whose << ": the box at " << frame.x << "," << frame.y << " " << frame.width << " x "
+                << frame.height;
+            if (!by) continue;
+            EXPECT_NEAR(frame.x + frame.width / 2, over.x + over.width / 2, 2)
+                << path << ": the box at " << frame.x << "," << frame.y << " " << frame.width << " x " << frame.height
+                << ", its owner at " << over.x << "," << over.y << " " << over.width << " x " << over.height;
+            EXPECT_NEAR(frame.y + frame.height / 2, over.y + over.height / 2, 2)
+                << path << ": the box at " << frame.x << "," << frame.y << " " << frame.width << " x " << frame.height
+                << ", its owner at " << over.x << "," << over.y << " " << over.width << " x " << over.height;
+        }
     }
+    DestroyWindow(owner);
+    UnregisterClassA("AboutOwnerTest", GetModuleHandleA(nullptr));
 }
 
 /* A look at the program from its message loop: a timer of the toolkit's
