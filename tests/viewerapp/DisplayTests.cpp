@@ -773,9 +773,11 @@ std::string LargeTextScene() {
                : "";
 }
 
-/* While vgview reads a large scene, the pointer brought over its window
- * meanwhile shows the desktop's wait cursor, though the program handles no
- * input; the read ends with the arrow, before the first picture is drawn. */
+/* While vgview reads the large scene named on its command line, the
+ * pointer shows the desktop's wait cursor over its window, though the
+ * program handles no input: brought over the window once the read is under
+ * way, or lying where the window comes up and never moved. The read ends
+ * with the arrow, before the first picture is drawn. */
 TEST_F(Display, ThePointerShowsTheWaitCursorWhileALargeSceneIsRead) {
     std::string scene = LargeTextScene();
     ASSERT_FALSE(scene.empty());
@@ -783,23 +785,38 @@ TEST_F(Display, ThePointerShowsTheWaitCursorWhileALargeSceneIsRead) {
     ASSERT_FALSE(wait.empty()) << "the server tells the cursor it shows";
     ASSERT_EQ(arrow.size(), 1u);
     ASSERT_EQ(std::find(wait.begin(), wait.end(), arrow[0]), wait.end()) << "the wait cursor is one of its own";
-    Start(scene);
-    std::string window = WaitWindow("Velograph 3D Viewer$");
-    ASSERT_FALSE(window.empty()) << Read(In("vgview-0.log"));
-    /* Once the read is under way. */
-    Sh("xdotool sleep 0.5 mousemove --window " + window + " 200 200");
-    int waiting = 0, samples = 0;
-    bool after = false;
-    for (double end = Now() + 30; Now() < end && !after; usleep(20000)) {
-        CursorPicture shown = ShownCursor();
-        ++samples;
-        if (std::find(wait.begin(), wait.end(), shown) != wait.end())
-            ++waiting;
-        else
-            after = waiting > 0 && shown == arrow[0];
+    struct Case {
+        const char *name;
+        bool before; /* the pointer lies where the window comes up before it shows */
+    };
+    const Case cases[] = {{"the pointer brought over the window", false}, {"the pointer where the window comes up", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        /* The window comes up at the screen's top left corner. */
+        if (c.before) Sh("xdotool mousemove 200 200");
+        size_t log = logs;
+        pid_t viewer = Start(scene);
+        std::string window = WaitWindow("Velograph 3D Viewer$");
+        ASSERT_FALSE(window.empty()) << Read(In("vgview-" + std::to_string(log) + ".log"));
+        /* Once the read is under way. */
+        if (!c.before) Sh("xdotool sleep 0.5 mousemove --window " + window + " 200 200");
+        int waiting = 0, samples = 0;
+        bool after = false;
+        for (double end = Now() + 30; Now() < end && !after; usleep(20000)) {
+            CursorPicture shown = ShownCursor();
+            ++samples;
+            if (std::find(wait.begin(), wait.end(), shown) != wait.end())
+                ++waiting;
+            else
+                after = waiting > 0 && shown == arrow[0];
+        }
+        EXPECT_GT(waiting, 0) << "the wait cursor in none of " << samples << " looks";
+        EXPECT_TRUE(after) << "the arrow after the wait cursor";
+        Keys(window, "ctrl+q");
+        EXPECT_EQ(Finish(viewer, 30), 0);
+        /* Away from where the next window comes up. */
+        Sh("xdotool mousemove 1200 1000");
     }
-    EXPECT_GT(waiting, 0) << "the wait cursor in none of " << samples << " looks";
-    EXPECT_TRUE(after) << "the arrow after the wait cursor";
 }
 
 /* A right click on the viewer while a large scene is read raises the
