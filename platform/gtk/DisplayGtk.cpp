@@ -192,6 +192,72 @@ bool iEvent_IsInput(const GdkEvent *event) {
     }
 }
 
+/* The point of a pointer event in its window, for the events that have one. */
+bool iEvent_Point(GdkEvent *event, gdouble **x, gdouble **y) {
+    switch (event->type) {
+        case GDK_MOTION_NOTIFY:
+            *x = &event->motion.x;
+            *y = &event->motion.y;
+            return true;
+        case GDK_BUTTON_PRESS:
+        case GDK_2BUTTON_PRESS:
+        case GDK_3BUTTON_PRESS:
+        case GDK_BUTTON_RELEASE:
+            *x = &event->button.x;
+            *y = &event->button.y;
+            return true;
+        case GDK_SCROLL:
+            *x = &event->scroll.x;
+            *y = &event->scroll.y;
+            return true;
+        default: return false;
+    }
+}
+
+/* Pointer input held while the program was busy was aimed at the window the
+ * pointer lay over then; a menu the program has raised since lies over it
+ * now. Where the event's point lies over the menu that holds the grab, it
+ * goes to the menu's window under that point, as the desktop would have
+ * sent it had the menu been up, so a click on an item's place takes the
+ * item; elsewhere it stays aimed as it was (a click there closes the menu). */
+void iEvent_AimAtMenu(GdkEvent *event) {
+    gdouble *x = nullptr, *y = nullptr;
+    gdouble rootX = 0, rootY = 0;
+    if (!iEvent_Point(event, &x, &y) || !gdk_event_get_root_coords(event, &rootX, &rootY)) return;
+    GtkWidget *grab = gtk_grab_get_current();
+    if (!grab || !GTK_IS_MENU(grab)) return;
+    GdkWindow *at = gtk_widget_get_window(gtk_widget_get_toplevel(grab));
+    if (!at || !gdk_window_is_viewable(at)) return;
+    int originX = 0, originY = 0;
+    gdk_window_get_origin(at, &originX, &originY);
+    double px = rootX - originX, py = rootY - originY;
+    if (px < 0 || py < 0 || px >= gdk_window_get_width(at) || py >= gdk_window_get_height(at)) return;
+    /* Down to the topmost window of a widget under the point. */
+    for (bool deeper = true; deeper;) {
+        deeper = false;
+        for (GList *c = gdk_window_peek_children(at); c && !deeper; c = c->next) {
+            GdkWindow *child = GDK_WINDOW(c->data);
+            gpointer widget = nullptr;
+            gdk_window_get_user_data(child, &widget);
+            int cx = 0, cy = 0;
+            gdk_window_get_position(child, &cx, &cy);
+            if (!widget || !gdk_window_is_visible(child) || px < cx || py < cy ||
+                px >= cx + gdk_window_get_width(child) || py >= cy + gdk_window_get_height(child))
+                continue;
+            at = child;
+            px -= cx;
+            py -= cy;
+            deeper = true;
+        }
+    }
+    if (at != event->any.window) {
+        g_object_unref(event->any.window);
+        event->any.window = GDK_WINDOW(g_object_ref(at));
+    }
+    *x = px;
+    *y = py;
+}
+
 /* One held event at a time: what it does may start another wait, which
  * holds the rest again. */
 bool iHeld_MayGo(void) { return gHolds.empty() && !gBehindClick && !gHeld.empty(); }
@@ -200,6 +266,7 @@ gboolean iHeld_Dispatch(gpointer) {
     if (iHeld_MayGo()) {
         GdkEvent *event = gHeld.front();
         gHeld.pop_front();
+        iEvent_AimAtMenu(event);
         gtk_main_do_event(event);
         gdk_event_free(event);
     }
@@ -882,6 +949,11 @@ struct Nested {
 
 void iPopup_Done(GtkMenuShell *, gpointer data) { g_idle_add(Nested::Quit, data); }
 
+gboolean iPopup_Drawn(GtkWidget *, cairo_t *, gpointer data) {
+    *static_cast<bool *>(data) = true;
+    return FALSE;
+}
+
 UINT iBackend_TrackPopupMenu(HMENU menu, int x, int y, HWND owner) {
     TopLevel *top = iTop_Of(owner);
     if (!top || !gtk_widget_get_window(top->area)) return 0;
@@ -896,7 +968,18 @@ UINT iBackend_TrackPopupMenu(HMENU menu, int x, int y, HWND owner) {
     g_signal_connect(popup, "deactivate", G_CALLBACK(iPopup_Done), nested.loop);
     gtk_menu_popup_at_rect(GTK_MENU(popup), gtk_widget_get_window(top->area), &at, GDK_GRAVITY_NORTH_WEST,
                            GDK_GRAVITY_NORTH_WEST, gLastEvent);
-    /* The input typed after the click that raised the menu is the menu's. */
+    /* The input that came after the click that raised the menu is the
+     * menu's: it comes once the menu is laid out and drawn where it shows,
+     * so a click held meanwhile finds its items where the user saw them. */
+    {
+        InputHold hold;
+        bool drawn = false, late = false;
+        gulong watch = g_signal_connect(popup, "draw", G_CALLBACK(iPopup_Drawn), &drawn);
+        guint bound = g_timeout_add(1000, iFlag_Set, &late);
+        while (!drawn && !late && gtk_widget_get_visible(popup)) g_main_context_iteration(nullptr, TRUE);
+        if (!late) g_source_remove(bound);
+        g_signal_handler_disconnect(popup, watch);
+    }
     iClick_Taken();
     if (gtk_widget_get_visible(popup)) nested.Run();
     gtk_widget_destroy(popup);
@@ -1272,12 +1355,16 @@ void iBackend_RunDialog(HWND dialog) {
     g_signal_connect(window, "response", G_CALLBACK(iDialog_Response), &run);
     g_signal_connect(window, "delete-event", G_CALLBACK(iDialog_Delete), nullptr);
     gtk_widget_show_all(window);
-    /* Where the program placed it, moved back inside the screen where the
-     * texts made it grow past an edge. */
+    /* Where the program placed it, grown about the middle of the place it
+     * was given where its texts make it taller (a box the program centred
+     * over its owner stays centred), and moved back inside the screen where
+     * it grew past an edge. */
     GtkRequisition size;
     gtk_widget_get_preferred_size(window, nullptr, &size);
-    int x = std::max(0, std::min((int)box.left, (int)screenWidth - size.width));
-    int y = std::max(0, std::min((int)box.top, (int)screenHeight - size.height));
+    int x = (int)box.left - (size.width - (int)(box.right - box.left)) / 2;
+    int y = (int)box.top - (size.height - (int)(box.bottom - box.top)) / 2;
+    x = std::max(0, std::min(x, (int)screenWidth - size.width));
+    y = std::max(0, std::min(y, (int)screenHeight - size.height));
     gtk_window_move(GTK_WINDOW(window), x, y);
     iDialog_Check(&run);
     if (IsWindow(dialog) && !gHost->DialogEnded(dialog)) nested.Run();

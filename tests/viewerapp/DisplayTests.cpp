@@ -681,7 +681,10 @@ const char kLargeSceneTitle[] = "sphere-250x2000.vgsc - Velograph 3D Viewer";
 
 /* The program paints its window before it reads the file it is given: while
  * a large scene is still being read, the screen shows the menu bar, the
- * strip and the empty viewer as an empty viewer draws them in memory. */
+ * strip and the empty viewer as an empty viewer draws them in memory. The
+ * window is on the screen from its first paint, the viewer and the strip
+ * come in the paints after, so the screen is looked at until it shows them
+ * all, each look counted only while the title does not yet name the file. */
 TEST_F(Display, TheWindowIsOnTheScreenAsDrawnWhileALargeSceneIsRead) {
     std::vector<uint32_t> expected(kClientWidth * kClientHeight);
     Step([&] { ZpWindow_Composite(vaApp.mainWindow, expected.data(), kClientWidth * 4, kClientWidth, kClientHeight); });
@@ -693,10 +696,22 @@ TEST_F(Display, TheWindowIsOnTheScreenAsDrawnWhileALargeSceneIsRead) {
     Start(scene);
     std::string window = WaitWindow("Velograph 3D Viewer$");
     ASSERT_FALSE(window.empty()) << Read(In("vgview-0.log"));
-    Picture shot = Shot(window, VG_SCREENSHOT_FILE);
-    ASSERT_EQ(Output("xdotool getwindowname " + window), "Velograph 3D Viewer")
-        << "the screenshot is taken while the scene is read, before the title names it";
-    EXPECT_TRUE(Client(shot) == expected) << "the strip and the empty viewer; the screenshot is " << VG_SCREENSHOT_FILE;
+    Picture shot;
+    bool reading = true, shown = false;
+    int looks = 0;
+    for (double end = Now() + 10; Now() < end && reading && !shown; usleep(50000)) {
+        Picture look = Shot(window, VG_SCREENSHOT_FILE);
+        /* The title names the file once it is read: a look taken before
+         * that was taken while the scene was read. */
+        reading = Output("xdotool getwindowname " + window) == "Velograph 3D Viewer";
+        if (!reading) break;
+        ++looks;
+        shot = look;
+        shown = Client(shot) == expected;
+    }
+    ASSERT_GT(looks, 0) << "the screen is looked at while the scene is read, before the title names it";
+    EXPECT_TRUE(shown) << "the strip and the empty viewer in none of " << looks
+                       << " looks during the read; the last screenshot is " << VG_SCREENSHOT_FILE;
     ASSERT_GT(shot.height, kClientHeight);
     std::set<uint32_t> barColours(shot.pixels.begin(), shot.pixels.begin() + (shot.height - kClientHeight) * shot.width);
     EXPECT_GT(barColours.size(), 2u) << "the menu bar shows its titles";
@@ -758,9 +773,11 @@ std::string LargeTextScene() {
                : "";
 }
 
-/* While vgview reads a large scene, the pointer brought over its window
- * meanwhile shows the desktop's wait cursor, though the program handles no
- * input; the read ends with the arrow, before the first picture is drawn. */
+/* While vgview reads the large scene named on its command line, the
+ * pointer shows the desktop's wait cursor over its window, though the
+ * program handles no input: brought over the window once the read is under
+ * way, or lying where the window comes up and never moved. The read ends
+ * with the arrow, before the first picture is drawn. */
 TEST_F(Display, ThePointerShowsTheWaitCursorWhileALargeSceneIsRead) {
     std::string scene = LargeTextScene();
     ASSERT_FALSE(scene.empty());
@@ -768,42 +785,85 @@ TEST_F(Display, ThePointerShowsTheWaitCursorWhileALargeSceneIsRead) {
     ASSERT_FALSE(wait.empty()) << "the server tells the cursor it shows";
     ASSERT_EQ(arrow.size(), 1u);
     ASSERT_EQ(std::find(wait.begin(), wait.end(), arrow[0]), wait.end()) << "the wait cursor is one of its own";
-    Start(scene);
-    std::string window = WaitWindow("Velograph 3D Viewer$");
-    ASSERT_FALSE(window.empty()) << Read(In("vgview-0.log"));
-    /* Once the read is under way. */
-    Sh("xdotool sleep 0.5 mousemove --window " + window + " 200 200");
-    int waiting = 0, samples = 0;
-    bool after = false;
-    for (double end = Now() + 30; Now() < end && !after; usleep(20000)) {
-        CursorPicture shown = ShownCursor();
-        ++samples;
-        if (std::find(wait.begin(), wait.end(), shown) != wait.end())
-            ++waiting;
-        else
-            after = waiting > 0 && shown == arrow[0];
+    struct Case {
+        const char *name;
+        bool before; /* the pointer lies where the window comes up before it shows */
+    };
+    const Case cases[] = {{"the pointer brought over the window", false}, {"the pointer where the window comes up", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        /* The window comes up at the screen's top left corner. */
+        if (c.before) Sh("xdotool mousemove 200 200");
+        size_t log = logs;
+        pid_t viewer = Start(scene);
+        std::string window = WaitWindow("Velograph 3D Viewer$");
+        ASSERT_FALSE(window.empty()) << Read(In("vgview-" + std::to_string(log) + ".log"));
+        /* Once the read is under way. */
+        if (!c.before) Sh("xdotool sleep 0.5 mousemove --window " + window + " 200 200");
+        int waiting = 0, samples = 0;
+        bool after = false;
+        for (double end = Now() + 30; Now() < end && !after; usleep(20000)) {
+            CursorPicture shown = ShownCursor();
+            ++samples;
+            if (std::find(wait.begin(), wait.end(), shown) != wait.end())
+                ++waiting;
+            else
+                after = waiting > 0 && shown == arrow[0];
+        }
+        EXPECT_GT(waiting, 0) << "the wait cursor in none of " << samples << " looks";
+        EXPECT_TRUE(after) << "the arrow after the wait cursor";
+        Keys(window, "ctrl+q");
+        EXPECT_EQ(Finish(viewer, 30), 0);
+        /* Away from where the next window comes up. */
+        Sh("xdotool mousemove 1200 1000");
     }
-    EXPECT_GT(waiting, 0) << "the wait cursor in none of " << samples << " looks";
-    EXPECT_TRUE(after) << "the arrow after the wait cursor";
 }
 
 /* A right click on the viewer while a large scene is read raises the
- * viewer's menu once the scene is read; the Escape typed 0.3 s after the
- * click is the menu's and closes it, so Ctrl+Q then reaches the window. */
-TEST_F(Display, AnEscapeTypedAfterARightClickWhileALargeSceneIsReadClosesItsMenu) {
+ * viewer's menu once the scene is read, at the click's point. The input
+ * that came 0.3 s after the click is the menu's, as it would have been had
+ * the menu been up then: an Escape closes it, and a click on the place of
+ * its first item takes Cut, which puts the model on the clipboard. Ctrl+Q
+ * then reaches the window. */
+TEST_F(Display, TheInputAfterARightClickWhileALargeSceneIsReadGoesToItsMenu) {
     std::string scene = LargeScene();
     ASSERT_FALSE(scene.empty());
-    pid_t viewer = Start(scene);
-    std::string window = WaitWindow("Velograph 3D Viewer$");
-    ASSERT_FALSE(window.empty()) << Read(In("vgview-0.log"));
-    int top = MenuBarHeight(window);
-    ASSERT_GT(top, 0);
-    Sh("xdotool mousemove --window " + window + " 200 " + std::to_string(200 + top) + " click 3 sleep 0.3 key Escape");
-    ASSERT_EQ(Output("xdotool getwindowname " + window), "Velograph 3D Viewer") << "clicked while the scene is read";
-    EXPECT_FALSE(WaitWindow(kLargeSceneTitle, 1, 90).empty()) << "the scene is read";
-    usleep(1000000);
-    Keys(window, "ctrl+q");
-    EXPECT_EQ(Finish(viewer, 20), 0) << "Ctrl+Q ends the program with the menu closed\n" << Read(In("vgview-0.log"));
+    struct Case {
+        const char *name;
+        int x, y; /* where the input after the right click is given, from the click's point; 0, 0 for a key */
+        bool cut; /* the model is put on the clipboard */
+    };
+    /* The menu's top left corner lies at the click's point; its first item
+     * fills the top 30 pixels. */
+    const Case cases[] = {{"Escape", 0, 0, false}, {"a click on the first item", 40, 15, true}};
+    const char kFormat[] = "Velograph 3D Metafile";
+    auto onClipboard = [&]() {
+        return Output("xclip -selection clipboard -t TARGETS -o 2>/dev/null").find(kFormat) != std::string::npos;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(onClipboard()) << "the clipboard holds no model before";
+        size_t log = logs;
+        pid_t viewer = Start(scene);
+        std::string window = WaitWindow("Velograph 3D Viewer$");
+        ASSERT_FALSE(window.empty()) << Read(In("vgview-" + std::to_string(log) + ".log"));
+        int top = MenuBarHeight(window);
+        ASSERT_GT(top, 0);
+        const int x = 200, y = 200 + top;
+        std::string after = c.x || c.y ? "mousemove --window " + window + " " + std::to_string(x + c.x) + " " +
+                                             std::to_string(y + c.y) + " click 1"
+                                       : std::string("key Escape");
+        Sh("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+           " click 3 sleep 0.3 " + after);
+        ASSERT_EQ(Output("xdotool getwindowname " + window), "Velograph 3D Viewer") << "clicked while the scene is read";
+        EXPECT_FALSE(WaitWindow(kLargeSceneTitle, 1, 90).empty()) << "the scene is read";
+        bool cut = false;
+        for (double end = Now() + (c.cut ? 60 : 1); Now() < end && !cut; usleep(200000)) cut = onClipboard();
+        EXPECT_EQ(cut, c.cut) << "the model on the clipboard";
+        Keys(window, "ctrl+q");
+        EXPECT_EQ(Finish(viewer, 20), 0) << "Ctrl+Q ends the program with the menu closed\n"
+                                         << Read(In("vgview-" + std::to_string(log) + ".log"));
+    }
 }
 
 /* Another program holds the clipboard and never answers a request for it.
@@ -1124,12 +1184,12 @@ struct AboutLook {
     }
 };
 
-void LookAtTheAboutBox(std::function<void(GtkWidget *)> look, const char *corePath = kLongPath) {
+void LookAtTheAboutBox(std::function<void(GtkWidget *)> look, const char *corePath = kLongPath, HWND owner = nullptr) {
     gAboutCorePath = corePath;
     vaApp.instance = GetModuleHandleA(nullptr);
     AboutLook about{std::move(look)};
     guint source = g_timeout_add(200, AboutLook::Look, &about);
-    EXPECT_EQ(DialogBoxA(vaApp.instance, MAKEINTRESOURCEA(kVaAboutDialog), nullptr, LongPathAboutProc), 1);
+    EXPECT_EQ(DialogBoxA(vaApp.instance, MAKEINTRESOURCEA(kVaAboutDialog), owner, LongPathAboutProc), 1);
     if (!about.looked) g_source_remove(source);
     EXPECT_TRUE(about.looked) << "the About box came up";
     vaApp = TVaApplication{};
@@ -1223,32 +1283,70 @@ TEST_F(DisplayInProcess, EveryPathInTheAboutBoxIsShownWholeInsideItsFrame) {
 }
 
 /* However long the core library's path, the About box is as wide as its
- * template, the path wrapping within its line, and lies on the screen. */
+ * template, the path wrapping within its line, and lies on the screen,
+ * centred over the window that owns it however much taller its wrapped
+ * paths make it. */
 TEST_F(DisplayInProcess, TheAboutBoxIsAsWideAsItsTemplateAndOnTheScreenWhateverThePath) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "AboutOwnerTest";
+    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    /* Where a box centred over it has room on a 1,280 x 1,024 screen. */
+    HWND owner = CreateWindowExA(0, "AboutOwnerTest", "about owner test", WS_OVERLAPPEDWINDOW, 440, 270, 400, 475,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(owner, nullptr);
+    ShowWindow(owner, SW_SHOW);
+    UpdateWindow(owner);
+    GtkWidget *ownerWindow = nullptr;
+    Iterate([&] { return (ownerWindow = FindTopLevel([](GtkWidget *w) {
+                              return GTK_IS_WINDOW(w) && g_strcmp0(gtk_window_get_title(GTK_WINDOW(w)), "about owner test") == 0;
+                          })) != nullptr && gtk_widget_get_mapped(ownerWindow); },
+            5);
+    ASSERT_NE(ownerWindow, nullptr);
+    GdkRectangle over{0, 0, 0, 0};
+    gdk_window_get_frame_extents(gtk_widget_get_window(ownerWindow), &over);
+    ASSERT_EQ(over.x, 440);
+
     const std::string longFolder = "/" + std::string(188, 'f') + "/lib/libVG3D.so";
     const std::string paths[] = {kLongPath, longFolder};
     for (const std::string &path : paths) {
-        int wanted = 0, laid = 0;
-        GdkRectangle frame{0, 0, 0, 0}, screen{0, 0, 0, 0};
-        LookAtTheAboutBox(
-            [&](GtkWidget *dialog) {
-                GtkWidget *layout = FindWidget(dialog, [](GtkWidget *w) { return GTK_IS_FIXED(w); });
-                ASSERT_NE(layout, nullptr);
-                gtk_widget_get_size_request(layout, &wanted, nullptr);
-                laid = gtk_widget_get_allocated_width(layout);
-                gdk_window_get_frame_extents(gtk_widget_get_window(dialog), &frame);
-                GdkDisplay *display = gtk_widget_get_display(dialog);
-                GdkMonitor *monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(dialog));
-                if (monitor) gdk_monitor_get_geometry(monitor, &screen);
-            },
-            path.c_str());
-        EXPECT_GT(wanted, 0) << path;
-        EXPECT_EQ(laid, wanted) << path << ": the box is as wide as its template";
-        EXPECT_GT(screen.width, 0);
-        EXPECT_TRUE(frame.x >= screen.x && frame.y >= screen.y && frame.x + frame.width <= screen.x + screen.width &&
-                    frame.y + frame.height <= screen.y + screen.height)
-            << path << ": the box at " << frame.x << "," << frame.y << " " << frame.width << " x " << frame.height;
+        for (HWND by : {(HWND) nullptr, owner}) {
+            int wanted = 0, laid = 0;
+            GdkRectangle frame{0, 0, 0, 0}, screen{0, 0, 0, 0};
+            LookAtTheAboutBox(
+                [&](GtkWidget *dialog) {
+                    GtkWidget *layout = FindWidget(dialog, [](GtkWidget *w) { return GTK_IS_FIXED(w); });
+                    ASSERT_NE(layout, nullptr);
+                    gtk_widget_get_size_request(layout, &wanted, nullptr);
+                    laid = gtk_widget_get_allocated_width(layout);
+                    gdk_window_get_frame_extents(gtk_widget_get_window(dialog), &frame);
+                    GdkDisplay *display = gtk_widget_get_display(dialog);
+                    GdkMonitor *monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(dialog));
+                    if (monitor) gdk_monitor_get_geometry(monitor, &screen);
+                },
+                path.c_str(), by);
+            const char *whose = by ? " (owned)" : "";
+            EXPECT_GT(wanted, 0) << path << whose;
+            EXPECT_EQ(laid, wanted) << path << whose << ": the box is as wide as its template";
+            EXPECT_GT(screen.width, 0);
+            EXPECT_TRUE(frame.x >= screen.x && frame.y >= screen.y &&
+                        frame.x + frame.width <= screen.x + screen.width &&
+                        frame.y + frame.height <= screen.y + screen.height)
+                << path << whose << ": the box at " << frame.x << "," << frame.y << " " << frame.width << " x "
+                << frame.height;
+            if (!by) continue;
+            EXPECT_NEAR(frame.x + frame.width / 2, over.x + over.width / 2, 2)
+                << path << ": the box at " << frame.x << "," << frame.y << " " << frame.width << " x " << frame.height
+                << ", its owner at " << over.x << "," << over.y << " " << over.width << " x " << over.height;
+            EXPECT_NEAR(frame.y + frame.height / 2, over.y + over.height / 2, 2)
+                << path << ": the box at " << frame.x << "," << frame.y << " " << frame.width << " x " << frame.height
+                << ", its owner at " << over.x << "," << over.y << " " << over.width << " x " << over.height;
+        }
     }
+    DestroyWindow(owner);
+    UnregisterClassA("AboutOwnerTest", GetModuleHandleA(nullptr));
 }
 
 /* A look at the program from its message loop: a timer of the toolkit's
