@@ -807,12 +807,14 @@ TVgBoolean ZiReadState_NoRecordLeft(TVgObject file) {
     }
 }
 
-/* Whether the file promised a table of contents: a binary header names
- * where it lies; a text header always names a label, so there a table is
- * due once a Reference or a database object has been read. */
+/* Whether the file promised a table of contents. A binary header names
+ * where it lies, or none, and that alone decides: a database file of
+ * geometry submitted as records holds shared objects and no table. A text
+ * header always names a label, so there a table is due once a Reference or
+ * a database object has been read. */
 static bool iTOCDue(TVgFilePrivate *f) {
-    if (f->tocDue) return true;
-    if (f->primType == ZcFilePrimitivesType_7Bit_Text || f->header == NULL) return false;
+    if (f->primType == ZcFilePrimitivesType_7Bit_Text) return f->tocDue != 0;
+    if (f->header == NULL) return false;
     const TVgFilePointer *toc = f->header->tocLocation;
     return toc && (toc->where.lo != 0 || toc->where.hi != 0);
 }

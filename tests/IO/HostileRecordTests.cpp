@@ -576,6 +576,34 @@ TEST_F(HostileRecordTest, AFileOfEveryModeReadsToItsEndAndReportsACutAnywhereOnc
 
 namespace {
 
+/* Geometry submitted as records, not as objects, is read back as shared
+ * objects but written with no table of contents, and its header names
+ * none: in every mode and form such a file reads to its end with no post. */
+TEST_F(HostileRecordTest, GeometrySubmittedAsRecordsReadsToItsEndInEveryModeWithoutAPost) {
+    const TVgFileMode modes[] = {kVgFileModeStream, kVgFileModeNormal, kVgFileModeDatabase};
+    for (TVgFileMode mode : modes)
+        for (Form form : {kSwapped, kText}) {
+            SCOPED_TRACE(std::string(FormName(form)) + ", mode " + std::to_string(mode));
+            ASSERT_EQ(ZiFile_OpenWrite(file, form == kText ? mode | kVgFileModeText : mode), kVgSuccess);
+            {
+                scene_test::WritingLoop loop(file);
+                ASSERT_TRUE(loop.started);
+                for (int i = 1; i <= 3; ++i) {
+                    const TVgPointData point = {{(float)i, -(float)i, 0.5f}, nullptr};
+                    EXPECT_EQ(VgPoint_Submit(&point, loop.view), kVgSuccess);
+                }
+                EXPECT_EQ(loop.End(), (TVgViewStatus)kVgViewStatusDone);
+            }
+            ASSERT_EQ(ZiFile_Close(file), kVgSuccess);
+            const Bytes all = StorageBytes(storage);
+            log->Clear();
+            std::vector<TVgObject> read = ReadThroughExports(storage, file, all, kVgFileReadWholeGroup);
+            EXPECT_EQ(read.size(), 3u) << "every point";
+            for (TVgObject o : read) VgObject_Dispose(o);
+            EXPECT_TRUE(log->errors.empty() && log->warnings.empty()) << "no post at the end";
+        }
+}
+
 /* A skip that comes right after a failed read finds the failed record
  * passed over already and skips nothing more, so an application that
  * skips what failed, and one that only reads on, both get the record

@@ -646,9 +646,12 @@ TEST_F(StorageTest, APipeIsReadFromWhereItStandsByStreamAndRefusedByHandle) {
     ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Reading), kVgSuccess) << "the open succeeds";
     EXPECT_TRUE(log->errors.empty()) << "a pipe is no console";
     EXPECT_EQ(LastSystemError(ZcErrorGroup_Unix), 0);
+    TVgBoolean atEnd = kVgTrue;
+    EXPECT_EQ(ZiStorage_IsEndOfFile(s, &atEnd), kVgSuccess);
+    EXPECT_FALSE(atEnd) << "bytes are waiting";
     char got[6] = {};
     EXPECT_EQ(ZiStorage_Read(s, 5, got), kVgSuccess);
-    EXPECT_STREQ(got, "piped");
+    EXPECT_STREQ(got, "piped") << "the byte the end test looked at is still there";
     EXPECT_EQ(ZiStorage_GetChar(s), 0) << "the writer is gone";
     log->Clear();
     EXPECT_EQ(ZiStorage_Seek(s, ZcSeekMode_Set, 4096 * 2), kVgFailure) << "a pipe is not sought";

@@ -353,10 +353,11 @@ TEST_F(MeshRecordTest, HostileCountsAndNumbersPostTheirErrorsAndTheFileReadsOn) 
     }
 }
 
-/* Every cut of a file holding every kind of record posts an error, but the
- * cut right after a binary file's header, which leaves a whole file of no
- * records; and a mesh read from a cut or damaged file is sound (the
- * sanitizers catch a leak or a stray access). */
+/* Every cut of a file holding every kind of record posts an error, the cut
+ * right after a binary file's header included: that header names the table
+ * of contents the mesh's shared sets need, which the cut file lacks. A mesh
+ * read from a cut or damaged file is sound (the sanitizers catch a leak or a
+ * stray access). */
 TEST_F(MeshRecordTest, CutsAndFlippedBytesPostErrorsAndLeaveSoundMeshesOrNone) {
     std::mt19937 rng(7);
     TVgObject mesh = nullptr;
@@ -377,7 +378,7 @@ TEST_F(MeshRecordTest, CutsAndFlippedBytesPostErrorsAndLeaveSoundMeshesOrNone) {
             std::vector<PostRecord> errors;
             std::vector<TVgObject> roots = ReadThrough(Bytes(whole.begin(), whole.begin() + (long)cut), &errors);
             const bool headerOnly = form != kText && cut == 24;
-            EXPECT_EQ(errors.empty(), headerOnly) << FormName(form) << " cut at " << cut;
+            EXPECT_FALSE(errors.empty()) << FormName(form) << " cut at " << cut;
             EXPECT_TRUE(!headerOnly || roots.empty());
             DisposeChecked(roots);
         }
