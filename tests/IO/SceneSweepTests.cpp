@@ -7,6 +7,7 @@
 #include "RecordFingerprint.h"
 #include "ObjectRecordTest.h"
 
+#include <functional>
 #include <regex>
 
 namespace {
@@ -221,6 +222,144 @@ TEST_F(SceneSweepTest, RandomValuesOfEveryRecordKindSurviveEveryForm) {
                 EXPECT_EQ(first, second);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+/* Every scene written through a writing loop (objects, or records
+ * submitted at once) in every mode and form reads to the end of the file
+ * with no post, whole group by group or object by object, and gives back
+ * every root: the scene of every record kind; a mesh and NURB curve and
+ * patch sharing one set, in a group twice; shared objects used twice in
+ * groups of every kind nested; geometry, styles, transforms, attribute
+ * sets and a display group submitted as records, among objects or alone
+ * (a database file of bare records holds shared objects but no table); unknown
+ * objects kept from a file and written back. */
+TEST_F(SceneSweepTest, EverySceneOfEveryModeAndFormReadsToItsEndWithoutAPost) {
+    using Submit = std::function<void(TVgObject view)>;
+    auto objects = [](std::vector<TVgObject> roots) {
+        return [roots](TVgObject view) {
+            for (TVgObject root : roots) EXPECT_EQ(ZiView_SubmitObject(view, root), kVgSuccess);
+        };
+    };
+    EveryRecordKind every(1);
+    const std::vector<TVgObject> everyRoots = every.Roots();
+
+    TVgObject set = Set(0.5f);
+    std::vector<TVgRationalPoint4D> curvePoints = {{0, 0, 0, 1}, {1.5f, 2, 0.25f, 0.5f}, {3, -1, 1, 2}}, patchPoints;
+    for (int k = 0; k < 4; ++k) patchPoints.push_back({(float)(k % 2), (float)(k / 2), 0, 1});
+    std::vector<float> curveKnots = {0, 0, 0, 1, 1, 1}, patchKnots = {0, 0, 1, 1};
+    const TVgNURBCurveData curveData = {3, 3, curvePoints.data(), curveKnots.data(), set};
+    const TVgNURBPatchData patchData = {2, 2, 2, 2, patchPoints.data(), patchKnots.data(), patchKnots.data(), 0,
+                                        nullptr, set};
+    TVgObject mesh = Own(VgMesh_New()), curve = Own(VgNURBCurve_New(&curveData));
+    TVgObject patch = Own(VgNURBPatch_New(&patchData)), surfaces = Own(VgGroup_New());
+    TVgMeshVertex corners[3];
+    for (int i = 0; i < 3; ++i) {
+        const TVgVertex3D vertex = {{(float)(i == 1), (float)(i == 2), 0}, i == 0 ? set : nullptr};
+        corners[i] = VgMesh_VertexNew(mesh, &vertex);
+    }
+    ASSERT_NE(VgMesh_FaceNew(mesh, 3, corners, set), nullptr);
+    for (TVgObject o : {mesh, curve, patch, mesh}) VgGroup_AddObject(surfaces, o);
+
+    const TVgPointData pointData = {{1, 2, 3}, set};
+    TVgObject point = Own(VgPoint_New(&pointData)), plain = Own(VgGroup_New()), display = Own(VgDisplayGroup_New());
+    TVgObject ordered = Own(VgOrderedDisplayGroup_New()), proxy = Own(VgIOProxyDisplayGroup_New());
+    TVgObject info = Own(VgInfoGroup_New()), lights = Own(VgLightGroup_New()), text = Own(VgCString_New("twice"));
+    const TVgLightData light = {kVgTrue, 1, {1, 1, 1}};
+    VgGroup_AddObject(lights, Own(VgAmbientLight_New(&light)));
+    VgGroup_AddObject(info, text);
+    for (TVgObject o : {info, point, point}) VgGroup_AddObject(proxy, o);
+    for (TVgObject o : {proxy, proxy}) VgGroup_AddObject(ordered, o);
+    for (TVgObject o : {ordered, lights, Own(VgGroup_New())}) VgGroup_AddObject(display, o);
+    for (TVgObject o : {display, display, point}) VgGroup_AddObject(plain, o);
+
+    const Submit records = [&](TVgObject view) {
+        const TVgVector3D shift = {1, 2, 3};
+        EXPECT_EQ(VgPoint_Submit(&pointData, view), kVgSuccess);
+        EXPECT_EQ(ZiView_SubmitObject(view, point), kVgSuccess);
+        EXPECT_EQ(VgFillStyle_Submit(kVgFillStyleEdges, view), kVgSuccess);
+        EXPECT_EQ(VgTranslateTransform_Submit(&shift, view), kVgSuccess);
+        EXPECT_EQ(VgAttributeSet_Submit(set, view), kVgSuccess);
+        EXPECT_EQ(VgNURBCurve_Submit(&curveData, view), kVgSuccess);
+        EXPECT_EQ(VgDisplayGroup_Submit(display, view), kVgSuccess);
+        EXPECT_EQ(ZiView_SubmitObject(view, point), kVgSuccess);
+    };
+
+    std::vector<TVgObject> kept = Read(TextFile("Gizmo ( 1 2 )\nContainer ( FillStyle ( Points ) Widget ( \"w\" ) )\n"
+                                                "BeginGroup ( Group ( ) ) Gizmo ( 3 ) EndGroup ( )"));
+    Bytes unknownRecord = Write({}, kSwapped);
+    unknownRecord.insert(unknownRecord.end(), {'z', 'z', 'z', 'z', 0, 0, 0, 4, 1, 2, 3, 4});
+    for (TVgObject o : Read(unknownRecord)) kept.push_back(o);
+    ASSERT_EQ(kept.size(), 4u);
+
+    struct Scene {
+        const char *what;
+        Submit submit;
+        size_t roots; /* read whole group by group */
+    };
+    const Scene scenes[] = {
+        {"every record kind", objects(everyRoots), everyRoots.size()},
+        {"a mesh and NURBs sharing a set", objects({mesh, curve, patch, surfaces, surfaces}), 5},
+        {"shared objects in nested groups of every kind", objects({plain, display, point, text, point}), 5},
+        {"records among objects", records, 8},
+        {"records alone",
+         [&](TVgObject view) {
+             const TVgPointData bare = {{4, 5, 6}, nullptr};
+             EXPECT_EQ(VgPoint_Submit(&bare, view), kVgSuccess);
+             EXPECT_EQ(VgFillStyle_Submit(kVgFillStyleEdges, view), kVgSuccess);
+             EXPECT_EQ(VgPoint_Submit(&bare, view), kVgSuccess);
+         },
+         3},
+        {"unknown objects kept", objects({kept[0], kept[1], kept[2], kept[3], kept[0]}), 5},
+    };
+    for (const Scene &scene : scenes)
+        for (TVgFileMode mode : {kVgFileModeStream, kVgFileModeNormal, kVgFileModeDatabase})
+            for (Form form : kForms) {
+                if (form == kHost) {
+                    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+                    ASSERT_EQ(ZiStorage_Open(storage, ZcStorageMode_Writing), kVgSuccess);
+                    f->primType = ZcFilePrimitivesType_IEEE_Binary;
+                    f->mode = mode;
+                    ASSERT_EQ(ZiFileState_OpenWrite(file), kVgSuccess);
+                    f->isOpen = 1;
+                } else {
+                    ASSERT_EQ(ZiFile_OpenWrite(file, form == kText ? mode | kVgFileModeText : mode), kVgSuccess);
+                }
+                {
+                    scene_test::WritingLoop loop(file);
+                    ASSERT_TRUE(loop.started);
+                    scene.submit(loop.view);
+                    EXPECT_EQ(loop.End(), (TVgViewStatus)kVgViewStatusDone);
+                }
+                ASSERT_EQ(ZiFile_Close(file), kVgSuccess);
+                const Bytes all = StorageBytes(storage);
+                for (uint32_t readInGroup : {kVgFileReadWholeGroup, kVgFileReadObjectsInGroup}) {
+                    SCOPED_TRACE(std::string(scene.what) + ", " + FormName(form) + ", mode " + std::to_string(mode) +
+                                 (readInGroup == kVgFileReadWholeGroup ? ", whole groups" : ", objects in groups"));
+                    log->Clear();
+                    ASSERT_EQ(VgMemoryStorage_Set(storage, all.data(), (uint32_t)all.size()), kVgSuccess);
+                    ASSERT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess);
+                    ASSERT_EQ(VgFile_SetReadInGroup(file, readInGroup), kVgSuccess);
+                    size_t read = 0;
+                    for (int reads = 0; reads < 500 && !VgFile_IsEndOfFile(file); ++reads)
+                        if (TVgObject o = VgFile_ReadObject(file)) {
+                            ++read;
+                            VgObject_Dispose(o);
+                        }
+                    EXPECT_TRUE(VgFile_IsEndOfFile(file)) << "the loop ends";
+                    EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+                    std::string posts;
+                    for (const auto *kind : {&log->errors, &log->warnings})
+                        for (const PostRecord &post : *kind) posts += std::to_string(post.code) + " " + post.text + "\n";
+                    EXPECT_EQ(posts, "") << "no post";
+                    if (readInGroup == kVgFileReadWholeGroup) {
+                        EXPECT_EQ(read, scene.roots) << "every root";
+                    }
+                }
+            }
 }
 
 }  // namespace
