@@ -582,9 +582,9 @@ namespace {
 TEST_F(HostileRecordTest, GeometrySubmittedAsRecordsReadsToItsEndInEveryModeWithoutAPost) {
     const TVgFileMode modes[] = {kVgFileModeStream, kVgFileModeNormal, kVgFileModeDatabase};
     for (TVgFileMode mode : modes)
-        for (Form form : {kSwapped, kText}) {
+        for (Form form : kForms) {
             SCOPED_TRACE(std::string(FormName(form)) + ", mode " + std::to_string(mode));
-            ASSERT_EQ(ZiFile_OpenWrite(file, form == kText ? mode | kVgFileModeText : mode), kVgSuccess);
+            OpenWrite(form, mode);
             {
                 scene_test::WritingLoop loop(file);
                 ASSERT_TRUE(loop.started);

@@ -26,9 +26,9 @@ public:
         ASSERT_EQ(ZiFile_SetStorage(file, storage), kVgSuccess);
     }
 
-    /* Writes the objects in one writing loop of a Stream file (no table of
-     * contents, every object in full) in the form, and answers the bytes. */
-    Bytes Write(const std::vector<TVgObject> &objects, Form form, TVgFileMode mode = kVgFileModeStream) {
+    /* Opens the file for writing in the form and mode: the host's byte
+     * order by hand, as no export writes it. */
+    void OpenWrite(Form form, TVgFileMode mode) {
         if (form == kHost) {
             TVgFilePrivate *f = ZiFile_GetPrivate(file);
             EXPECT_EQ(ZiStorage_Open(storage, ZcStorageMode_Writing), kVgSuccess);
@@ -39,6 +39,12 @@ public:
         } else {
             EXPECT_EQ(ZiFile_OpenWrite(file, form == kText ? mode | kVgFileModeText : mode), kVgSuccess);
         }
+    }
+
+    /* Writes the objects in one writing loop of a Stream file (no table of
+     * contents, every object in full) in the form, and answers the bytes. */
+    Bytes Write(const std::vector<TVgObject> &objects, Form form, TVgFileMode mode = kVgFileModeStream) {
+        OpenWrite(form, mode);
         {
             scene_test::WritingLoop loop(file);
             EXPECT_TRUE(loop.started);

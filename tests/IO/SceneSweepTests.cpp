@@ -318,16 +318,7 @@ TEST_F(SceneSweepTest, EverySceneOfEveryModeAndFormReadsToItsEndWithoutAPost) {
     for (const Scene &scene : scenes)
         for (TVgFileMode mode : {kVgFileModeStream, kVgFileModeNormal, kVgFileModeDatabase})
             for (Form form : kForms) {
-                if (form == kHost) {
-                    TVgFilePrivate *f = ZiFile_GetPrivate(file);
-                    ASSERT_EQ(ZiStorage_Open(storage, ZcStorageMode_Writing), kVgSuccess);
-                    f->primType = ZcFilePrimitivesType_IEEE_Binary;
-                    f->mode = mode;
-                    ASSERT_EQ(ZiFileState_OpenWrite(file), kVgSuccess);
-                    f->isOpen = 1;
-                } else {
-                    ASSERT_EQ(ZiFile_OpenWrite(file, form == kText ? mode | kVgFileModeText : mode), kVgSuccess);
-                }
+                OpenWrite(form, mode);
                 {
                     scene_test::WritingLoop loop(file);
                     ASSERT_TRUE(loop.started);
