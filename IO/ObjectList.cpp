@@ -131,13 +131,6 @@ uint32_t ZiObjectList_GetNumPresent(const TVgObjectList *list) {
 
 TVgStatus ZiObjectList_ReadObjects(const TVgObjectList *list, TVgObjectType objectType, uint32_t nSlots, void *array,
                                    uint32_t stepSize, TVgObject file) {
-    return ZiObjectList_ReadObjectsWarning(list, objectType, nSlots, array, stepSize, "Reading object list",
-                                           kVgWarningReadFailed, file);
-}
-
-TVgStatus ZiObjectList_ReadObjectsWarning(const TVgObjectList *list, TVgObjectType objectType, uint32_t nSlots,
-                                          void *array, uint32_t stepSize, const char *notOfType, int32_t missing,
-                                          TVgObject file) {
     uint32_t remaining = ZiObjectList_GetNumPresent(list), slot = 0, cursor = 0;
     bool include = list->packing == ZcObjectListPacking_Include, full = false;
     auto setNull = [&]() {
@@ -174,13 +167,13 @@ TVgStatus ZiObjectList_ReadObjectsWarning(const TVgObjectList *list, TVgObjectTy
         }
         --remaining;
         if (object && !ZiObject_IsType(object, objectType)) {
-            ZmWarning_Post(kVgWarningReadFailed, notOfType);
+            ZmWarning_Post(kVgWarningReadFailed, "Reading object list");
             ZiObject_Dispose(object);
             object = NULL;
         }
         *iSlot(array, stepSize, slot++) = object;
     }
-    if (remaining > 0) ZmWarning_Post(missing, "Expected more objects in list");
+    if (remaining > 0) ZmWarning_Post(kVgWarningReadFailed, "Expected more objects in list");
     for (; slot < nSlots; ++slot) *iSlot(array, stepSize, slot) = NULL;
     return kVgSuccess;
 }

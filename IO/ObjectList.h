@@ -47,11 +47,6 @@ uint32_t ZiObjectList_GetNumPresent(const TVgObjectList *list);
  * each a new reference or NULL). */
 TVgStatus ZiObjectList_ReadObjects(const TVgObjectList *list, TVgObjectType objectType, uint32_t nSlots, void *array,
                                    uint32_t stepSize, TVgObject file);
-/* The same, with the warnings a geometry of contours reports: a
- * sub-object of another type, and sets promised that did not come. */
-TVgStatus ZiObjectList_ReadObjectsWarning(const TVgObjectList *list, TVgObjectType objectType, uint32_t nSlots,
-                                          void *array, uint32_t stepSize, const char *notOfType, int32_t missing,
-                                          TVgObject file);
 
 void ZiObjectList_Init(TVgObjectListWriteData *writeData, TVgObjectListWriteMethod writeMethod, const void *methodData);
 void ZiObjectList_InitFromArray(TVgObjectListWriteData *writeData, uint32_t count, const void *objects,

@@ -321,6 +321,12 @@ void ZiRendererMethods_RemoveLightClass(TVgXObjectClass rendererClass, TVgXObjec
     if (r) iRemoveClassMethod(&r->submitLight, objectClass, kLightType);
 }
 
+TVgXFunctionPointer ZiRendererMethods_GetGeometryMethod(const TVgRendererClass *r, TVgXObjectClass objectClass) {
+    if (r == NULL || r->submitGeometry.methods == NULL || objectClass == NULL) return NULL;
+    if (!iIsKindOf(objectClass, kGeometryType)) return NULL;
+    return ZiMethodTable_Get(r->submitGeometry.methods, objectClass->siblingIndex);
+}
+
 TVgStatus ZiRendererMethods_AddGeometryClass(TVgXObjectClass rendererClass, TVgXObjectClass objectClass) {
     TVgRendererClass *r = iRecord(rendererClass);
     return r ? iAddClassMethod(&r->submitGeometry, objectClass, kGeometryType) : (TVgStatus)kVgFailure;

@@ -37,6 +37,10 @@ TVgStatus ZiRendererMethods_AddLightClass(TVgXObjectClass rendererClass, TVgXObj
 void ZiRendererMethods_RemoveLightClass(TVgXObjectClass rendererClass, TVgXObjectClass objectClass);
 TVgStatus ZiRendererMethods_AddGeometryClass(TVgXObjectClass rendererClass, TVgXObjectClass objectClass);
 void ZiRendererMethods_RemoveGeometryClass(TVgXObjectClass rendererClass, TVgXObjectClass objectClass);
+/* The renderer's own submit method for a geometry class, or NULL: only the
+ * kinds directly below the geometry class have one; a class registered
+ * below a kind is decomposed through its own class. */
+TVgXFunctionPointer ZiRendererMethods_GetGeometryMethod(const TVgRendererClass *record, TVgXObjectClass objectClass);
 
 /* Bit i of the state update bits; the field grows to cover the index. */
 TVgStatus ZiRendererMethods_SetShapeBit(TVgRendererClass *record, int32_t index);

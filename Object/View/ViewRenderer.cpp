@@ -69,16 +69,6 @@ TVgRendererClass *iRendererClass(TVgObject view) {
     return p ? p->rendererClass : NULL;
 }
 
-/* The renderer's own method for a geometry class: the table holds the kinds
- * directly below the geometry class, at their sibling index; a class
- * registered below a kind has none and is decomposed. */
-TVgXFunctionPointer iGeometryMethod(const TVgRendererClass *rc, TVgXObjectClass geometryClass) {
-    if (rc == NULL || rc->submitGeometry.methods == NULL || geometryClass == NULL) return NULL;
-    TVgXObjectClass parent = geometryClass->parentClass;
-    if (parent == NULL || parent->types[parent->nTypes - 1] != kVgShapeTypeGeometry) return NULL;
-    return ZiMethodTable_Get(rc->submitGeometry.methods, geometryClass->siblingIndex);
-}
-
 /* Corner i of a box takes min or max by bits 1, 2 and 4 of i. */
 TVgRationalPoint4D iCorner(const TVgBoundingBox *box, int i, const TVgMatrix4x4 *m) {
     const TVgRationalPoint4D corner = {(i & 1) ? box->min.x : box->max.x, (i & 2) ? box->min.y : box->max.y,
@@ -240,7 +230,7 @@ TVgStatus ZiView_UpdateRendererAttribute(TVgObject view, uint32_t attributeIndex
 }
 
 TVgBoolean ZiView_RendererHasGeometryMethod(TVgObject view, TVgXObjectClass geometryClass) {
-    return iGeometryMethod(iRendererClass(view), geometryClass) ? kVgTrue : kVgFalse;
+    return ZiRendererMethods_GetGeometryMethod(iRendererClass(view), geometryClass) ? kVgTrue : kVgFalse;
 }
 
 /* The renderer base class's defaults ---------------------------------------------- */
@@ -269,7 +259,7 @@ TVgStatus ZiView_DefaultEndGroup(TVgObject view, void *, TVgObject group, void *
 
 TVgStatus ZiView_DefaultSubmitGeometryClass(TVgObject view, void *rendererPrivate, TVgXObjectClass geometryClass,
                                             TVgObject object, const void *publicData) {
-    if (TVgXFunctionPointer m = iGeometryMethod(iRendererClass(view), geometryClass))
+    if (TVgXFunctionPointer m = ZiRendererMethods_GetGeometryMethod(iRendererClass(view), geometryClass))
         return ((TVgXRendererSubmitGeometryMethod)m)(view, rendererPrivate, object, publicData);
     return ZiGeometry_SubmitDecomposition(geometryClass, object, publicData, view);
 }

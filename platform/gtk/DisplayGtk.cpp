@@ -809,6 +809,16 @@ gboolean iFlag_Set(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+/* Runs the loop until done() answers true or the bound (in milliseconds)
+ * has passed, whichever comes first. */
+template <typename Done>
+void iLoop_Until(guint bound, Done done) {
+    bool late = false;
+    guint source = g_timeout_add(bound, iFlag_Set, &late);
+    while (!late && !done()) g_main_context_iteration(nullptr, TRUE);
+    if (!late) g_source_remove(source);
+}
+
 /* The program painted the window and goes on as if the screen showed it:
  * before a long read or drawing it would otherwise stay as it was, or not
  * be on the screen at all when it has only just been shown. So the loop
@@ -823,19 +833,16 @@ void iBackend_WindowUpdated(HWND hwnd) {
     gtk_widget_queue_draw(top->area);
     if (g_main_depth() > 0 || !gtk_widget_get_visible(top->window)) return;
     InputHold hold;
-    bool late = false;
-    guint bound = g_timeout_add(1000, iFlag_Set, &late);
     bool mapped = false;
     unsigned drawn = 0;
-    while (!late && gTops.count(hwnd)) {
+    iLoop_Until(1000, [&] {
+        if (!gTops.count(hwnd)) return true;
         GdkWindow *window = gtk_widget_get_window(top->window);
         bool now = window && !(gdk_window_get_state(window) & GDK_WINDOW_STATE_WITHDRAWN);
         if (now && !mapped) drawn = top->draws;
         mapped = now;
-        if (mapped && top->draws != drawn) break;
-        g_main_context_iteration(nullptr, TRUE);
-    }
-    if (!late) g_source_remove(bound);
+        return mapped && top->draws != drawn;
+    });
     gdk_display_flush(gdk_display_get_default());
 }
 
@@ -973,11 +980,9 @@ UINT iBackend_TrackPopupMenu(HMENU menu, int x, int y, HWND owner) {
      * so a click held meanwhile finds its items where the user saw them. */
     {
         InputHold hold;
-        bool drawn = false, late = false;
+        bool drawn = false;
         gulong watch = g_signal_connect(popup, "draw", G_CALLBACK(iPopup_Drawn), &drawn);
-        guint bound = g_timeout_add(1000, iFlag_Set, &late);
-        while (!drawn && !late && gtk_widget_get_visible(popup)) g_main_context_iteration(nullptr, TRUE);
-        if (!late) g_source_remove(bound);
+        iLoop_Until(1000, [&] { return drawn || !gtk_widget_get_visible(popup); });
         g_signal_handler_disconnect(popup, watch);
     }
     iClick_Taken();
@@ -1427,12 +1432,9 @@ int iBackend_ClipboardFormats(UINT *formats, int max) {
     InputHold hold;
     guint asked = ++gTargetsAsked;
     gTargetsCame = false;
-    bool late = false;
-    guint bound = g_timeout_add(kClipboardFormatsWait, iFlag_Set, &late);
     gtk_clipboard_request_targets(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), iClipboard_Targets,
                                   GUINT_TO_POINTER(asked));
-    while (!late && !(gTargetsCame && asked == gTargetsAsked)) g_main_context_iteration(nullptr, TRUE);
-    if (!late) g_source_remove(bound);
+    iLoop_Until(kClipboardFormatsWait, [&] { return gTargetsCame && asked == gTargetsAsked; });
     if (!gTargetsCame || asked != gTargetsAsked) {
         ++gTargetsAsked; /* an answer that comes after is not waited for */
         return 0;
