@@ -1,0 +1,427 @@
+/*
+ * Random scenes through every mode (stream, normal, database) and form
+ * (host and swapped binary, text): each scene written by a writing loop
+ * reads back with no post and the roots it was made of, writes again to
+ * the same bytes (text up to the library-wide label counter), draws the
+ * same pixels under the wireframe renderer before and after, and cut at
+ * random bytes and about the ends of its roots it either reports one error
+ * (passing over what the cut left of a record warns beside it) or ends
+ * after a whole root with no post.
+ *
+ * A failing seed names itself with what its scene holds. The environment
+ * replays one seed (VG_ROUNDTRIP_SEED=17) or sets how many a run draws
+ * (VG_ROUNDTRIP_SEEDS=3000, shared among the test's cases) and the cuts
+ * made in each file (VG_ROUNDTRIP_CUTS=100), and keeps the
+ * files of each failing mode and form, written and written again, in a
+ * folder (VG_ROUNDTRIP_DUMP=/tmp/scenes).
+ */
+#include "ObjectRecordTest.h"
+#include "RandomScene.h"
+#include "RecordFingerprint.h"
+#include "SwappedRecords.h"
+#include "tests/Object/Shape/Geometry/Mesh/MeshNumbers.h"
+
+#include "Object/Set.h"
+
+#include <cstdlib>
+#include <functional>
+#include <random>
+
+namespace {
+
+using random_scene::RandomScene;
+
+constexpr uint32_t kCases = 8;
+constexpr uint32_t kSeedsPerRun = 320;
+constexpr uint32_t kCutsPerFile = 4;
+
+uint32_t FromEnvironment(const char *name, uint32_t otherwise) {
+    const char *value = std::getenv(name);
+    return value && *value ? (uint32_t)std::strtoul(value, nullptr, 10) : otherwise;
+}
+
+/* What RecordFingerprint leaves out: the editable mesh in its own numbers,
+ * the NURB geometries' records, the unknown objects' data, and the objects
+ * a shape's container holds beside it; searched through groups. */
+std::string Fingerprint(TVgObject object);
+
+void Complement(TVgObject o, std::string &out) {
+    if (o == nullptr) return;
+    auto words = [&out](const void *data, size_t bytes) {
+        char text[16];
+        for (size_t i = 0; i + 4 <= bytes; i += 4) {
+            uint32_t w;
+            std::memcpy(&w, (const char *)data + i, 4);
+            std::snprintf(text, sizeof text, "%x,", w);
+            out += text;
+        }
+    };
+    const TVgObjectType type = VgObject_GetLeafType(o);
+    if (VgObject_IsType(o, kVgShapeTypeGroup)) {
+        TVgGroupPosition at = nullptr;
+        for (VgGroup_GetFirstPosition(o, &at); at; VgGroup_GetNextPosition(o, &at)) {
+            TVgObject member = nullptr;
+            VgGroup_GetPositionObject(o, at, &member);
+            out += "[";
+            Complement(member, out);
+            out += "]";
+            if (member) VgObject_Dispose(member);
+        }
+    } else if (type == kVgGeometryTypeMesh) {
+        const Described d = MeshInNumbers(o);
+        for (const auto &[x, y, z] : d.points) {
+            const float p[3] = {x, y, z};
+            words(p, sizeof p);
+        }
+        for (const auto &face : d.faces) {
+            out += "f";
+            for (const auto &contour : face) {
+                out += "c";
+                words(contour.data(), contour.size() * 4);
+            }
+        }
+        for (const auto &[a, b, sides] : d.edges) {
+            const uint32_t ends[2] = {a, b};
+            words(ends, sizeof ends);
+            for (uint32_t side : sides) words(&side, 4);
+        }
+        out += "corners" + std::to_string(d.corners) + " " + SetsInNumbers(o, RecordFingerprint::Of);
+    } else if (type == kVgGeometryTypeNURBCurve) {
+        TVgNURBCurveData d = {};
+        VgNURBCurve_GetData(o, &d);
+        words(&d, 8);
+        words(d.controlPoints, sizeof *d.controlPoints * d.numPoints);
+        words(d.knots, 4 * (d.order + d.numPoints));
+        VgNURBCurve_EmptyData(&d);
+    } else if (type == kVgGeometryTypeNURBPatch) {
+        TVgNURBPatchData d = {};
+        VgNURBPatch_GetData(o, &d);
+        words(&d, 16);
+        words(d.controlPoints, sizeof *d.controlPoints * d.numRows * d.numColumns);
+        words(d.uKnots, 4 * (d.uOrder + d.numColumns));
+        words(d.vKnots, 4 * (d.vOrder + d.numRows));
+        VgNURBPatch_EmptyData(&d);
+    } else if (type == kVgUnknownTypeText) {
+        TVgUnknownTextData d = {};
+        VgUnknownText_GetData(o, &d);
+        out += std::string(d.objectName) + "(" + (d.contents ? d.contents : "") + ")";
+        VgUnknownText_EmptyData(&d);
+    } else if (type == kVgUnknownTypeBinary) {
+        /* the byte order is the order of the file last read, not the
+         * object's: the bytes are kept as they stood */
+        TVgUnknownBinaryData d = {};
+        VgUnknownBinary_GetData(o, &d);
+        words(&d, 8);
+        words(d.contents, d.size);
+        VgUnknownBinary_EmptyData(&d);
+    }
+    if (ZiSet_IsSetOrShape(o) && ZiSet_Contains(o, kVgElementTypeUnknown)) {
+        TVgObject held = nullptr;
+        if (ZiSet_Get(o, kVgElementTypeUnknown, &held) == kVgSuccess && held) {
+            out += "+" + Fingerprint(held);
+            VgObject_Dispose(held);
+        }
+    }
+    if (type == kVgGeometryTypeMesh || type == kVgGeometryTypeNURBCurve || type == kVgGeometryTypeNURBPatch) {
+        TVgObject set = nullptr;
+        if (VgGeometry_GetAttributeSet(o, &set) == kVgSuccess && set) {
+            out += "set" + RecordFingerprint::Of(set);
+            VgObject_Dispose(set);
+        }
+    }
+}
+
+std::string Fingerprint(TVgObject object) {
+    std::string out = RecordFingerprint::Of(object) + "|";
+    Complement(object, out);
+    return out;
+}
+
+/* Where two texts part, with a little of each around it on one line. */
+std::string Difference(const std::string &expected, const std::string &actual) {
+    size_t at = 0;
+    while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
+    const size_t from = at > 40 ? at - 40 : 0;
+    auto shown = [from](const std::string &text) {
+        std::string out;
+        for (unsigned char c : text.substr(std::min(from, text.size()), 120)) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, c == '\n' ? "\\n" : c < ' ' || c > '~' ? "\\x%02x" : "%c", c);
+            out += escaped;
+        }
+        return out;
+    };
+    return "at " + std::to_string(at) + ": expected \"" + shown(expected) + "\", got \"" + shown(actual) + "\"";
+}
+
+const char *ModeName(TVgFileMode mode) {
+    return mode == kVgFileModeStream ? "stream" : mode == kVgFileModeDatabase ? "database" : "normal";
+}
+
+class RandomRoundTripTest : public ObjectRecordTest, public ::testing::WithParamInterface<uint32_t> {
+protected:
+    /* A file read as an application reads it: to its end, a failed read
+     * passed by; where each root ended, and every post. */
+    struct Reading {
+        std::vector<TVgObject> roots;
+        std::vector<uint32_t> ends;
+        std::string posts;
+        size_t numPosts = 0, numErrors = 0;
+        bool ended = false;
+        Reading() = default;
+        Reading(const Reading &) = delete;
+        Reading &operator=(const Reading &) = delete;
+        ~Reading() {
+            for (TVgObject o : roots) VgObject_Dispose(o);
+        }
+    };
+    void Read(const Bytes &bytes, size_t expected, Reading &r) {
+        log->Clear();
+        if (VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()) == kVgSuccess &&
+            VgFile_OpenRead(file, nullptr) == kVgSuccess) {
+            for (size_t reads = 0; reads < expected + 8 && !(r.ended = VgFile_IsEndOfFile(file)); ++reads)
+                if (TVgObject o = VgFile_ReadObject(file)) {
+                    r.roots.push_back(o);
+                    uint32_t at = 0;
+                    ZiStorage_Tell(storage, &at);
+                    r.ends.push_back(at);
+                }
+            VgFile_Close(file);
+        } else {
+            r.ended = true;
+        }
+        r.numErrors = log->errors.size();
+        Posts(r.posts, r.numPosts);
+    }
+    /* Takes what was posted since the log was last cleared. */
+    void Posts(std::string &text, size_t &count) {
+        for (const auto *kind : {&log->errors, &log->warnings, &log->notices})
+            for (const PostRecord &post : *kind) {
+                text += std::to_string(post.code) + " " + post.text.substr(post.text.rfind(':') + 1) + "; ";
+                ++count;
+            }
+        log->Clear();
+    }
+
+    Bytes Write(const std::function<bool(TVgObject view)> &submit, Form form, TVgFileMode mode, std::string &posts) {
+        log->Clear();
+        OpenWrite(form, mode);
+        bool done;
+        {
+            scene_test::WritingLoop loop(file);
+            done = loop.started && submit(loop.view);
+            done = loop.End() == kVgViewStatusDone && done;
+        }
+        done = ZiFile_Close(file) == kVgSuccess && done;
+        size_t count = 0;
+        Posts(posts, count);
+        if (!done) posts += "the write failed; ";
+        return StorageBytes(storage);
+    }
+
+    /* The drawable roots under the wireframe renderer, looked at down the
+     * z axis from far enough that every object of the scene lies inside;
+     * the pixels and what the frame posted. */
+    struct Picture {
+        std::vector<uint32_t> pixels;
+        std::string posts;
+    };
+    Picture Draw(const std::vector<TVgObject> &roots) {
+        constexpr uint32_t kSize = 64;
+        Picture picture;
+        picture.pixels.assign(kSize * kSize, 0);
+        TVgPixmapDrawContextData data = {};
+        data.pixmap = {picture.pixels.data(), kSize, kSize, kSize * 4, 32, kVgPixelTypeRGB32, kVgEndianBig,
+                       kVgEndianLittle};
+        TVgOrthographicCameraData c = {};
+        c.cameraData.placement = {{0, 0, 40}, {0, 0, 0}, {0, 1, 0}};
+        c.cameraData.range = {1, 80};
+        c.cameraData.viewPort = {{-1, 1}, 2, 2};
+        c.left = -16, c.top = 16, c.right = 16, c.bottom = -16;
+        TVgObject context = VgPixmapDrawContext_New(&data), view = VgView_New();
+        TVgObject renderer = VgRenderer_NewFromType(kVgRendererTypeWireFrame), camera = VgOrthographicCamera_New(&c);
+        log->Clear();
+        if (context && view && renderer && camera && VgView_SetDrawContext(view, context) == kVgSuccess &&
+            VgView_SetRenderer(view, renderer) == kVgSuccess && VgView_SetCamera(view, camera) == kVgSuccess &&
+            VgView_StartRendering(view) == kVgSuccess) {
+            TVgViewStatus status;
+            int passes = 0;
+            do {
+                for (TVgObject root : roots)
+                    if (VgObject_IsDrawable(root)) VgObject_Submit(root, view);
+                status = VgView_EndRendering(view);
+            } while (status == kVgViewStatusRetraverse && ++passes < 4);
+            VgView_Sync(view);
+        } else {
+            picture.posts = "no frame; ";
+        }
+        size_t count = 0;
+        Posts(picture.posts, count);
+        for (TVgObject o : {camera, renderer, view, context})
+            if (o) VgObject_Dispose(o);
+        return picture;
+    }
+
+    static std::function<bool(TVgObject view)> Objects(const std::vector<TVgObject> &objects) {
+        return [&objects](TVgObject view) {
+            bool done = true;
+            for (TVgObject o : objects) done = VgObject_Submit(o, view) == kVgSuccess && done;
+            return done;
+        };
+    }
+
+    /* Every check of one seed: what went wrong, a line each. */
+    std::vector<std::string> Run(uint32_t seed) {
+        std::vector<std::string> problems;
+        RandomScene scene(seed);
+        log->Clear();
+        const std::vector<TVgObject> expected = scene.Objects();
+        std::vector<std::string> prints;
+        for (TVgObject o : expected) prints.push_back(Fingerprint(o));
+        const Picture before = Draw(expected);
+        std::mt19937 cuts(seed);
+        const uint32_t cutsPerFile = FromEnvironment("VG_ROUNDTRIP_CUTS", kCutsPerFile);
+        size_t known = 0;
+        for (TVgFileMode mode : {kVgFileModeStream, kVgFileModeNormal, kVgFileModeDatabase})
+            for (Form form : kForms) {
+                const std::string where = std::string(FormName(form)) + " " + ModeName(mode) + ": ";
+                auto problem = [&](const std::string &what) { problems.push_back(where + what); };
+                std::string posts;
+                const Bytes first = Write([&scene](TVgObject view) { return scene.Submit(view); }, form, mode, posts);
+                if (!posts.empty()) problem("the write posted " + posts);
+                Reading read;
+                Read(first, expected.size(), read);
+                if (read.numPosts) problem("the read posted " + read.posts);
+                if (!read.ended) problem("the read did not come to the end");
+                if (read.roots.size() != expected.size())
+                    problem(std::to_string(read.roots.size()) + " roots read of " + std::to_string(expected.size()));
+                /* the first root that differs: those after it may only
+                 * have moved */
+                for (size_t i = 0; i < read.roots.size() && i < expected.size(); ++i) {
+                    const std::string print = Fingerprint(read.roots[i]);
+                    if (print == prints[i]) continue;
+                    problem("root " + std::to_string(i) + " (" +
+                            random_scene::TypeName(VgObject_GetLeafType(expected[i])) + ") reads back otherwise, " +
+                            Difference(prints[i], print));
+                    break;
+                }
+                /* a record comes back as an object, which the file then
+                 * keeps as it keeps any shared object */
+                posts.clear();
+                const Bytes second = Write(Objects(read.roots), form, mode, posts);
+                if (!posts.empty()) problem("the second write posted " + posts);
+                const Bytes reference = scene.HasRecords() ? Write(Objects(expected), form, mode, posts) : first;
+                const bool same = form == kText ? WithoutLabelCounter(reference) == WithoutLabelCounter(second)
+                                                : reference == second;
+                if (!same)
+                    problem("written again, " +
+                            (form == kText ? Difference(WithoutLabelCounter(reference), WithoutLabelCounter(second))
+                                           : "the bytes differ " + Difference(ToString(reference), ToString(second))));
+                const Picture after = Draw(read.roots);
+                if (after.pixels != before.pixels || after.posts != before.posts) {
+                    size_t differ = 0;
+                    for (size_t i = 0; i < after.pixels.size(); ++i) differ += after.pixels[i] != before.pixels[i];
+                    std::string alone;
+                    for (size_t i = 0; i < read.roots.size() && i < expected.size(); ++i)
+                        if (Draw({read.roots[i]}).pixels != Draw({expected[i]}).pixels)
+                            alone += " " + std::to_string(i);
+                    problem("drawn after the read, " + std::to_string(differ) + " pixels differ (drawn alone, roots" +
+                            alone + "); posted \"" + before.posts + "\" before and \"" + after.posts + "\" after");
+                }
+                for (uint32_t k = 0; k < cutsPerFile && !first.empty(); ++k)
+                    Cut(first, (size_t)(cuts() % first.size()), form, read, problem);
+                /* and at a root's end, and a byte either side of it */
+                if (!read.ends.empty()) {
+                    const size_t end = read.ends[cuts() % read.ends.size()];
+                    for (size_t cut : {end - 1, end, end + 1})
+                        if (cut < first.size()) Cut(first, cut, form, read, problem);
+                }
+                if (const char *dump = std::getenv("VG_ROUNDTRIP_DUMP"); dump && problems.size() > known) {
+                    const std::string name = std::string(dump) + "/seed" + std::to_string(seed) + "-" +
+                                             FormName(form) + "-" + ModeName(mode);
+                    WriteFileBytes(name + ".vgsc", first);
+                    WriteFileBytes(name + "-again.vgsc", second);
+                    if (scene.HasRecords()) WriteFileBytes(name + "-objects.vgsc", reference);
+                }
+                known = problems.size();
+            }
+        log->Clear();
+        return problems;
+    }
+
+    /* The file cut before the byte at the cut: one error, or no post and
+     * the roots before the cut read as the whole file gives them, where no
+     * byte of the next root lies before it. */
+    void Cut(const Bytes &whole, size_t cut, Form form, const Reading &full,
+             const std::function<void(const std::string &)> &problem) {
+        Reading r;
+        Read(Bytes(whole.begin(), whole.begin() + (long)cut), full.roots.size(), r);
+        const std::string at = "cut at " + std::to_string(cut) + " of " + std::to_string(whole.size()) + ", ";
+        if (!r.ended) problem(at + "the read did not come to the end");
+        /* the one report is an error; passing over what the cut left
+         * of a record warns beside it */
+        if (r.numErrors == 1) return;
+        if (r.numErrors > 1) return problem(at + std::to_string(r.numErrors) + " errors: " + r.posts);
+        if (r.numPosts) return problem(at + "no error, but " + r.posts);
+        const size_t k = r.roots.size();
+        for (size_t i = 0; i < k && i < full.roots.size(); ++i)
+            if (Fingerprint(r.roots[i]) != Fingerprint(full.roots[i]))
+                return problem(at + "no post, and root " + std::to_string(i) + " reads otherwise");
+        if (k >= full.roots.size()) return;
+        /* where the next root begins: past blanks in text */
+        size_t next = k == 0 ? FirstRecord(whole, form) : full.ends[k - 1];
+        if (form == kText)
+            while (next < whole.size() && std::isspace(whole[next])) ++next;
+        if (cut > next)
+            problem(at + "no post, and " + std::to_string(k) + " of " + std::to_string(full.roots.size()) +
+                    " roots read");
+    }
+
+    /* Where the records start: after the header. */
+    static size_t FirstRecord(const Bytes &bytes, Form form) {
+        if (form != kText) return 24;
+        const std::string text = ToString(bytes);
+        size_t at = text.find(')');
+        if (at == std::string::npos) return text.size();
+        ++at;
+        while (at < text.size() && std::isspace((unsigned char)text[at])) ++at;
+        return at;
+    }
+};
+
+TEST_P(RandomRoundTripTest, EveryModeAndFormReadsBackRewritesAlikeDrawsAlikeAndReportsACutOnce) {
+    const uint32_t replay = FromEnvironment("VG_ROUNDTRIP_SEED", UINT32_MAX);
+    const uint32_t count = FromEnvironment("VG_ROUNDTRIP_SEEDS", kSeedsPerRun);
+    std::vector<uint32_t> seeds;
+    if (replay != UINT32_MAX) {
+        if (GetParam() != 0) GTEST_SKIP() << "replaying seed " << replay << " in the first case";
+        seeds.push_back(replay);
+    } else {
+        const uint32_t per = (count + kCases - 1) / kCases;
+        for (uint32_t s = GetParam() * per; s < (GetParam() + 1) * per && s < count; ++s) seeds.push_back(s);
+    }
+    std::vector<uint32_t> failed;
+    for (uint32_t seed : seeds) {
+        const size_t assertions = capture.Count("Assertion(");
+        std::vector<std::string> problems = Run(seed);
+        if (capture.Count("Assertion(") != assertions) problems.push_back("assertion lines: " + AllLines());
+        capture.Clear();
+        if (problems.empty()) continue;
+        failed.push_back(seed);
+        RandomScene scene(seed);
+        std::string report;
+        for (const std::string &p : problems) report += "\n  " + p;
+        ADD_FAILURE() << "seed " << seed << " (replay with VG_ROUNDTRIP_SEED=" << seed << "): " << scene.Summary()
+                      << report;
+        log->Clear();
+    }
+    if (!failed.empty()) {
+        std::string list;
+        for (uint32_t s : failed) list += " " + std::to_string(s);
+        ADD_FAILURE() << failed.size() << " of " << seeds.size() << " seeds failed:" << list;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomRoundTripTest, ::testing::Range(0u, kCases));
+
+}  // namespace

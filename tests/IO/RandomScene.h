@@ -1,0 +1,548 @@
+/*
+ * A random scene drawn from a seed, for the round trips of scene files:
+ * the objects of a scene of every record kind (its values drawn from the
+ * same seed) and beside them an editable mesh whose faces turn either way,
+ * NURB curves and patches, and unknown objects read from files of their
+ * own; attribute sets, shaders, textures and geometries shared across
+ * kinds and groups; new groups of every kind, nested; objects held in the
+ * containers of shapes, as the reader keeps an object that the owner of
+ * its container does not take; and roots submitted as records. The scene
+ * owns what it makes.
+ */
+#ifndef VG_TEST_RANDOM_SCENE_H
+#define VG_TEST_RANDOM_SCENE_H
+
+#include "EveryRecordKind.h"
+#include "SwappedRecords.h"
+
+#include "Object/ObjectHierarchy.h"
+#include "Object/Unknown/Unknown.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace random_scene {
+
+/* A root submitted as the record it was made from: the object's twin,
+ * made by its kind's New from that record, is what a file gives back. */
+using SubmitRecord = TVgStatus (*)(TVgObject twin, TVgObject view);
+using MakeTwin = TVgObject (*)(TVgObject from);
+struct RecordKind {
+    MakeTwin twin;
+    SubmitRecord submit;
+};
+
+/* A record that holds nothing of its own to release. */
+template <typename D>
+TVgStatus NothingToEmpty(D *) {
+    return kVgSuccess;
+}
+
+template <typename D, TVgStatus (*Get)(TVgObject, D *), TVgStatus (*Submit)(const D *, TVgObject),
+          TVgObject (*New)(const D *), TVgStatus (*Empty)(D *) = NothingToEmpty<D>>
+struct DataRecord {
+    static TVgObject Twin(TVgObject from) {
+        D d = {};
+        if (Get(from, &d) != kVgSuccess) return nullptr;
+        TVgObject twin = New(&d);
+        Empty(&d);
+        return twin;
+    }
+    static TVgStatus Send(TVgObject twin, TVgObject view) {
+        D d = {};
+        if (Get(twin, &d) != kVgSuccess) return kVgFailure;
+        TVgStatus status = Submit(&d, view);
+        Empty(&d);
+        return status;
+    }
+    static constexpr RecordKind kind = {Twin, Send};
+};
+
+template <typename V, TVgStatus (*Get)(TVgObject, V *), TVgStatus (*Submit)(V, TVgObject), TVgObject (*New)(V)>
+struct ValueRecord {
+    static TVgObject Twin(TVgObject from) {
+        V v = {};
+        return Get(from, &v) == kVgSuccess ? New(v) : nullptr;
+    }
+    static TVgStatus Send(TVgObject twin, TVgObject view) {
+        V v = {};
+        return Get(twin, &v) == kVgSuccess ? Submit(v, view) : (TVgStatus)kVgFailure;
+    }
+    static constexpr RecordKind kind = {Twin, Send};
+};
+
+/* The highlight style's record is its set, which the getter hands out as
+ * a reference of its own; the reset transform has no record. */
+struct HighlightRecord {
+    static TVgObject Twin(TVgObject from) {
+        TVgObject set = nullptr;
+        if (VgHighlightStyle_Get(from, &set) != kVgSuccess) return nullptr;
+        TVgObject twin = VgHighlightStyle_New(set);
+        if (set) VgObject_Dispose(set);
+        return twin;
+    }
+    static TVgStatus Send(TVgObject twin, TVgObject view) {
+        TVgObject set = nullptr;
+        if (VgHighlightStyle_Get(twin, &set) != kVgSuccess) return kVgFailure;
+        TVgStatus status = VgHighlightStyle_Submit(set, view);
+        if (set) VgObject_Dispose(set);
+        return status;
+    }
+    static constexpr RecordKind kind = {Twin, Send};
+};
+/* A scale with a negative factor is sound but warned of at each submit:
+ * the record's twin takes the factors' sizes. */
+struct ScaleRecord {
+    static TVgObject Twin(TVgObject from) {
+        TVgVector3D v = {};
+        if (VgScaleTransform_Get(from, &v) != kVgSuccess) return nullptr;
+        v = {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+        return VgScaleTransform_New(&v);
+    }
+    static constexpr RecordKind kind = {Twin, DataRecord<TVgVector3D, VgScaleTransform_Get, VgScaleTransform_Submit,
+                                                         VgScaleTransform_New>::Send};
+};
+struct ResetRecord {
+    static TVgObject Twin(TVgObject) { return VgResetTransform_New(); }
+    static TVgStatus Send(TVgObject, TVgObject view) { return VgResetTransform_Submit(view); }
+    static constexpr RecordKind kind = {Twin, Send};
+};
+
+/* Every kind that a writing loop takes as a record, by its leaf type. The
+ * quadrics go through the library's own calls, which take the limits and
+ * interior caps of the scene of every record kind. */
+inline const std::map<TVgObjectType, RecordKind> &RecordKinds() {
+#define VG_GEOMETRY(Kind)                                                                                     \
+    {kVgGeometryType##Kind, DataRecord<TVg##Kind##Data, Vg##Kind##_GetData, Vg##Kind##_Submit, Vg##Kind##_New, \
+                                       Vg##Kind##_EmptyData>::kind}
+#define VG_QUADRIC(Kind)                                                                                      \
+    {kVgGeometryType##Kind, DataRecord<TVg##Kind##Data, Vg##Kind##_GetData, Zi##Kind##_Submit, Zi##Kind##_New, \
+                                       Vg##Kind##_EmptyData>::kind}
+#define VG_VALUE_STYLE(Kind, V) \
+    {kVgStyleType##Kind, ValueRecord<V, Vg##Kind##Style_Get, Vg##Kind##Style_Submit, Vg##Kind##Style_New>::kind}
+    static const std::map<TVgObjectType, RecordKind> kinds = {
+        VG_GEOMETRY(Point), VG_GEOMETRY(Line), VG_GEOMETRY(PolyLine), VG_GEOMETRY(Triangle), VG_GEOMETRY(Polygon),
+        VG_GEOMETRY(GeneralPolygon), VG_GEOMETRY(Polyhedron), VG_GEOMETRY(TriGrid), VG_GEOMETRY(TriMesh),
+        VG_GEOMETRY(Box), VG_GEOMETRY(Marker), VG_GEOMETRY(PixmapMarker), VG_GEOMETRY(NURBCurve),
+        VG_GEOMETRY(NURBPatch), VG_QUADRIC(Ellipsoid), VG_QUADRIC(Ellipse), VG_QUADRIC(Disk), VG_QUADRIC(Cylinder),
+        VG_QUADRIC(Cone), VG_QUADRIC(Torus),
+        VG_VALUE_STYLE(Backfacing, TVgBackfacingStyle), VG_VALUE_STYLE(Fill, TVgFillStyle),
+        VG_VALUE_STYLE(Interpolation, TVgInterpolationStyle), VG_VALUE_STYLE(Orientation, TVgOrientationStyle),
+        VG_VALUE_STYLE(ReceiveShadows, TVgBoolean), VG_VALUE_STYLE(PickID, uint32_t),
+        VG_VALUE_STYLE(PickParts, TVgPickPartsMasks),
+        {kVgStyleTypeSubdivision, DataRecord<TVgSubdivisionStyleData, VgSubdivisionStyle_GetData,
+                                             VgSubdivisionStyle_Submit, VgSubdivisionStyle_New>::kind},
+        {kVgStyleTypeAntiAlias, DataRecord<TVgAntiAliasStyleData, VgAntiAliasStyle_GetData, VgAntiAliasStyle_Submit,
+                                           VgAntiAliasStyle_New>::kind},
+        {kVgStyleTypeHighlight, HighlightRecord::kind},
+        {kVgTransformTypeMatrix, DataRecord<TVgMatrix4x4, VgMatrixTransform_Get, VgMatrixTransform_Submit,
+                                            VgMatrixTransform_New>::kind},
+        {kVgTransformTypeRotate, DataRecord<TVgRotateTransformData, VgRotateTransform_GetData,
+                                            VgRotateTransform_Submit, VgRotateTransform_New>::kind},
+        {kVgTransformTypeRotateAboutPoint,
+         DataRecord<TVgRotateAboutPointTransformData, VgRotateAboutPointTransform_GetData,
+                    VgRotateAboutPointTransform_Submit, VgRotateAboutPointTransform_New>::kind},
+        {kVgTransformTypeRotateAboutAxis,
+         DataRecord<TVgRotateAboutAxisTransformData, VgRotateAboutAxisTransform_GetData,
+                    VgRotateAboutAxisTransform_Submit, VgRotateAboutAxisTransform_New>::kind},
+        {kVgTransformTypeScale, ScaleRecord::kind},
+        {kVgTransformTypeTranslate, DataRecord<TVgVector3D, VgTranslateTransform_Get, VgTranslateTransform_Submit,
+                                               VgTranslateTransform_New>::kind},
+        {kVgTransformTypeQuaternion, DataRecord<TVgQuaternion, VgQuaternionTransform_Get,
+                                                VgQuaternionTransform_Submit, VgQuaternionTransform_New>::kind},
+        {kVgTransformTypeReset, ResetRecord::kind},
+    };
+#undef VG_GEOMETRY
+#undef VG_QUADRIC
+#undef VG_VALUE_STYLE
+    return kinds;
+}
+
+/* A type code as its four characters. */
+inline std::string TypeName(TVgObjectType type) {
+    std::string name;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = (char)(type >> shift);
+        name += c >= ' ' && c < 127 ? c : '?';
+    }
+    return name;
+}
+
+class RandomScene {
+public:
+    struct Root {
+        TVgObject object; /* what the file gives back */
+        SubmitRecord record; /* null: the object itself is submitted */
+    };
+
+    explicit RandomScene(uint32_t seed) : every(seed), rng(seed * 2654435761u + 97) {
+        pool = every.Roots();
+        Build();
+    }
+    RandomScene(const RandomScene &) = delete;
+    RandomScene &operator=(const RandomScene &) = delete;
+    ~RandomScene() {
+        for (auto it = made.rbegin(); it != made.rend(); ++it) VgObject_Dispose(*it);
+    }
+
+    const std::vector<Root> &Roots() const { return roots; }
+    std::vector<TVgObject> Objects() const {
+        std::vector<TVgObject> objects;
+        for (const Root &r : roots) objects.push_back(r.object);
+        return objects;
+    }
+    bool HasRecords() const {
+        for (const Root &r : roots)
+            if (r.record) return true;
+        return false;
+    }
+    /* Submits every root, each as an object or as its record. */
+    bool Submit(TVgObject view) const {
+        bool done = true;
+        for (const Root &r : roots)
+            done = (r.record ? r.record(r.object, view) : VgObject_Submit(r.object, view)) == kVgSuccess && done;
+        return done;
+    }
+    /* The roots by their kinds, for a failing seed's report: a record as
+     * "record:type", a group with its members in braces, an object seen
+     * before as "@type", what a shape's container holds beside it after
+     * a "+". */
+    std::string Summary() const {
+        std::set<TVgObject> seen;
+        std::string out;
+        for (const Root &r : roots) {
+            out += out.empty() ? "" : " ";
+            if (r.record) out += "record:";
+            out += Describe(r.object, seen);
+        }
+        return out;
+    }
+
+private:
+    uint32_t U(uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(rng); }
+    float F(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
+    bool Chance(uint32_t percent) { return U(100) < percent; }
+    template <typename T>
+    T Pick(const std::vector<T> &from) {
+        return from[U((uint32_t)from.size())];
+    }
+    TVgObject Keep(TVgObject o) {
+        if (o) made.push_back(o);
+        return o;
+    }
+    static bool Is(TVgObject o, TVgObjectType type) { return VgObject_IsType(o, type) != kVgFalse; }
+
+    std::string Describe(TVgObject o, std::set<TVgObject> &seen) const {
+        const std::string name = TypeName(VgObject_GetLeafType(o));
+        if (!seen.insert(o).second) return "@" + name;
+        std::string out = name;
+        if (Is(o, kVgShapeTypeGroup)) {
+            out += "{";
+            TVgGroupPosition at = nullptr;
+            for (VgGroup_GetFirstPosition(o, &at); at; VgGroup_GetNextPosition(o, &at)) {
+                TVgObject member = nullptr;
+                VgGroup_GetPositionObject(o, at, &member);
+                if (member == nullptr) continue;
+                out += (out.back() == '{' ? "" : " ") + Describe(member, seen);
+                VgObject_Dispose(member);
+            }
+            out += "}";
+        }
+        auto stray = strays.find(o);
+        if (stray != strays.end())
+            for (TVgObject held : stray->second) out += "+" + Describe(held, seen);
+        return out;
+    }
+
+    /* An attribute set of a colour or two, at times with a shader. */
+    TVgObject NewSet(TVgObject shader) {
+        TVgObject set = Keep(VgAttributeSet_New());
+        TVgColorRGB diffuse = {F(0, 1), F(0, 1), F(0, 1)};
+        VgAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, &diffuse);
+        if (Chance(50)) {
+            TVgColorRGB specular = {F(0, 1), F(0, 1), F(0, 1)};
+            VgAttributeSet_Add(set, kVgAttributeTypeSpecularColor, &specular);
+        }
+        if (shader) VgAttributeSet_Add(set, kVgAttributeTypeSurfaceShader, &shader);
+        return set;
+    }
+    TVgObject SharedSetOrNone() { return Chance(60) ? Pick(sharedSets) : nullptr; }
+
+    /* Faces of 3 to 5 distinct vertices in either turn, no vertex pair on
+     * more than two faces, at times one made a hole of another that shares
+     * no vertex with it; sets on vertices, faces, corners and edges. */
+    TVgObject Mesh() {
+        TVgObject mesh = Keep(VgMesh_New());
+        const bool delayed = Chance(50);
+        if (delayed) VgMesh_DelayUpdates(mesh);
+        const uint32_t n = 4 + U(8);
+        std::vector<TVgMeshVertex> vertices;
+        for (uint32_t i = 0; i < n; ++i) {
+            const TVgVertex3D v = {{F(-8, 8), F(-8, 8), F(-8, 8)}, Chance(30) ? SharedSetOrNone() : nullptr};
+            vertices.push_back(VgMesh_VertexNew(mesh, &v));
+        }
+        std::map<std::pair<uint32_t, uint32_t>, int> uses;
+        std::vector<TVgMeshFace> faces;
+        std::vector<std::set<uint32_t>> corners;
+        for (int tries = 0; tries < 12; ++tries) {
+            std::vector<uint32_t> order(n);
+            for (uint32_t i = 0; i < n; ++i) order[i] = i;
+            std::shuffle(order.begin(), order.end(), rng);
+            order.resize(std::min<size_t>(n, 3 + U(3)));
+            auto edge = [&](size_t i) {
+                const uint32_t a = order[i], b = order[(i + 1) % order.size()];
+                return std::make_pair(std::min(a, b), std::max(a, b));
+            };
+            bool free = true;
+            for (size_t i = 0; i < order.size(); ++i) free = free && uses[edge(i)] < 2;
+            if (!free) continue;
+            for (size_t i = 0; i < order.size(); ++i) ++uses[edge(i)];
+            std::vector<TVgMeshVertex> cycle;
+            for (uint32_t i : order) cycle.push_back(vertices[i]);
+            if (TVgMeshFace f = VgMesh_FaceNew(mesh, (uint32_t)cycle.size(), cycle.data(), SharedSetOrNone())) {
+                faces.push_back(f);
+                corners.emplace_back(order.begin(), order.end());
+            }
+        }
+        for (size_t hole = 0; faces.size() > 2 && hole < faces.size() && Chance(40); ++hole) {
+            const size_t into = (hole + 1) % faces.size();
+            bool apart = true;
+            for (uint32_t v : corners[hole]) apart = apart && !corners[into].count(v);
+            if (!apart) continue;
+            VgMesh_FaceToContour(mesh, faces[into], faces[hole]);
+            faces.erase(faces.begin() + (long)hole);
+            corners.erase(corners.begin() + (long)hole);
+            break;
+        }
+        /* a face taken out, so that the faces were not made in the order
+         * they are numbered */
+        if (faces.size() > 2 && Chance(40)) {
+            const size_t gone = U((uint32_t)faces.size() - 1);
+            VgMesh_FaceDelete(mesh, faces[gone]);
+            faces.erase(faces.begin() + (long)gone);
+            corners.erase(corners.begin() + (long)gone);
+        }
+        if (delayed) VgMesh_ResumeUpdates(mesh);
+        for (size_t f = 0; f < faces.size(); ++f)
+            for (uint32_t v : corners[f])
+                if (Chance(15)) VgMesh_SetCornerAttributeSet(mesh, vertices[v], faces[f], Pick(sharedSets));
+        TVgMeshIterator it;
+        for (TVgMeshEdge e = VgMesh_FirstMeshEdge(mesh, &it); e; e = VgMesh_NextMeshEdge(&it))
+            if (Chance(15)) VgMesh_SetEdgeAttributeSet(mesh, e, Pick(sharedSets));
+        return mesh;
+    }
+
+    /* Clamped knots: order copies of 0 and of 1 about sorted inner ones. */
+    std::vector<float> Knots(uint32_t order, uint32_t points) {
+        std::vector<float> knots(order, 0.0f);
+        std::vector<float> inner;
+        for (uint32_t i = order; i < points; ++i) inner.push_back(F(0.05f, 0.95f));
+        std::sort(inner.begin(), inner.end());
+        knots.insert(knots.end(), inner.begin(), inner.end());
+        knots.insert(knots.end(), order, 1.0f);
+        return knots;
+    }
+    TVgRationalPoint4D Weighted() { return {F(-8, 8), F(-8, 8), F(-8, 8), F(0.5f, 2)}; }
+    TVgObject Curve() {
+        const uint32_t order = 2 + U(3), points = order + U(4);
+        std::vector<TVgRationalPoint4D> control(points);
+        for (TVgRationalPoint4D &p : control) p = Weighted();
+        std::vector<float> knots = Knots(order, points);
+        const TVgNURBCurveData d = {order, points, control.data(), knots.data(), SharedSetOrNone()};
+        return Keep(VgNURBCurve_New(&d));
+    }
+    TVgObject Patch() {
+        const uint32_t uOrder = 2 + U(2), vOrder = 2 + U(2);
+        const uint32_t columns = uOrder + U(3), rows = vOrder + U(3);
+        std::vector<TVgRationalPoint4D> control(rows * columns);
+        for (TVgRationalPoint4D &p : control) p = Weighted();
+        std::vector<float> uKnots = Knots(uOrder, columns), vKnots = Knots(vOrder, rows);
+        const TVgNURBPatchData d = {uOrder,        vOrder,        rows, columns, control.data(),
+                                    uKnots.data(), vKnots.data(), 0,    nullptr, SharedSetOrNone()};
+        return Keep(VgNURBPatch_New(&d));
+    }
+
+    /* The roots of a file, read through the exports. */
+    std::vector<TVgObject> ReadFile(const std::vector<uint8_t> &bytes) {
+        std::vector<TVgObject> read;
+        TVgObject storage = VgMemoryStorage_New(bytes.data(), (uint32_t)bytes.size()), file = VgFile_New();
+        if (VgFile_SetStorage(file, storage) == kVgSuccess && VgFile_OpenRead(file, nullptr) == kVgSuccess) {
+            for (int reads = 0; reads < 20 && !VgFile_IsEndOfFile(file); ++reads)
+                if (TVgObject o = VgFile_ReadObject(file)) read.push_back(Keep(o));
+            VgFile_Close(file);
+        }
+        VgObject_Dispose(file);
+        VgObject_Dispose(storage);
+        return read;
+    }
+    /* A file of this library holding nothing: its header alone. */
+    static std::vector<uint8_t> EmptyFile(TVgFileMode mode) {
+        TVgObject storage = VgMemoryStorage_New(nullptr, 0), file = VgFile_New();
+        std::vector<uint8_t> bytes;
+        if (VgFile_SetStorage(file, storage) == kVgSuccess && VgFile_OpenWrite(file, mode) == kVgSuccess &&
+            VgFile_Close(file) == kVgSuccess) {
+            unsigned char *buffer = nullptr;
+            uint32_t size = 0;
+            VgMemoryStorage_GetBuffer(storage, &buffer, &size, nullptr);
+            bytes.assign(buffer, buffer + size);
+        }
+        VgObject_Dispose(file);
+        VgObject_Dispose(storage);
+        return bytes;
+    }
+    /* A type code and a class name that no class is registered under. */
+    TVgObjectType UnknownType() {
+        for (;;) {
+            TVgObjectType type = (TVgObjectType)('z' << 24 | ('a' + U(26)) << 16 | ('a' + U(26)) << 8 | ('a' + U(26)));
+            if (ZiObjectHierarchy_FindClassByType(type) == nullptr) return type;
+        }
+    }
+    std::string UnknownName() {
+        static const char *const names[] = {"Gizmo", "Widget", "Sprocket", "Flange", "Doohickey"};
+        for (;;) {
+            std::string name = std::string(names[U(5)]) + std::to_string(U(100));
+            if (ZiObjectHierarchy_FindClassByName(name.c_str()) == nullptr) return name;
+        }
+    }
+    /* Unknown objects as the readers make them: text ones of numbers and
+     * strings, binary ones of random bytes, and one of each that holds a
+     * known object in its container. */
+    std::vector<TVgObject> Unknowns() {
+        std::string text;
+        for (uint32_t i = 0, n = 1 + U(3); i < n; ++i) {
+            std::string body;
+            for (uint32_t k = 0, tokens = U(6); k < tokens; ++k)
+                body += " " + (Chance(25) ? "\"s" + std::to_string(U(1000)) + "\"" : std::to_string((int)U(2000) - 1000));
+            const std::string object = UnknownName() + " (" + body + " )";
+            text += Chance(30) ? "Container ( " + object + " CString ( \"held\" ) )\n" : object + "\n";
+        }
+        std::vector<uint8_t> textFile = EmptyFile(kVgFileModeStream | kVgFileModeText);
+        textFile.insert(textFile.end(), text.begin(), text.end());
+        std::vector<TVgObject> unknowns = ReadFile(textFile);
+
+        using namespace swapped;
+        Bytes binary = EmptyFile(kVgFileModeStream);
+        for (uint32_t i = 0, n = 1 + U(3); i < n; ++i) {
+            Bytes data;
+            for (uint32_t k = 0, words = U(5); k < words; ++k) data = data + BigWord(rng());
+            const Bytes record = Record(UnknownType(), data);
+            binary = binary + (Chance(30) ? Container(record, String("held")) : record);
+        }
+        for (TVgObject o : ReadFile(binary)) unknowns.push_back(o);
+        return unknowns;
+    }
+
+    void Build() {
+        std::vector<TVgObject> geometries, styles, transforms, lights, shaders, textured, strings, other;
+        for (TVgObject o : pool) {
+            if (Is(o, kVgShapeTypeGeometry))
+                geometries.push_back(o);
+            else if (Is(o, kVgShapeTypeStyle))
+                styles.push_back(o);
+            else if (Is(o, kVgShapeTypeTransform))
+                transforms.push_back(o);
+            else if (Is(o, kVgShapeTypeLight))
+                lights.push_back(o);
+            else if (Is(o, kVgShapeTypeShader))
+                shaders.push_back(o);
+            else if (Is(o, kVgStringTypeC))
+                strings.push_back(o);
+            else
+                other.push_back(o);
+            if (Is(o, kVgSurfaceShaderTypeTexture)) textured.push_back(o);
+        }
+        /* a texture shader shared by sets and groups, and a second shader
+         * sharing its texture */
+        TVgObject shader = textured.empty() ? nullptr : Pick(textured);
+        TVgObject texture = nullptr;
+        if (shader && VgTextureShader_GetTexture(shader, &texture) == kVgSuccess && texture) {
+            shaders.push_back(Keep(VgTextureShader_New(texture)));
+            VgObject_Dispose(texture);
+        }
+        for (int i = 0; i < 3; ++i) sharedSets.push_back(NewSet(i == 0 && Chance(70) ? shader : nullptr));
+
+        TVgObject triMesh = nullptr;
+        for (TVgObject g : geometries)
+            if (VgObject_GetLeafType(g) == kVgGeometryTypeTriMesh) triMesh = g;
+        geometries.push_back(Mesh());
+        geometries.push_back(Curve());
+        geometries.push_back(Patch());
+        for (TVgObject g : geometries)
+            if (Chance(g == triMesh ? 50 : 25)) VgGeometry_SetAttributeSet(g, Pick(sharedSets));
+        const std::vector<TVgObject> unknowns = Unknowns();
+        for (int i = 0; i < 2; ++i) strings.push_back(Keep(VgCString_New(("text " + std::to_string(rng())).c_str())));
+
+        /* objects in the containers of shapes: the trimesh most of all,
+         * and shaders in a style's */
+        std::vector<TVgObject> loose = unknowns;
+        loose.insert(loose.end(), shaders.begin(), shaders.end());
+        loose.push_back(Pick(strings));
+        for (uint32_t i = 0, n = U(4); i < n; ++i) {
+            TVgObject owner = Chance(40) && triMesh ? triMesh : Chance(50) ? Pick(geometries) : Pick(styles);
+            TVgObject held = Chance(50) ? Pick(shaders) : Pick(loose);
+            if (ZiUnknown_Attach(held, owner) == kVgSuccess) strays[owner].push_back(held);
+        }
+
+        /* new groups of every kind, each taking objects made before it */
+        std::vector<TVgObject> drawable = geometries, shapes;
+        for (const std::vector<TVgObject> *kind : std::initializer_list<const std::vector<TVgObject> *>{&styles, &transforms, &shaders, &unknowns}) drawable.insert(drawable.end(), kind->begin(), kind->end());
+        drawable.insert(drawable.end(), sharedSets.begin(), sharedSets.end());
+        shapes = drawable;
+        shapes.insert(shapes.end(), lights.begin(), lights.end());
+        std::vector<TVgObject> groups;
+        for (TVgObject o : other)
+            if (Is(o, kVgShapeTypeGroup)) groups.push_back(o);
+        for (uint32_t i = 0, n = 1 + U(4); i < n; ++i) {
+            TVgObject group = nullptr;
+            const std::vector<TVgObject> *members = &drawable;
+            switch (U(6)) {
+                case 0: group = VgGroup_New(), members = &shapes; break;
+                case 1: group = VgDisplayGroup_New(); break;
+                case 2: group = VgOrderedDisplayGroup_New(); break;
+                case 3: group = VgIOProxyDisplayGroup_New(); break;
+                case 4: group = VgLightGroup_New(), members = &lights; break;
+                default: group = VgInfoGroup_New(), members = &strings; break;
+            }
+            Keep(group);
+            if (Is(group, kVgGroupTypeDisplay))
+                VgDisplayGroup_SetState(group, kVgDisplayGroupStateMaskIsWritten | U(32));
+            for (uint32_t k = 0, count = U(6); k < count; ++k) {
+                const bool nested = members != &lights && members != &strings && !groups.empty() && Chance(25);
+                VgGroup_AddObject(group, nested ? Pick(groups) : Pick(*members));
+            }
+            groups.push_back(group);
+        }
+
+        /* the roots: groups more often than not, every other kind, some as
+         * records */
+        std::vector<TVgObject> any = pool;
+        for (const std::vector<TVgObject> *kind :
+             std::initializer_list<const std::vector<TVgObject> *>{&geometries, &unknowns, &sharedSets, &groups, &strings, &shaders})
+            any.insert(any.end(), kind->begin(), kind->end());
+        const auto &records = RecordKinds();
+        for (uint32_t i = 0, n = 4 + U(10); i < n; ++i) {
+            TVgObject object = Chance(35) ? Pick(groups) : Chance(30) ? Pick(geometries) : Pick(any);
+            auto record = records.find(VgObject_GetLeafType(object));
+            if (record != records.end() && Chance(30)) {
+                if (TVgObject twin = Keep(record->second.twin(object))) {
+                    roots.push_back({twin, record->second.submit});
+                    continue;
+                }
+            }
+            roots.push_back({object, nullptr});
+        }
+    }
+
+    EveryRecordKind every;
+    std::mt19937 rng;
+    std::vector<TVgObject> pool, made, sharedSets;
+    std::map<TVgObject, std::vector<TVgObject>> strays;
+    std::vector<Root> roots;
+};
+
+}  // namespace random_scene
+
+#endif
