@@ -203,6 +203,8 @@ protected:
         log->Clear();
     }
 
+    /* The bytes of one writing loop in the form and mode; what it posted,
+     * and whether it failed, go to the posts. */
     Bytes Write(const std::function<bool(TVgObject view)> &submit, Form form, TVgFileMode mode, std::string &posts) {
         log->Clear();
         OpenWrite(form, mode);
@@ -262,6 +264,7 @@ protected:
         return picture;
     }
 
+    /* Submits the objects, one by one. */
     static std::function<bool(TVgObject view)> Objects(const std::vector<TVgObject> &objects) {
         return [&objects](TVgObject view) {
             bool done = true;
@@ -270,90 +273,119 @@ protected:
         };
     }
 
-    /* Every check of one seed: what went wrong, a line each. */
-    std::vector<std::string> Run(uint32_t seed) {
-        std::vector<std::string> problems;
-        RandomScene scene(seed);
-        log->Clear();
-        const std::vector<TVgObject> expected = scene.Objects();
+    /* A scene and what every file of it must give back. */
+    struct Expected {
+        explicit Expected(uint32_t seed) : scene(seed), cuts(seed) {}
+        RandomScene scene;
+        std::vector<TVgObject> roots;
         std::vector<std::string> prints;
-        for (TVgObject o : expected) prints.push_back(Fingerprint(o));
-        const Picture before = Draw(expected);
-        std::mt19937 cuts(seed);
-        const uint32_t cutsPerFile = FromEnvironment("VG_ROUNDTRIP_CUTS", kCutsPerFile);
-        size_t known = 0;
+        Picture picture;
+        std::mt19937 cuts;
+    };
+    using Problem = std::function<void(const std::string &)>;
+
+    /* The files of one mode and form: the scene's, its roots read back and
+     * written again, and (when the scene holds records) the scene written
+     * as its objects. */
+    struct Files {
+        Bytes first, second, objects;
+        void Keep(const std::string &name) const {
+            WriteFileBytes(name + ".vgsc", first);
+            WriteFileBytes(name + "-again.vgsc", second);
+            if (!objects.empty()) WriteFileBytes(name + "-objects.vgsc", objects);
+        }
+    };
+
+    /* Every check of one seed: what went wrong, a line each. */
+    std::vector<std::string> Run(uint32_t seed, std::string &summary) {
+        std::vector<std::string> problems;
+        Expected e(seed);
+        log->Clear();
+        e.roots = e.scene.Objects();
+        for (TVgObject o : e.roots) e.prints.push_back(Fingerprint(o));
+        e.picture = Draw(e.roots);
         for (TVgFileMode mode : {kVgFileModeStream, kVgFileModeNormal, kVgFileModeDatabase})
             for (Form form : kForms) {
                 const std::string where = std::string(FormName(form)) + " " + ModeName(mode) + ": ";
-                auto problem = [&](const std::string &what) { problems.push_back(where + what); };
-                std::string posts;
-                const Bytes first = Write([&scene](TVgObject view) { return scene.Submit(view); }, form, mode, posts);
-                if (!posts.empty()) problem("the write posted " + posts);
-                Reading read;
-                Read(first, expected.size(), read);
-                if (read.numPosts) problem("the read posted " + read.posts);
-                if (!read.ended) problem("the read did not come to the end");
-                if (read.roots.size() != expected.size())
-                    problem(std::to_string(read.roots.size()) + " roots read of " + std::to_string(expected.size()));
-                /* the first root that differs: those after it may only
-                 * have moved */
-                for (size_t i = 0; i < read.roots.size() && i < expected.size(); ++i) {
-                    const std::string print = Fingerprint(read.roots[i]);
-                    if (print == prints[i]) continue;
-                    problem("root " + std::to_string(i) + " (" +
-                            random_scene::TypeName(VgObject_GetLeafType(expected[i])) + ") reads back otherwise, " +
-                            Difference(prints[i], print));
-                    break;
-                }
-                /* a record comes back as an object, which the file then
-                 * keeps as it keeps any shared object */
-                posts.clear();
-                const Bytes second = Write(Objects(read.roots), form, mode, posts);
-                if (!posts.empty()) problem("the second write posted " + posts);
-                const Bytes reference = scene.HasRecords() ? Write(Objects(expected), form, mode, posts) : first;
-                const bool same = form == kText ? WithoutLabelCounter(reference) == WithoutLabelCounter(second)
-                                                : reference == second;
-                if (!same)
-                    problem("written again, " +
-                            (form == kText ? Difference(WithoutLabelCounter(reference), WithoutLabelCounter(second))
-                                           : "the bytes differ " + Difference(ToString(reference), ToString(second))));
-                const Picture after = Draw(read.roots);
-                if (after.pixels != before.pixels || after.posts != before.posts) {
-                    size_t differ = 0;
-                    for (size_t i = 0; i < after.pixels.size(); ++i) differ += after.pixels[i] != before.pixels[i];
-                    std::string alone;
-                    for (size_t i = 0; i < read.roots.size() && i < expected.size(); ++i)
-                        if (Draw({read.roots[i]}).pixels != Draw({expected[i]}).pixels)
-                            alone += " " + std::to_string(i);
-                    problem("drawn after the read, " + std::to_string(differ) + " pixels differ (drawn alone, roots" +
-                            alone + "); posted \"" + before.posts + "\" before and \"" + after.posts + "\" after");
-                }
-                for (uint32_t k = 0; k < cutsPerFile && !first.empty(); ++k)
-                    Cut(first, (size_t)(cuts() % first.size()), form, read, problem);
-                /* and at a root's end, and a byte either side of it */
-                if (!read.ends.empty()) {
-                    const size_t end = read.ends[cuts() % read.ends.size()];
-                    for (size_t cut : {end - 1, end, end + 1})
-                        if (cut < first.size()) Cut(first, cut, form, read, problem);
-                }
-                if (const char *dump = std::getenv("VG_ROUNDTRIP_DUMP"); dump && problems.size() > known) {
-                    const std::string name = std::string(dump) + "/seed" + std::to_string(seed) + "-" +
-                                             FormName(form) + "-" + ModeName(mode);
-                    WriteFileBytes(name + ".vgsc", first);
-                    WriteFileBytes(name + "-again.vgsc", second);
-                    if (scene.HasRecords()) WriteFileBytes(name + "-objects.vgsc", reference);
-                }
-                known = problems.size();
+                const size_t before = problems.size();
+                Files files;
+                OneFile(e, form, mode, files, [&](const std::string &what) { problems.push_back(where + what); });
+                if (const char *dump = std::getenv("VG_ROUNDTRIP_DUMP"); dump && problems.size() > before)
+                    files.Keep(std::string(dump) + "/seed" + std::to_string(seed) + "-" + FormName(form) + "-" +
+                               ModeName(mode));
             }
+        summary = e.scene.Summary();
         log->Clear();
         return problems;
+    }
+
+    void OneFile(Expected &e, Form form, TVgFileMode mode, Files &files, const Problem &problem) {
+        std::string posts;
+        files.first = Write([&e](TVgObject view) { return e.scene.Submit(view); }, form, mode, posts);
+        if (!posts.empty()) problem("the write posted " + posts);
+        Reading read;
+        Read(files.first, e.roots.size(), read);
+        if (read.numPosts) problem("the read posted " + read.posts);
+        if (!read.ended) problem("the read did not come to the end");
+        if (read.roots.size() != e.roots.size())
+            problem(std::to_string(read.roots.size()) + " roots read of " + std::to_string(e.roots.size()));
+        /* the first root that differs: those after it may only have moved */
+        for (size_t i = 0; i < read.roots.size() && i < e.roots.size(); ++i) {
+            const std::string print = Fingerprint(read.roots[i]);
+            if (print == e.prints[i]) continue;
+            problem("root " + std::to_string(i) + " (" + random_scene::TypeName(VgObject_GetLeafType(e.roots[i])) +
+                    ") reads back otherwise, " + Difference(e.prints[i], print));
+            break;
+        }
+        WriteAgain(e, form, mode, read, files, problem);
+        DrawAgain(e, read, problem);
+        for (uint32_t k = 0, n = FromEnvironment("VG_ROUNDTRIP_CUTS", kCutsPerFile); k < n; ++k)
+            Cut(files.first, (size_t)(e.cuts() % files.first.size()), form, read, problem);
+        /* and at a root's end, and a byte either side of it */
+        if (!read.ends.empty()) {
+            const size_t end = read.ends[e.cuts() % read.ends.size()];
+            for (size_t cut : {end - 1, end, end + 1})
+                if (cut < files.first.size()) Cut(files.first, cut, form, read, problem);
+        }
+    }
+
+    /* A record comes back as an object, which a file keeps as it keeps any
+     * shared object: the roots read write what the scene's objects write. */
+    void WriteAgain(const Expected &e, Form form, TVgFileMode mode, const Reading &read, Files &files,
+                    const Problem &problem) {
+        std::string posts;
+        files.second = Write(Objects(read.roots), form, mode, posts);
+        if (!posts.empty()) problem("the second write posted " + posts);
+        if (e.scene.HasRecords()) {
+            posts.clear();
+            files.objects = Write(Objects(e.roots), form, mode, posts);
+            if (!posts.empty()) problem("the write of the scene's objects posted " + posts);
+        }
+        const Bytes &reference = files.objects.empty() ? files.first : files.objects;
+        if (form == kText) {
+            const std::string expected = WithoutLabelCounter(reference), actual = WithoutLabelCounter(files.second);
+            if (expected != actual) problem("written again, " + Difference(expected, actual));
+        } else if (reference != files.second) {
+            problem("written again, the bytes differ " + Difference(ToString(reference), ToString(files.second)));
+        }
+    }
+
+    void DrawAgain(const Expected &e, const Reading &read, const Problem &problem) {
+        const Picture after = Draw(read.roots);
+        if (after.pixels == e.picture.pixels && after.posts == e.picture.posts) return;
+        size_t differ = 0;
+        for (size_t i = 0; i < after.pixels.size(); ++i) differ += after.pixels[i] != e.picture.pixels[i];
+        std::string alone;
+        for (size_t i = 0; i < read.roots.size() && i < e.roots.size(); ++i)
+            if (Draw({read.roots[i]}).pixels != Draw({e.roots[i]}).pixels) alone += " " + std::to_string(i);
+        problem("drawn after the read, " + std::to_string(differ) + " pixels differ (drawn alone, roots" + alone +
+                "); posted \"" + e.picture.posts + "\" before and \"" + after.posts + "\" after");
     }
 
     /* The file cut before the byte at the cut: one error, or no post and
      * the roots before the cut read as the whole file gives them, where no
      * byte of the next root lies before it. */
-    void Cut(const Bytes &whole, size_t cut, Form form, const Reading &full,
-             const std::function<void(const std::string &)> &problem) {
+    void Cut(const Bytes &whole, size_t cut, Form form, const Reading &full, const Problem &problem) {
         Reading r;
         Read(Bytes(whole.begin(), whole.begin() + (long)cut), full.roots.size(), r);
         const std::string at = "cut at " + std::to_string(cut) + " of " + std::to_string(whole.size()) + ", ";
@@ -403,17 +435,15 @@ TEST_P(RandomRoundTripTest, EveryModeAndFormReadsBackRewritesAlikeDrawsAlikeAndR
     std::vector<uint32_t> failed;
     for (uint32_t seed : seeds) {
         const size_t assertions = capture.Count("Assertion(");
-        std::vector<std::string> problems = Run(seed);
+        std::string summary;
+        std::vector<std::string> problems = Run(seed, summary);
         if (capture.Count("Assertion(") != assertions) problems.push_back("assertion lines: " + AllLines());
         capture.Clear();
         if (problems.empty()) continue;
         failed.push_back(seed);
-        RandomScene scene(seed);
         std::string report;
         for (const std::string &p : problems) report += "\n  " + p;
-        ADD_FAILURE() << "seed " << seed << " (replay with VG_ROUNDTRIP_SEED=" << seed << "): " << scene.Summary()
-                      << report;
-        log->Clear();
+        ADD_FAILURE() << "seed " << seed << " (replay with VG_ROUNDTRIP_SEED=" << seed << "): " << summary << report;
     }
     if (!failed.empty()) {
         std::string list;
