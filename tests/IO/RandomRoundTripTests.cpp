@@ -2,7 +2,7 @@
  * Random scenes through every mode (stream, normal, database) and form
  * (host and swapped binary, text): each scene written by a writing loop
  * reads back with no post and the roots it was made of, writes again to
- * the same bytes (text up to the library-wide label counter), draws the
+ * the same bytes (each file numbering its text labels from 0), draws the
  * same pixels under the wireframe renderer before and after, and cut at
  * random bytes and about the ends of its roots it either reports one error
  * (passing over what the cut left of a record warns beside it) or ends
@@ -18,9 +18,9 @@
 #include "ObjectRecordTest.h"
 #include "RandomScene.h"
 #include "RecordFingerprint.h"
-#include "SwappedRecords.h"
 #include "tests/Object/Shape/Geometry/Mesh/MeshNumbers.h"
 
+#include "IO/ObjectRecord.h"
 #include "Object/Set.h"
 
 #include <cstdlib>
@@ -207,6 +207,10 @@ protected:
      * and whether it failed, go to the posts. */
     Bytes Write(const std::function<bool(TVgObject view)> &submit, Form form, TVgFileMode mode, std::string &posts) {
         log->Clear();
+        /* a text file's automatic labels count on from file to file: each
+         * file here numbers them from 0, so that two writes of one scene
+         * are the same bytes in every form */
+        ZgFileAutomaticLabel = 0;
         OpenWrite(form, mode);
         bool done;
         {
@@ -362,12 +366,8 @@ protected:
             if (!posts.empty()) problem("the write of the scene's objects posted " + posts);
         }
         const Bytes &reference = files.objects.empty() ? files.first : files.objects;
-        if (form == kText) {
-            const std::string expected = WithoutLabelCounter(reference), actual = WithoutLabelCounter(files.second);
-            if (expected != actual) problem("written again, " + Difference(expected, actual));
-        } else if (reference != files.second) {
+        if (reference != files.second)
             problem("written again, the bytes differ " + Difference(ToString(reference), ToString(files.second)));
-        }
     }
 
     void DrawAgain(const Expected &e, const Reading &read, const Problem &problem) {
