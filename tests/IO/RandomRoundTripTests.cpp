@@ -6,7 +6,8 @@
  * same pixels under the wireframe renderer before and after, and cut at
  * random bytes and about the ends of its roots it either reports one error
  * (passing over what the cut left of a record warns beside it) or ends
- * after a whole root with no post.
+ * after a whole root with no post; a loop that reads and passes over what
+ * failed, and stops when it cannot, ends with the same roots.
  *
  * A failing seed names itself with what its scene holds. The environment
  * replays one seed (VG_ROUNDTRIP_SEED=17) or sets how many a run draws
@@ -193,6 +194,29 @@ protected:
         r.numErrors = log->errors.size();
         Posts(r.posts, r.numPosts);
     }
+    /* The other loop an application reads with: read, pass over what
+     * failed, stop when a pass-over fails. */
+    void ReadSkipping(const Bytes &bytes, size_t expected, Reading &r) {
+        if (VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()) == kVgSuccess &&
+            VgFile_OpenRead(file, nullptr) == kVgSuccess) {
+            for (size_t turns = 0; turns < expected + 8 && !r.ended; ++turns)
+                if (TVgObject o = VgFile_ReadObject(file))
+                    r.roots.push_back(o);
+                else
+                    r.ended = VgFile_SkipObject(file) != kVgSuccess;
+            VgFile_Close(file);
+        } else {
+            r.ended = true;
+        }
+        log->Clear();
+    }
+    /* Whether the two loops give the same roots. */
+    static bool SameRoots(const Reading &a, const Reading &b) {
+        if (a.roots.size() != b.roots.size()) return false;
+        for (size_t i = 0; i < a.roots.size(); ++i)
+            if (Fingerprint(a.roots[i]) != Fingerprint(b.roots[i])) return false;
+        return true;
+    }
     /* Takes what was posted since the log was last cleared. */
     void Posts(std::string &text, size_t &count) {
         for (const auto *kind : {&log->errors, &log->warnings, &log->notices})
@@ -349,8 +373,13 @@ protected:
         if (!read.ends.empty()) {
             const size_t end = read.ends[e.cuts() % read.ends.size()];
             for (size_t cut : {end - 1, end, end + 1})
-                if (cut < files.first.size()) Cut(files.first, cut, form, read, problem);
+                if (cut < files.first.size()) Cut(files.first, cut, form, read, problem, true);
         }
+        Reading skipping;
+        ReadSkipping(files.first, e.roots.size(), skipping);
+        if (!skipping.ended || !SameRoots(skipping, read))
+            problem("read and skipped, " + std::string(skipping.ended ? "" : "the loop did not end, ") +
+                    std::to_string(skipping.roots.size()) + " roots, not those the end test gives");
     }
 
     /* A record comes back as an object, which a file keeps as it keeps any
@@ -385,11 +414,21 @@ protected:
     /* The file cut before the byte at the cut: one error, or no post and
      * the roots before the cut read as the whole file gives them, where no
      * byte of the next root lies before it. */
-    void Cut(const Bytes &whole, size_t cut, Form form, const Reading &full, const Problem &problem) {
+    void Cut(const Bytes &whole, size_t cut, Form form, const Reading &full, const Problem &problem,
+             bool skipping = false) {
+        const Bytes part(whole.begin(), whole.begin() + (long)cut);
         Reading r;
-        Read(Bytes(whole.begin(), whole.begin() + (long)cut), full.roots.size(), r);
+        Read(part, full.roots.size(), r);
         const std::string at = "cut at " + std::to_string(cut) + " of " + std::to_string(whole.size()) + ", ";
         if (!r.ended) problem(at + "the read did not come to the end");
+        if (skipping) {
+            Reading s;
+            ReadSkipping(part, full.roots.size(), s);
+            if (!s.ended || !SameRoots(s, r))
+                problem(at + "read and skipped, " + std::string(s.ended ? "" : "the loop did not end, ") +
+                        std::to_string(s.roots.size()) + " roots, not the " + std::to_string(r.roots.size()) +
+                        " the end test gives");
+        }
         /* the one report is an error; passing over what the cut left
          * of a record warns beside it */
         if (r.numErrors == 1) return;
