@@ -210,12 +210,16 @@ protected:
         }
         log->Clear();
     }
-    /* Whether the two loops give the same roots. */
-    static bool SameRoots(const Reading &a, const Reading &b) {
-        if (a.roots.size() != b.roots.size()) return false;
-        for (size_t i = 0; i < a.roots.size(); ++i)
-            if (Fingerprint(a.roots[i]) != Fingerprint(b.roots[i])) return false;
-        return true;
+    /* The loop that skips ends, with the roots the end test gives. */
+    static void SameAsSkipping(const Reading &skipping, const Reading &read, const std::string &at,
+                               const std::function<void(const std::string &)> &problem) {
+        if (!skipping.ended) return problem(at + "the loop that reads and skips does not end");
+        bool same = skipping.roots.size() == read.roots.size();
+        for (size_t i = 0; same && i < read.roots.size(); ++i)
+            same = Fingerprint(skipping.roots[i]) == Fingerprint(read.roots[i]);
+        if (!same)
+            problem(at + "the loop that reads and skips gives " + std::to_string(skipping.roots.size()) +
+                    " roots, not the " + std::to_string(read.roots.size()) + " the end test gives");
     }
     /* Takes what was posted since the log was last cleared. */
     void Posts(std::string &text, size_t &count) {
@@ -377,9 +381,7 @@ protected:
         }
         Reading skipping;
         ReadSkipping(files.first, e.roots.size(), skipping);
-        if (!skipping.ended || !SameRoots(skipping, read))
-            problem("read and skipped, " + std::string(skipping.ended ? "" : "the loop did not end, ") +
-                    std::to_string(skipping.roots.size()) + " roots, not those the end test gives");
+        SameAsSkipping(skipping, read, "", problem);
     }
 
     /* A record comes back as an object, which a file keeps as it keeps any
@@ -424,10 +426,7 @@ protected:
         if (skipping) {
             Reading s;
             ReadSkipping(part, full.roots.size(), s);
-            if (!s.ended || !SameRoots(s, r))
-                problem(at + "read and skipped, " + std::string(s.ended ? "" : "the loop did not end, ") +
-                        std::to_string(s.roots.size()) + " roots, not the " + std::to_string(r.roots.size()) +
-                        " the end test gives");
+            SameAsSkipping(s, r, at, problem);
         }
         /* the one report is an error; passing over what the cut left
          * of a record warns beside it */
