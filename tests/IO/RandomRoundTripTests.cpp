@@ -35,6 +35,7 @@ using random_scene::RandomScene;
 constexpr uint32_t kCases = 8;
 constexpr uint32_t kSeedsPerRun = 320;
 constexpr uint32_t kCutsPerFile = 4;
+constexpr size_t kLinesPerSeed = 16;
 
 uint32_t FromEnvironment(const char *name, uint32_t otherwise) {
     const char *value = std::getenv(name);
@@ -479,8 +480,12 @@ TEST_P(RandomRoundTripTest, EveryModeAndFormReadsBackRewritesAlikeDrawsAlikeAndR
         capture.Clear();
         if (problems.empty()) continue;
         failed.push_back(seed);
+        /* the first lines tell the fault; the rest mostly repeat it in
+         * other modes, forms and cuts */
         std::string report;
-        for (const std::string &p : problems) report += "\n  " + p;
+        for (size_t i = 0; i < problems.size() && i < kLinesPerSeed; ++i) report += "\n  " + problems[i];
+        if (problems.size() > kLinesPerSeed)
+            report += "\n  and " + std::to_string(problems.size() - kLinesPerSeed) + " more";
         ADD_FAILURE() << "seed " << seed << " (replay with VG_ROUNDTRIP_SEED=" << seed << "): " << summary << report;
     }
     if (!failed.empty()) {
