@@ -24,6 +24,7 @@
 #include "IO/ObjectRecord.h"
 #include "Object/Set.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -480,8 +481,11 @@ TEST_P(RandomRoundTripTest, EveryModeAndFormReadsBackRewritesAlikeDrawsAlikeAndR
         capture.Clear();
         if (problems.empty()) continue;
         failed.push_back(seed);
-        /* the first lines tell the fault; the rest mostly repeat it in
-         * other modes, forms and cuts */
+        /* the first lines tell the fault, those of whole files before
+         * those of cuts; the rest mostly repeat it in other modes, forms
+         * and cuts */
+        std::stable_partition(problems.begin(), problems.end(),
+                              [](const std::string &p) { return p.find(": cut at ") == std::string::npos; });
         std::string report;
         for (size_t i = 0; i < problems.size() && i < kLinesPerSeed; ++i) report += "\n  " + problems[i];
         if (problems.size() > kLinesPerSeed)
