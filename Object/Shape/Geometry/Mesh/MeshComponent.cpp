@@ -5,7 +5,9 @@
  * closes, every marked component is split anew by a flood over the edge
  * structure, which also finds each part's box and whether it is
  * orientable, turns the minority-oriented faces of an orientable part over and aligns
- * each vertex's fans with its faces.
+ * each vertex's fans with its faces. A mesh rebuilt from a file's record
+ * has its parts found the same way, but no face turned: it keeps the faces
+ * the file stores.
  */
 #include "Object/Shape/Geometry/Mesh/Mesh.h"
 
@@ -148,7 +150,7 @@ void iFlood(TVgMeshComponentRecord *old, TVgMeshComponentRecord *made, TVgMeshNo
      * time the part is split again (a file read back would not hold the
      * faces it was written with). */
     const bool turnOdd = count0 > count1;
-    if (made->flags & ZcMeshComponentOrientable)
+    if ((made->flags & ZcMeshComponentOrientable) && !(made->mesh->flags & ZcMeshKeepFaces))
         for (TVgMeshNode *f = made->members; f; f = f->next)
             if (iParity(f) == turnOdd) iTurnOver(f);
     /* Whether the vertices' part is orientable follows its faces: the part
@@ -382,6 +384,14 @@ TVgStatus ZiMesh_PrivateResumeUpdates(TVgMeshPrivate *m) {
     }
     if (--m->delayCount > 0) return kVgSuccess;
     return iUpdate(m);
+}
+
+TVgStatus ZiMesh_PrivateResumeUpdatesKeepingFaces(TVgMeshPrivate *m) {
+    const uint32_t kept = m->flags & ZcMeshKeepFaces;
+    m->flags |= ZcMeshKeepFaces;
+    const TVgStatus status = ZiMesh_PrivateResumeUpdates(m);
+    m->flags = (m->flags & ~(uint32_t)ZcMeshKeepFaces) | kept;
+    return status;
 }
 
 TVgStatus ZiMesh_DelayUpdates(TVgObject mesh) { return ZiMesh_PrivateDelayUpdates(ZiMesh_GetPrivate(mesh)); }
