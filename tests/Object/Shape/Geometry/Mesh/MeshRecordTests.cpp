@@ -442,6 +442,41 @@ TEST_F(MeshRecordTest, CutsAndFlippedBytesPostErrorsAndLeaveSoundMeshesOrNone) {
     }
 }
 
+/* A record whose face list begins with a hole, in every form, the face
+ * after it running along their shared edge against the hole's way or with
+ * it: the hole is posted and stays a face of its own, the mesh counts and
+ * lists both faces as the record gives them (the hole's after the faces the
+ * record numbers), and writes them back to a file that reads again with no
+ * post. */
+TEST_F(MeshRecordTest, AHoleBeforeAnyFaceStaysAFaceOfItsOwnInEveryForm) {
+    const std::vector<TVgPoint3D> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, -1, 0}};
+    const std::vector<int32_t> hole = {-3, 0, 1, 2};
+    const auto check = [&](const std::vector<int32_t> &second, Form form) {
+        SCOPED_TRACE(std::string(second[1] == 1 ? "against the hole, " : "with the hole, ") + FormName(form));
+        std::vector<PostRecord> errors;
+        std::vector<TVgObject> roots = ReadFirst(HandMadeMesh(form, points, 2, 0, {hole, second}), &errors);
+        ASSERT_EQ(roots.size(), 1u);
+        EXPECT_TRUE(Posted(errors, kVgErrorInconsistentFileData, "First face in Mesh is a hole"));
+        EXPECT_EQ(errors.size(), 1u);
+        TVgObject read = roots[0];
+        EXPECT_TRUE(ZiMesh_CheckRings(read));
+        uint32_t numFaces = 0;
+        ASSERT_EQ(ZiMesh_GetNumFaces(read, &numFaces), kVgSuccess);
+        EXPECT_EQ(numFaces, 2u);
+        const std::vector<std::vector<std::vector<uint32_t>>> expected = {
+            {{(uint32_t)second[1], (uint32_t)second[2], (uint32_t)second[3]}}, {{0, 1, 2}}};
+        EXPECT_EQ(MeshInNumbers(read).faces, expected);
+
+        std::vector<PostRecord> again;
+        std::vector<TVgObject> reread = ReadFirst(Write({read}, form), &again);
+        ASSERT_EQ(reread.size(), 1u);
+        EXPECT_TRUE(again.empty()) << again[0].text;
+        EXPECT_EQ(MeshInNumbers(reread[0]).faces, expected);
+    };
+    for (const std::vector<int32_t> &second : {std::vector<int32_t>{3, 1, 0, 3}, std::vector<int32_t>{3, 0, 1, 3}})
+        for (Form form : kForms) check(second, form);
+}
+
 /* The edges two faces run along the same way, each such pair disagreeing
  * in orientation. */
 int SameWayEdges(TVgObject mesh) {
