@@ -169,7 +169,10 @@ TVgObject iMesh_Read(TVgObject file) {
             if (!ZiFile_IsEndOfContainer(file, mesh)) ok = ZiFile_SkipToEndOfContainer(file, mesh) == kVgSuccess;
             m->readState = NULL;
         }
-        if (ZiMesh_PrivateResumeUpdates(m) != kVgSuccess) ok = false;
+        /* A file gives each face the way round it stores it; turning the
+         * faces that disagree with their part's majority would write back
+         * another file than the one read. */
+        if (ZiMesh_PrivateResumeUpdatesKeepingFaces(m) != kVgSuccess) ok = false;
         /* the mesh lists its vertices and faces in the record's order, so a
          * rewrite numbers them alike */
         if (ok) {

@@ -124,7 +124,8 @@ enum {
     ZcMeshCoordinatesChanged = 4,
     ZcMeshRebuild = 8,
     ZcMeshIndicesStale = 16,
-    ZcMeshUsesViewState = 32
+    ZcMeshUsesViewState = 32,
+    ZcMeshKeepFaces = 64 /* while an update turns no face over */
 };
 
 /* The instance data of class "Mesh". */
@@ -368,6 +369,10 @@ TVgStatus ZiMesh_DelayUpdates(TVgObject mesh);
 TVgStatus ZiMesh_ResumeUpdates(TVgObject mesh);
 TVgStatus ZiMesh_PrivateDelayUpdates(TVgMeshPrivate *m);
 TVgStatus ZiMesh_PrivateResumeUpdates(TVgMeshPrivate *m);
+/* The same for a mesh rebuilt face by face from a description of it, such
+ * as a scene file's record: its parts are found as always, but each face
+ * keeps the way round it was made, agreeing with its neighbours or not. */
+TVgStatus ZiMesh_PrivateResumeUpdatesKeepingFaces(TVgMeshPrivate *m);
 TVgMeshComponentRecord *ZiMesh_NewComponent(TVgMeshPrivate *m, uint32_t kind);
 void ZiMesh_FreeComponent(TVgMeshComponentRecord *component);
 void ZiMesh_ComponentAddNode(TVgMeshComponentRecord *component, TVgMeshNode *node);

@@ -5,7 +5,9 @@
  * closes, every marked component is split anew by a flood over the edge
  * structure, which also finds each part's box and whether it is
  * orientable, turns the minority-oriented faces of an orientable part over and aligns
- * each vertex's fans with its faces.
+ * each vertex's fans with its faces. A mesh rebuilt from a file's record
+ * has its parts found the same way, but no face turned: it keeps the faces
+ * the file stores.
  */
 #include "Object/Shape/Geometry/Mesh/Mesh.h"
 
@@ -137,27 +139,28 @@ void iFlood(TVgMeshComponentRecord *old, TVgMeshComponentRecord *made, TVgMeshNo
             } while (!ZiMeshEdgeRef_Equal(e, ring->edge));
         }
     }
-    if (vertices) {
-        /* A vertex's parity means something only during its split; edits
-         * borrow the bit as a mark and expect to find it clear. */
-        for (TVgMeshNode *v = made->members; v; v = v->next) iSetParity(v, false);
-        return;
-    }
-    /* A part that cannot be oriented keeps the faces as they were made:
-     * turning some would change them for nothing, and differently each
-     * time the part is split again (a file read back would not hold the
-     * faces it was written with). */
-    const bool turnOdd = count0 > count1;
-    if (made->flags & ZcMeshComponentOrientable)
+    if (!vertices) {
+        /* A part that cannot be oriented keeps the faces as they were made:
+         * turning some would change them for nothing, and differently each
+         * time the part is split again (a file read back would not hold the
+         * faces it was written with). */
+        const bool turnOdd = count0 > count1;
+        if ((made->flags & ZcMeshComponentOrientable) && !(made->mesh->flags & ZcMeshKeepFaces))
+            for (TVgMeshNode *f = made->members; f; f = f->next)
+                if (iParity(f) == turnOdd) iTurnOver(f);
+        /* Whether the vertices' part is orientable follows its faces: the
+         * part of these faces' vertices is found again after them. */
         for (TVgMeshNode *f = made->members; f; f = f->next)
-            if (iParity(f) == turnOdd) iTurnOver(f);
-    /* Whether the vertices' part is orientable follows its faces: the part
-     * of these faces' vertices is found again after them. */
-    for (TVgMeshNode *f = made->members; f; f = f->next)
-        if (f->rings && f->rings->edge.record) {
-            ZiMesh_MarkDirty(ZiMesh_OriginRing(ZiMesh_Rot(f->rings->edge))->owner->component);
-            break;
-        }
+            if (f->rings && f->rings->edge.record) {
+                ZiMesh_MarkDirty(ZiMesh_OriginRing(ZiMesh_Rot(f->rings->edge))->owner->component);
+                break;
+            }
+    }
+    /* A node's parity means something only during its split; edits and the
+     * ordering of a rebuilt mesh's lists borrow the bit as a mark and
+     * expect to find it clear (a face left marked would be taken for one
+     * the ordering was given, and dropped from its list). */
+    for (TVgMeshNode *n = made->members; n; n = n->next) iSetParity(n, false);
 }
 
 /* Splits or frees one component that is not clean. */
@@ -382,6 +385,14 @@ TVgStatus ZiMesh_PrivateResumeUpdates(TVgMeshPrivate *m) {
     }
     if (--m->delayCount > 0) return kVgSuccess;
     return iUpdate(m);
+}
+
+TVgStatus ZiMesh_PrivateResumeUpdatesKeepingFaces(TVgMeshPrivate *m) {
+    const uint32_t kept = m->flags & ZcMeshKeepFaces;
+    m->flags |= ZcMeshKeepFaces;
+    const TVgStatus status = ZiMesh_PrivateResumeUpdates(m);
+    m->flags = (m->flags & ~(uint32_t)ZcMeshKeepFaces) | kept;
+    return status;
 }
 
 TVgStatus ZiMesh_DelayUpdates(TVgObject mesh) { return ZiMesh_PrivateDelayUpdates(ZiMesh_GetPrivate(mesh)); }

@@ -15,6 +15,7 @@
 #include "Object/Unknown/Unknown.h"
 #include "VG3D.h"
 
+#include <array>
 #include <map>
 #include <random>
 
@@ -62,6 +63,23 @@ public:
      * kept, and left in place for the reader that posted it, which decides
      * by it whether the failure may be passed over. */
     std::vector<TVgObject> ReadThrough(const Bytes &bytes, std::vector<PostRecord> *errors = nullptr) {
+        return Reading(bytes, errors, [this](std::vector<TVgObject> &roots) {
+            for (int reads = 0; reads < 50 && !ZiFile_IsEndOfFile(file); ++reads)
+                if (TVgObject object = ZiFile_ReadObject(file))
+                    roots.push_back(Own(object));
+                else if (ZiFile_SkipObject(file) != kVgSuccess)
+                    break;
+        });
+    }
+    /* The first root object of the bytes, or none, with every error its
+     * read posted (the end of the file is not looked for). */
+    std::vector<TVgObject> ReadFirst(const Bytes &bytes, std::vector<PostRecord> *errors) {
+        return Reading(bytes, errors, [this](std::vector<TVgObject> &roots) {
+            if (TVgObject object = ZiFile_ReadObject(file)) roots.push_back(Own(object));
+        });
+    }
+    template <typename Reads>
+    std::vector<TVgObject> Reading(const Bytes &bytes, std::vector<PostRecord> *errors, Reads reads) {
         delete log;
         log = nullptr;
         static std::vector<PostRecord> *gErrors;
@@ -77,11 +95,7 @@ public:
         std::vector<TVgObject> roots;
         EXPECT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
         if (ZiFile_OpenRead(file, nullptr) == kVgSuccess) {
-            for (int reads = 0; reads < 50 && !ZiFile_IsEndOfFile(file); ++reads)
-                if (TVgObject object = ZiFile_ReadObject(file))
-                    roots.push_back(Own(object));
-                else if (ZiFile_SkipObject(file) != kVgSuccess)
-                    break;
+            reads(roots);
             ZiFile_Close(file);
         }
         ZiError_Register(nullptr, 0);
@@ -157,6 +171,43 @@ public:
             if (percent(rng) < 25) ZiMesh_SetEdgeAttributeSet(mesh, e, pool[rng() % pool.size()]);
         if (percent(rng) < 50) ZiMesh_SetAttributeSet(mesh, pool[0]);
         return mesh;
+    }
+
+    /* A mesh record made by hand in the form, after this library's header:
+     * the points, the two counts and the polygons, each a count (negated for
+     * a hole) and its vertex numbers. */
+    Bytes HandMadeMesh(Form form, const std::vector<TVgPoint3D> &points, uint32_t numFaces, uint32_t numContours,
+                       const std::vector<std::vector<int32_t>> &polygons) {
+        if (form == kText) {
+            std::string body = "Mesh ( " + std::to_string(points.size());
+            char number[32];
+            for (const TVgPoint3D &p : points)
+                for (float x : {p.x, p.y, p.z}) {
+                    std::snprintf(number, sizeof number, " %g", x);
+                    body += number;
+                }
+            body += " " + std::to_string(numFaces) + " " + std::to_string(numContours);
+            for (const std::vector<int32_t> &polygon : polygons)
+                for (int32_t n : polygon) body += " " + std::to_string(n);
+            return TextFile(body + " )");
+        }
+        std::vector<uint32_t> words = {(uint32_t)points.size()};
+        for (const TVgPoint3D &p : points)
+            for (float x : {p.x, p.y, p.z}) {
+                uint32_t w;
+                memcpy(&w, &x, 4);
+                words.push_back(w);
+            }
+        words.push_back(numFaces);
+        words.push_back(numContours);
+        for (const std::vector<int32_t> &polygon : polygons)
+            for (int32_t n : polygon) words.push_back((uint32_t)n);
+        const auto word = [form](uint32_t w) {
+            return form == kSwapped ? BigWord(w) : Bytes{(uint8_t)w, (uint8_t)(w >> 8), (uint8_t)(w >> 16), (uint8_t)(w >> 24)};
+        };
+        Bytes out = Write({}, form) + word('mesh') + word(4 * (uint32_t)words.size());
+        for (uint32_t w : words) out = out + word(w);
+        return out;
     }
 };
 
@@ -388,6 +439,112 @@ TEST_F(MeshRecordTest, CutsAndFlippedBytesPostErrorsAndLeaveSoundMeshesOrNone) {
             std::vector<TVgObject> roots = ReadThrough(damaged);
             DisposeChecked(roots);
         }
+    }
+}
+
+/* A record whose face list begins with a hole, in every form, the face
+ * after it running along their shared edge against the hole's way or with
+ * it: the hole is posted and stays a face of its own, the mesh counts and
+ * lists both faces as the record gives them (the hole's after the faces the
+ * record numbers), and writes them back to a file that reads again with no
+ * post. */
+TEST_F(MeshRecordTest, AHoleBeforeAnyFaceStaysAFaceOfItsOwnInEveryForm) {
+    const std::vector<TVgPoint3D> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, -1, 0}};
+    const std::vector<int32_t> hole = {-3, 0, 1, 2};
+    const auto check = [&](const std::vector<int32_t> &second, Form form) {
+        SCOPED_TRACE(std::string(second[1] == 1 ? "against the hole, " : "with the hole, ") + FormName(form));
+        std::vector<PostRecord> errors;
+        std::vector<TVgObject> roots = ReadFirst(HandMadeMesh(form, points, 2, 0, {hole, second}), &errors);
+        ASSERT_EQ(roots.size(), 1u);
+        EXPECT_TRUE(Posted(errors, kVgErrorInconsistentFileData, "First face in Mesh is a hole"));
+        EXPECT_EQ(errors.size(), 1u);
+        TVgObject read = roots[0];
+        EXPECT_TRUE(ZiMesh_CheckRings(read));
+        uint32_t numFaces = 0;
+        ASSERT_EQ(ZiMesh_GetNumFaces(read, &numFaces), kVgSuccess);
+        EXPECT_EQ(numFaces, 2u);
+        const std::vector<std::vector<std::vector<uint32_t>>> expected = {
+            {{(uint32_t)second[1], (uint32_t)second[2], (uint32_t)second[3]}}, {{0, 1, 2}}};
+        EXPECT_EQ(MeshInNumbers(read).faces, expected);
+
+        std::vector<PostRecord> again;
+        std::vector<TVgObject> reread = ReadFirst(Write({read}, form), &again);
+        ASSERT_EQ(reread.size(), 1u);
+        EXPECT_TRUE(again.empty()) << again[0].text;
+        EXPECT_EQ(MeshInNumbers(reread[0]).faces, expected);
+    };
+    for (const std::vector<int32_t> &second : {std::vector<int32_t>{3, 1, 0, 3}, std::vector<int32_t>{3, 0, 1, 3}})
+        for (Form form : kForms) check(second, form);
+}
+
+/* The edges two faces run along the same way, each such pair disagreeing
+ * in orientation. */
+int SameWayEdges(TVgObject mesh) {
+    std::map<TVgMeshEdgeRecord *, std::vector<TVgMeshNode *>> starts;
+    TVgMeshIterator it;
+    for (TVgMeshNode *f = ZiMesh_FirstMeshFace(mesh, &it); f; f = ZiMesh_NextMeshFace(&it))
+        for (TVgMeshRing *c = f->rings; c; c = c->next) {
+            TVgMeshEdgeRef x = c->edge;
+            do {
+                starts[x.record].push_back(ZiMesh_OriginRing(ZiMesh_Rot(x))->owner);
+                x = ZiMesh_Onext(x);
+            } while (!ZiMeshEdgeRef_Equal(x, c->edge));
+        }
+    int n = 0;
+    for (const auto &entry : starts) n += entry.second.size() == 2 && entry.second[0] == entry.second[1];
+    return n;
+}
+
+/* Three triangles on one pair of vertices, made by a caller: the first two
+ * share an edge and the third, running along the pair the way the first
+ * does, gets an edge of its own. The file lists the third first, so the
+ * reader joins it with the first through their common edge, the two
+ * disagreeing. In every form the read gives back each face as the file
+ * stores it and writes the same file again; the caller's next edit of
+ * that part orients it as it does any mesh's. */
+TEST_F(MeshRecordTest, FacesThatDisagreeAcrossAnEdgeReadAsTheFileStoresThem) {
+    TVgObject mesh = Own(VgMesh_New());
+    const TVgPoint3D p[5] = {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {1, -1, 0}, {1, 0, 1}};
+    TVgMeshVertex v[5];
+    for (int i = 0; i < 5; ++i) {
+        const TVgVertex3D data = {p[i], nullptr};
+        v[i] = VgMesh_VertexNew(mesh, &data);
+    }
+    for (const auto &f : {std::array<int, 3>{0, 1, 2}, {1, 0, 3}, {0, 1, 4}}) {
+        const TVgMeshVertex cycle[3] = {v[f[0]], v[f[1]], v[f[2]]};
+        ASSERT_NE(VgMesh_FaceNew(mesh, 3, cycle, nullptr), nullptr);
+    }
+    ASSERT_EQ(SameWayEdges(mesh), 0);
+    const Described shape = MeshInNumbers(mesh);
+    for (Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        const Bytes written = Write({mesh}, form);
+        std::vector<TVgObject> roots = Read(written);
+        ASSERT_EQ(roots.size(), 1u);
+        TVgObject read = roots[0];
+        EXPECT_TRUE(ZiMesh_CheckRings(read));
+        EXPECT_EQ(MeshInNumbers(read).faces, shape.faces);
+        EXPECT_EQ(SameWayEdges(read), 1) << "the file's first two faces share an edge";
+        const Bytes again = Write({read}, form);
+        if (form == kText)
+            EXPECT_EQ(WithoutLabelCounter(again), WithoutLabelCounter(written));
+        else
+            EXPECT_TRUE(again == written);
+
+        /* a face along a free side of the file's first face joins the
+         * part whose faces disagree */
+        TVgMeshIterator it;
+        TVgMeshNode *first = ZiMesh_FirstMeshFace(read, &it);
+        std::vector<TVgMeshNode *> corners;
+        for (TVgMeshNode *x = ZiMesh_FirstFaceVertex(first, &it); x; x = ZiMesh_NextFaceVertex(&it))
+            corners.push_back(x);
+        TVgMeshNode *far = nullptr;
+        for (TVgMeshNode *x = ZiMesh_FirstMeshVertex(read, &it); x; x = ZiMesh_NextMeshVertex(&it))
+            if (std::find(corners.begin(), corners.end(), x) == corners.end()) far = x;
+        const TVgMeshVertex cycle[3] = {ZiMesh_VertexHandle(corners[2]), ZiMesh_VertexHandle(corners[1]),
+                                        ZiMesh_VertexHandle(far)};
+        ASSERT_NE(VgMesh_FaceNew(read, 3, cycle, nullptr), nullptr);
+        EXPECT_EQ(SameWayEdges(read), 0);
     }
 }
 
