@@ -267,8 +267,8 @@ protected:
         Picture picture;
         picture.pixels.assign(kSize * kSize, 0);
         TVgPixmapDrawContextData data = {};
-        data.pixmap = {picture.pixels.data(), kSize, kSize, kSize * 4, 32, kVgPixelTypeRGB32, kVgEndianBig,
-                       kVgEndianLittle};
+        data.pixmap = {picture.pixels.data(), kSize,        kSize,          kSize * 4, 32,
+                       kVgPixelTypeRGB32,     kVgEndianBig, kVgEndianLittle};
         TVgOrthographicCameraData c = {};
         c.cameraData.placement = {{0, 0, 40}, {0, 0, 0}, {0, 1, 0}};
         c.cameraData.range = {1, 80};

@@ -102,8 +102,8 @@ struct ScaleRecord {
         v = {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
         return VgScaleTransform_New(&v);
     }
-    static constexpr RecordKind kind = {Twin, DataRecord<TVgVector3D, VgScaleTransform_Get, VgScaleTransform_Submit,
-                                                         VgScaleTransform_New>::Send};
+    static constexpr RecordKind kind = {
+        Twin, DataRecord<TVgVector3D, VgScaleTransform_Get, VgScaleTransform_Submit, VgScaleTransform_New>::Send};
 };
 struct ResetRecord {
     static TVgObject Twin(TVgObject) { return VgResetTransform_New(); }
@@ -115,33 +115,55 @@ struct ResetRecord {
  * quadrics go through the library's own calls, which take the limits and
  * interior caps of the scene of every record kind. */
 inline const std::map<TVgObjectType, RecordKind> &RecordKinds() {
-#define VG_GEOMETRY(Kind)                                                                                     \
-    {kVgGeometryType##Kind, DataRecord<TVg##Kind##Data, Vg##Kind##_GetData, Vg##Kind##_Submit, Vg##Kind##_New, \
-                                       Vg##Kind##_EmptyData>::kind}
-#define VG_QUADRIC(Kind)                                                                                      \
-    {kVgGeometryType##Kind, DataRecord<TVg##Kind##Data, Vg##Kind##_GetData, Zi##Kind##_Submit, Zi##Kind##_New, \
-                                       Vg##Kind##_EmptyData>::kind}
+#define VG_GEOMETRY(Kind)                                                                                         \
+    {                                                                                                             \
+        kVgGeometryType##Kind, DataRecord<TVg##Kind##Data, Vg##Kind##_GetData, Vg##Kind##_Submit, Vg##Kind##_New, \
+                                          Vg##Kind##_EmptyData>::kind                                             \
+    }
+#define VG_QUADRIC(Kind)                                                                                          \
+    {                                                                                                             \
+        kVgGeometryType##Kind, DataRecord<TVg##Kind##Data, Vg##Kind##_GetData, Zi##Kind##_Submit, Zi##Kind##_New, \
+                                          Vg##Kind##_EmptyData>::kind                                             \
+    }
 #define VG_VALUE_STYLE(Kind, V) \
-    {kVgStyleType##Kind, ValueRecord<V, Vg##Kind##Style_Get, Vg##Kind##Style_Submit, Vg##Kind##Style_New>::kind}
+    { kVgStyleType##Kind, ValueRecord<V, Vg##Kind##Style_Get, Vg##Kind##Style_Submit, Vg##Kind##Style_New>::kind }
     static const std::map<TVgObjectType, RecordKind> kinds = {
-        VG_GEOMETRY(Point), VG_GEOMETRY(Line), VG_GEOMETRY(PolyLine), VG_GEOMETRY(Triangle), VG_GEOMETRY(Polygon),
-        VG_GEOMETRY(GeneralPolygon), VG_GEOMETRY(Polyhedron), VG_GEOMETRY(TriGrid), VG_GEOMETRY(TriMesh),
-        VG_GEOMETRY(Box), VG_GEOMETRY(Marker), VG_GEOMETRY(PixmapMarker), VG_GEOMETRY(NURBCurve),
-        VG_GEOMETRY(NURBPatch), VG_QUADRIC(Ellipsoid), VG_QUADRIC(Ellipse), VG_QUADRIC(Disk), VG_QUADRIC(Cylinder),
-        VG_QUADRIC(Cone), VG_QUADRIC(Torus),
-        VG_VALUE_STYLE(Backfacing, TVgBackfacingStyle), VG_VALUE_STYLE(Fill, TVgFillStyle),
-        VG_VALUE_STYLE(Interpolation, TVgInterpolationStyle), VG_VALUE_STYLE(Orientation, TVgOrientationStyle),
-        VG_VALUE_STYLE(ReceiveShadows, TVgBoolean), VG_VALUE_STYLE(PickID, uint32_t),
+        VG_GEOMETRY(Point),
+        VG_GEOMETRY(Line),
+        VG_GEOMETRY(PolyLine),
+        VG_GEOMETRY(Triangle),
+        VG_GEOMETRY(Polygon),
+        VG_GEOMETRY(GeneralPolygon),
+        VG_GEOMETRY(Polyhedron),
+        VG_GEOMETRY(TriGrid),
+        VG_GEOMETRY(TriMesh),
+        VG_GEOMETRY(Box),
+        VG_GEOMETRY(Marker),
+        VG_GEOMETRY(PixmapMarker),
+        VG_GEOMETRY(NURBCurve),
+        VG_GEOMETRY(NURBPatch),
+        VG_QUADRIC(Ellipsoid),
+        VG_QUADRIC(Ellipse),
+        VG_QUADRIC(Disk),
+        VG_QUADRIC(Cylinder),
+        VG_QUADRIC(Cone),
+        VG_QUADRIC(Torus),
+        VG_VALUE_STYLE(Backfacing, TVgBackfacingStyle),
+        VG_VALUE_STYLE(Fill, TVgFillStyle),
+        VG_VALUE_STYLE(Interpolation, TVgInterpolationStyle),
+        VG_VALUE_STYLE(Orientation, TVgOrientationStyle),
+        VG_VALUE_STYLE(ReceiveShadows, TVgBoolean),
+        VG_VALUE_STYLE(PickID, uint32_t),
         VG_VALUE_STYLE(PickParts, TVgPickPartsMasks),
         {kVgStyleTypeSubdivision, DataRecord<TVgSubdivisionStyleData, VgSubdivisionStyle_GetData,
                                              VgSubdivisionStyle_Submit, VgSubdivisionStyle_New>::kind},
         {kVgStyleTypeAntiAlias, DataRecord<TVgAntiAliasStyleData, VgAntiAliasStyle_GetData, VgAntiAliasStyle_Submit,
                                            VgAntiAliasStyle_New>::kind},
         {kVgStyleTypeHighlight, HighlightRecord::kind},
-        {kVgTransformTypeMatrix, DataRecord<TVgMatrix4x4, VgMatrixTransform_Get, VgMatrixTransform_Submit,
-                                            VgMatrixTransform_New>::kind},
-        {kVgTransformTypeRotate, DataRecord<TVgRotateTransformData, VgRotateTransform_GetData,
-                                            VgRotateTransform_Submit, VgRotateTransform_New>::kind},
+        {kVgTransformTypeMatrix,
+         DataRecord<TVgMatrix4x4, VgMatrixTransform_Get, VgMatrixTransform_Submit, VgMatrixTransform_New>::kind},
+        {kVgTransformTypeRotate, DataRecord<TVgRotateTransformData, VgRotateTransform_GetData, VgRotateTransform_Submit,
+                                            VgRotateTransform_New>::kind},
         {kVgTransformTypeRotateAboutPoint,
          DataRecord<TVgRotateAboutPointTransformData, VgRotateAboutPointTransform_GetData,
                     VgRotateAboutPointTransform_Submit, VgRotateAboutPointTransform_New>::kind},
@@ -151,8 +173,8 @@ inline const std::map<TVgObjectType, RecordKind> &RecordKinds() {
         {kVgTransformTypeScale, ScaleRecord::kind},
         {kVgTransformTypeTranslate, DataRecord<TVgVector3D, VgTranslateTransform_Get, VgTranslateTransform_Submit,
                                                VgTranslateTransform_New>::kind},
-        {kVgTransformTypeQuaternion, DataRecord<TVgQuaternion, VgQuaternionTransform_Get,
-                                                VgQuaternionTransform_Submit, VgQuaternionTransform_New>::kind},
+        {kVgTransformTypeQuaternion, DataRecord<TVgQuaternion, VgQuaternionTransform_Get, VgQuaternionTransform_Submit,
+                                                VgQuaternionTransform_New>::kind},
         {kVgTransformTypeReset, ResetRecord::kind},
     };
 #undef VG_GEOMETRY
@@ -415,7 +437,8 @@ private:
         for (uint32_t i = 0, n = 1 + U(3); i < n; ++i) {
             std::string body;
             for (uint32_t k = 0, tokens = U(6); k < tokens; ++k)
-                body += " " + (Chance(25) ? "\"s" + std::to_string(U(1000)) + "\"" : std::to_string((int)U(2000) - 1000));
+                body +=
+                    " " + (Chance(25) ? "\"s" + std::to_string(U(1000)) + "\"" : std::to_string((int)U(2000) - 1000));
             const std::string object = UnknownName() + " (" + body + " )";
             text += Chance(30) ? "Container ( " + object + " CString ( \"held\" ) )\n" : object + "\n";
         }
@@ -435,66 +458,79 @@ private:
         return unknowns;
     }
 
+    /* The objects a scene draws from, by kind. */
+    struct Kinds {
+        std::vector<TVgObject> geometries, styles, transforms, lights, shaders, textured, strings, unknowns, groups;
+        TVgObject triMesh = nullptr;
+    };
+
     void Build() {
-        std::vector<TVgObject> geometries, styles, transforms, lights, shaders, textured, strings, other;
+        Kinds k;
         for (TVgObject o : pool) {
             if (Is(o, kVgShapeTypeGeometry))
-                geometries.push_back(o);
+                k.geometries.push_back(o);
             else if (Is(o, kVgShapeTypeStyle))
-                styles.push_back(o);
+                k.styles.push_back(o);
             else if (Is(o, kVgShapeTypeTransform))
-                transforms.push_back(o);
+                k.transforms.push_back(o);
             else if (Is(o, kVgShapeTypeLight))
-                lights.push_back(o);
+                k.lights.push_back(o);
             else if (Is(o, kVgShapeTypeShader))
-                shaders.push_back(o);
+                k.shaders.push_back(o);
             else if (Is(o, kVgStringTypeC))
-                strings.push_back(o);
-            else
-                other.push_back(o);
-            if (Is(o, kVgSurfaceShaderTypeTexture)) textured.push_back(o);
+                k.strings.push_back(o);
+            else if (Is(o, kVgShapeTypeGroup))
+                k.groups.push_back(o);
+            if (Is(o, kVgSurfaceShaderTypeTexture)) k.textured.push_back(o);
+            if (VgObject_GetLeafType(o) == kVgGeometryTypeTriMesh) k.triMesh = o;
         }
-        /* a texture shader shared by sets and groups, and a second shader
-         * sharing its texture */
-        TVgObject shader = textured.empty() ? nullptr : Pick(textured);
+        Share(k);
+        k.unknowns = Unknowns();
+        for (int i = 0; i < 2; ++i) k.strings.push_back(Keep(VgCString_New(("text " + std::to_string(rng())).c_str())));
+        PutInContainers(k);
+        MakeGroups(k);
+        PickRoots(k);
+    }
+
+    /* A texture shader shared by sets and groups and a second shader on its
+     * texture; sets shared by geometries of every kind, the trimesh most of
+     * all, and by the mesh's parts. */
+    void Share(Kinds &k) {
+        TVgObject shader = k.textured.empty() ? nullptr : Pick(k.textured);
         TVgObject texture = nullptr;
         if (shader && VgTextureShader_GetTexture(shader, &texture) == kVgSuccess && texture) {
-            shaders.push_back(Keep(VgTextureShader_New(texture)));
+            k.shaders.push_back(Keep(VgTextureShader_New(texture)));
             VgObject_Dispose(texture);
         }
         for (int i = 0; i < 3; ++i) sharedSets.push_back(NewSet(i == 0 && Chance(70) ? shader : nullptr));
+        k.geometries.push_back(Mesh());
+        k.geometries.push_back(Curve());
+        k.geometries.push_back(Patch());
+        for (TVgObject g : k.geometries)
+            if (Chance(g == k.triMesh ? 50 : 25)) VgGeometry_SetAttributeSet(g, Pick(sharedSets));
+    }
 
-        TVgObject triMesh = nullptr;
-        for (TVgObject g : geometries)
-            if (VgObject_GetLeafType(g) == kVgGeometryTypeTriMesh) triMesh = g;
-        geometries.push_back(Mesh());
-        geometries.push_back(Curve());
-        geometries.push_back(Patch());
-        for (TVgObject g : geometries)
-            if (Chance(g == triMesh ? 50 : 25)) VgGeometry_SetAttributeSet(g, Pick(sharedSets));
-        const std::vector<TVgObject> unknowns = Unknowns();
-        for (int i = 0; i < 2; ++i) strings.push_back(Keep(VgCString_New(("text " + std::to_string(rng())).c_str())));
-
-        /* objects in the containers of shapes: the trimesh most of all,
-         * and shaders in a style's */
-        std::vector<TVgObject> loose = unknowns;
-        loose.insert(loose.end(), shaders.begin(), shaders.end());
-        loose.push_back(Pick(strings));
+    /* Objects in the containers of shapes, as a reader keeps what the owner
+     * does not take: the trimesh's most of all, and shaders in a style's. */
+    void PutInContainers(const Kinds &k) {
+        std::vector<TVgObject> loose = k.unknowns;
+        loose.insert(loose.end(), k.shaders.begin(), k.shaders.end());
+        loose.push_back(Pick(k.strings));
         for (uint32_t i = 0, n = U(4); i < n; ++i) {
-            TVgObject owner = Chance(40) && triMesh ? triMesh : Chance(50) ? Pick(geometries) : Pick(styles);
-            TVgObject held = Chance(50) ? Pick(shaders) : Pick(loose);
+            TVgObject owner = Chance(40) && k.triMesh ? k.triMesh : Chance(50) ? Pick(k.geometries) : Pick(k.styles);
+            TVgObject held = Chance(50) ? Pick(k.shaders) : Pick(loose);
             if (ZiUnknown_Attach(held, owner) == kVgSuccess) strays[owner].push_back(held);
         }
+    }
 
-        /* new groups of every kind, each taking objects made before it */
-        std::vector<TVgObject> drawable = geometries, shapes;
-        for (const std::vector<TVgObject> *kind : std::initializer_list<const std::vector<TVgObject> *>{&styles, &transforms, &shaders, &unknowns}) drawable.insert(drawable.end(), kind->begin(), kind->end());
-        drawable.insert(drawable.end(), sharedSets.begin(), sharedSets.end());
-        shapes = drawable;
-        shapes.insert(shapes.end(), lights.begin(), lights.end());
-        std::vector<TVgObject> groups;
-        for (TVgObject o : other)
-            if (Is(o, kVgShapeTypeGroup)) groups.push_back(o);
+    /* New groups of every kind, each taking objects made before it, groups
+     * among them. */
+    void MakeGroups(Kinds &k) {
+        std::vector<TVgObject> drawable = k.geometries;
+        for (const std::vector<TVgObject> *kind : {&k.styles, &k.transforms, &k.shaders, &k.unknowns, &sharedSets})
+            drawable.insert(drawable.end(), kind->begin(), kind->end());
+        std::vector<TVgObject> shapes = drawable;
+        shapes.insert(shapes.end(), k.lights.begin(), k.lights.end());
         for (uint32_t i = 0, n = 1 + U(4); i < n; ++i) {
             TVgObject group = nullptr;
             const std::vector<TVgObject> *members = &drawable;
@@ -503,28 +539,29 @@ private:
                 case 1: group = VgDisplayGroup_New(); break;
                 case 2: group = VgOrderedDisplayGroup_New(); break;
                 case 3: group = VgIOProxyDisplayGroup_New(); break;
-                case 4: group = VgLightGroup_New(), members = &lights; break;
-                default: group = VgInfoGroup_New(), members = &strings; break;
+                case 4: group = VgLightGroup_New(), members = &k.lights; break;
+                default: group = VgInfoGroup_New(), members = &k.strings; break;
             }
             Keep(group);
             if (Is(group, kVgGroupTypeDisplay))
                 VgDisplayGroup_SetState(group, kVgDisplayGroupStateMaskIsWritten | U(32));
-            for (uint32_t k = 0, count = U(6); k < count; ++k) {
-                const bool nested = members != &lights && members != &strings && !groups.empty() && Chance(25);
-                VgGroup_AddObject(group, nested ? Pick(groups) : Pick(*members));
-            }
-            groups.push_back(group);
+            const bool nests = members != &k.lights && members != &k.strings && !k.groups.empty();
+            for (uint32_t m = 0, count = U(6); m < count; ++m)
+                VgGroup_AddObject(group, nests && Chance(25) ? Pick(k.groups) : Pick(*members));
+            k.groups.push_back(group);
         }
+    }
 
-        /* the roots: groups more often than not, every other kind, some as
-         * records */
+    /* The roots: groups more often than not, every other kind, some of them
+     * as records. */
+    void PickRoots(const Kinds &k) {
         std::vector<TVgObject> any = pool;
-        for (const std::vector<TVgObject> *kind :
-             std::initializer_list<const std::vector<TVgObject> *>{&geometries, &unknowns, &sharedSets, &groups, &strings, &shaders})
-            any.insert(any.end(), kind->begin(), kind->end());
+        const std::vector<TVgObject> *const kinds[] = {&k.geometries, &k.unknowns, &sharedSets,
+                                                       &k.groups,     &k.strings,  &k.shaders};
+        for (const std::vector<TVgObject> *kind : kinds) any.insert(any.end(), kind->begin(), kind->end());
         const auto &records = RecordKinds();
         for (uint32_t i = 0, n = 4 + U(10); i < n; ++i) {
-            TVgObject object = Chance(35) ? Pick(groups) : Chance(30) ? Pick(geometries) : Pick(any);
+            TVgObject object = Chance(35) ? Pick(k.groups) : Chance(30) ? Pick(k.geometries) : Pick(any);
             auto record = records.find(VgObject_GetLeafType(object));
             if (record != records.end() && Chance(30)) {
                 if (TVgObject twin = Keep(record->second.twin(object))) {
