@@ -80,7 +80,9 @@ bool iSkipForSafety(void) {
 }
 
 /* Undoes an object state without skipping: the size levels it opened are
- * left and the storage goes back to where its record began. */
+ * left, the storage goes back to where its record began, and the enclosing
+ * object gets back the bytes its header took, so the record fits there
+ * again when it is read. */
 void iUnwindObjectState(TVgObject file) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     TVgObjectReadState *st = ZiFile_GetObjectState(file);
@@ -88,6 +90,7 @@ void iUnwindObjectState(TVgObject file) {
     if (st->readStateMode <= ZcReadStateMode_InObjectData) ZiObjectData_PopRead(file);
     if (st->containerSize && st->readStateMode != ZcReadStateMode_Done) ZiObjectData_PopRead(file);
     uint32_t position = st->position;
+    ZiObjectData_SetBytesLeft(st->bytesLeftBefore, file);
     iPopState(file);
     ZiStorage_SeekTo(f->storage, position);
 }
@@ -155,13 +158,15 @@ bool iCutAtRoot(TVgObject file, TVgFilePrivate *f, uint32_t position) {
 /* The undo of a push that failed after the header was read. A cut at the
  * root is reported as any other cut record is, not as the end of the
  * storage, which tells the end test that no record was left. */
-TVgStatus iPushFailed(TVgObject file, TVgFileObjectHeader *header, uint32_t levels, uint32_t position) {
+TVgStatus iPushFailed(TVgObject file, TVgFileObjectHeader *header, uint32_t levels, uint32_t position,
+                      uint32_t bytesLeft) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     if (iCutAtRoot(file, f, position)) {
         ZiError_Clear();
         ZmError_Post(kVgErrorReadFailed, NULL);
     }
     while (levels-- > 0) ZiObjectData_PopRead(file);
+    ZiObjectData_SetBytesLeft(bytesLeft, file);
     ZiObjectHeader_Empty(header, file);
     ZiStorage_SeekTo(f->storage, position);
     return kVgFailure;
@@ -192,17 +197,19 @@ TVgStatus iPushObjectState(TVgObject file, TVgObjectReadState **out) {
     }
     for (;;) {
         uint32_t position = 0, size = 0, containerSize = 0, beginGroup = 0;
+        const uint32_t bytesLeft = f->bytesLeft;
         if (ZiStorage_Tell(f->storage, &position) != kVgSuccess) return kVgFailure;
         TVgFileObjectHeader header;
-        if (ZiObjectHeader_Read(&header, file) != kVgSuccess) return iPushFailed(file, &header, 0, position);
-        if (ZiObjectData_BeginRead(&size, file) != kVgSuccess) return iPushFailed(file, &header, 0, position);
+        if (ZiObjectHeader_Read(&header, file) != kVgSuccess) return iPushFailed(file, &header, 0, position, bytesLeft);
+        if (ZiObjectData_BeginRead(&size, file) != kVgSuccess)
+            return iPushFailed(file, &header, 0, position, bytesLeft);
         uint32_t levels = 1;
         TVgObjectType type = header.isUnknown ? 0 : iLeafType(header.objectClass);
         if (type == kVgObjectTypeContainer || type == kVgObjectTypeBeginGroup) {
             if (!ZiObjectData_IsMoreData(file)) {
                 ZmWarning_Post(kVgWarningTooManyObjects, "Empty container");
                 ZiObjectHeader_Empty(&header, file);
-                if (ZiObjectData_EndRead(file) != kVgSuccess) return iPushFailed(file, &header, 0, position);
+                if (ZiObjectData_EndRead(file) != kVgSuccess) return iPushFailed(file, &header, 0, position, bytesLeft);
                 continue;
             }
             containerSize = size;
@@ -211,28 +218,30 @@ TVgStatus iPushObjectState(TVgObject file, TVgObjectReadState **out) {
             ZiObjectHeader_Empty(&header, file);
             if (ZiObjectHeader_Read(&header, file) != kVgSuccess) {
                 ZiFilePointer_Release(label);
-                return iPushFailed(file, &header, levels, position);
+                return iPushFailed(file, &header, levels, position, bytesLeft);
             }
             ZiFilePointer_Release(header.fp);
             header.fp = label;
-            if (ZiObjectData_BeginRead(&size, file) != kVgSuccess) return iPushFailed(file, &header, levels, position);
+            if (ZiObjectData_BeginRead(&size, file) != kVgSuccess)
+                return iPushFailed(file, &header, levels, position, bytesLeft);
             ++levels;
             if (type == kVgObjectTypeBeginGroup && !header.isUnknown && iIsGroupClass(header.objectClass))
                 beginGroup = 1;
             /* Text budgets are unlimited: a wrapper is marked by a size. */
             if (containerSize == 0) containerSize = ZcFileBytesUnlimited;
         }
-        if (ZiFile_EnterNesting(file) != kVgSuccess) return iPushFailed(file, &header, levels, position);
+        if (ZiFile_EnterNesting(file) != kVgSuccess) return iPushFailed(file, &header, levels, position, bytesLeft);
         TVgObjectReadState *st = (TVgObjectReadState *)ZiStack_PushEmpty(rs->objectStack);
         if (st == NULL) {
             ZiFile_LeaveNesting(file);
-            return iPushFailed(file, &header, levels, position);
+            return iPushFailed(file, &header, levels, position, bytesLeft);
         }
         memset(st, 0, sizeof *st);
         st->magic = kVgObjectReadStateMagic;
         st->parentState = enclosing;
         st->readStateMode = ZcReadStateMode_ReadHeader;
         st->position = position;
+        st->bytesLeftBefore = bytesLeft;
         st->containerSize = containerSize;
         st->header = header;
         st->size = size;
@@ -352,6 +361,16 @@ TVgStatus iCloseOwnGroups(TVgObject file, TVgObjectReadState *st) {
     return status;
 }
 
+/* Gives a sub-object read from a state's container to the object being
+ * read, or keeps it among that object's unknown objects, and releases it. */
+TVgStatus iGiveSubObject(TVgObject file, TVgObjectReadState *st, TVgObject sub) {
+    if (sub == NULL) return kVgSuccess;
+    TVgBoolean attached = kVgFalse;
+    TVgStatus given = ZiFile_AttachToParent(file, st, sub, kVgTrue, &attached);
+    ZiObject_Dispose(sub);
+    return given;
+}
+
 TVgStatus iFinishObject(TVgObject file, TVgObject *out) {
     *out = NULL;
     TVgObjectReadState *st = ZiFile_GetObjectState(file);
@@ -361,15 +380,8 @@ TVgStatus iFinishObject(TVgObject file, TVgObject *out) {
     } else {
         while (!iStateIsEndOfContainer(file, st, st->object)) {
             TVgObject sub = NULL;
-            if (ZiFile_ReadRoot(file, ZcReadRoot_OneObject | ZcReadRoot_SkipTOC, &sub) != kVgSuccess) {
-                status = kVgFailure;
-                break;
-            }
-            if (sub == NULL) continue;
-            TVgBoolean attached = kVgFalse;
-            TVgStatus given = ZiFile_AttachToParent(file, st, sub, kVgTrue, &attached);
-            ZiObject_Dispose(sub);
-            if (given != kVgSuccess) {
+            if (ZiFile_ReadRoot(file, ZcReadRoot_OneObject | ZcReadRoot_SkipTOC, &sub) != kVgSuccess ||
+                iGiveSubObject(file, st, sub) != kVgSuccess) {
                 status = kVgFailure;
                 break;
             }
@@ -929,6 +941,16 @@ TVgStatus ZiFile_SkipToEndOfContainer(TVgObject file, TVgObject rootObject) {
         TVgObject read = NULL;
         if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &read) != kVgSuccess) return kVgFailure;
         if (read) ZiObject_Dispose(read);
+    }
+    return kVgSuccess;
+}
+
+TVgStatus ZiFile_ReadToEndOfContainer(TVgObject file, TVgObject object) {
+    while (!ZiFile_IsEndOfContainer(file, object)) {
+        TVgObject sub = NULL;
+        if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &sub) != kVgSuccess ||
+            iGiveSubObject(file, ZiFile_GetObjectState(file), sub) != kVgSuccess)
+            return kVgFailure;
     }
     return kVgSuccess;
 }

@@ -37,6 +37,8 @@ typedef struct TVgObjectReadState {
     struct TVgObjectReadState *parentState;
     uint32_t readStateMode;
     uint32_t position;
+    /* The enclosing budget at `position`: what an unwind gives back. */
+    uint32_t bytesLeftBefore;
     uint32_t containerSize;
     TVgFileObjectHeader header;
     uint32_t size;
@@ -85,6 +87,10 @@ TVgBoolean ZiFile_IsNextObjectOfType(TVgObject file, TVgObjectType type);
 TVgBoolean ZiFile_IsEndOfData(TVgObject file);
 TVgBoolean ZiFile_IsEndOfContainer(TVgObject file, TVgObject rootObject);
 TVgStatus ZiFile_SkipToEndOfContainer(TVgObject file, TVgObject rootObject);
+/* Reads the rest of the container of the object being read, as the core
+ * reads what a class reader leaves: what the object takes is attached to
+ * it, anything else kept among its unknown objects. */
+TVgStatus ZiFile_ReadToEndOfContainer(TVgObject file, TVgObject object);
 TVgXObjectClass ZiFile_GetReadObjectClass(TVgObject file);
 TVgStatus ZiFile_AttachAttributeSet(TVgObject attributeSet, TVgObject file);
 TVgObject ZiFile_ReadGroup(TVgObject file);
