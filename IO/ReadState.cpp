@@ -418,23 +418,32 @@ TVgObjectReadState *iEnclosing(TVgObject file) {
  * the record after it; a record that cannot even be skipped reaches to
  * the end of the file, and the read's failure is the report of the cut
  * there. A skip that fails met the same damage again: the read's own
- * failure stays the one reported. */
-void iPassOverFailedRecord(TVgObject file) {
+ * failure stays the one reported. Answers where the storage was left once
+ * it moved past the record (in text past the blanks after it, where the
+ * next record begins), 0 when it did not. */
+uint32_t iPassOverFailedRecord(TVgObject file) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     uint32_t position = 0;
-    if (ZiStorage_Tell(f->storage, &position) != kVgSuccess) return;
+    if (ZiStorage_Tell(f->storage, &position) != kVgSuccess) return 0;
     TVgErrorClient failure;
     ZiErrorManager_Keep(&failure);
-    if (ZiReadState_SkipObject(file, ZcReadRoot_SkipTOC) != kVgSuccess) {
+    const bool skipped = ZiReadState_SkipObject(file, ZcReadRoot_SkipTOC) == kVgSuccess;
+    if (!skipped) {
         ZiErrorManager_PutBack(&failure);
-    } else {
-        uint32_t after = 0;
-        if (ZiStorage_Tell(f->storage, &after) == kVgSuccess && after > position) return;
+    } else if (f->primType == ZcFilePrimitivesType_7Bit_Text) {
+        /* blanks that run to the end of the storage end it as usual */
+        TVgErrorClient before;
+        ZiErrorManager_Keep(&before);
+        ZiText_SkipWhiteSpace(file);
+        ZiErrorManager_PutBack(&before);
     }
+    uint32_t after = 0;
+    if (skipped && ZiStorage_Tell(f->storage, &after) == kVgSuccess && after > position) return after;
     while (ZiFile_GetObjectState(file)) iUnwindObjectState(file);
     uint32_t size = 0;
     if (ZiStorage_GetSize(f->storage, &size) == kVgSuccess) ZiStorage_SeekTo(f->storage, size);
     if (f->readState->next == NULL) f->cutReported = 1;
+    return 0;
 }
 
 /* The failure path of a read: at the root every state is unwound, every
@@ -453,8 +462,7 @@ TVgStatus iReadRoot_Fail(TVgObject file, TVgObjectReadState *enclosing, TVgObjec
         while (ZiFile_GetObjectState(file)) iUnwindObjectState(file);
         TVgFileReadState *rs = ZiFile_GetPrivate(file)->readState;
         while (ZiStack_Top(rs->groupStack)) ZiGroupStack_Abandon(file, rs->groupStack);
-        iPassOverFailedRecord(file);
-        rs->passedOver = 1;
+        rs->passedOverTo = iPassOverFailedRecord(file);
     } else if (!iIsSafeToPassOver()) {
         enclosing->failed = 1;
     }
@@ -709,15 +717,7 @@ TVgObject ZiFile_ReadRootObject(TVgObject file, uint32_t flags) {
     return object;
 }
 
-/* Every reading call but the end test tells the caller where the file
- * stands now: a skip after it passes over the next record. */
-static void iForgetPassOver(TVgObject file) {
-    TVgFilePrivate *f = ZiFile_GetPrivate(file);
-    if (f && f->readState) f->readState->passedOver = 0;
-}
-
 TVgObject ZiFile_ReadObject(TVgObject file) {
-    iForgetPassOver(file);
     for (;;) {
         TVgObject object = NULL;
         if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &object) != kVgSuccess) return NULL;
@@ -780,7 +780,14 @@ static bool iOnlyZerosLeft(TVgFilePrivate *f) {
  * looked at further. */
 TVgBoolean ZiReadState_NoRecordLeft(TVgObject file) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    TVgFileReadState *rs = f->readState;
     const bool text = f->primType == ZcFilePrimitivesType_7Bit_Text;
+    /* Where a failed read left the file, the test leaves it too, past what
+     * it passes over, so that a skip after it still finds the failed record
+     * behind. */
+    uint32_t at = 0;
+    const bool atPassOver = rs->passedOverTo != 0 && ZiFile_GetObjectState(file) == NULL &&
+                            ZiStorage_Tell(f->storage, &at) == kVgSuccess && at == rs->passedOverTo;
     for (;;) {
         /* Blanks that run to the end of the storage end the file (a handler
          * may have taken the storage's report already); a zero byte is
@@ -793,6 +800,7 @@ TVgBoolean ZiReadState_NoRecordLeft(TVgObject file) {
                        ? kVgTrue
                        : kVgFalse;
         }
+        if (atPassOver) ZiStorage_Tell(f->storage, &rs->passedOverTo);
         TVgObjectReadState *st = NULL;
         if (iPeekNextObjectState(file, 0, &st) != kVgSuccess) {
             /* Text past its blanks holds the start of a record, so a
@@ -815,6 +823,7 @@ TVgBoolean ZiReadState_NoRecordLeft(TVgObject file) {
             iUnwindObjectState(file);
             return iOnlyZerosLeft(f) ? kVgTrue : kVgFalse;
         }
+        if (atPassOver) iUnwindObjectState(file);
         return kVgFalse;
     }
 }
@@ -846,14 +855,20 @@ void ZiReadState_ReportCutAtEnd(TVgObject file) {
     ZmError_Post(kVgErrorReadFailed, NULL);
 }
 
-/* A skip right after a failed root read finds the failed record passed
- * over already: the record after it is the caller's next. */
+/* A skip that comes while the file stands where a failed root read left
+ * it, past the failed record, passes over that record, which is behind
+ * already: the record after it is the caller's next. Any other call that
+ * moved the file on (a read, a look at the next record's type, a skip)
+ * leaves it elsewhere, and the skip passes over the next record. */
 TVgStatus ZiFile_SkipObject(TVgObject file) {
     TVgFileReadState *rs = ZiFile_GetReadState(file);
     if (rs == NULL) return kVgFailure;
-    const bool passedOver = rs->passedOver != 0;
-    rs->passedOver = 0;
-    return passedOver ? (TVgStatus)kVgSuccess : ZiReadState_SkipObject(file, ZcReadRoot_SkipTOC);
+    const uint32_t passedOverTo = rs->passedOverTo;
+    rs->passedOverTo = 0;
+    uint32_t at = 0;
+    if (passedOverTo != 0 && ZiStorage_Tell(ZiFile_GetPrivate(file)->storage, &at) == kVgSuccess && at == passedOverTo)
+        return kVgSuccess;
+    return ZiReadState_SkipObject(file, ZcReadRoot_SkipTOC);
 }
 
 TVgObjectType ZiReadState_GetNextObjectType(TVgObject file, TVgBoolean skipTOC) {
@@ -879,7 +894,6 @@ static bool iReadTypeDeclaration(TVgObject file) {
 }
 
 TVgObjectType ZiFile_GetNextObjectType(TVgObject file) {
-    iForgetPassOver(file);
     TVgObjectType type = ZiReadState_GetNextObjectType(file, kVgTrue);
     while (type == kVgObjectTypeType) {
         if (!iReadTypeDeclaration(file)) return 0;
@@ -890,7 +904,6 @@ TVgObjectType ZiFile_GetNextObjectType(TVgObject file) {
 
 TVgBoolean ZiFile_IsNextObjectOfType(TVgObject file, TVgObjectType type) {
     if (ZiFile_GetReadState(file) == NULL) return kVgFalse;
-    iForgetPassOver(file);
     TVgObjectReadState *st = NULL;
     if (iPeekNextObjectState(file, ZcReadRoot_SkipTOC, &st) != kVgSuccess) return kVgFalse;
     TVgObjectType next = iStateType(st);

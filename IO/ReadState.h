@@ -58,9 +58,10 @@ typedef struct TVgFileReadState {
     uint32_t activeReadInGroup;
     TVgStack *groupStack; /* of TVgGroupReadState */
     TVgStack *objectStack; /* of TVgObjectReadState */
-    /* The last root read failed and the file moved past its record: a skip
-     * that comes next has nothing more to pass over. */
-    uint32_t passedOver;
+    /* Where the last failed root read left the storage once it had moved
+     * past the record that failed (0: it did not): a skip that comes while
+     * the file still stands there has nothing more to pass over. */
+    uint32_t passedOverTo;
 } TVgFileReadState;
 
 TVgFileReadState *ZiReadState_New(void);

@@ -664,3 +664,150 @@ TEST_F(HostileRecordTest, ANonZeroByteAfterZeroPaddingIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+/* A highlight style holding a subdivision style it cannot read, in each
+ * form: a record whose read fails in a way that is not passed over within
+ * it. Its binary words reversed one by one are the host's. */
+Bytes FailingRecord(Form form) {
+    if (form == kText) return ToBytes("\nContainer ( HighlightStyle ( ) SubdivisionStyle ( WorldSpace 0 ) )\n");
+    Bytes bytes = Container(Record('high', {}), Record('sbdv', Words({1}) + Float(0)));
+    if (form == kHost)
+        for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
+            std::reverse(bytes.begin() + (std::ptrdiff_t)i, bytes.begin() + (std::ptrdiff_t)i + 4);
+    return bytes;
+}
+
+/* Points at x = 1, 2, 3, 4 written in the form and mode. */
+class SkipLoopTest : public HostileRecordTest {
+public:
+    Bytes Points(Form form, TVgFileMode mode) {
+        std::vector<TVgObject> points;
+        for (float x : {1.0f, 2.0f, 3.0f, 4.0f}) {
+            TVgPointData at = {{x, 0, 0}, nullptr};
+            points.push_back(Own(VgPoint_New(&at)));
+        }
+        return Write(points, form, mode);
+    }
+    /* Where the nth point's record ends. */
+    static size_t PointEnd(const Bytes &bytes, Form form, int n) {
+        if (form == kText) {
+            size_t at = 0;
+            for (int i = 0; i < n; ++i) at = ToString(bytes).find("Point (", at) + 1;
+            return ToString(bytes).find(')', at) + 1;
+        }
+        const bool swapped = form == kSwapped;
+        size_t at = 24;
+        for (int i = 0; i < n; ++i) at += 8 + WordAt(bytes, at + 4, swapped);
+        return at;
+    }
+    /* The points with the failing record after the second (a binary
+     * header's table location moved with what follows it). */
+    Bytes WithFailingRecord(Form form, TVgFileMode mode) {
+        const Bytes all = Points(form, mode), bad = FailingRecord(form);
+        const size_t at = PointEnd(all, form, 2);
+        Bytes out(all.begin(), all.begin() + (std::ptrdiff_t)at);
+        out.insert(out.end(), bad.begin(), bad.end());
+        out.insert(out.end(), all.begin() + (std::ptrdiff_t)at, all.end());
+        if (form != kText) {
+            const bool swapped = form == kSwapped;
+            if (const uint32_t toc = WordAt(out, 20, swapped)) {
+                const uint32_t moved = toc + (uint32_t)bad.size();
+                for (int i = 0; i < 4; ++i) out[20 + i] = (uint8_t)(moved >> (swapped ? 24 - 8 * i : 8 * i));
+            }
+        }
+        return out;
+    }
+    /* The points cut inside the last point's record. */
+    Bytes Cut(Form form, TVgFileMode mode) {
+        const Bytes all = Points(form, mode);
+        return Bytes(all.begin(), all.begin() + (std::ptrdiff_t)PointEnd(all, form, 4) - 3);
+    }
+    static float X(TVgObject point) {
+        TVgPoint3D at = {};
+        return VgPoint_GetPosition(point, &at) == kVgSuccess ? at.x : -1.0f;
+    }
+    bool Open(const Bytes &bytes) {
+        return VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()) == kVgSuccess &&
+               VgFile_OpenRead(file, nullptr) == kVgSuccess;
+    }
+};
+
+/* A loop that reads, skips what failed and stops when a skip fails, the
+ * loop a skip is there for, ends in every mode and form: at the end of a
+ * whole file, after a cut in its last record, and after a record that
+ * fails in its middle, with every whole point read once. */
+TEST_F(SkipLoopTest, AReadSkipLoopEndsAtTheEndAfterACutAndAfterAFailingRecord) {
+    const TVgFileMode modes[] = {kVgFileModeNormal, kVgFileModeStream, kVgFileModeDatabase};
+    for (TVgFileMode mode : modes)
+        for (Form form : kForms)
+            for (const char *kind : {"whole", "cut", "failing"}) {
+                SCOPED_TRACE(std::string(FormName(form)) + ", mode " + std::to_string(mode) + ", " + kind);
+                const bool cut = kind[0] == 'c', failing = kind[0] == 'f';
+                const Bytes bytes = cut       ? Cut(form, mode)
+                                    : failing ? WithFailingRecord(form, mode)
+                                              : Points(form, mode);
+                ASSERT_TRUE(Open(bytes));
+                std::vector<float> xs;
+                int turns = 0;
+                for (; turns < 20; ++turns) {
+                    if (TVgObject point = VgFile_ReadObject(file)) {
+                        xs.push_back(X(Own(point)));
+                        continue;
+                    }
+                    if (VgFile_SkipObject(file) != kVgSuccess) break;
+                }
+                VgFile_Close(file);
+                EXPECT_LT(turns, 20) << "the loop ends";
+                EXPECT_EQ(xs, (cut ? std::vector<float>{1, 2, 3} : std::vector<float>{1, 2, 3, 4}));
+            }
+}
+
+/* What a skip passes over when other calls come between a failed read and
+ * it: only a skip that comes while the file stands where the failed read
+ * left it (the end test may look in between) skips nothing more. */
+TEST_F(SkipLoopTest, WhatASkipPassesOverDependsOnTheCallsBetweenTheFailedReadAndIt) {
+    struct Row {
+        const char *between;
+        std::function<void(TVgObject)> calls;
+        std::vector<float> after; /* the points read after the skip */
+    };
+    auto type = [](TVgObject f) { EXPECT_EQ(VgFile_GetNextObjectType(f), kVgGeometryTypePoint); };
+    auto isPoint = [](TVgObject f) { EXPECT_TRUE(VgFile_IsNextObjectOfType(f, kVgGeometryTypePoint)); };
+    auto end = [](TVgObject f) { EXPECT_FALSE(VgFile_IsEndOfFile(f)); };
+    auto skip = [](TVgObject f) { EXPECT_EQ(VgFile_SkipObject(f), kVgSuccess); };
+    auto read = [](TVgObject f) {
+        TVgObject point = VgFile_ReadObject(f);
+        EXPECT_EQ(X(point), 3.0f) << "the record after the failed one";
+        if (point) VgObject_Dispose(point);
+    };
+    const Row rows[] = {
+        {"nothing", [](TVgObject) {}, {3, 4}},
+        {"the end test", end, {3, 4}},
+        {"the end test twice", [&](TVgObject f) { end(f), end(f); }, {3, 4}},
+        {"a read that succeeds", read, {}},
+        {"a type query", type, {4}},
+        {"a type test", isPoint, {4}},
+        {"the end test, then a type query", [&](TVgObject f) { end(f), type(f); }, {4}},
+        {"a second skip", skip, {4}},
+    };
+    for (Form form : kForms)
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(FormName(form)) + ", " + row.between);
+            ASSERT_TRUE(Open(WithFailingRecord(form, kVgFileModeStream)));
+            for (float x : {1.0f, 2.0f}) EXPECT_EQ(X(Own(VgFile_ReadObject(file))), x);
+            log->Clear();
+            EXPECT_EQ(VgFile_ReadObject(file), nullptr);
+            EXPECT_TRUE(PostedError(kVgErrorParameterOutOfRange, "c1 must be > 0."));
+            row.calls(file);
+            EXPECT_EQ(VgFile_SkipObject(file), kVgSuccess);
+            std::vector<float> xs;
+            for (int reads = 0; reads < 5 && !VgFile_IsEndOfFile(file); ++reads)
+                if (TVgObject point = VgFile_ReadObject(file)) xs.push_back(X(Own(point)));
+            EXPECT_EQ(xs, row.after);
+            VgFile_Close(file);
+        }
+}
+
+}  // namespace
