@@ -774,85 +774,94 @@ static bool iOnlyZerosLeft(TVgFilePrivate *f) {
     return ZiStorage_SeekTo(f->storage, position) == kVgSuccess && zeros && !failed;
 }
 
-/* The look-ahead costs the read that follows nothing: the state it pushes
- * is the one that read takes. Only what is not a record of a known kind
- * (a table of contents, a record of type 0, the end of the storage) is
- * looked at further. */
-TVgBoolean ZiReadState_NoRecordLeft(TVgObject file) {
-    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+/* Whether only padding lies between the position and the storage's end:
+ * blanks and comments in text (a zero byte is damage), zero bytes in
+ * binary. Text leaves the position past the blanks, binary where it was. */
+static bool iOnlyPaddingLeft(TVgObject file, TVgFilePrivate *f) {
+    if (f->primType != ZcFilePrimitivesType_7Bit_Text) return iOnlyZerosLeft(f);
+    if (ZiText_SkipWhiteSpace(file) != 0) return false;
+    /* a handler may have taken the storage's report already */
+    const TVgError last = ZiError_PeekLast();
+    if (last == kVgErrorStorageReadWriteFailed) return true;
+    TVgBoolean atEnd = kVgFalse;
+    return last != kVgErrorTextSyntax && ZiStorage_IsEndOfFile(f->storage, &atEnd) == kVgSuccess && atEnd;
+}
+
+/* Whether a table of contents the file promised is not in the storage. A
+ * binary header names where the table lies, or none: it is lost when that
+ * lies at or past the storage's end (a database file of geometry submitted
+ * as records names none). A text header always names a label, so there a
+ * table is due once a Reference or a database object has been read, and
+ * lost when none was met. */
+static bool iTableLost(TVgFilePrivate *f) {
+    if (f->primType == ZcFilePrimitivesType_7Bit_Text) return f->tocDue && !f->tocSeen;
+    const TVgFilePointer *toc = f->header ? f->header->tocLocation : NULL;
+    uint32_t size = 0;
+    if (toc == NULL || (toc->where.lo == 0 && toc->where.hi == 0) || ZiStorage_GetSize(f->storage, &size) != kVgSuccess)
+        return false;
+    return toc->where.hi != 0 || toc->where.lo >= size;
+}
+
+/* The end test, whole: tables of contents ahead are passed over; a record
+ * ahead means the file is not at its end (a damaged one is reported by the
+ * read that takes it); otherwise, at the root, the file is at its end
+ * exactly when only padding lies between the position and the storage's
+ * end. The look-ahead costs the read that follows nothing: the state it
+ * pushes is the one that read takes. Where a failed read left the file,
+ * the test leaves it too, past what it passes over, so that a skip after
+ * it still finds the failed record behind. Posts whatever it met; the
+ * caller takes that back. */
+static bool iNoRecordLeft(TVgObject file, TVgFilePrivate *f) {
     TVgFileReadState *rs = f->readState;
     const bool text = f->primType == ZcFilePrimitivesType_7Bit_Text;
-    /* Where a failed read left the file, the test leaves it too, past what
-     * it passes over, so that a skip after it still finds the failed record
-     * behind. */
     uint32_t at = 0;
     const bool atPassOver = rs->passedOverTo != 0 && ZiFile_GetObjectState(file) == NULL &&
                             ZiStorage_Tell(f->storage, &at) == kVgSuccess && at == rs->passedOverTo;
     for (;;) {
-        /* Blanks that run to the end of the storage end the file (a handler
-         * may have taken the storage's report already); a zero byte is
-         * damage. */
-        if (text && ZiText_SkipWhiteSpace(file) == 0) {
-            const TVgError last = ZiError_PeekLast();
-            if (last == kVgErrorStorageReadWriteFailed) return kVgTrue;
-            TVgBoolean atEnd = kVgFalse;
-            return last != kVgErrorTextSyntax && ZiStorage_IsEndOfFile(f->storage, &atEnd) == kVgSuccess && atEnd
-                       ? kVgTrue
-                       : kVgFalse;
-        }
+        if (text && ZiFile_GetObjectState(file) == NULL && iOnlyPaddingLeft(file, f)) return true;
         if (atPassOver) ZiStorage_Tell(f->storage, &rs->passedOverTo);
         TVgObjectReadState *st = NULL;
-        if (iPeekNextObjectState(file, 0, &st) != kVgSuccess) {
-            /* Text past its blanks holds the start of a record, so a
-             * look-ahead that fails there met a damaged one. Binary that
-             * ran out where a record would begin ends the file; one cut
-             * inside a record's type and size ends it only when what is
-             * left is zero bytes. */
-            if (text) return kVgFalse;
-            const TVgError last = ZiError_PeekLast();
-            if (last == 0 || last == kVgErrorStorageReadWriteFailed) return kVgTrue;
-            return ZiFile_GetObjectState(file) == NULL && iOnlyZerosLeft(f) ? kVgTrue : kVgFalse;
-        }
+        if (iPeekNextObjectState(file, 0, &st) != kVgSuccess)
+            return !text && ZiFile_GetObjectState(file) == NULL && iOnlyPaddingLeft(file, f);
         if (!st->header.isUnknown && iStateType(st) == kVgObjectTypeTableOfContents) {
-            if (iSkipObjectState(file) != kVgSuccess) return kVgFalse;
+            if (iSkipObjectState(file) != kVgSuccess) return false;
             f->tocSeen = 1;
             continue;
         }
-        if (!text && st->header.isUnknown && st->header.type == 0 && st->parentState == NULL) {
-            /* zero padding reads as a record of type 0 */
-            iUnwindObjectState(file);
-            return iOnlyZerosLeft(f) ? kVgTrue : kVgFalse;
-        }
-        if (atPassOver) iUnwindObjectState(file);
-        return kVgFalse;
+        /* zero padding reads as a record of type 0 */
+        const bool padding = !text && st->header.isUnknown && st->header.type == 0 && st->parentState == NULL;
+        if (padding || atPassOver) iUnwindObjectState(file);
+        return padding && iOnlyPaddingLeft(file, f);
     }
 }
 
-/* Whether the file promised a table of contents. A binary header names
- * where it lies, or none, and that alone decides: a database file of
- * geometry submitted as records holds shared objects and no table. A text
- * header always names a label, so there a table is due once a Reference or
- * a database object has been read. */
-static bool iTOCDue(TVgFilePrivate *f) {
-    if (f->primType == ZcFilePrimitivesType_7Bit_Text) return f->tocDue != 0;
-    if (f->header == NULL) return false;
-    const TVgFilePointer *toc = f->header->tocLocation;
-    return toc && (toc->where.lo != 0 || toc->where.hi != 0);
-}
-
-void ZiReadState_ReportCutAtEnd(TVgObject file) {
+TVgBoolean ZiReadState_IsAtEnd(TVgObject file) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     TVgFileReadState *rs = f->readState;
-    if (rs == NULL || ZiFile_GetObjectState(file) != NULL) return;
-    /* A group read object by object (or as a shell) whose EndGroup the
-     * storage does not hold: its members were handed out, the group was
-     * not closed. */
-    const bool groupOpen = ZiStack_Top(rs->groupStack) != NULL;
-    if (groupOpen) ZiGroupStack_Release(file, rs->groupStack);
-    const bool tocLost = !f->tocSeen && iTOCDue(f);
-    if (f->cutReported || !(groupOpen || tocLost)) return;
-    f->cutReported = 1;
-    ZmError_Post(kVgErrorReadFailed, NULL);
+    /* The test judges only what it meets itself: an error posted before it
+     * and not yet fetched (the end of an earlier file, say) is no end of
+     * this one, and stays posted for the application to fetch. What its
+     * look-ahead posts is its own business: a damaged record ahead is
+     * reported by the read that follows. */
+    TVgErrorClient before;
+    ZiErrorManager_Keep(&before);
+    ZiError_Clear();
+    const bool atEnd = iNoRecordLeft(file, f);
+    ZiErrorManager_PutBackErrors(&before);
+    if (!atEnd) return kVgFalse;
+    /* At the end of the records, a file cut short of what they promised is
+     * reported once (-28428): a group read object by object (or as a
+     * shell) whose EndGroup the storage does not hold, or a table of
+     * contents that is lost. */
+    if (rs->next == NULL && ZiFile_GetObjectState(file) == NULL) {
+        const bool groupOpen = ZiStack_Top(rs->groupStack) != NULL;
+        if (groupOpen) ZiGroupStack_Release(file, rs->groupStack);
+        if (!f->cutReported && (groupOpen || iTableLost(f))) {
+            f->cutReported = 1;
+            ZmError_Post(kVgErrorReadFailed, NULL);
+        }
+    }
+    return kVgTrue;
 }
 
 /* A skip that comes while the file stands where a failed root read left
@@ -893,7 +902,13 @@ static bool iReadTypeDeclaration(TVgObject file) {
     return true;
 }
 
+/* At the root, the end of the file is nothing to read: no type, no post. */
+static bool iAtEndOfRoots(TVgObject file) {
+    return ZiFile_GetReadState(file) != NULL && iEnclosing(file) == NULL && ZiReadState_IsAtEnd(file);
+}
+
 TVgObjectType ZiFile_GetNextObjectType(TVgObject file) {
+    if (iAtEndOfRoots(file)) return 0;
     TVgObjectType type = ZiReadState_GetNextObjectType(file, kVgTrue);
     while (type == kVgObjectTypeType) {
         if (!iReadTypeDeclaration(file)) return 0;
@@ -903,7 +918,7 @@ TVgObjectType ZiFile_GetNextObjectType(TVgObject file) {
 }
 
 TVgBoolean ZiFile_IsNextObjectOfType(TVgObject file, TVgObjectType type) {
-    if (ZiFile_GetReadState(file) == NULL) return kVgFalse;
+    if (ZiFile_GetReadState(file) == NULL || iAtEndOfRoots(file)) return kVgFalse;
     TVgObjectReadState *st = NULL;
     if (iPeekNextObjectState(file, ZcReadRoot_SkipTOC, &st) != kVgSuccess) return kVgFalse;
     TVgObjectType next = iStateType(st);

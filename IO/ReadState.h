@@ -101,15 +101,11 @@ TVgObjectType ZiReadState_GetNextObjectType(TVgObject file, TVgBoolean skipTOC);
 TVgBoolean ZiReadState_IsNextObjectOfType(TVgObject file, TVgObjectType type, TVgBoolean skipTOC);
 TVgStatus ZiReadState_SkipObject(TVgObject file, uint32_t flags);
 
-/* The end test: whether no record is left to read, past tables of contents
- * and the blanks (text) or zero bytes (binary) after the last record; a
- * damaged record ahead is no end. The storage stays where the next read
- * begins. Posts whatever its look-ahead met; the caller takes it back. */
-TVgBoolean ZiReadState_NoRecordLeft(TVgObject file);
-/* At the end of the records, reports once (-28428) a file cut short of
- * what its records promised: a group still open at the root, or a table
- * of contents that is due and that the storage does not hold. */
-void ZiReadState_ReportCutAtEnd(TVgObject file);
+/* The end test of a file open for reading (see the rule in its body):
+ * whether no record is left to read at the root; at the end a file cut
+ * short of what its records promised is reported once (-28428). The
+ * storage stays where the next read begins. */
+TVgBoolean ZiReadState_IsAtEnd(TVgObject file);
 
 /* Gives an object to the enclosing object: its open group, an attach
  * method, or (with storeUnknown) its unknown objects. */

@@ -811,3 +811,74 @@ TEST_F(SkipLoopTest, WhatASkipPassesOverDependsOnTheCallsBetweenTheFailedReadAnd
 }
 
 }  // namespace
+
+namespace {
+
+/* The end of a whole file is nothing to read, not an error: the type of
+ * the next record is 0 there and no record is of a type, in every mode
+ * and form, so a loop on the next type ends without a post. */
+TEST_F(HostileRecordTest, TheNextTypeAtTheEndOfAWholeFileIsNoneWithoutAPost) {
+    TVgPointData at = {{1.5f, 2.5f, 3.5f}, nullptr};
+    TVgObject point = Own(VgPoint_New(&at)), group = Own(VgGroup_New());
+    ASSERT_NE(VgGroup_AddObject(group, point), nullptr);
+    ASSERT_NE(VgGroup_AddObject(group, point), nullptr);
+    const TVgFileMode modes[] = {kVgFileModeNormal, kVgFileModeStream, kVgFileModeDatabase};
+    for (TVgFileMode mode : modes)
+        for (Form form : kForms) {
+            SCOPED_TRACE(std::string(FormName(form)) + ", mode " + std::to_string(mode));
+            const Bytes bytes = Write({group, point}, form, mode);
+            ASSERT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
+            ASSERT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess);
+            log->Clear();
+            int roots = 0;
+            for (; roots < 5 && VgFile_GetNextObjectType(file) != 0; ++roots) VgObject_Dispose(VgFile_ReadObject(file));
+            EXPECT_EQ(roots, 2);
+            EXPECT_EQ(VgFile_GetNextObjectType(file), 0);
+            EXPECT_FALSE(VgFile_IsNextObjectOfType(file, kVgGeometryTypePoint));
+            EXPECT_TRUE(VgFile_IsEndOfFile(file));
+            EXPECT_EQ(VgFile_GetNextObjectType(file), 0) << "after the end test too";
+            EXPECT_TRUE(log->errors.empty() && log->warnings.empty())
+                << (log->errors.empty() ? log->warnings[0].code : log->errors[0].code);
+            VgFile_Close(file);
+        }
+}
+
+/* A whole normal file read only by skips, its table of contents never
+ * read for a Reference, is whole: no cut is reported. A text database
+ * file without a Reference, cut right before its table of contents, is
+ * cut: its objects promised the table. */
+TEST_F(HostileRecordTest, TheTableOfContentsIsDueByTheFileNotByWhatTheReadMet) {
+    TVgPointData at = {{1.5f, 2.5f, 3.5f}, nullptr}, other = {{-4.25f, 5.75f, 6.5f}, nullptr};
+    TVgObject shared = Own(VgPoint_New(&at)), last = Own(VgPoint_New(&other)), group = Own(VgGroup_New());
+    ASSERT_NE(VgGroup_AddObject(group, shared), nullptr);
+    ASSERT_NE(VgGroup_AddObject(group, shared), nullptr);
+    for (Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        const Bytes bytes = Write({group, last}, form, kVgFileModeNormal);
+        ASSERT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
+        ASSERT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess);
+        log->Clear();
+        int skips = 0;
+        for (; skips < 5 && !VgFile_IsEndOfFile(file); ++skips) EXPECT_EQ(VgFile_SkipObject(file), kVgSuccess);
+        EXPECT_EQ(skips, 2);
+        EXPECT_TRUE(log->errors.empty()) << log->errors[0].code;
+        VgFile_Close(file);
+    }
+    for (Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        const Bytes bytes = Write({shared, last}, form, kVgFileModeDatabase);
+        size_t headerEnd = 0;
+        const std::vector<RootRecord> records = RootRecords(bytes, form, &headerEnd);
+        ASSERT_EQ(records.size(), 3u);
+        ASSERT_TRUE(records[2].toc);
+        for (size_t size : {records[1].end, records[2].start}) {
+            log->Clear();
+            int reads = 0;
+            EXPECT_EQ(ReadThrough(Bytes(bytes.begin(), bytes.begin() + (std::ptrdiff_t)size), &reads).size(), 2u);
+            ASSERT_EQ(log->errors.size(), 1u) << "cut to " << size;
+            EXPECT_EQ(log->errors[0].code, kVgErrorReadFailed);
+        }
+    }
+}
+
+}  // namespace
