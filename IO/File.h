@@ -79,6 +79,9 @@ typedef struct TVgFilePrivate {
     uint8_t tocSeen;
     uint8_t tocDue;
     uint8_t cutReported;
+    /* A Reference just failed because the storage cannot reach the table
+     * of contents: passing over its failure keeps that report. */
+    uint8_t tableOutOfReach;
 } TVgFilePrivate;
 
 extern TVgXObjectClass ZgFileClass;

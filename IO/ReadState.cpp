@@ -70,11 +70,16 @@ bool iIsSafeToPassOver(void) {
            last == kVgErrorEndOfContainerNotTested || last == kVgErrorReadFailed || last == kVgErrorGroupsRemain;
 }
 
-/* Passes over a failure with warning -28290 when it may be. */
-bool iSkipForSafety(void) {
+/* Passes over a failure with warning -28290 when it may be. A Reference
+ * that failed because the storage cannot reach the table of contents is no
+ * damage of the file, and its report stays. */
+bool iSkipForSafety(TVgObject file) {
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
     TVgError last = ZiError_PeekLast();
+    const bool outOfReach = f->tableOutOfReach && last == kVgErrorUnresolvedFilePointer;
+    f->tableOutOfReach = 0;
     if (!iIsSafeToPassOver()) return false;
-    if (last != 0) ZiError_Clear();
+    if (last != 0 && !outOfReach) ZiError_Clear();
     ZmWarning_Post(kVgWarningReadFailed, "Skipped for safety");
     return true;
 }
@@ -514,6 +519,7 @@ TVgStatus ZiFile_BeginRead(TVgObject file) {
     f->tocSeen = 0;
     f->tocDue = 0;
     f->cutReported = 0;
+    f->tableOutOfReach = 0;
     return f->readState ? kVgSuccess : kVgFailure;
 }
 
@@ -627,14 +633,14 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
         TVgObject known = NULL;
         if (iStateType(st) == kJunkType || ZiTOC_FindReadObject(file, &st->header, &known)) {
             result = known;
-            if (ZiReadState_SkipObject(file, flags) != kVgSuccess && !iSkipForSafety())
+            if (ZiReadState_SkipObject(file, flags) != kVgSuccess && !iSkipForSafety(file))
                 return iReadRoot_Fail(file, parent, &result);
             endGroup = false;
         } else {
-            if (iReadObjectData(file, st) != kVgSuccess && (ZiFile_IsCancelled(file) || !iSkipForSafety()))
+            if (iReadObjectData(file, st) != kVgSuccess && (ZiFile_IsCancelled(file) || !iSkipForSafety(file)))
                 return iReadRoot_Fail(file, parent, &result);
             groupStart = st->beginGroup != 0;
-            if (iFinishObject(file, &result) != kVgSuccess && (ZiFile_IsCancelled(file) || !iSkipForSafety()))
+            if (iFinishObject(file, &result) != kVgSuccess && (ZiFile_IsCancelled(file) || !iSkipForSafety(file)))
                 return iReadRoot_Fail(file, parent, &result);
             if (result && !endGroup && ZiShared_IsShared(result)) {
                 TVgSharedEditTracking *tracking = NULL;
@@ -661,7 +667,7 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
                 }
             }
         } else if (endGroup) {
-            if (ZiFile_EndGroup(file, &result) != kVgSuccess && !iSkipForSafety())
+            if (ZiFile_EndGroup(file, &result) != kVgSuccess && !iSkipForSafety(file))
                 return iReadRoot_Fail(file, parent, &result);
         } else if (result && result->header.objectClass == ZiTOC_GetClass()) {
             /* A table of contents is never a member nor a sub-object. */
@@ -1006,8 +1012,8 @@ TVgStatus ZiFile_AttachAttributeSet(TVgObject attributeSet, TVgObject file) {
         TVgStatus status = kVgSuccess;
         if (!st->header.isUnknown && c->isDataClass && ZiIO_CanRead(c, file))
             status = ZiIO_ReadData(c, attributeSet, file);
-        if (status != kVgSuccess && !iSkipForSafety()) return iReadRoot_Fail(file, parent, &result);
-        if (iFinishObject(file, &result) != kVgSuccess && !iSkipForSafety())
+        if (status != kVgSuccess && !iSkipForSafety(file)) return iReadRoot_Fail(file, parent, &result);
+        if (iFinishObject(file, &result) != kVgSuccess && !iSkipForSafety(file))
             return iReadRoot_Fail(file, parent, &result);
         if (result) ZiObject_Dispose(result);
         return kVgSuccess;
