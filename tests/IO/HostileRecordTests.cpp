@@ -469,12 +469,7 @@ std::vector<RootRecord> RootRecords(const Bytes &b, Form form, size_t *headerEnd
             at = t.find_first_not_of(" \t\r\n", wordEnd);
             if (keyword.empty() || keyword.back() != ':') break;
         }
-        int parens = 0;
-        do {
-            if (t[at] == '#') at = t.find('\n', at);
-            parens += t[at] == '(' ? 1 : t[at] == ')' ? -1 : 0;
-            ++at;
-        } while (parens > 0);
+        at = TextRecordEnd(t, at);
         depth += keyword == "BeginGroup" ? 1 : keyword == "EndGroup" ? -1 : 0;
         records.push_back({start, at, depth, keyword == "TableOfContents", keyword == "Reference"});
     }

@@ -71,13 +71,7 @@ ContainerRecords SplitFirstContainer(const Bytes &file, Form form) {
     for (;;) {
         size_t q = t.find_first_not_of(" \t\r\n", at);
         if (q == std::string::npos || t[q] == ')') break;
-        q = t.find('(', q);
-        int depth = 0;
-        do {
-            if (t[q] == '#') q = t.find('\n', q);
-            depth += t[q] == '(' ? 1 : t[q] == ')' ? -1 : 0;
-            ++q;
-        } while (depth > 0);
+        q = TextRecordEnd(t, q);
         out.records.emplace_back(file.begin() + (std::ptrdiff_t)at, file.begin() + (std::ptrdiff_t)q);
         at = q;
     }
