@@ -592,8 +592,18 @@ void ZiFile_LeaveNesting(TVgObject file) {
 
 /* Reading ------------------------------------------------------------------------------------------- */
 
+static TVgStatus iAttachToParent(TVgObject file, TVgObjectReadState *parent, TVgObject object, TVgBoolean storeUnknown,
+                                 TVgBoolean *wasAttached);
+
 TVgStatus ZiFile_AttachToParent(TVgObject file, TVgObjectReadState *parent, TVgObject object, TVgBoolean storeUnknown,
                                 TVgBoolean *wasAttached) {
+    const TVgStatus status = iAttachToParent(file, parent, object, storeUnknown, wasAttached);
+    if (*wasAttached) ZiFile_GetPrivate(file)->readState->attached++;
+    return status;
+}
+
+static TVgStatus iAttachToParent(TVgObject file, TVgObjectReadState *parent, TVgObject object, TVgBoolean storeUnknown,
+                                 TVgBoolean *wasAttached) {
     *wasAttached = kVgFalse;
     TVgGroupReadState *open = parent->groupStack ? (TVgGroupReadState *)ZiStack_Top(parent->groupStack) : NULL;
     if (open && open->group) {
@@ -723,13 +733,24 @@ TVgObject ZiFile_ReadRootObject(TVgObject file, uint32_t flags) {
     return object;
 }
 
-TVgObject ZiFile_ReadObject(TVgObject file) {
+TVgStatus ZiFile_ReadSubObject(TVgObject file, TVgObject *object, TVgBoolean *kept) {
+    *kept = kVgFalse;
+    TVgFileReadState *rs = ZiFile_GetReadState(file);
+    if (rs == NULL) return kVgFailure;
+    const uint32_t attachedBefore = rs->attached;
     for (;;) {
-        TVgObject object = NULL;
-        if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &object) != kVgSuccess) return NULL;
-        if (object == NULL || iLeafType(object->header.objectClass) != kVgObjectTypeType) return object;
-        ZiObject_Dispose(object);
+        if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, object) != kVgSuccess) return kVgFailure;
+        if (*object == NULL || iLeafType((*object)->header.objectClass) != kVgObjectTypeType) break;
+        ZiObject_Dispose(*object);
     }
+    *kept = *object == NULL && rs->attached != attachedBefore ? kVgTrue : kVgFalse;
+    return kVgSuccess;
+}
+
+TVgObject ZiFile_ReadObject(TVgObject file) {
+    TVgObject object = NULL;
+    TVgBoolean kept = kVgFalse;
+    return ZiFile_ReadSubObject(file, &object, &kept) == kVgSuccess ? object : NULL;
 }
 
 TVgStatus ZiReadState_SkipObject(TVgObject file, uint32_t flags) {

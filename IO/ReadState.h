@@ -62,6 +62,9 @@ typedef struct TVgFileReadState {
      * past the record that failed (0: it did not): a skip that comes while
      * the file still stands there has nothing more to pass over. */
     uint32_t passedOverTo;
+    /* Objects given to the objects being read so far: a read that hands
+     * out nothing tells by it whether what it read was kept. */
+    uint32_t attached;
 } TVgFileReadState;
 
 TVgFileReadState *ZiReadState_New(void);
@@ -82,6 +85,11 @@ void ZiFile_LeaveNesting(TVgObject file);
 TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object);
 TVgObject ZiFile_ReadRootObject(TVgObject file, uint32_t flags);
 TVgObject ZiFile_ReadObject(TVgObject file);
+/* The next object of the container being read (or of the file), type
+ * declarations read and dropped. Success with no object when nothing was
+ * left or what was read went to the object being read, which `kept`
+ * tells: a reader that takes the objects it wants keeps reading then. */
+TVgStatus ZiFile_ReadSubObject(TVgObject file, TVgObject *object, TVgBoolean *kept);
 TVgStatus ZiFile_SkipObject(TVgObject file);
 TVgObjectType ZiFile_GetNextObjectType(TVgObject file);
 TVgBoolean ZiFile_IsNextObjectOfType(TVgObject file, TVgObjectType type);

@@ -8,6 +8,7 @@
 #include "SwappedRecords.h"
 
 #include "Object/Shape/Shader/Shader.h"
+#include "Object/Shape/Style/Style.h"
 #include "VG3D.h"
 
 #include <algorithm>
@@ -662,16 +663,21 @@ TEST_F(HostileRecordTest, ANonZeroByteAfterZeroPaddingIsReported) {
 
 namespace {
 
-/* A highlight style holding a subdivision style it cannot read, in each
- * form: a record whose read fails in a way that is not passed over within
- * it. Its binary words reversed one by one are the host's. */
-Bytes FailingRecord(Form form) {
-    if (form == kText) return ToBytes("\nContainer ( HighlightStyle ( ) SubdivisionStyle ( WorldSpace 0 ) )\n");
-    Bytes bytes = Container(Record('high', {}), Record('sbdv', Words({1}) + Float(0)));
+/* Records of words only, made big-endian, in the form: their words
+ * reversed one by one are the host's. */
+Bytes InForm(Bytes bytes, Form form) {
     if (form == kHost)
         for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
             std::reverse(bytes.begin() + (std::ptrdiff_t)i, bytes.begin() + (std::ptrdiff_t)i + 4);
     return bytes;
+}
+
+/* A highlight style holding a subdivision style it cannot read, in each
+ * form: a record whose read fails in a way that is not passed over within
+ * it. */
+Bytes FailingRecord(Form form) {
+    if (form == kText) return ToBytes("\nContainer ( HighlightStyle ( ) SubdivisionStyle ( WorldSpace 0 ) )\n");
+    return InForm(Container(Record('high', {}), Record('sbdv', Words({1}) + Float(0))), form);
 }
 
 /* Points at x = 1, 2, 3, 4 written in the form and mode. */
@@ -874,6 +880,49 @@ TEST_F(HostileRecordTest, TheTableOfContentsIsDueByTheFileNotByWhatTheReadMet) {
             EXPECT_EQ(log->errors[0].code, kVgErrorReadFailed);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+/* An object of a kind no class claims in a highlight style's container, or
+ * in an illumination shader's, before or after what the reader takes: the
+ * style or shader reads whole, keeping the unknown object, in every form. */
+TEST_F(HostileRecordTest, AnUnknownObjectInAStyleOrShaderContainerLeavesItWhole) {
+    const Bytes gizmo = Record('gizm', Words({1})),
+                set = Container(Record('attr', {}), Record('kdif', Words({0x3F800000, 0, 0})));
+    struct Case {
+        const char *what;
+        Bytes binary;
+        std::string text;
+        TVgObjectType type;
+        bool withSet;
+    } cases[] = {
+        {"a Phong shader, the unknown alone", Container(Record('phil', {}), gizmo), "PhongIllumination ( ) Gizmo ( 1 )",
+         kVgIlluminationTypePhong, false},
+        {"a highlight style, the unknown alone", Container(Record('high', {}), gizmo), "HighlightStyle ( ) Gizmo ( 1 )",
+         kVgStyleTypeHighlight, false},
+        {"a highlight style, the unknown before its set", Container(Record('high', {}), gizmo + set),
+         "HighlightStyle ( ) Gizmo ( 1 ) Container ( AttributeSet ( ) DiffuseColor ( 1 0 0 ) )", kVgStyleTypeHighlight,
+         true},
+    };
+    for (const Case &c : cases)
+        for (Form form : kForms) {
+            SCOPED_TRACE(std::string(FormName(form)) + ", " + c.what);
+            const Bytes bytes =
+                form == kText ? TextFile("Container ( " + c.text + " )") : Write({}, form) + InForm(c.binary, form);
+            log->Clear();
+            int reads = 0;
+            std::vector<TVgObject> roots = ReadThrough(bytes, &reads);
+            EXPECT_TRUE(log->errors.empty()) << log->errors[0].code;
+            ASSERT_EQ(roots.size(), 1u);
+            EXPECT_EQ(VgObject_GetLeafType(roots[0]), c.type);
+            EXPECT_TRUE(ZiSet_Contains(roots[0], kVgElementTypeUnknown)) << "the unknown object kept";
+            if (c.withSet) {
+                EXPECT_EQ(Tag(Own(ZiHighlightStyle_Get(roots[0]))), "1");
+            }
+        }
 }
 
 }  // namespace
