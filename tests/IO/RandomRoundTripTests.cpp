@@ -10,11 +10,10 @@
  * failed, and stops when it cannot, ends with the same roots.
  *
  * A failing seed names itself with what its scene holds. The environment
- * replays one seed (VG_ROUNDTRIP_SEED=17) or sets how many a run draws
- * (VG_ROUNDTRIP_SEEDS=3000, shared among the test's cases) and the cuts
- * made in each file (VG_ROUNDTRIP_CUTS=100), and keeps the
- * files of each failing mode and form, written and written again, in a
- * folder (VG_ROUNDTRIP_DUMP=/tmp/scenes).
+ * replays one seed (VG_ROUNDTRIP_SEED=17), sets how many a run draws
+ * (VG_ROUNDTRIP_SEEDS=3000, shared among the test's cases) and how many
+ * random cuts each file takes (VG_ROUNDTRIP_CUTS=100), and keeps the files
+ * of each failing mode and form in a folder (VG_ROUNDTRIP_DUMP=/tmp/scenes).
  */
 #include "ObjectRecordTest.h"
 #include "RandomScene.h"
