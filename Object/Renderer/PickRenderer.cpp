@@ -58,7 +58,8 @@ TVgStatus iNew(TVgObject, void *privateData, const void *parameter) {
         return kVgFailure;
     }
     p->pick = pick;
-    p->pickIndex = pick->header.objectClass->siblingIndex;
+    /* a pick class below a kind picks with its kind's methods */
+    p->pickIndex = ZiPickClass_GetKind(pick->header.objectClass)->siblingIndex;
     ZmAssert(p->pickIndex >= 0 && p->pickIndex <= kPickIndexLimit);
     p->positions = (TVgGroupPosition *)ZiMemory_Allocate(kPositionsGrowth * sizeof(TVgGroupPosition));
     if (p->positions == NULL) return kVgFailure;

@@ -11,6 +11,7 @@
 #include "VgObject.h"
 
 #include "IO/File.h"
+#include "IO/IOClassMethods.h"
 #include "IO/WriteState.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Group/Group.h"
@@ -145,10 +146,13 @@ TVgStatus iBeginGroup(TVgObject view, void *privateData, TVgObject group, void *
         ZiDisplayGroup_GetState(group, &state);
         if ((state & kVgDisplayGroupStateMaskIsWritten) == 0) return kVgSuccess;
     }
+    /* a group the file cannot hold is refused by the write state with its
+     * post; its contents go with it, so that no end of group stands alone */
+    const bool writable = ZiObject_IsWritable(group, w->file);
     TVgBoolean reference = kVgFalse;
     if (ZiWriteState_SubmitObject(view, group, &reference) != kVgSuccess) return kVgFailure;
     /* a group written before is a reference; its contents are not written again */
-    if (reference) return kVgSuccess;
+    if (reference || !writable) return kVgSuccess;
     w->groupDepth++;
     TVgGroupPosition *at = (TVgGroupPosition *)position;
     TVgStatus status = display ? ZiDisplayGroup_StartIterate(group, at, object, view)

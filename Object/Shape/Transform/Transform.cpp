@@ -17,6 +17,7 @@
 #include "Object/View/ViewRenderer.h"
 #include "Object/View/ViewStack.h"
 #include "System/Assertion.h"
+#include "System/ErrorManager.h"
 
 #include <string.h>
 
@@ -79,6 +80,16 @@ TVgStatus iQuery(TVgObject view, uint32_t bit, TVgMatrix4x4 *out) {
     if (!iState_Ensure(view, s, bit)) return kVgFailure;
     if (out) *out = *iState_Matrix(s, bit);
     return kVgSuccess;
+}
+
+/* A class that answers no matrix (a plug-in's class below a kind gets only
+ * its own methods and the virtual ones) is refused where its matrix is
+ * needed, naming it; true when it was. */
+bool iRefuseWithoutMatrix(TVgXObjectClass objectClass, const TVgTransformClassPrivate *cp) {
+    if (cp == NULL || cp->getMatrix != NULL) return false;
+    ZmError_Post(kVgErrorUnsupportedValue,
+                 ZiError_FormatString("Transform \"%s\" has no matrix", objectClass->name ? objectClass->name : ""));
+    return true;
 }
 
 /* local-to-world = M x local-to-world: with row vectors the transform
@@ -170,7 +181,7 @@ TVgTransformClassPrivate *ZiTransformClass_GetPrivate(TVgXObjectClass objectClas
 TVgMatrix4x4 *ZiTransformClass_GetMatrix(TVgXObjectClass objectClass, TVgObject transform, const void *data,
                                          TVgMatrix4x4 *matrix) {
     const TVgTransformClassPrivate *cp = ZiTransformClass_GetPrivate(objectClass);
-    if (cp == NULL || cp->getMatrix == NULL) return NULL;
+    if (cp == NULL || iRefuseWithoutMatrix(objectClass, cp)) return NULL;
     return cp->getMatrix(transform, data, matrix);
 }
 
@@ -178,8 +189,12 @@ TVgMatrix4x4 *ZiTransform_GetMatrix(TVgObject transform, TVgMatrix4x4 *matrix) {
     return ZiTransformClass_GetMatrix(transform->header.objectClass, transform, ZiObject_PeekData(transform), matrix);
 }
 
+/* A transform without a matrix is left out of the loop whole: the view's
+ * state and the renderer never see it, and what follows goes on. */
 TVgStatus ZiTransform_Submit(TVgObject transform, TVgObject view) {
-    return ZiView_SubmitTransform(view, transform->header.objectClass, transform, ZiObject_PeekData(transform));
+    TVgXObjectClass c = transform->header.objectClass;
+    if (iRefuseWithoutMatrix(c, ZiTransformClass_GetPrivate(c))) return kVgSuccess;
+    return ZiView_SubmitTransform(view, c, transform, ZiObject_PeekData(transform));
 }
 
 /* The view state ------------------------------------------------------------ */
