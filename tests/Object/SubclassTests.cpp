@@ -16,6 +16,8 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -294,12 +296,13 @@ protected:
         std::ostringstream out;
         out << type;
         TVgBoxData box = {};
-        TVgVector3D v = {};
         if (VgObject_IsType(o, kVgGeometryTypeBox) && VgBox_GetData(o, &box) == kVgSuccess) {
             out << "(" << box.origin.x << "," << box.origin.y << ")";
             VgBox_EmptyData(&box);
-        } else if (VgObject_IsType(o, kVgTransformTypeTranslate) && VgTranslateTransform_Get(o, &v) == kVgSuccess) {
-            out << "(" << v.x << "," << v.y << "," << v.z << ")";
+        } else if (VgObject_IsType(o, kVgShapeTypeTransform)) {
+            TVgMatrix4x4 m;
+            if (VgTransform_GetMatrix(o, &m))
+                for (const auto &row : m.value) out << " " << row[0] << "," << row[1] << "," << row[2] << "," << row[3];
         } else if (VgObject_IsType(o, kVgShapeTypeGroup)) {
             out << "{";
             TVgGroupPosition at = nullptr;
@@ -314,12 +317,60 @@ protected:
         return out.str();
     }
 
+    /* Every loop over one scene: the pixels drawn, the hits of a pick over
+     * the whole window (by the names given), the bounds, the roots read back
+     * from each form of the file written, and what the loops posted. */
+    struct Loops {
+        std::vector<uint32_t> pixels;
+        std::vector<std::string> hits, files, posts;
+        std::string bounds;
+        bool operator==(const Loops &) const = default;
+    };
+    Loops Run(const std::vector<TVgObject> &scene, const std::map<TVgObject, std::string> &names) {
+        Loops loops;
+        auto posted = [&] {
+            for (const std::string &e : Errors()) loops.posts.push_back(e);
+        };
+        loops.pixels = Frame(scene);
+        posted();
+        if (!pick) pick = RectPick();
+        for (TVgObject hit : Pick(pick, scene).objects) loops.hits.push_back(names.count(hit) ? names.at(hit) : "?");
+        posted();
+        loops.bounds = Bounds(scene);
+        posted();
+        for (const Form &form : kForms) {
+            const Bytes bytes = Write(scene, form);
+            posted();
+            loops.files.push_back(Read(bytes, form));
+        }
+        return loops;
+    }
+    /* A loop's refusal, once in each loop and once in each form written. */
+    static std::vector<std::string> InEveryLoop(const std::string &post) {
+        return std::vector<std::string>(3 + std::size(kForms), post);
+    }
+    static std::vector<std::string> InEveryForm(const std::string &post) {
+        return std::vector<std::string>(std::size(kForms), post);
+    }
+    /* The loops over a scene with an object refused, against those without it. */
+    void ExpectRefused(const Loops &with, const Loops &without, const std::vector<std::string> &posts,
+                       const std::string &what) {
+        EXPECT_EQ(with.pixels, without.pixels) << what << ": drawn";
+        EXPECT_EQ(with.hits, without.hits) << what << ": picked";
+        EXPECT_EQ(with.bounds, without.bounds) << what << ": bounded";
+        EXPECT_EQ(with.files, without.files) << what << ": written";
+        EXPECT_EQ(with.posts, posts) << what;
+        EXPECT_EQ(without.posts, std::vector<std::string>{}) << what;
+    }
+
     std::vector<TVgObject> owned;
+    TVgObject pick = nullptr;
 };
 
 constexpr TVgObjectType kBoxBelow = 'tsbx', kBareBoxBelow = 'tsbb';
-constexpr TVgObjectType kTranslateBelow = 'tstr', kBareTranslateBelow = 'tstb';
+constexpr TVgObjectType kTransformBelow = 'tsx0', kBareTransformBelow = 'tsy0';
 constexpr TVgObjectType kGroupBelow = 'tsdg', kBareGroupBelow = 'tsdb';
+constexpr TVgObjectType kPlainGroupBelow = 'tsgg', kBarePlainGroupBelow = 'tsgb';
 constexpr TVgObjectType kPickBelow = 'tspk', kBarePickBelow = 'tspb';
 constexpr TVgObjectType kPointPickBelow = 'tspp', kBarePointPickBelow = 'tspq';
 constexpr TVgObjectType kDiffuseBelow = 'tsad', kSpecularBelow = 'tsas';
@@ -334,146 +385,127 @@ TVgXFunctionPointer Inherited(TVgXMethodType code) {
 
 /* A class below the box that answers the box's methods is the box in every
  * loop: the same pixels, the same hits (naming the subclass's object), the
- * same bounds and, read back, the same boxes in every form. */
-TEST_F(SubclassTest, AClassBelowTheBoxThatAnswersItsMethodsIsDrawnPickedBoundedAndWrittenAsTheBox) {
+ * same bounds and, read back, the same boxes in every form; one that answers
+ * nothing of its own is refused in every loop with -28488, and each loop
+ * gives what it gives without it. */
+TEST_F(SubclassTest, AClassBelowTheBoxIsTheBoxWhenItAnswersItsMethodsAndRefusedWhenNot) {
     TVgXObjectClass below = Below(kVgGeometryTypeBox, kBoxBelow, "BoxBelow", AsParent<kVgGeometryTypeBox>);
-    ASSERT_NE(below, nullptr);
-    TVgObject left = Box(-2.5f, -0.5f), right = Box(1.5f, -0.5f);
-    TVgObject parent = Box(-0.5f, 0.5f), child = Box(-0.5f, 0.5f, below);
-    ASSERT_EQ(VgObject_IsType(child, kVgGeometryTypeBox), kVgTrue);
-
-    const std::vector<uint32_t> drawn = Frame({left, parent, right});
-    EXPECT_GT(Lit(drawn), Lit(Frame({left, right})));
-    EXPECT_EQ(Frame({left, child, right}), drawn) << "drawn as the box";
-
-    TVgObject pick = RectPick();
-    const Picked byParent = Pick(pick, {left, parent, right});
-    ASSERT_EQ(byParent.objects.size(), 3u);
-    EXPECT_EQ(Pick(pick, {left, child, right}).objects, (std::vector<TVgObject>{left, child, right}))
-        << "picked as the box, the hit naming the object";
-
-    EXPECT_EQ(Bounds({child}), Bounds({parent}));
-    EXPECT_EQ(Errors(), std::vector<std::string>{});
-
-    for (const Form &form : kForms) {
-        const std::string expected = Read(Write({left, parent, right}, form), form);
-        EXPECT_EQ(Read(Write({left, child, right}, form), form), expected) << form.name;
-        EXPECT_EQ(Errors(), std::vector<std::string>{}) << form.name;
-    }
-}
-
-/* A class below the box that answers nothing of its own is refused in every
- * loop with -28488, and each loop gives what it gives without it. */
-TEST_F(SubclassTest, AClassBelowTheBoxWithoutItsMethodsIsRefusedAndTheRestStaysWhole) {
     TVgXObjectClass bare = Below(kVgGeometryTypeBox, kBareBoxBelow, "BareBoxBelow", nullptr);
-    ASSERT_NE(bare, nullptr);
-    TVgObject left = Box(-2.5f, -0.5f), right = Box(1.5f, -0.5f), child = Box(-0.5f, 0.5f, bare);
-    const std::vector<std::string> refused = {"-28488 Renderer does not support 'BareBoxBelow'"};
+    ASSERT_TRUE(below && bare);
+    TVgObject left = Box(-2.5f, -0.5f), right = Box(1.5f, -0.5f);
+    TVgObject parent = Box(-0.5f, 0.5f), child = Box(-0.5f, 0.5f, below), bareChild = Box(-0.5f, 0.5f, bare);
+    ASSERT_EQ(VgObject_IsType(child, kVgGeometryTypeBox), kVgTrue);
+    const std::map<TVgObject, std::string> names = {
+        {left, "left"}, {right, "right"}, {parent, "middle"}, {child, "middle"}, {bareChild, "middle"}};
 
-    const std::vector<uint32_t> without = Frame({left, right});
-    EXPECT_EQ(Errors(), std::vector<std::string>{});
-    EXPECT_EQ(Frame({left, child, right}), without) << "nothing drawn for it, the rest as it was";
-    EXPECT_EQ(Errors(), refused) << "frame";
+    const Loops byParent = Run({left, parent, right}, names);
+    ASSERT_EQ(byParent.hits, (std::vector<std::string>{"left", "middle", "right"}));
+    ASSERT_GT(Lit(byParent.pixels), Lit(Frame({left, right})));
+    EXPECT_EQ(Run({left, child, right}, names), byParent) << "with the box's methods";
 
-    TVgObject pick = RectPick();
-    EXPECT_EQ(Pick(pick, {left, child, right}).objects, (std::vector<TVgObject>{left, right}));
-    EXPECT_EQ(Errors(), refused) << "pick";
+    ExpectRefused(
+        Run({left, bareChild, right}, names), Run({left, right}, names),
+        [] {
+            std::vector<std::string> posts(3, "-28488 Renderer does not support 'BareBoxBelow'");
+            for (const std::string &p : InEveryForm("-28488 Writing not supported for \"BareBoxBelow\""))
+                posts.push_back(p);
+            return posts;
+        }(),
+        "without them");
+}
 
-    EXPECT_EQ(Bounds({left, child, right}), Bounds({left, right}));
-    EXPECT_EQ(Errors(), refused) << "bounds";
+/* A class below any of the eight transform kinds: answering its kind's
+ * methods it moves what follows as its kind does and is written as one;
+ * without them it is refused with -28488 wherever it is submitted, moves
+ * nothing, and the file holds the rest. */
+TEST_F(SubclassTest, AClassBelowATransformMovesAsItsKindOrIsRefusedAndMovesNothing) {
+    const TVgRotateAboutAxisTransformData aboutAxis = {{0.5f, 0, 0}, {0, 0, 1}, 0.5f};
+    const TVgRotateAboutPointTransformData aboutPoint = {kVgAxisZ, 0.5f, {0.5f, 0, 0}};
+    const TVgRotateTransformData rotate = {kVgAxisZ, 0.5f};
+    const TVgVector3D translate = {1.5f, 1, 0}, scale = {1.5f, 0.5f, 1};
+    const TVgMatrix4x4 matrix = {{{1, 0, 0, 0}, {0.5f, 1, 0, 0}, {0, 0, 1, 0}, {-1, 0.5f, 0, 1}}};
+    const TVgQuaternion quaternion = {0, 0, 0.2474040f, 0.9689124f};
+    const struct {
+        TVgObjectType kind;
+        TVgXMetaHandler asKind;
+        const void *record;
+    } cases[] = {
+        {kVgTransformTypeRotateAboutAxis, AsParent<kVgTransformTypeRotateAboutAxis>, &aboutAxis},
+        {kVgTransformTypeRotateAboutPoint, AsParent<kVgTransformTypeRotateAboutPoint>, &aboutPoint},
+        {kVgTransformTypeRotate, AsParent<kVgTransformTypeRotate>, &rotate},
+        {kVgTransformTypeTranslate, AsParent<kVgTransformTypeTranslate>, &translate},
+        {kVgTransformTypeScale, AsParent<kVgTransformTypeScale>, &scale},
+        {kVgTransformTypeMatrix, AsParent<kVgTransformTypeMatrix>, &matrix},
+        {kVgTransformTypeQuaternion, AsParent<kVgTransformTypeQuaternion>, &quaternion},
+        {kVgTransformTypeReset, AsParent<kVgTransformTypeReset>, nullptr},
+    };
+    /* the kind's object acts after a translate of its own: a reset undoes it */
+    const TVgVector3D first = {-0.5f, 0.5f, 0};
+    TVgObject before = Own(VgTranslateTransform_New(&first)), box = Box(-0.5f, -0.5f);
+    uint32_t k = 0;
+    for (const auto &c : cases) {
+        const std::string name = "TransformBelow" + std::to_string(k), bareName = "Bare" + name;
+        TVgXObjectClass below = Below(c.kind, kTransformBelow + k, name.c_str(), c.asKind);
+        TVgXObjectClass bare = Below(c.kind, kBareTransformBelow + k, bareName.c_str(), nullptr);
+        ++k;
+        ASSERT_TRUE(below && bare) << name;
+        TVgObject parent = Make(VgXObjectHierarchy_FindClassByType(c.kind), c.record);
+        TVgObject child = Make(below, c.record), bareChild = Make(bare, c.record);
+        ASSERT_EQ(VgObject_IsType(bareChild, c.kind), kVgTrue) << name;
+        const std::map<TVgObject, std::string> names = {{box, "box"}};
 
-    for (const Form &form : kForms) {
-        const std::string expected = Read(Write({left, right}, form), form);
-        const Bytes bytes = Write({left, child, right}, form);
-        EXPECT_EQ(Errors(), std::vector<std::string>{"-28488 Writing not supported for \"BareBoxBelow\""}) << form.name;
-        EXPECT_EQ(Read(bytes, form), expected) << form.name;
+        const Loops byParent = Run({before, parent, box}, names);
+        ASSERT_EQ(byParent.hits, std::vector<std::string>{"box"}) << name;
+        EXPECT_NE(byParent.pixels, Frame({before, box})) << name << ": the kind moves the box";
+        EXPECT_EQ(Run({before, child, box}, names), byParent) << name << ": with its kind's methods";
+
+        ExpectRefused(Run({before, bareChild, box}, names), Run({before, box}, names),
+                      InEveryLoop("-28488 Transform \"" + bareName + "\" has no matrix"), bareName);
+        TVgMatrix4x4 asked;
+        EXPECT_EQ(VgTransform_GetMatrix(bareChild, &asked), nullptr) << bareName;
+        EXPECT_EQ(Errors(), std::vector<std::string>{"-28488 Transform \"" + bareName + "\" has no matrix"})
+            << bareName << ": its matrix asked for";
     }
 }
 
-/* A class below the translate transform: answering the translate's methods
- * it moves what follows as the translate does and is written as one;
- * without them it is refused with -28488, moves nothing, and the file holds
- * the rest. */
-TEST_F(SubclassTest, AClassBelowTheTranslateMovesAsItOrIsRefusedAndMovesNothing) {
-    TVgXObjectClass below =
-        Below(kVgTransformTypeTranslate, kTranslateBelow, "TranslateBelow", AsParent<kVgTransformTypeTranslate>);
-    TVgXObjectClass bare = Below(kVgTransformTypeTranslate, kBareTranslateBelow, "BareTranslateBelow", nullptr);
-    ASSERT_TRUE(below && bare);
-    const TVgVector3D by = {1.5f, 1, 0};
-    TVgObject translate = Own(VgTranslateTransform_New(&by));
-    TVgObject child = Make(below, &by), bareChild = Make(bare, &by);
-    TVgVector3D held = {};
-    ASSERT_EQ(VgTranslateTransform_Get(bareChild, &held), kVgSuccess) << "it holds the translate's record";
-    EXPECT_EQ(held.x, by.x);
-    TVgObject box = Box(-0.5f, -0.5f);
-    TVgObject pick = RectPick();
-
-    /* with its methods: the translate's results */
-    const std::vector<uint32_t> moved = Frame({translate, box});
-    EXPECT_NE(moved, Frame({box}));
-    EXPECT_EQ(Frame({child, box}), moved);
-    EXPECT_EQ(Bounds({child, box}), Bounds({translate, box}));
-    EXPECT_EQ(Errors(), std::vector<std::string>{});
-    for (const Form &form : kForms) {
-        EXPECT_EQ(Read(Write({child, box}, form), form), Read(Write({translate, box}, form), form)) << form.name;
-        EXPECT_EQ(Errors(), std::vector<std::string>{}) << form.name;
-    }
-
-    /* without: refused, and the box stays where it is */
-    const std::vector<std::string> refused = {"-28488 Transform \"BareTranslateBelow\" has no matrix"};
-    EXPECT_EQ(Frame({bareChild, box}), Frame({box}));
-    EXPECT_EQ(Errors(), refused) << "frame";
-    EXPECT_EQ(Bounds({bareChild, box}), Bounds({box}));
-    EXPECT_EQ(Errors(), refused) << "bounds";
-    EXPECT_EQ(Pick(pick, {bareChild, box}).objects, std::vector<TVgObject>{box});
-    EXPECT_EQ(Errors(), refused) << "pick";
-    TVgMatrix4x4 matrix;
-    EXPECT_EQ(VgTransform_GetMatrix(bareChild, &matrix), nullptr);
-    EXPECT_EQ(Errors(), refused) << "its matrix asked for";
-    for (const Form &form : kForms) {
-        const std::string expected = Read(Write({box}, form), form);
-        const Bytes bytes = Write({bareChild, box}, form);
-        EXPECT_EQ(Errors(), refused) << form.name;
-        EXPECT_EQ(Read(bytes, form), expected) << form.name;
-    }
-}
-
-/* A class below the display group iterates as the display group does
- * (those methods are its kind's virtual ones), so it is drawn, picked and
- * bounded as one. Written, it is a display group when it answers the
- * display group's file methods; without them it is refused with -28488 and
- * nothing of it is written, its members neither: the file holds whole
- * groups only. */
-TEST_F(SubclassTest, AClassBelowTheDisplayGroupIsWrittenWholeOrNotAtAll) {
-    TVgXObjectClass below = Below(kVgGroupTypeDisplay, kGroupBelow, "DisplayGroupBelow", AsParent<kVgGroupTypeDisplay>);
-    TVgXObjectClass bare = Below(kVgGroupTypeDisplay, kBareGroupBelow, "BareDisplayGroupBelow", nullptr);
-    ASSERT_TRUE(below && bare);
+/* A class below a group kind iterates as its kind does (those methods are
+ * the kind's virtual ones), so it is drawn, picked and bounded as one.
+ * Written, it is its kind when it answers its kind's file methods; without
+ * them it is refused with -28488 and nothing of it is written, its members
+ * neither: the file holds whole groups only. */
+TEST_F(SubclassTest, AClassBelowAGroupIsWrittenWholeOrNotAtAll) {
+    const struct {
+        TVgObjectType kind, below, bare;
+        TVgXMetaHandler asKind;
+        const char *name;
+    } cases[] = {
+        {kVgGroupTypeDisplay, kGroupBelow, kBareGroupBelow, AsParent<kVgGroupTypeDisplay>, "DisplayGroupBelow"},
+        {kVgShapeTypeGroup, kPlainGroupBelow, kBarePlainGroupBelow, AsParent<kVgShapeTypeGroup>, "GroupBelow"},
+    };
     TVgObject left = Box(-2.5f, -0.5f), right = Box(1.5f, -0.5f), inside = Box(-0.5f, 0.5f);
-    TVgObject parent = Own(VgDisplayGroup_New()), child = Make(below, nullptr), bareChild = Make(bare, nullptr);
-    for (TVgObject g : {parent, child, bareChild}) ASSERT_NE(VgGroup_AddObject(g, inside), nullptr);
+    const std::map<TVgObject, std::string> names = {{left, "left"}, {right, "right"}, {inside, "inside"}};
+    for (const auto &c : cases) {
+        const std::string bareName = std::string("Bare") + c.name;
+        TVgXObjectClass below = Below(c.kind, c.below, c.name, c.asKind);
+        TVgXObjectClass bare = Below(c.kind, c.bare, bareName.c_str(), nullptr);
+        ASSERT_TRUE(below && bare) << c.name;
+        TVgObject parent = Make(VgXObjectHierarchy_FindClassByType(c.kind), nullptr);
+        TVgObject child = Make(below, nullptr), bareChild = Make(bare, nullptr);
+        for (TVgObject g : {parent, child, bareChild}) ASSERT_NE(VgGroup_AddObject(g, inside), nullptr) << c.name;
 
-    TVgObject pick = RectPick();
-    const std::vector<uint32_t> drawn = Frame({left, parent, right});
-    const Picked picked = Pick(pick, {left, parent, right});
-    const std::string bounds = Bounds({left, parent, right});
-    for (TVgObject g : {child, bareChild}) {
-        EXPECT_EQ(Frame({left, g, right}), drawn);
-        EXPECT_EQ(Pick(pick, {left, g, right}), picked);
-        EXPECT_EQ(Bounds({left, g, right}), bounds);
-    }
-    EXPECT_EQ(Errors(), std::vector<std::string>{});
+        const Loops byParent = Run({left, parent, right}, names);
+        ASSERT_EQ(byParent.hits, (std::vector<std::string>{"left", "inside", "right"})) << c.name;
+        for (const std::string &file : byParent.files)
+            ASSERT_NE(file.find("{box (-0.5,0.5),};box (1.5,-0.5);"), std::string::npos) << c.name << ": " << file;
+        EXPECT_EQ(Run({left, child, right}, names), byParent) << c.name;
 
-    for (const Form &form : kForms) {
-        const std::string expected = Read(Write({left, parent, right}, form), form);
-        ASSERT_EQ(expected, "box (-2.5,-0.5);dspg{box (-0.5,0.5),};box (1.5,-0.5);") << form.name;
-        EXPECT_EQ(Read(Write({left, child, right}, form), form), expected) << form.name;
-        EXPECT_EQ(Errors(), std::vector<std::string>{}) << form.name;
-
-        const Bytes bytes = Write({left, bareChild, right}, form);
-        EXPECT_EQ(Errors(), std::vector<std::string>{"-28488 Writing not supported for \"BareDisplayGroupBelow\""})
-            << form.name;
-        EXPECT_EQ(Read(bytes, form), "box (-2.5,-0.5);box (1.5,-0.5);")
-            << form.name << ": neither its members nor an end of group";
+        const Loops refused = Run({left, bareChild, right}, names);
+        EXPECT_EQ(refused.posts, InEveryForm("-28488 Writing not supported for \"" + bareName + "\"")) << bareName;
+        EXPECT_EQ(refused.files, Run({left, right}, names).files)
+            << bareName << ": neither its members nor an end of group";
+        EXPECT_EQ(refused.pixels, byParent.pixels) << bareName << ": drawn as its kind";
+        EXPECT_EQ(refused.hits, byParent.hits) << bareName << ": picked as its kind";
+        EXPECT_EQ(refused.bounds, byParent.bounds) << bareName << ": bounded as its kind";
     }
 }
 
