@@ -128,6 +128,8 @@ TVgXFunctionPointer ZiTransform_VirtualMetaHandler(TVgXMethodType methodType) {
 }
 
 TVgStatus ZiTransform_RegisterClass(void) {
+    /* no record of an earlier start is taken for this one's while it registers */
+    ZgTransformClass = NULL;
     ZgTransformClass = ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeShape, kVgShapeTypeTransform, "Transform",
                                                              ZiTransform_MetaHandler, ZiTransform_VirtualMetaHandler,
                                                              sizeof(TVgTransformClassPrivate), 0);
@@ -163,18 +165,21 @@ TVgBoolean ZiTransform_IsKind(TVgObject object, TVgObjectType kind) {
                : kVgFalse;
 }
 
+/* The kind's slice lies where the kind's own class puts it, in an object of
+ * the kind and of every class below it alike. */
 void *ZiTransform_GetKindData(TVgObject transform, TVgObjectType kind) {
-    if (!ZiTransform_IsKind(transform, kind)) return NULL;
-    const TVgXObjectClass level = ZiObjectClass_GetPath(transform->header.objectClass).level[kKindDepth];
-    return (char *)transform + level->instanceOffset;
+    TVgXObjectClass kindClass = ZiTransform_GetKindClass(kind);
+    if (kindClass == NULL || !ZiTransform_IsKind(transform, kind)) return NULL;
+    return ZiObject_GetFamilyPrivate(transform, kKindDepth, kind, kindClass->instanceOffset);
 }
 
-/* Found through the class's own path, so that it also serves while 'xfrm'
- * itself registers. */
+/* The class slice lies where 'xfrm' puts it; while 'xfrm' itself registers,
+ * before its global is set, that is its own. */
 TVgTransformClassPrivate *ZiTransformClass_GetPrivate(TVgXObjectClass objectClass) {
     if (!ZiObjectClass_IsClassRecord(objectClass) || !ZiShapeClass_IsFamily(objectClass, kVgShapeTypeTransform))
         return NULL;
-    const TVgXObjectClass level = ZiObjectClass_GetPath(objectClass).level[kTransformDepth];
+    const TVgXObjectClass level = ZgTransformClass ? ZgTransformClass : objectClass;
+    if (level->nTypes != kTransformDepth + 1) return NULL;
     return (TVgTransformClassPrivate *)((char *)objectClass + level->classOffset);
 }
 
