@@ -187,8 +187,10 @@ TVgStatus iSubmitGeometry(TVgObject view, void *privateData, TVgXObjectClass geo
     }
     p->geometryDepth++;
     TVgXGeometryDataMethod pickMethod = ZiGeometryClass_GetPickMethod(geometryClass, p->pickIndex);
-    TVgStatus status = pickMethod ? pickMethod(geometry, publicData, view)
-                                  : ZiGeometry_SubmitDecomposition(geometryClass, geometry, publicData, view);
+    TVgStatus status = !pickMethod ? ZiGeometry_SubmitDecomposition(geometryClass, geometry, publicData, view)
+                       : ZiGeometry_CheckPublicData(geometryClass, geometry, publicData)
+                           ? pickMethod(geometry, publicData, view)
+                           : (TVgStatus)kVgSuccess;
     p->geometryDepth--;
     if (!topLevel) return status;
     ZmAssert(p->geometryDepth == 0);

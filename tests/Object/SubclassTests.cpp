@@ -367,13 +367,20 @@ protected:
     TVgObject pick = nullptr;
 };
 
-constexpr TVgObjectType kBoxBelow = 'tsbx', kBareBoxBelow = 'tsbb';
-constexpr TVgObjectType kTransformBelow = 'tsx0', kBareTransformBelow = 'tsy0';
+constexpr TVgObjectType kBoxBelow = 'tsbx', kBareBoxBelow = 'tsbb', kHalfBoxBelow = 'tsbh';
+constexpr TVgObjectType kTransformBelow = 'tsx0', kBareTransformBelow = 'tsy0', kHalfTransformBelow = 'tsz0';
 constexpr TVgObjectType kGroupBelow = 'tsdg', kBareGroupBelow = 'tsdb';
 constexpr TVgObjectType kPlainGroupBelow = 'tsgg', kBarePlainGroupBelow = 'tsgb';
 constexpr TVgObjectType kPickBelow = 'tspk', kBarePickBelow = 'tspb';
 constexpr TVgObjectType kPointPickBelow = 'tspp', kBarePointPickBelow = 'tspq';
 constexpr TVgObjectType kDiffuseBelow = 'tsad', kSpecularBelow = 'tsas';
+
+/* A plug-in class that answers its kind's methods but not 'peek': its
+ * objects hand those methods no record. */
+template <TVgObjectType parent>
+TVgXFunctionPointer AsParentButPeek(TVgXMethodType code) {
+    return code == kVgXMethodTypeObjectPeek ? nullptr : AsParent<parent>(code);
+}
 
 /* An attribute class whose elements pass from a group's set to its
  * members'. */
@@ -403,15 +410,21 @@ TEST_F(SubclassTest, AClassBelowTheBoxIsTheBoxWhenItAnswersItsMethodsAndRefusedW
     ASSERT_GT(Lit(byParent.pixels), Lit(Frame({left, right})));
     EXPECT_EQ(Run({left, child, right}, names), byParent) << "with the box's methods";
 
-    ExpectRefused(
-        Run({left, bareChild, right}, names), Run({left, right}, names),
-        [] {
-            std::vector<std::string> posts(3, "-28488 Renderer does not support 'BareBoxBelow'");
-            for (const std::string &p : InEveryForm("-28488 Writing not supported for \"BareBoxBelow\""))
-                posts.push_back(p);
-            return posts;
-        }(),
-        "without them");
+    /* answering nothing of its own, or the box's methods but not its record
+     * ('peek'), which they would be handed none of */
+    TVgXObjectClass half =
+        Below(kVgGeometryTypeBox, kHalfBoxBelow, "HalfBoxBelow", AsParentButPeek<kVgGeometryTypeBox>);
+    ASSERT_NE(half, nullptr);
+    TVgObject halfChild = Box(-0.5f, 0.5f, half);
+    for (const auto &[refused, name] :
+         {std::pair{bareChild, std::string("BareBoxBelow")}, {halfChild, "HalfBoxBelow"}}) {
+        std::vector<std::string> posts(3, "-28488 Renderer does not support '" + name + "'");
+        for (const std::string &p : InEveryForm("-28488 Writing not supported for \"" + name + "\""))
+            posts.push_back(p);
+        std::map<TVgObject, std::string> without = names;
+        without[refused] = "middle";
+        ExpectRefused(Run({left, refused, right}, without), Run({left, right}, without), posts, name);
+    }
 }
 
 /* A class below any of the eight transform kinds: answering its kind's
@@ -425,20 +438,22 @@ TEST_F(SubclassTest, AClassBelowATransformMovesAsItsKindOrIsRefusedAndMovesNothi
     const TVgVector3D translate = {1.5f, 1, 0}, scale = {1.5f, 0.5f, 1};
     const TVgMatrix4x4 matrix = {{{1, 0, 0, 0}, {0.5f, 1, 0, 0}, {0, 0, 1, 0}, {-1, 0.5f, 0, 1}}};
     const TVgQuaternion quaternion = {0, 0, 0.2474040f, 0.9689124f};
+#define ZmKind(kind) kind, AsParent<kind>, AsParentButPeek<kind>
     const struct {
         TVgObjectType kind;
-        TVgXMetaHandler asKind;
+        TVgXMetaHandler asKind, asKindButPeek;
         const void *record;
     } cases[] = {
-        {kVgTransformTypeRotateAboutAxis, AsParent<kVgTransformTypeRotateAboutAxis>, &aboutAxis},
-        {kVgTransformTypeRotateAboutPoint, AsParent<kVgTransformTypeRotateAboutPoint>, &aboutPoint},
-        {kVgTransformTypeRotate, AsParent<kVgTransformTypeRotate>, &rotate},
-        {kVgTransformTypeTranslate, AsParent<kVgTransformTypeTranslate>, &translate},
-        {kVgTransformTypeScale, AsParent<kVgTransformTypeScale>, &scale},
-        {kVgTransformTypeMatrix, AsParent<kVgTransformTypeMatrix>, &matrix},
-        {kVgTransformTypeQuaternion, AsParent<kVgTransformTypeQuaternion>, &quaternion},
-        {kVgTransformTypeReset, AsParent<kVgTransformTypeReset>, nullptr},
+        {ZmKind(kVgTransformTypeRotateAboutAxis), &aboutAxis},
+        {ZmKind(kVgTransformTypeRotateAboutPoint), &aboutPoint},
+        {ZmKind(kVgTransformTypeRotate), &rotate},
+        {ZmKind(kVgTransformTypeTranslate), &translate},
+        {ZmKind(kVgTransformTypeScale), &scale},
+        {ZmKind(kVgTransformTypeMatrix), &matrix},
+        {ZmKind(kVgTransformTypeQuaternion), &quaternion},
+        {ZmKind(kVgTransformTypeReset), nullptr},
     };
+#undef ZmKind
     /* the kind's object acts after a translate of its own: a reset undoes it */
     const TVgVector3D first = {-0.5f, 0.5f, 0};
     TVgObject before = Own(VgTranslateTransform_New(&first)), box = Box(-0.5f, -0.5f);
@@ -461,6 +476,15 @@ TEST_F(SubclassTest, AClassBelowATransformMovesAsItsKindOrIsRefusedAndMovesNothi
 
         ExpectRefused(Run({before, bareChild, box}, names), Run({before, box}, names),
                       InEveryLoop("-28488 Transform \"" + bareName + "\" has no matrix"), bareName);
+
+        /* with its kind's methods but not its record, which the matrix is
+         * made from */
+        const std::string halfName = "Half" + name;
+        TVgXObjectClass half = Below(c.kind, kHalfTransformBelow + k - 1, halfName.c_str(), c.asKindButPeek);
+        ASSERT_NE(half, nullptr) << halfName;
+        TVgObject halfChild = Make(half, c.record);
+        ExpectRefused(Run({before, halfChild, box}, names), Run({before, box}, names),
+                      InEveryLoop("-28488 Transform \"" + halfName + "\" has no matrix"), halfName);
         TVgMatrix4x4 asked;
         EXPECT_EQ(VgTransform_GetMatrix(bareChild, &asked), nullptr) << bareName;
         EXPECT_EQ(Errors(), std::vector<std::string>{"-28488 Transform \"" + bareName + "\" has no matrix"})

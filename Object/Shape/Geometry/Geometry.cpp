@@ -63,6 +63,7 @@ TVgStatus iSubmitBounds(TVgXObjectClass geometryClass, TVgObject geometry, const
                         TVgXGeometryDataMethod TVgGeometryClassPrivate::*which) {
     TVgGeometryClassPrivate *g = ZiGeometryClass_GetPrivate(geometryClass);
     if (!ZmAssert(g != NULL)) return kVgFailure;
+    if (!ZiGeometry_CheckPublicData(geometryClass, geometry, publicData)) return kVgSuccess;
     if (g->*which) return (g->*which)(geometry, publicData, view);
     return ZiGeometry_SubmitDecomposition(geometryClass, geometry, publicData, view);
 }

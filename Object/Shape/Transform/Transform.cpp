@@ -82,11 +82,13 @@ TVgStatus iQuery(TVgObject view, uint32_t bit, TVgMatrix4x4 *out) {
     return kVgSuccess;
 }
 
-/* A class that answers no matrix (a plug-in's class below a kind gets only
- * its own methods and the virtual ones) is refused where its matrix is
+/* A class that answers no matrix, or whose object holds no record to make
+ * it from (a plug-in's class below a kind gets only its own methods and
+ * the virtual ones, and 'peek' is not one), is refused where its matrix is
  * needed, naming it; true when it was. */
-bool iRefuseWithoutMatrix(TVgXObjectClass objectClass, const TVgTransformClassPrivate *cp) {
-    if (cp == NULL || cp->getMatrix != NULL) return false;
+bool iRefuseWithoutMatrix(TVgXObjectClass objectClass, const TVgTransformClassPrivate *cp, TVgObject transform,
+                          const void *data) {
+    if (cp == NULL || (cp->getMatrix != NULL && (transform == NULL || data != NULL))) return false;
     ZmError_Post(kVgErrorUnsupportedValue,
                  ZiError_FormatString("Transform \"%s\" has no matrix", objectClass->name ? objectClass->name : ""));
     return true;
@@ -186,7 +188,7 @@ TVgTransformClassPrivate *ZiTransformClass_GetPrivate(TVgXObjectClass objectClas
 TVgMatrix4x4 *ZiTransformClass_GetMatrix(TVgXObjectClass objectClass, TVgObject transform, const void *data,
                                          TVgMatrix4x4 *matrix) {
     const TVgTransformClassPrivate *cp = ZiTransformClass_GetPrivate(objectClass);
-    if (cp == NULL || iRefuseWithoutMatrix(objectClass, cp)) return NULL;
+    if (cp == NULL || iRefuseWithoutMatrix(objectClass, cp, transform, data)) return NULL;
     return cp->getMatrix(transform, data, matrix);
 }
 
@@ -198,8 +200,9 @@ TVgMatrix4x4 *ZiTransform_GetMatrix(TVgObject transform, TVgMatrix4x4 *matrix) {
  * state and the renderer never see it, and what follows goes on. */
 TVgStatus ZiTransform_Submit(TVgObject transform, TVgObject view) {
     TVgXObjectClass c = transform->header.objectClass;
-    if (iRefuseWithoutMatrix(c, ZiTransformClass_GetPrivate(c))) return kVgSuccess;
-    return ZiView_SubmitTransform(view, c, transform, ZiObject_PeekData(transform));
+    const void *data = ZiObject_PeekData(transform);
+    if (iRefuseWithoutMatrix(c, ZiTransformClass_GetPrivate(c), transform, data)) return kVgSuccess;
+    return ZiView_SubmitTransform(view, c, transform, data);
 }
 
 /* The view state ------------------------------------------------------------ */
