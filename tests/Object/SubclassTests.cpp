@@ -1,21 +1,21 @@
 /*
  * Plug-in classes registered below built-in classes, through the exported
- * interface: below the box, the translate transform, the display group and
- * the window-rectangle pick, and inheritable attribute classes below two
- * attribute classes. Each loop is run twice and the two runs compared: a
- * class that answers the methods its kind needs is drawn, picked, bounded
- * and written exactly as its parent; one that does not is refused with
- * -28488 where the method is used, and the loop gives what it gives without
- * the object: the same pixels, hits and bounds, and a sound file holding
- * the rest, in every mode and form.
+ * interface: below the box, each transform kind, the plain and display
+ * groups and the two window picks, and inheritable attribute classes below
+ * two attribute classes. Each loop (frame, pick, bounds, and a write in
+ * every mode and form, read back) is run over a scene with the kind's own
+ * object and again with the subclass's, and the two compared: a class that
+ * answers the methods its kind needs is drawn, picked, bounded and written
+ * exactly as its kind; one that does not, or holds no record of its own, is
+ * refused with -28488 where the method is used, and the loop gives what it
+ * gives without the object: the same pixels, hits and bounds, and a sound
+ * file holding the rest.
  */
 #include "VG3D.h"
 
 #include "RecordWalker.h"
 #include "WireFrameViewTest.h"
 
-#include <cstring>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -186,15 +186,22 @@ protected:
         return out;
     }
 
-    std::vector<uint32_t> Frame(const std::vector<TVgObject> &objects) {
-        pixels.assign(pixels.size(), 0);
-        EXPECT_EQ(VgView_StartRendering(view), kVgSuccess);
+    /* One loop over the objects, started, submitted again while its end
+     * asks for it. */
+    template <typename End>
+    void Loop(TVgStatus started, const std::vector<TVgObject> &objects, End end) {
+        EXPECT_EQ(started, kVgSuccess);
         TVgViewStatus status;
         do {
             for (TVgObject o : objects) EXPECT_EQ(VgObject_Submit(o, view), kVgSuccess);
-            status = VgView_EndRendering(view);
+            status = end();
         } while (status == kVgViewStatusRetraverse);
         EXPECT_EQ(status, kVgViewStatusDone);
+    }
+
+    std::vector<uint32_t> Frame(const std::vector<TVgObject> &objects) {
+        pixels.assign(pixels.size(), 0);
+        Loop(VgView_StartRendering(view), objects, [&] { return VgView_EndRendering(view); });
         return pixels;
     }
     static size_t Lit(const std::vector<uint32_t> &p) {
@@ -213,12 +220,7 @@ protected:
         VgPick_EmptyHitList(pick);
         EXPECT_EQ(VgView_StartPicking(view, pick), started ? kVgSuccess : kVgFailure);
         if (!started) return picked;
-        TVgViewStatus status;
-        do {
-            for (TVgObject o : objects) EXPECT_EQ(VgObject_Submit(o, view), kVgSuccess);
-            status = VgView_EndPicking(view);
-        } while (status == kVgViewStatusRetraverse);
-        EXPECT_EQ(status, kVgViewStatusDone);
+        Loop(kVgSuccess, objects, [&] { return VgView_EndPicking(view); });
         uint32_t n = 0;
         EXPECT_EQ(VgPick_GetNumHits(pick, &n), kVgSuccess);
         for (uint32_t i = 0; i < n; ++i) {
@@ -233,13 +235,8 @@ protected:
 
     std::string Bounds(const std::vector<TVgObject> &objects) {
         TVgBoundingBox box = {};
-        EXPECT_EQ(VgView_StartBoundingBox(view, kVgComputeBoundsExact), kVgSuccess);
-        TVgViewStatus status;
-        do {
-            for (TVgObject o : objects) EXPECT_EQ(VgObject_Submit(o, view), kVgSuccess);
-            status = VgView_EndBoundingBox(view, &box);
-        } while (status == kVgViewStatusRetraverse);
-        EXPECT_EQ(status, kVgViewStatusDone);
+        Loop(VgView_StartBoundingBox(view, kVgComputeBoundsExact), objects,
+             [&] { return VgView_EndBoundingBox(view, &box); });
         std::ostringstream out;
         out << box.min.x << "," << box.min.y << "," << box.min.z << " " << box.max.x << "," << box.max.y << ","
             << box.max.z << (box.isEmpty ? " empty" : "");
