@@ -681,3 +681,207 @@ TEST_F(MeshRecordTest, AnUnknownElementOfAFaceOrCornerSetKeepsNoReferenceFromADr
             ZiObject_Dispose(unknown);
         }
 }
+
+namespace {
+
+const TVgFileMode kModes[] = {kVgFileModeNormal, kVgFileModeStream, kVgFileModeDatabase};
+
+std::string ModeName(TVgFileMode mode) {
+    return mode == kVgFileModeNormal ? "normal" : mode == kVgFileModeStream ? "stream" : "database";
+}
+
+/* The records at the top level of a file's first container (in text with
+ * the blanks and label before each), and what comes before and after
+ * them: put together in another order they make the file of a container
+ * holding its records in that order. */
+struct ContainerRecords {
+    Bytes before, after;
+    std::vector<Bytes> records;
+    Bytes InOrder(const std::vector<size_t> &order) const {
+        Bytes out = before;
+        for (size_t i : order) out.insert(out.end(), records[i].begin(), records[i].end());
+        out.insert(out.end(), after.begin(), after.end());
+        return out;
+    }
+};
+
+ContainerRecords FirstContainer(const Bytes &file, Form form) {
+    ContainerRecords out;
+    const auto span = [&](size_t from, size_t to) { return Bytes(file.begin() + (long)from, file.begin() + (long)to); };
+    if (form != kText) {
+        const bool swapped = file[0] == 'V';
+        const auto word = [&](size_t at) {
+            const uint32_t b0 = file[at], b1 = file[at + 1], b2 = file[at + 2], b3 = file[at + 3];
+            return swapped ? b0 << 24 | b1 << 16 | b2 << 8 | b3 : b3 << 24 | b2 << 16 | b1 << 8 | b0;
+        };
+        EXPECT_EQ(word(24), (uint32_t)'cntr');
+        const size_t end = 32 + word(28);
+        out.before = span(0, 32);
+        for (size_t at = 32; at < end; at += 8 + word(at + 4)) out.records.push_back(span(at, at + 8 + word(at + 4)));
+        out.after = span(end, file.size());
+        return out;
+    }
+    const std::string t(file.begin(), file.end());
+    size_t at = t.find("Container (", t.find(")\n")) + std::string("Container (").size();
+    out.before = span(0, at);
+    for (;;) {
+        size_t q = t.find_first_not_of(" \t\r\n", at);
+        if (q == std::string::npos || t[q] == ')') break;
+        int depth = 0;
+        for (q = t.find('(', q); q < t.size(); ++q) {
+            if (t[q] == '#') q = t.find('\n', q);
+            if (t[q] == '"') q = t.find('"', q + 1);
+            depth += t[q] == '(' ? 1 : t[q] == ')' ? -1 : 0;
+            if (depth == 0) break;
+        }
+        out.records.push_back(span(at, ++q));
+        at = q;
+    }
+    out.after = span(at, file.size());
+    return out;
+}
+
+/* The records of a mesh's container: a square of two triangles, a set on a
+ * vertex, a face, a corner and an edge and on the mesh itself, each its own
+ * object. */
+const std::string kMeshRecord = "Mesh ( 4 0 1 0 0 0 0 1 0 0 1 1 0 2 0 3 1 2 3 3 1 3 0 ) ";
+const std::string kVertexSets =
+    "Container ( VertexAttributeSetList ( 4 Include 1 2 ) Container ( AttributeSet ( ) DiffuseColor ( 2 0 0 ) ) ) ";
+const std::string kFaceSets =
+    "Container ( FaceAttributeSetList ( 2 Include 1 0 ) Container ( AttributeSet ( ) DiffuseColor ( 3 0 0 ) ) ) ";
+const std::string kCorners = "Container ( MeshCorners ( 1 1 1 0 ) Container ( AttributeSet ( ) DiffuseColor ( 4 0 0 ) ) ) ";
+const std::string kEdges = "Container ( MeshEdges ( 1 0 3 ) Container ( AttributeSet ( ) DiffuseColor ( 5 0 0 ) ) ) ";
+const std::string kMeshSet = "Container ( AttributeSet ( ) DiffuseColor ( 6 0 0 ) ) ";
+/* Objects a mesh does not take: a shader, a C string, a point, and a
+ * record of a kind no class claims. */
+const std::string kStrays = "LambertIllumination ( ) CString ( \"a note\" ) Point ( 1 2 3 ) Mystery ( 1 2 3 ) ";
+
+class MeshContainerTest : public MeshRecordTest {
+public:
+    /* What a root holds, as this library writes it in a text stream file,
+     * its automatic labels left out. */
+    std::string AsText(TVgObject object) {
+        const std::string all = WithoutLabelCounter(Write({object}, kText));
+        return all.substr(all.find(")\n") + 2);
+    }
+    /* Every root of the bytes, read to the end of the file, with nothing
+     * posted on the way. */
+    std::vector<TVgObject> ReadQuietly(const Bytes &bytes, const std::string &what) {
+        log->Clear();
+        std::vector<TVgObject> roots;
+        EXPECT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
+        EXPECT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess) << what;
+        for (int reads = 0; reads < 10 && !VgFile_IsEndOfFile(file); ++reads)
+            if (TVgObject object = VgFile_ReadObject(file)) roots.push_back(Own(object));
+        EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+        std::string posts;
+        for (const auto *kind : {&log->errors, &log->warnings})
+            for (const PostRecord &post : *kind) posts += std::to_string(post.code) + " " + post.text + "\n";
+        EXPECT_EQ(posts, "") << what;
+        return roots;
+    }
+};
+
+}  // namespace
+
+/* A mesh's container holds, among its own records, objects a mesh does not
+ * take. Read from a text file made by hand with them in several places, and
+ * from every file this library writes of that mesh in every mode and form,
+ * its records in several orders: the mesh has every set in its place and
+ * keeps those objects, as any shape keeps what it does not take, and
+ * nothing is posted. */
+TEST_F(MeshContainerTest, ObjectsTheMeshDoesNotTakeStayWithItWhereverTheyStand) {
+    const auto body = [](const std::vector<std::string> &records) {
+        std::string out = "Container ( " + kMeshRecord;
+        for (const std::string &r : records) out += r;
+        return out + ")";
+    };
+    std::vector<TVgObject> plain =
+        ReadQuietly(TextFile(body({kVertexSets, kFaceSets, kCorners, kEdges, kMeshSet})), "without strays");
+    ASSERT_EQ(plain.size(), 1u);
+    MeshInNumbers(plain[0]);
+    const std::string sets = SetsInNumbers(plain[0], Tag);
+    ASSERT_EQ(sets, "v2=2 f0=3 c1/0=4 e0-3=5 ");
+
+    const std::vector<std::vector<std::string>> bodies = {
+        {kVertexSets, kFaceSets, kCorners, kEdges, kMeshSet, kStrays},
+        {kStrays, kVertexSets, kFaceSets, kCorners, kEdges, kMeshSet},
+        {kVertexSets, kStrays, kFaceSets, kCorners, kMeshSet, kEdges},
+        {kMeshSet, kCorners, kStrays, kEdges, kFaceSets, kVertexSets},
+    };
+    std::string expected;
+    for (const std::vector<std::string> &records : bodies) {
+        const std::string text = body(records);
+        std::vector<TVgObject> read = ReadQuietly(TextFile(text), text);
+        ASSERT_EQ(read.size(), 1u) << text;
+        ASSERT_TRUE(ZiMesh_IsMesh(read[0]));
+        MeshInNumbers(read[0]);
+        EXPECT_EQ(SetsInNumbers(read[0], Tag), sets) << text;
+        TVgObject meshSet = nullptr;
+        ASSERT_EQ(ZiMesh_GetAttributeSet(read[0], &meshSet), kVgSuccess);
+        EXPECT_EQ(Tag(meshSet), "6") << text;
+        if (meshSet) ZiObject_Dispose(meshSet);
+        const std::string written = AsText(read[0]);
+        for (const char *kept : {"LambertIllumination", "CString", "Point", "Mystery"})
+            EXPECT_NE(written.find(kept), std::string::npos) << kept << " in " << text << " written\n" << written;
+        if (expected.empty()) expected = written;
+        EXPECT_EQ(written, expected) << text;
+    }
+    std::vector<TVgObject> source = ReadQuietly(TextFile(body(bodies[0])), "the source");
+    ASSERT_EQ(source.size(), 1u);
+    /* written: the mesh, its four records, its set and then the strays,
+     * which are kept in the order they stand */
+    const std::vector<std::vector<size_t>> orders = {
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 6, 7, 8, 9, 1, 2, 3, 4, 5}, {0, 6, 1, 7, 2, 8, 5, 9, 4, 3}};
+    for (TVgFileMode mode : kModes)
+        for (Form form : kForms) {
+            const ContainerRecords parts = FirstContainer(Write({source[0]}, form, mode), form);
+            ASSERT_EQ(parts.records.size(), 10u) << ModeName(mode) << ", " << FormName(form);
+            for (const std::vector<size_t> &order : orders) {
+                std::string what = ModeName(mode) + ", " + FormName(form) + ", order";
+                for (size_t i : order) what += " " + std::to_string(i);
+                std::vector<TVgObject> roots = ReadQuietly(parts.InOrder(order), what);
+                ASSERT_EQ(roots.size(), 1u) << what;
+                EXPECT_EQ(AsText(roots[0]), expected) << what;
+                MeshInNumbers(roots[0]);
+                EXPECT_EQ(SetsInNumbers(roots[0], Tag), sets) << what;
+            }
+        }
+}
+
+/* A point written before the mesh shares the mesh's set, so that in a
+ * normal or database file the mesh's container holds a Reference beside a
+ * shader it does not take: both reach the mesh in every form. */
+TEST_F(MeshContainerTest, AReferenceAndAStrayInTheContainerBothReachTheMesh) {
+    std::vector<TVgObject> read = ReadQuietly(
+        TextFile("Container ( " + kMeshRecord + kMeshSet + "PhongIllumination ( ) )"), "the source");
+    ASSERT_EQ(read.size(), 1u);
+    TVgObject mesh = read[0], set = nullptr;
+    ASSERT_EQ(ZiMesh_GetAttributeSet(mesh, &set), kVgSuccess);
+    ASSERT_NE(set, nullptr);
+    TVgPointData pointData = {{1, 2, 3}, set};
+    TVgObject point = Own(VgPoint_New(&pointData));
+    ZiObject_Dispose(set);
+    const std::string expected = AsText(mesh);
+    ASSERT_NE(expected.find("PhongIllumination"), std::string::npos) << expected;
+    for (TVgFileMode mode : kModes)
+        for (Form form : kForms) {
+            const std::string what = ModeName(mode) + ", " + FormName(form);
+            const Bytes bytes = Write({point, mesh}, form, mode);
+            if (mode != kVgFileModeStream && form != kText) {
+                EXPECT_NE(Layout(bytes).find("rfrn:4"), std::string::npos) << what << ": " << Layout(bytes);
+            }
+            std::vector<TVgObject> roots = ReadQuietly(bytes, what);
+            ASSERT_EQ(roots.size(), 2u) << what;
+            ASSERT_TRUE(ZiMesh_IsMesh(roots[1])) << what;
+            EXPECT_EQ(AsText(roots[1]), expected) << what;
+            TVgObject meshSet = nullptr;
+            ASSERT_EQ(ZiMesh_GetAttributeSet(roots[1], &meshSet), kVgSuccess);
+            EXPECT_EQ(Tag(meshSet), "6") << what;
+            if (mode != kVgFileModeStream) {
+                EXPECT_EQ(meshSet, ((const TVgPointData *)ZiObject_PeekData(roots[0]))->pointAttributeSet)
+                    << what << ": one set, as written";
+            }
+            if (meshSet) ZiObject_Dispose(meshSet);
+        }
+}
