@@ -5,7 +5,8 @@
  * else face by face as triangles and general polygons with their sets
  * inherited; the planes a cached full decomposition keeps for faces next
  * to moved vertices; and duplication, which builds the copy through the
- * editing operations and then lists its parts in the source's order.
+ * editing operations, each face the way round the source holds it, and
+ * then lists its parts in the source's order.
  */
 #include "Object/Shape/Geometry/Mesh/MeshCache.h"
 
@@ -350,7 +351,10 @@ TVgStatus ZiMesh_Duplicate(TVgObject srcObject, const void *srcPrivate, TVgObjec
     ZiMesh_NewMethod(dstObject, work.d, NULL);
     ZiMesh_PrivateDelayUpdates(work.d);
     bool ok = work.Vertices() && work.Faces() && work.Corners();
-    if (ZiMesh_PrivateResumeUpdates(work.d) != kVgSuccess) ok = false;
+    /* The copy is the source: a face the source holds against its
+     * neighbours (as read from a file) stays so, where an update that
+     * oriented the copy's parts would turn it. */
+    if (ZiMesh_PrivateResumeUpdatesKeepingFaces(work.d) != kVgSuccess) ok = false;
     if (ok && ZiGeometry_DuplicateSharedObject(work.s->attributeSet, &work.d->attributeSet) != kVgSuccess) ok = false;
     if (!ok) {
         ZiMesh_ReleasePrivate(work.d);

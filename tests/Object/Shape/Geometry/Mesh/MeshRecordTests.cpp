@@ -107,10 +107,14 @@ public:
     /* A random mesh over small whole coordinates (exact in text): faces of
      * 3 to 6 distinct vertices with no vertex pair on more than two
      * faces, some turned into holes of others, and sets from a pool of
-     * tags on some vertices, faces, corners and edges. */
-    TVgObject RandomMesh(std::mt19937 &rng) {
+     * tags on some vertices, faces, corners and edges. Edited, it is at
+     * times built with its updates delayed and has a face taken out, so
+     * that its faces were not made in the order they are listed. */
+    TVgObject RandomMesh(std::mt19937 &rng, bool edited = false) {
         TVgObject mesh = Own(ZiMesh_New());
         std::uniform_int_distribution<int> coordinate(-4, 4), percent(0, 99);
+        const bool delayed = edited && percent(rng) < 50;
+        if (delayed) ZiMesh_DelayUpdates(mesh);
         const int numVertices = 4 + (int)(rng() % 12);
         std::vector<TVgMeshNode *> vertices;
         for (int i = 0; i < numVertices; ++i)
@@ -154,6 +158,20 @@ public:
             faces.erase(faces.begin() + (long)hole);
             --holes;
         }
+        if (edited && faces.size() > 2 && percent(rng) < 50) {
+            const size_t gone = rng() % faces.size();
+            EXPECT_EQ(ZiMesh_FaceDelete(mesh, faces[gone]), kVgSuccess);
+            faces.erase(faces.begin() + (long)gone);
+        }
+        if (delayed) ZiMesh_ResumeUpdates(mesh);
+        AddSets(mesh, vertices, faces, rng);
+        return mesh;
+    }
+    /* Sets from a pool of tags on some of the vertices and faces, on some
+     * corners and edges, and at times on the mesh. */
+    void AddSets(TVgObject mesh, const std::vector<TVgMeshNode *> &vertices, const std::vector<TVgMeshNode *> &faces,
+                 std::mt19937 &rng) {
+        std::uniform_int_distribution<int> percent(0, 99);
         std::vector<TVgObject> pool;
         for (int t = 1; t <= 5; ++t) pool.push_back(Set((float)t));
         const int vertexShare = percent(rng), faceShare = percent(rng);
@@ -170,6 +188,44 @@ public:
         for (TVgMeshEdgeRecord *e = ZiMesh_FirstMeshEdge(mesh, &it); e; e = ZiMesh_NextMeshEdge(&it))
             if (percent(rng) < 25) ZiMesh_SetEdgeAttributeSet(mesh, e, pool[rng() % pool.size()]);
         if (percent(rng) < 50) ZiMesh_SetAttributeSet(mesh, pool[0]);
+    }
+
+    /* A mesh read from a record of random faces, each the way round the
+     * record gives it (no vertex pair on more than two), so that faces
+     * sharing an edge disagree as often as not; with sets as above. */
+    TVgObject ReadRandomFaces(std::mt19937 &rng) {
+        std::uniform_int_distribution<int> coordinate(-4, 4);
+        std::vector<TVgPoint3D> points(4 + rng() % 8);
+        for (TVgPoint3D &p : points) p = {(float)coordinate(rng), (float)coordinate(rng), (float)coordinate(rng)};
+        std::map<std::pair<int32_t, int32_t>, int> uses;
+        std::vector<std::vector<int32_t>> polygons;
+        for (int tries = 0; tries < 16; ++tries) {
+            std::vector<int32_t> order(points.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::shuffle(order.begin(), order.end(), rng);
+            order.resize(std::min(points.size(), 3 + (size_t)(rng() % 4)));
+            const auto pair = [&](size_t i) {
+                const int32_t a = order[i], b = order[(i + 1) % order.size()];
+                return std::make_pair(std::min(a, b), std::max(a, b));
+            };
+            bool free = true;
+            for (size_t i = 0; i < order.size(); ++i) free = free && uses[pair(i)] < 2;
+            if (!free) continue;
+            for (size_t i = 0; i < order.size(); ++i) ++uses[pair(i)];
+            order.insert(order.begin(), (int32_t)order.size());
+            polygons.push_back(order);
+        }
+        std::vector<PostRecord> errors;
+        std::vector<TVgObject> roots =
+            ReadFirst(HandMadeMesh(kText, points, (uint32_t)polygons.size(), 0, polygons), &errors);
+        EXPECT_TRUE(errors.empty());
+        if (roots.size() != 1) return nullptr;
+        TVgObject mesh = roots[0];
+        std::vector<TVgMeshNode *> vertices, faces;
+        TVgMeshIterator it;
+        for (TVgMeshNode *v = ZiMesh_FirstMeshVertex(mesh, &it); v; v = ZiMesh_NextMeshVertex(&it)) vertices.push_back(v);
+        for (TVgMeshNode *f = ZiMesh_FirstMeshFace(mesh, &it); f; f = ZiMesh_NextMeshFace(&it)) faces.push_back(f);
+        AddSets(mesh, vertices, faces, rng);
         return mesh;
     }
 
@@ -307,6 +363,44 @@ TEST_F(MeshRecordTest, RandomMeshesWithEveryKindOfSetTravelAndRewriteIdentically
                 EXPECT_TRUE(again == written) << FormName(form);
         }
     }
+}
+
+/* Random meshes, some made with their updates delayed and a face taken
+ * out after, some read from records whose faces disagree across their
+ * edges, their parts at times not orientable, each duplicated: the copy is
+ * the source by every getter, each face the way round the source holds
+ * it, every set in its place, and writes the file the source writes in
+ * every form. */
+TEST_F(MeshRecordTest, ADuplicateIsItsSourceByTheGettersAndWritesTheSameFile) {
+    std::mt19937 rng(52);
+    int notOrientable = 0;
+    for (int run = 0; run < 60; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        TVgObject mesh = run % 2 ? RandomMesh(rng, true) : ReadRandomFaces(rng);
+        ASSERT_NE(mesh, nullptr);
+        TVgBoolean orientable = kVgTrue;
+        ZiMesh_GetOrientable(mesh, &orientable);
+        notOrientable += orientable == kVgFalse;
+        TVgObject copy = Own(ZiObjectHierarchy_DuplicateObject(mesh));
+        ASSERT_NE(copy, nullptr);
+        ASSERT_TRUE(ZiMesh_CheckRings(copy));
+        const Described shape = MeshInNumbers(mesh);
+        const Described copied = MeshInNumbers(copy);
+        EXPECT_EQ(copied.faces, shape.faces);
+        EXPECT_TRUE(copied == shape);
+        EXPECT_EQ(SetsInNumbers(copy, Tag), SetsInNumbers(mesh, Tag));
+        TVgBoolean copyOrientable = kVgTrue;
+        ZiMesh_GetOrientable(copy, &copyOrientable);
+        EXPECT_EQ(copyOrientable, orientable);
+        for (Form form : kForms) {
+            const Bytes written = Write({mesh}, form), again = Write({copy}, form);
+            if (form == kText)
+                EXPECT_EQ(WithoutLabelCounter(again), WithoutLabelCounter(written));
+            else
+                EXPECT_TRUE(again == written) << FormName(form);
+        }
+    }
+    EXPECT_GT(notOrientable, 0) << "some parts cannot be oriented";
 }
 
 TEST_F(MeshRecordTest, AnExcludedVertexListPutsItsSetsOnTheVerticesItDoesNotName) {
