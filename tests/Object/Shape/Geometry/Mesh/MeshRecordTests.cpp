@@ -8,6 +8,7 @@
  * set's unknown element, kept and written back through wireframe draws.
  */
 #include "MeshNumbers.h"
+#include "MeshPicture.h"
 #include "ObjectRecordTest.h"
 #include "SwappedRecords.h"
 
@@ -369,8 +370,9 @@ TEST_F(MeshRecordTest, RandomMeshesWithEveryKindOfSetTravelAndRewriteIdentically
  * out after, some read from records whose faces disagree across their
  * edges, their parts at times not orientable, each duplicated: the copy is
  * the source by every getter, each face the way round the source holds
- * it, every set in its place, and writes the file the source writes in
- * every form. */
+ * it, each edge's ends and sides in the source's order and each fan walked
+ * as the source's, every set in its place; it draws the source's picture
+ * and writes the file the source writes in every form. */
 TEST_F(MeshRecordTest, ADuplicateIsItsSourceByTheGettersAndWritesTheSameFile) {
     std::mt19937 rng(52);
     int notOrientable = 0;
@@ -388,7 +390,9 @@ TEST_F(MeshRecordTest, ADuplicateIsItsSourceByTheGettersAndWritesTheSameFile) {
         const Described copied = MeshInNumbers(copy);
         EXPECT_EQ(copied.faces, shape.faces);
         EXPECT_TRUE(copied == shape);
+        EXPECT_TRUE(MeshWalked(copy) == MeshWalked(mesh));
         EXPECT_EQ(SetsInNumbers(copy, Tag), SetsInNumbers(mesh, Tag));
+        EXPECT_EQ(PixelsApart(WireFramePicture(copy, 6), WireFramePicture(mesh, 6)), 0u);
         TVgBoolean copyOrientable = kVgTrue;
         ZiMesh_GetOrientable(copy, &copyOrientable);
         EXPECT_EQ(copyOrientable, orientable);
@@ -399,6 +403,21 @@ TEST_F(MeshRecordTest, ADuplicateIsItsSourceByTheGettersAndWritesTheSameFile) {
             else
                 EXPECT_TRUE(again == written) << FormName(form);
         }
+        /* the same face added to both, which orients their parts alike */
+        std::vector<uint32_t> at(shape.points.size());
+        std::iota(at.begin(), at.end(), 0);
+        std::shuffle(at.begin(), at.end(), rng);
+        for (TVgObject m : {mesh, copy}) {
+            std::vector<TVgMeshNode *> all, cycle;
+            TVgMeshIterator it;
+            for (TVgMeshNode *v = ZiMesh_FirstMeshVertex(m, &it); v; v = ZiMesh_NextMeshVertex(&it)) all.push_back(v);
+            for (int k = 0; k < 3; ++k) cycle.push_back(all[at[k]]);
+            ASSERT_NE(ZiMesh_FaceNew(m, 3, cycle.data(), nullptr), nullptr);
+            ZiMesh_UpdateIndices(ZiMesh_GetPrivate(m)); /* the update listed the parts anew */
+        }
+        EXPECT_TRUE(MeshInNumbers(copy) == MeshInNumbers(mesh)) << "after a face added";
+        EXPECT_TRUE(MeshWalked(copy) == MeshWalked(mesh)) << "after a face added";
+        EXPECT_EQ(PixelsApart(WireFramePicture(copy, 6), WireFramePicture(mesh, 6)), 0u) << "after a face added";
     }
     EXPECT_GT(notOrientable, 0) << "some parts cannot be oriented";
 }
