@@ -998,3 +998,52 @@ TEST_F(MeshContainerTest, AReferenceAndAStrayInTheContainerBothReachTheMesh) {
             if (meshSet) ZiObject_Dispose(meshSet);
         }
 }
+
+/* The three faces of three colours of the duplicate's drawing test (the
+ * third turned over by its update), every edge carrying a set without a
+ * colour of its own, so that the drawing takes each edge's colour from its
+ * first side: read back in every form, each edge runs between its ends in
+ * the order the written mesh gave them, as the record's edge entries name
+ * them, with the same faces at its first and second side where it has two
+ * (which side of a boundary edge is free the record does not say), and the
+ * mesh read writes the file it was read from. */
+TEST_F(MeshRecordTest, EdgesCarryingSetsReadBackRunningAsTheyWereWritten) {
+    TVgObject mesh = Own(ZiMesh_New());
+    TVgMeshNode *v[5] = {Vertex(mesh, 0, 0), Vertex(mesh, 8, 0), Vertex(mesh, 8, 8), Vertex(mesh, 0, 8),
+                         Vertex(mesh, -6, 4)};
+    const int cycles[3][3] = {{0, 1, 2}, {0, 3, 4}, {0, 3, 2}};
+    for (int f = 0; f < 3; ++f) {
+        TVgMeshNode *cycle[3] = {v[cycles[f][0]], v[cycles[f][1]], v[cycles[f][2]]};
+        ASSERT_NE(ZiMesh_FaceNew(mesh, 3, cycle, Set((float)(f + 1))), nullptr);
+    }
+    TVgObject edgeSet = Own(ZiAttributeSet_New());
+    const float control = 4;
+    ASSERT_EQ(ZiAttributeSet_Add(edgeSet, kVgAttributeTypeSpecularControl, &control), kVgSuccess);
+    TVgMeshIterator it;
+    for (TVgMeshEdgeRecord *e = ZiMesh_FirstMeshEdge(mesh, &it); e; e = ZiMesh_NextMeshEdge(&it))
+        ASSERT_EQ(ZiMesh_SetEdgeAttributeSet(mesh, e, edgeSet), kVgSuccess);
+    MeshInNumbers(mesh);
+    /* the edges in order of their ends; a boundary edge's one face
+     * first, as the record cannot tell which side of it is free */
+    const auto directed = [](TVgObject of) {
+        std::vector<std::tuple<uint32_t, uint32_t, int64_t, int64_t>> edges = MeshWalked(of).edges;
+        for (auto &[a, b, f1, f2] : edges)
+            if (f1 < 0) std::swap(f1, f2);
+        std::sort(edges.begin(), edges.end());
+        return edges;
+    };
+    const auto expected = directed(mesh);
+    for (Form form : kForms) {
+        const Bytes written = Write({mesh}, form);
+        std::vector<TVgObject> roots = Read(written);
+        ASSERT_EQ(roots.size(), 1u) << FormName(form);
+        MeshInNumbers(roots[0]);
+        EXPECT_TRUE(ZiMesh_CheckRings(roots[0])) << FormName(form);
+        EXPECT_EQ(directed(roots[0]), expected) << FormName(form);
+        const Bytes again = Write({roots[0]}, form);
+        if (form == kText)
+            EXPECT_EQ(WithoutLabelCounter(again), WithoutLabelCounter(written));
+        else
+            EXPECT_TRUE(again == written) << FormName(form);
+    }
+}
