@@ -5,8 +5,9 @@
  * records that follow it inside its container: the vertex and face
  * attribute set lists, MeshCorners and MeshEdges. Those name vertices and
  * faces by their numbers in the record, which the reader keeps while the
- * container is read. Every count is held to what the record can still
- * hold before anything is made for it.
+ * container is read; other objects there stay with the mesh. Every count
+ * is held to what the record can still hold before anything is made for
+ * it.
  */
 #include "IO/MeshIO.h"
 
