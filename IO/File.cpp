@@ -321,21 +321,7 @@ TVgBoolean ZiFile_IsEndOfFile(TVgObject file) {
         ZmError_Post(kVgErrorFileNotOpen, NULL);
         return kVgTrue;
     }
-    if (p->readState) {
-        /* The test judges only what it meets itself: an error posted before
-         * it and not yet fetched (the end of an earlier file, say) is no end
-         * of this one, and stays posted for the application to fetch. What
-         * its look-ahead posts is its own business: a damaged record ahead
-         * is reported by the read that follows. */
-        TVgErrorClient before;
-        ZiErrorManager_Keep(&before);
-        ZiError_Clear();
-        const bool atEnd = ZiReadState_NoRecordLeft(file);
-        ZiErrorManager_PutBackErrors(&before);
-        if (!atEnd) return kVgFalse;
-        ZiReadState_ReportCutAtEnd(file);
-        return kVgTrue;
-    }
+    if (p->readState) return ZiReadState_IsAtEnd(file);
     TVgBoolean atEnd = kVgTrue;
     if (ZiStorage_IsEndOfFile(p->storage, &atEnd) != kVgSuccess) return kVgTrue;
     return atEnd;

@@ -73,12 +73,16 @@ typedef struct TVgFilePrivate {
     /* A table of contents is being looked for or read: a reference met
      * inside it reads no further table. */
     uint8_t readingTOC;
-    /* What the end test needs to tell a file cut before its table of
-     * contents: a table was met, one is due (a Reference or a database
-     * object was read), and a cut has been reported already. */
+    /* What the end test needs to tell a text file cut before its table of
+     * contents (a binary header names where the table lies): a table was
+     * met, one is due (a Reference or a database object was read); and
+     * whether the file's cut has been reported already. */
     uint8_t tocSeen;
     uint8_t tocDue;
     uint8_t cutReported;
+    /* A Reference just failed because the storage cannot reach the table
+     * of contents: passing over its failure keeps that report. */
+    uint8_t tableOutOfReach;
 } TVgFilePrivate;
 
 extern TVgXObjectClass ZgFileClass;

@@ -70,17 +70,24 @@ bool iIsSafeToPassOver(void) {
            last == kVgErrorEndOfContainerNotTested || last == kVgErrorReadFailed || last == kVgErrorGroupsRemain;
 }
 
-/* Passes over a failure with warning -28290 when it may be. */
-bool iSkipForSafety(void) {
+/* Passes over a failure with warning -28290 when it may be. A Reference
+ * that failed because the storage cannot reach the table of contents is no
+ * damage of the file, and its report stays. */
+bool iSkipForSafety(TVgObject file) {
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
     TVgError last = ZiError_PeekLast();
+    const bool outOfReach = f->tableOutOfReach && last == kVgErrorUnresolvedFilePointer;
+    f->tableOutOfReach = 0;
     if (!iIsSafeToPassOver()) return false;
-    if (last != 0) ZiError_Clear();
+    if (last != 0 && !outOfReach) ZiError_Clear();
     ZmWarning_Post(kVgWarningReadFailed, "Skipped for safety");
     return true;
 }
 
 /* Undoes an object state without skipping: the size levels it opened are
- * left and the storage goes back to where its record began. */
+ * left, the storage goes back to where its record began, and the enclosing
+ * object gets back the bytes its header took, so the record fits there
+ * again when it is read. */
 void iUnwindObjectState(TVgObject file) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     TVgObjectReadState *st = ZiFile_GetObjectState(file);
@@ -88,6 +95,7 @@ void iUnwindObjectState(TVgObject file) {
     if (st->readStateMode <= ZcReadStateMode_InObjectData) ZiObjectData_PopRead(file);
     if (st->containerSize && st->readStateMode != ZcReadStateMode_Done) ZiObjectData_PopRead(file);
     uint32_t position = st->position;
+    ZiObjectData_SetBytesLeft(st->bytesLeftBefore, file);
     iPopState(file);
     ZiStorage_SeekTo(f->storage, position);
 }
@@ -155,13 +163,15 @@ bool iCutAtRoot(TVgObject file, TVgFilePrivate *f, uint32_t position) {
 /* The undo of a push that failed after the header was read. A cut at the
  * root is reported as any other cut record is, not as the end of the
  * storage, which tells the end test that no record was left. */
-TVgStatus iPushFailed(TVgObject file, TVgFileObjectHeader *header, uint32_t levels, uint32_t position) {
+TVgStatus iPushFailed(TVgObject file, TVgFileObjectHeader *header, uint32_t levels, uint32_t position,
+                      uint32_t bytesLeft) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     if (iCutAtRoot(file, f, position)) {
         ZiError_Clear();
         ZmError_Post(kVgErrorReadFailed, NULL);
     }
     while (levels-- > 0) ZiObjectData_PopRead(file);
+    ZiObjectData_SetBytesLeft(bytesLeft, file);
     ZiObjectHeader_Empty(header, file);
     ZiStorage_SeekTo(f->storage, position);
     return kVgFailure;
@@ -192,17 +202,19 @@ TVgStatus iPushObjectState(TVgObject file, TVgObjectReadState **out) {
     }
     for (;;) {
         uint32_t position = 0, size = 0, containerSize = 0, beginGroup = 0;
+        const uint32_t bytesLeft = f->bytesLeft;
         if (ZiStorage_Tell(f->storage, &position) != kVgSuccess) return kVgFailure;
         TVgFileObjectHeader header;
-        if (ZiObjectHeader_Read(&header, file) != kVgSuccess) return iPushFailed(file, &header, 0, position);
-        if (ZiObjectData_BeginRead(&size, file) != kVgSuccess) return iPushFailed(file, &header, 0, position);
+        if (ZiObjectHeader_Read(&header, file) != kVgSuccess) return iPushFailed(file, &header, 0, position, bytesLeft);
+        if (ZiObjectData_BeginRead(&size, file) != kVgSuccess)
+            return iPushFailed(file, &header, 0, position, bytesLeft);
         uint32_t levels = 1;
         TVgObjectType type = header.isUnknown ? 0 : iLeafType(header.objectClass);
         if (type == kVgObjectTypeContainer || type == kVgObjectTypeBeginGroup) {
             if (!ZiObjectData_IsMoreData(file)) {
                 ZmWarning_Post(kVgWarningTooManyObjects, "Empty container");
                 ZiObjectHeader_Empty(&header, file);
-                if (ZiObjectData_EndRead(file) != kVgSuccess) return iPushFailed(file, &header, 0, position);
+                if (ZiObjectData_EndRead(file) != kVgSuccess) return iPushFailed(file, &header, 0, position, bytesLeft);
                 continue;
             }
             containerSize = size;
@@ -211,28 +223,30 @@ TVgStatus iPushObjectState(TVgObject file, TVgObjectReadState **out) {
             ZiObjectHeader_Empty(&header, file);
             if (ZiObjectHeader_Read(&header, file) != kVgSuccess) {
                 ZiFilePointer_Release(label);
-                return iPushFailed(file, &header, levels, position);
+                return iPushFailed(file, &header, levels, position, bytesLeft);
             }
             ZiFilePointer_Release(header.fp);
             header.fp = label;
-            if (ZiObjectData_BeginRead(&size, file) != kVgSuccess) return iPushFailed(file, &header, levels, position);
+            if (ZiObjectData_BeginRead(&size, file) != kVgSuccess)
+                return iPushFailed(file, &header, levels, position, bytesLeft);
             ++levels;
             if (type == kVgObjectTypeBeginGroup && !header.isUnknown && iIsGroupClass(header.objectClass))
                 beginGroup = 1;
             /* Text budgets are unlimited: a wrapper is marked by a size. */
             if (containerSize == 0) containerSize = ZcFileBytesUnlimited;
         }
-        if (ZiFile_EnterNesting(file) != kVgSuccess) return iPushFailed(file, &header, levels, position);
+        if (ZiFile_EnterNesting(file) != kVgSuccess) return iPushFailed(file, &header, levels, position, bytesLeft);
         TVgObjectReadState *st = (TVgObjectReadState *)ZiStack_PushEmpty(rs->objectStack);
         if (st == NULL) {
             ZiFile_LeaveNesting(file);
-            return iPushFailed(file, &header, levels, position);
+            return iPushFailed(file, &header, levels, position, bytesLeft);
         }
         memset(st, 0, sizeof *st);
         st->magic = kVgObjectReadStateMagic;
         st->parentState = enclosing;
         st->readStateMode = ZcReadStateMode_ReadHeader;
         st->position = position;
+        st->bytesLeftBefore = bytesLeft;
         st->containerSize = containerSize;
         st->header = header;
         st->size = size;
@@ -352,6 +366,16 @@ TVgStatus iCloseOwnGroups(TVgObject file, TVgObjectReadState *st) {
     return status;
 }
 
+/* Gives a sub-object read from a state's container to the object being
+ * read, or keeps it among that object's unknown objects, and releases it. */
+TVgStatus iGiveSubObject(TVgObject file, TVgObjectReadState *st, TVgObject sub) {
+    if (sub == NULL) return kVgSuccess;
+    TVgBoolean attached = kVgFalse;
+    TVgStatus given = ZiFile_AttachToParent(file, st, sub, kVgTrue, &attached);
+    ZiObject_Dispose(sub);
+    return given;
+}
+
 TVgStatus iFinishObject(TVgObject file, TVgObject *out) {
     *out = NULL;
     TVgObjectReadState *st = ZiFile_GetObjectState(file);
@@ -361,15 +385,8 @@ TVgStatus iFinishObject(TVgObject file, TVgObject *out) {
     } else {
         while (!iStateIsEndOfContainer(file, st, st->object)) {
             TVgObject sub = NULL;
-            if (ZiFile_ReadRoot(file, ZcReadRoot_OneObject | ZcReadRoot_SkipTOC, &sub) != kVgSuccess) {
-                status = kVgFailure;
-                break;
-            }
-            if (sub == NULL) continue;
-            TVgBoolean attached = kVgFalse;
-            TVgStatus given = ZiFile_AttachToParent(file, st, sub, kVgTrue, &attached);
-            ZiObject_Dispose(sub);
-            if (given != kVgSuccess) {
+            if (ZiFile_ReadRoot(file, ZcReadRoot_OneObject | ZcReadRoot_SkipTOC, &sub) != kVgSuccess ||
+                iGiveSubObject(file, st, sub) != kVgSuccess) {
                 status = kVgFailure;
                 break;
             }
@@ -406,23 +423,32 @@ TVgObjectReadState *iEnclosing(TVgObject file) {
  * the record after it; a record that cannot even be skipped reaches to
  * the end of the file, and the read's failure is the report of the cut
  * there. A skip that fails met the same damage again: the read's own
- * failure stays the one reported. */
-void iPassOverFailedRecord(TVgObject file) {
+ * failure stays the one reported. Answers where the storage was left once
+ * it moved past the record (in text past the blanks after it, where the
+ * next record begins), 0 when it did not. */
+uint32_t iPassOverFailedRecord(TVgObject file) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     uint32_t position = 0;
-    if (ZiStorage_Tell(f->storage, &position) != kVgSuccess) return;
+    if (ZiStorage_Tell(f->storage, &position) != kVgSuccess) return 0;
     TVgErrorClient failure;
     ZiErrorManager_Keep(&failure);
-    if (ZiReadState_SkipObject(file, ZcReadRoot_SkipTOC) != kVgSuccess) {
+    const bool skipped = ZiReadState_SkipObject(file, ZcReadRoot_SkipTOC) == kVgSuccess;
+    if (!skipped) {
         ZiErrorManager_PutBack(&failure);
-    } else {
-        uint32_t after = 0;
-        if (ZiStorage_Tell(f->storage, &after) == kVgSuccess && after > position) return;
+    } else if (f->primType == ZcFilePrimitivesType_7Bit_Text) {
+        /* blanks that run to the end of the storage end it as usual */
+        TVgErrorClient before;
+        ZiErrorManager_Keep(&before);
+        ZiText_SkipWhiteSpace(file);
+        ZiErrorManager_PutBack(&before);
     }
+    uint32_t after = 0;
+    if (skipped && ZiStorage_Tell(f->storage, &after) == kVgSuccess && after > position) return after;
     while (ZiFile_GetObjectState(file)) iUnwindObjectState(file);
     uint32_t size = 0;
     if (ZiStorage_GetSize(f->storage, &size) == kVgSuccess) ZiStorage_SeekTo(f->storage, size);
     if (f->readState->next == NULL) f->cutReported = 1;
+    return 0;
 }
 
 /* The failure path of a read: at the root every state is unwound, every
@@ -441,8 +467,7 @@ TVgStatus iReadRoot_Fail(TVgObject file, TVgObjectReadState *enclosing, TVgObjec
         while (ZiFile_GetObjectState(file)) iUnwindObjectState(file);
         TVgFileReadState *rs = ZiFile_GetPrivate(file)->readState;
         while (ZiStack_Top(rs->groupStack)) ZiGroupStack_Abandon(file, rs->groupStack);
-        iPassOverFailedRecord(file);
-        rs->passedOver = 1;
+        rs->passedOverTo = iPassOverFailedRecord(file);
     } else if (!iIsSafeToPassOver()) {
         enclosing->failed = 1;
     }
@@ -494,6 +519,7 @@ TVgStatus ZiFile_BeginRead(TVgObject file) {
     f->tocSeen = 0;
     f->tocDue = 0;
     f->cutReported = 0;
+    f->tableOutOfReach = 0;
     return f->readState ? kVgSuccess : kVgFailure;
 }
 
@@ -566,8 +592,18 @@ void ZiFile_LeaveNesting(TVgObject file) {
 
 /* Reading ------------------------------------------------------------------------------------------- */
 
+static TVgStatus iAttachToParent(TVgObject file, TVgObjectReadState *parent, TVgObject object, TVgBoolean storeUnknown,
+                                 TVgBoolean *wasAttached);
+
 TVgStatus ZiFile_AttachToParent(TVgObject file, TVgObjectReadState *parent, TVgObject object, TVgBoolean storeUnknown,
                                 TVgBoolean *wasAttached) {
+    const TVgStatus status = iAttachToParent(file, parent, object, storeUnknown, wasAttached);
+    if (*wasAttached) ZiFile_GetPrivate(file)->readState->attached++;
+    return status;
+}
+
+static TVgStatus iAttachToParent(TVgObject file, TVgObjectReadState *parent, TVgObject object, TVgBoolean storeUnknown,
+                                 TVgBoolean *wasAttached) {
     *wasAttached = kVgFalse;
     TVgGroupReadState *open = parent->groupStack ? (TVgGroupReadState *)ZiStack_Top(parent->groupStack) : NULL;
     if (open && open->group) {
@@ -607,14 +643,14 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
         TVgObject known = NULL;
         if (iStateType(st) == kJunkType || ZiTOC_FindReadObject(file, &st->header, &known)) {
             result = known;
-            if (ZiReadState_SkipObject(file, flags) != kVgSuccess && !iSkipForSafety())
+            if (ZiReadState_SkipObject(file, flags) != kVgSuccess && !iSkipForSafety(file))
                 return iReadRoot_Fail(file, parent, &result);
             endGroup = false;
         } else {
-            if (iReadObjectData(file, st) != kVgSuccess && (ZiFile_IsCancelled(file) || !iSkipForSafety()))
+            if (iReadObjectData(file, st) != kVgSuccess && (ZiFile_IsCancelled(file) || !iSkipForSafety(file)))
                 return iReadRoot_Fail(file, parent, &result);
             groupStart = st->beginGroup != 0;
-            if (iFinishObject(file, &result) != kVgSuccess && (ZiFile_IsCancelled(file) || !iSkipForSafety()))
+            if (iFinishObject(file, &result) != kVgSuccess && (ZiFile_IsCancelled(file) || !iSkipForSafety(file)))
                 return iReadRoot_Fail(file, parent, &result);
             if (result && !endGroup && ZiShared_IsShared(result)) {
                 TVgSharedEditTracking *tracking = NULL;
@@ -641,7 +677,7 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
                 }
             }
         } else if (endGroup) {
-            if (ZiFile_EndGroup(file, &result) != kVgSuccess && !iSkipForSafety())
+            if (ZiFile_EndGroup(file, &result) != kVgSuccess && !iSkipForSafety(file))
                 return iReadRoot_Fail(file, parent, &result);
         } else if (result && result->header.objectClass == ZiTOC_GetClass()) {
             /* A table of contents is never a member nor a sub-object. */
@@ -697,21 +733,24 @@ TVgObject ZiFile_ReadRootObject(TVgObject file, uint32_t flags) {
     return object;
 }
 
-/* Every reading call but the end test tells the caller where the file
- * stands now: a skip after it passes over the next record. */
-static void iForgetPassOver(TVgObject file) {
-    TVgFilePrivate *f = ZiFile_GetPrivate(file);
-    if (f && f->readState) f->readState->passedOver = 0;
+TVgStatus ZiFile_ReadSubObject(TVgObject file, TVgObject *object, TVgBoolean *kept) {
+    *kept = kVgFalse;
+    TVgFileReadState *rs = ZiFile_GetReadState(file);
+    if (rs == NULL) return kVgFailure;
+    const uint32_t attachedBefore = rs->attached;
+    for (;;) {
+        if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, object) != kVgSuccess) return kVgFailure;
+        if (*object == NULL || iLeafType((*object)->header.objectClass) != kVgObjectTypeType) break;
+        ZiObject_Dispose(*object);
+    }
+    *kept = *object == NULL && rs->attached != attachedBefore ? kVgTrue : kVgFalse;
+    return kVgSuccess;
 }
 
 TVgObject ZiFile_ReadObject(TVgObject file) {
-    iForgetPassOver(file);
-    for (;;) {
-        TVgObject object = NULL;
-        if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &object) != kVgSuccess) return NULL;
-        if (object == NULL || iLeafType(object->header.objectClass) != kVgObjectTypeType) return object;
-        ZiObject_Dispose(object);
-    }
+    TVgObject object = NULL;
+    TVgBoolean kept = kVgFalse;
+    return ZiFile_ReadSubObject(file, &object, &kept) == kVgSuccess ? object : NULL;
 }
 
 TVgStatus ZiReadState_SkipObject(TVgObject file, uint32_t flags) {
@@ -762,86 +801,110 @@ static bool iOnlyZerosLeft(TVgFilePrivate *f) {
     return ZiStorage_SeekTo(f->storage, position) == kVgSuccess && zeros && !failed;
 }
 
-/* The look-ahead costs the read that follows nothing: the state it pushes
- * is the one that read takes. Only what is not a record of a known kind
- * (a table of contents, a record of type 0, the end of the storage) is
- * looked at further. */
-TVgBoolean ZiReadState_NoRecordLeft(TVgObject file) {
-    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+/* Whether only padding lies between the position and the storage's end:
+ * blanks and comments in text (a zero byte is damage), zero bytes in
+ * binary. Text leaves the position past the blanks, binary where it was. */
+static bool iOnlyPaddingLeft(TVgObject file, TVgFilePrivate *f) {
+    if (f->primType != ZcFilePrimitivesType_7Bit_Text) return iOnlyZerosLeft(f);
+    if (ZiText_SkipWhiteSpace(file) != 0) return false;
+    /* a handler may have taken the storage's report already */
+    const TVgError last = ZiError_PeekLast();
+    if (last == kVgErrorStorageReadWriteFailed) return true;
+    TVgBoolean atEnd = kVgFalse;
+    return last != kVgErrorTextSyntax && ZiStorage_IsEndOfFile(f->storage, &atEnd) == kVgSuccess && atEnd;
+}
+
+/* Whether a table of contents the file promised is not in the storage. A
+ * binary header names where the table lies, or none: it is lost when that
+ * lies at or past the storage's end (a database file of geometry submitted
+ * as records names none). A text header always names a label, so there a
+ * table is due once a Reference or a database object has been read, and
+ * lost when none was met. */
+static bool iTableLost(TVgFilePrivate *f) {
+    if (f->primType == ZcFilePrimitivesType_7Bit_Text) return f->tocDue && !f->tocSeen;
+    const TVgFilePointer *toc = f->header ? f->header->tocLocation : NULL;
+    uint32_t size = 0;
+    if (toc == NULL || (toc->where.lo == 0 && toc->where.hi == 0) || ZiStorage_GetSize(f->storage, &size) != kVgSuccess)
+        return false;
+    return toc->where.hi != 0 || toc->where.lo >= size;
+}
+
+/* The end test, whole: tables of contents ahead are passed over; a record
+ * ahead means the file is not at its end (a damaged one is reported by the
+ * read that takes it); otherwise, at the root, the file is at its end
+ * exactly when only padding lies between the position and the storage's
+ * end. The look-ahead costs the read that follows nothing: the state it
+ * pushes is the one that read takes. Where a failed read left the file,
+ * the test leaves it too, past what it passes over, so that a skip after
+ * it still finds the failed record behind. Posts whatever it met; the
+ * caller takes that back. */
+static bool iNoRecordLeft(TVgObject file, TVgFilePrivate *f) {
+    TVgFileReadState *rs = f->readState;
     const bool text = f->primType == ZcFilePrimitivesType_7Bit_Text;
+    uint32_t at = 0;
+    const bool atPassOver = rs->passedOverTo != 0 && ZiFile_GetObjectState(file) == NULL &&
+                            ZiStorage_Tell(f->storage, &at) == kVgSuccess && at == rs->passedOverTo;
     for (;;) {
-        /* Blanks that run to the end of the storage end the file (a handler
-         * may have taken the storage's report already); a zero byte is
-         * damage. */
-        if (text && ZiText_SkipWhiteSpace(file) == 0) {
-            const TVgError last = ZiError_PeekLast();
-            if (last == kVgErrorStorageReadWriteFailed) return kVgTrue;
-            TVgBoolean atEnd = kVgFalse;
-            return last != kVgErrorTextSyntax && ZiStorage_IsEndOfFile(f->storage, &atEnd) == kVgSuccess && atEnd
-                       ? kVgTrue
-                       : kVgFalse;
-        }
+        if (text && ZiFile_GetObjectState(file) == NULL && iOnlyPaddingLeft(file, f)) return true;
+        if (atPassOver) ZiStorage_Tell(f->storage, &rs->passedOverTo);
         TVgObjectReadState *st = NULL;
-        if (iPeekNextObjectState(file, 0, &st) != kVgSuccess) {
-            /* Text past its blanks holds the start of a record, so a
-             * look-ahead that fails there met a damaged one. Binary that
-             * ran out where a record would begin ends the file; one cut
-             * inside a record's type and size ends it only when what is
-             * left is zero bytes. */
-            if (text) return kVgFalse;
-            const TVgError last = ZiError_PeekLast();
-            if (last == 0 || last == kVgErrorStorageReadWriteFailed) return kVgTrue;
-            return ZiFile_GetObjectState(file) == NULL && iOnlyZerosLeft(f) ? kVgTrue : kVgFalse;
-        }
+        if (iPeekNextObjectState(file, 0, &st) != kVgSuccess)
+            return !text && ZiFile_GetObjectState(file) == NULL && iOnlyPaddingLeft(file, f);
         if (!st->header.isUnknown && iStateType(st) == kVgObjectTypeTableOfContents) {
-            if (iSkipObjectState(file) != kVgSuccess) return kVgFalse;
+            if (iSkipObjectState(file) != kVgSuccess) return false;
             f->tocSeen = 1;
             continue;
         }
-        if (!text && st->header.isUnknown && st->header.type == 0 && st->parentState == NULL) {
-            /* zero padding reads as a record of type 0 */
-            iUnwindObjectState(file);
-            return iOnlyZerosLeft(f) ? kVgTrue : kVgFalse;
-        }
-        return kVgFalse;
+        /* zero padding reads as a record of type 0 */
+        const bool padding = !text && st->header.isUnknown && st->header.type == 0 && st->parentState == NULL;
+        if (padding || atPassOver) iUnwindObjectState(file);
+        return padding && iOnlyPaddingLeft(file, f);
     }
 }
 
-/* Whether the file promised a table of contents. A binary header names
- * where it lies, or none, and that alone decides: a database file of
- * geometry submitted as records holds shared objects and no table. A text
- * header always names a label, so there a table is due once a Reference or
- * a database object has been read. */
-static bool iTOCDue(TVgFilePrivate *f) {
-    if (f->primType == ZcFilePrimitivesType_7Bit_Text) return f->tocDue != 0;
-    if (f->header == NULL) return false;
-    const TVgFilePointer *toc = f->header->tocLocation;
-    return toc && (toc->where.lo != 0 || toc->where.hi != 0);
-}
-
-void ZiReadState_ReportCutAtEnd(TVgObject file) {
+TVgBoolean ZiReadState_IsAtEnd(TVgObject file) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     TVgFileReadState *rs = f->readState;
-    if (rs == NULL || ZiFile_GetObjectState(file) != NULL) return;
-    /* A group read object by object (or as a shell) whose EndGroup the
-     * storage does not hold: its members were handed out, the group was
-     * not closed. */
-    const bool groupOpen = ZiStack_Top(rs->groupStack) != NULL;
-    if (groupOpen) ZiGroupStack_Release(file, rs->groupStack);
-    const bool tocLost = !f->tocSeen && iTOCDue(f);
-    if (f->cutReported || !(groupOpen || tocLost)) return;
-    f->cutReported = 1;
-    ZmError_Post(kVgErrorReadFailed, NULL);
+    /* The test judges only what it meets itself: an error posted before it
+     * and not yet fetched (the end of an earlier file, say) is no end of
+     * this one, and stays posted for the application to fetch. What its
+     * look-ahead posts is its own business: a damaged record ahead is
+     * reported by the read that follows. */
+    TVgErrorClient before;
+    ZiErrorManager_Keep(&before);
+    ZiError_Clear();
+    const bool atEnd = iNoRecordLeft(file, f);
+    ZiErrorManager_PutBackErrors(&before);
+    if (!atEnd) return kVgFalse;
+    /* At the end of the records, a file cut short of what they promised is
+     * reported once (-28428): a group read object by object (or as a
+     * shell) whose EndGroup the storage does not hold, or a table of
+     * contents that is lost. */
+    if (rs->next == NULL && ZiFile_GetObjectState(file) == NULL) {
+        const bool groupOpen = ZiStack_Top(rs->groupStack) != NULL;
+        if (groupOpen) ZiGroupStack_Release(file, rs->groupStack);
+        if (!f->cutReported && (groupOpen || iTableLost(f))) {
+            f->cutReported = 1;
+            ZmError_Post(kVgErrorReadFailed, NULL);
+        }
+    }
+    return kVgTrue;
 }
 
-/* A skip right after a failed root read finds the failed record passed
- * over already: the record after it is the caller's next. */
+/* A skip that comes while the file stands where a failed root read left
+ * it, past the failed record, passes over that record, which is behind
+ * already: the record after it is the caller's next. Any other call that
+ * moved the file on (a read, a look at the next record's type, a skip)
+ * leaves it elsewhere, and the skip passes over the next record. */
 TVgStatus ZiFile_SkipObject(TVgObject file) {
     TVgFileReadState *rs = ZiFile_GetReadState(file);
     if (rs == NULL) return kVgFailure;
-    const bool passedOver = rs->passedOver != 0;
-    rs->passedOver = 0;
-    return passedOver ? (TVgStatus)kVgSuccess : ZiReadState_SkipObject(file, ZcReadRoot_SkipTOC);
+    const uint32_t passedOverTo = rs->passedOverTo;
+    rs->passedOverTo = 0;
+    uint32_t at = 0;
+    if (passedOverTo != 0 && ZiStorage_Tell(ZiFile_GetPrivate(file)->storage, &at) == kVgSuccess && at == passedOverTo)
+        return kVgSuccess;
+    return ZiReadState_SkipObject(file, ZcReadRoot_SkipTOC);
 }
 
 TVgObjectType ZiReadState_GetNextObjectType(TVgObject file, TVgBoolean skipTOC) {
@@ -866,8 +929,13 @@ static bool iReadTypeDeclaration(TVgObject file) {
     return true;
 }
 
+/* At the root, the end of the file is nothing to read: no type, no post. */
+static bool iAtEndOfRoots(TVgObject file) {
+    return ZiFile_GetReadState(file) != NULL && iEnclosing(file) == NULL && ZiReadState_IsAtEnd(file);
+}
+
 TVgObjectType ZiFile_GetNextObjectType(TVgObject file) {
-    iForgetPassOver(file);
+    if (iAtEndOfRoots(file)) return 0;
     TVgObjectType type = ZiReadState_GetNextObjectType(file, kVgTrue);
     while (type == kVgObjectTypeType) {
         if (!iReadTypeDeclaration(file)) return 0;
@@ -877,8 +945,7 @@ TVgObjectType ZiFile_GetNextObjectType(TVgObject file) {
 }
 
 TVgBoolean ZiFile_IsNextObjectOfType(TVgObject file, TVgObjectType type) {
-    if (ZiFile_GetReadState(file) == NULL) return kVgFalse;
-    iForgetPassOver(file);
+    if (ZiFile_GetReadState(file) == NULL || iAtEndOfRoots(file)) return kVgFalse;
     TVgObjectReadState *st = NULL;
     if (iPeekNextObjectState(file, ZcReadRoot_SkipTOC, &st) != kVgSuccess) return kVgFalse;
     TVgObjectType next = iStateType(st);
@@ -933,6 +1000,16 @@ TVgStatus ZiFile_SkipToEndOfContainer(TVgObject file, TVgObject rootObject) {
     return kVgSuccess;
 }
 
+TVgStatus ZiFile_ReadToEndOfContainer(TVgObject file, TVgObject object) {
+    while (!ZiFile_IsEndOfContainer(file, object)) {
+        TVgObject sub = NULL;
+        if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &sub) != kVgSuccess ||
+            iGiveSubObject(file, ZiFile_GetObjectState(file), sub) != kVgSuccess)
+            return kVgFailure;
+    }
+    return kVgSuccess;
+}
+
 TVgXObjectClass ZiFile_GetReadObjectClass(TVgObject file) {
     TVgObjectReadState *st = ZiFile_GetObjectState(file);
     if (st == NULL || !ZmAssert(st->readStateMode == ZcReadStateMode_InObjectData)) return NULL;
@@ -956,8 +1033,8 @@ TVgStatus ZiFile_AttachAttributeSet(TVgObject attributeSet, TVgObject file) {
         TVgStatus status = kVgSuccess;
         if (!st->header.isUnknown && c->isDataClass && ZiIO_CanRead(c, file))
             status = ZiIO_ReadData(c, attributeSet, file);
-        if (status != kVgSuccess && !iSkipForSafety()) return iReadRoot_Fail(file, parent, &result);
-        if (iFinishObject(file, &result) != kVgSuccess && !iSkipForSafety())
+        if (status != kVgSuccess && !iSkipForSafety(file)) return iReadRoot_Fail(file, parent, &result);
+        if (iFinishObject(file, &result) != kVgSuccess && !iSkipForSafety(file))
             return iReadRoot_Fail(file, parent, &result);
         if (result) ZiObject_Dispose(result);
         return kVgSuccess;

@@ -37,6 +37,8 @@ typedef struct TVgObjectReadState {
     struct TVgObjectReadState *parentState;
     uint32_t readStateMode;
     uint32_t position;
+    /* The enclosing budget at `position`: what an unwind gives back. */
+    uint32_t bytesLeftBefore;
     uint32_t containerSize;
     TVgFileObjectHeader header;
     uint32_t size;
@@ -56,9 +58,13 @@ typedef struct TVgFileReadState {
     uint32_t activeReadInGroup;
     TVgStack *groupStack; /* of TVgGroupReadState */
     TVgStack *objectStack; /* of TVgObjectReadState */
-    /* The last root read failed and the file moved past its record: a skip
-     * that comes next has nothing more to pass over. */
-    uint32_t passedOver;
+    /* Where the last failed root read left the storage once it had moved
+     * past the record that failed (0: it did not): a skip that comes while
+     * the file still stands there has nothing more to pass over. */
+    uint32_t passedOverTo;
+    /* Objects given to the objects being read so far: a read that hands
+     * out nothing tells by it whether what it read was kept. */
+    uint32_t attached;
 } TVgFileReadState;
 
 TVgFileReadState *ZiReadState_New(void);
@@ -79,12 +85,21 @@ void ZiFile_LeaveNesting(TVgObject file);
 TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object);
 TVgObject ZiFile_ReadRootObject(TVgObject file, uint32_t flags);
 TVgObject ZiFile_ReadObject(TVgObject file);
+/* The next object of the container being read (or of the file), type
+ * declarations read and dropped. Success with no object when nothing was
+ * left or what was read went to the object being read, which `kept`
+ * tells: a reader that takes the objects it wants keeps reading then. */
+TVgStatus ZiFile_ReadSubObject(TVgObject file, TVgObject *object, TVgBoolean *kept);
 TVgStatus ZiFile_SkipObject(TVgObject file);
 TVgObjectType ZiFile_GetNextObjectType(TVgObject file);
 TVgBoolean ZiFile_IsNextObjectOfType(TVgObject file, TVgObjectType type);
 TVgBoolean ZiFile_IsEndOfData(TVgObject file);
 TVgBoolean ZiFile_IsEndOfContainer(TVgObject file, TVgObject rootObject);
 TVgStatus ZiFile_SkipToEndOfContainer(TVgObject file, TVgObject rootObject);
+/* Reads the rest of the container of the object being read, as the core
+ * reads what a class reader leaves: what the object takes is attached to
+ * it, anything else kept among its unknown objects. */
+TVgStatus ZiFile_ReadToEndOfContainer(TVgObject file, TVgObject object);
 TVgXObjectClass ZiFile_GetReadObjectClass(TVgObject file);
 TVgStatus ZiFile_AttachAttributeSet(TVgObject attributeSet, TVgObject file);
 TVgObject ZiFile_ReadGroup(TVgObject file);
@@ -94,15 +109,11 @@ TVgObjectType ZiReadState_GetNextObjectType(TVgObject file, TVgBoolean skipTOC);
 TVgBoolean ZiReadState_IsNextObjectOfType(TVgObject file, TVgObjectType type, TVgBoolean skipTOC);
 TVgStatus ZiReadState_SkipObject(TVgObject file, uint32_t flags);
 
-/* The end test: whether no record is left to read, past tables of contents
- * and the blanks (text) or zero bytes (binary) after the last record; a
- * damaged record ahead is no end. The storage stays where the next read
- * begins. Posts whatever its look-ahead met; the caller takes it back. */
-TVgBoolean ZiReadState_NoRecordLeft(TVgObject file);
-/* At the end of the records, reports once (-28428) a file cut short of
- * what its records promised: a group still open at the root, or a table
- * of contents that is due and that the storage does not hold. */
-void ZiReadState_ReportCutAtEnd(TVgObject file);
+/* The end test of a file open for reading (see the rule in its body):
+ * whether no record is left to read at the root; at the end a file cut
+ * short of what its records promised is reported once (-28428). The
+ * storage stays where the next read begins. */
+TVgBoolean ZiReadState_IsAtEnd(TVgObject file);
 
 /* Gives an object to the enclosing object: its open group, an attach
  * method, or (with storeUnknown) its unknown objects. */

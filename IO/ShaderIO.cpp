@@ -150,11 +150,13 @@ TVgObject iIllumination_Read(TVgObject file) {
     TVgObject shader = c ? ZmObject_New(c, NULL) : NULL;
     if (shader == NULL) return NULL;
     while (!ZiFile_IsEndOfContainer(file, shader)) {
-        TVgObject object = ZiFile_ReadObject(file);
-        if (object == NULL) {
+        TVgObject object = NULL;
+        TVgBoolean kept = kVgFalse;
+        if (ZiFile_ReadSubObject(file, &object, &kept) != kVgSuccess || (object == NULL && !kept)) {
             ZiObject_Dispose(shader);
             return NULL;
         }
+        if (object == NULL) continue; /* the shader keeps it, as any shape keeps what no reader takes */
         if (ZiLight_IsLight(object)) {
             TVgStatus added = iIllumination_AddLight(shader, object);
             ZiObject_Dispose(object);

@@ -167,11 +167,13 @@ TVgObject iHighlight_Read(TVgObject file) {
     TVgObject style = ZiHighlightStyle_New(NULL);
     if (style == NULL) return NULL;
     while (!ZiFile_IsEndOfContainer(file, style)) {
-        TVgObject object = ZiFile_ReadObject(file);
-        if (object == NULL) {
+        TVgObject object = NULL;
+        TVgBoolean kept = kVgFalse;
+        if (ZiFile_ReadSubObject(file, &object, &kept) != kVgSuccess || (object == NULL && !kept)) {
             ZiObject_Dispose(style);
             return NULL;
         }
+        if (object == NULL) continue; /* the style keeps it, as any shape keeps what no reader takes */
         if (ZiAttributeSet_IsAttributeSet(object)) {
             TVgStatus set = ZiHighlightStyle_Set(style, object);
             ZiObject_Dispose(object);

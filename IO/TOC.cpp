@@ -265,11 +265,18 @@ bool iFirstRead(TVgFilePrivate *f) {
     return first && iNodeTOC(first)->done;
 }
 
-/* The entry with the id, reading further tables while it is not found. */
-TVgTOCEntry *iFindReadingOn(TVgObject file, TVgFilePrivate *f, uint32_t refID) {
+/* The entry with the id, reading further tables while it is not found. A
+ * storage that cannot go to a table and come back (a pipe past what its
+ * buffer holds) is not sent looking for one: it would lose the place of
+ * the read that asked. */
+TVgTOCEntry *iFindReadingOn(TVgObject file, TVgFilePrivate *f, uint32_t refID, bool *outOfReach = nullptr) {
     for (;;) {
         if (iFirstRead(f))
             if (TVgTOCEntry *e = ZiTOC_FindEntryByID(file, refID)) return e;
+        if (!ZiStorage_CanReachAnywhere(f->storage)) {
+            if (outOfReach) *outOfReach = true;
+            return NULL;
+        }
         if (ZiTOC_ReadNext(file) != kVgSuccess) return NULL;
     }
 }
@@ -781,7 +788,18 @@ TVgStatus ZiTOC_ResolveReference(TVgObject file, TVgObject reference, TVgObject 
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     uint32_t id = ZiReference_GetID(reference);
     return iKeepingPosition(f, [&]() -> TVgStatus {
-        TVgTOCEntry *e = iFindReadingOn(file, f, id);
+        bool outOfReach = false;
+        TVgTOCEntry *e = iFindReadingOn(file, f, id, &outOfReach);
+        if (e == NULL && outOfReach) {
+            /* the file is not damaged: the pass over the Reference keeps
+             * this report */
+            ZmError_Post(kVgErrorUnresolvedFilePointer,
+                         ZiError_FormatString("Can't resolve reference %lu: the storage cannot reach the table of "
+                                              "contents",
+                                              (unsigned long)id));
+            f->tableOutOfReach = 1;
+            return kVgFailure;
+        }
         if (e == NULL) {
             ZmError_Post(kVgErrorUnresolvedFilePointer,
                          ZiError_FormatString("Can't resolve reference %lu", (unsigned long)id));

@@ -3,9 +3,9 @@
  * triangle indices are stored in the narrowest width their counts allow;
  * each attribute array travels as an AttributeArray record inside the
  * trimesh's container. A trimesh read from a file is checked whole, with
- * the attribute arrays that follow its record, before it is handed on; an
- * object of any other kind in the container is left to the reader of the
- * container.
+ * every attribute array of its container, before it is handed on; an
+ * object of any other kind in the container stays with it as with any
+ * shape.
  */
 #include "IO/ObjectIO.h"
 
@@ -282,10 +282,12 @@ TVgObject iTriMesh_Read(TVgObject file) {
         ZiMemory_Free(d);
         return NULL;
     }
-    /* The attribute arrays and the attribute set follow: they are read up to
-     * the first object that is neither, which is left with whatever follows
-     * it to the reader of the container, as in every other geometry. */
-    ZiFile_IsEndOfContainer(file, triMesh);
+    /* The container is read to its end before the trimesh is checked: each
+     * attribute array fills the entry it names wherever it stands, the
+     * attribute set (an object or a Reference) becomes the trimesh's, and
+     * any other object stays with the trimesh as with any shape. A record
+     * that fails for good fails the trimesh through the read state. */
+    ZiFile_ReadToEndOfContainer(file, triMesh);
     iArrays_Compact(&d->triangleAttributeTypes, &d->numTriangleAttributeTypes);
     iArrays_Compact(&d->edgeAttributeTypes, &d->numEdgeAttributeTypes);
     iArrays_Compact(&d->vertexAttributeTypes, &d->numVertexAttributeTypes);
@@ -476,10 +478,8 @@ TVgAttributeType iPlugInType(TVgAttributeType type, TVgObject file) {
     if (ZiFile_IsEndOfContainer(file, NULL)) return type;
     TVgXObjectClass c = ZiObjectHierarchy_FindClassByType(ZiFile_GetNextObjectType(file));
     /* a record of any other kind (a group, a shader) tells nothing of it */
-    TVgElementType found =
-        c && c->types[0] == kVgObjectTypeElement ? ZiElementClass_GetType(c) : kVgElementTypeNone;
-    return found != kVgElementTypeNone && !iIsValueType(found) && found != kVgAttributeTypeSurfaceShader ? found
-                                                                                                          : type;
+    TVgElementType found = c && c->types[0] == kVgObjectTypeElement ? ZiElementClass_GetType(c) : kVgElementTypeNone;
+    return found != kVgElementTypeNone && !iIsValueType(found) && found != kVgAttributeTypeSurfaceShader ? found : type;
 }
 
 /* Reads the values of an array record of the type into the entry, which

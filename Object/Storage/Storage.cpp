@@ -315,6 +315,14 @@ TVgStatus ZiStorage_Reopen(TVgObject storage, uint32_t mode) {
     TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
     if (!ZmAssert(p != NULL)) return kVgFailure;
     if (!p->isOpen) return ZiStorage_Open(storage, mode);
+    /* Reading again from the start while the buffer still holds the data
+     * from its first byte is served from the buffer: a stream that cannot
+     * be sought (a pipe) reads on as well as a file. */
+    if ((mode & ZcStorageMode_Reading) && (p->storageMode & ZcStorageMode_Reading) && p->b_offset == 0) {
+        p->b_cur = p->b_start;
+        p->storageMode = mode;
+        return kVgSuccess;
+    }
     TVgStorageClassMethods *m = iMethods(storage);
     if (m->reopen && m->reopen(storage, mode) != kVgSuccess) return kVgFailure;
     if (mode & ZcStorageMode_Writing) {
@@ -695,6 +703,15 @@ TVgStatus ZiStorage_IsEndOfFile(TVgObject storage, TVgBoolean *isEnd) {
     }
     *isEnd = p->b_cur >= p->b_end && p->eof ? kVgTrue : kVgFalse;
     return kVgSuccess;
+}
+
+TVgBoolean ZiStorage_CanReachAnywhere(TVgObject storage) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (p == NULL || !p->isOpen || p->b_start == NULL) return kVgFalse;
+    if ((p->storageMode & ZcStorageMode_Reading) && p->b_offset == 0 && p->eof) return kVgTrue;
+    /* where the class stream stands already: a stream that cannot be sought
+     * (a pipe) refuses even that */
+    return iClassSeek(storage, ZcSeekMode_Set, p->position) == kVgSuccess ? kVgTrue : kVgFalse;
 }
 
 TVgStatus ZiStorage_GetString(TVgObject storage, TVgObject *string) {

@@ -147,6 +147,10 @@ TVgBoolean ZiStorage_GetRemaining(TVgObject storage, uint64_t *remaining);
  * stream, a path), so the size it cached is no longer known. */
 void ZiStorage_ForgetSize(TVgObject storage);
 TVgStatus ZiStorage_IsEndOfFile(TVgObject storage, TVgBoolean *isEnd);
+/* Whether any position of the data can be gone to and come back from: the
+ * class stream can be sought, or the buffer holds all the data. Nothing is
+ * posted. */
+TVgBoolean ZiStorage_CanReachAnywhere(TVgObject storage);
 TVgStatus ZiStorage_GetString(TVgObject storage, TVgObject *string);
 /* For the class methods: the class stream has reached the end of its data
  * or of its room. */

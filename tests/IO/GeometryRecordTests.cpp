@@ -663,10 +663,10 @@ TEST_F(GeometryRecordTest, ATrimeshLeavesStrayObjectsInItsContainerToTheCoreAsAP
     }
 }
 
-/* Arrays after a stray object come to the trimesh once it was checked and
- * handed on: they may replace an entry it kept, whole, and never leave one
- * without values. */
-TEST_F(GeometryRecordTest, ArraysAfterAStrayObjectLeaveTheTrimeshSound) {
+/* Arrays after a stray object fill the entries they name as arrays before
+ * it do; one that cannot be read whole never leaves an entry without
+ * values, and a later array of an entry replaces it whole. */
+TEST_F(GeometryRecordTest, ArraysAfterAStrayObjectFillTheTrimeshAndLeaveItSound) {
     /* 3 points, 1 triangle, two vertex arrays named in the counts */
     const std::string mesh = "TriMesh ( 1 0 0 0 3 2 0 1 2 0 0 0 1 0 0 0 1 0 0 0 0 1 1 0 False ) ";
     const std::string normals = "AttributeArray ( 3 0 2 0 0 0 0 1 0 0 1 0 0 1 ) ";
@@ -677,7 +677,7 @@ TEST_F(GeometryRecordTest, ArraysAfterAStrayObjectLeaveTheTrimeshSound) {
         uint32_t arrays;
         TVgAttributeType first;
     } cases[] = {
-        {"PhongIllumination ( ) " + normals, 0, kVgAttributeTypeNone},
+        {"PhongIllumination ( ) " + normals, 1, kVgAttributeTypeNormal},
         {normals + "PhongIllumination ( ) " + colours, 1, kVgAttributeTypeDiffuseColor},
         {normals + "PhongIllumination ( ) " + "Container ( " + colours + "AttributeSet ( ) ) ", 1,
          kVgAttributeTypeNormal},
@@ -884,7 +884,6 @@ TEST_F(GeneralPolygonRecordTest, ContoursHintsAndVertexSetsNumberedAcrossContour
     EXPECT_TRUE(PostedError(kVgErrorInconsistentFileData, "GeneralPolygon has no contours"));
 }
 
-
 TEST_F(GeneralPolygonRecordTest, AVertexListOfAGeneralPolygonReportsItsOwnWarnings) {
     TVgVertex3D outer[3] = {{{0, 0, 0}, Set(1)}, {{4, 0, 0}, nullptr}, {{0, 4, 0}, Set(2)}};
     TVgGeneralPolygonContourData contour = {3, outer};
@@ -1040,7 +1039,7 @@ Bytes QuadricFile(uint32_t version, uint32_t type, const std::vector<float> &fie
 
 TEST_F(QuadricRecordTest, VersionOneRecordsHaveNoLimitsAndReadAsTheDefaultLimits) {
     const std::vector<float> frame = {0, 0, 2, 0, 3, 0, 4, 0, 0, 1, 2, 3}; /* orientation, major, minor, origin */
-    const std::vector<float> flat = {0, 3, 0, 4, 0, 0, 1, 2, 3};             /* major, minor, origin */
+    const std::vector<float> flat = {0, 3, 0, 4, 0, 0, 1, 2, 3}; /* major, minor, origin */
     std::vector<float> torus = frame;
     torus.push_back(0.25f); /* its ratio is there */
     struct Case {
@@ -1058,11 +1057,11 @@ TEST_F(QuadricRecordTest, VersionOneRecordsHaveNoLimitsAndReadAsTheDefaultLimits
         if (c.type == 'elpd' || c.type == 'cyln' || c.type == 'cone' || c.type == 'tors') {
             /* the data records begin with the origin */
             want = {c.fields[9], c.fields[10], c.fields[11], c.fields[0], c.fields[1], c.fields[2],
-                    c.fields[3], c.fields[4], c.fields[5],   c.fields[6], c.fields[7], c.fields[8]};
+                    c.fields[3], c.fields[4],  c.fields[5],  c.fields[6], c.fields[7], c.fields[8]};
             if (c.type == 'tors') want.push_back(0.25f);
         } else {
-            want = {c.fields[6], c.fields[7], c.fields[8], c.fields[0], c.fields[1], c.fields[2],
-                    c.fields[3], c.fields[4], c.fields[5]};
+            want = {c.fields[6], c.fields[7], c.fields[8], c.fields[0], c.fields[1],
+                    c.fields[2], c.fields[3], c.fields[4], c.fields[5]};
         }
         for (float limit : c.type == 'elps' ? std::vector<float>{0, 1} : std::vector<float>{0, 1, 0, 1})
             want.push_back(limit);

@@ -8,6 +8,7 @@
 #include "SwappedRecords.h"
 
 #include "Object/Shape/Shader/Shader.h"
+#include "Object/Shape/Style/Style.h"
 #include "VG3D.h"
 
 #include <algorithm>
@@ -469,12 +470,7 @@ std::vector<RootRecord> RootRecords(const Bytes &b, Form form, size_t *headerEnd
             at = t.find_first_not_of(" \t\r\n", wordEnd);
             if (keyword.empty() || keyword.back() != ':') break;
         }
-        int parens = 0;
-        do {
-            if (t[at] == '#') at = t.find('\n', at);
-            parens += t[at] == '(' ? 1 : t[at] == ')' ? -1 : 0;
-            ++at;
-        } while (parens > 0);
+        at = TextRecordEnd(t, at);
         depth += keyword == "BeginGroup" ? 1 : keyword == "EndGroup" ? -1 : 0;
         records.push_back({start, at, depth, keyword == "TableOfContents", keyword == "Reference"});
     }
@@ -661,6 +657,272 @@ TEST_F(HostileRecordTest, ANonZeroByteAfterZeroPaddingIsReported) {
         EXPECT_FALSE(log->errors.empty()) << "the damage is reported";
         EXPECT_LT(reads, 20);
     }
+}
+
+}  // namespace
+
+namespace {
+
+/* Records of words only, made big-endian, in the form: their words
+ * reversed one by one are the host's. */
+Bytes InForm(Bytes bytes, Form form) {
+    if (form == kHost)
+        for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
+            std::reverse(bytes.begin() + (std::ptrdiff_t)i, bytes.begin() + (std::ptrdiff_t)i + 4);
+    return bytes;
+}
+
+/* A highlight style holding a subdivision style it cannot read, in each
+ * form: a record whose read fails in a way that is not passed over within
+ * it. */
+Bytes FailingRecord(Form form) {
+    if (form == kText) return ToBytes("\nContainer ( HighlightStyle ( ) SubdivisionStyle ( WorldSpace 0 ) )\n");
+    return InForm(Container(Record('high', {}), Record('sbdv', Words({1}) + Float(0))), form);
+}
+
+/* Points at x = 1, 2, 3, 4 written in the form and mode. */
+class SkipLoopTest : public HostileRecordTest {
+public:
+    Bytes Points(Form form, TVgFileMode mode) {
+        std::vector<TVgObject> points;
+        for (float x : {1.0f, 2.0f, 3.0f, 4.0f}) {
+            TVgPointData at = {{x, 0, 0}, nullptr};
+            points.push_back(Own(VgPoint_New(&at)));
+        }
+        return Write(points, form, mode);
+    }
+    /* Where the nth point's record ends. */
+    static size_t PointEnd(const Bytes &bytes, Form form, int n) {
+        if (form == kText) {
+            size_t at = 0;
+            for (int i = 0; i < n; ++i) at = ToString(bytes).find("Point (", at) + 1;
+            return ToString(bytes).find(')', at) + 1;
+        }
+        const bool swapped = form == kSwapped;
+        size_t at = 24;
+        for (int i = 0; i < n; ++i) at += 8 + WordAt(bytes, at + 4, swapped);
+        return at;
+    }
+    /* The points with the failing record after the second (a binary
+     * header's table location moved with what follows it). */
+    Bytes WithFailingRecord(Form form, TVgFileMode mode) {
+        const Bytes all = Points(form, mode), bad = FailingRecord(form);
+        const size_t at = PointEnd(all, form, 2);
+        Bytes out(all.begin(), all.begin() + (std::ptrdiff_t)at);
+        out.insert(out.end(), bad.begin(), bad.end());
+        out.insert(out.end(), all.begin() + (std::ptrdiff_t)at, all.end());
+        if (form != kText) {
+            const bool swapped = form == kSwapped;
+            if (const uint32_t toc = WordAt(out, 20, swapped)) {
+                const uint32_t moved = toc + (uint32_t)bad.size();
+                for (int i = 0; i < 4; ++i) out[20 + i] = (uint8_t)(moved >> (swapped ? 24 - 8 * i : 8 * i));
+            }
+        }
+        return out;
+    }
+    /* The points cut inside the last point's record. */
+    Bytes Cut(Form form, TVgFileMode mode) {
+        const Bytes all = Points(form, mode);
+        return Bytes(all.begin(), all.begin() + (std::ptrdiff_t)PointEnd(all, form, 4) - 3);
+    }
+    static float X(TVgObject point) {
+        TVgPoint3D at = {};
+        return VgPoint_GetPosition(point, &at) == kVgSuccess ? at.x : -1.0f;
+    }
+    bool Open(const Bytes &bytes) {
+        return VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()) == kVgSuccess &&
+               VgFile_OpenRead(file, nullptr) == kVgSuccess;
+    }
+};
+
+/* A loop that reads, skips what failed and stops when a skip fails, the
+ * loop a skip is there for, ends in every mode and form: at the end of a
+ * whole file, after a cut in its last record, and after a record that
+ * fails in its middle, with every whole point read once. */
+TEST_F(SkipLoopTest, AReadSkipLoopEndsAtTheEndAfterACutAndAfterAFailingRecord) {
+    const TVgFileMode modes[] = {kVgFileModeNormal, kVgFileModeStream, kVgFileModeDatabase};
+    for (TVgFileMode mode : modes)
+        for (Form form : kForms)
+            for (const char *kind : {"whole", "cut", "failing"}) {
+                SCOPED_TRACE(std::string(FormName(form)) + ", mode " + std::to_string(mode) + ", " + kind);
+                const bool cut = kind[0] == 'c', failing = kind[0] == 'f';
+                const Bytes bytes = cut       ? Cut(form, mode)
+                                    : failing ? WithFailingRecord(form, mode)
+                                              : Points(form, mode);
+                ASSERT_TRUE(Open(bytes));
+                std::vector<float> xs;
+                int turns = 0;
+                for (; turns < 20; ++turns) {
+                    if (TVgObject point = VgFile_ReadObject(file)) {
+                        xs.push_back(X(Own(point)));
+                        continue;
+                    }
+                    if (VgFile_SkipObject(file) != kVgSuccess) break;
+                }
+                VgFile_Close(file);
+                EXPECT_LT(turns, 20) << "the loop ends";
+                EXPECT_EQ(xs, (cut ? std::vector<float>{1, 2, 3} : std::vector<float>{1, 2, 3, 4}));
+            }
+}
+
+/* What a skip passes over when other calls come between a failed read and
+ * it: only a skip that comes while the file stands where the failed read
+ * left it (the end test may look in between) skips nothing more. */
+TEST_F(SkipLoopTest, WhatASkipPassesOverDependsOnTheCallsBetweenTheFailedReadAndIt) {
+    struct Row {
+        const char *between;
+        std::function<void(TVgObject)> calls;
+        std::vector<float> after; /* the points read after the skip */
+    };
+    auto type = [](TVgObject f) { EXPECT_EQ(VgFile_GetNextObjectType(f), kVgGeometryTypePoint); };
+    auto isPoint = [](TVgObject f) { EXPECT_TRUE(VgFile_IsNextObjectOfType(f, kVgGeometryTypePoint)); };
+    auto end = [](TVgObject f) { EXPECT_FALSE(VgFile_IsEndOfFile(f)); };
+    auto skip = [](TVgObject f) { EXPECT_EQ(VgFile_SkipObject(f), kVgSuccess); };
+    auto read = [](TVgObject f) {
+        TVgObject point = VgFile_ReadObject(f);
+        EXPECT_EQ(X(point), 3.0f) << "the record after the failed one";
+        if (point) VgObject_Dispose(point);
+    };
+    const Row rows[] = {
+        {"nothing", [](TVgObject) {}, {3, 4}},
+        {"the end test", end, {3, 4}},
+        {"the end test twice", [&](TVgObject f) { end(f), end(f); }, {3, 4}},
+        {"a read that succeeds", read, {}},
+        {"a type query", type, {4}},
+        {"a type test", isPoint, {4}},
+        {"the end test, then a type query", [&](TVgObject f) { end(f), type(f); }, {4}},
+        {"a second skip", skip, {4}},
+    };
+    for (Form form : kForms)
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(FormName(form)) + ", " + row.between);
+            ASSERT_TRUE(Open(WithFailingRecord(form, kVgFileModeStream)));
+            for (float x : {1.0f, 2.0f}) EXPECT_EQ(X(Own(VgFile_ReadObject(file))), x);
+            log->Clear();
+            EXPECT_EQ(VgFile_ReadObject(file), nullptr);
+            EXPECT_TRUE(PostedError(kVgErrorParameterOutOfRange, "c1 must be > 0."));
+            row.calls(file);
+            EXPECT_EQ(VgFile_SkipObject(file), kVgSuccess);
+            std::vector<float> xs;
+            for (int reads = 0; reads < 5 && !VgFile_IsEndOfFile(file); ++reads)
+                if (TVgObject point = VgFile_ReadObject(file)) xs.push_back(X(Own(point)));
+            EXPECT_EQ(xs, row.after);
+            VgFile_Close(file);
+        }
+}
+
+}  // namespace
+
+namespace {
+
+/* The end of a whole file is nothing to read, not an error: the type of
+ * the next record is 0 there and no record is of a type, in every mode
+ * and form, so a loop on the next type ends without a post. */
+TEST_F(HostileRecordTest, TheNextTypeAtTheEndOfAWholeFileIsNoneWithoutAPost) {
+    TVgPointData at = {{1.5f, 2.5f, 3.5f}, nullptr};
+    TVgObject point = Own(VgPoint_New(&at)), group = Own(VgGroup_New());
+    ASSERT_NE(VgGroup_AddObject(group, point), nullptr);
+    ASSERT_NE(VgGroup_AddObject(group, point), nullptr);
+    const TVgFileMode modes[] = {kVgFileModeNormal, kVgFileModeStream, kVgFileModeDatabase};
+    for (TVgFileMode mode : modes)
+        for (Form form : kForms) {
+            SCOPED_TRACE(std::string(FormName(form)) + ", mode " + std::to_string(mode));
+            const Bytes bytes = Write({group, point}, form, mode);
+            ASSERT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
+            ASSERT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess);
+            log->Clear();
+            int roots = 0;
+            for (; roots < 5 && VgFile_GetNextObjectType(file) != 0; ++roots) VgObject_Dispose(VgFile_ReadObject(file));
+            EXPECT_EQ(roots, 2);
+            EXPECT_EQ(VgFile_GetNextObjectType(file), 0);
+            EXPECT_FALSE(VgFile_IsNextObjectOfType(file, kVgGeometryTypePoint));
+            EXPECT_TRUE(VgFile_IsEndOfFile(file));
+            EXPECT_EQ(VgFile_GetNextObjectType(file), 0) << "after the end test too";
+            EXPECT_TRUE(log->errors.empty() && log->warnings.empty())
+                << (log->errors.empty() ? log->warnings[0].code : log->errors[0].code);
+            VgFile_Close(file);
+        }
+}
+
+/* A whole normal file read only by skips, its table of contents never
+ * read for a Reference, is whole: no cut is reported. A text database
+ * file without a Reference, cut right before its table of contents, is
+ * cut: its objects promised the table. */
+TEST_F(HostileRecordTest, TheTableOfContentsIsDueByTheFileNotByWhatTheReadMet) {
+    TVgPointData at = {{1.5f, 2.5f, 3.5f}, nullptr}, other = {{-4.25f, 5.75f, 6.5f}, nullptr};
+    TVgObject shared = Own(VgPoint_New(&at)), last = Own(VgPoint_New(&other)), group = Own(VgGroup_New());
+    ASSERT_NE(VgGroup_AddObject(group, shared), nullptr);
+    ASSERT_NE(VgGroup_AddObject(group, shared), nullptr);
+    for (Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        const Bytes bytes = Write({group, last}, form, kVgFileModeNormal);
+        ASSERT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
+        ASSERT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess);
+        log->Clear();
+        int skips = 0;
+        for (; skips < 5 && !VgFile_IsEndOfFile(file); ++skips) EXPECT_EQ(VgFile_SkipObject(file), kVgSuccess);
+        EXPECT_EQ(skips, 2);
+        EXPECT_TRUE(log->errors.empty()) << log->errors[0].code;
+        VgFile_Close(file);
+    }
+    for (Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        const Bytes bytes = Write({shared, last}, form, kVgFileModeDatabase);
+        size_t headerEnd = 0;
+        const std::vector<RootRecord> records = RootRecords(bytes, form, &headerEnd);
+        ASSERT_EQ(records.size(), 3u);
+        ASSERT_TRUE(records[2].toc);
+        for (size_t size : {records[1].end, records[2].start}) {
+            log->Clear();
+            int reads = 0;
+            EXPECT_EQ(ReadThrough(Bytes(bytes.begin(), bytes.begin() + (std::ptrdiff_t)size), &reads).size(), 2u);
+            ASSERT_EQ(log->errors.size(), 1u) << "cut to " << size;
+            EXPECT_EQ(log->errors[0].code, kVgErrorReadFailed);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+/* An object of a kind no class claims in a highlight style's container, or
+ * in an illumination shader's, before or after what the reader takes: the
+ * style or shader reads whole, keeping the unknown object, in every form. */
+TEST_F(HostileRecordTest, AnUnknownObjectInAStyleOrShaderContainerLeavesItWhole) {
+    const Bytes gizmo = Record('gizm', Words({1})),
+                set = Container(Record('attr', {}), Record('kdif', Words({0x3F800000, 0, 0})));
+    struct Case {
+        const char *what;
+        Bytes binary;
+        std::string text;
+        TVgObjectType type;
+        bool withSet;
+    } cases[] = {
+        {"a Phong shader, the unknown alone", Container(Record('phil', {}), gizmo), "PhongIllumination ( ) Gizmo ( 1 )",
+         kVgIlluminationTypePhong, false},
+        {"a highlight style, the unknown alone", Container(Record('high', {}), gizmo), "HighlightStyle ( ) Gizmo ( 1 )",
+         kVgStyleTypeHighlight, false},
+        {"a highlight style, the unknown before its set", Container(Record('high', {}), gizmo + set),
+         "HighlightStyle ( ) Gizmo ( 1 ) Container ( AttributeSet ( ) DiffuseColor ( 1 0 0 ) )", kVgStyleTypeHighlight,
+         true},
+    };
+    for (const Case &c : cases)
+        for (Form form : kForms) {
+            SCOPED_TRACE(std::string(FormName(form)) + ", " + c.what);
+            const Bytes bytes =
+                form == kText ? TextFile("Container ( " + c.text + " )") : Write({}, form) + InForm(c.binary, form);
+            log->Clear();
+            int reads = 0;
+            std::vector<TVgObject> roots = ReadThrough(bytes, &reads);
+            EXPECT_TRUE(log->errors.empty()) << log->errors[0].code;
+            ASSERT_EQ(roots.size(), 1u);
+            EXPECT_EQ(VgObject_GetLeafType(roots[0]), c.type);
+            EXPECT_TRUE(ZiSet_Contains(roots[0], kVgElementTypeUnknown)) << "the unknown object kept";
+            if (c.withSet) {
+                EXPECT_EQ(Tag(Own(ZiHighlightStyle_Get(roots[0]))), "1");
+            }
+        }
 }
 
 }  // namespace

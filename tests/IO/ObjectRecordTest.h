@@ -17,6 +17,19 @@
 
 const Form kForms[] = {kHost, kSwapped, kText};
 
+/* Where the text record whose first parenthesis lies at or after `at` ends:
+ * past its matching closing parenthesis, comments passed over. */
+inline size_t TextRecordEnd(const std::string &t, size_t at) {
+    at = t.find('(', at);
+    int depth = 0;
+    do {
+        if (t[at] == '#') at = t.find('\n', at);
+        depth += t[at] == '(' ? 1 : t[at] == ')' ? -1 : 0;
+        ++at;
+    } while (depth > 0);
+    return at;
+}
+
 class ObjectRecordTest : public IOTest {
 public:
     void SetUp() override {

@@ -666,15 +666,16 @@ TEST_F(StorageTest, APipeIsReadFromWhereItStandsByStreamAndRefusedByHandle) {
 }
 
 /* A scene read through a pipe: the stream cannot be sought, told or sized,
- * and the reader passes over that without a word, in every binary file
- * mode, for a scene within one buffer fill and one of many. (A text file is
- * read again from its start once its first bytes tell it is text, which a
- * pipe cannot do.) */
+ * and the reader passes over that without a word, in every file mode and
+ * form, for a scene within one buffer fill and one of many. A text file is
+ * read again from its start once its first bytes tell it is text: its
+ * first bytes are still in the storage's buffer then. */
 TEST_F(StorageTest, ASceneReadThroughAPipeReadsEveryObjectAndPostsNothing) {
     std::vector<std::pair<int, TVgFileMode>> cases;
     for (int count : {3, 1000})
         for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeStream, kVgFileModeDatabase})
-            cases.push_back({count, mode});
+            for (TVgFileMode text : {(TVgFileMode)0, (TVgFileMode)kVgFileModeText})
+                cases.push_back({count, mode | text});
     for (auto [count, mode] : cases) {
         SCOPED_TRACE(std::to_string(count) + " points, file mode " + std::to_string(mode));
         const std::string path = TempPath("three points");
@@ -718,6 +719,60 @@ TEST_F(StorageTest, ASceneReadThroughAPipeReadsEveryObjectAndPostsNothing) {
         for (TVgObject o : {piped, storage, file, view}) VgObject_Dispose(o);
         pclose(pipe);
     }
+}
+
+/* A group holding a point twice, written as the point and a Reference in
+ * a normal or database file, then more points than a buffer holds, read
+ * through a pipe: the table of contents lies past the buffer, where the
+ * pipe cannot go and come back from. The Reference is reported once, by
+ * that cause; the group keeps the point read, and every point after it
+ * reads, with no report of a cut, in either form. */
+TEST_F(StorageTest, AReferenceWhoseTableAPipeCannotReachIsReportedOnceByThatCause) {
+    for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeDatabase})
+        for (TVgFileMode text : {(TVgFileMode)0, (TVgFileMode)kVgFileModeText}) {
+            SCOPED_TRACE("file mode " + std::to_string(mode | text));
+            const std::string path = TempPath("shared");
+            TVgObject storage = VgUnixPathStorage_New(path.c_str()), file = VgFile_New(), view = VgView_New();
+            const TVgPointData at = {{1, 2, 3}, nullptr};
+            TVgObject point = VgPoint_New(&at), group = VgGroup_New();
+            VgGroup_AddObject(group, point);
+            VgGroup_AddObject(group, point);
+            EXPECT_EQ(VgFile_SetStorage(file, storage), kVgSuccess);
+            EXPECT_EQ(VgFile_OpenWrite(file, mode | text), kVgSuccess);
+            EXPECT_EQ(VgView_StartWriting(view, file), kVgSuccess);
+            EXPECT_EQ(VgObject_Submit(group, view), kVgSuccess);
+            for (int i = 1; i <= 1000; ++i) {
+                const TVgPointData more = {{(float)i, 0, 0}, nullptr};
+                EXPECT_EQ(VgPoint_Submit(&more, view), kVgSuccess);
+            }
+            EXPECT_EQ(VgView_EndWriting(view), kVgViewStatusDone);
+            EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+            ASSERT_GT(ReadFileBytes(path).size(), 3u * ZcStorageBufferSize);
+
+            FILE *pipe = popen(("cat '" + path + "'").c_str(), "r");
+            TVgObject piped = VgUnixStorage_New(pipe);
+            EXPECT_EQ(VgFile_SetStorage(file, piped), kVgSuccess);
+            log->Clear();
+            int roots = 0;
+            uint32_t members = 0;
+            if (VgFile_OpenRead(file, nullptr) == kVgSuccess) {
+                for (int reads = 0; reads < 1100 && !VgFile_IsEndOfFile(file); ++reads) {
+                    TVgObject object = VgFile_ReadObject(file);
+                    if (object == nullptr) continue;
+                    if (roots++ == 0) VgGroup_CountObjectsOfType(object, kVgShapeTypeGeometry, &members);
+                    VgObject_Dispose(object);
+                }
+                EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+            }
+            EXPECT_EQ(roots, 1001) << "the group and every point after it";
+            EXPECT_EQ(members, 1u) << "the point read; the Reference gives nothing";
+            ASSERT_EQ(log->errors.size(), 1u);
+            EXPECT_EQ(log->errors[0].code, kVgErrorUnresolvedFilePointer);
+            EXPECT_NE(log->errors[0].text.find("cannot reach the table of contents"), std::string::npos)
+                << log->errors[0].text;
+            for (TVgObject o : {piped, storage, file, view, point, group}) VgObject_Dispose(o);
+            pclose(pipe);
+        }
 }
 
 /* The stdio and path storages ------------------------------------------------------------------ */
