@@ -155,23 +155,6 @@ TVgStatus iRecord_Read(TVgObject mesh, TReadState &state, TVgObject file) {
     return iPolygons_Read(mesh, state, numContours, file);
 }
 
-/* The rest of the mesh's container, read while the record's numbers are
- * known: the lists, corners and edges that name them, its attribute set,
- * and objects of any other kind, which stay with the mesh as with any
- * shape rather than being dropped unseen. */
-TVgStatus iContainer_Read(TVgObject mesh, TVgObject file) {
-    while (!ZiFile_IsEndOfContainer(file, mesh)) {
-        TVgObject sub = NULL;
-        if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &sub) != kVgSuccess) return kVgFailure;
-        if (sub == NULL) continue;
-        TVgBoolean attached = kVgFalse;
-        const TVgStatus given = ZiFile_AttachToParent(file, ZiFile_GetObjectState(file), sub, kVgTrue, &attached);
-        ZiObject_Dispose(sub);
-        if (given != kVgSuccess) return kVgFailure;
-    }
-    return kVgSuccess;
-}
-
 TVgObject iMesh_Read(TVgObject file) {
     TReadState *state = (TReadState *)ZiMemory_Allocate(sizeof(TReadState));
     if (state == NULL) return NULL;
@@ -183,8 +166,13 @@ TVgObject iMesh_Read(TVgObject file) {
         ZiMesh_PrivateDelayUpdates(m);
         ok = iRecord_Read(mesh, *state, file) == kVgSuccess;
         if (ok) {
+            /* The rest of the container is read while the record's
+             * numbers are known: the lists, corners and edges that name
+             * them, the attribute set, and objects of any other kind, which
+             * stay with the mesh as with any shape rather than being
+             * dropped unseen. */
             m->readState = state;
-            ok = iContainer_Read(mesh, file) == kVgSuccess;
+            ok = ZiFile_ReadToEndOfContainer(file, mesh) == kVgSuccess;
             m->readState = NULL;
         }
         /* A file gives each face the way round it stores it; turning the
