@@ -3,11 +3,12 @@
  * (host and swapped binary, text): each scene written by a writing loop
  * reads back with no post and the roots it was made of, writes again to
  * the same bytes (each file numbering its text labels from 0), draws the
- * same pixels under the wireframe renderer before and after, and cut at
- * random bytes and about the ends of its roots it either reports one error
- * (passing over what the cut left of a record warns beside it) or ends
- * after a whole root with no post; a loop that reads and passes over what
- * failed, and stops when it cannot, ends with the same roots.
+ * same pixels under the wireframe renderer before and after (a scene that
+ * holds an editable mesh as far as its file can carry it: see DrawAgain),
+ * and cut at random bytes and about the ends of its roots it either
+ * reports the cut once (see AnswerToCut) or ends after a whole root with
+ * no post; a loop that reads and passes over what failed, and stops when
+ * it cannot, ends with the same roots.
  *
  * A failing seed names itself with what its scene holds. The environment
  * replays one seed (VG_ROUNDTRIP_SEED=17), sets how many a run draws
@@ -160,6 +161,37 @@ const char *ModeName(TVgFileMode mode) {
     return mode == kVgFileModeStream ? "stream" : mode == kVgFileModeDatabase ? "database" : "normal";
 }
 
+/* Whether the object is an editable mesh or a group holding one at any
+ * depth. */
+bool HoldsMesh(TVgObject o) {
+    if (o == nullptr) return false;
+    if (VgObject_GetLeafType(o) == kVgGeometryTypeMesh) return true;
+    if (!VgObject_IsType(o, kVgShapeTypeGroup)) return false;
+    bool holds = false;
+    TVgGroupPosition at = nullptr;
+    for (VgGroup_GetFirstPosition(o, &at); at && !holds; VgGroup_GetNextPosition(o, &at)) {
+        TVgObject member = nullptr;
+        VgGroup_GetPositionObject(o, at, &member);
+        holds = HoldsMesh(member);
+        if (member) VgObject_Dispose(member);
+    }
+    return holds;
+}
+
+/* What a file cut short posted. It must report the cut exactly once: by
+ * one error. The reader, giving up the records the cut broke, warns of
+ * each one it passes over ("Skipped for safety", "Expected more objects in
+ * list" and the like); those warnings stand beside the error and are not
+ * reports of their own, so only errors are counted. A cut reported by
+ * warnings alone, by two errors or with a notice is not reported once; a
+ * cut that posts nothing must end after a whole root. */
+enum class CutAnswer { Once, Silent, Otherwise };
+CutAnswer AnswerToCut(size_t errors, size_t warnings, size_t notices) {
+    if (errors == 1 && notices == 0) return CutAnswer::Once;
+    if (errors == 0 && warnings == 0 && notices == 0) return CutAnswer::Silent;
+    return CutAnswer::Otherwise;
+}
+
 class RandomRoundTripTest : public ObjectRecordTest, public ::testing::WithParamInterface<uint32_t> {
 protected:
     /* A file read as an application reads it: to its end, a failed read
@@ -168,7 +200,7 @@ protected:
         std::vector<TVgObject> roots;
         std::vector<uint32_t> ends;
         std::string posts;
-        size_t numPosts = 0, numErrors = 0;
+        size_t numPosts = 0, numErrors = 0, numWarnings = 0, numNotices = 0;
         bool ended = false;
         Reading() = default;
         Reading(const Reading &) = delete;
@@ -193,6 +225,8 @@ protected:
             r.ended = true;
         }
         r.numErrors = log->errors.size();
+        r.numWarnings = log->warnings.size();
+        r.numNotices = log->notices.size();
         Posts(r.posts, r.numPosts);
     }
     /* The other loop an application reads with: read, pass over what
@@ -260,6 +294,7 @@ protected:
     struct Picture {
         std::vector<uint32_t> pixels;
         std::string posts;
+        bool operator==(const Picture &) const = default;
     };
     Picture Draw(const std::vector<TVgObject> &roots) {
         constexpr uint32_t kSize = 64;
@@ -312,7 +347,11 @@ protected:
         RandomScene scene;
         std::vector<TVgObject> roots;
         std::vector<std::string> prints;
+        /* which roots hold a mesh; the picture of those that hold none,
+         * and when some do, each of those drawn alone */
+        std::vector<bool> meshes;
         Picture picture;
+        std::vector<Picture> alone;
         std::mt19937 cuts;
     };
     using Problem = std::function<void(const std::string &)>;
@@ -336,7 +375,14 @@ protected:
         log->Clear();
         e.roots = e.scene.Objects();
         for (TVgObject o : e.roots) e.prints.push_back(Fingerprint(o));
-        e.picture = Draw(e.roots);
+        std::vector<TVgObject> meshFree;
+        for (TVgObject o : e.roots) {
+            e.meshes.push_back(HoldsMesh(o));
+            if (!e.meshes.back()) meshFree.push_back(o);
+        }
+        e.picture = Draw(meshFree);
+        if (meshFree.size() < e.roots.size())
+            for (size_t i = 0; i < e.roots.size(); ++i) e.alone.push_back(e.meshes[i] ? Picture() : Draw({e.roots[i]}));
         for (TVgFileMode mode : {kVgFileModeStream, kVgFileModeNormal, kVgFileModeDatabase})
             for (Form form : kForms) {
                 const std::string where = std::string(FormName(form)) + " " + ModeName(mode) + ": ";
@@ -371,7 +417,7 @@ protected:
             break;
         }
         WriteAgain(e, form, mode, read, files, problem);
-        DrawAgain(e, read, problem);
+        DrawAgain(e, read, files.second, problem);
         for (uint32_t k = 0, n = FromEnvironment("VG_ROUNDTRIP_CUTS", kCutsPerFile); k < n; ++k)
             Cut(files.first, (size_t)(e.cuts() % files.first.size()), form, read, problem);
         /* and at a root's end, and a byte either side of it */
@@ -402,21 +448,60 @@ protected:
             problem("written again, the bytes differ " + Difference(ToString(reference), ToString(files.second)));
     }
 
-    void DrawAgain(const Expected &e, const Reading &read, const Problem &problem) {
-        const Picture after = Draw(read.roots);
-        if (after.pixels == e.picture.pixels && after.posts == e.picture.posts) return;
+    /* The read draws as the scene. An editable mesh draws only as far as
+     * its file carries it: the file holds each face's vertex cycle and
+     * each edge that carries a set, but not which way an edge without a
+     * set runs, which face lies on its first side, nor in which order a
+     * vertex's fans go round, and the reader makes those afresh. The
+     * wireframe renderer draws an edge from its first end, on pixels that
+     * can differ from those of the line drawn the other way, in the colour
+     * of the face on its first side; so a mesh read back may draw
+     * otherwise than its source, though it draws as its own rewrite read
+     * back. In a scene holding a mesh, then, the roots that hold none draw
+     * as the scene's, together and each alone, and the whole read draws as
+     * the rewrite read back. */
+    void DrawAgain(const Expected &e, const Reading &read, const Bytes &rewrite, const Problem &problem) {
+        std::vector<TVgObject> kept;
+        for (size_t i = 0; i < read.roots.size(); ++i)
+            if (i >= e.meshes.size() || !e.meshes[i]) kept.push_back(read.roots[i]);
+        const Picture after = Draw(kept);
+        if (after != e.picture) {
+            problem("drawn after the read" + std::string(e.alone.empty() ? "" : " without the roots holding a mesh") +
+                    ", " + Apart(e.picture, after, e.roots, read.roots, e.meshes));
+        } else if (!e.alone.empty()) {
+            std::string alone;
+            for (size_t i = 0; i < read.roots.size() && i < e.roots.size(); ++i)
+                if (!e.meshes[i] && Draw({read.roots[i]}) != e.alone[i]) alone += " " + std::to_string(i);
+            if (!alone.empty()) problem("drawn alone after the read, roots" + alone + " differ");
+        }
+        if (e.alone.empty()) return;
+        Reading again;
+        Read(rewrite, read.roots.size(), again);
+        if (again.numPosts) problem("the rewrite read back posted " + again.posts);
+        const Picture first = Draw(read.roots), second = Draw(again.roots);
+        if (second != first)
+            problem("the rewrite read back draws otherwise than the read, " +
+                    Apart(first, second, read.roots, again.roots, {}));
+    }
+    /* How many pixels of two pictures differ, what each frame posted, and
+     * which roots drawn alone differ (of those the mask leaves in). */
+    std::string Apart(const Picture &before, const Picture &after, const std::vector<TVgObject> &were,
+                      const std::vector<TVgObject> &are, const std::vector<bool> &leftOut) {
         size_t differ = 0;
-        for (size_t i = 0; i < after.pixels.size(); ++i) differ += after.pixels[i] != e.picture.pixels[i];
+        for (size_t i = 0; i < after.pixels.size() && i < before.pixels.size(); ++i)
+            differ += after.pixels[i] != before.pixels[i];
         std::string alone;
-        for (size_t i = 0; i < read.roots.size() && i < e.roots.size(); ++i)
-            if (Draw({read.roots[i]}).pixels != Draw({e.roots[i]}).pixels) alone += " " + std::to_string(i);
-        problem("drawn after the read, " + std::to_string(differ) + " pixels differ (drawn alone, roots" + alone +
-                "); posted \"" + e.picture.posts + "\" before and \"" + after.posts + "\" after");
+        for (size_t i = 0; i < were.size() && i < are.size(); ++i)
+            if ((i >= leftOut.size() || !leftOut[i]) && Draw({were[i]}).pixels != Draw({are[i]}).pixels)
+                alone += " " + std::to_string(i);
+        return std::to_string(differ) + " pixels differ (drawn alone, roots" + alone + "); posted \"" + before.posts +
+               "\" before and \"" + after.posts + "\" after";
     }
 
-    /* The file cut before the byte at the cut: one error, or no post and
-     * the roots before the cut read as the whole file gives them, where no
-     * byte of the next root lies before it. */
+    /* The file cut before the byte at the cut: reported once (one error,
+     * warnings beside it), or no post and the roots before the cut read
+     * as the whole file gives them, where no byte of the next root lies
+     * before it. */
     void Cut(const Bytes &whole, size_t cut, Form form, const Reading &full, const Problem &problem,
              bool skipping = false) {
         const Bytes part(whole.begin(), whole.begin() + (long)cut);
@@ -429,11 +514,14 @@ protected:
             ReadSkipping(part, full.roots.size(), s);
             SameAsSkipping(s, r, at, problem);
         }
-        /* the one report is an error; passing over what the cut left
-         * of a record warns beside it */
-        if (r.numErrors == 1) return;
-        if (r.numErrors > 1) return problem(at + std::to_string(r.numErrors) + " errors: " + r.posts);
-        if (r.numPosts) return problem(at + "no error, but " + r.posts);
+        switch (AnswerToCut(r.numErrors, r.numWarnings, r.numNotices)) {
+            case CutAnswer::Once: return;
+            case CutAnswer::Otherwise:
+                return problem(at + "not reported once: " + std::to_string(r.numErrors) + " errors, " +
+                               std::to_string(r.numWarnings) + " warnings, " + std::to_string(r.numNotices) +
+                               " notices: " + r.posts);
+            case CutAnswer::Silent: break;
+        }
         const size_t k = r.roots.size();
         for (size_t i = 0; i < k && i < full.roots.size(); ++i)
             if (Fingerprint(r.roots[i]) != Fingerprint(full.roots[i]))
@@ -499,5 +587,21 @@ TEST_P(RandomRoundTripTest, EveryModeAndFormReadsBackRewritesAlikeDrawsAlikeAndR
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomRoundTripTest, ::testing::Range(0u, kCases));
+
+/* The rule a cut is held to takes one error with the warnings of what the
+ * reader passed over, and nothing else as the one report. */
+TEST(RandomRoundTripCutTest, OneErrorReportsACutWarningsAloneOrTwoErrorsDoNot) {
+    const struct {
+        size_t errors, warnings, notices;
+        CutAnswer answer;
+    } cases[] = {
+        {1, 0, 0, CutAnswer::Once},      {1, 3, 0, CutAnswer::Once},      {0, 0, 0, CutAnswer::Silent},
+        {0, 1, 0, CutAnswer::Otherwise}, {0, 4, 0, CutAnswer::Otherwise}, {2, 0, 0, CutAnswer::Otherwise},
+        {2, 2, 0, CutAnswer::Otherwise}, {1, 0, 1, CutAnswer::Otherwise}, {0, 0, 1, CutAnswer::Otherwise},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AnswerToCut(c.errors, c.warnings, c.notices), c.answer)
+            << c.errors << " errors, " << c.warnings << " warnings, " << c.notices << " notices";
+}
 
 }  // namespace
