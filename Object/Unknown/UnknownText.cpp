@@ -51,6 +51,11 @@ TVgStatus iText_Adopt(TVgObject, void *privateData, const void *parameter) {
 
 TVgStatus iText_New(TVgObject object, void *, const void *) { return ZiUnknown_RefuseCreation(object); }
 
+/* An unknown text object adopting the block of the record. */
+TVgObject iText_Make(const TVgUnknownTextData *data) {
+    return ZiObjectHierarchy_NewObjectWithMethod(ZgUnknownTextClass, iText_Adopt, data, __FILE__, __LINE__);
+}
+
 /* A duplicate owns a copy of the block; one that cannot have it holds
  * nothing. */
 TVgStatus iText_Duplicate(TVgObject, const void *fromPrivate, TVgObject, void *toPrivate) {
@@ -159,11 +164,6 @@ TVgBoolean ZiUnknownText_IsUnknownText(TVgObject object) {
 TVgUnknownTextData *ZiUnknownText_GetPrivate(TVgObject object) {
     if (!ZiUnknownText_IsUnknownText(object)) return NULL;
     return (TVgUnknownTextData *)ZiObjectClass_GetPrivate(ZgUnknownTextClass, object);
-}
-
-/* An unknown text object adopting the block of the record. */
-static TVgObject iText_Make(const TVgUnknownTextData *data) {
-    return ZiObjectHierarchy_NewObjectWithMethod(ZgUnknownTextClass, iText_Adopt, data, __FILE__, __LINE__);
 }
 
 TVgObject ZiUnknownText_NewSized(const char *name, uint32_t contentsSize) {
