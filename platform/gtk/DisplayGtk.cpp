@@ -1466,6 +1466,16 @@ BOOL iBackend_ClipboardFetch(UINT format, void **bytes, size_t *size) {
     return got;
 }
 
+/* The displays the toolkit tried, as the environment names them. */
+std::string iDisplay_Tried(void) {
+    const gchar *x = g_getenv("DISPLAY"), *wayland = g_getenv("WAYLAND_DISPLAY");
+    std::string tried;
+    if (x && *x) tried = std::string("the X display \"") + x + "\"";
+    if (wayland && *wayland) tried += std::string(tried.empty() ? "the" : " nor the") + " Wayland display \"" + wayland + "\"";
+    if (tried.empty()) return "no display is named (DISPLAY is not set)";
+    return tried + " did not open" + (x && *x ? "" : " (DISPLAY is not set)");
+}
+
 }  // namespace
 
 extern "C" ZP_API BOOL ZpDisplayGtk_Open(const ZpDisplayHost *host, ZpDisplayBackend *backend, char *reason,
@@ -1474,14 +1484,9 @@ extern "C" ZP_API BOOL ZpDisplayGtk_Open(const ZpDisplayHost *host, ZpDisplayBac
     int argc = 0;
     char **argv = nullptr;
     if (!gtk_init_with_args(&argc, &argv, nullptr, nullptr, nullptr, &error)) {
-        /* The toolkit tells why only when its arguments were wrong; else it
-         * is the display, named as the toolkit names it. */
-        const gchar *name = gdk_get_display_arg_name();
-        if (!name) name = g_getenv("DISPLAY");
-        if (error && error->message)
-            snprintf(reason, reasonSize, "%s", error->message);
-        else
-            snprintf(reason, reasonSize, "Cannot open display: %s", name ? name : "");
+        /* Given no arguments, the toolkit fails only when no display
+         * opens; its own words name none. */
+        snprintf(reason, reasonSize, "%s", iDisplay_Tried().c_str());
         if (error) g_error_free(error);
         return FALSE;
     }

@@ -614,6 +614,43 @@ TEST_F(Display, TheMainWindowAndItsDialogsCarryIcon102AndComeUpOverIt) {
     EXPECT_EQ(Finish(viewer), 0) << Read(In("vgview-0.log"));
 }
 
+/* The display the tests share stays as it is when its last program leaves:
+ * a mark put on its root window by a program that then ends is still there
+ * for the next. A display that resets then would refuse a program that
+ * comes during the reset; vgview started one after another, each ending
+ * before the next starts so that none is left on the display between two
+ * of them, opens it and shows its window every time. */
+TEST_F(Display, VgviewStartedOneAfterAnotherOnOneDisplayOpensItEachTime) {
+    const std::string mark = "VG_DISPLAY_TEST_MARK";
+    ASSERT_TRUE(Sh("xprop -root -f " + mark + " 8s -set " + mark + " kept"));
+    EXPECT_NE(Output("xprop -root " + mark).find("kept"), std::string::npos)
+        << "the display keeps what is set on it after its last program has left";
+    const int kStarts = 25;
+    for (int start = 0; start < kStarts; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start + 1));
+        size_t log = logs;
+        pid_t viewer = Start("");
+        /* The window waited for as long as the program may take to come
+         * up; a window that has only just come up may miss the keys, which
+         * are given again until it has closed. */
+        std::string window = Output("timeout 45 xdotool search --sync --onlyvisible --pid " + std::to_string(viewer) +
+                                    " --name '^Velograph 3D Viewer$' 2>/dev/null | head -1");
+        bool closed = false;
+        int code = -1;
+        for (double end = Now() + 20; !window.empty() && !closed && Now() < end;) {
+            Keys(window, "ctrl+w");
+            int status = 0;
+            for (double wait = Now() + 1; !closed && Now() < wait; usleep(20000))
+                closed = waitpid(viewer, &status, WNOHANG) == viewer;
+            if (closed) code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (!closed) code = Finish(viewer, 1);
+        started.erase(std::remove(started.begin(), started.end(), viewer), started.end());
+        ASSERT_FALSE(window.empty()) << "no window: " << Read(In("vgview-" + std::to_string(log) + ".log"));
+        ASSERT_TRUE(closed && code == 0) << "exit " << code << ": " << Read(In("vgview-" + std::to_string(log) + ".log"));
+    }
+}
+
 /* With no window manager to keep a minimum, the desktop may make the
  * window a pixel wide and high; the toolkit lays it out without complaint
  * and the program goes on at its full size again. */
