@@ -158,10 +158,12 @@ guint gHeldSource;
 /* A click posted to the program may make it raise a menu (the viewer's
  * context menu, the strip's camera menu), which it does once it takes the
  * click from its queue, however busy it is until then. The input that comes
- * after the click is for that menu: it is held until the program has taken
- * the click and waits on the desktop again, in its own loop or in the
- * menu's, and then handled there in the order it came. */
-bool gBehindClick;
+ * after the click is for that menu, or whatever else the program waits on
+ * the user in next: it is held from the click's posting until the program
+ * next waits on the user, in a nested loop of its own (iModal_Run, for a
+ * menu, box or dialog) or in its message loop (iBackend_Wait), and is
+ * handled there in the order it came, whatever the time between. */
+bool gClickPosted;
 
 bool iEvent_IsInput(const GdkEvent *event) {
     switch (event->type) {
@@ -260,7 +262,7 @@ void iEvent_AimAtMenu(GdkEvent *event) {
 
 /* One held event at a time: what it does may start another wait, which
  * holds the rest again. */
-bool iHeld_MayGo(void) { return gHolds.empty() && !gBehindClick && !gHeld.empty(); }
+bool iHeld_MayGo(void) { return gHolds.empty() && !gClickPosted && !gHeld.empty(); }
 
 gboolean iHeld_Dispatch(gpointer) {
     if (iHeld_MayGo()) {
@@ -280,10 +282,10 @@ void iHeld_Schedule(void) {
         gHeldSource = g_idle_add_full(G_PRIORITY_DEFAULT, iHeld_Dispatch, nullptr, nullptr);
 }
 
-/* The program has taken the click it was given and waits on the desktop:
- * the input held behind the click comes now. */
-void iClick_Taken(void) {
-    gBehindClick = false;
+/* The program waits on the user: the input held behind its last click
+ * comes now. The one place that lets it go. */
+void iInput_Awaited(void) {
+    gClickPosted = false;
     iHeld_Schedule();
 }
 
@@ -291,7 +293,7 @@ void iClick_Taken(void) {
  * that comes behind held input waits its turn. */
 void iEvent_Handle(GdkEvent *event, gpointer) {
     bool hold = iEvent_IsInput(event) &&
-                (gBehindClick || (gHolds.empty() ? !gHeld.empty() : (guint)g_main_depth() == gHolds.back() + 1));
+                (gClickPosted || (gHolds.empty() ? !gHeld.empty() : (guint)g_main_depth() == gHolds.back() + 1));
     if (!hold) {
         gtk_main_do_event(event);
         return;
@@ -310,6 +312,24 @@ struct InputHold {
     InputHold(const InputHold &) = delete;
     InputHold &operator=(const InputHold &) = delete;
 };
+
+/* A nested loop that ends when told. */
+struct Nested {
+    GMainLoop *loop = g_main_loop_new(nullptr, FALSE);
+    ~Nested() { g_main_loop_unref(loop); }
+    static gboolean Quit(gpointer data) {
+        g_main_loop_quit(static_cast<GMainLoop *>(data));
+        return G_SOURCE_REMOVE;
+    }
+};
+
+/* Every window the program waits on the user in (a popup menu, a box, a
+ * dialog) runs its loop here: the input that came after the click that
+ * raised it is the window's from the start. */
+void iModal_Run(Nested &nested) {
+    iInput_Awaited();
+    g_main_loop_run(nested.loop);
+}
 
 /* ---- Menus ---- */
 
@@ -480,7 +500,7 @@ gboolean iArea_Button(GtkWidget *, GdkEventButton *event, gpointer data) {
     UINT message = event->button == 1 ? (press ? WM_LBUTTONDOWN : WM_LBUTTONUP)
                                       : (press ? WM_RBUTTONDOWN : WM_RBUTTONUP);
     iMouse_Post(top, message, keys, event->x, event->y, event->time);
-    gBehindClick = true;
+    gClickPosted = true;
     return TRUE;
 }
 
@@ -852,7 +872,9 @@ void iBackend_WindowUpdated(HWND hwnd) {
  * now instead of behind the next motion drawn. The bound keeps a source
  * that is always ready from holding the program here. */
 void iBackend_Wait(void) {
-    iClick_Taken();
+    /* The program has taken every message it was posted, its clicks
+     * among them. */
+    iInput_Awaited();
     g_main_context_iteration(nullptr, TRUE);
     for (int i = 0; i < 256 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
 }
@@ -943,23 +965,7 @@ void iBackend_ScreenSize(LONG *width, LONG *height) {
     *height = geometry.y + geometry.height;
 }
 
-/* A nested loop that ends when told. */
-struct Nested {
-    GMainLoop *loop = g_main_loop_new(nullptr, FALSE);
-    ~Nested() { g_main_loop_unref(loop); }
-    void Run() { g_main_loop_run(loop); }
-    static gboolean Quit(gpointer data) {
-        g_main_loop_quit(static_cast<GMainLoop *>(data));
-        return G_SOURCE_REMOVE;
-    }
-};
-
 void iPopup_Done(GtkMenuShell *, gpointer data) { g_idle_add(Nested::Quit, data); }
-
-gboolean iPopup_Drawn(GtkWidget *, cairo_t *, gpointer data) {
-    *static_cast<bool *>(data) = true;
-    return FALSE;
-}
 
 UINT iBackend_TrackPopupMenu(HMENU menu, int x, int y, HWND owner) {
     TopLevel *top = iTop_Of(owner);
@@ -975,23 +981,61 @@ UINT iBackend_TrackPopupMenu(HMENU menu, int x, int y, HWND owner) {
     g_signal_connect(popup, "deactivate", G_CALLBACK(iPopup_Done), nested.loop);
     gtk_menu_popup_at_rect(GTK_MENU(popup), gtk_widget_get_window(top->area), &at, GDK_GRAVITY_NORTH_WEST,
                            GDK_GRAVITY_NORTH_WEST, gLastEvent);
-    /* The input that came after the click that raised the menu is the
-     * menu's: it comes once the menu is laid out and drawn where it shows,
-     * so a click held meanwhile finds its items where the user saw them. */
-    {
-        InputHold hold;
-        bool drawn = false;
-        gulong watch = g_signal_connect(popup, "draw", G_CALLBACK(iPopup_Drawn), &drawn);
-        iLoop_Until(1000, [&] { return drawn || !gtk_widget_get_visible(popup); });
-        g_signal_handler_disconnect(popup, watch);
-    }
-    iClick_Taken();
-    if (gtk_widget_get_visible(popup)) nested.Run();
+    /* The menu is mapped and laid out where it shows once the toolkit has
+     * popped it up, so a click held meanwhile finds its items at once where
+     * the user saw them. */
+    if (gtk_widget_get_visible(popup)) iModal_Run(nested);
     gtk_widget_destroy(popup);
     return chosen;
 }
 
 /* ---- Boxes and dialogs ---- */
+
+/* A toolkit dialog shown modally until it answers (GTK_RESPONSE_NONE when
+ * closed otherwise), as the toolkit's own run does it, but in the loop of
+ * every window the program waits on the user in. */
+struct DialogAnswer {
+    Nested nested;
+    gint answer = GTK_RESPONSE_NONE;
+    bool destroyed = false;
+};
+
+void iDialog_Responded(GtkDialog *, gint answer, gpointer data) {
+    DialogAnswer *run = static_cast<DialogAnswer *>(data);
+    run->answer = answer;
+    g_main_loop_quit(run->nested.loop);
+}
+
+void iDialog_Gone(GtkWidget *, gpointer data) { g_main_loop_quit(static_cast<DialogAnswer *>(data)->nested.loop); }
+
+void iDialog_Destroyed(GtkWidget *, gpointer data) {
+    DialogAnswer *run = static_cast<DialogAnswer *>(data);
+    run->destroyed = true;
+    g_main_loop_quit(run->nested.loop);
+}
+
+/* Escape or the window manager's close ends the run; the dialog stays for
+ * its caller to destroy. */
+gboolean iDialog_Closed(GtkWidget *, GdkEvent *, gpointer data) {
+    g_main_loop_quit(static_cast<DialogAnswer *>(data)->nested.loop);
+    return TRUE;
+}
+
+gint iDialog_Run(GtkDialog *dialog) {
+    DialogAnswer run;
+    g_object_ref(dialog);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gulong handlers[] = {g_signal_connect(dialog, "response", G_CALLBACK(iDialog_Responded), &run),
+                         g_signal_connect(dialog, "unmap", G_CALLBACK(iDialog_Gone), &run),
+                         g_signal_connect(dialog, "delete-event", G_CALLBACK(iDialog_Closed), &run),
+                         g_signal_connect(dialog, "destroy", G_CALLBACK(iDialog_Destroyed), &run)};
+    gtk_widget_show(GTK_WIDGET(dialog));
+    iModal_Run(run.nested);
+    if (!run.destroyed)
+        for (gulong handler : handlers) g_signal_handler_disconnect(dialog, handler);
+    g_object_unref(dialog);
+    return run.answer;
+}
 
 int iBox_Run(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
@@ -1035,7 +1079,6 @@ int iBackend_MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 int iBox_Run(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    iClick_Taken();
     GtkMessageType kind = GTK_MESSAGE_OTHER;
     switch (type & 0xF0) {
         case MB_ICONHAND: kind = GTK_MESSAGE_ERROR; break;
@@ -1055,7 +1098,7 @@ int iBox_Run(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
             break;
         default: gtk_dialog_add_buttons(GTK_DIALOG(box), "_OK", IDOK, nullptr); break;
     }
-    int answer = gtk_dialog_run(GTK_DIALOG(box));
+    int answer = iDialog_Run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
     if (answer > 0) return answer;
     /* Closed without a button: Cancel where there is one, else the only
@@ -1080,7 +1123,6 @@ void iChooser_Size(GtkWidget *chooser, gpointer) {
 }
 
 BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
-    iClick_Taken();
     GtkWidget *chooser = gtk_file_chooser_dialog_new(
         save ? "Save As" : "Open", iTop_Window(record->hwndOwner),
         save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
@@ -1111,7 +1153,7 @@ BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
     }
     BOOL chosen = FALSE;
     *error = 0;
-    if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+    if (iDialog_Run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
         gchar *name = gtk_file_chooser_get_filename(files);
         std::string path = name ? name : "";
         g_free(name);
@@ -1173,7 +1215,6 @@ GtkWidget *iColor_Widget(GtkWidget *widget) {
 }
 
 BOOL iBackend_ChooseColor(CHOOSECOLORA *record, DWORD *error) {
-    iClick_Taken();
     *error = 0;
     GtkWidget *chooser = gtk_color_chooser_dialog_new("Color", iTop_Window(record->hwndOwner));
     GtkColorChooser *colors = GTK_COLOR_CHOOSER(chooser);
@@ -1186,7 +1227,7 @@ BOOL iBackend_ChooseColor(CHOOSECOLORA *record, DWORD *error) {
     if (GtkWidget *widget = iColor_Widget(chooser))
         g_signal_connect(widget, "notify::show-editor", G_CALLBACK(iColor_EditorShown), nullptr);
     BOOL chosen = FALSE;
-    if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_OK) {
+    if (iDialog_Run(GTK_DIALOG(chooser)) == GTK_RESPONSE_OK) {
         GdkRGBA rgba;
         gtk_color_chooser_get_rgba(colors, &rgba);
         auto byte = [](double c) { return (COLORREF)(c <= 0 ? 0 : c >= 1 ? 255 : (int)(c * 255.0 + 0.5)); };
@@ -1296,7 +1337,6 @@ void iDialog_Lay(GtkWidget *layout, const std::vector<Placed> &placed, LONG widt
 
 /* The dialog window's controls laid out where they lie, in a GTK dialog. */
 void iBackend_RunDialog(HWND dialog) {
-    iClick_Taken();
     char caption[1024] = "";
     GetWindowTextA(dialog, caption, sizeof caption);
     GtkWidget *window = gtk_dialog_new();
@@ -1372,7 +1412,7 @@ void iBackend_RunDialog(HWND dialog) {
     y = std::max(0, std::min(y, (int)screenHeight - size.height));
     gtk_window_move(GTK_WINDOW(window), x, y);
     iDialog_Check(&run);
-    if (IsWindow(dialog) && !gHost->DialogEnded(dialog)) nested.Run();
+    if (IsWindow(dialog) && !gHost->DialogEnded(dialog)) iModal_Run(nested);
     gtk_widget_destroy(window);
 }
 

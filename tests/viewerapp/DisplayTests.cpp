@@ -74,8 +74,10 @@ double Now() {
     return (double)t.tv_sec + t.tv_nsec / 1e9;
 }
 
-/* Starts a program with one argument (or none), its output into a log. */
-pid_t Launch(const std::string &program, const std::string &argument, const std::string &log) {
+/* Starts a program with one argument (or none), its output into a log,
+ * with the environment's variables and those given ("NAME=value"). */
+pid_t Launch(const std::string &program, const std::string &argument, const std::string &log,
+             const std::vector<std::string> &environment = {}) {
     pid_t pid = fork();
     if (pid == 0) {
         int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -83,6 +85,7 @@ pid_t Launch(const std::string &program, const std::string &argument, const std:
             dup2(fd, 1);
             dup2(fd, 2);
         }
+        for (const std::string &variable : environment) putenv(strdup(variable.c_str()));
         if (argument.empty())
             execl(program.c_str(), program.c_str(), (char *)nullptr);
         else
@@ -202,8 +205,8 @@ public:
         }
         AppTest::TearDown();
     }
-    pid_t Start(const std::string &argument) {
-        pid_t pid = Launch(VG_VGVIEW, argument, In("vgview-" + std::to_string(logs++) + ".log"));
+    pid_t Start(const std::string &argument, const std::vector<std::string> &environment = {}) {
+        pid_t pid = Launch(VG_VGVIEW, argument, In("vgview-" + std::to_string(logs++) + ".log"), environment);
         started.push_back(pid);
         return pid;
     }
@@ -856,23 +859,60 @@ TEST_F(Display, ThePointerShowsTheWaitCursorWhileALargeSceneIsRead) {
     }
 }
 
-/* A right click on the viewer while a large scene is read raises the
- * viewer's menu once the scene is read, at the click's point. The input
- * that came 0.3 s after the click is the menu's, as it would have been had
- * the menu been up then: an Escape closes it, and a click on the place of
- * its first item takes Cut, which puts the model on the clipboard. Ctrl+Q
+/* vgview's read of a file held by the test: the program is busy in its
+ * read, its input unread and its other threads running, until the test
+ * lets the read go, so it is busy for as long as the test needs, however
+ * fast or slow the machine. */
+class HeldRead {
+public:
+    HeldRead(const std::string &file, const std::string &folder) : file(file), until(folder + "/read-may-go") {
+        unlink(until.c_str());
+        unlink((until + ".waiting").c_str());
+    }
+    /* What vgview is started with. */
+    std::vector<std::string> Environment() const {
+        const char *asan = getenv("ASAN_OPTIONS");
+        /* Under the sanitizers the preloaded library comes before their
+         * own, which they allow when told. */
+        return {std::string("LD_PRELOAD=") + VG_HOLD_READ, "VG_TEST_HOLD_READ=" + file, "VG_TEST_HOLD_UNTIL=" + until,
+                std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
+                    "verify_asan_link_order=0"};
+    }
+    /* Whether the program has come to its read and waits in it. */
+    bool Waiting(double seconds = 45) const {
+        for (double end = Now() + seconds; Now() < end; usleep(20000))
+            if (access((until + ".waiting").c_str(), F_OK) == 0) return true;
+        return false;
+    }
+    void Release() const { AppTest::WriteText(until, ""); }
+    const std::string file;
+
+private:
+    const std::string until;
+};
+
+/* A right click on the viewer while the program is busy reading raises the
+ * viewer's menu once the file is read, at the click's point. The input that
+ * came 0.3 s after the click is the menu's, as it would have been had the
+ * menu been up then: an Escape closes it, and a click on the place of one
+ * of its items takes that item: Cut puts the model on the clipboard and
+ * leaves the viewer empty, Copy puts it there and leaves it shown. Ctrl+Q
  * then reaches the window. */
-TEST_F(Display, TheInputAfterARightClickWhileALargeSceneIsReadGoesToItsMenu) {
-    std::string scene = LargeScene();
-    ASSERT_FALSE(scene.empty());
+TEST_F(Display, TheInputAfterARightClickWhileAReadIsUnderWayGoesToItsMenu) {
+    std::vector<uint32_t> empty(kClientWidth * kClientHeight);
+    Step([&] { ZpWindow_Composite(vaApp.mainWindow, empty.data(), kClientWidth * 4, kClientWidth, kClientHeight); });
+    EXPECT_EQ(AppTest::Run(), 0);
+    UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
     struct Case {
         const char *name;
         int x, y; /* where the input after the right click is given, from the click's point; 0, 0 for a key */
-        bool cut; /* the model is put on the clipboard */
+        bool onClipboard, emptied;
     };
-    /* The menu's top left corner lies at the click's point; its first item
-     * fills the top 30 pixels. */
-    const Case cases[] = {{"Escape", 0, 0, false}, {"a click on the first item", 40, 15, true}};
+    /* The menu's top left corner lies at the click's point; its items are
+     * 26 pixels high. */
+    const Case cases[] = {{"Escape", 0, 0, false, false},
+                          {"a click on the first item, Cut", 40, 13, true, true},
+                          {"a click on the second item, Copy", 40, 39, true, false}};
     const char kFormat[] = "Velograph 3D Metafile";
     auto onClipboard = [&]() {
         return Output("xclip -selection clipboard -t TARGETS -o 2>/dev/null").find(kFormat) != std::string::npos;
@@ -880,10 +920,12 @@ TEST_F(Display, TheInputAfterARightClickWhileALargeSceneIsReadGoesToItsMenu) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(onClipboard()) << "the clipboard holds no model before";
+        HeldRead held(BoxScene("held.vgsc"), folder);
         size_t log = logs;
-        pid_t viewer = Start(scene);
+        pid_t viewer = Start(held.file, held.Environment());
         std::string window = WaitWindow("Velograph 3D Viewer$");
         ASSERT_FALSE(window.empty()) << Read(In("vgview-" + std::to_string(log) + ".log"));
+        ASSERT_TRUE(held.Waiting()) << "the program reads the file";
         int top = MenuBarHeight(window);
         ASSERT_GT(top, 0);
         const int x = 200, y = 200 + top;
@@ -892,11 +934,17 @@ TEST_F(Display, TheInputAfterARightClickWhileALargeSceneIsReadGoesToItsMenu) {
                                        : std::string("key Escape");
         Sh("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
            " click 3 sleep 0.3 " + after);
-        ASSERT_EQ(Output("xdotool getwindowname " + window), "Velograph 3D Viewer") << "clicked while the scene is read";
-        EXPECT_FALSE(WaitWindow(kLargeSceneTitle, 1, 90).empty()) << "the scene is read";
+        EXPECT_EQ(Output("xdotool getwindowname " + window), "Velograph 3D Viewer") << "clicked while the file is read";
+        held.Release();
+        EXPECT_FALSE(WaitWindow("held.vgsc - Velograph 3D Viewer", 1, 60).empty()) << "the file is read";
         bool cut = false;
-        for (double end = Now() + (c.cut ? 60 : 1); Now() < end && !cut; usleep(200000)) cut = onClipboard();
-        EXPECT_EQ(cut, c.cut) << "the model on the clipboard";
+        for (double end = Now() + (c.onClipboard ? 30 : 1); Now() < end && !cut; usleep(200000)) cut = onClipboard();
+        EXPECT_EQ(cut, c.onClipboard) << "the model on the clipboard";
+        /* The model shown or not, once the program has drawn what it holds. */
+        bool emptied = false;
+        for (double end = Now() + (c.emptied ? 30 : 2); Now() < end && !emptied; usleep(200000))
+            emptied = Client(Shot(window, In("after.png"))) == empty;
+        EXPECT_EQ(emptied, c.emptied) << "the viewer emptied; the screenshot is " << In("after.png");
         Keys(window, "ctrl+q");
         EXPECT_EQ(Finish(viewer, 20), 0) << "Ctrl+Q ends the program with the menu closed\n"
                                          << Read(In("vgview-" + std::to_string(log) + ".log"));
