@@ -236,6 +236,38 @@ public:
     size_t logs = 0;
 };
 
+/* vgview's read of a file held by the test: the program is busy in its
+ * read, its input unread and its other threads running, until the test
+ * lets the read go, so it is busy for as long as the test needs, however
+ * fast or slow the machine. */
+class HeldRead {
+public:
+    HeldRead(const std::string &file, const std::string &folder) : file(file), until(folder + "/read-may-go") {
+        unlink(until.c_str());
+        unlink((until + ".waiting").c_str());
+    }
+    /* What vgview is started with. */
+    std::vector<std::string> Environment() const {
+        const char *asan = getenv("ASAN_OPTIONS");
+        /* Under the sanitizers the preloaded library comes before their
+         * own, which they allow when told. */
+        return {
+            std::string("LD_PRELOAD=") + VG_HOLD_READ, "VG_TEST_HOLD_READ=" + file, "VG_TEST_HOLD_UNTIL=" + until,
+            std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0"};
+    }
+    /* Whether the program has come to its read and waits in it. */
+    bool Waiting(double seconds = 45) const {
+        for (double end = Now() + seconds; Now() < end; usleep(20000))
+            if (access((until + ".waiting").c_str(), F_OK) == 0) return true;
+        return false;
+    }
+    void Release() const { AppTest::WriteText(until, ""); }
+    const std::string file;
+
+private:
+    const std::string until;
+};
+
 TEST_F(Display, TheWindowShowsItsMenuBarAndTheViewerAsDrawnInMemory) {
     std::string scene = BoxScene();
     std::vector<uint32_t> expected(kClientWidth * kClientHeight);
@@ -386,25 +418,50 @@ TEST_F(Display, CopyPastesInAnotherProcessAndXclipReadsTheSameBytes) {
     EXPECT_EQ(Finish(copier), 0);
 }
 
+/* A file dragged from a GTK window, as a file manager offers one, opens
+ * when dropped on the program waiting for input, and when dropped while the
+ * program is busy reading another file: that drop is taken once the read
+ * is done, and the title names the file dropped. */
 TEST_F(Display, AFileDraggedFromAGtkWindowOpens) {
+    struct Case {
+        const char *name;
+        bool busy; /* dropped while the program reads the file it was started with */
+    };
+    const Case cases[] = {{"dropped on the waiting program", false}, {"dropped while a read is under way", true}};
     std::string scene = BoxScene("dropped.vgsc");
-    pid_t viewer = Start("");
-    std::string window = WaitWindow("^Velograph 3D Viewer$");
-    ASSERT_FALSE(window.empty());
-    pid_t source = Launch(VG_DRAG_SOURCE, scene, In("source.log"));
-    started.push_back(source);
-    std::string from = WaitWindow("^drag source$");
-    ASSERT_FALSE(from.empty());
-    usleep(300000);
-    std::string drag = "xdotool mousemove --window " + from + " 40 30 sleep 0.2 mousedown 1";
-    for (int step = 1; step <= 12; ++step)
-        drag += " sleep 0.05 mousemove_relative -- -" + std::to_string(step == 1 ? 10 : 40) + " 15";
-    drag += " sleep 0.05 mousemove --window " + window + " 200 200 sleep 0.3 mousemove --window " + window +
-            " 205 205 sleep 0.3 mouseup 1";
-    ASSERT_TRUE(Sh(drag)) << drag;
-    EXPECT_FALSE(WaitWindow("dropped.vgsc - Velograph 3D Viewer").empty()) << Read(In("vgview-0.log"));
-    Keys(window, "ctrl+w");
-    EXPECT_EQ(Finish(viewer), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldRead held(BoxScene("first.vgsc"), folder);
+        size_t log = logs;
+        pid_t viewer = c.busy ? Start(held.file, held.Environment()) : Start("");
+        std::string window = WaitWindow("^Velograph 3D Viewer$");
+        ASSERT_FALSE(window.empty());
+        if (c.busy) {
+            ASSERT_TRUE(held.Waiting()) << "the program reads the file";
+        }
+        pid_t source = Launch(VG_DRAG_SOURCE, scene, In("source.log"));
+        started.push_back(source);
+        std::string from = WaitWindow("^drag source$");
+        ASSERT_FALSE(from.empty());
+        usleep(300000);
+        std::string drag = "xdotool mousemove --window " + from + " 40 30 sleep 0.2 mousedown 1";
+        for (int step = 1; step <= 12; ++step)
+            drag += " sleep 0.05 mousemove_relative -- -" + std::to_string(step == 1 ? 10 : 40) + " 15";
+        drag += " sleep 0.05 mousemove --window " + window + " 200 200 sleep 0.3 mousemove --window " + window +
+                " 205 205 sleep 0.3 mouseup 1";
+        ASSERT_TRUE(Sh(drag)) << drag;
+        if (c.busy) {
+            EXPECT_EQ(Output("xdotool getwindowname " + window), "Velograph 3D Viewer") << "dropped during the read";
+            held.Release();
+        }
+        EXPECT_FALSE(WaitWindow("dropped.vgsc - Velograph 3D Viewer", 1, 60).empty())
+            << Read(In("vgview-" + std::to_string(log) + ".log"));
+        Keys(window, "ctrl+w");
+        EXPECT_EQ(Finish(viewer), 0);
+        kill(source, SIGKILL);
+        waitpid(source, nullptr, 0);
+        started.erase(std::remove(started.begin(), started.end(), source), started.end());
+    }
 }
 
 TEST_F(Display, FrontViewFromTheCameraMenuWithNoFileThenEditLeavesTheProgramRunning) {
@@ -650,7 +707,8 @@ TEST_F(Display, VgviewStartedOneAfterAnotherOnOneDisplayOpensItEachTime) {
         if (!closed) code = Finish(viewer, 1);
         started.erase(std::remove(started.begin(), started.end(), viewer), started.end());
         ASSERT_FALSE(window.empty()) << "no window: " << Read(In("vgview-" + std::to_string(log) + ".log"));
-        ASSERT_TRUE(closed && code == 0) << "exit " << code << ": " << Read(In("vgview-" + std::to_string(log) + ".log"));
+        ASSERT_TRUE(closed && code == 0) << "exit " << code << ": "
+                                         << Read(In("vgview-" + std::to_string(log) + ".log"));
     }
 }
 
@@ -801,26 +859,12 @@ TEST_F(Display, AMenuTitleClickedAndEscapeTypedDuringACameraStepLeaveTheProgramR
     EXPECT_EQ(Finish(viewer, 60), 0) << "Ctrl+Q ends the program with its menu closed\n" << Read(In("vgview-0.log"));
 }
 
-/* A sphere of 800,000 triangles in a text file, which keeps vgview reading
- * for a few seconds: written once beside the test program. */
-std::string LargeTextScene() {
-    const std::string path = VG_LARGE_TEXT_SCENE;
-    if (access(path.c_str(), R_OK) == 0) return path;
-    std::string part = path + ".part";
-    unlink(part.c_str());
-    return WriteSphereScene(part.c_str(), 250, 1600, true, kVgFileModeText) && rename(part.c_str(), path.c_str()) == 0
-               ? path
-               : "";
-}
-
-/* While vgview reads the large scene named on its command line, the
- * pointer shows the desktop's wait cursor over its window, though the
- * program handles no input: brought over the window once the read is under
- * way, or lying where the window comes up and never moved. The read ends
- * with the arrow, before the first picture is drawn. */
-TEST_F(Display, ThePointerShowsTheWaitCursorWhileALargeSceneIsRead) {
-    std::string scene = LargeTextScene();
-    ASSERT_FALSE(scene.empty());
+/* While vgview reads the scene named on its command line, the pointer
+ * shows the desktop's wait cursor over its window, though the program
+ * handles no input: brought over the window once the read is under way, or
+ * lying where the window comes up and never moved. The wait cursor goes
+ * when the read ends. */
+TEST_F(Display, ThePointerShowsTheWaitCursorWhileASceneIsRead) {
     std::vector<CursorPicture> wait = NamedCursor("wait"), arrow = NamedCursor("default");
     ASSERT_FALSE(wait.empty()) << "the server tells the cursor it shows";
     ASSERT_EQ(arrow.size(), 1u);
@@ -834,62 +878,35 @@ TEST_F(Display, ThePointerShowsTheWaitCursorWhileALargeSceneIsRead) {
         SCOPED_TRACE(c.name);
         /* The window comes up at the screen's top left corner. */
         if (c.before) Sh("xdotool mousemove 200 200");
+        HeldRead held(BoxScene("held.vgsc"), folder);
         size_t log = logs;
-        pid_t viewer = Start(scene);
+        pid_t viewer = Start(held.file, held.Environment());
         std::string window = WaitWindow("Velograph 3D Viewer$");
         ASSERT_FALSE(window.empty()) << Read(In("vgview-" + std::to_string(log) + ".log"));
-        /* Once the read is under way. */
-        if (!c.before) Sh("xdotool sleep 0.5 mousemove --window " + window + " 200 200");
-        int waiting = 0, samples = 0;
-        bool after = false;
-        for (double end = Now() + 30; Now() < end && !after; usleep(20000)) {
-            CursorPicture shown = ShownCursor();
-            ++samples;
-            if (std::find(wait.begin(), wait.end(), shown) != wait.end())
-                ++waiting;
-            else
-                after = waiting > 0 && shown == arrow[0];
-        }
-        EXPECT_GT(waiting, 0) << "the wait cursor in none of " << samples << " looks";
-        EXPECT_TRUE(after) << "the arrow after the wait cursor";
+        ASSERT_TRUE(held.Waiting()) << "the program reads the file";
+        if (!c.before) Sh("xdotool mousemove --window " + window + " 200 200");
+        /* The cursor the pointer shows while the read is held, then once it
+         * is done: the arrow, or the viewer's cursor for its mode where the
+         * pointer came over it meanwhile. */
+        auto waiting = [&](const CursorPicture &shown) {
+            return std::find(wait.begin(), wait.end(), shown) != wait.end();
+        };
+        auto look = [&](std::function<bool(const CursorPicture &)> seen) {
+            for (double end = Now() + 30; Now() < end; usleep(20000))
+                if (seen(ShownCursor())) return true;
+            return false;
+        };
+        EXPECT_TRUE(look(waiting)) << "the wait cursor while the file is read";
+        held.Release();
+        EXPECT_TRUE(look([&](const CursorPicture &shown) { return !shown.pixels.empty() && !waiting(shown); }))
+            << "the wait cursor gone once it is read";
+        EXPECT_FALSE(WaitWindow("held.vgsc - Velograph 3D Viewer", 1, 60).empty());
         Keys(window, "ctrl+q");
         EXPECT_EQ(Finish(viewer, 30), 0);
         /* Away from where the next window comes up. */
         Sh("xdotool mousemove 1200 1000");
     }
 }
-
-/* vgview's read of a file held by the test: the program is busy in its
- * read, its input unread and its other threads running, until the test
- * lets the read go, so it is busy for as long as the test needs, however
- * fast or slow the machine. */
-class HeldRead {
-public:
-    HeldRead(const std::string &file, const std::string &folder) : file(file), until(folder + "/read-may-go") {
-        unlink(until.c_str());
-        unlink((until + ".waiting").c_str());
-    }
-    /* What vgview is started with. */
-    std::vector<std::string> Environment() const {
-        const char *asan = getenv("ASAN_OPTIONS");
-        /* Under the sanitizers the preloaded library comes before their
-         * own, which they allow when told. */
-        return {std::string("LD_PRELOAD=") + VG_HOLD_READ, "VG_TEST_HOLD_READ=" + file, "VG_TEST_HOLD_UNTIL=" + until,
-                std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
-                    "verify_asan_link_order=0"};
-    }
-    /* Whether the program has come to its read and waits in it. */
-    bool Waiting(double seconds = 45) const {
-        for (double end = Now() + seconds; Now() < end; usleep(20000))
-            if (access((until + ".waiting").c_str(), F_OK) == 0) return true;
-        return false;
-    }
-    void Release() const { AppTest::WriteText(until, ""); }
-    const std::string file;
-
-private:
-    const std::string until;
-};
 
 /* A right click on the viewer while the program is busy reading raises the
  * viewer's menu once the file is read, at the click's point. The input that
