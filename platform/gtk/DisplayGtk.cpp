@@ -161,11 +161,11 @@ bool iKeys_Parse(const std::string &keys, guint *key, GdkModifierType *modifiers
  * handled in the order it came once the loop is back outside the wait; a
  * loop run deeper still (a box shown meanwhile) takes its input as usual. */
 std::vector<guint> gHolds; /* the loop depth of each wait under way */
-/* A piece of the user's input held: an event of the desktop, or a file
- * dropped, which the platform is given in its turn. */
+/* A piece of the user's input held: an event of the desktop, or what
+ * comes in turn with it. */
 struct Held {
     GdkEvent *event;
-    std::function<void()> drop;
+    std::function<void()> work;
 };
 std::deque<Held> gHeld;
 guint gHeldSource;
@@ -288,7 +288,7 @@ gboolean iHeld_Dispatch(gpointer) {
             gtk_main_do_event(held.event);
             gdk_event_free(held.event);
         } else {
-            held.drop();
+            held.work();
         }
     }
     if (iHeld_MayGo()) return G_SOURCE_CONTINUE;
@@ -325,17 +325,16 @@ void iEvent_Handle(GdkEvent *event, gpointer) {
     iHeld_Schedule();
 }
 
-#if defined GDK_WINDOWING_X11 && defined VG_DISPLAY_XCB
-/* A file dropped comes in the user's input as a key does. */
-void iInput_Dropped(std::function<void()> drop) {
+/* What comes in turn with the user's input, as a key does (a file
+ * dropped, a menu set again): done now, or after the input held before it. */
+void iInput_Later(std::function<void()> work) {
     if (!iInput_Holds()) {
-        drop();
+        work();
         return;
     }
-    gHeld.push_back(Held{nullptr, std::move(drop)});
+    gHeld.push_back(Held{nullptr, std::move(work)});
     iHeld_Schedule();
 }
-#endif
 
 /* The input that the loop takes while one is alive is held. */
 struct InputHold {
@@ -985,7 +984,7 @@ void DropProxy::Run() {
  * for the window under its point. */
 gboolean DropProxy::Deliver(gpointer data) {
     ProxyDrop *drop = static_cast<ProxyDrop *>(data);
-    iInput_Dropped([hwnd = drop->hwnd, x = drop->x, y = drop->y, names = drop->names] {
+    iInput_Later([hwnd = drop->hwnd, x = drop->x, y = drop->y, names = drop->names] {
         auto it = gTops.find(hwnd);
         GdkWindow *area = it == gTops.end() ? nullptr : gtk_widget_get_window(it->second->area);
         if (!area) return;
@@ -1759,41 +1758,97 @@ BOOL iBackend_ClipboardOffer(const UINT *formats, int count) {
     return offered;
 }
 
-/* The clipboard's formats are asked for at every menu opening, and the
- * program's input is held while it waits for them: an owner that has not
- * answered within a moment counts as offering none of ours, so a program
- * holding the clipboard that never answers costs a menu no more than that.
- * Its answer, if it comes later, is for a request given up on and ignored. */
-const guint kClipboardFormatsWait = 400; /* milliseconds */
-guint gTargetsAsked; /* the number of the latest request for the formats */
-bool gTargetsCame;
-std::vector<UINT> gTargetFormats; /* the platform's formats among them */
+/* The wait cursor over the program's windows while it waits on another
+ * program, and its own cursor again after. */
+struct WaitCursor {
+    WaitCursor() { iBackend_CursorChanged(LoadCursorA(nullptr, IDC_WAIT)); }
+    ~WaitCursor() { iBackend_CursorChanged(GetCursor()); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
 
-void iClipboard_Targets(GtkClipboard *, GdkAtom *targets, gint count, gpointer data) {
-    if (GPOINTER_TO_UINT(data) != gTargetsAsked) return;
-    gTargetFormats.clear();
-    for (gint i = 0; i < count; ++i) {
-        gchar *name = gdk_atom_name(targets[i]);
-        if (UINT format = gHost->FormatFind(name)) gTargetFormats.push_back(format);
-        g_free(name);
-    }
-    gTargetsCame = true;
+/* The formats another program offers on the clipboard, asked for with the
+ * program's input held. A menu that opens waits only a moment for them: an
+ * owner that has not answered by then offers nothing for now, so one that
+ * never answers costs a menu no more than that. Every other look (a paste
+ * the user asked for) waits for the answer as long as the toolkit does,
+ * the wait cursor shown. One request is out at a time, and where the
+ * display tells when the clipboard changes hands, its answer is kept until
+ * then: a menu opened again, or the paste chosen from it, waits no more,
+ * and a menu of the menu bar that opened before the answer came is set
+ * again with it. */
+const guint kClipboardFormatsWait = 400; /* milliseconds */
+struct ClipboardTargets {
+    guint holder = 0;       /* counts the clipboard's changes of hands */
+    bool asking = false;    /* a request is out */
+    bool known = false;     /* the formats answer for the present holder */
+    bool kept = false;      /* the display tells when the clipboard changes hands */
+    bool menuWaits = false; /* a menu opened before the answer came */
+    std::vector<UINT> formats; /* the platform's formats among those offered */
+} gTargets;
+
+/* The menu bar's menu that is open is set again from its window's state. */
+gboolean iMenuBar_Refresh(gpointer) {
+    iInput_Later([] {
+        for (auto &entry : gTops) {
+            TopLevel *top = entry.second;
+            GtkWidget *item = top->menubar ? gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(top->menubar)) : nullptr;
+            GtkWidget *menu = item ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) : nullptr;
+            if (menu && gtk_widget_get_mapped(menu)) iMenuBar_Selected(GTK_MENU_ITEM(item), top);
+        }
+    });
+    return G_SOURCE_REMOVE;
 }
 
-int iBackend_ClipboardFormats(UINT *formats, int max) {
-    InputHold hold;
-    guint asked = ++gTargetsAsked;
-    gTargetsCame = false;
+void iClipboard_Targets(GtkClipboard *, GdkAtom *targets, gint count, gpointer data) {
+    gTargets.asking = false;
+    if (GPOINTER_TO_UINT(data) != gTargets.holder) return; /* for a holder gone since */
+    gTargets.formats.clear();
+    for (gint i = 0; i < count; ++i) {
+        gchar *name = gdk_atom_name(targets[i]);
+        if (UINT format = gHost->FormatFind(name)) gTargets.formats.push_back(format);
+        g_free(name);
+    }
+    gTargets.known = true;
+    if (gTargets.menuWaits && gTargets.kept) g_idle_add(iMenuBar_Refresh, nullptr);
+    gTargets.menuWaits = false;
+}
+
+void iClipboard_OwnerChanged(GtkClipboard *, GdkEvent *, gpointer) {
+    ++gTargets.holder;
+    gTargets.known = false;
+}
+
+void iClipboard_Ask(void) {
+    if (gTargets.asking) return;
+    gTargets.asking = true;
     gtk_clipboard_request_targets(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), iClipboard_Targets,
-                                  GUINT_TO_POINTER(asked));
-    iLoop_Until(kClipboardFormatsWait, [&] { return gTargetsCame && asked == gTargetsAsked; });
-    if (!gTargetsCame || asked != gTargetsAsked) {
-        ++gTargetsAsked; /* an answer that comes after is not waited for */
-        return 0;
+                                  GUINT_TO_POINTER(gTargets.holder));
+}
+
+int iBackend_ClipboardFormats(UINT *formats, int max, BOOL brief) {
+    if (!gTargets.known) {
+        InputHold hold;
+        iClipboard_Ask();
+        if (brief) {
+            iLoop_Until(kClipboardFormatsWait, [] { return gTargets.known; });
+            if (!gTargets.known) {
+                gTargets.menuWaits = true;
+                return -1;
+            }
+        } else {
+            /* The toolkit gives up at its own limit, answering no formats. */
+            WaitCursor cursor;
+            while (!gTargets.known) {
+                iClipboard_Ask();
+                g_main_context_iteration(nullptr, TRUE);
+            }
+        }
     }
     int found = 0;
-    for (UINT format : gTargetFormats)
+    for (UINT format : gTargets.formats)
         if (found < max) formats[found++] = format;
+    if (!gTargets.kept) gTargets.known = false;
     return found;
 }
 
@@ -1801,6 +1856,7 @@ BOOL iBackend_ClipboardFetch(UINT format, void **bytes, size_t *size) {
     LPCSTR name = gHost->FormatName(format);
     if (!name) return FALSE;
     InputHold hold;
+    WaitCursor cursor;
     GtkSelectionData *data =
         gtk_clipboard_wait_for_contents(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), gdk_atom_intern(name, FALSE));
     if (!data) return FALSE;
@@ -1845,6 +1901,9 @@ extern "C" ZP_API BOOL ZpDisplayGtk_Open(const ZpDisplayHost *host, ZpDisplayBac
     }
     gHost = host;
     gdk_event_handler_set(iEvent_Handle, nullptr, nullptr);
+    gTargets.kept = gdk_display_supports_selection_notification(gdk_display_get_default()) != FALSE;
+    g_signal_connect(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "owner-change", G_CALLBACK(iClipboard_OwnerChanged),
+                     nullptr);
 #if defined GDK_WINDOWING_X11 && defined VG_DISPLAY_XCB
     gDropProxy = DropProxy::Open(gdk_display_get_default());
 #endif

@@ -74,9 +74,9 @@ double Now() {
     return (double)t.tv_sec + t.tv_nsec / 1e9;
 }
 
-/* Starts a program with one argument (or none), its output into a log,
- * with the environment's variables and those given ("NAME=value"). */
-pid_t Launch(const std::string &program, const std::string &argument, const std::string &log,
+/* Starts a program with its arguments, its output into a log, with the
+ * environment's variables and those given ("NAME=value"). */
+pid_t Launch(const std::string &program, const std::vector<std::string> &arguments, const std::string &log,
              const std::vector<std::string> &environment = {}) {
     pid_t pid = fork();
     if (pid == 0) {
@@ -86,10 +86,10 @@ pid_t Launch(const std::string &program, const std::string &argument, const std:
             dup2(fd, 2);
         }
         for (const std::string &variable : environment) putenv(strdup(variable.c_str()));
-        if (argument.empty())
-            execl(program.c_str(), program.c_str(), (char *)nullptr);
-        else
-            execl(program.c_str(), program.c_str(), argument.c_str(), (char *)nullptr);
+        std::vector<char *> words{const_cast<char *>(program.c_str())};
+        for (const std::string &argument : arguments) words.push_back(const_cast<char *>(argument.c_str()));
+        words.push_back(nullptr);
+        execv(program.c_str(), words.data());
         _exit(127);
     }
     return pid;
@@ -206,7 +206,8 @@ public:
         AppTest::TearDown();
     }
     pid_t Start(const std::string &argument, const std::vector<std::string> &environment = {}) {
-        pid_t pid = Launch(VG_VGVIEW, argument, In("vgview-" + std::to_string(logs++) + ".log"), environment);
+        pid_t pid = Launch(VG_VGVIEW, argument.empty() ? std::vector<std::string>{} : std::vector<std::string>{argument},
+                           In("vgview-" + std::to_string(logs++) + ".log"), environment);
         started.push_back(pid);
         return pid;
     }
@@ -439,7 +440,7 @@ TEST_F(Display, AFileDraggedFromAGtkWindowOpens) {
         if (c.busy) {
             ASSERT_TRUE(held.Waiting()) << "the program reads the file";
         }
-        pid_t source = Launch(VG_DRAG_SOURCE, scene, In("source.log"));
+        pid_t source = Launch(VG_DRAG_SOURCE, {scene}, In("source.log"));
         started.push_back(source);
         std::string from = WaitWindow("^drag source$");
         ASSERT_FALSE(from.empty());
@@ -968,10 +969,16 @@ TEST_F(Display, TheInputAfterARightClickWhileAReadIsUnderWayGoesToItsMenu) {
     }
 }
 
+/* The program's windows on the display, its menus among them. */
+size_t ShownWindows(pid_t program) {
+    std::string list = Output("xdotool search --onlyvisible --pid " + std::to_string(program) + " 2>/dev/null");
+    return (size_t)std::count(list.begin(), list.end(), '\n') + (list.empty() ? 0 : 1);
+}
+
 /* Another program holds the clipboard and never answers a request for it.
  * A menu that opens asks for the clipboard's formats and waits only a
  * moment for them: the Escape typed half a second after the click closes
- * the menu, and Ctrl+Q, which asks again, ends the program at once. */
+ * the menu at once, and Ctrl+Q, which asks again, ends the program. */
 TEST_F(Display, AClipboardOwnerThatNeverAnswersHoldsAMenuOnlyAMoment) {
     pid_t viewer = Start(BoxScene());
     std::string window = WaitWindow("box.vgsc - Velograph 3D Viewer");
@@ -981,11 +988,85 @@ TEST_F(Display, AClipboardOwnerThatNeverAnswersHoldsAMenuOnlyAMoment) {
     SilentClipboardOwner owner;
     ASSERT_TRUE(owner.Owns());
     usleep(300000);
+    size_t alone = ShownWindows(viewer);
     Sh("xdotool mousemove --window " + window + " " + std::to_string(kClientWidth - 20) + " " + std::to_string(top / 2) +
-       " click 1 sleep 0.5 key Escape sleep 0.3");
+       " click 1");
+    double clicked = Now();
+    bool open = false;
+    for (double end = clicked + 10; Now() < end && !open; usleep(20000)) open = ShownWindows(viewer) > alone;
+    ASSERT_TRUE(open) << "the Help menu opens";
+    usleep((useconds_t)(std::max(0.0, clicked + 0.5 - Now()) * 1e6));
+    Sh("xdotool key Escape");
+    double escaped = Now(), closed = 0;
+    for (double end = escaped + 30; Now() < end && !closed; usleep(20000))
+        if (ShownWindows(viewer) == alone) closed = Now();
+    ASSERT_GT(closed, 0) << "the menu closes";
+    EXPECT_LT(closed - escaped, 1.0) << "the menu closed " << closed - escaped << " s after the Escape";
     Keys(window, "ctrl+q");
-    EXPECT_EQ(Finish(viewer, 10), 0) << "the menu closed and Ctrl+Q ended the program within 10 s\n"
-                                     << Read(In("vgview-0.log"));
+    EXPECT_EQ(Finish(viewer, 10), 0) << "Ctrl+Q ended the program\n" << Read(In("vgview-0.log"));
+}
+
+/* Another program holds the clipboard and answers each request for its
+ * formats or its data only after a pause longer than a menu waits. A paste
+ * the user asks for waits for them as the toolkit does, with the wait
+ * cursor, and pastes what comes: by Ctrl+V, and from the Edit menu, whose
+ * Paste, greyed as the menu opens before the owner has answered, is
+ * offered once it has. */
+TEST_F(Display, APasteWaitsForAClipboardOwnerSlowerThanAMenu) {
+    const std::string model = BoxScene("offered.vgsc");
+    /* The model shown as the viewer shows it once read. */
+    std::vector<uint32_t> shown(kClientWidth * kClientHeight);
+    Step([&] { ZpWindow_Composite(vaApp.mainWindow, shown.data(), kClientWidth * 4, kClientWidth, kClientHeight); });
+    EXPECT_EQ(AppTest::Run(model), 0);
+    UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+    std::vector<CursorPicture> wait = NamedCursor("wait");
+    ASSERT_FALSE(wait.empty()) << "the server tells the cursor it shows";
+    struct Case {
+        const char *name;
+        int pause;     /* milliseconds before each answer */
+        bool fromMenu; /* Edit > Paste, else Ctrl+V */
+    };
+    const Case cases[] = {{"Ctrl+V, answers after 600 ms", 600, false},
+                          {"Ctrl+V, answers after 1.5 s", 1500, false},
+                          {"Edit > Paste, answers after 600 ms", 600, true},
+                          {"Edit > Paste, answers after 1.5 s", 1500, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t log = logs;
+        pid_t viewer = Start("");
+        std::string window = WaitWindow("^Velograph 3D Viewer$");
+        ASSERT_FALSE(window.empty()) << Read(In("vgview-" + std::to_string(log) + ".log"));
+        pid_t owner =
+            Launch(VG_SLOW_CLIPBOARD, {"Velograph 3D Metafile", model, std::to_string(c.pause)}, In("owner.log"));
+        started.push_back(owner);
+        bool owned = false;
+        for (double end = Now() + 20; Now() < end && !owned; usleep(20000)) owned = Read(In("owner.log")) == "owned\n";
+        ASSERT_TRUE(owned) << Read(In("owner.log"));
+        size_t alone = ShownWindows(viewer);
+        bool pasted = false, waited = false;
+        if (c.fromMenu) {
+            /* The Edit menu opens, all its items greyed; once its Paste is
+             * offered, it is the one item the keys reach. The menu stays
+             * open until then. */
+            Sh("xdotool mousemove --window " + window + " 200 200 key alt+e");
+            for (double end = Now() + 30; Now() < end && !pasted; usleep(200000)) {
+                if (ShownWindows(viewer) > alone) Sh("xdotool key Down Return");
+                pasted = Client(Shot(window, In("pasted.png"))) == shown;
+            }
+        } else {
+            Sh("xdotool mousemove --window " + window + " 200 200 key ctrl+v");
+            for (int look = 0; look < 1500 && !pasted; ++look, usleep(20000)) {
+                waited = waited || std::find(wait.begin(), wait.end(), ShownCursor()) != wait.end();
+                if (look % 10 == 9) pasted = Client(Shot(window, In("pasted.png"))) == shown;
+            }
+            EXPECT_TRUE(waited) << "the wait cursor while the paste waits";
+        }
+        EXPECT_TRUE(pasted) << "the model pasted and shown; the screenshot is " << In("pasted.png");
+        Keys(window, "ctrl+w");
+        EXPECT_EQ(Finish(viewer), 0) << Read(In("vgview-" + std::to_string(log) + ".log"));
+        kill(owner, SIGTERM);
+        Finish(owner, 5);
+    }
 }
 
 /* Scene files with a table of contents open in vgview: a text file in
