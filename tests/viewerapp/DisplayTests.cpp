@@ -3,14 +3,18 @@
  * XTest: the menu bar and the viewer, strip included, pixel for pixel as the
  * program draws them in memory; a drag turning the camera as the same drag
  * in memory does; Ctrl+O with a typed path; Ctrl+N; Ctrl+W; the file
- * dialogs' size; the clipboard across processes and to xclip; a file
- * dragged from a GTK window; the camera menu's Front View with no file,
- * then Edit; the picture after Open with no input after it; Escape on the
- * About box; icon 102 on the main window and its dialogs, which are
- * transient for it and come up over it; the window at a pixel's size;
- * Ctrl+Q typed while a large scene is being drawn; the window on the screen
- * as drawn while a large scene is read; a menu's title clicked and Escape
- * typed while a large scene is read or a camera step drawn; a tooltip over
+ * dialogs' size; the clipboard across processes and to xclip; a paste
+ * from a clipboard owner slower than a menu waits, and a menu opened over
+ * one that never answers; a file dragged from a GTK window, onto the
+ * waiting program and onto one busy reading; the camera menu's Front View
+ * with no file, then Edit; the picture after Open with no input after it;
+ * Escape on the About box; icon 102 on the main window and its dialogs,
+ * which are transient for it and come up over it; vgview started one after
+ * another on one display; the window at a pixel's size; Ctrl+Q typed while
+ * a large scene is being drawn; the window on the screen as drawn while a
+ * large scene is read; a menu's title clicked and Escape typed while a
+ * large scene is read or a camera step drawn; the wait cursor during a
+ * read; a right click and the input after it during a read; a tooltip over
  * each button of the strip. With the display open in the test's own
  * process: the colour dialog's palette and editor, a box raised while a
  * menu opens, the About box's icon and its paths shown whole, and the first
