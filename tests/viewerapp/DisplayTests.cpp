@@ -1040,6 +1040,7 @@ TEST_F(Display, APasteWaitsForAClipboardOwnerSlowerThanAMenu) {
         pid_t viewer = Start("");
         std::string window = WaitWindow("^Velograph 3D Viewer$");
         ASSERT_FALSE(window.empty()) << Read(In("vgview-" + std::to_string(log) + ".log"));
+        unlink(In("owner.log").c_str());
         pid_t owner =
             Launch(VG_SLOW_CLIPBOARD, {"Velograph 3D Metafile", model, std::to_string(c.pause)}, In("owner.log"));
         started.push_back(owner);
@@ -1059,11 +1060,16 @@ TEST_F(Display, APasteWaitsForAClipboardOwnerSlowerThanAMenu) {
             }
         } else {
             Sh("xdotool mousemove --window " + window + " 200 200 key ctrl+v");
-            for (int look = 0; look < 1500 && !pasted; ++look, usleep(20000)) {
-                waited = waited || std::find(wait.begin(), wait.end(), ShownCursor()) != wait.end();
-                if (look % 10 == 9) pasted = Client(Shot(window, In("pasted.png"))) == shown;
+            /* The cursor alone is looked at until the paste has waited. */
+            bool done = false;
+            for (double end = Now() + 20; Now() < end && !done; usleep(10000)) {
+                bool now = std::find(wait.begin(), wait.end(), ShownCursor()) != wait.end();
+                waited = waited || now;
+                done = waited && !now;
             }
             EXPECT_TRUE(waited) << "the wait cursor while the paste waits";
+            for (double end = Now() + 30; Now() < end && !pasted; usleep(200000))
+                pasted = Client(Shot(window, In("pasted.png"))) == shown;
         }
         EXPECT_TRUE(pasted) << "the model pasted and shown; the screenshot is " << In("pasted.png");
         Keys(window, "ctrl+w");
