@@ -127,6 +127,9 @@ HWND ZpiWindow_At(HWND top, POINT *point);
 /* The clipboard's own data of a format, for the display to hand on; the
  * clipboard taken by another program; a registered format's name. */
 BOOL ZpiClipboard_Data(UINT format, const void **bytes, size_t *size);
+void ZpiClipboard_Lost(void);
+LPCSTR ZpiClipboard_FormatName(UINT format);
+UINT ZpiClipboard_FormatFind(LPCSTR name);
 /* While one lives, a menu opens: the clipboard looks only briefly at what
  * another program offers. */
 struct ZpiMenuOpening {
@@ -147,9 +150,6 @@ struct ZpiClipboardPatience {
 };
 /* The looks at another program's clipboard cut short so far. */
 unsigned ZpiClipboard_CutShort(void);
-void ZpiClipboard_Lost(void);
-LPCSTR ZpiClipboard_FormatName(UINT format);
-UINT ZpiClipboard_FormatFind(LPCSTR name);
 BOOL ZpiCursor_Info(HCURSOR cursor, UINT *id, BOOL *system);
 BOOL ZpiDialog_Ended(HWND dialog);
 
