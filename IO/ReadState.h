@@ -30,6 +30,9 @@ typedef struct TVgGroupReadState {
     TVgObject group; /* one reference held, or NULL for a shell */
     uint32_t position;
     uint32_t readInGroup;
+    /* The group record's pointer (a reference held, or NULL): the table of
+     * contents lists the group under it. */
+    TVgFilePointer *fp;
 } TVgGroupReadState;
 
 typedef struct TVgObjectReadState {
@@ -122,7 +125,9 @@ TVgStatus ZiFile_AttachToParent(TVgObject file, TVgObjectReadState *parent, TVgO
 
 /* Group assembly ------------------------------------------------------------------ */
 
-TVgStatus ZiFile_PushGroup(TVgObject file, TVgObject group, uint32_t position);
+/* Opens a group on the current stack; fp is the group record's pointer,
+ * or NULL. */
+TVgStatus ZiFile_PushGroup(TVgObject file, TVgObject group, uint32_t position, TVgFilePointer *fp);
 /* Whether a group being assembled takes the object: its class accepts it
  * and it does not hold the group. */
 TVgBoolean ZiFile_GroupTakes(TVgObject group, TVgObject object);

@@ -22,12 +22,6 @@
 
 namespace {
 
-const TVgFileMode kModes[] = {kVgFileModeNormal, kVgFileModeStream, kVgFileModeDatabase};
-
-std::string ModeName(TVgFileMode mode) {
-    return mode == kVgFileModeNormal ? "normal" : mode == kVgFileModeStream ? "stream" : "database";
-}
-
 /* A file whose first root is a container, cut into what comes before the
  * container's records, each record at its top level (in text with the
  * blanks and label before it), and what follows. Put together in another
@@ -98,23 +92,6 @@ public:
         const Bytes text = Write({object}, kText);
         const std::string all = WithoutLabelCounter(text);
         return all.substr(all.find(")\n") + 2);
-    }
-
-    /* Every root of the bytes read through the exports to the end of the
-     * file, with nothing posted on the way. */
-    std::vector<TVgObject> ReadQuietly(const Bytes &bytes, const std::string &what) {
-        log->Clear();
-        std::vector<TVgObject> roots;
-        EXPECT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
-        EXPECT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess) << what;
-        for (int reads = 0; reads < 10 && !VgFile_IsEndOfFile(file); ++reads)
-            if (TVgObject object = VgFile_ReadObject(file)) roots.push_back(Own(object));
-        EXPECT_EQ(VgFile_Close(file), kVgSuccess);
-        std::string posts;
-        for (const auto *kind : {&log->errors, &log->warnings})
-            for (const PostRecord &post : *kind) posts += std::to_string(post.code) + " " + post.text + "\n";
-        EXPECT_EQ(posts, "") << what;
-        return roots;
     }
 };
 
