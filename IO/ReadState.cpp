@@ -761,6 +761,15 @@ TVgStatus ZiFile_ReadSubObject(TVgObject file, TVgObject *object, TVgBoolean *ke
     return kVgSuccess;
 }
 
+TVgStatus ZiFile_GiveSubObject(TVgObject file, TVgObject object) {
+    TVgObjectReadState *st = ZiFile_GetObjectState(file);
+    if (st == NULL && object) {
+        ZiObject_Dispose(object);
+        return kVgFailure;
+    }
+    return iGiveSubObject(file, st, object);
+}
+
 TVgObject ZiFile_ReadObject(TVgObject file) {
     TVgObject object = NULL;
     TVgBoolean kept = kVgFalse;
@@ -1018,7 +1027,7 @@ TVgStatus ZiFile_ReadToEndOfContainer(TVgObject file, TVgObject object) {
     while (!ZiFile_IsEndOfContainer(file, object)) {
         TVgObject sub = NULL;
         if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &sub) != kVgSuccess ||
-            iGiveSubObject(file, ZiFile_GetObjectState(file), sub) != kVgSuccess)
+            ZiFile_GiveSubObject(file, sub) != kVgSuccess)
             return kVgFailure;
     }
     return kVgSuccess;

@@ -93,6 +93,11 @@ TVgObject ZiFile_ReadObject(TVgObject file);
  * left or what was read went to the object being read, which `kept`
  * tells: a reader that takes the objects it wants keeps reading then. */
 TVgStatus ZiFile_ReadSubObject(TVgObject file, TVgObject *object, TVgBoolean *kept);
+/* Gives an object a reader read from its container and does not take to
+ * the object being read, as the core gives what a reader leaves: attached,
+ * or kept among its unknown objects, so it is written back with it. The
+ * reader's reference is released. */
+TVgStatus ZiFile_GiveSubObject(TVgObject file, TVgObject object);
 TVgStatus ZiFile_SkipObject(TVgObject file);
 TVgObjectType ZiFile_GetNextObjectType(TVgObject file);
 TVgBoolean ZiFile_IsNextObjectOfType(TVgObject file, TVgObjectType type);
