@@ -40,9 +40,11 @@ const GroupKind kGroupKinds[] = {
     {"info group", kVgGroupTypeInfo, VgInfoGroup_New, AString},
 };
 
-/* Where the shared group stands: twice among the roots, or once in each of
- * two plain groups. */
-enum Places { kTwiceAtTheRoot, kInTwoGroups };
+/* Where the shared group stands: twice among the roots; once in each of
+ * two plain groups; twice among the roots after its member, so that the
+ * group's member is a Reference too, whose read meets the table of contents
+ * while the group is being read. */
+enum Places { kTwiceAtTheRoot, kInTwoGroups, kAfterItsMember };
 
 class GroupRecordTest : public ObjectRecordTest {
 public:
@@ -60,9 +62,13 @@ public:
     /* The shared group as each place holds it. */
     std::vector<TVgObject> SharedGroups(const std::vector<TVgObject> &roots, Places places) {
         if (places == kTwiceAtTheRoot) return roots;
+        if (places == kAfterItsMember) return {roots.begin() + 1, roots.end()};
         std::vector<TVgObject> held;
         for (TVgObject root : roots) held.push_back(FirstMember(root));
         return held;
+    }
+    static const char *PlacesName(Places places) {
+        return places == kTwiceAtTheRoot ? "" : places == kInTwoGroups ? " in two groups" : " after its member";
     }
     static std::string Comparable(const Bytes &bytes, Form form) {
         return form == kText ? WithoutLabelCounter(bytes) : std::string(bytes.begin(), bytes.end());
@@ -71,30 +77,36 @@ public:
 
 TEST_F(GroupRecordTest, AGroupOfEveryKindSharedByTwoPlacesReadsBackAsOneGroupAndRewritesTheSameFile) {
     for (const GroupKind &kind : kGroupKinds)
-        for (Places places : {kTwiceAtTheRoot, kInTwoGroups}) {
-            TVgObject group = Own(kind.make());
-            ASSERT_NE(VgGroup_AddObject(group, Own(kind.member())), nullptr) << kind.name;
+        for (Places places : {kTwiceAtTheRoot, kInTwoGroups, kAfterItsMember}) {
+            TVgObject group = Own(kind.make()), member = Own(kind.member());
+            ASSERT_NE(VgGroup_AddObject(group, member), nullptr) << kind.name;
             std::vector<TVgObject> roots = {group, group};
             if (places == kInTwoGroups) {
                 roots = {Own(VgGroup_New()), Own(VgGroup_New())};
                 for (TVgObject outer : roots) ASSERT_NE(VgGroup_AddObject(outer, group), nullptr);
+            } else if (places == kAfterItsMember) {
+                roots = {member, group, group};
             }
             for (TVgFileMode mode : kModes)
                 for (Form form : kForms) {
-                    const std::string what = std::string(kind.name) + (places == kInTwoGroups ? " in two groups" : "") +
-                                             ", " + ModeName(mode) + ", " + FormName(form);
+                    const std::string what =
+                        std::string(kind.name) + PlacesName(places) + ", " + ModeName(mode) + ", " + FormName(form);
                     const Bytes written = Write(roots, form, mode);
                     const std::vector<TVgObject> read = ReadQuietly(written, what);
-                    ASSERT_EQ(read.size(), 2u) << what;
+                    ASSERT_EQ(read.size(), roots.size()) << what;
                     const std::vector<TVgObject> shared = SharedGroups(read, places);
                     for (TVgObject g : shared) {
                         ASSERT_EQ(VgObject_GetLeafType(g), kind.type) << what;
                         EXPECT_EQ(CountMembers(g), 1u) << what;
                     }
-                    if (mode == kVgFileModeStream)
+                    if (mode == kVgFileModeStream) {
                         EXPECT_NE(shared[0], shared[1]) << what << ": a stream file holds each place in full";
-                    else
+                    } else {
                         EXPECT_EQ(shared[0], shared[1]) << what << ": the Reference is the group read first";
+                        if (places == kAfterItsMember) {
+                            EXPECT_EQ(FirstMember(shared[0]), read[0]) << what << ": and its member the first root";
+                        }
+                    }
                     EXPECT_EQ(Comparable(Write(read, form, mode), form), Comparable(written, form))
                         << what << ": written again";
                 }
