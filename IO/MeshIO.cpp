@@ -5,8 +5,9 @@
  * records that follow it inside its container: the vertex and face
  * attribute set lists, MeshCorners and MeshEdges. Those name vertices and
  * faces by their numbers in the record, which the reader keeps while the
- * container is read. Every count is held to what the record can still
- * hold before anything is made for it.
+ * container is read; other objects there stay with the mesh. Every count
+ * is held to what the record can still hold before anything is made for
+ * it.
  */
 #include "IO/MeshIO.h"
 
@@ -165,8 +166,13 @@ TVgObject iMesh_Read(TVgObject file) {
         ZiMesh_PrivateDelayUpdates(m);
         ok = iRecord_Read(mesh, *state, file) == kVgSuccess;
         if (ok) {
+            /* The rest of the container is read while the record's
+             * numbers are known: the lists, corners and edges that name
+             * them, the attribute set, and objects of any other kind, which
+             * stay with the mesh as with any shape rather than being
+             * dropped unseen. */
             m->readState = state;
-            if (!ZiFile_IsEndOfContainer(file, mesh)) ok = ZiFile_SkipToEndOfContainer(file, mesh) == kVgSuccess;
+            ok = ZiFile_ReadToEndOfContainer(file, mesh) == kVgSuccess;
             m->readState = NULL;
         }
         /* A file gives each face the way round it stores it; turning the
@@ -496,16 +502,23 @@ TVgStatus iCorners_ReadData(TVgObject mesh, TVgObject file) {
 
 /* MeshEdges --------------------------------------------------------------------------------------------- */
 
-/* An edge that carries a set, as the file names it: the smaller vertex
- * number first. */
+/* An edge that carries a set, as the file names it: the numbers of its
+ * ends, in the order the edge gives them. */
 struct TSetEdge {
     uint32_t a, b;
     TVgMeshEdgeRecord *edge;
-    bool operator<(const TSetEdge &o) const { return a != o.a ? a < o.a : b < o.b; }
+    uint32_t Low() const { return a < b ? a : b; }
+    uint32_t High() const { return a < b ? b : a; }
+    bool operator<(const TSetEdge &o) const {
+        if (Low() != o.Low()) return Low() < o.Low();
+        if (High() != o.High()) return High() < o.High();
+        return a < o.a;
+    }
 };
 
-/* The edges that carry a set, in increasing vertex numbers: a file does not
- * depend on how the edges were built. NULL when memory runs out. */
+/* The edges that carry a set, in increasing vertex numbers (a file does
+ * not depend on the order a walk meets them), each with its ends in its own
+ * order. NULL when memory runs out. */
 TSetEdge *iSetEdges(TVgObject mesh, uint32_t *count) {
     uint32_t n = 0;
     TVgMeshIterator it;
@@ -517,8 +530,7 @@ TSetEdge *iSetEdges(TVgObject mesh, uint32_t *count) {
     n = 0;
     for (TVgMeshEdgeRecord *e = ZiMesh_FirstMeshEdge(mesh, &it); e; e = ZiMesh_NextMeshEdge(&it)) {
         if (e->attributeSet == NULL) continue;
-        const uint32_t a = e->rings[0]->owner->index, b = e->rings[2]->owner->index;
-        edges[n++] = TSetEdge{a < b ? a : b, a < b ? b : a, e};
+        edges[n++] = TSetEdge{e->rings[0]->owner->index, e->rings[2]->owner->index, e};
     }
     std::sort(edges, edges + n);
     return edges;
@@ -580,6 +592,12 @@ TVgStatus iEdges_ReadData(TVgObject mesh, TVgObject file) {
             status = iInconsistent("Invalid mesh edges data");
         } else {
             edges[k] = iJoining(mesh, state->vertices[a], state->vertices[b]);
+            /* The entry runs the way the written edge ran: the edge takes
+             * that way, its sides following as an edge made along a face
+             * that runs so (the mesh is drawn by its edges' ends and
+             * sides). */
+            if (edges[k] && edges[k]->rings[0]->owner != state->vertices[a])
+                ZiMesh_RenameEdge(edges[k], ZcMeshEdgeRenameBoth);
         }
     }
     if (status == kVgSuccess && ZiFile_IsEndOfContainer(file, NULL)) {

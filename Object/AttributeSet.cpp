@@ -296,12 +296,28 @@ TVgXAttributeMask ZiAttributeSet_GetMask(TVgObject attributeSet) {
 
 /* Mask indices ----------------------------------------------------------------- */
 
+/* Sibling indexes are dense among one parent's subclasses only, so two
+ * attribute classes below different parents can hold the same one. An
+ * attribute class is tracked as its kind, the class directly below
+ * Attribute that it is or descends from, and only the kinds hold an entry
+ * in the tables kept by mask index. */
+TVgXObjectClass ZiAttributeClass_GetKind(TVgXObjectClass objectClass) {
+    TVgXObjectClass kind = objectClass;
+    while (kind->parentClass && kind->parentClass->types[kind->parentClass->nTypes - 1] != kVgElementTypeAttribute)
+        kind = kind->parentClass;
+    return kind;
+}
+
 int32_t ZiAttributeClass_GetMaskIndex(TVgXObjectClass objectClass) {
     TVgElementType type = ZiElementClass_GetType(objectClass);
     if (ZiAttributeType_IsBuiltIn(type)) return type - 1;
     TVgAttributeClassPrivate *a = ZiAttributeClass_GetPrivate(objectClass);
-    if (a && a->inherit && objectClass->siblingIndex >= 0) return 32 + objectClass->siblingIndex;
-    return -1;
+    if (a == NULL || !a->inherit) return -1;
+    TVgXObjectClass kind = ZiAttributeClass_GetKind(objectClass);
+    TVgElementType kindType = ZiElementClass_GetType(kind);
+    if (ZiAttributeType_IsBuiltIn(kindType)) return kindType - 1;
+    TVgAttributeClassPrivate *k = ZiAttributeClass_GetPrivate(kind);
+    return k && k->inherit && kind->siblingIndex >= 0 ? 32 + kind->siblingIndex : -1;
 }
 
 uint32_t ZiAttributeSet_GetAttributeClassCount(void) {
@@ -310,7 +326,7 @@ uint32_t ZiAttributeSet_GetAttributeClassCount(void) {
 
 TVgStatus ZiAttributeSet_AttributeClassAdded(TVgXObjectClass, TVgXObjectClass attributeClass) {
     int32_t index = ZiAttributeClass_GetMaskIndex(attributeClass);
-    if (index < 0) return kVgSuccess;
+    if (index < 0 || ZiAttributeClass_GetKind(attributeClass) != attributeClass) return kVgSuccess;
     if (!ZmAssert(ZgAttributeIndexTable != NULL)) return kVgFailure;
     ZmAssert(ZiMethodTable_Get(ZgAttributeIndexTable, index) == NULL);
     return ZiMethodTable_Add(ZgAttributeIndexTable, index, VgXMethod_FromValue((uintptr_t)attributeClass));
@@ -318,7 +334,8 @@ TVgStatus ZiAttributeSet_AttributeClassAdded(TVgXObjectClass, TVgXObjectClass at
 
 void ZiAttributeSet_AttributeClassRemoved(TVgXObjectClass, TVgXObjectClass attributeClass) {
     int32_t index = ZiAttributeClass_GetMaskIndex(attributeClass);
-    if (index < 0 || ZgAttributeIndexTable == NULL) return;
+    if (index < 0 || ZgAttributeIndexTable == NULL || ZiAttributeClass_GetKind(attributeClass) != attributeClass)
+        return;
     ZmAssert(ZiMethodTable_Get(ZgAttributeIndexTable, index) != NULL);
     ZiMethodTable_Remove(ZgAttributeIndexTable, index);
 }

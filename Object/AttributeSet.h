@@ -62,8 +62,12 @@ TVgStatus ZiAttributeSet_ResizeValueBlock(TVgAttributeSetPrivate *attributeSet, 
 /* The built-in type of the lowest built-in bit of a mask, 0 for none. */
 TVgAttributeType ZiAttributeMask_GetLowestType(TVgXAttributeMask mask);
 
-/* -1 for a class that is not tracked. */
+/* -1 for a class that is not tracked. A class below another attribute
+ * class is tracked under the index of its kind (below). */
 int32_t ZiAttributeClass_GetMaskIndex(TVgXObjectClass objectClass);
+/* The class directly below Attribute that the class is or descends from;
+ * the tables kept by mask index hold these kinds only. */
+TVgXObjectClass ZiAttributeClass_GetKind(TVgXObjectClass objectClass);
 /* The number of mask indices the index table spans. */
 uint32_t ZiAttributeSet_GetAttributeClassCount(void);
 

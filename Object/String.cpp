@@ -33,9 +33,12 @@ bool iCString_HasData(TVgXObjectClass c) {
            c->types[kCStringDepth] == kVgStringTypeC;
 }
 
+/* Where the C string class puts its data, in an object of it and of every
+ * class below it alike. */
 TVgCStringPrivate *iCString_Data(TVgObject object) {
-    const TVgXObjectClass level = ZiObjectClass_GetPath(object->header.objectClass).level[kCStringDepth];
-    return (TVgCStringPrivate *)((char *)object + level->instanceOffset);
+    if (ZgCStringClass == NULL) return NULL;
+    return (TVgCStringPrivate *)ZiObject_GetFamilyPrivate(object, kCStringDepth, kVgStringTypeC,
+                                                          ZgCStringClass->instanceOffset);
 }
 
 /* The C string data of an object, or NULL with -28395 for anything else. */
@@ -210,6 +213,7 @@ TVgXFunctionPointer ZiCString_MetaHandler(TVgXMethodType methodType) {
 void ZiCString_DeleteData(TVgObject object, void *) {
     if (!ZmAssert(object != NULL) || !iCString_HasData(object->header.objectClass)) return;
     TVgCStringPrivate *p = iCString_Data(object);
+    if (p == NULL) return;
     ZiMemory_Free(p->string);
     p->string = NULL;
     p->length = 0;

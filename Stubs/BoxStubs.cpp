@@ -9,11 +9,6 @@
 
 namespace {
 
-bool iCheckSets(const TVgBoxData *boxData) {
-    return ZiGeometry_CheckRecordSets(boxData->faceAttributeSet, 6, "boxData->faceAttributeSet") &&
-           ZiGeometry_CheckRecordSet(boxData->boxAttributeSet, "boxData->boxAttributeSet");
-}
-
 bool iCheckFaceIndex(uint32_t faceIndex) {
     if (faceIndex <= 5) return true;
     ZmError_Post(kVgErrorParameterOutOfRange, "faceIndex");
@@ -24,13 +19,14 @@ bool iCheckFaceIndex(uint32_t faceIndex) {
 
 extern "C" {
 
-ZmGeometryExport_New(Box, TVgBoxData, boxData, iCheckSets(boxData));
-ZmGeometryExport_Submit(Box, TVgBoxData, boxData, true, iCheckSets(boxData));
+ZmGeometryExport_New(Box, TVgBoxData, boxData, ZiBoxData_CheckNew(boxData));
+ZmGeometryExport_Submit(Box, TVgBoxData, boxData, true, ZiBoxData_CheckNew(boxData));
 ZmGeometryExport_EmptyData(Box, TVgBoxData, boxData, true);
 
 /* The record is checked before the box. */
 TVgStatus VgBox_SetData(TVgObject box, const TVgBoxData *boxData) {
-    if (!ZmStub_CheckPointer(boxData, "boxData") || !ZmGeometryExport_CheckObject(Box, box) || !iCheckSets(boxData))
+    if (!ZmStub_CheckPointer(boxData, "boxData") || !ZmGeometryExport_CheckObject(Box, box) ||
+        !ZiBoxData_CheckNew(boxData))
         return kVgFailure;
     return ZiStub_Run([&] { return ZiBox_SetData(box, boxData); });
 }

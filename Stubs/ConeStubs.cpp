@@ -10,31 +10,9 @@
 #include "Object/Shape/Geometry/ConicsNQuadrics/Cone.h"
 #include "Object/View/ViewRenderer.h"
 
-namespace {
-
-bool iCheckSets(const TVgConeData *d) {
-    return ZiGeometry_CheckRecordSet(d->interiorAttributeSet, "coneData->interiorAttributeSet") &&
-           ZiGeometry_CheckRecordSet(d->faceAttributeSet, "coneData->faceAttributeSet") &&
-           ZiGeometry_CheckRecordSet(d->bottomAttributeSet, "coneData->bottomAttributeSet") &&
-           ZiGeometry_CheckRecordSet(d->coneAttributeSet, "coneData->coneAttributeSet");
-}
-
-/* What making and submitting refuse, the record there first. */
-bool iCheckData(const TVgConeData *d) {
-    return ZmStub_CheckPointer(d, "coneData") && ZmConic_CheckLimit(d->uMin, 0.0f, "(coneData)->uMin") &&
-           ZmConic_CheckLimit(d->uMax, 1.0f, "(coneData)->uMax") &&
-           ZmConic_CheckLimit(d->vMin, 0.0f, "(coneData)->vMin") &&
-           ZmConic_CheckLimit(d->vMax, 1.0f, "(coneData)->vMax") &&
-           ZmConic_CheckUnsupported(d->interiorAttributeSet != NULL, "interiorAttributeSet must be NULL.") &&
-           ZmConic_CheckUnsupported(d->caps & kVgEndCapMaskInterior, "caps must not include kVgEndCapMaskInterior.") &&
-           iCheckSets(d);
-}
-
-}  // namespace
-
 extern "C" {
 
-ZmConicExports_Define(Cone, TVgConeData, cone, coneData, iCheckData, iCheckData);
+ZmConicExports_Define(Cone, TVgConeData, cone, coneData, ZiConeData_CheckNew, ZiConeData_CheckNew);
 
 ZmConicExport_OrientedFrameFields(Cone, cone);
 ZmConicExport_Caps(Cone, cone);

@@ -10,32 +10,10 @@
 #include "Object/Shape/Geometry/ConicsNQuadrics/Cylinder.h"
 #include "Object/View/ViewRenderer.h"
 
-namespace {
-
-bool iCheckSets(const TVgCylinderData *d) {
-    return ZiGeometry_CheckRecordSet(d->interiorAttributeSet, "cylinderData->interiorAttributeSet") &&
-           ZiGeometry_CheckRecordSet(d->topAttributeSet, "cylinderData->topAttributeSet") &&
-           ZiGeometry_CheckRecordSet(d->faceAttributeSet, "cylinderData->faceAttributeSet") &&
-           ZiGeometry_CheckRecordSet(d->bottomAttributeSet, "cylinderData->bottomAttributeSet") &&
-           ZiGeometry_CheckRecordSet(d->cylinderAttributeSet, "cylinderData->cylinderAttributeSet");
-}
-
-/* What New and Submit refuse. */
-bool iCheckData(const TVgCylinderData *d) {
-    return ZmStub_CheckPointer(d, "cylinderData") && ZmConic_CheckLimit(d->uMin, 0.0f, "(cylinderData)->uMin") &&
-           ZmConic_CheckLimit(d->uMax, 1.0f, "(cylinderData)->uMax") &&
-           ZmConic_CheckLimit(d->vMin, 0.0f, "(cylinderData)->vMin") &&
-           ZmConic_CheckLimit(d->vMax, 1.0f, "(cylinderData)->vMax") &&
-           ZmConic_CheckUnsupported(d->interiorAttributeSet != NULL, "interiorAttributeSet must be NULL.") &&
-           ZmConic_CheckUnsupported(d->caps & kVgEndCapMaskInterior, "interiorAttributeSet must be NULL.") &&
-           iCheckSets(d);
-}
-
-}  // namespace
-
 extern "C" {
 
-ZmConicExports_Define(Cylinder, TVgCylinderData, cylinder, cylinderData, iCheckData, iCheckSets);
+ZmConicExports_Define(Cylinder, TVgCylinderData, cylinder, cylinderData, ZiCylinderData_CheckNew,
+                      ZiCylinderData_CheckSets);
 
 ZmConicExport_OrientedFrameFields(Cylinder, cylinder);
 ZmConicExport_Caps(Cylinder, cylinder);

@@ -9,23 +9,9 @@
 #include "Object/Shape/Geometry/ConicsNQuadrics/Ellipse.h"
 #include "Object/View/ViewRenderer.h"
 
-namespace {
-
-bool iCheckSets(const TVgEllipseData *d) {
-    return ZiGeometry_CheckRecordSet(d->ellipseAttributeSet, "ellipseData->ellipseAttributeSet");
-}
-
-/* What making and submitting refuse, the record there first. */
-bool iCheckData(const TVgEllipseData *d) {
-    return ZmStub_CheckPointer(d, "ellipseData") && ZmConic_CheckLimit(d->uMin, 0.0f, "(ellipseData)->uMin") &&
-           ZmConic_CheckLimit(d->uMax, 1.0f, "(ellipseData)->uMax") && iCheckSets(d);
-}
-
-}  // namespace
-
 extern "C" {
 
-ZmConicExports_Define(Ellipse, TVgEllipseData, ellipse, ellipseData, iCheckData, iCheckSets);
+ZmConicExports_Define(Ellipse, TVgEllipseData, ellipse, ellipseData, ZiEllipseData_CheckNew, ZiEllipseData_CheckSets);
 
 ZmConicExport_FrameFields(Ellipse, ellipse);
 

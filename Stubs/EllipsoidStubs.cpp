@@ -10,29 +10,10 @@
 #include "Object/Shape/Geometry/ConicsNQuadrics/Ellipsoid.h"
 #include "Object/View/ViewRenderer.h"
 
-namespace {
-
-bool iCheckSets(const TVgEllipsoidData *d) {
-    return ZiGeometry_CheckRecordSet(d->interiorAttributeSet, "ellipsoidData->interiorAttributeSet") &&
-           ZiGeometry_CheckRecordSet(d->ellipsoidAttributeSet, "ellipsoidData->ellipsoidAttributeSet");
-}
-
-/* What making and submitting refuse, the record there first. */
-bool iCheckData(const TVgEllipsoidData *d) {
-    return ZmStub_CheckPointer(d, "ellipsoidData") && ZmConic_CheckLimit(d->uMin, 0.0f, "(ellipsoidData)->uMin") &&
-           ZmConic_CheckLimit(d->uMax, 1.0f, "(ellipsoidData)->uMax") &&
-           ZmConic_CheckLimit(d->vMin, 0.0f, "(ellipsoidData)->vMin") &&
-           ZmConic_CheckLimit(d->vMax, 1.0f, "(ellipsoidData)->vMax") &&
-           ZmConic_CheckUnsupported(d->interiorAttributeSet != NULL, "interiorAttributeSet must be NULL.") &&
-           ZmConic_CheckUnsupported(d->caps & kVgEndCapMaskInterior, "caps must not include kVgEndCapMaskInterior.") &&
-           iCheckSets(d);
-}
-
-}  // namespace
-
 extern "C" {
 
-ZmConicExports_Define(Ellipsoid, TVgEllipsoidData, ellipsoid, ellipsoidData, iCheckData, iCheckSets);
+ZmConicExports_Define(Ellipsoid, TVgEllipsoidData, ellipsoid, ellipsoidData, ZiEllipsoidData_CheckNew,
+                      ZiEllipsoidData_CheckSets);
 
 ZmConicExport_OrientedFrameFields(Ellipsoid, ellipsoid);
 

@@ -7,44 +7,7 @@
 #include "Object/Shape/Geometry/GeometryKindExports.h"
 #include "Object/Shape/Geometry/Linear/GeneralPolygon.h"
 
-#include <stdio.h>
-
 namespace {
-
-bool iCheckShapeHint(TVgGeneralPolygonShapeHint shapeHint) {
-    const int32_t hint = (int32_t)shapeHint;
-    if (hint >= kVgGeneralPolygonShapeHintComplex && hint <= kVgGeneralPolygonShapeHintConvex) return true;
-    ZmError_Post(kVgErrorParameterOutOfRange, "shapeHint must be member of type TVgGeneralPolygonShapeHint.");
-    return false;
-}
-
-/* At least one contour, the arrays it counts, at least three vertices in
- * each, a hint of the type, and attribute sets throughout. */
-bool iCheckRecord(const TVgGeneralPolygonData *d) {
-    if (d->numContours == 0) {
-        ZmError_Post(kVgErrorParameterOutOfRange, "generalPolygon must have at least 1 contour.");
-        return false;
-    }
-    if (!ZmStub_CheckPointer(d->contours, "generalPolygonData->contours")) return false;
-    for (uint32_t i = 0; i < d->numContours; ++i) {
-        if (d->contours[i].numVertices == 0 || d->contours[i].vertices) continue;
-        ZmError_Post(kVgErrorParameterNULL,
-                     ZiError_FormatString("generalPolygonData->contours[%lu].vertices", (unsigned long)i));
-        return false;
-    }
-    for (uint32_t i = 0; i < d->numContours; ++i) {
-        if (d->contours[i].numVertices >= 3) continue;
-        ZmError_Post(kVgErrorParameterOutOfRange, "generalPolygon contours must have >= 3 vertices");
-        return false;
-    }
-    if (!iCheckShapeHint(d->shapeHint)) return false;
-    for (uint32_t i = 0; i < d->numContours; ++i) {
-        char field[64];
-        snprintf(field, sizeof field, "generalPolygonData->contours[%lu].vertices", (unsigned long)i);
-        if (!ZiGeometry_CheckRecordVertices(d->contours[i].vertices, d->contours[i].numVertices, field)) return false;
-    }
-    return ZiGeometry_CheckRecordSet(d->generalPolygonAttributeSet, "generalPolygonData->generalPolygonAttributeSet");
-}
 
 /* The contour index, then the point index within that contour. */
 bool iCheckIndices(TVgObject generalPolygon, uint32_t contourIndex, uint32_t pointIndex) {
@@ -64,8 +27,8 @@ bool iCheckIndices(TVgObject generalPolygon, uint32_t contourIndex, uint32_t poi
 
 extern "C" {
 
-ZmGeometryExports_Define(GeneralPolygon, TVgGeneralPolygonData, polygon, generalPolygonData, iCheckRecord,
-                         iCheckRecord);
+ZmGeometryExports_Define(GeneralPolygon, TVgGeneralPolygonData, polygon, generalPolygonData,
+                         ZiGeneralPolygonData_CheckNew, ZiGeneralPolygonData_CheckNew);
 
 TVgStatus VgGeneralPolygon_GetVertexPosition(TVgObject polygon, uint32_t contourIndex, uint32_t pointIndex,
                                              TVgPoint3D *position) {
@@ -102,7 +65,8 @@ TVgStatus VgGeneralPolygon_SetVertexAttributeSet(TVgObject polygon, uint32_t con
 }
 
 TVgStatus VgGeneralPolygon_SetShapeHint(TVgObject polygon, TVgGeneralPolygonShapeHint shapeHint) {
-    if (!ZmGeometryExport_CheckObject(GeneralPolygon, polygon) || !iCheckShapeHint(shapeHint)) return kVgFailure;
+    if (!ZmGeometryExport_CheckObject(GeneralPolygon, polygon) || !ZiGeneralPolygon_CheckShapeHint(shapeHint))
+        return kVgFailure;
     return ZiStub_Run([&] { return ZiGeneralPolygon_SetShapeHint(polygon, shapeHint); });
 }
 

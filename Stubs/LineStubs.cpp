@@ -7,18 +7,9 @@
 #include "Object/Shape/Geometry/GeometryKindExports.h"
 #include "Object/Shape/Geometry/Linear/Line.h"
 
-namespace {
-
-bool iCheckSets(const TVgLineData *lineData) {
-    return ZiGeometry_CheckRecordVertices(lineData->vertices, 2, "lineData->vertices") &&
-           ZiGeometry_CheckRecordSet(lineData->lineAttributeSet, "lineData->lineAttributeSet");
-}
-
-}  // namespace
-
 extern "C" {
 
-ZmGeometryExports_Define(Line, TVgLineData, line, lineData, iCheckSets, iCheckSets);
+ZmGeometryExports_Define(Line, TVgLineData, line, lineData, ZiLineData_CheckNew, ZiLineData_CheckNew);
 ZmGeometryExport_VertexFields(Line, line, position, 2u);
 
 }  // extern "C"

@@ -14,13 +14,6 @@ bool iOutOfRange(const char *name) {
     return false;
 }
 
-/* The arrays the counts need, the data rules, then the record's set. */
-bool iCheckRecord(const TVgNURBCurveData *d) {
-    return (d->numPoints == 0 || ZmStub_CheckPointer(d->controlPoints, "curveData->controlPoints")) &&
-           ZmStub_CheckPointer(d->knots, "curveData->knots") && ZiNURBCurve_ValidateData(d) &&
-           ZiGeometry_CheckRecordSet(d->curveAttributeSet, "curveData->curveAttributeSet");
-}
-
 const TVgNURBCurveData *iData(TVgObject curve) { return (const TVgNURBCurveData *)ZiObject_PeekData(curve); }
 bool iCheckPointIndex(TVgObject curve, uint32_t index) {
     return index < iData(curve)->numPoints || iOutOfRange("pointIndex");
@@ -34,7 +27,8 @@ bool iCheckKnotIndex(TVgObject curve, uint32_t index) {
 
 extern "C" {
 
-ZmGeometryExports_Define(NURBCurve, TVgNURBCurveData, curve, curveData, iCheckRecord, iCheckRecord);
+ZmGeometryExports_Define(NURBCurve, TVgNURBCurveData, curve, curveData, ZiNURBCurveData_CheckNew,
+                         ZiNURBCurveData_CheckNew);
 
 TVgStatus VgNURBCurve_SetControlPoint(TVgObject curve, uint32_t pointIndex, const TVgRationalPoint4D *point4D) {
     if (!ZmGeometryExport_CheckObject(NURBCurve, curve) || !ZmStub_CheckPointer(point4D, "point4D") ||

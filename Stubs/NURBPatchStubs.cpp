@@ -14,21 +14,6 @@ bool iOutOfRange(const char *name) {
     return false;
 }
 
-/* The arrays the counts need, the data rules, then the record's set. */
-bool iCheckRecord(const TVgNURBPatchData *d) {
-    return (d->numRows == 0 || d->numColumns == 0 ||
-            ZmStub_CheckPointer(d->controlPoints, "patchData->controlPoints")) &&
-           ZmStub_CheckPointer(d->uKnots, "patchData->uKnots") && ZmStub_CheckPointer(d->vKnots, "patchData->vKnots") &&
-           ZiNURBPatch_ValidateData(d) == kVgSuccess &&
-           ZiGeometry_CheckRecordSet(d->patchAttributeSet, "patchData->patchAttributeSet");
-}
-
-bool iNoTrimLoops(bool present, const char *function) {
-    if (!present) return true;
-    ZmError_Post(kVgErrorUnsupportedValue, ZiError_FormatString("%s: trimLoops field must be NULL", function));
-    return false;
-}
-
 const TVgNURBPatchData *iData(TVgObject patch) { return (const TVgNURBPatchData *)ZiObject_PeekData(patch); }
 bool iCheckCell(TVgObject patch, uint32_t row, uint32_t column) {
     return (row < iData(patch)->numRows || iOutOfRange("rowIndex")) &&
@@ -48,17 +33,17 @@ bool iCheckVKnot(TVgObject patch, uint32_t index) {
 
 extern "C" {
 
-ZmGeometryExport_New(NURBPatch, TVgNURBPatchData, patchData,
-                     iCheckRecord(patchData) &&
-                         iNoTrimLoops(patchData->trimLoops || patchData->numTrimLoops, "VgNURBPatch_New"));
+ZmGeometryExport_New(NURBPatch, TVgNURBPatchData, patchData, ZiNURBPatchData_CheckNew(patchData));
 ZmGeometryExport_Submit(NURBPatch, TVgNURBPatchData, patchData, true,
-                        iCheckRecord(patchData) &&
-                            iNoTrimLoops(patchData->trimLoops || patchData->numTrimLoops, "VgNURBPatch_Submit"));
+                        ZiNURBPatchData_Check(patchData) &&
+                            ZiNURBPatch_CheckNoTrimLoops(patchData->trimLoops || patchData->numTrimLoops,
+                                                         "VgNURBPatch_Submit"));
 ZmGeometryExport_SetData(NURBPatch, TVgNURBPatchData, patch, patchData,
-                         iCheckRecord(patchData) && iNoTrimLoops(patchData->trimLoops != NULL, "VgNURBPatch_SetData"));
+                         ZiNURBPatchData_Check(patchData) &&
+                             ZiNURBPatch_CheckNoTrimLoops(patchData->trimLoops != NULL, "VgNURBPatch_SetData"));
 ZmGeometryExport_GetData(NURBPatch, TVgNURBPatchData, patch, patchData);
 ZmGeometryExport_EmptyData(NURBPatch, TVgNURBPatchData, patchData,
-                           iNoTrimLoops(patchData->trimLoops != NULL, "VgNURBPatch_EmptyData"));
+                           ZiNURBPatch_CheckNoTrimLoops(patchData->trimLoops != NULL, "VgNURBPatch_EmptyData"));
 
 TVgStatus VgNURBPatch_SetControlPoint(TVgObject patch, uint32_t rowIndex, uint32_t columnIndex,
                                       const TVgRationalPoint4D *point4D) {

@@ -6,17 +6,9 @@
 #include "Object/Shape/Geometry/GeometryKindExports.h"
 #include "Object/Shape/Geometry/Linear/Point.h"
 
-namespace {
-
-bool iCheckSets(const TVgPointData *pointData) {
-    return ZiGeometry_CheckRecordSet(pointData->pointAttributeSet, "pointData->pointAttributeSet");
-}
-
-}  // namespace
-
 extern "C" {
 
-ZmGeometryExports_Define(Point, TVgPointData, point, pointData, iCheckSets, iCheckSets);
+ZmGeometryExports_Define(Point, TVgPointData, point, pointData, ZiPointData_CheckNew, ZiPointData_CheckNew);
 
 ZmGeometryExport_Field(Point, point, Position, TVgPoint3D, position);
 

@@ -9,19 +9,6 @@
 
 namespace {
 
-/* At least two vertices, their array, and attribute sets throughout. */
-bool iCheckRecord(const TVgPolyLineData *d) {
-    if (d->numVertices < 2) {
-        ZmError_Post(kVgErrorParameterOutOfRange, "polyLineData");
-        return false;
-    }
-    return ZmStub_CheckPointer(d->vertices, "polyLineData->vertices") &&
-           ZiGeometry_CheckRecordVertices(d->vertices, d->numVertices, "polyLineData->vertices") &&
-           ZiGeometry_CheckRecordSets(d->segmentAttributeSet, d->numVertices - 1,
-                                      "polyLineData->segmentAttributeSet") &&
-           ZiGeometry_CheckRecordSet(d->polyLineAttributeSet, "polyLineData->polyLineAttributeSet");
-}
-
 uint32_t iNumVertices(TVgObject polyLine) {
     return ((const TVgPolyLineData *)ZiObject_PeekData(polyLine))->numVertices;
 }
@@ -34,7 +21,8 @@ uint32_t iNumSegments(TVgObject polyLine) {
 
 extern "C" {
 
-ZmGeometryExports_Define(PolyLine, TVgPolyLineData, polyLine, polyLineData, iCheckRecord, iCheckRecord);
+ZmGeometryExports_Define(PolyLine, TVgPolyLineData, polyLine, polyLineData, ZiPolyLineData_CheckNew,
+                         ZiPolyLineData_CheckNew);
 ZmGeometryExport_VertexFields(PolyLine, polyLine, position, iNumVertices(polyLine));
 
 TVgStatus VgPolyLine_GetSegmentAttributeSet(TVgObject polyLine, uint32_t index, TVgObject *attributeSet) {

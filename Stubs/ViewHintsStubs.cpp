@@ -10,7 +10,6 @@
 
 #include "Object/Object.h"
 #include "Object/Shape/Group/Group.h"
-#include "Object/View/View.h"
 #include "Object/ViewHints/ViewHints.h"
 #include "System/ErrorManager.h"
 #include "System/Stub.h"
@@ -68,7 +67,7 @@ TVgStatus iSet(TVgObject viewHints, Operation operation) {
 extern "C" {
 
 TVgObject VgViewHints_New(TVgObject view) {
-    if (view != NULL && !ZmStub_CheckObjectIs(view, ZiView_IsView, "view")) return NULL;
+    if (!ZiViewHints_CheckNew(view)) return NULL;
     if (!ZiStub_Enter()) return NULL;
     TVgObject viewHints = ZiViewHints_New(view);
     ZiStub_Leave();

@@ -7,6 +7,7 @@
 #include "System/Extensions.h"
 
 #include "System/Assertion.h"
+#include "System/ErrorManager.h"
 #include "System/Memory.h"
 #include "System/System.h"
 
@@ -48,12 +49,23 @@ TVgExtension *iExtensions_FindByLibrary(void *library) {
     return search.found;
 }
 
+/* A path past the longest the system takes cannot be loaded; cut short it
+ * would name another file. The user hears which file is left out. */
+void iExtensions_PostTooLong(const char *caller, const char *fileName) {
+    ZmWin32Error_Post(ERROR_FILENAME_EXCED_RANGE,
+                      ZiError_FormatString("%s: %s not loaded, the path is longer than %d characters", caller, fileName,
+                                           ZP_MAX_PATH - 1));
+}
+
 /* Loads one listed file. A library that neither handed over a register
  * function nor registered a class is no plug-in of ours and goes again. */
 void iExtensions_LoadPlugIn(const char *drive, const char *directory, const char *fileName) {
     uint32_t pairsBefore = ZgPlugInLibrariesCount;
-    char path[MAX_PATH];
-    if (_makepath_s(path, sizeof path, drive, directory, fileName, NULL) != 0) return; /* too long: skipped */
+    char path[ZP_MAX_PATH];
+    if (_makepath_s(path, sizeof path, drive, directory, fileName, NULL) != 0) {
+        iExtensions_PostTooLong("iExtensions_LoadPlugIn", fileName);
+        return;
+    }
     HMODULE library = LoadLibraryA(path);
     if (library == NULL) return;
     TVgExtension *entry = iExtensions_FindCurrent();
@@ -102,13 +114,17 @@ TVgStatus ZiExtensions_Exit(void) {
 void ZiExtensions_LoadPlugIns(void) {
     ZgExtensionID = 1;
     if (ZgLibraryModule == NULL) return;
-    char modulePath[MAX_PATH];
+    char modulePath[ZP_MAX_PATH];
     DWORD length = GetModuleFileNameA(ZgLibraryModule, modulePath, sizeof modulePath);
-    if (length == 0 || length >= sizeof modulePath) return; /* a name cut short names another place */
+    if (length == 0) return;
     char drive[_MAX_DRIVE], directory[_MAX_DIR];
     _splitpath(modulePath, drive, directory, NULL, NULL);
-    char pattern[MAX_PATH];
-    if (_makepath_s(pattern, sizeof pattern, drive, directory, "*", "VGX") != 0) return;
+    /* A name cut short names another place: nothing is searched there. */
+    char pattern[ZP_MAX_PATH];
+    if (length >= sizeof modulePath || _makepath_s(pattern, sizeof pattern, drive, directory, "*", "VGX") != 0) {
+        iExtensions_PostTooLong("ZiExtensions_LoadPlugIns", "*.VGX");
+        return;
+    }
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(pattern, &found);
     if (search == INVALID_HANDLE_VALUE) return;

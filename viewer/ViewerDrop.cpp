@@ -9,12 +9,12 @@
 #include <ctype.h>
 #include <string.h>
 
-/* A name that does not fit the path buffer is refused whole: cut short it
- * could name another file. */
+/* A name is taken whole up to the longest path the system takes; one that
+ * does not fit is refused whole: cut short it could name another file. */
 void pvDrop_Files(TVgWinViewer *viewer, HDROP drop) {
-    char path[MAX_PATH];
+    char path[ZP_MAX_PATH];
     UINT length = DragQueryFileA(drop, 0, NULL, 0);
-    if (length > 0 && length < MAX_PATH && DragQueryFileA(drop, 0, path, sizeof path) == length &&
+    if (length > 0 && length < sizeof path && DragQueryFileA(drop, 0, path, sizeof path) == length &&
         (!pvFile_IsShortcut(path) || pvFile_ResolveShortcut(viewer->window, path))) {
         HANDLE file =
             CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
@@ -43,18 +43,18 @@ bool pvFile_ResolveShortcut(HWND window, char *path) {
     IShellLinkA *link = NULL;
     IPersistFile *persist = NULL;
     bool resolved = false;
-    WCHAR wide[MAX_PATH];
+    WCHAR wide[ZP_MAX_PATH];
     if (SUCCEEDED(CoCreateInstance(&CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, &IID_IShellLinkA, (void **)&link)) &&
         SUCCEEDED(link->lpVtbl->QueryInterface(link, &IID_IPersistFile, (void **)&persist)) &&
-        MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH) > 0 &&
+        MultiByteToWideChar(CP_ACP, 0, path, -1, wide, ZP_MAX_PATH) > 0 &&
         SUCCEEDED(persist->lpVtbl->Load(persist, wide, STGM_READ)) &&
         SUCCEEDED(link->lpVtbl->Resolve(link, window, SLR_ANY_MATCH))) {
         /* The target goes into a buffer of its own, so that a failure keeps
          * the shortcut's path; it has room for one character more than a
          * path may hold, so a target cut to fit is seen and refused. */
-        char target[MAX_PATH + 1];
+        char target[ZP_MAX_PATH + 1];
         if (SUCCEEDED(link->lpVtbl->GetPath(link, target, (int)sizeof target, NULL, SLGP_SHORTPATH)) &&
-            strlen(target) < MAX_PATH) {
+            strlen(target) < ZP_MAX_PATH) {
             memcpy(path, target, strlen(target) + 1);
             resolved = true;
         }

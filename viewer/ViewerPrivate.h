@@ -390,6 +390,8 @@ bool pvClipboard_WriteModel(TVgWinViewer *viewer);
 
 void pvDrop_Files(TVgWinViewer *viewer, HDROP drop);
 bool pvFile_IsShortcut(const char *path);
+/* `path` is a buffer of ZP_MAX_PATH bytes; it keeps the shortcut's path
+ * unless the target fits it whole. */
 bool pvFile_ResolveShortcut(HWND window, char *path);
 
 /* ---- Element classes ---- */

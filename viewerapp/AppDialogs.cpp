@@ -75,9 +75,9 @@ bool iVersion_Text(void *block, const char *key, const char **text) {
 /* The program's own lines: the texts its version block has for the keys
  * the items carry, and its file version. */
 void iAbout_Program(HWND dialog) {
-    char path[MAX_PATH];
-    DWORD length = GetModuleFileNameA(NULL, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return;
+    char path[ZP_MAX_PATH];
+    DWORD length = GetModuleFileNameA(NULL, path, sizeof path);
+    if (length == 0 || length >= sizeof path) return;
     void *block = iVersion_Read(path);
     if (!block) return;
     char prefix[256];
@@ -188,9 +188,9 @@ void vaCenterDialog(HWND dialog, HWND owner) {
 void vaShowModuleVersion(HWND dialog, const char *moduleName, int descriptionItem, int versionItem, int pathItem) {
     HMODULE module = GetModuleHandleA(moduleName);
     if (!module) return;
-    char path[MAX_PATH];
-    DWORD length = GetModuleFileNameA(module, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return;
+    char path[ZP_MAX_PATH];
+    DWORD length = GetModuleFileNameA(module, path, sizeof path);
+    if (length == 0 || length >= sizeof path) return;
     SetDlgItemTextA(dialog, pathItem, path);
     void *block = iVersion_Read(path);
     if (!block) return;

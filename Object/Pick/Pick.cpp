@@ -280,6 +280,12 @@ TVgBoolean ZiPick_IsPick(TVgObject object) {
     return c && c->types[0] == kVgObjectTypePick ? kVgTrue : kVgFalse;
 }
 
+TVgXObjectClass ZiPickClass_GetKind(TVgXObjectClass pickClass) {
+    TVgXObjectClass kind = pickClass;
+    while (kind->parentClass && kind->parentClass->parentClass) kind = kind->parentClass;
+    return kind;
+}
+
 TVgObjectType ZiPick_GetType(TVgObject pick) {
     TVgXObjectClass c = ZiObject_GetCheckedClass(pick);
     if (c == NULL || c->types[0] != kVgObjectTypePick || c->nTypes <= kKindDepth) return kVgObjectTypeInvalid;
@@ -440,10 +446,18 @@ void ZiWindowRectPick_NormalizeRect(TVgArea *rect) {
 
 /* A picking pass ---------------------------------------------------------------------- */
 
+/* A class below a kind that starts its passes, answering no start of its
+ * own, would pick from rays never made: the pass is refused instead. */
 TVgStatus ZiPick_Start(TVgObject pick, TVgObject view) {
     TVgPickClass *c = iClassOf(pick);
     if (!ZmAssert(c != NULL)) return kVgFailure;
-    return c->start ? c->start(pick, view) : (TVgStatus)kVgSuccess;
+    if (c->start) return c->start(pick, view);
+    TVgXObjectClass pickClass = pick->header.objectClass, kind = ZiPickClass_GetKind(pickClass);
+    TVgPickClass *k = kind != pickClass ? (TVgPickClass *)ZiObjectClass_GetClassPrivate(ZgPickClass, kind) : NULL;
+    if (k == NULL || k->start == NULL) return kVgSuccess;
+    ZmError_Post(kVgErrorUnsupportedValue,
+                 ZiError_FormatString("Picking not supported for \"%s\"", pickClass->name ? pickClass->name : ""));
+    return kVgFailure;
 }
 
 TVgStatus ZiPick_End(TVgObject pick, TVgObject view) {

@@ -108,6 +108,11 @@ TVgBoolean ZiWindowPointPick_IsWindowPointPick(TVgObject object);
 TVgBoolean ZiWindowRectPick_IsWindowRectPick(TVgObject object);
 /* The type below 'pick', 0 for anything else. */
 TVgObjectType ZiPick_GetType(TVgObject pick);
+/* The kind of a pick class: the class directly below 'pick' that it is or
+ * descends from (the root class for the root itself). Tables of pick
+ * methods are kept for the kinds, at their sibling index, and a class
+ * below a kind is looked up as its kind. */
+TVgXObjectClass ZiPickClass_GetKind(TVgXObjectClass pickClass);
 TVgPickPrivate *ZiPick_GetPrivate(TVgObject pick);
 TVgWindowPointPickPrivate *ZiWindowPointPick_GetPrivate(TVgObject pick);
 TVgWindowRectPickPrivate *ZiWindowRectPick_GetPrivate(TVgObject pick);

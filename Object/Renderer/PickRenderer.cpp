@@ -58,7 +58,8 @@ TVgStatus iNew(TVgObject, void *privateData, const void *parameter) {
         return kVgFailure;
     }
     p->pick = pick;
-    p->pickIndex = pick->header.objectClass->siblingIndex;
+    /* a pick class below a kind picks with its kind's methods */
+    p->pickIndex = ZiPickClass_GetKind(pick->header.objectClass)->siblingIndex;
     ZmAssert(p->pickIndex >= 0 && p->pickIndex <= kPickIndexLimit);
     p->positions = (TVgGroupPosition *)ZiMemory_Allocate(kPositionsGrowth * sizeof(TVgGroupPosition));
     if (p->positions == NULL) return kVgFailure;
@@ -186,8 +187,10 @@ TVgStatus iSubmitGeometry(TVgObject view, void *privateData, TVgXObjectClass geo
     }
     p->geometryDepth++;
     TVgXGeometryDataMethod pickMethod = ZiGeometryClass_GetPickMethod(geometryClass, p->pickIndex);
-    TVgStatus status = pickMethod ? pickMethod(geometry, publicData, view)
-                                  : ZiGeometry_SubmitDecomposition(geometryClass, geometry, publicData, view);
+    TVgStatus status = !pickMethod ? ZiGeometry_SubmitDecomposition(geometryClass, geometry, publicData, view)
+                       : ZiGeometry_CheckPublicData(geometryClass, geometry, publicData)
+                           ? pickMethod(geometry, publicData, view)
+                           : (TVgStatus)kVgSuccess;
     p->geometryDepth--;
     if (!topLevel) return status;
     ZmAssert(p->geometryDepth == 0);

@@ -21,7 +21,7 @@ enum { kVgRendererTypePick = 'Rdpk' };
 /* Instance data of PickRenderer. */
 typedef struct TVgPickRendererPrivate {
     TVgObject pick; /* borrowed: the caller keeps it alive for the loop */
-    int32_t pickIndex; /* the pick class's sibling index; -1 once deleted */
+    int32_t pickIndex; /* the sibling index of the pick's kind; -1 once deleted */
     TVgObject rootGroup; /* counted; the outermost group being iterated */
     int32_t pathDepth; /* index of the innermost group's entry in positions */
     int32_t positionsCapacity;

@@ -264,8 +264,9 @@ TVgStatus ZiRendererMethods_AddAttributeClass(TVgXObjectClass rendererClass, TVg
     TVgRendererClass *r = iRecord(rendererClass);
     if (r == NULL) return kVgFailure;
     if (r->updateAttribute.metaHandler == NULL || r->updateAttribute.methods == NULL) return kVgSuccess;
+    /* a class below an attribute kind is updated as its kind */
     int32_t index = ZiAttributeClass_GetMaskIndex(objectClass);
-    if (index < 0) return kVgSuccess;
+    if (index < 0 || ZiAttributeClass_GetKind(objectClass) != objectClass) return kVgSuccess;
     if (iBits_Cover(&r->updateAttributeBits, &r->nUpdateAttributeBits, index) != kVgSuccess) return kVgFailure;
     TVgXFunctionPointer method = r->updateAttribute.metaHandler(ZiElementClass_GetType(objectClass));
     if (method == NULL) return kVgSuccess;
@@ -278,7 +279,7 @@ TVgStatus ZiRendererMethods_AddAttributeClass(TVgXObjectClass rendererClass, TVg
 void ZiRendererMethods_RemoveAttributeClass(TVgXObjectClass rendererClass, TVgXObjectClass objectClass) {
     TVgRendererClass *r = iRecord(rendererClass);
     int32_t index = ZiAttributeClass_GetMaskIndex(objectClass);
-    if (r == NULL || index < 0) return;
+    if (r == NULL || index < 0 || ZiAttributeClass_GetKind(objectClass) != objectClass) return;
     if (r->updateAttribute.methods) ZiMethodTable_Remove(r->updateAttribute.methods, index);
     iBits_Clear(r->updateAttributeBits, r->nUpdateAttributeBits, index);
 }

@@ -11,6 +11,7 @@
 #include "VgObject.h"
 
 #include "IO/File.h"
+#include "IO/IOClassMethods.h"
 #include "IO/WriteState.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Group/Group.h"
@@ -50,6 +51,22 @@ TVgStatus iEndGroup_Write(TVgObject view, TVgWritingRendererPrivate *w) {
 }
 
 bool iIsDisplayGroup(TVgObject group) { return ZiGroup_GetType(group) == kVgGroupTypeDisplay; }
+
+/* A class below one whose file methods are handed its public record
+ * ('peek'), answering none of its own (a plug-in's class gets only its own
+ * methods and the virtual ones), would hand them none: it is refused as a
+ * class the file cannot hold, with the same post; true when it was. */
+bool iRefuseWithoutRecord(TVgObject object) {
+    TVgXObjectClass c = object->header.objectClass;
+    if (c->peekMethod) return false;
+    for (TVgXObjectClass above = c->parentClass; above; above = above->parentClass)
+        if (above->peekMethod) {
+            ZmError_Post(kVgErrorUnsupportedValue,
+                         ZiError_FormatString("Writing not supported for \"%s\"", c->name ? c->name : ""));
+            return true;
+        }
+    return false;
+}
 
 /* Creation, frames and passes ----------------------------------------------------------------- */
 
@@ -145,10 +162,14 @@ TVgStatus iBeginGroup(TVgObject view, void *privateData, TVgObject group, void *
         ZiDisplayGroup_GetState(group, &state);
         if ((state & kVgDisplayGroupStateMaskIsWritten) == 0) return kVgSuccess;
     }
+    /* a group the file cannot hold is refused (by the write state) with its
+     * post; its contents go with it, so that no end of group stands alone */
+    if (iRefuseWithoutRecord(group)) return kVgSuccess;
+    const bool writable = ZiObject_IsWritable(group, w->file);
     TVgBoolean reference = kVgFalse;
     if (ZiWriteState_SubmitObject(view, group, &reference) != kVgSuccess) return kVgFailure;
     /* a group written before is a reference; its contents are not written again */
-    if (reference) return kVgSuccess;
+    if (reference || !writable) return kVgSuccess;
     w->groupDepth++;
     TVgGroupPosition *at = (TVgGroupPosition *)position;
     TVgStatus status = display ? ZiDisplayGroup_StartIterate(group, at, object, view)
@@ -206,7 +227,7 @@ TVgStatus iSubmitObject(TVgObject view, void *privateData, TVgObject object) {
 TVgStatus iSubmitClass(TVgObject view, void *privateData, TVgXObjectClass objectClass, TVgObject object,
                        const void *publicData) {
     TVgWritingRendererPrivate *w = iPrivate(privateData);
-    if (w->suspended) return kVgSuccess;
+    if (w->suspended || (object && iRefuseWithoutRecord(object))) return kVgSuccess;
     return iWriting(w, [&] {
         return object ? ZiWriteState_SubmitObject(view, object, NULL)
                       : ZiWriteState_TraverseObject(view, objectClass, NULL, publicData);

@@ -92,9 +92,9 @@ TVgStatus iNew(TVgObject, void *privateData, const void *parameter) {
     TVgViewHintsPrivate *v = iPrivate(privateData);
     iInit(v);
     TVgObject view = (TVgObject)parameter;
-    if (view == NULL) return kVgSuccess;
     /* The creation parameter reaches here unchecked through the class. */
-    if (!ZmStub_CheckObjectIs(view, ZiView_IsView, "view")) return kVgFailure;
+    if (!ZiViewHints_CheckNew(view)) return kVgFailure;
+    if (view == NULL) return kVgSuccess;
     ZiView_GetRenderer(view, &v->renderer);
     ZiView_GetCamera(view, &v->camera);
     ZiView_GetLightGroup(view, &v->lightGroup);
@@ -221,6 +221,12 @@ TVgViewHintsPrivate *ZiViewHints_GetPrivate(TVgObject viewHints) {
     if (gViewHintsClass == NULL) return NULL;
     return (TVgViewHintsPrivate *)ZiObject_GetFamilyPrivate(viewHints, kViewHintsDepth, kVgSharedTypeViewHints,
                                                             gViewHintsClass->instanceOffset);
+}
+
+TVgBoolean ZiViewHints_CheckNew(TVgObject view) {
+    if (view == NULL || (ZiObject_IsLive(view) && ZiView_IsView(view))) return kVgTrue;
+    ZmObject_PostInvalid(view, "view");
+    return kVgFalse;
 }
 
 TVgObject ZiViewHints_New(TVgObject view) {

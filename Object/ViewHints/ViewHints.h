@@ -33,6 +33,9 @@ TVgStatus ZiViewHints_Register(void);
 /* True for a shared object of the class. */
 TVgBoolean ZiViewHints_IsViewHints(TVgObject object);
 TVgViewHintsPrivate *ZiViewHints_GetPrivate(TVgObject viewHints);
+/* The check of what New takes (through the class too): NULL or a live view;
+ * else -28474 "view" (or -28473 for one disposed) and false. */
+TVgBoolean ZiViewHints_CheckNew(TVgObject view);
 /* Filled from the view when one is given. */
 TVgObject ZiViewHints_New(TVgObject view);
 

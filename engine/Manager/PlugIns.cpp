@@ -7,6 +7,8 @@
 
 #include "engine/Software/SoftwareEngine.h"
 
+#include <stdio.h>
+
 namespace {
 
 /* Loads one plug-in. Every engine it registers records its library; a
@@ -32,23 +34,40 @@ void iPlugin_Load(const char *path) {
     if (!registered) FreeLibrary(library);
 }
 
+/* A path past the longest the system takes cannot be loaded; cut short it
+ * would name another file. The engine layer posts nothing to the core, so
+ * the debugger output says which file is left out. */
+void iPlugin_ReportTooLong(const char *fileName) {
+    char line[512];
+    snprintf(line, sizeof line, "KyMgrLoadPlugins: %s not loaded, the path is longer than %d characters\n", fileName,
+             ZP_MAX_PATH - 1);
+    OutputDebugStringA(line);
+}
+
 }  // namespace
 
 void KyMgrLoadPlugins(void) {
     if (!KyMgrGlobals.module) return;
-    char self[MAX_PATH];
+    char self[ZP_MAX_PATH];
     DWORD length = GetModuleFileNameA(KyMgrGlobals.module, self, sizeof self);
-    if (length == 0 || length >= sizeof self) return; /* a cut-short name would point elsewhere */
+    if (length == 0) return;
     char drive[_MAX_DRIVE], directory[_MAX_DIR];
     _splitpath(self, drive, directory, nullptr, nullptr);
-    char pattern[MAX_PATH];
-    if (_makepath_s(pattern, sizeof pattern, drive, directory, "*", "KYV") != 0) return;
+    /* A cut-short name would point elsewhere: nothing is searched there. */
+    char pattern[ZP_MAX_PATH];
+    if (length >= sizeof self || _makepath_s(pattern, sizeof pattern, drive, directory, "*", "KYV") != 0) {
+        iPlugin_ReportTooLong("*.KYV");
+        return;
+    }
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(pattern, &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
-        char path[MAX_PATH];
-        if (_makepath_s(path, sizeof path, drive, directory, found.cFileName, nullptr) == 0) iPlugin_Load(path);
+        char path[ZP_MAX_PATH];
+        if (_makepath_s(path, sizeof path, drive, directory, found.cFileName, nullptr) == 0)
+            iPlugin_Load(path);
+        else
+            iPlugin_ReportTooLong(found.cFileName);
     } while (FindNextFileA(search, &found));
     FindClose(search);
 }

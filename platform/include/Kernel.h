@@ -18,10 +18,16 @@ typedef BOOL (*TZpModuleEntry)(HINSTANCE module, DWORD reason, LPVOID reserved);
 ZP_API DWORD GetLastError(void);
 ZP_API void SetLastError(DWORD error);
 
-/* The file name of a module; NULL names the program. */
+/* A path longer than the system takes (ZP_MAX_PATH with its zero). */
+enum { ERROR_FILENAME_EXCED_RANGE = 206 };
+
+/* The file name of a module; NULL names the program. A buffer too small
+ * gets the name cut to fit, the answer `size` and ERROR_INSUFFICIENT_BUFFER;
+ * one of ZP_MAX_PATH bytes always takes the name whole. */
 ZP_API DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 /* Loads a library and calls its exported DllMain with process attach; a
- * FALSE answer unloads it again. Loading a library twice counts. */
+ * FALSE answer unloads it again. Loading a library twice counts. A path of
+ * ZP_MAX_PATH characters or more fails with ERROR_FILENAME_EXCED_RANGE. */
 ZP_API HMODULE LoadLibraryA(LPCSTR fileName);
 /* Counts down; the last call runs DllMain with process detach and unloads. */
 ZP_API BOOL FreeLibrary(HMODULE module);
@@ -51,11 +57,13 @@ ZP_API BOOL FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA findData);
 ZP_API BOOL FindClose(HANDLE search);
 
 /* Path pieces as the C runtime of the platform splits them; on this system
- * the drive is always empty. Each output may be NULL. */
-enum { _MAX_DRIVE = 3, _MAX_DIR = 256, _MAX_FNAME = 256, _MAX_EXT = 256 };
+ * the drive is always empty. Each output may be NULL. A directory takes a
+ * whole path, so it is never cut; a name or an extension takes what a
+ * directory entry can be. */
+enum { _MAX_DRIVE = 3, _MAX_DIR = ZP_MAX_PATH, _MAX_FNAME = 256, _MAX_EXT = 256 };
 ZP_API void _splitpath(const char *path, char *drive, char *dir, char *fname, char *ext);
-/* Builds a path into a MAX_PATH buffer; answers 0, or -1 when it would not fit
- * (the buffer then holds an empty string). */
+/* Builds a path into a buffer of `size` bytes; answers 0, or -1 when it would
+ * not fit (the buffer then holds an empty string). */
 ZP_API int _makepath_s(char *path, size_t size, const char *drive, const char *dir, const char *fname, const char *ext);
 
 /* Debugger output: standard error, each call's text as given, unless a sink

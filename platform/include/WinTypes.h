@@ -39,6 +39,10 @@ typedef uintptr_t ULONG_PTR;
 #define FALSE 0
 #endif
 #define MAX_PATH 260
+/* The longest path this system takes, its terminating zero included (the
+ * kernel's own limit): module, plug-in and file paths are kept whole to it,
+ * where MAX_PATH is only the size of the buffers the Windows records name. */
+#define ZP_MAX_PATH 4096
 #define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
 
 /* A module handle is the layer's own record of a loaded library. */

@@ -50,7 +50,7 @@ struct ZpWindow {
     LONG_PTR userData;
     ZpWindow *parent; /* the owner of a window without WS_CHILD */
     LONG x, y; /* in the parent's client area, or on the screen */
-    char title[1024];
+    char title[ZP_MAX_PATH]; /* the longest text a window shows is a path, kept whole */
     HMENU menu; /* a top-level window's menu bar */
     struct ZpDialog *dialog; /* of a dialog window */
     uint8_t *extra; /* the class's window extra bytes */

@@ -6,6 +6,7 @@
 #include "ModuleRecord.h"
 
 #include <dlfcn.h>
+#include <errno.h>
 #include <link.h>
 #include <limits.h>
 #include <stdio.h>
@@ -13,6 +14,8 @@
 #include <string.h>
 #include <strings.h>
 #include <unistd.h>
+
+static_assert(ZP_MAX_PATH == PATH_MAX, "the longest path callers keep is the kernel's");
 
 namespace {
 
@@ -79,9 +82,11 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    /* Too long a name is no missing file: the caller hears which it was. */
     char real[PATH_MAX];
-    if (!realpath(fileName, real)) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
+    bool tooLong = strlen(fileName) >= sizeof real;
+    if (tooLong || !realpath(fileName, real)) {
+        SetLastError(tooLong || errno == ENAMETOOLONG ? (DWORD)ERROR_FILENAME_EXCED_RANGE : (DWORD)ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
     const char *outer = gLoadingPath;

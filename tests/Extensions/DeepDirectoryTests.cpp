@@ -1,7 +1,8 @@
 /*
- * The core library in a folder whose path does not fit the 260-character
- * buffer for the library's own file name. A name cut short would point into
- * the folder above, where a plug-in lies; the start must load nothing.
+ * The core library in a folder as deep as the longest path leaves room for
+ * (its platform library's path is 4,095 characters): its own file name is
+ * taken whole, so the plug-in beside it loads, and the folder above, where
+ * another plug-in lies, is not searched.
  */
 #include "PlugInFixture.h"
 
@@ -11,14 +12,14 @@ namespace {
 
 using DeepDirectory = PlugInTest;
 
-TEST_F(DeepDirectory, LibraryNameThatDoesNotFitLoadsNoPlugIn) {
+TEST_F(DeepDirectory, ALibraryAtTheLongestPathLoadsThePlugInBesideItOnly) {
     std::string directory = ScenarioDirectory();
-    size_t parentLength = directory.rfind('/', directory.size() - 2) + 1;
-    ASSERT_GE(directory.size() + strlen("libVG3D.so"), (size_t)MAX_PATH)
-        << "the real path of " << directory << " differs in length from the one configured";
-    ASSERT_LT(parentLength, (size_t)MAX_PATH - 1) << "the folder above must fit the buffer";
-    ASSERT_EQ(VgInitialize(), kVgSuccess) << "without its own file name the library starts without plug-ins";
-    EXPECT_EQ(Count("parent: attach"), 0u) << "the folder above the library's is not searched";
+    ASSERT_EQ(directory.size() + strlen("libVgPlatform.so"), (size_t)ZP_MAX_PATH - 1)
+        << "the real path of the scenario's folder differs in length from the one configured";
+    ASSERT_EQ(VgInitialize(), kVgSuccess);
+    EXPECT_EQ(Count("beside: attach 1"), 1u) << "the library's folder is searched";
+    EXPECT_EQ(Count("parent: attach"), 0u) << "the folder above the library's is not";
+    EXPECT_EQ(Count("Velograph 3D Error"), 0u) << "nothing is too long";
 }
 
 }  // namespace

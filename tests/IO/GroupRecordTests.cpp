@@ -87,10 +87,10 @@ TEST_F(GroupRecordTest, AGroupOfEveryKindSharedByTwoPlacesReadsBackAsOneGroupAnd
             } else if (places == kAfterItsMember) {
                 roots = {member, group, group};
             }
-            for (TVgFileMode mode : kModes)
+            for (TVgFileMode mode : kFileModes)
                 for (Form form : kForms) {
                     const std::string what =
-                        std::string(kind.name) + PlacesName(places) + ", " + ModeName(mode) + ", " + FormName(form);
+                        std::string(kind.name) + PlacesName(places) + ", " + FileModeName(mode) + ", " + FormName(form);
                     const Bytes written = Write(roots, form, mode);
                     const std::vector<TVgObject> read = ReadQuietly(written, what);
                     ASSERT_EQ(read.size(), roots.size()) << what;
@@ -120,7 +120,7 @@ TEST_F(GroupRecordTest, AGroupEditedAfterItWasReadIsReadAgainForTheNextReference
     ASSERT_NE(VgGroup_AddObject(group, Own(APoint())), nullptr);
     for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeDatabase})
         for (Form form : kForms) {
-            const std::string what = ModeName(mode) + ", " + FormName(form);
+            const std::string what = FileModeName(mode) + ", " + FormName(form);
             const Bytes written = Write({group, group}, form, mode);
             ASSERT_EQ(VgMemoryStorage_Set(storage, written.data(), (uint32_t)written.size()), kVgSuccess);
             ASSERT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess) << what;

@@ -998,10 +998,10 @@ TEST_F(HostileRecordTest, AStyleOrShaderTheLibraryWritesWithAnObjectItDoesNotTak
                        {"a highlight style given it", style},
                        {"a Phong shader given it", phong}};
         for (const auto &h : holders)
-            for (TVgFileMode mode : kModes)
+            for (TVgFileMode mode : kFileModes)
                 for (Form form : kForms) {
                     const std::string what =
-                        std::string(h.what) + ", " + stray.what + ", " + ModeName(mode) + ", " + FormName(form);
+                        std::string(h.what) + ", " + stray.what + ", " + FileModeName(mode) + ", " + FormName(form);
                     const Bytes written = Write({h.holder}, form, mode);
                     const std::vector<TVgObject> back = ReadQuietly(written, what);
                     ASSERT_EQ(back.size(), 1u) << what;

@@ -16,9 +16,9 @@
 #include <vector>
 
 const Form kForms[] = {kHost, kSwapped, kText};
-const TVgFileMode kModes[] = {kVgFileModeNormal, kVgFileModeStream, kVgFileModeDatabase};
+const TVgFileMode kFileModes[] = {kVgFileModeNormal, kVgFileModeStream, kVgFileModeDatabase};
 
-inline std::string ModeName(TVgFileMode mode) {
+inline std::string FileModeName(TVgFileMode mode) {
     return mode == kVgFileModeNormal ? "normal" : mode == kVgFileModeStream ? "stream" : "database";
 }
 

@@ -1,6 +1,8 @@
 /*
- * KYVEX at a path longer than the 260 characters it keeps loads no plug-in
- * at all: a cut-short name would point to another folder.
+ * KYVEX in a folder as deep as the longest path leaves room for (its
+ * platform library's path is 4,095 characters): its own file name is taken
+ * whole, so the engine beside it loads, and the folder above, where another
+ * engine lies, is not searched.
  */
 #include "EngineScenario.h"
 
@@ -8,10 +10,13 @@ namespace {
 
 using DeepLibrary = EngineScenario;
 
-TEST_F(DeepLibrary, NoPlugInIsLoadedWhenTheLibrarysOwnPathDoesNotFit) {
-    if (Directory().size() + sizeof "libKYVEX.so" - 1 < 260) GTEST_SKIP() << "the build directory is too deep";
-    EXPECT_EQ(StartupCount("attach"), 0u) << "neither the plug-in beside it nor the one the cut would point to";
-    EXPECT_EQ(Engines(), (std::vector<std::string>{"Tavrin Software"}));
+TEST_F(DeepLibrary, KyvexAtTheLongestPathLoadsTheEngineBesideItOnly) {
+    ASSERT_EQ(Directory().size() + sizeof "libVgPlatform.so" - 1, (size_t)ZP_MAX_PATH - 1)
+        << "the real path of the scenario's folder differs in length from the one configured";
+    EXPECT_EQ(StartupCount("beside: attach 1"), 1u) << "the library's folder is searched";
+    EXPECT_EQ(StartupCount("parent: attach"), 0u) << "the folder above is not";
+    EXPECT_EQ(StartupCount("not loaded"), 0u);
+    EXPECT_EQ(Engines(), (std::vector<std::string>{"Tavrin Software", "beside#0"}));
 }
 
 }  // namespace

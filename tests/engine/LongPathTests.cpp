@@ -1,6 +1,8 @@
 /*
- * Plug-in paths against the 260 characters KYVEX keeps: a plug-in whose
- * full path is longer is skipped.
+ * Engine paths at the longest the system takes, 4,095 characters: an
+ * engine plug-in at that path is loaded; one whose path is one character
+ * longer is named on the debugger output (the engine layer posts nothing to
+ * the core) and left out.
  */
 #include "EngineScenario.h"
 
@@ -8,13 +10,15 @@ namespace {
 
 using LongPaths = EngineScenario;
 
-TEST_F(LongPaths, OnlyPlugInsWhosePathsFitAreLoaded) {
+TEST_F(LongPaths, TheLongestPathLoadsAndALongerOneIsReportedAndLeftOut) {
     const std::string fitting = KY_FITTING_PLUGIN, tooLong = KY_LONG_PLUGIN;
-    if (fitting.empty()) GTEST_SKIP() << "the build directory is too deep for this scenario";
-    EXPECT_EQ((Directory() + fitting).size(), 259u);
-    EXPECT_EQ((Directory() + tooLong).size(), 260u);
+    ASSERT_EQ((Directory() + fitting).size(), (size_t)ZP_MAX_PATH - 1)
+        << "the real path of the scenario's folder differs in length from the one configured";
+    ASSERT_EQ((Directory() + tooLong).size(), (size_t)ZP_MAX_PATH);
     EXPECT_EQ(StartupCount("fits: attach 1"), 1u);
     EXPECT_EQ(StartupCount("toolong: attach"), 0u);
+    EXPECT_EQ(StartupCount("KyMgrLoadPlugins: " + tooLong + " not loaded, the path is longer than 4095 characters"),
+              1u);
     EXPECT_EQ(Engines(), (std::vector<std::string>{"Tavrin Software", "fits#0"}));
 }
 

@@ -252,13 +252,18 @@ protected:
         mkdir(directory.c_str(), 0700);
     }
     void TearDown() override {
-        for (const std::string &f : made) remove(f.c_str());
+        /* The last made first: a folder goes after what it holds. */
+        for (auto f = made.rbegin(); f != made.rend(); ++f) remove(f->c_str());
         rmdir(directory.c_str());
         ViewerTest::TearDown();
     }
     std::string WriteFile(const std::string &name, const std::vector<unsigned char> &bytes) {
         std::string path = directory + name;
         FILE *f = fopen(path.c_str(), "wb");
+        if (!f) {
+            ADD_FAILURE() << "cannot write " << path;
+            return path;
+        }
         fwrite(bytes.data(), 1, bytes.size(), f);
         fclose(f);
         made.push_back(path);
@@ -319,23 +324,34 @@ TEST_F(ViewerDrop, ShortcutsAreReadThroughTheirTargetWhateverTheCase) {
     VgWinViewerDispose(viewer);
 }
 
-/* A name that would be cut to fit 260 bytes names another file here: the
- * first 259 characters of the long name are those of a scene of three
- * groups. The long name is refused, dropped or behind a shortcut. */
-TEST_F(ViewerDrop, NamesAndTargetsTooLongForAPathAreRefusedNotCut) {
+/* Names are taken whole to the longest path the system takes (4,095
+ * characters), dropped or behind a shortcut. A longer name would be cut to
+ * fit, and its first 4,095 characters name a scene of three groups here:
+ * it is refused, not cut. */
+TEST_F(ViewerDrop, NamesAreTakenWholeToTheLongestPathAndLongerOnesAreRefusedNotCut) {
     TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
     VgWinViewerUseGroup(viewer, UnitBoxModel());
-    ASSERT_LT(directory.size(), 200u);
-    std::string fits(MAX_PATH - 1 - directory.size(), 'n');
-    std::string cut = WriteFile(fits, GroupsScene(3));
-    ASSERT_EQ(cut.size(), (size_t)MAX_PATH - 1);
-    std::string whole = WriteFile(fits + "-long.vgsc", GroupsScene(2));
-    Drop(viewer, {whole});
-    EXPECT_EQ(ModelSize(viewer), 1u) << "a dropped name of " << whole.size() << " characters is refused";
-    Drop(viewer, {Shortcut("long.lnk", whole)});
-    EXPECT_EQ(ModelSize(viewer), 1u) << "and so is a shortcut to it";
-    Drop(viewer, {cut});
-    EXPECT_EQ(ModelSize(viewer), 3u) << "a name of 259 characters fits";
+    std::string folder;
+    while (ZP_MAX_PATH - 1 - directory.size() - folder.size() > 250) {
+        folder.append(200, 'd').append(1, '/');
+        ASSERT_EQ(mkdir((directory + folder).c_str(), 0700), 0);
+        made.push_back(directory + folder);
+    }
+    std::string far = WriteFile(folder.substr(0, 201) + std::string(100, 'f') + ".vgsc", GroupsScene(2));
+    ASSERT_GT(far.size(), 300u);
+    std::string longest =
+        WriteFile(folder + std::string(ZP_MAX_PATH - 1 - directory.size() - folder.size(), 'n'), GroupsScene(3));
+    ASSERT_EQ(longest.size(), (size_t)ZP_MAX_PATH - 1);
+    std::string tooLong = longest + "-long.vgsc";
+    Drop(viewer, {far});
+    EXPECT_EQ(ModelSize(viewer), 2u) << "a name of " << far.size() << " characters is read";
+    Drop(viewer, {tooLong});
+    EXPECT_EQ(ModelSize(viewer), 2u) << "a name of " << tooLong.size() << " characters is refused";
+    Drop(viewer, {longest});
+    EXPECT_EQ(ModelSize(viewer), 3u) << "a name of 4,095 characters fits";
+    Drop(viewer, {far});
+    Drop(viewer, {Shortcut("longest.lnk", longest)});
+    EXPECT_EQ(ModelSize(viewer), 3u) << "and so does a shortcut's target of 4,095 characters";
     VgWinViewerDispose(viewer);
 }
 

@@ -12,6 +12,7 @@
 
 #include "IO/AttachMethods.h"
 #include "Object/AttributeSet.h"
+#include "Object/Pick/Pick.h"
 #include "Object/Shape/Geometry/GeometryDecomposition.h"
 #include "Object/Shape/Shape.h"
 #include "Object/View/ViewRenderer.h"
@@ -62,6 +63,7 @@ TVgStatus iSubmitBounds(TVgXObjectClass geometryClass, TVgObject geometry, const
                         TVgXGeometryDataMethod TVgGeometryClassPrivate::*which) {
     TVgGeometryClassPrivate *g = ZiGeometryClass_GetPrivate(geometryClass);
     if (!ZmAssert(g != NULL)) return kVgFailure;
+    if (!ZiGeometry_CheckPublicData(geometryClass, geometry, publicData)) return kVgSuccess;
     if (g->*which) return (g->*which)(geometry, publicData, view);
     return ZiGeometry_SubmitDecomposition(geometryClass, geometry, publicData, view);
 }
@@ -84,9 +86,14 @@ TVgXGeometryDataMethod ZiGeometryClass_GetPickMethod(TVgXObjectClass geometryCla
     return (TVgXGeometryDataMethod)ZiMethodTable_Get(g->pickMethodTable, pickIndex);
 }
 
+/* Sibling indexes are dense among one parent's subclasses only: the table
+ * holds the pick kinds directly below 'pick', and a pick of a class below a
+ * kind is looked up at its kind's index (the pick renderer's), so it picks
+ * as its kind. */
 TVgStatus ZiGeometryClass_AddPickMethod(TVgXObjectClass geometryClass, TVgXObjectClass pickClass) {
     TVgGeometryClassPrivate *g = ZiGeometryClass_GetPrivate(geometryClass);
     if (!ZmAssert(g != NULL) || g->pickMetaHandler == NULL) return kVgFailure;
+    if (ZiPickClass_GetKind(pickClass) != pickClass) return kVgSuccess;
     TVgXFunctionPointer method = g->pickMetaHandler(iLeafType(pickClass));
     if (method == NULL) return kVgSuccess;
     if (!ZmAssert(pickClass->siblingIndex >= 0)) return kVgFailure;
@@ -99,7 +106,7 @@ TVgStatus ZiGeometryClass_AddPickMethod(TVgXObjectClass geometryClass, TVgXObjec
 
 void ZiGeometryClass_RemovePickMethod(TVgXObjectClass geometryClass, TVgXObjectClass pickClass) {
     TVgGeometryClassPrivate *g = ZiGeometryClass_GetPrivate(geometryClass);
-    if (g && g->pickMethodTable && pickClass->siblingIndex >= 0)
+    if (g && g->pickMethodTable && pickClass->siblingIndex >= 0 && ZiPickClass_GetKind(pickClass) == pickClass)
         ZiMethodTable_Remove(g->pickMethodTable, pickClass->siblingIndex);
 }
 

@@ -23,7 +23,7 @@ typedef struct TVgGeometryClassPrivate {
     TVgXGeometryDataMethod boundingBox;
     TVgXGeometryDataMethod boundingSphere;
     TVgXMetaHandler pickMetaHandler;
-    TVgMethodTable *pickMethodTable; /* at each pick class's sibling index */
+    TVgMethodTable *pickMethodTable; /* at each pick kind's sibling index */
     TVgXMetaHandler convertMetaHandler;
     TVgMethodTable *convertMethodTable;
     TVgXGeometryGetAttributeSetMethod getAttributeSet;
@@ -46,7 +46,7 @@ void ZiGeometryClass_SetGlobal(TVgXObjectClass objectClass, TVgXObjectClass *glo
 
 /* The geometry-level record of a class at or below 'gmtr', else NULL. */
 TVgGeometryClassPrivate *ZiGeometryClass_GetPrivate(TVgXObjectClass objectClass);
-/* The class's pick method for a pick class's sibling index, or NULL. */
+/* The class's pick method for a pick kind's sibling index, or NULL. */
 TVgXGeometryDataMethod ZiGeometryClass_GetPickMethod(TVgXObjectClass geometryClass, int32_t pickIndex);
 
 /* True for an object with both signatures whose path has 'shap' at depth 1

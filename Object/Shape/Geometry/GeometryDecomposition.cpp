@@ -10,12 +10,30 @@
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
 
-extern "C" TVgStatus ZiGeometry_SubmitDecomposition(TVgXObjectClass geometryClass, TVgObject geometry,
-                                                    const void *publicData, TVgObject view) {
-    TVgGeometryClassPrivate *gClass = ZiGeometryClass_GetPrivate(geometryClass);
-    if (!ZmAssert(gClass != NULL) || !ZmAssert((geometry != NULL) || (publicData != NULL))) return kVgFailure;
-    if (gClass->getDecomposition) return gClass->getDecomposition(geometry, publicData, view);
+extern "C" {
+
+void ZiGeometry_PostUnsupported(TVgXObjectClass geometryClass) {
     ZmError_Post(kVgErrorUnsupportedValue, ZiError_FormatString("Renderer does not support '%s'",
                                                                 geometryClass->name ? geometryClass->name : ""));
+}
+
+TVgBoolean ZiGeometry_CheckPublicData(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData) {
+    if (publicData != NULL || geometry == NULL) return kVgTrue;
+    TVgXObjectClass kind = geometryClass;
+    while (kind->parentClass && kind->parentClass != ZgGeometryClass) kind = kind->parentClass;
+    if (kind == geometryClass || kind->parentClass == NULL || kind->peekMethod == NULL) return kVgTrue;
+    ZiGeometry_PostUnsupported(geometryClass);
+    return kVgFalse;
+}
+
+TVgStatus ZiGeometry_SubmitDecomposition(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData,
+                                         TVgObject view) {
+    TVgGeometryClassPrivate *gClass = ZiGeometryClass_GetPrivate(geometryClass);
+    if (!ZmAssert(gClass != NULL) || !ZmAssert((geometry != NULL) || (publicData != NULL))) return kVgFailure;
+    if (!ZiGeometry_CheckPublicData(geometryClass, geometry, publicData)) return kVgSuccess;
+    if (gClass->getDecomposition) return gClass->getDecomposition(geometry, publicData, view);
+    ZiGeometry_PostUnsupported(geometryClass);
     return kVgSuccess;
 }
+
+}  // extern "C"

@@ -15,6 +15,13 @@ extern "C" {
 
 TVgStatus ZiGeometry_SubmitDecomposition(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData,
                                          TVgObject view);
+/* Whether the class's methods can be handed the geometry as submitted: a
+ * class below a kind that keeps a public record, answering the kind's
+ * methods but no record of its own ('peek'), hands them none. Such a
+ * geometry, and a kind a loop cannot take, is refused with -28488 naming
+ * its class; the loop goes on without it. */
+TVgBoolean ZiGeometry_CheckPublicData(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData);
+void ZiGeometry_PostUnsupported(TVgXObjectClass geometryClass);
 
 #ifdef __cplusplus
 }

@@ -11,10 +11,9 @@
 #include "Object/View/ViewRenderer.h"
 #include "System/ErrorManager.h"
 
-TVgStatus ZiGeometryKind_Register(const TVgGeometryKindClass &kind, TVgXMetaHandler metaHandler,
-                                  uint32_t instanceSize) {
+TVgStatus ZiGeometryKind_Register(const TVgGeometryKindClass &kind, TVgXMetaHandler metaHandler) {
     TVgXObjectClass c = ZiObjectHierarchy_RegisterClassByType(kVgShapeTypeGeometry, kind.type, kind.name, metaHandler,
-                                                              NULL, 0, instanceSize);
+                                                              NULL, 0, kind.instanceSize);
     *kind.objectClass = c;
     if (c == NULL) return kVgFailure;
     ZiGeometryClass_SetGlobal(c, kind.objectClass);
@@ -28,12 +27,14 @@ TVgXObjectClass ZiGeometryKind_GetClass(const TVgGeometryKindClass &kind) {
     return c;
 }
 
-TVgObject ZiGeometryKind_NewObject(const TVgGeometryKindClass &kind, const void *parameter,
-                                   TVgXObjectNewMethod newMethod) {
+TVgObject ZiGeometryKind_NewObject(const TVgGeometryKindClass &kind, const void *parameter) {
     TVgXObjectClass c = ZiGeometryKind_GetClass(kind);
-    if (c == NULL) return NULL;
-    if (newMethod) return ZiObjectHierarchy_NewObjectWithMethod(c, newMethod, parameter, __FILE__, __LINE__);
-    return ZiObjectHierarchy_NewObject(c, parameter, __FILE__, __LINE__);
+    return c ? ZiObjectHierarchy_NewObject(c, parameter, __FILE__, __LINE__) : NULL;
+}
+
+TVgObject ZiGeometryKind_NewUnfilled(const TVgGeometryKindClass &kind, const void *parameter) {
+    TVgXObjectClass c = ZiGeometryKind_GetClass(kind);
+    return c ? ZiObjectHierarchy_NewObjectWithMethod(c, NULL, parameter, __FILE__, __LINE__) : NULL;
 }
 
 void *ZiGeometryKind_GetPrivate(const TVgGeometryKindClass &kind, TVgObject object) {

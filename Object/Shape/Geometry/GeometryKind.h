@@ -4,10 +4,11 @@
  * alike, so that it is written (and mended) in one place.
  *
  * The class: TVgGeometryKindClass names the kind's class global, its type
- * and name, the metahandler of the methods only it answers (bounds,
- * decomposition, picks, its own 'copy' where it keeps more than a record),
- * its scene-file metahandler and the class-wide state it frees when its
- * class goes. The frame registers the class under 'gmtr' into the global,
+ * and name, the size of its instance data (the one place a kind states it),
+ * the metahandler of the methods only it answers (bounds, decomposition,
+ * picks, its own 'copy' where it keeps more than a record), its scene-file
+ * metahandler and the class-wide state it frees when its class goes. The
+ * frame registers the class under 'gmtr' with that size into the global,
  * and the geometry base clears the global when the class is unregistered:
  * a later New or Submit of the kind then fails with -28466 "the <name>
  * class is not registered" instead of reading the freed class record.
@@ -15,19 +16,23 @@
  * public record of its own (the bundle, the full decomposition).
  *
  * The record: a kind whose objects own a copy of their public record fills
- * a TVgGeometryKind<TRecord>: the class above, the size of its instance
- * data (which begins with the record pointer), the record's copy
- * (new references), duplicate (new sets) and empty functions, the field of
- * the whole geometry's attribute set, the cached decomposition it drops,
- * and what an edit of the record means for the object. TVgGeometryFrame
- * then registers the class with the size of its instance data and answers
- * 'newo' (the creation parameter a caller's record, checked as the kind's
- * New checks it, and copied), 'dupl', 'dlte', 'peek', the drawable flag,
- * 'ggat', 'gsat', 'ddcp' and 'unrg' for it, so that an object made by the
- * kind's New, through the class or as a plug-in's subclass is made one way
- * and holds its record; ZmGeometryKind_DefineRecordFunctions
+ * a TVgGeometryKind<TRecord>: the class above (its instance data begins
+ * with the record pointer), the record's check (Zi<Kind>Data_CheckNew, in
+ * the kind's own file: what its New refuses, posted), copy (new references),
+ * duplicate (new sets) and empty functions, the field of the whole
+ * geometry's attribute set, the cached decomposition it drops, and what an
+ * edit of the record means for the object. TVgGeometryFrame then answers
+ * the one 'newo' (the creation parameter a caller's record, checked by the
+ * kind's check and copied), 'dupl', 'dlte', 'peek', the drawable flag,
+ * 'ggat', 'gsat', 'ddcp' and 'unrg' for it; ZmGeometryKind_DefineRecordFunctions
  * defines its Zi<Kind>_RegisterClass, _New, _NewFromData, _Submit, _GetData
- * and _SetData. The reads and edits of its fields come from
+ * and _SetData. Its New makes the levels above the kind through the class
+ * and fills the kind's slice as 'newo' does, with a record its caller has
+ * checked (the kind's exports run the check before they enter) or built
+ * itself (the readers', whose files hold what New refuses, such as a
+ * conic's arc), so that an object made by the kind's New, through the class
+ * or as a plug-in's subclass is made one way and holds its record. The
+ * reads and edits of its fields come from
  * ZmGeometryKind_DefineField (and its Value and AttributeSet forms), those
  * of its vertices from ZmGeometryKind_DefineVertexFunctions or the
  * ZiGeometryKind_SetVertex* helpers; an edit of its own ends in
@@ -45,8 +50,9 @@
  *     }
  *     const TVgGeometryKind<TVgFooData> kKind = {
  *         .kindClass = {.objectClass = &ZgFooClass, .type = kVgGeometryTypeFoo, .name = "Foo",
- *                       .methods = iMethods, .fileMethods = ZiGeometryIO_MetaHandler},
- *         .privateSize = sizeof(TVgFooPrivate),
+ *                       .methods = iMethods, .fileMethods = ZiGeometryIO_MetaHandler,
+ *                       .instanceSize = sizeof(TVgFooPrivate)},
+ *         .check = ZiFooData_CheckNew,
  *         .copy = ZiFooData_Copy, .duplicate = ZiFooData_Duplicate, .empty = ZiFooData_Empty,
  *         .attributeSet = &TVgFooData::fooAttributeSet,
  *         .deleteDecomposition = ZiFoo_DeleteDecomposition,
@@ -55,9 +61,9 @@
  *     ZmGeometryKind_DefineRecordFunctions(Foo, TVgFooData, kKind);
  *     ZmGeometryKind_DefineField(Foo, kKind, Origin, origin);
  *
- * with, in FooStubs.cpp, its record check and
+ * with ZiFooData_CheckNew defined in the same file, and in FooStubs.cpp
  *
- *     ZmGeometryExports_Define(Foo, TVgFooData, foo, fooData, iCheckRecord, iCheckRecord);
+ *     ZmGeometryExports_Define(Foo, TVgFooData, foo, fooData, ZiFooData_CheckNew, ZiFooData_CheckNew);
  *     ZmGeometryExport_Field(Foo, foo, Origin, TVgPoint3D, origin);
  */
 #ifndef ZI_GEOMETRY_KIND_H
@@ -90,26 +96,27 @@ struct TVgGeometryKindClass {
     /* Frees class-wide state when the class is unregistered; NULL: none, and
      * no 'unrg' method. */
     void (*unregister)(void) = NULL;
-    /* A kind without a public record: the instance data its class is
-     * registered with, the 'newo' that sets it up from the creation
-     * parameter and the 'dupl' that fills a duplicate's (NULL: none). */
+    /* The size of the instance data its class is registered with. */
     uint32_t instanceSize = 0;
+    /* A kind without a public record: the 'newo' that sets up its instance
+     * data from the creation parameter and the 'dupl' that fills a
+     * duplicate's (NULL: none). */
     TVgXObjectNewMethod newMethod = NULL;
     TVgXObjectDuplicateMethod duplicateMethod = NULL;
 };
 
 /* Registers the class under 'gmtr' into its global, with the metahandler
- * and the size of its instance data given; the global is NULL on failure. */
-TVgStatus ZiGeometryKind_Register(const TVgGeometryKindClass &kind, TVgXMetaHandler metaHandler,
-                                  uint32_t instanceSize);
+ * given and the kind's instance size; the global is NULL on failure. */
+TVgStatus ZiGeometryKind_Register(const TVgGeometryKindClass &kind, TVgXMetaHandler metaHandler);
 /* The class the global holds, or NULL with -28466 posted once it has been
  * unregistered. */
 TVgXObjectClass ZiGeometryKind_GetClass(const TVgGeometryKindClass &kind);
 /* A new object of the class made through the object system: every level's
- * 'newo' with the parameter, the kind's own level by newMethod where one is
- * given (NULL: the class's 'newo'); NULL when a level refuses. */
-TVgObject ZiGeometryKind_NewObject(const TVgGeometryKindClass &kind, const void *parameter,
-                                   TVgXObjectNewMethod newMethod = NULL);
+ * 'newo' with the parameter; NULL when a level refuses. */
+TVgObject ZiGeometryKind_NewObject(const TVgGeometryKindClass &kind, const void *parameter);
+/* The same with the levels above the kind only: the kind's slice is left
+ * for the caller to fill. */
+TVgObject ZiGeometryKind_NewUnfilled(const TVgGeometryKindClass &kind, const void *parameter);
 /* The kind's slice of an object's instance data. */
 void *ZiGeometryKind_GetPrivate(const TVgGeometryKindClass &kind, TVgObject object);
 /* The immediate submit of a record: no object, the record as it is. */
@@ -142,7 +149,7 @@ struct TVgGeometryClassFrame {
     static TVgXFunctionPointer MetaHandler(TVgXMethodType methodType) {
         return ZiGeometryKind_Method(kind, methodType, Shared(methodType));
     }
-    static TVgStatus Register() { return ZiGeometryKind_Register(kind, MetaHandler, kind.instanceSize); }
+    static TVgStatus Register() { return ZiGeometryKind_Register(kind, MetaHandler); }
 };
 
 /* The record ------------------------------------------------------------------------------ */
@@ -150,8 +157,12 @@ struct TVgGeometryClassFrame {
 template <typename TRecord>
 struct TVgGeometryKind {
     typedef TRecord Record;
-    TVgGeometryKindClass kindClass;
-    uint32_t privateSize; /* the instance data, which begins with the record pointer */
+    TVgGeometryKindClass kindClass; /* its instance data begins with the record pointer */
+    /* The check of a caller's record, posting what it refuses: the class's
+     * 'newo' runs it, and the exports that take a record run it before they
+     * enter, so the kind's exported New and a creation through the class
+     * refuse alike. NULL: any record. */
+    TVgBoolean (*check)(const TRecord *record) = NULL;
     /* On failure the destination holds nothing. */
     TVgStatus (*copy)(const TRecord *src, TRecord *dst); /* new references to the same sets */
     TVgStatus (*duplicate)(const TRecord *src, TRecord *dst); /* new sets */
@@ -171,10 +182,6 @@ struct TVgGeometryKind {
     void (*made)(TVgObject object) = NULL;
     /* A fresh record's state before it is filled; NULL: all zero. */
     void (*clear)(TRecord *record) = NULL;
-    /* The check of a caller's record that the kind's export runs before
-     * New, posting what it refuses: a creation through the class ('newo')
-     * runs it too. NULL: any record. */
-    TVgBoolean (*check)(const TRecord *record) = NULL;
 };
 
 template <typename TRecord>
@@ -211,7 +218,7 @@ void ZiGeometryRecord_Free(const TVgGeometryKind<TRecord> &kind, TRecord *record
 template <typename TRecord>
 TVgStatus ZiGeometryRecord_Fill(const TVgGeometryKind<TRecord> &kind, TVgObject object, void *slice,
                                 const TRecord *record, bool copy) {
-    memset(slice, 0, kind.privateSize);
+    memset(slice, 0, kind.kindClass.instanceSize);
     TRecord *own = (TRecord *)record;
     if (copy) {
         if ((own = ZiGeometryRecord_Allocate(kind)) == NULL) return kVgFailure;
@@ -230,7 +237,7 @@ TVgStatus ZiGeometryRecord_Fill(const TVgGeometryKind<TRecord> &kind, TVgObject 
 template <typename TRecord>
 TVgStatus ZiGeometryRecord_Duplicate(const TVgGeometryKind<TRecord> &kind, const void *fromSlice, TVgObject copy,
                                      void *toSlice) {
-    memset(toSlice, 0, kind.privateSize);
+    memset(toSlice, 0, kind.kindClass.instanceSize);
     TRecord *record = ZiGeometryRecord_Allocate(kind);
     if (record == NULL) return kVgFailure;
     if (kind.duplicate(*(TRecord *const *)fromSlice, record) != kVgSuccess) {
@@ -359,8 +366,8 @@ TVgStatus ZiGeometryKind_SetArraySet(const TVgGeometryKind<TRecord> &kind, TVgOb
 /* The methods every kind that owns its record answers alike. */
 template <typename TRecord, const TVgGeometryKind<TRecord> &kind>
 struct TVgGeometryFrame {
-    /* 'newo': the creation parameter is a caller's record, checked as the
-     * kind's New checks it, and copied. */
+    /* 'newo', the kind's New's too: the creation parameter is a caller's
+     * record, checked by the kind's check, and copied. */
     static TVgStatus New(TVgObject object, void *slice, const void *parameter) {
         if (parameter == NULL) {
             ZmError_Post(kVgErrorParameterNULL, "parameters");
@@ -369,13 +376,18 @@ struct TVgGeometryFrame {
         if (kind.check && !kind.check((const TRecord *)parameter)) return kVgFailure;
         return ZiGeometryRecord_Fill(kind, object, slice, (const TRecord *)parameter, true);
     }
-    /* The kind's own New, whose callers have checked the record (or made it
-     * themselves), copying it or adopting it. */
-    static TVgStatus NewCopy(TVgObject object, void *slice, const void *parameter) {
-        return ZiGeometryRecord_Fill(kind, object, slice, (const TRecord *)parameter, true);
-    }
-    static TVgStatus NewAdopt(TVgObject object, void *slice, const void *parameter) {
-        return ZiGeometryRecord_Fill(kind, object, slice, (const TRecord *)parameter, false);
+    /* The kind's New, for a record its caller checked or the library built:
+     * the levels above the kind made through the class, then the kind's
+     * slice filled as 'newo' fills it, with a copy of the record or (copy
+     * false) the record itself, which must come from the memory layer. A
+     * failed copy releases the levels made, as a refusing 'newo' would. */
+    static TVgObject Make(const TRecord *record, bool copy) {
+        TVgObject object = ZiGeometryKind_NewUnfilled(kind.kindClass, record);
+        if (object == NULL) return NULL;
+        void *slice = ZiGeometryKind_GetPrivate(kind.kindClass, object);
+        if (ZiGeometryRecord_Fill(kind, object, slice, record, copy) == kVgSuccess) return object;
+        ZiObjectHierarchy_DeleteObjectFrom(object->header.objectClass->parentClass, object);
+        return NULL;
     }
     static TVgStatus Duplicate(TVgObject, const void *fromSlice, TVgObject copy, void *toSlice) {
         return ZiGeometryRecord_Duplicate(kind, fromSlice, copy, toSlice);
@@ -413,34 +425,32 @@ struct TVgGeometryFrame {
 };
 
 /* The internal functions of a record-owning kind, named after it:
- * Zi<Kind>_RegisterClass, Zi<Kind>_New (a copy of the record),
- * Zi<Kind>_NewFromData (with copy false the object adopts the record, which
- * must come from the memory layer), Zi<Kind>_Submit (immediate),
+ * Zi<Kind>_RegisterClass, Zi<Kind>_New (a copy of a record its caller has
+ * checked or built), Zi<Kind>_NewFromData (with copy false the object adopts
+ * the record, which must come from the memory layer), Zi<Kind>_Submit (immediate),
  * Zi<Kind>_GetData (a copy for the caller) and Zi<Kind>_SetData (the
  * object's record replaced only once its copy succeeded). */
-#define ZmGeometryKind_DefineRecordFunctions(Kind, TRecord, kind)                                     \
-    extern "C" {                                                                                      \
-    TVgStatus Zi##Kind##_RegisterClass(void) {                                                        \
-        return ZiGeometryKind_Register(kind.kindClass, TVgGeometryFrame<TRecord, kind>::MetaHandler,  \
-                                       kind.privateSize);                                             \
-    }                                                                                                 \
-    TVgObject Zi##Kind##_New(const TRecord *record) {                                                 \
-        return ZiGeometryKind_NewObject(kind.kindClass, record, TVgGeometryFrame<TRecord, kind>::NewCopy); \
-    }                                                                                                 \
-    TVgObject Zi##Kind##_NewFromData(TRecord *record, TVgBoolean copy) {                              \
-        typedef TVgGeometryFrame<TRecord, kind> Frame;                                                \
-        return ZiGeometryKind_NewObject(kind.kindClass, record, copy ? Frame::NewCopy : Frame::NewAdopt); \
-    }                                                                                                 \
-    TVgStatus Zi##Kind##_Submit(const TRecord *record, TVgObject view) {                              \
-        return ZiGeometryKind_SubmitRecord(kind.kindClass, record, view);                             \
-    }                                                                                                 \
-    TVgStatus Zi##Kind##_GetData(TVgObject object, TRecord *record) {                                 \
-        return kind.copy(ZiGeometryRecord_Get(kind, object), record);                                 \
-    }                                                                                                 \
-    TVgStatus Zi##Kind##_SetData(TVgObject object, const TRecord *record) {                           \
-        return ZiGeometryRecord_Set(kind, object, record);                                            \
-    }                                                                                                 \
-    }                                                                                                 \
+#define ZmGeometryKind_DefineRecordFunctions(Kind, TRecord, kind)                                                \
+    extern "C" {                                                                                                 \
+    TVgStatus Zi##Kind##_RegisterClass(void) {                                                                   \
+        return ZiGeometryKind_Register(kind.kindClass, TVgGeometryFrame<TRecord, kind>::MetaHandler);            \
+    }                                                                                                            \
+    TVgObject Zi##Kind##_New(const TRecord *record) {                                                            \
+        return TVgGeometryFrame<TRecord, kind>::Make(record, true);                                              \
+    }                                                                                                            \
+    TVgObject Zi##Kind##_NewFromData(TRecord *record, TVgBoolean copy) {                                         \
+        return TVgGeometryFrame<TRecord, kind>::Make(record, copy == kVgTrue);                                   \
+    }                                                                                                            \
+    TVgStatus Zi##Kind##_Submit(const TRecord *record, TVgObject view) {                                         \
+        return ZiGeometryKind_SubmitRecord(kind.kindClass, record, view);                                        \
+    }                                                                                                            \
+    TVgStatus Zi##Kind##_GetData(TVgObject object, TRecord *record) {                                            \
+        return kind.copy(ZiGeometryRecord_Get(kind, object), record);                                            \
+    }                                                                                                            \
+    TVgStatus Zi##Kind##_SetData(TVgObject object, const TRecord *record) {                                      \
+        return ZiGeometryRecord_Set(kind, object, record);                                                       \
+    }                                                                                                            \
+    }                                                                                                            \
     static_assert(true, "")
 
 /* The vertex fields of a kind whose record holds its vertices in the array

@@ -5,8 +5,9 @@
  * and the read and edit of one field. Each checks its arguments, enters,
  * calls the kind's Zi function and leaves. They are macros expanded in the
  * stub file, so every post names the export's own file; a kind hands over
- * its checks of a record that is there as expressions in its own terms (see
- * GeometryKind.h for the frame as a whole).
+ * its checks of a record that is there as expressions in its own terms,
+ * normally its record check Zi<Kind>Data_CheckNew, which the kind's object
+ * code defines (see GeometryKind.h for the frame as a whole).
  *
  * ZmGeometryExports_Define(Kind, TRecord, object, record, CheckMade,
  * CheckSet) makes the five record exports, checking in the order of the
@@ -40,13 +41,10 @@ inline bool ZiGeometryExport_AnyRecord(const void *) { return true; }
 #define ZmGeometryExport_CheckSet(set) \
     ((set) == NULL || ZmStub_CheckObjectIs((set), ZiAttributeSet_IsAttributeSet, #set))
 
-/* Vg<Kind>_New: the record there, then the checks given; the checks are
- * also Zi<Kind>Data_CheckNew, which the kind's 'newo' runs on a record given
- * through its class. */
+/* Vg<Kind>_New: the record there, then the checks given (the kind's record
+ * check, which lives with the kind; its 'newo' runs the same on a record
+ * given through the class). */
 #define ZmGeometryExport_New(Kind, TRecord, record, ...)                                             \
-    TVgBoolean Zi##Kind##Data_CheckNew(const TRecord *record) {                                      \
-        return (__VA_ARGS__) ? kVgTrue : kVgFalse;                                                   \
-    }                                                                                                \
     TVgObject Vg##Kind##_New(const TRecord *record) {                                                \
         if (!ZmStub_CheckPointer(record, #record) || !(__VA_ARGS__) || !ZiStub_Enter()) return NULL; \
         TVgObject made = Zi##Kind##_New(record);                                                     \

@@ -3,8 +3,9 @@
  * a caller's record before they take it: every set that is not NULL must be
  * a live attribute set, as the per-element setters require of theirs. The
  * first one that is not posts -28474 naming its field (for example
- * "lineData->vertices[1].attributeSet") and the check answers false. Also
- * the index check the vertex and segment exports share.
+ * "lineData->vertices[1].attributeSet") and the check answers false. The
+ * kinds' record checks are built from these and live with the kinds' own
+ * code. Also the index check the vertex and segment exports share.
  */
 #ifndef ZI_GEOMETRY_RECORD_CHECK_H
 #define ZI_GEOMETRY_RECORD_CHECK_H
@@ -29,6 +30,11 @@ TVgBoolean ZiGeometry_CheckRecordVertices(const TVgVertex3D *vertices, uint32_t 
 #ifdef __cplusplus
 }
 #endif
+
+/* An array a record must hold: NULL posts -28481 naming the field at the
+ * caller's line. */
+#define ZmGeometry_CheckRecordArray(array, field) \
+    ((array) != NULL ? true : (ZmError_Post(kVgErrorParameterNULL, (field)), false))
 
 /* The index check of the vertex and segment exports: an index past the
  * last of count elements posts -28480 "index" at the caller's line. */

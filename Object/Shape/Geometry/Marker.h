@@ -34,6 +34,9 @@ TVgBoolean ZiPixmapMarker_IsPixmapMarker(TVgObject object);
  *   pixmap's storage it is given);
  *   Zi<Kind>Data_Copy (the image copied compactly, the set referenced; on
  *   failure the destination holds nothing) and Zi<Kind>Data_Empty;
+ *   the checks of a record (Zi<Kind>Data_CheckNew, which New runs through
+ *   the class) and of an image (Zi<Kind>_Check<Image>), posting what they
+ *   refuse (Marker/MarkerChecks.cpp);
  *   the pick methods, and three more of the same form that no pick kind
  *   asks for and no class table holds: they answer success and test
  *   nothing. */
@@ -55,6 +58,7 @@ TVgBoolean ZiPixmapMarker_IsPixmapMarker(TVgObject object);
     TVgStatus Zi##Kind##Data_Copy(const TRecord *src, TRecord *dst);                            \
     TVgStatus Zi##Kind##Data_Empty(TRecord *record);                                            \
     TVgBoolean Zi##Kind##Data_CheckNew(const TRecord *record);                                  \
+    TVgBoolean Zi##Kind##_Check##Image(const TImage *image);                                    \
     TVgStatus Zi##Kind##_PickWindowPoint(TVgObject marker, const void *record, TVgObject view); \
     TVgStatus Zi##Kind##_PickWindowRect(TVgObject marker, const void *record, TVgObject view);  \
     TVgStatus Zi##Kind##_PickUnused1(TVgObject marker, const void *record, TVgObject view);     \

@@ -17,6 +17,7 @@
 #include "Object/View/ViewRenderer.h"
 #include "Object/View/ViewStack.h"
 #include "System/Assertion.h"
+#include "System/ErrorManager.h"
 
 #include <string.h>
 
@@ -81,6 +82,18 @@ TVgStatus iQuery(TVgObject view, uint32_t bit, TVgMatrix4x4 *out) {
     return kVgSuccess;
 }
 
+/* A class that answers no matrix, or whose object holds no record to make
+ * it from (a plug-in's class below a kind gets only its own methods and
+ * the virtual ones, and 'peek' is not one), is refused where its matrix is
+ * needed, naming it; true when it was. */
+bool iRefuseWithoutMatrix(TVgXObjectClass objectClass, const TVgTransformClassPrivate *cp, TVgObject transform,
+                          const void *data) {
+    if (cp == NULL || (cp->getMatrix != NULL && (transform == NULL || data != NULL))) return false;
+    ZmError_Post(kVgErrorUnsupportedValue,
+                 ZiError_FormatString("Transform \"%s\" has no matrix", objectClass->name ? objectClass->name : ""));
+    return true;
+}
+
 /* local-to-world = M x local-to-world: with row vectors the transform
  * submitted last acts first on what follows it. */
 bool iState_Compose(TVgTransformState *s, const TVgMatrix4x4 &previous, TVgXObjectClass objectClass, TVgObject object,
@@ -117,6 +130,8 @@ TVgXFunctionPointer ZiTransform_VirtualMetaHandler(TVgXMethodType methodType) {
 }
 
 TVgStatus ZiTransform_RegisterClass(void) {
+    /* no record of an earlier start is taken for this one's while it registers */
+    ZgTransformClass = NULL;
     ZgTransformClass = ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeShape, kVgShapeTypeTransform, "Transform",
                                                              ZiTransform_MetaHandler, ZiTransform_VirtualMetaHandler,
                                                              sizeof(TVgTransformClassPrivate), 0);
@@ -152,25 +167,28 @@ TVgBoolean ZiTransform_IsKind(TVgObject object, TVgObjectType kind) {
                : kVgFalse;
 }
 
+/* The kind's slice lies where the kind's own class puts it, in an object of
+ * the kind and of every class below it alike. */
 void *ZiTransform_GetKindData(TVgObject transform, TVgObjectType kind) {
-    if (!ZiTransform_IsKind(transform, kind)) return NULL;
-    const TVgXObjectClass level = ZiObjectClass_GetPath(transform->header.objectClass).level[kKindDepth];
-    return (char *)transform + level->instanceOffset;
+    TVgXObjectClass kindClass = ZiTransform_GetKindClass(kind);
+    if (kindClass == NULL || !ZiTransform_IsKind(transform, kind)) return NULL;
+    return ZiObject_GetFamilyPrivate(transform, kKindDepth, kind, kindClass->instanceOffset);
 }
 
-/* Found through the class's own path, so that it also serves while 'xfrm'
- * itself registers. */
+/* The class slice lies where 'xfrm' puts it; while 'xfrm' itself registers,
+ * before its global is set, that is its own. */
 TVgTransformClassPrivate *ZiTransformClass_GetPrivate(TVgXObjectClass objectClass) {
     if (!ZiObjectClass_IsClassRecord(objectClass) || !ZiShapeClass_IsFamily(objectClass, kVgShapeTypeTransform))
         return NULL;
-    const TVgXObjectClass level = ZiObjectClass_GetPath(objectClass).level[kTransformDepth];
+    const TVgXObjectClass level = ZgTransformClass ? ZgTransformClass : objectClass;
+    if (level->nTypes != kTransformDepth + 1) return NULL;
     return (TVgTransformClassPrivate *)((char *)objectClass + level->classOffset);
 }
 
 TVgMatrix4x4 *ZiTransformClass_GetMatrix(TVgXObjectClass objectClass, TVgObject transform, const void *data,
                                          TVgMatrix4x4 *matrix) {
     const TVgTransformClassPrivate *cp = ZiTransformClass_GetPrivate(objectClass);
-    if (cp == NULL || cp->getMatrix == NULL) return NULL;
+    if (cp == NULL || iRefuseWithoutMatrix(objectClass, cp, transform, data)) return NULL;
     return cp->getMatrix(transform, data, matrix);
 }
 
@@ -178,8 +196,13 @@ TVgMatrix4x4 *ZiTransform_GetMatrix(TVgObject transform, TVgMatrix4x4 *matrix) {
     return ZiTransformClass_GetMatrix(transform->header.objectClass, transform, ZiObject_PeekData(transform), matrix);
 }
 
+/* A transform without a matrix is left out of the loop whole: the view's
+ * state and the renderer never see it, and what follows goes on. */
 TVgStatus ZiTransform_Submit(TVgObject transform, TVgObject view) {
-    return ZiView_SubmitTransform(view, transform->header.objectClass, transform, ZiObject_PeekData(transform));
+    TVgXObjectClass c = transform->header.objectClass;
+    const void *data = ZiObject_PeekData(transform);
+    if (iRefuseWithoutMatrix(c, ZiTransformClass_GetPrivate(c), transform, data)) return kVgSuccess;
+    return ZiView_SubmitTransform(view, c, transform, data);
 }
 
 /* The view state ------------------------------------------------------------ */

@@ -35,14 +35,14 @@ const TVgGeometryKind<TVgConeData> kKind = {
                   .name = "Cone",
                   .methods = iMethods,
                   .fileMethods = ZiQuadricIO_MetaHandler,
-                  .unregister = iFreeTables},
-    .privateSize = sizeof(TVgConePrivate),
+                  .unregister = iFreeTables,
+                  .instanceSize = sizeof(TVgConePrivate)},
+    .check = ZiConeData_CheckNew,
     .copy = ZiConeData_Copy,
     .duplicate = ZiConeData_Duplicate,
     .empty = ZiConeData_Empty,
     .attributeSet = &TVgConeData::coneAttributeSet,
     .deleteDecomposition = ZiCone_DeleteDecomposition,
-    .check = ZiConeData_CheckNew,
 };
 
 /* In the order the copies take them. */
@@ -114,6 +114,26 @@ ZmGeometryKind_DefineRecordFunctions(Cone, TVgConeData, kKind);
 extern "C" {
 
 TVgBoolean ZiCone_IsCone(TVgObject object) { return ZiGeometryKind_IsWithoutPost(kKind.kindClass, object); }
+
+/* Attribute sets, each NULL or a live attribute set. */
+TVgBoolean ZiConeData_CheckSets(const TVgConeData *d) {
+    return (ZiGeometry_CheckRecordSet(d->interiorAttributeSet, "coneData->interiorAttributeSet") &&
+            ZiGeometry_CheckRecordSet(d->faceAttributeSet, "coneData->faceAttributeSet") &&
+            ZiGeometry_CheckRecordSet(d->bottomAttributeSet, "coneData->bottomAttributeSet") &&
+            ZiGeometry_CheckRecordSet(d->coneAttributeSet, "coneData->coneAttributeSet"))
+               ? kVgTrue
+               : kVgFalse;
+}
+
+/* What making and submitting refuse: whole limits, and the sets. */
+TVgBoolean ZiConeData_CheckNew(const TVgConeData *d) {
+    return (ZmConic_CheckWholeLimits(d, "coneData") &&
+            ZmConic_CheckUnsupported(d->interiorAttributeSet != NULL, "interiorAttributeSet must be NULL.") &&
+            ZmConic_CheckUnsupported(d->caps & kVgEndCapMaskInterior, "caps must not include kVgEndCapMaskInterior.") &&
+            ZiConeData_CheckSets(d))
+               ? kVgTrue
+               : kVgFalse;
+}
 
 TVgConePrivate *ZiCone_GetPrivate(TVgObject cone) { return (TVgConePrivate *)ZiGeometryRecord_Slot(kKind, cone); }
 

@@ -56,9 +56,11 @@ TVgStatus ZiCone_GetInteriorAttributeSet(TVgObject cone, TVgObject *attributeSet
 TVgStatus ZiConeData_Copy(const TVgConeData *src, TVgConeData *dst);
 TVgStatus ZiConeData_Duplicate(const TVgConeData *src, TVgConeData *dst);
 TVgStatus ZiConeData_Empty(TVgConeData *coneData);
-/* The check VgCone_New runs, posting what it refuses; a record given
- * through the class is checked by it too. */
+/* The check of a record that New (through the class too) and the exports
+ * that make or submit one run, posting what it refuses; and that of its
+ * attribute sets alone. */
 TVgBoolean ZiConeData_CheckNew(const TVgConeData *record);
+TVgBoolean ZiConeData_CheckSets(const TVgConeData *record);
 
 /* The 'gdcp' and 'ddcp' methods. */
 TVgStatus ZiCone_GetDecomposition(TVgObject cone, const void *coneData, TVgObject view);

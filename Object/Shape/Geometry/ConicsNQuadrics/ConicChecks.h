@@ -1,25 +1,19 @@
 /*
- * The argument checks the exports of the conics and quadrics share, as
- * macros so that each posts at its export's own line: a parameter limit
- * that must be exactly 0 or 1 (a NaN fails), an attribute set that may be
- * NULL, and the record sets a caller hands over; and the record exports of
- * the kinds that check the record before the view.
+ * The exports the conics and quadrics share, as macros so that each posts
+ * at its export's own line: an attribute set argument that may be NULL, the
+ * record exports of the kinds that check the record before the view, and
+ * their frame fields and caps. The record checks themselves live with each
+ * kind (ConicObject.h gives their rules).
  */
 #ifndef ZI_CONIC_CHECKS_H
 #define ZI_CONIC_CHECKS_H
 
+#include "Object/Shape/Geometry/ConicsNQuadrics/ConicObject.h"
 #include "Object/Shape/Geometry/GeometryKindExports.h"
-
-#define ZmConic_CheckLimit(value, expected, text) \
-    ((value) == (expected) ? true : (ZmError_Post(kVgErrorParameterOutOfRange, (text)), false))
 
 /* A set argument: NULL, or a live attribute set. */
 #define ZmConic_CheckSet(set, name) \
     ((set) == NULL || ZmStub_CheckObjectIs((set), ZiAttributeSet_IsAttributeSet, (name)))
-
-/* A field that must hold nothing. */
-#define ZmConic_CheckUnsupported(condition, text) \
-    (!(condition) ? true : (ZmError_Post(kVgErrorUnsupportedValue, (text)), false))
 
 /* The record exports of a conic or quadric whose Submit checks the record
  * before the view (the others as every kind's, GeometryKindExports.h). */

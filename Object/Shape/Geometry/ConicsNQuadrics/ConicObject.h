@@ -1,14 +1,31 @@
 /*
  * What the conics and quadrics share beyond the geometry kinds' frame:
- * their parameter limits, and their records' copies, duplicates and
- * release over the list of attribute sets each record holds. Every edit
- * drops the object's cached decomposition and gives it a new edit index.
+ * their parameter limits, the rules of their record checks, and their
+ * records' copies, duplicates and release over the list of attribute sets
+ * each record holds. Every edit drops the object's cached decomposition and
+ * gives it a new edit index.
  */
 #ifndef ZI_CONIC_OBJECT_H
 #define ZI_CONIC_OBJECT_H
 
 #include "Object/Shape/Geometry/GeometryKind.h"
+#include "Object/Shape/Geometry/GeometryRecordCheck.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
+
+/* The rules of the record checks, as macros that post at the check's own
+ * line: a parameter limit that must be exactly 0 or 1 (a NaN fails), and a
+ * field that must hold nothing. */
+#define ZmConic_CheckLimit(value, expected, text) \
+    ((value) == (expected) ? true : (ZmError_Post(kVgErrorParameterOutOfRange, (text)), false))
+#define ZmConic_CheckUnsupported(condition, text) \
+    (!(condition) ? true : (ZmError_Post(kVgErrorUnsupportedValue, (text)), false))
+/* The four limits of a whole surface, 0, 1, 0 and 1, each post naming the
+ * field of the record named (a string literal). */
+#define ZmConic_CheckWholeLimits(d, name)                       \
+    (ZmConic_CheckLimit((d)->uMin, 0.0f, "(" name ")->uMin") && \
+     ZmConic_CheckLimit((d)->uMax, 1.0f, "(" name ")->uMax") && \
+     ZmConic_CheckLimit((d)->vMin, 0.0f, "(" name ")->vMin") && \
+     ZmConic_CheckLimit((d)->vMax, 1.0f, "(" name ")->vMax"))
 
 /* The four parameter limits of the kinds that keep them. */
 template <typename TRecord>

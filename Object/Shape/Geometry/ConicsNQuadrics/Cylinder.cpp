@@ -38,14 +38,14 @@ const TVgGeometryKind<TVgCylinderData> kKind = {
                   .name = "Cylinder",
                   .methods = iMethods,
                   .fileMethods = ZiQuadricIO_MetaHandler,
-                  .unregister = iFreeTables},
-    .privateSize = sizeof(TVgCylinderPrivate),
+                  .unregister = iFreeTables,
+                  .instanceSize = sizeof(TVgCylinderPrivate)},
+    .check = ZiCylinderData_CheckNew,
     .copy = ZiCylinderData_Copy,
     .duplicate = ZiCylinderData_Duplicate,
     .empty = ZiCylinderData_Empty,
     .attributeSet = &TVgCylinderData::cylinderAttributeSet,
     .deleteDecomposition = ZiCylinder_DeleteDecomposition,
-    .check = ZiCylinderData_CheckNew,
 };
 
 /* In the order the copies take them. */
@@ -123,6 +123,27 @@ ZmGeometryKind_DefineRecordFunctions(Cylinder, TVgCylinderData, kKind);
 extern "C" {
 
 TVgBoolean ZiCylinder_IsCylinder(TVgObject object) { return ZiGeometryKind_IsWithoutPost(kKind.kindClass, object); }
+
+/* Attribute sets, each NULL or a live attribute set. */
+TVgBoolean ZiCylinderData_CheckSets(const TVgCylinderData *d) {
+    return (ZiGeometry_CheckRecordSet(d->interiorAttributeSet, "cylinderData->interiorAttributeSet") &&
+            ZiGeometry_CheckRecordSet(d->topAttributeSet, "cylinderData->topAttributeSet") &&
+            ZiGeometry_CheckRecordSet(d->faceAttributeSet, "cylinderData->faceAttributeSet") &&
+            ZiGeometry_CheckRecordSet(d->bottomAttributeSet, "cylinderData->bottomAttributeSet") &&
+            ZiGeometry_CheckRecordSet(d->cylinderAttributeSet, "cylinderData->cylinderAttributeSet"))
+               ? kVgTrue
+               : kVgFalse;
+}
+
+/* What making and submitting refuse: whole limits, and the sets. */
+TVgBoolean ZiCylinderData_CheckNew(const TVgCylinderData *d) {
+    return (ZmConic_CheckWholeLimits(d, "cylinderData") &&
+            ZmConic_CheckUnsupported(d->interiorAttributeSet != NULL, "interiorAttributeSet must be NULL.") &&
+            ZmConic_CheckUnsupported(d->caps & kVgEndCapMaskInterior, "interiorAttributeSet must be NULL.") &&
+            ZiCylinderData_CheckSets(d))
+               ? kVgTrue
+               : kVgFalse;
+}
 
 TVgCylinderPrivate *ZiCylinder_GetPrivate(TVgObject cylinder) {
     return (TVgCylinderPrivate *)ZiGeometryRecord_Slot(kKind, cylinder);

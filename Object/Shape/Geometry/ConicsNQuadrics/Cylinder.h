@@ -60,9 +60,11 @@ TVgStatus ZiCylinder_GetInteriorAttributeSet(TVgObject cylinder, TVgObject *attr
 TVgStatus ZiCylinderData_Copy(const TVgCylinderData *src, TVgCylinderData *dst);
 TVgStatus ZiCylinderData_Duplicate(const TVgCylinderData *src, TVgCylinderData *dst);
 TVgStatus ZiCylinderData_Empty(TVgCylinderData *cylinderData);
-/* The check VgCylinder_New runs, posting what it refuses; a record given
- * through the class is checked by it too. */
+/* The check of a record that New (through the class too) and the exports
+ * that make or submit one run, posting what it refuses; and that of its
+ * attribute sets alone. */
 TVgBoolean ZiCylinderData_CheckNew(const TVgCylinderData *record);
+TVgBoolean ZiCylinderData_CheckSets(const TVgCylinderData *record);
 
 /* The 'gdcp' and 'ddcp' methods. */
 TVgStatus ZiCylinder_GetDecomposition(TVgObject cylinder, const void *cylinderData, TVgObject view);

@@ -33,14 +33,14 @@ const TVgGeometryKind<TVgDiskData> kKind = {
                   .name = "Disk",
                   .methods = iMethods,
                   .fileMethods = ZiQuadricIO_MetaHandler,
-                  .unregister = iFreeTables},
-    .privateSize = sizeof(TVgDiskPrivate),
+                  .unregister = iFreeTables,
+                  .instanceSize = sizeof(TVgDiskPrivate)},
+    .check = ZiDiskData_CheckNew,
     .copy = ZiDiskData_Copy,
     .duplicate = ZiDiskData_Duplicate,
     .empty = ZiDiskData_Empty,
     .attributeSet = &TVgDiskData::diskAttributeSet,
     .deleteDecomposition = ZiDisk_DeleteDecomposition,
-    .check = ZiDiskData_CheckNew,
 };
 
 /* In the order the copies take them. */
@@ -59,6 +59,16 @@ ZmGeometryKind_DefineRecordFunctions(Disk, TVgDiskData, kKind);
 extern "C" {
 
 TVgBoolean ZiDisk_IsDisk(TVgObject object) { return ZiGeometryKind_IsWithoutPost(kKind.kindClass, object); }
+
+/* Attribute sets, each NULL or a live attribute set. */
+TVgBoolean ZiDiskData_CheckSets(const TVgDiskData *d) {
+    return (ZiGeometry_CheckRecordSet(d->diskAttributeSet, "diskData->diskAttributeSet")) ? kVgTrue : kVgFalse;
+}
+
+/* What making and submitting refuse: whole limits, and the sets. */
+TVgBoolean ZiDiskData_CheckNew(const TVgDiskData *d) {
+    return (ZmConic_CheckWholeLimits(d, "diskData") && ZiDiskData_CheckSets(d)) ? kVgTrue : kVgFalse;
+}
 
 TVgDiskPrivate *ZiDisk_GetPrivate(TVgObject disk) { return (TVgDiskPrivate *)ZiGeometryRecord_Slot(kKind, disk); }
 

@@ -46,9 +46,11 @@ TVgStatus ZiDisk_GetLimits(TVgObject disk, float *uMin, float *uMax, float *vMin
 TVgStatus ZiDiskData_Copy(const TVgDiskData *src, TVgDiskData *dst);
 TVgStatus ZiDiskData_Duplicate(const TVgDiskData *src, TVgDiskData *dst);
 TVgStatus ZiDiskData_Empty(TVgDiskData *diskData);
-/* The check VgDisk_New runs, posting what it refuses; a record given
- * through the class is checked by it too. */
+/* The check of a record that New (through the class too) and the exports
+ * that make or submit one run, posting what it refuses; and that of its
+ * attribute sets alone. */
 TVgBoolean ZiDiskData_CheckNew(const TVgDiskData *record);
+TVgBoolean ZiDiskData_CheckSets(const TVgDiskData *record);
 
 /* The 'gdcp' and 'ddcp' methods. */
 TVgStatus ZiDisk_GetDecomposition(TVgObject disk, const void *diskData, TVgObject view);

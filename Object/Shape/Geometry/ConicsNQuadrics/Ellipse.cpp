@@ -33,14 +33,14 @@ const TVgGeometryKind<TVgEllipseData> kKind = {
                   .type = kVgGeometryTypeEllipse,
                   .name = "Ellipse",
                   .methods = iMethods,
-                  .fileMethods = ZiQuadricIO_MetaHandler},
-    .privateSize = sizeof(TVgEllipsePrivate),
+                  .fileMethods = ZiQuadricIO_MetaHandler,
+                  .instanceSize = sizeof(TVgEllipsePrivate)},
+    .check = ZiEllipseData_CheckNew,
     .copy = ZiEllipseData_Copy,
     .duplicate = ZiEllipseData_Copy,
     .empty = ZiEllipseData_Empty,
     .attributeSet = &TVgEllipseData::ellipseAttributeSet,
     .deleteDecomposition = ZiEllipse_DeleteDecomposition,
-    .check = ZiEllipseData_CheckNew,
 };
 
 TVgObject TVgEllipseData::*const kSets[] = {&TVgEllipseData::ellipseAttributeSet};
@@ -108,6 +108,19 @@ extern "C" {
 void ZiEllipse_ForgetClass(void) { ZgEllipseClass = NULL; }
 
 TVgBoolean ZiEllipse_IsEllipse(TVgObject object) { return ZiGeometryKind_IsWithoutPost(kKind.kindClass, object); }
+
+/* Attribute sets, each NULL or a live attribute set. */
+TVgBoolean ZiEllipseData_CheckSets(const TVgEllipseData *d) {
+    return (ZiGeometry_CheckRecordSet(d->ellipseAttributeSet, "ellipseData->ellipseAttributeSet")) ? kVgTrue : kVgFalse;
+}
+
+/* What making and submitting refuse: whole limits, and the sets. */
+TVgBoolean ZiEllipseData_CheckNew(const TVgEllipseData *d) {
+    return (ZmConic_CheckLimit(d->uMin, 0.0f, "(ellipseData)->uMin") &&
+            ZmConic_CheckLimit(d->uMax, 1.0f, "(ellipseData)->uMax") && ZiEllipseData_CheckSets(d))
+               ? kVgTrue
+               : kVgFalse;
+}
 
 TVgEllipsePrivate *ZiEllipse_GetPrivate(TVgObject ellipse) {
     return (TVgEllipsePrivate *)ZiGeometryRecord_Slot(kKind, ellipse);

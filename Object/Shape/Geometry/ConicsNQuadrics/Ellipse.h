@@ -45,9 +45,11 @@ TVgStatus ZiEllipse_GetLimits(TVgObject ellipse, float *uMin, float *uMax);
 /* A new reference to the set; on failure the destination holds nothing. */
 TVgStatus ZiEllipseData_Copy(const TVgEllipseData *src, TVgEllipseData *dst);
 TVgStatus ZiEllipseData_Empty(TVgEllipseData *ellipseData);
-/* The check VgEllipse_New runs, posting what it refuses; a record given
- * through the class is checked by it too. */
+/* The check of a record that New (through the class too) and the exports
+ * that make or submit one run, posting what it refuses; and that of its
+ * attribute sets alone. */
 TVgBoolean ZiEllipseData_CheckNew(const TVgEllipseData *record);
+TVgBoolean ZiEllipseData_CheckSets(const TVgEllipseData *record);
 
 /* The 'gdcp' and 'ddcp' methods. */
 TVgStatus ZiEllipse_GetDecomposition(TVgObject ellipse, const void *ellipseData, TVgObject view);

@@ -36,14 +36,14 @@ const TVgGeometryKind<TVgEllipsoidData> kKind = {
                   .name = "Ellipsoid",
                   .methods = iMethods,
                   .fileMethods = ZiQuadricIO_MetaHandler,
-                  .unregister = iFreeTables},
-    .privateSize = sizeof(TVgEllipsoidPrivate),
+                  .unregister = iFreeTables,
+                  .instanceSize = sizeof(TVgEllipsoidPrivate)},
+    .check = ZiEllipsoidData_CheckNew,
     .copy = ZiEllipsoidData_Copy,
     .duplicate = ZiEllipsoidData_Duplicate,
     .empty = ZiEllipsoidData_Empty,
     .attributeSet = &TVgEllipsoidData::ellipsoidAttributeSet,
     .deleteDecomposition = ZiEllipsoid_DeleteDecomposition,
-    .check = ZiEllipsoidData_CheckNew,
 };
 
 /* In the order the copies take them. */
@@ -83,6 +83,24 @@ ZmGeometryKind_DefineRecordFunctions(Ellipsoid, TVgEllipsoidData, kKind);
 extern "C" {
 
 TVgBoolean ZiEllipsoid_IsEllipsoid(TVgObject object) { return ZiGeometryKind_IsWithoutPost(kKind.kindClass, object); }
+
+/* Attribute sets, each NULL or a live attribute set. */
+TVgBoolean ZiEllipsoidData_CheckSets(const TVgEllipsoidData *d) {
+    return (ZiGeometry_CheckRecordSet(d->interiorAttributeSet, "ellipsoidData->interiorAttributeSet") &&
+            ZiGeometry_CheckRecordSet(d->ellipsoidAttributeSet, "ellipsoidData->ellipsoidAttributeSet"))
+               ? kVgTrue
+               : kVgFalse;
+}
+
+/* What making and submitting refuse: whole limits, and the sets. */
+TVgBoolean ZiEllipsoidData_CheckNew(const TVgEllipsoidData *d) {
+    return (ZmConic_CheckWholeLimits(d, "ellipsoidData") &&
+            ZmConic_CheckUnsupported(d->interiorAttributeSet != NULL, "interiorAttributeSet must be NULL.") &&
+            ZmConic_CheckUnsupported(d->caps & kVgEndCapMaskInterior, "caps must not include kVgEndCapMaskInterior.") &&
+            ZiEllipsoidData_CheckSets(d))
+               ? kVgTrue
+               : kVgFalse;
+}
 
 TVgEllipsoidPrivate *ZiEllipsoid_GetPrivate(TVgObject ellipsoid) {
     return (TVgEllipsoidPrivate *)ZiGeometryRecord_Slot(kKind, ellipsoid);

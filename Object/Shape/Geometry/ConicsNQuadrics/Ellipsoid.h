@@ -54,9 +54,11 @@ TVgStatus ZiEllipsoid_GetInteriorAttributeSet(TVgObject ellipsoid, TVgObject *at
 TVgStatus ZiEllipsoidData_Copy(const TVgEllipsoidData *src, TVgEllipsoidData *dst);
 TVgStatus ZiEllipsoidData_Duplicate(const TVgEllipsoidData *src, TVgEllipsoidData *dst);
 TVgStatus ZiEllipsoidData_Empty(TVgEllipsoidData *ellipsoidData);
-/* The check VgEllipsoid_New runs, posting what it refuses; a record given
- * through the class is checked by it too. */
+/* The check of a record that New (through the class too) and the exports
+ * that make or submit one run, posting what it refuses; and that of its
+ * attribute sets alone. */
 TVgBoolean ZiEllipsoidData_CheckNew(const TVgEllipsoidData *record);
+TVgBoolean ZiEllipsoidData_CheckSets(const TVgEllipsoidData *record);
 
 /* The 'gdcp' and 'ddcp' methods. */
 TVgStatus ZiEllipsoid_GetDecomposition(TVgObject ellipsoid, const void *ellipsoidData, TVgObject view);

@@ -34,14 +34,14 @@ const TVgGeometryKind<TVgTorusData> kKind = {
                   .name = "Torus",
                   .methods = iMethods,
                   .fileMethods = ZiQuadricIO_MetaHandler,
-                  .unregister = iFreeTables},
-    .privateSize = sizeof(TVgTorusPrivate),
+                  .unregister = iFreeTables,
+                  .instanceSize = sizeof(TVgTorusPrivate)},
+    .check = ZiTorusData_CheckNew,
     .copy = ZiTorusData_Copy,
     .duplicate = ZiTorusData_Duplicate,
     .empty = ZiTorusData_Empty,
     .attributeSet = &TVgTorusData::torusAttributeSet,
     .deleteDecomposition = ZiTorus_DeleteDecomposition,
-    .check = ZiTorusData_CheckNew,
 };
 
 /* In the order the copies take them. */
@@ -77,6 +77,24 @@ ZmGeometryKind_DefineRecordFunctions(Torus, TVgTorusData, kKind);
 extern "C" {
 
 TVgBoolean ZiTorus_IsTorus(TVgObject object) { return ZiGeometryKind_IsWithoutPost(kKind.kindClass, object); }
+
+/* Attribute sets, each NULL or a live attribute set. */
+TVgBoolean ZiTorusData_CheckSets(const TVgTorusData *d) {
+    return (ZiGeometry_CheckRecordSet(d->interiorAttributeSet, "torusData->interiorAttributeSet") &&
+            ZiGeometry_CheckRecordSet(d->torusAttributeSet, "torusData->torusAttributeSet"))
+               ? kVgTrue
+               : kVgFalse;
+}
+
+/* What making and submitting refuse: whole limits, and the sets. */
+TVgBoolean ZiTorusData_CheckNew(const TVgTorusData *d) {
+    return (ZmConic_CheckWholeLimits(d, "torusData") &&
+            ZmConic_CheckUnsupported(d->interiorAttributeSet != NULL, "interiorAttributeSet must be NULL.") &&
+            ZmConic_CheckUnsupported(d->caps != kVgEndCapNone, "caps must be kVgEndCapNone.") &&
+            ZiTorusData_CheckSets(d))
+               ? kVgTrue
+               : kVgFalse;
+}
 
 TVgTorusPrivate *ZiTorus_GetPrivate(TVgObject torus) { return (TVgTorusPrivate *)ZiGeometryRecord_Slot(kKind, torus); }
 

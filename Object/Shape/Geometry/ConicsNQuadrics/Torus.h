@@ -56,9 +56,11 @@ TVgStatus ZiTorus_GetInteriorAttributeSet(TVgObject torus, TVgObject *attributeS
 TVgStatus ZiTorusData_Copy(const TVgTorusData *src, TVgTorusData *dst);
 TVgStatus ZiTorusData_Duplicate(const TVgTorusData *src, TVgTorusData *dst);
 TVgStatus ZiTorusData_Empty(TVgTorusData *torusData);
-/* The check VgTorus_New runs, posting what it refuses; a record given
- * through the class is checked by it too. */
+/* The check of a record that New (through the class too) and the exports
+ * that make or submit one run, posting what it refuses; and that of its
+ * attribute sets alone. */
 TVgBoolean ZiTorusData_CheckNew(const TVgTorusData *record);
+TVgBoolean ZiTorusData_CheckSets(const TVgTorusData *record);
 
 /* The 'gdcp' and 'ddcp' methods. */
 TVgStatus ZiTorus_GetDecomposition(TVgObject torus, const void *torusData, TVgObject view);

@@ -12,6 +12,7 @@
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
 #include "Object/Shape/Geometry/GeometryKind.h"
+#include "Object/Shape/Geometry/GeometryRecordCheck.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/Polygon.h"
 #include "Object/View/ViewRenderer.h"
@@ -50,14 +51,14 @@ const TVgGeometryKind<TVgBoxData> kKind = {
                   .type = kVgGeometryTypeBox,
                   .name = "Box",
                   .methods = iMethods,
-                  .fileMethods = ZiGeometryIO_MetaHandler},
-    .privateSize = sizeof(TVgBoxPrivate),
+                  .fileMethods = ZiGeometryIO_MetaHandler,
+                  .instanceSize = sizeof(TVgBoxPrivate)},
+    .check = ZiBoxData_CheckNew,
     .copy = ZiBoxData_Copy,
     .duplicate = ZiBoxData_Duplicate,
     .empty = ZiBoxData_Empty,
     .attributeSet = &TVgBoxData::boxAttributeSet,
     .deleteDecomposition = ZiBox_DeleteDecomposition,
-    .check = ZiBoxData_CheckNew,
 };
 
 TVgBoxPrivate *iPrivate(TVgObject box) { return (TVgBoxPrivate *)ZiGeometryRecord_Slot(kKind, box); }
@@ -105,6 +106,14 @@ ZmGeometryKind_DefineRecordFunctions(Box, TVgBoxData, kKind);
 extern "C" {
 
 TVgBoolean ZiBox_IsBox(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
+
+/* Attribute sets, each NULL or a live attribute set. */
+TVgBoolean ZiBoxData_CheckNew(const TVgBoxData *boxData) {
+    return ZiGeometry_CheckRecordSets(boxData->faceAttributeSet, kNumFaces, "boxData->faceAttributeSet") &&
+                   ZiGeometry_CheckRecordSet(boxData->boxAttributeSet, "boxData->boxAttributeSet")
+               ? kVgTrue
+               : kVgFalse;
+}
 
 TVgStatus ZiBoxData_Copy(const TVgBoxData *src, TVgBoxData *dst) {
     return iRecord_Make(src, dst, ZcGeometryRecordCopy);

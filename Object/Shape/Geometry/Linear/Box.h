@@ -53,8 +53,8 @@ TVgStatus ZiBoxData_Copy(const TVgBoxData *src, TVgBoxData *dst);
 TVgStatus ZiBoxData_Duplicate(const TVgBoxData *src, TVgBoxData *dst);
 /* Releases the sets and the face array; a second call does nothing. */
 TVgStatus ZiBoxData_Empty(TVgBoxData *boxData);
-/* The check VgBox_New runs, posting what it refuses; a record given
- * through the class is checked by it too. */
+/* The check of a record that New (through the class too) and the exports
+ * that take a record run, posting what it refuses. */
 TVgBoolean ZiBoxData_CheckNew(const TVgBoxData *record);
 
 /* The eight corners: c0 = O, c1 = O + M, c2 = O + M + R, c3 = O + R,

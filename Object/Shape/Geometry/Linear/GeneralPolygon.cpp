@@ -13,6 +13,7 @@
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
 #include "Object/Shape/Geometry/GeometryKind.h"
+#include "Object/Shape/Geometry/GeometryRecordCheck.h"
 #include "Object/Shape/Geometry/GeometryBundle.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/GeneralPolygonTriangulator.h"
@@ -21,6 +22,7 @@
 #include "System/Assertion.h"
 #include "System/Memory.h"
 
+#include <stdio.h>
 #include <string.h>
 
 TVgXObjectClass ZgGeneralPolygonClass;
@@ -63,8 +65,9 @@ const TVgGeometryKind<TVgGeneralPolygonData> kKind = {
                   .name = "GeneralPolygon",
                   .methods = iMethods,
                   .fileMethods = ZiGeometryIO_MetaHandler,
-                  .unregister = iFreeBuffers},
-    .privateSize = sizeof(TVgGeneralPolygonPrivate),
+                  .unregister = iFreeBuffers,
+                  .instanceSize = sizeof(TVgGeneralPolygonPrivate)},
+    .check = ZiGeneralPolygonData_CheckNew,
     .copy = ZiGeneralPolygonData_Copy,
     .duplicate = ZiGeneralPolygonData_Duplicate,
     .empty = ZiGeneralPolygonData_Empty,
@@ -72,7 +75,6 @@ const TVgGeometryKind<TVgGeneralPolygonData> kKind = {
     .deleteDecomposition = ZiGeneralPolygon_DeleteDecomposition,
     .edited = iPlaneMoved,
     .made = iPlaneMoved,
-    .check = ZiGeneralPolygonData_CheckNew,
 };
 
 TVgGeneralPolygonPrivate *iPrivate(TVgObject generalPolygon) {
@@ -142,6 +144,42 @@ ZmGeometryKind_DefineRecordFunctions(GeneralPolygon, TVgGeneralPolygonData, kKin
 extern "C" {
 
 TVgBoolean ZiGeneralPolygon_IsGeneralPolygon(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
+
+TVgBoolean ZiGeneralPolygon_CheckShapeHint(TVgGeneralPolygonShapeHint shapeHint) {
+    const int32_t hint = (int32_t)shapeHint;
+    if (hint >= kVgGeneralPolygonShapeHintComplex && hint <= kVgGeneralPolygonShapeHintConvex) return kVgTrue;
+    ZmError_Post(kVgErrorParameterOutOfRange, "shapeHint must be member of type TVgGeneralPolygonShapeHint.");
+    return kVgFalse;
+}
+
+/* At least one contour, the arrays it counts, at least three vertices in
+ * each, a hint of the type, and attribute sets throughout. */
+TVgBoolean ZiGeneralPolygonData_CheckNew(const TVgGeneralPolygonData *d) {
+    if (d->numContours == 0) {
+        ZmError_Post(kVgErrorParameterOutOfRange, "generalPolygon must have at least 1 contour.");
+        return kVgFalse;
+    }
+    if (!ZmGeometry_CheckRecordArray(d->contours, "generalPolygonData->contours")) return kVgFalse;
+    for (uint32_t i = 0; i < d->numContours; ++i) {
+        if (d->contours[i].numVertices == 0 || d->contours[i].vertices) continue;
+        ZmError_Post(kVgErrorParameterNULL,
+                     ZiError_FormatString("generalPolygonData->contours[%lu].vertices", (unsigned long)i));
+        return kVgFalse;
+    }
+    for (uint32_t i = 0; i < d->numContours; ++i) {
+        if (d->contours[i].numVertices >= 3) continue;
+        ZmError_Post(kVgErrorParameterOutOfRange, "generalPolygon contours must have >= 3 vertices");
+        return kVgFalse;
+    }
+    if (!ZiGeneralPolygon_CheckShapeHint(d->shapeHint)) return kVgFalse;
+    for (uint32_t i = 0; i < d->numContours; ++i) {
+        char field[64];
+        snprintf(field, sizeof field, "generalPolygonData->contours[%lu].vertices", (unsigned long)i);
+        if (!ZiGeometry_CheckRecordVertices(d->contours[i].vertices, d->contours[i].numVertices, field))
+            return kVgFalse;
+    }
+    return ZiGeometry_CheckRecordSet(d->generalPolygonAttributeSet, "generalPolygonData->generalPolygonAttributeSet");
+}
 
 TVgStatus ZiGeneralPolygonData_Copy(const TVgGeneralPolygonData *src, TVgGeneralPolygonData *dst) {
     return iRecord_Make(src, dst, ZcGeometryRecordCopy);

@@ -60,9 +60,11 @@ TVgStatus ZiGeneralPolygonContour_Duplicate(const TVgGeneralPolygonContourData *
  * were, so a second call does nothing. */
 TVgStatus ZiGeneralPolygonContour_Empty(TVgGeneralPolygonContourData *contour);
 TVgStatus ZiGeneralPolygonData_Empty(TVgGeneralPolygonData *data);
-/* The check VgGeneralPolygon_New runs, posting what it refuses; a record given
- * through the class is checked by it too. */
+/* The check of a record that New (through the class too) and the exports
+ * that take a record run, posting what it refuses; and that of a shape
+ * hint alone. */
 TVgBoolean ZiGeneralPolygonData_CheckNew(const TVgGeneralPolygonData *record);
+TVgBoolean ZiGeneralPolygon_CheckShapeHint(TVgGeneralPolygonShapeHint shapeHint);
 
 /* The attribute set's normal as stored, with the constant from the first
  * vertex of the first contour; else the Newell plane of the first contour.

@@ -12,6 +12,7 @@
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
 #include "Object/Shape/Geometry/GeometryKind.h"
+#include "Object/Shape/Geometry/GeometryRecordCheck.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/View/ViewRenderer.h"
 
@@ -39,13 +40,13 @@ const TVgGeometryKind<TVgLineData> kKind = {
                   .type = kVgGeometryTypeLine,
                   .name = "Line",
                   .methods = iMethods,
-                  .fileMethods = ZiGeometryIO_MetaHandler},
-    .privateSize = sizeof(TVgLinePrivate),
+                  .fileMethods = ZiGeometryIO_MetaHandler,
+                  .instanceSize = sizeof(TVgLinePrivate)},
+    .check = ZiLineData_CheckNew,
     .copy = ZiLineData_Copy,
     .duplicate = ZiLineData_Duplicate,
     .empty = ZiLineData_Empty,
     .attributeSet = &TVgLineData::lineAttributeSet,
-    .check = ZiLineData_CheckNew,
 };
 
 /* Copy and duplicate differ only in how the sets are made. */
@@ -65,6 +66,14 @@ ZmGeometryKind_DefineRecordFunctions(Line, TVgLineData, kKind);
 
 extern "C" {
 TVgBoolean ZiLine_IsLine(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
+
+/* Attribute sets, each NULL or a live attribute set. */
+TVgBoolean ZiLineData_CheckNew(const TVgLineData *lineData) {
+    return ZiGeometry_CheckRecordVertices(lineData->vertices, 2, "lineData->vertices") &&
+                   ZiGeometry_CheckRecordSet(lineData->lineAttributeSet, "lineData->lineAttributeSet")
+               ? kVgTrue
+               : kVgFalse;
+}
 
 TVgStatus ZiLineData_Copy(const TVgLineData *src, TVgLineData *dst) {
     return iRecord_Make(src, dst, ZcGeometryRecordCopy);

@@ -44,8 +44,8 @@ TVgStatus ZiLine_SetVertexAttributeSet(TVgObject line, uint32_t index, TVgObject
 TVgStatus ZiLineData_Copy(const TVgLineData *src, TVgLineData *dst);
 TVgStatus ZiLineData_Duplicate(const TVgLineData *src, TVgLineData *dst);
 TVgStatus ZiLineData_Empty(TVgLineData *lineData);
-/* The check VgLine_New runs, posting what it refuses; a record given
- * through the class is checked by it too. */
+/* The check of a record that New (through the class too) and the exports
+ * that take a record run, posting what it refuses. */
 TVgBoolean ZiLineData_CheckNew(const TVgLineData *record);
 
 /* The window-point pick of the local segment a, b: the part of it inside

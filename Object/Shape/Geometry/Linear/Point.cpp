@@ -12,6 +12,7 @@
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
 #include "Object/Shape/Geometry/GeometryKind.h"
+#include "Object/Shape/Geometry/GeometryRecordCheck.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/View/ViewRenderer.h"
 
@@ -38,13 +39,13 @@ const TVgGeometryKind<TVgPointData> kKind = {
                   .type = kVgGeometryTypePoint,
                   .name = "Point",
                   .methods = iMethods,
-                  .fileMethods = ZiGeometryIO_MetaHandler},
-    .privateSize = sizeof(TVgPointPrivate),
+                  .fileMethods = ZiGeometryIO_MetaHandler,
+                  .instanceSize = sizeof(TVgPointPrivate)},
+    .check = ZiPointData_CheckNew,
     .copy = ZiPointData_Copy,
     .duplicate = ZiPointData_Duplicate,
     .empty = ZiPointData_Empty,
     .attributeSet = &TVgPointData::pointAttributeSet,
-    .check = ZiPointData_CheckNew,
 };
 
 }  // namespace
@@ -54,6 +55,11 @@ ZmGeometryKind_DefineField(Point, kKind, Position, point);
 
 extern "C" {
 TVgBoolean ZiPoint_IsPoint(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
+
+/* The attribute set, NULL or a live attribute set. */
+TVgBoolean ZiPointData_CheckNew(const TVgPointData *pointData) {
+    return ZiGeometry_CheckRecordSet(pointData->pointAttributeSet, "pointData->pointAttributeSet");
+}
 
 TVgStatus ZiPointData_Copy(const TVgPointData *src, TVgPointData *dst) {
     dst->point = src->point;

@@ -37,8 +37,8 @@ TVgStatus ZiPoint_SetPosition(TVgObject point, const TVgPoint3D *position);
 TVgStatus ZiPointData_Copy(const TVgPointData *src, TVgPointData *dst);
 TVgStatus ZiPointData_Duplicate(const TVgPointData *src, TVgPointData *dst);
 TVgStatus ZiPointData_Empty(TVgPointData *pointData);
-/* The check VgPoint_New runs, posting what it refuses; a record given
- * through the class is checked by it too. */
+/* The check of a record that New (through the class too) and the exports
+ * that take a record run, posting what it refuses. */
 TVgBoolean ZiPointData_CheckNew(const TVgPointData *record);
 
 TVgStatus ZiPoint_PickWindowPoint(TVgObject point, const void *pointData, TVgObject view);

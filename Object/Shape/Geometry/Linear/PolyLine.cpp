@@ -13,6 +13,7 @@
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
 #include "Object/Shape/Geometry/GeometryKind.h"
+#include "Object/Shape/Geometry/GeometryRecordCheck.h"
 #include "Object/Shape/Geometry/GeometryBundle.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/Line.h"
@@ -49,14 +50,14 @@ const TVgGeometryKind<TVgPolyLineData> kKind = {
                   .type = kVgGeometryTypePolyLine,
                   .name = "PolyLine",
                   .methods = iMethods,
-                  .fileMethods = ZiGeometryIO_MetaHandler},
-    .privateSize = sizeof(TVgPolyLinePrivate),
+                  .fileMethods = ZiGeometryIO_MetaHandler,
+                  .instanceSize = sizeof(TVgPolyLinePrivate)},
+    .check = ZiPolyLineData_CheckNew,
     .copy = ZiPolyLineData_Copy,
     .duplicate = ZiPolyLineData_Duplicate,
     .empty = ZiPolyLineData_Empty,
     .attributeSet = &TVgPolyLineData::polyLineAttributeSet,
     .deleteDecomposition = ZiPolyLine_DeleteDecomposition,
-    .check = ZiPolyLineData_CheckNew,
 };
 
 TVgPolyLinePrivate *iPrivate(TVgObject polyLine) {
@@ -106,6 +107,21 @@ ZmGeometryKind_DefineVertexFunctions(PolyLine, kKind, vertices);
 extern "C" {
 
 TVgBoolean ZiPolyLine_IsPolyLine(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
+
+/* At least two vertices, their array, and attribute sets throughout. */
+TVgBoolean ZiPolyLineData_CheckNew(const TVgPolyLineData *d) {
+    if (d->numVertices < 2) {
+        ZmError_Post(kVgErrorParameterOutOfRange, "polyLineData");
+        return kVgFalse;
+    }
+    return ZmGeometry_CheckRecordArray(d->vertices, "polyLineData->vertices") &&
+                   ZiGeometry_CheckRecordVertices(d->vertices, d->numVertices, "polyLineData->vertices") &&
+                   ZiGeometry_CheckRecordSets(d->segmentAttributeSet, d->numVertices - 1,
+                                              "polyLineData->segmentAttributeSet") &&
+                   ZiGeometry_CheckRecordSet(d->polyLineAttributeSet, "polyLineData->polyLineAttributeSet")
+               ? kVgTrue
+               : kVgFalse;
+}
 
 TVgStatus ZiPolyLine_EmptyData(TVgPolyLineData *polyLineData) { return ZiPolyLineData_Empty(polyLineData); }
 

@@ -51,8 +51,8 @@ TVgStatus ZiPolyLineData_Duplicate(const TVgPolyLineData *src, TVgPolyLineData *
 /* Releases what the record holds, skipping arrays that are absent: every
  * pointer NULL and the count as it was, so a second call does nothing. */
 TVgStatus ZiPolyLineData_Empty(TVgPolyLineData *polyLineData);
-/* The check VgPolyLine_New runs, posting what it refuses; a record given
- * through the class is checked by it too. */
+/* The check of a record that New (through the class too) and the exports
+ * that take a record run, posting what it refuses. */
 TVgBoolean ZiPolyLineData_CheckNew(const TVgPolyLineData *record);
 
 /* The lines of the segments in order, each with its two vertices and the

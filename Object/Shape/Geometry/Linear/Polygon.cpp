@@ -17,6 +17,7 @@
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
 #include "Object/Shape/Geometry/GeometryKind.h"
+#include "Object/Shape/Geometry/GeometryRecordCheck.h"
 #include "Object/Shape/Geometry/GeometryBundle.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/Triangle.h"
@@ -52,14 +53,14 @@ const TVgGeometryKind<TVgPolygonData> kKind = {
                   .type = kVgGeometryTypePolygon,
                   .name = "Polygon",
                   .methods = iMethods,
-                  .fileMethods = ZiGeometryIO_MetaHandler},
-    .privateSize = sizeof(TVgPolygonPrivate),
+                  .fileMethods = ZiGeometryIO_MetaHandler,
+                  .instanceSize = sizeof(TVgPolygonPrivate)},
+    .check = ZiPolygonData_CheckNew,
     .copy = ZiPolygonData_Copy,
     .duplicate = ZiPolygonData_Duplicate,
     .empty = ZiPolygonData_Empty,
     .attributeSet = &TVgPolygonData::polygonAttributeSet,
     .deleteDecomposition = ZiPolygon_DeleteDecomposition,
-    .check = ZiPolygonData_CheckNew,
 };
 
 TVgPolygonPrivate *iPrivate(TVgObject polygon) { return (TVgPolygonPrivate *)ZiGeometryRecord_Slot(kKind, polygon); }
@@ -100,6 +101,19 @@ ZmGeometryKind_DefineVertexFunctions(Polygon, kKind, vertices);
 extern "C" {
 
 TVgBoolean ZiPolygon_IsPolygon(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
+
+/* At least three vertices, their array, and attribute sets throughout. */
+TVgBoolean ZiPolygonData_CheckNew(const TVgPolygonData *d) {
+    if (d->numVertices < 3) {
+        ZmError_Post(kVgErrorParameterOutOfRange, "polygon must have >= 3 vertices.");
+        return kVgFalse;
+    }
+    return ZmGeometry_CheckRecordArray(d->vertices, "polygonData->vertices") &&
+                   ZiGeometry_CheckRecordVertices(d->vertices, d->numVertices, "polygonData->vertices") &&
+                   ZiGeometry_CheckRecordSet(d->polygonAttributeSet, "polygonData->polygonAttributeSet")
+               ? kVgTrue
+               : kVgFalse;
+}
 
 TVgStatus ZiPolygonData_Copy(const TVgPolygonData *src, TVgPolygonData *dst) {
     return iRecord_Make(src, dst, ZcGeometryRecordCopy);

@@ -49,8 +49,8 @@ TVgStatus ZiPolygonData_Duplicate(const TVgPolygonData *src, TVgPolygonData *dst
 /* Releases what the record holds, skipping an absent vertex array: the
  * pointers NULL and the count as it was, so a second call does nothing. */
 TVgStatus ZiPolygonData_Empty(TVgPolygonData *polygonData);
-/* The check VgPolygon_New runs, posting what it refuses; a record given
- * through the class is checked by it too. */
+/* The check of a record that New (through the class too) and the exports
+ * that take a record run, posting what it refuses. */
 TVgBoolean ZiPolygonData_CheckNew(const TVgPolygonData *record);
 
 /* The plane of the record: the normal of its attribute set as stored (not

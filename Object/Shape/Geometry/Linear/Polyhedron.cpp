@@ -47,15 +47,15 @@ const TVgGeometryKind<TVgPolyhedronData> kKind = {
                   .type = kVgGeometryTypePolyhedron,
                   .name = "Polyhedron",
                   .methods = iMethods,
-                  .fileMethods = ZiGeometryIO_MetaHandler},
-    .privateSize = sizeof(TVgPolyhedronPrivate),
+                  .fileMethods = ZiGeometryIO_MetaHandler,
+                  .instanceSize = sizeof(TVgPolyhedronPrivate)},
+    .check = ZiPolyhedronData_Validate,
     .copy = ZiPolyhedronData_Copy,
     .duplicate = ZiPolyhedronData_Duplicate,
     .empty = ZiPolyhedronData_Empty,
     .attributeSet = &TVgPolyhedronData::polyhedronAttributeSet,
     .deleteDecomposition = iDeleteDecomposition,
     .keepsEditIndex = true,
-    .check = ZiPolyhedronData_CheckNew,
 };
 
 TVgPolyhedronData *iData(TVgObject polyhedron) { return ZiGeometryRecord_Get(kKind, polyhedron); }

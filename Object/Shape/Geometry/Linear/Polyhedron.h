@@ -51,7 +51,8 @@ TVgStatus ZiPolyhedron_SetTriangleData(TVgObject polyhedron, uint32_t index, con
 TVgStatus ZiPolyhedron_GetEdgeData(TVgObject polyhedron, uint32_t index, TVgPolyhedronEdgeData *edge);
 TVgStatus ZiPolyhedron_SetEdgeData(TVgObject polyhedron, uint32_t index, const TVgPolyhedronEdgeData *edge);
 
-/* Posts the first fault found and answers false. */
+/* The check of a record that New (through the class too) and the exports
+ * that take a record run: posts the first fault found and answers false. */
 TVgBoolean ZiPolyhedronData_Validate(const TVgPolyhedronData *polyhedronData);
 /* The checks of one triangle or edge record against the counts. */
 TVgBoolean ZiPolyhedronData_ValidateTriangle(const TVgPolyhedronTriangleData *triangle, uint32_t numVertices);
@@ -69,9 +70,6 @@ TVgStatus ZiPolyhedronData_Duplicate(const TVgPolyhedronData *src, TVgPolyhedron
 /* Releases all the record owns (an array that is absent is skipped); every
  * count 0 and every pointer NULL afterwards. */
 TVgStatus ZiPolyhedronData_Empty(TVgPolyhedronData *polyhedronData);
-/* The check VgPolyhedron_New runs, posting what it refuses; a record given
- * through the class is checked by it too. */
-TVgBoolean ZiPolyhedronData_CheckNew(const TVgPolyhedronData *record);
 
 TVgStatus ZiPolyhedron_PickWindowPoint(TVgObject polyhedron, const void *polyhedronData, TVgObject view);
 TVgStatus ZiPolyhedron_PickWindowRect(TVgObject polyhedron, const void *polyhedronData, TVgObject view);

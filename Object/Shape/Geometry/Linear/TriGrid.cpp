@@ -49,15 +49,15 @@ const TVgGeometryKind<TVgTriGridData> kKind = {
                   .type = kVgGeometryTypeTriGrid,
                   .name = "TriGrid",
                   .methods = iMethods,
-                  .fileMethods = ZiGeometryIO_MetaHandler},
-    .privateSize = sizeof(TVgTriGridPrivate),
+                  .fileMethods = ZiGeometryIO_MetaHandler,
+                  .instanceSize = sizeof(TVgTriGridPrivate)},
+    .check = ZiTriGridData_Validate,
     .copy = ZiTriGridData_Copy,
     .duplicate = ZiTriGridData_Duplicate,
     .empty = ZiTriGridData_Empty,
     .attributeSet = &TVgTriGridData::triGridAttributeSet,
     .deleteDecomposition = iDeleteDecomposition,
     .keepsEditIndex = true,
-    .check = ZiTriGridData_CheckNew,
 };
 
 TVgTriGridData *iData(TVgObject triGrid) { return ZiGeometryRecord_Get(kKind, triGrid); }

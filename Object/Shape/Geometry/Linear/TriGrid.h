@@ -53,8 +53,9 @@ TVgStatus ZiTriGrid_GetFacetAttributeSet(TVgObject triGrid, uint32_t faceIndex, 
 /* Makes the facet array (every entry NULL) when the grid has none yet. */
 TVgStatus ZiTriGrid_SetFacetAttributeSet(TVgObject triGrid, uint32_t faceIndex, TVgObject attributeSet);
 
-/* Posts the first fault of a record whose pointer was checked and answers
- * false. */
+/* The check of a record that New (through the class too) and the exports
+ * that take a record run: posts the first fault of a record whose pointer
+ * was checked and answers false. */
 TVgBoolean ZiTriGridData_Validate(const TVgTriGridData *triGridData);
 /* Deep copies; on failure the destination is left empty. A copy takes new
  * references, a duplicate makes new sets. */
@@ -63,9 +64,6 @@ TVgStatus ZiTriGridData_Duplicate(const TVgTriGridData *src, TVgTriGridData *dst
 /* Releases all the record owns (an array that is absent is skipped); the
  * pointers are NULL afterwards. */
 TVgStatus ZiTriGridData_Empty(TVgTriGridData *triGridData);
-/* The check VgTriGrid_New runs, posting what it refuses; a record given
- * through the class is checked by it too. */
-TVgBoolean ZiTriGridData_CheckNew(const TVgTriGridData *record);
 
 /* The decomposition the current renderer draws: a polyhedron, else a
  * trimesh (single triangles when that fails), else single triangles. */

@@ -53,15 +53,15 @@ const TVgGeometryKind<TVgTriMeshData> kKind = {
                   .type = kVgGeometryTypeTriMesh,
                   .name = "TriMesh",
                   .methods = iMethods,
-                  .fileMethods = ZiGeometryIO_MetaHandler},
-    .privateSize = sizeof(TVgTriMeshPrivate),
+                  .fileMethods = ZiGeometryIO_MetaHandler,
+                  .instanceSize = sizeof(TVgTriMeshPrivate)},
+    .check = ZiTriMeshData_Validate,
     .copy = ZiTriMeshData_Copy,
     .duplicate = ZiTriMeshData_Duplicate,
     .empty = ZiTriMeshData_Empty,
     .attributeSet = &TVgTriMeshData::triMeshAttributeSet,
     .deleteDecomposition = ZiTriMesh_DeleteDecomposition,
     .clear = iClear,
-    .check = ZiTriMeshData_CheckNew,
 };
 
 /* Decomposition ---------------------------------------------------------------------------- */

@@ -40,7 +40,8 @@ TVgStatus ZiTriMesh_SetData(TVgObject triMesh, const TVgTriMeshData *triMeshData
 TVgStatus ZiTriMesh_DeleteDecomposition(TVgObject triMesh);
 TVgStatus ZiTriMesh_GetDecomposition(TVgObject triMesh, const void *triMeshData, TVgObject view);
 
-/* Posts the first fault found and answers false. */
+/* The check of a record that New (through the class too) and the exports
+ * that take a record run: posts the first fault found and answers false. */
 TVgBoolean ZiTriMeshData_Validate(const TVgTriMeshData *triMeshData);
 /* The same checks but for the triangle and edge indices, for a caller that
  * has already held each of them to the point and triangle counts. */
@@ -53,9 +54,6 @@ TVgStatus ZiTriMeshData_Duplicate(const TVgTriMeshData *src, TVgTriMeshData *dst
 /* Releases all the record owns; every count 0, every pointer NULL, bBox
  * empty. */
 TVgStatus ZiTriMeshData_Empty(TVgTriMeshData *triMeshData);
-/* The check VgTriMesh_New runs, posting what it refuses; a record given
- * through the class is checked by it too. */
-TVgBoolean ZiTriMeshData_CheckNew(const TVgTriMeshData *record);
 /* Gives back what count values of one attribute array hold, before the
  * array is freed: each surface shader's reference, and each custom value
  * (present marks those there are, NULL all) through its element class,

@@ -43,13 +43,12 @@ const TVgGeometryKind<TVgTriangleData> kKind = {
                   .type = kVgGeometryTypeTriangle,
                   .name = "Triangle",
                   .methods = iMethods,
-                  .fileMethods = ZiGeometryIO_MetaHandler},
-    .privateSize = sizeof(TVgTrianglePrivate),
+                  .fileMethods = ZiGeometryIO_MetaHandler,
+                  .instanceSize = sizeof(TVgTrianglePrivate)},
     .copy = ZiTriangleData_Copy,
     .duplicate = ZiTriangleData_Duplicate,
     .empty = ZiTriangleData_Empty,
     .attributeSet = &TVgTriangleData::triangleAttributeSet,
-    .check = ZiTriangleData_CheckNew,
 };
 
 }  // namespace

@@ -53,9 +53,6 @@ TVgStatus ZiTriangle_SetVertexAttributeSet(TVgObject triangle, uint32_t index, T
 TVgStatus ZiTriangleData_Copy(const TVgTriangleData *src, TVgTriangleData *dst);
 TVgStatus ZiTriangleData_Duplicate(const TVgTriangleData *src, TVgTriangleData *dst);
 TVgStatus ZiTriangleData_Empty(TVgTriangleData *triangleData);
-/* The check VgTriangle_New runs, posting what it refuses; a record given
- * through the class is checked by it too. */
-TVgBoolean ZiTriangleData_CheckNew(const TVgTriangleData *record);
 
 /* The plane of the record: the triangle set's normal as stored, else the
  * normalised cross product of its edges. */

@@ -118,14 +118,14 @@ const TVgGeometryKind<TVgMarkerData> kMarker = {
                   .type = kVgGeometryTypeMarker,
                   .name = "Marker",
                   .methods = iMethods<TVgMarkerData, ZiMarker_PickWindowPoint, ZiMarker_PickWindowRect>,
-                  .fileMethods = ZiGeometryIO_MetaHandler},
-    .privateSize = sizeof(TVgMarkerData *),
+                  .fileMethods = ZiGeometryIO_MetaHandler,
+                  .instanceSize = sizeof(TVgMarkerData *)},
+    .check = ZiMarkerData_CheckNew,
     .copy = ZiMarkerData_Copy,
     .duplicate = ZiMarkerData_Copy,
     .empty = ZiMarkerData_Empty,
     .attributeSet = &TVgMarkerData::markerAttributeSet,
     .keepsEditIndex = true,
-    .check = ZiMarkerData_CheckNew,
 };
 
 const TVgGeometryKind<TVgPixmapMarkerData> kPixmapMarker = {
@@ -134,14 +134,14 @@ const TVgGeometryKind<TVgPixmapMarkerData> kPixmapMarker = {
                   .name = "PixmapMarker",
                   .methods =
                       iMethods<TVgPixmapMarkerData, ZiPixmapMarker_PickWindowPoint, ZiPixmapMarker_PickWindowRect>,
-                  .fileMethods = ZiGeometryIO_MetaHandler},
-    .privateSize = sizeof(TVgPixmapMarkerData *),
+                  .fileMethods = ZiGeometryIO_MetaHandler,
+                  .instanceSize = sizeof(TVgPixmapMarkerData *)},
+    .check = ZiPixmapMarkerData_CheckNew,
     .copy = ZiPixmapMarkerData_Copy,
     .duplicate = ZiPixmapMarkerData_Copy,
     .empty = ZiPixmapMarkerData_Empty,
     .attributeSet = &TVgPixmapMarkerData::pixmapMarkerAttributeSet,
     .keepsEditIndex = true,
-    .check = ZiPixmapMarkerData_CheckNew,
 };
 
 }  // namespace

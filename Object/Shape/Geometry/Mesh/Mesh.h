@@ -272,6 +272,21 @@ static inline TVgMeshCorner **ZiMesh_CornerSlot(TVgMeshEdgeRef e) {
 static inline int ZiMeshRing_IsFree(const TVgMeshRing *r) { return ZiMeshNode_Kind(r->owner) == ZcMeshNodeBoundary; }
 
 void ZiMesh_SetOnext(TVgMeshEdgeRef e, TVgMeshEdgeRef n);
+/* Names the record's ends (vertex1 and vertex2), its sides (face1 and
+ * face2) or both the other way round, changing no orbit: every reference
+ * the mesh holds to the record is renamed with them, its corners and rings
+ * follow, and every walk visits what it visited before. */
+enum { ZcMeshEdgeRenameEnds = 1, ZcMeshEdgeRenameSides = 2, ZcMeshEdgeRenameBoth = 3 };
+void ZiMesh_RenameEdge(TVgMeshEdgeRecord *record, uint32_t how);
+/* The name the reference takes when its record is renamed so. */
+static inline TVgMeshEdgeRef ZiMesh_RenamedRef(TVgMeshEdgeRef e, uint32_t how) {
+    switch (how & ZcMeshEdgeRenameBoth) {
+        case ZcMeshEdgeRenameEnds: return ZiMesh_MakeEdgeRef(e.record, 2 - e.rotation, !e.flip);
+        case ZcMeshEdgeRenameSides: return ZiMesh_MakeEdgeRef(e.record, -e.rotation, !e.flip);
+        case ZcMeshEdgeRenameBoth: return ZiMesh_Sym(e);
+        default: return e;
+    }
+}
 TVgMeshEdgeRecord *ZiMesh_NewEdge(TVgMeshNode *boundary);
 void ZiMesh_FreeEdge(TVgMeshEdgeRecord *record);
 TVgMeshRing *ZiMesh_NewRing(TVgMeshEdgeRef e, TVgMeshNode *owner);

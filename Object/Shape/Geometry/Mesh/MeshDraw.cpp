@@ -5,7 +5,8 @@
  * else face by face as triangles and general polygons with their sets
  * inherited; the planes a cached full decomposition keeps for faces next
  * to moved vertices; and duplication, which builds the copy through the
- * editing operations and then lists its parts in the source's order.
+ * editing operations, each face the way round the source holds it, and
+ * then lists its parts in the source's order.
  */
 #include "Object/Shape/Geometry/Mesh/MeshCache.h"
 
@@ -21,6 +22,8 @@
 #include "System/Assertion.h"
 #include "System/Memory.h"
 
+#include <algorithm>
+#include <functional>
 #include <string.h>
 
 namespace {
@@ -99,6 +102,24 @@ TVgObject iFullDecomposition(TVgMeshPrivate *m) {
 }
 
 /* Duplication ------------------------------------------------------------------------------------ */
+
+/* An edge of the source and the copy's edge at the same place of a face,
+ * with the renaming that gives the copy's the source's names. */
+struct TEdgePair {
+    TVgMeshEdgeRecord *src, *dst;
+    uint32_t how;
+    bool apart; /* the source's edge stands where more than one of the copy's does */
+};
+
+/* The renaming that names the copy's reference y as the source's x is
+ * named; 4 when none does. */
+uint32_t iRenaming(TVgMeshEdgeRef y, TVgMeshEdgeRef x) {
+    for (uint32_t how = 0; how < 4; ++how) {
+        const TVgMeshEdgeRef named = ZiMesh_RenamedRef(y, how);
+        if (named.rotation == x.rotation && named.flip == x.flip) return how;
+    }
+    return 4;
+}
 
 struct TDuplicate {
     TVgObject src, dst;
@@ -191,6 +212,85 @@ struct TDuplicate {
                     }
                 }
             }
+        return true;
+    }
+
+    /* Each edge of the copy named as the source's edge at the same place
+     * of the same faces, so that its ends and sides come in the same order
+     * (the drawing takes an edge's colour from its first side), and each
+     * fan of a vertex walked from the same edge the same way, so that the
+     * edges are listed in the same order. An edge the copy built beside
+     * another (where a pair of vertices carries three faces or more, the
+     * copy may pair them otherwise) is left as built. */
+    bool Frames() {
+        TZiBuf<TEdgePair> pairs;
+        for (TVgMeshComponentRecord *c = s->components[1]; c; c = c->next)
+            for (TVgMeshNode *f = c->members; f; f = f->next) {
+                TVgMeshNode *made = faces[f->index];
+                for (TVgMeshRing *x = f->rings, *y = made ? made->rings : NULL; x && y; x = x->next, y = y->next) {
+                    if (!x->edge.record || !y->edge.record) continue;
+                    const uint32_t n = ZiMesh_OrbitLength(x->edge), first = pairs.count;
+                    if (n != ZiMesh_OrbitLength(y->edge)) continue;
+                    TVgMeshEdgeRef a = x->edge, b = y->edge;
+                    bool same = true;
+                    for (uint32_t k = 0; k < n && same; ++k, a = ZiMesh_Onext(a), b = ZiMesh_Onext(b)) {
+                        same = vertices[ZiMesh_OriginRing(ZiMesh_Rot(a))->owner->index] ==
+                               ZiMesh_OriginRing(ZiMesh_Rot(b))->owner;
+                        if (same && !pairs.Add(TEdgePair{a.record, b.record, iRenaming(b, a), false})) return false;
+                    }
+                    if (!same) pairs.count = first;
+                }
+            }
+        TEdgePair *begin = pairs.data, *end = pairs.data + pairs.count;
+        std::sort(begin, end, [](const TEdgePair &p, const TEdgePair &q) {
+            return p.src != q.src ? std::less<>()(p.src, q.src) : std::less<>()(p.dst, q.dst);
+        });
+        for (TEdgePair *run = begin, *next; run < end; run = next) {
+            bool apart = false;
+            for (next = run; next < end && next->src == run->src; ++next) apart = apart || next->dst != run->dst;
+            for (TEdgePair *p = run; p < next; ++p) p->apart = apart;
+        }
+        std::sort(begin, end, [](const TEdgePair &p, const TEdgePair &q) {
+            return p.dst != q.dst ? std::less<>()(p.dst, q.dst) : std::less<>()(p.src, q.src);
+        });
+        uint32_t matched = 0;
+        for (TEdgePair *run = begin, *next; run < end; run = next) {
+            bool sound = run->how < 4;
+            for (next = run; next < end && next->dst == run->dst; ++next)
+                sound = sound && !next->apart && next->src == run->src && next->how == run->how;
+            if (!sound) continue;
+            ZiMesh_RenameEdge(run->dst, run->how);
+            pairs[matched++] = *run;
+        }
+        end = begin + matched;
+        std::sort(begin, end, [](const TEdgePair &p, const TEdgePair &q) { return std::less<>()(p.src, q.src); });
+        /* The copy's reference standing where the source's does, when the
+         * copy's edge there has the source's names. */
+        const auto copied = [&](TVgMeshEdgeRef e, TVgMeshNode *owner, TVgMeshRing **ring) {
+            const TEdgePair *at = std::lower_bound(begin, end, e.record, [](const TEdgePair &p, TVgMeshEdgeRecord *r) {
+                return std::less<>()(p.src, r);
+            });
+            if (at == end || at->src != e.record) return false;
+            *ring = at->dst->rings[e.rotation];
+            if ((*ring)->owner != owner) return false;
+            (*ring)->edge = ZiMesh_MakeEdgeRef(at->dst, e.rotation, e.flip);
+            return true;
+        };
+        for (TVgMeshComponentRecord *c = s->components[0]; c; c = c->next)
+            for (TVgMeshNode *v = c->members; v; v = v->next) {
+                TVgMeshRing *last = v->rings;
+                while (last && last->next) last = last->next;
+                /* the fans the copy has of the source's come first, in its order */
+                for (TVgMeshRing *x = last, *y; x; x = x->prev)
+                    if (copied(x->edge, vertices[v->index], &y)) {
+                        ZiMesh_VertexRemoveRing(y);
+                        ZiMesh_NodeAddRing(vertices[v->index], y);
+                    }
+            }
+        for (TVgMeshComponentRecord *c = s->components[1]; c; c = c->next)
+            for (TVgMeshNode *f = c->members; f; f = f->next)
+                for (TVgMeshRing *x = f->rings, *y; x; x = x->next)
+                    if (x->edge.record) copied(x->edge, faces[f->index], &y);
         return true;
     }
 
@@ -350,7 +450,10 @@ TVgStatus ZiMesh_Duplicate(TVgObject srcObject, const void *srcPrivate, TVgObjec
     ZiMesh_NewMethod(dstObject, work.d, NULL);
     ZiMesh_PrivateDelayUpdates(work.d);
     bool ok = work.Vertices() && work.Faces() && work.Corners();
-    if (ZiMesh_PrivateResumeUpdates(work.d) != kVgSuccess) ok = false;
+    /* The copy is the source: a face the source holds against its
+     * neighbours (as read from a file) stays so, where an update that
+     * oriented the copy's parts would turn it. */
+    if (ZiMesh_PrivateResumeUpdatesKeepingFaces(work.d) != kVgSuccess) ok = false;
     if (ok && ZiGeometry_DuplicateSharedObject(work.s->attributeSet, &work.d->attributeSet) != kVgSuccess) ok = false;
     if (!ok) {
         ZiMesh_ReleasePrivate(work.d);
@@ -359,6 +462,10 @@ TVgStatus ZiMesh_Duplicate(TVgObject srcObject, const void *srcPrivate, TVgObjec
     ZiMesh_OrderLists(work.d, 0, work.vertices, work.s->numVertices);
     ZiMesh_OrderLists(work.d, 1, work.faces, work.s->numFaces);
     ZiMesh_UpdateIndices(work.d);
+    if (!work.Frames()) {
+        ZiMesh_ReleasePrivate(work.d);
+        return kVgFailure;
+    }
     return kVgSuccess;
 }
 

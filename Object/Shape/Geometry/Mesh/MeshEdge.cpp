@@ -147,6 +147,23 @@ void iSide_Undo(TVgMeshSpliceSide *side) {
 
 TVgMeshNode *iOwner(const TVgMeshRing *ring) { return ring ? ring->owner : NULL; }
 
+TVgMeshEdgeRef iRenamed(TVgMeshEdgeRef e, TVgMeshEdgeRecord *record, uint32_t how) {
+    return e.record == record ? ZiMesh_RenamedRef(e, how) : e;
+}
+
+/* The reference whose Onext is e. */
+TVgMeshEdgeRef iLeadingTo(TVgMeshEdgeRef e) {
+    TVgMeshEdgeRef p = ZiMesh_Oprev(e);
+    if (ZiMeshEdgeRef_Equal(ZiMesh_Onext(p), e)) return p;
+    for (p = e; !ZiMeshEdgeRef_Equal(ZiMesh_Onext(p), e);) p = ZiMesh_Onext(p);
+    return p;
+}
+
+void iStoreOnext(TVgMeshEdgeRecord *record, int rotation, TVgMeshEdgeRef n) {
+    record->next[rotation] = n.record;
+    record->nextIndex[rotation] = (uint8_t)(n.rotation + (n.flip ? 4 : 0));
+}
+
 }  // namespace
 
 extern "C" {
@@ -161,6 +178,41 @@ void ZiMesh_SetOnext(TVgMeshEdgeRef e, TVgMeshEdgeRef n) {
         const TVgMeshEdgeRef ePrime = ZiMesh_Flip(e), nPrime = ZiMesh_Flip(n);
         nPrime.record->next[nPrime.rotation] = e.record;
         nPrime.record->nextIndex[nPrime.rotation] = (uint8_t)(e.rotation + (ePrime.flip ? 4 : 0));
+    }
+}
+
+void ZiMesh_RenameEdge(TVgMeshEdgeRecord *record, uint32_t how) {
+    if ((how & ZcMeshEdgeRenameBoth) == 0) return;
+    /* Everything is read before anything is written: the new Onext of
+     * each unflipped reference, and the links of other records that lead
+     * into this one. */
+    TVgMeshEdgeRef onext[4];
+    for (int r = 0; r < 4; ++r)
+        onext[r] = iRenamed(ZiMesh_Onext(iRenamed(ZiMesh_MakeEdgeRef(record, r, 0), record, how)), record, how);
+    struct {
+        TVgMeshEdgeRef from, to;
+    } into[8];
+    int n = 0;
+    for (int k = 0; k < 8; ++k) {
+        const TVgMeshEdgeRef e = ZiMesh_MakeEdgeRef(record, k >> 1, k & 1), p = iLeadingTo(e);
+        if (!p.flip && p.record != record) into[n++] = {p, iRenamed(e, record, how)};
+    }
+    TVgMeshRing *rings[4];
+    TVgMeshCorner *corners[4];
+    memcpy(rings, record->rings, sizeof rings);
+    memcpy(corners, record->corners, sizeof corners);
+    for (int r = 0; r < 4; ++r) {
+        const TVgMeshEdgeRef named = iRenamed(ZiMesh_MakeEdgeRef(record, r, 0), record, how);
+        record->rings[named.rotation] = rings[r];
+        record->corners[(named.rotation + named.flip) & 3] = corners[r];
+        iStoreOnext(record, r, onext[r]);
+    }
+    for (int k = 0; k < n; ++k) iStoreOnext(into[k].from.record, into[k].from.rotation, into[k].to);
+    for (int r = 0; r < 4; ++r) {
+        TVgMeshRing *ring = rings[r];
+        bool seen = false;
+        for (int q = 0; q < r; ++q) seen = seen || rings[q] == ring;
+        if (!seen && ring && ring->edge.record == record) ring->edge = iRenamed(ring->edge, record, how);
     }
 }
 

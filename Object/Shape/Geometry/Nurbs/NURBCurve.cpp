@@ -13,6 +13,7 @@
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
 #include "Object/Shape/Geometry/GeometryKind.h"
+#include "Object/Shape/Geometry/GeometryRecordCheck.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Linear/PolyLine.h"
 #include "Object/Shape/Geometry/Nurbs/NURBEvaluation.h"
@@ -52,15 +53,15 @@ const TVgGeometryKind<TVgNURBCurveData> kKind = {
                   .type = kVgGeometryTypeNURBCurve,
                   .name = "NURBCurve",
                   .methods = iMethods,
-                  .fileMethods = ZiNURBIO_MetaHandler},
-    .privateSize = sizeof(TVgNURBCurvePrivate),
+                  .fileMethods = ZiNURBIO_MetaHandler,
+                  .instanceSize = sizeof(TVgNURBCurvePrivate)},
+    .check = ZiNURBCurveData_CheckNew,
     .copy = ZiNURBCurveData_Copy,
     .duplicate = ZiNURBCurveData_Duplicate,
     .empty = ZiNURBCurveData_Empty,
     .attributeSet = &TVgNURBCurveData::curveAttributeSet,
     .deleteDecomposition = ZiNURBCurve_DeleteDecomposition,
     .made = iMade,
-    .check = ZiNURBCurveData_CheckNew,
 };
 
 TVgNURBCurvePrivate *iPrivate(TVgObject curve) { return (TVgNURBCurvePrivate *)ZiGeometryRecord_Slot(kKind, curve); }
@@ -96,6 +97,15 @@ ZmGeometryKind_DefineRecordFunctions(NURBCurve, TVgNURBCurveData, kKind);
 extern "C" {
 
 TVgBoolean ZiNURBCurve_IsNURBCurve(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
+
+/* The arrays the counts need, the data rules, then the record's set. */
+TVgBoolean ZiNURBCurveData_CheckNew(const TVgNURBCurveData *d) {
+    return (d->numPoints == 0 || ZmGeometry_CheckRecordArray(d->controlPoints, "curveData->controlPoints")) &&
+                   ZmGeometry_CheckRecordArray(d->knots, "curveData->knots") && ZiNURBCurve_ValidateData(d) &&
+                   ZiGeometry_CheckRecordSet(d->curveAttributeSet, "curveData->curveAttributeSet")
+               ? kVgTrue
+               : kVgFalse;
+}
 
 TVgBoolean ZiNURBCurve_ValidateData(const TVgNURBCurveData *d) {
     const char *rule = NULL;

@@ -50,8 +50,8 @@ TVgStatus ZiNURBCurveData_Copy(const TVgNURBCurveData *src, TVgNURBCurveData *ds
 TVgStatus ZiNURBCurveData_Duplicate(const TVgNURBCurveData *src, TVgNURBCurveData *dst);
 /* Frees the arrays and releases the set; order and numPoints stay. */
 TVgStatus ZiNURBCurveData_Empty(TVgNURBCurveData *curveData);
-/* The check VgNURBCurve_New runs, posting what it refuses; a record given
- * through the class is checked by it too. */
+/* The check of a record that New (through the class too) and the exports
+ * that take a record run, posting what it refuses. */
 TVgBoolean ZiNURBCurveData_CheckNew(const TVgNURBCurveData *record);
 
 TVgStatus ZiNURBCurve_GetDecomposition(TVgObject curve, const void *curveData, TVgObject view);

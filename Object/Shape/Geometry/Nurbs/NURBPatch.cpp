@@ -15,6 +15,7 @@
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/Geometry.h"
 #include "Object/Shape/Geometry/GeometryKind.h"
+#include "Object/Shape/Geometry/GeometryRecordCheck.h"
 #include "Object/Shape/Geometry/GeometryUtilities.h"
 #include "Object/Shape/Geometry/Nurbs/NURBEvaluation.h"
 #include "Object/Shape/Geometry/Nurbs/NURBPatchTess.h"
@@ -200,14 +201,14 @@ const TVgGeometryKind<TVgNURBPatchData> kKind = {
                   .type = kVgGeometryTypeNURBPatch,
                   .name = "NURBPatch",
                   .methods = iMethods,
-                  .fileMethods = ZiNURBIO_MetaHandler},
-    .privateSize = sizeof(TVgNURBPatchPrivate),
+                  .fileMethods = ZiNURBIO_MetaHandler,
+                  .instanceSize = sizeof(TVgNURBPatchPrivate)},
+    .check = ZiNURBPatchData_CheckNew,
     .copy = ZiNURBPatchData_Copy,
     .duplicate = ZiNURBPatchData_Duplicate,
     .empty = ZiNURBPatchData_Empty,
     .attributeSet = &TVgNURBPatchData::patchAttributeSet,
     .deleteDecomposition = ZiNURBPatch_DeleteDecomposition,
-    .check = ZiNURBPatchData_CheckNew,
 };
 
 TVgNURBPatchData *iData(TVgObject patch) { return ZiGeometryRecord_Get(kKind, patch); }
@@ -219,6 +220,32 @@ ZmGeometryKind_DefineRecordFunctions(NURBPatch, TVgNURBPatchData, kKind);
 extern "C" {
 
 TVgBoolean ZiNURBPatch_IsNURBPatch(TVgObject object) { return ZiGeometryKind_Is(kKind.kindClass, object); }
+
+/* The arrays the counts need, the data rules, then the record's set. */
+TVgBoolean ZiNURBPatchData_Check(const TVgNURBPatchData *d) {
+    return (d->numRows == 0 || d->numColumns == 0 ||
+            ZmGeometry_CheckRecordArray(d->controlPoints, "patchData->controlPoints")) &&
+                   ZmGeometry_CheckRecordArray(d->uKnots, "patchData->uKnots") &&
+                   ZmGeometry_CheckRecordArray(d->vKnots, "patchData->vKnots") &&
+                   ZiNURBPatch_ValidateData(d) == kVgSuccess &&
+                   ZiGeometry_CheckRecordSet(d->patchAttributeSet, "patchData->patchAttributeSet")
+               ? kVgTrue
+               : kVgFalse;
+}
+
+TVgBoolean ZiNURBPatch_CheckNoTrimLoops(TVgBoolean present, const char *function) {
+    if (!present) return kVgTrue;
+    ZmError_Post(kVgErrorUnsupportedValue, ZiError_FormatString("%s: trimLoops field must be NULL", function));
+    return kVgFalse;
+}
+
+/* Trim loops are never taken in. */
+TVgBoolean ZiNURBPatchData_CheckNew(const TVgNURBPatchData *d) {
+    return ZiNURBPatchData_Check(d) &&
+                   ZiNURBPatch_CheckNoTrimLoops(d->trimLoops || d->numTrimLoops ? kVgTrue : kVgFalse, "VgNURBPatch_New")
+               ? kVgTrue
+               : kVgFalse;
+}
 
 TVgStatus ZiNURBPatch_ValidateData(const TVgNURBPatchData *d) {
     const char *rule = NULL;

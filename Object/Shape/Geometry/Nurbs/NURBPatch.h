@@ -47,9 +47,13 @@ TVgStatus ZiNURBPatchData_Copy(const TVgNURBPatchData *src, TVgNURBPatchData *ds
 TVgStatus ZiNURBPatchData_Duplicate(const TVgNURBPatchData *src, TVgNURBPatchData *dst);
 /* Frees the three arrays and releases the set; trim loops are left alone. */
 TVgStatus ZiNURBPatchData_Empty(TVgNURBPatchData *patchData);
-/* The check VgNURBPatch_New runs, posting what it refuses; a record given
- * through the class is checked by it too. */
+/* The check of a record that New (through the class too) runs, posting
+ * what it refuses; its two halves, which the exports that take a record
+ * also run: the record but for its trim loops, and that trim loops are not
+ * present (named after the function refusing them). */
 TVgBoolean ZiNURBPatchData_CheckNew(const TVgNURBPatchData *record);
+TVgBoolean ZiNURBPatchData_Check(const TVgNURBPatchData *record);
+TVgBoolean ZiNURBPatch_CheckNoTrimLoops(TVgBoolean present, const char *function);
 
 TVgStatus ZiNURBPatch_GetDecomposition(TVgObject patch, const void *patchData, TVgObject view);
 TVgStatus ZiNURBPatch_DeleteDecomposition(TVgObject patch);

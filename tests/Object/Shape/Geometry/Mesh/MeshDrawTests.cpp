@@ -8,6 +8,7 @@
  */
 #include "DebugCapture.h"
 #include "MeshFixture.h"
+#include "MeshPicture.h"
 
 #include "Object/Shape/Geometry/Decomposition/FullDecomp.h"
 #include "Object/Shape/Geometry/Linear/GeneralPolygon.h"
@@ -481,6 +482,26 @@ TEST_F(MeshDuplicateTest, ADuplicateEqualsItsSourceAndSharesNoSet) {
     TVgObject emptyCopy = Own(ZiObjectHierarchy_DuplicateObject(empty));
     ASSERT_NE(emptyCopy, nullptr);
     EXPECT_TRUE(MeshInNumbers(emptyCopy) == MeshInNumbers(empty));
+}
+
+/* Three faces of three colours on five vertices, the third running along
+ * the first two's edges their way, so that the update turns it: the copy's
+ * edges run as the source's, with the same faces at their sides and the
+ * same fans around each vertex, and the wireframe draws the two alike, each
+ * shared edge in the colour of the same face. */
+TEST_F(MeshDuplicateTest, ACopyDrawsAsItsSourceEachEdgeWithTheSameFaceAtEachSide) {
+    TVgMeshNode *v[5] = {Vertex(0, 0), Vertex(8, 0), Vertex(8, 8), Vertex(0, 8), Vertex(-6, 4)};
+    const TVgColorRGB red = {1, 0, 0}, green = {0, 1, 0}, blue = {0, 0, 1};
+    ASSERT_NE(Face({v[0], v[1], v[2]}, NewSet(kVgAttributeTypeDiffuseColor, red)), nullptr);
+    ASSERT_NE(Face({v[0], v[3], v[4]}, NewSet(kVgAttributeTypeDiffuseColor, green)), nullptr);
+    ASSERT_NE(Face({v[0], v[3], v[2]}, NewSet(kVgAttributeTypeDiffuseColor, blue)), nullptr);
+    TVgObject copy = Own(ZiObjectHierarchy_DuplicateObject(mesh));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(MeshInNumbers(copy) == MeshInNumbers(mesh));
+    EXPECT_TRUE(MeshWalked(copy) == MeshWalked(mesh));
+    const std::vector<uint32_t> source = WireFramePicture(mesh, 16), copied = WireFramePicture(copy, 16);
+    EXPECT_GT(std::count_if(source.begin(), source.end(), [](uint32_t p) { return p != 0; }), 60);
+    EXPECT_EQ(PixelsApart(source, copied), 0u);
 }
 
 /* A face met twice around its vertex has one corner at each pass that

@@ -65,6 +65,36 @@ inline Described MeshInNumbers(TVgObject of) {
     return d;
 }
 
+/* Each edge as the mesh walks them, with its ends and its two sides in
+ * the order the edge gives them (-1 for a side without a face), and each
+ * vertex's edges in the order its fans are walked: how the mesh is drawn
+ * and picked depends on these orders. Call after a renumbering. */
+struct Walked {
+    std::vector<std::tuple<uint32_t, uint32_t, int64_t, int64_t>> edges;
+    std::vector<std::vector<std::pair<uint32_t, int64_t>>> fans;
+    bool operator==(const Walked &o) const { return edges == o.edges && fans == o.fans; }
+};
+inline Walked MeshWalked(TVgObject of) {
+    Walked w;
+    const auto number = [](TVgMeshNode *n) { return n ? (int64_t)n->index : (int64_t)-1; };
+    TVgMeshIterator it;
+    for (TVgMeshEdgeRecord *e = ZiMesh_FirstMeshEdge(of, &it); e; e = ZiMesh_NextMeshEdge(&it)) {
+        TVgMeshNode *a, *b, *f1, *f2;
+        ZiMesh_GetEdgeVertices(of, e, &a, &b);
+        ZiMesh_GetEdgeFaces(of, e, &f1, &f2);
+        w.edges.emplace_back(a->index, b->index, number(f1), number(f2));
+    }
+    for (TVgMeshNode *v = ZiMesh_FirstMeshVertex(of, &it); v; v = ZiMesh_NextMeshVertex(&it)) {
+        w.fans.emplace_back();
+        TVgMeshIterator vt;
+        for (TVgMeshNode *x = ZiMesh_FirstVertexVertex(v, &vt); x; x = ZiMesh_NextVertexVertex(&vt)) {
+            TVgMeshNode *side = ZiMesh_RightRing(ZiMeshIterator_Edge(&vt))->owner;
+            w.fans.back().emplace_back(x->index, ZiMeshNode_Kind(side) == ZcMeshNodeFace ? number(side) : -1);
+        }
+    }
+    return w;
+}
+
 /* Where the sets sit, by the tag each set is given: "v<i>=tag" for
  * vertices, "f<i>=" for faces, "c<vertex>/<face>=" for corners (each
  * vertex's faces in increasing number) and "e<a>-<b>=" for edges (ends in

@@ -383,7 +383,7 @@ TEST_F(MeshPickTest, ScaledMovedAndRenumberedMeshesPickAlike) {
     const Mat4 worldToLocal = localToWorld.inverse();
     TVgObject before = Pick(100, 50, kVgPickDetailMaskShapePart);
     Run(before, kVgPickPartsMaskVertex, localToWorld);
-    Vec3 origin, direction;
+    Vec3 origin = Vec3::Zero(), direction = Vec3::Zero();
     PickRay(before, &origin, &direction);
     const TVgPoint3D there = ToPoint(TransformPoint(origin + 6.0 * direction, worldToLocal));
     ASSERT_EQ(ZiMesh_SetVertexCoordinates(mesh, v, &there), kVgSuccess);

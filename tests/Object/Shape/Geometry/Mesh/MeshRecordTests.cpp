@@ -8,6 +8,7 @@
  * set's unknown element, kept and written back through wireframe draws.
  */
 #include "MeshNumbers.h"
+#include "MeshPicture.h"
 #include "ObjectRecordTest.h"
 #include "SwappedRecords.h"
 
@@ -107,10 +108,14 @@ public:
     /* A random mesh over small whole coordinates (exact in text): faces of
      * 3 to 6 distinct vertices with no vertex pair on more than two
      * faces, some turned into holes of others, and sets from a pool of
-     * tags on some vertices, faces, corners and edges. */
-    TVgObject RandomMesh(std::mt19937 &rng) {
+     * tags on some vertices, faces, corners and edges. Edited, it is at
+     * times built with its updates delayed and has a face taken out, so
+     * that its faces were not made in the order they are listed. */
+    TVgObject RandomMesh(std::mt19937 &rng, bool edited = false) {
         TVgObject mesh = Own(ZiMesh_New());
         std::uniform_int_distribution<int> coordinate(-4, 4), percent(0, 99);
+        const bool delayed = edited && percent(rng) < 50;
+        if (delayed) ZiMesh_DelayUpdates(mesh);
         const int numVertices = 4 + (int)(rng() % 12);
         std::vector<TVgMeshNode *> vertices;
         for (int i = 0; i < numVertices; ++i)
@@ -154,6 +159,20 @@ public:
             faces.erase(faces.begin() + (long)hole);
             --holes;
         }
+        if (edited && faces.size() > 2 && percent(rng) < 50) {
+            const size_t gone = rng() % faces.size();
+            EXPECT_EQ(ZiMesh_FaceDelete(mesh, faces[gone]), kVgSuccess);
+            faces.erase(faces.begin() + (long)gone);
+        }
+        if (delayed) ZiMesh_ResumeUpdates(mesh);
+        AddSets(mesh, vertices, faces, rng);
+        return mesh;
+    }
+    /* Sets from a pool of tags on some of the vertices and faces, on some
+     * corners and edges, and at times on the mesh. */
+    void AddSets(TVgObject mesh, const std::vector<TVgMeshNode *> &vertices, const std::vector<TVgMeshNode *> &faces,
+                 std::mt19937 &rng) {
+        std::uniform_int_distribution<int> percent(0, 99);
         std::vector<TVgObject> pool;
         for (int t = 1; t <= 5; ++t) pool.push_back(Set((float)t));
         const int vertexShare = percent(rng), faceShare = percent(rng);
@@ -170,6 +189,44 @@ public:
         for (TVgMeshEdgeRecord *e = ZiMesh_FirstMeshEdge(mesh, &it); e; e = ZiMesh_NextMeshEdge(&it))
             if (percent(rng) < 25) ZiMesh_SetEdgeAttributeSet(mesh, e, pool[rng() % pool.size()]);
         if (percent(rng) < 50) ZiMesh_SetAttributeSet(mesh, pool[0]);
+    }
+
+    /* A mesh read from a record of random faces, each the way round the
+     * record gives it (no vertex pair on more than two), so that faces
+     * sharing an edge disagree as often as not; with sets as above. */
+    TVgObject ReadRandomFaces(std::mt19937 &rng) {
+        std::uniform_int_distribution<int> coordinate(-4, 4);
+        std::vector<TVgPoint3D> points(4 + rng() % 8);
+        for (TVgPoint3D &p : points) p = {(float)coordinate(rng), (float)coordinate(rng), (float)coordinate(rng)};
+        std::map<std::pair<int32_t, int32_t>, int> uses;
+        std::vector<std::vector<int32_t>> polygons;
+        for (int tries = 0; tries < 16; ++tries) {
+            std::vector<int32_t> order(points.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::shuffle(order.begin(), order.end(), rng);
+            order.resize(std::min(points.size(), 3 + (size_t)(rng() % 4)));
+            const auto pair = [&](size_t i) {
+                const int32_t a = order[i], b = order[(i + 1) % order.size()];
+                return std::make_pair(std::min(a, b), std::max(a, b));
+            };
+            bool free = true;
+            for (size_t i = 0; i < order.size(); ++i) free = free && uses[pair(i)] < 2;
+            if (!free) continue;
+            for (size_t i = 0; i < order.size(); ++i) ++uses[pair(i)];
+            order.insert(order.begin(), (int32_t)order.size());
+            polygons.push_back(order);
+        }
+        std::vector<PostRecord> errors;
+        std::vector<TVgObject> roots =
+            ReadFirst(HandMadeMesh(kText, points, (uint32_t)polygons.size(), 0, polygons), &errors);
+        EXPECT_TRUE(errors.empty());
+        if (roots.size() != 1) return nullptr;
+        TVgObject mesh = roots[0];
+        std::vector<TVgMeshNode *> vertices, faces;
+        TVgMeshIterator it;
+        for (TVgMeshNode *v = ZiMesh_FirstMeshVertex(mesh, &it); v; v = ZiMesh_NextMeshVertex(&it)) vertices.push_back(v);
+        for (TVgMeshNode *f = ZiMesh_FirstMeshFace(mesh, &it); f; f = ZiMesh_NextMeshFace(&it)) faces.push_back(f);
+        AddSets(mesh, vertices, faces, rng);
         return mesh;
     }
 
@@ -307,6 +364,62 @@ TEST_F(MeshRecordTest, RandomMeshesWithEveryKindOfSetTravelAndRewriteIdentically
                 EXPECT_TRUE(again == written) << FormName(form);
         }
     }
+}
+
+/* Random meshes, some made with their updates delayed and a face taken
+ * out after, some read from records whose faces disagree across their
+ * edges, their parts at times not orientable, each duplicated: the copy is
+ * the source by every getter, each face the way round the source holds
+ * it, each edge's ends and sides in the source's order and each fan walked
+ * as the source's, every set in its place; it draws the source's picture
+ * and writes the file the source writes in every form. */
+TEST_F(MeshRecordTest, ADuplicateIsItsSourceByTheGettersAndWritesTheSameFile) {
+    std::mt19937 rng(52);
+    int notOrientable = 0;
+    for (int run = 0; run < 60; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        TVgObject mesh = run % 2 ? RandomMesh(rng, true) : ReadRandomFaces(rng);
+        ASSERT_NE(mesh, nullptr);
+        TVgBoolean orientable = kVgTrue;
+        ZiMesh_GetOrientable(mesh, &orientable);
+        notOrientable += orientable == kVgFalse;
+        TVgObject copy = Own(ZiObjectHierarchy_DuplicateObject(mesh));
+        ASSERT_NE(copy, nullptr);
+        ASSERT_TRUE(ZiMesh_CheckRings(copy));
+        const Described shape = MeshInNumbers(mesh);
+        const Described copied = MeshInNumbers(copy);
+        EXPECT_EQ(copied.faces, shape.faces);
+        EXPECT_TRUE(copied == shape);
+        EXPECT_TRUE(MeshWalked(copy) == MeshWalked(mesh));
+        EXPECT_EQ(SetsInNumbers(copy, Tag), SetsInNumbers(mesh, Tag));
+        EXPECT_EQ(PixelsApart(WireFramePicture(copy, 6), WireFramePicture(mesh, 6)), 0u);
+        TVgBoolean copyOrientable = kVgTrue;
+        ZiMesh_GetOrientable(copy, &copyOrientable);
+        EXPECT_EQ(copyOrientable, orientable);
+        for (Form form : kForms) {
+            const Bytes written = Write({mesh}, form), again = Write({copy}, form);
+            if (form == kText)
+                EXPECT_EQ(WithoutLabelCounter(again), WithoutLabelCounter(written));
+            else
+                EXPECT_TRUE(again == written) << FormName(form);
+        }
+        /* the same face added to both, which orients their parts alike */
+        std::vector<uint32_t> at(shape.points.size());
+        std::iota(at.begin(), at.end(), 0);
+        std::shuffle(at.begin(), at.end(), rng);
+        for (TVgObject m : {mesh, copy}) {
+            std::vector<TVgMeshNode *> all, cycle;
+            TVgMeshIterator it;
+            for (TVgMeshNode *v = ZiMesh_FirstMeshVertex(m, &it); v; v = ZiMesh_NextMeshVertex(&it)) all.push_back(v);
+            for (int k = 0; k < 3; ++k) cycle.push_back(all[at[k]]);
+            ASSERT_NE(ZiMesh_FaceNew(m, 3, cycle.data(), nullptr), nullptr);
+            ZiMesh_UpdateIndices(ZiMesh_GetPrivate(m)); /* the update listed the parts anew */
+        }
+        EXPECT_TRUE(MeshInNumbers(copy) == MeshInNumbers(mesh)) << "after a face added";
+        EXPECT_TRUE(MeshWalked(copy) == MeshWalked(mesh)) << "after a face added";
+        EXPECT_EQ(PixelsApart(WireFramePicture(copy, 6), WireFramePicture(mesh, 6)), 0u) << "after a face added";
+    }
+    EXPECT_GT(notOrientable, 0) << "some parts cannot be oriented";
 }
 
 TEST_F(MeshRecordTest, AnExcludedVertexListPutsItsSetsOnTheVerticesItDoesNotName) {
@@ -680,4 +793,257 @@ TEST_F(MeshRecordTest, AnUnknownElementOfAFaceOrCornerSetKeepsNoReferenceFromADr
             EXPECT_EQ(ZiShared_GetPrivate(unknown)->refCount, 1u) << "only this test's reference is left";
             ZiObject_Dispose(unknown);
         }
+}
+
+namespace {
+
+const TVgFileMode kModes[] = {kVgFileModeNormal, kVgFileModeStream, kVgFileModeDatabase};
+
+std::string ModeName(TVgFileMode mode) {
+    return mode == kVgFileModeNormal ? "normal" : mode == kVgFileModeStream ? "stream" : "database";
+}
+
+/* The records at the top level of a file's first container (in text with
+ * the blanks and label before each), and what comes before and after
+ * them: put together in another order they make the file of a container
+ * holding its records in that order. */
+struct ContainerRecords {
+    Bytes before, after;
+    std::vector<Bytes> records;
+    Bytes InOrder(const std::vector<size_t> &order) const {
+        Bytes out = before;
+        for (size_t i : order) out.insert(out.end(), records[i].begin(), records[i].end());
+        out.insert(out.end(), after.begin(), after.end());
+        return out;
+    }
+};
+
+ContainerRecords FirstContainer(const Bytes &file, Form form) {
+    ContainerRecords out;
+    const auto span = [&](size_t from, size_t to) { return Bytes(file.begin() + (long)from, file.begin() + (long)to); };
+    if (form != kText) {
+        const bool swapped = file[0] == 'V';
+        const auto word = [&](size_t at) {
+            const uint32_t b0 = file[at], b1 = file[at + 1], b2 = file[at + 2], b3 = file[at + 3];
+            return swapped ? b0 << 24 | b1 << 16 | b2 << 8 | b3 : b3 << 24 | b2 << 16 | b1 << 8 | b0;
+        };
+        EXPECT_EQ(word(24), (uint32_t)'cntr');
+        const size_t end = 32 + word(28);
+        out.before = span(0, 32);
+        for (size_t at = 32; at < end; at += 8 + word(at + 4)) out.records.push_back(span(at, at + 8 + word(at + 4)));
+        out.after = span(end, file.size());
+        return out;
+    }
+    const std::string t(file.begin(), file.end());
+    size_t at = t.find("Container (", t.find(")\n")) + std::string("Container (").size();
+    out.before = span(0, at);
+    for (;;) {
+        size_t q = t.find_first_not_of(" \t\r\n", at);
+        if (q == std::string::npos || t[q] == ')') break;
+        int depth = 0;
+        for (q = t.find('(', q); q < t.size(); ++q) {
+            if (t[q] == '#') q = t.find('\n', q);
+            if (t[q] == '"') q = t.find('"', q + 1);
+            depth += t[q] == '(' ? 1 : t[q] == ')' ? -1 : 0;
+            if (depth == 0) break;
+        }
+        out.records.push_back(span(at, ++q));
+        at = q;
+    }
+    out.after = span(at, file.size());
+    return out;
+}
+
+/* The records of a mesh's container: a square of two triangles, a set on a
+ * vertex, a face, a corner and an edge and on the mesh itself, each its own
+ * object. */
+const std::string kMeshRecord = "Mesh ( 4 0 1 0 0 0 0 1 0 0 1 1 0 2 0 3 1 2 3 3 1 3 0 ) ";
+const std::string kVertexSets =
+    "Container ( VertexAttributeSetList ( 4 Include 1 2 ) Container ( AttributeSet ( ) DiffuseColor ( 2 0 0 ) ) ) ";
+const std::string kFaceSets =
+    "Container ( FaceAttributeSetList ( 2 Include 1 0 ) Container ( AttributeSet ( ) DiffuseColor ( 3 0 0 ) ) ) ";
+const std::string kCorners = "Container ( MeshCorners ( 1 1 1 0 ) Container ( AttributeSet ( ) DiffuseColor ( 4 0 0 ) ) ) ";
+const std::string kEdges = "Container ( MeshEdges ( 1 0 3 ) Container ( AttributeSet ( ) DiffuseColor ( 5 0 0 ) ) ) ";
+const std::string kMeshSet = "Container ( AttributeSet ( ) DiffuseColor ( 6 0 0 ) ) ";
+/* Objects a mesh does not take: a shader, a C string, a point, and a
+ * record of a kind no class claims. */
+const std::string kStrays = "LambertIllumination ( ) CString ( \"a note\" ) Point ( 1 2 3 ) Mystery ( 1 2 3 ) ";
+
+class MeshContainerTest : public MeshRecordTest {
+public:
+    /* What a root holds, as this library writes it in a text stream file,
+     * its automatic labels left out. */
+    std::string AsText(TVgObject object) {
+        const std::string all = WithoutLabelCounter(Write({object}, kText));
+        return all.substr(all.find(")\n") + 2);
+    }
+    /* Every root of the bytes, read to the end of the file, with nothing
+     * posted on the way. */
+    std::vector<TVgObject> ReadQuietly(const Bytes &bytes, const std::string &what) {
+        log->Clear();
+        std::vector<TVgObject> roots;
+        EXPECT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
+        EXPECT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess) << what;
+        for (int reads = 0; reads < 10 && !VgFile_IsEndOfFile(file); ++reads)
+            if (TVgObject object = VgFile_ReadObject(file)) roots.push_back(Own(object));
+        EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+        std::string posts;
+        for (const auto *kind : {&log->errors, &log->warnings})
+            for (const PostRecord &post : *kind) posts += std::to_string(post.code) + " " + post.text + "\n";
+        EXPECT_EQ(posts, "") << what;
+        return roots;
+    }
+};
+
+}  // namespace
+
+/* A mesh's container holds, among its own records, objects a mesh does not
+ * take. Read from a text file made by hand with them in several places, and
+ * from every file this library writes of that mesh in every mode and form,
+ * its records in several orders: the mesh has every set in its place and
+ * keeps those objects, as any shape keeps what it does not take, and
+ * nothing is posted. */
+TEST_F(MeshContainerTest, ObjectsTheMeshDoesNotTakeStayWithItWhereverTheyStand) {
+    const auto body = [](const std::vector<std::string> &records) {
+        std::string out = "Container ( " + kMeshRecord;
+        for (const std::string &r : records) out += r;
+        return out + ")";
+    };
+    std::vector<TVgObject> plain =
+        ReadQuietly(TextFile(body({kVertexSets, kFaceSets, kCorners, kEdges, kMeshSet})), "without strays");
+    ASSERT_EQ(plain.size(), 1u);
+    MeshInNumbers(plain[0]);
+    const std::string sets = SetsInNumbers(plain[0], Tag);
+    ASSERT_EQ(sets, "v2=2 f0=3 c1/0=4 e0-3=5 ");
+
+    const std::vector<std::vector<std::string>> bodies = {
+        {kVertexSets, kFaceSets, kCorners, kEdges, kMeshSet, kStrays},
+        {kStrays, kVertexSets, kFaceSets, kCorners, kEdges, kMeshSet},
+        {kVertexSets, kStrays, kFaceSets, kCorners, kMeshSet, kEdges},
+        {kMeshSet, kCorners, kStrays, kEdges, kFaceSets, kVertexSets},
+    };
+    std::string expected;
+    for (const std::vector<std::string> &records : bodies) {
+        const std::string text = body(records);
+        std::vector<TVgObject> read = ReadQuietly(TextFile(text), text);
+        ASSERT_EQ(read.size(), 1u) << text;
+        ASSERT_TRUE(ZiMesh_IsMesh(read[0]));
+        MeshInNumbers(read[0]);
+        EXPECT_EQ(SetsInNumbers(read[0], Tag), sets) << text;
+        TVgObject meshSet = nullptr;
+        ASSERT_EQ(ZiMesh_GetAttributeSet(read[0], &meshSet), kVgSuccess);
+        EXPECT_EQ(Tag(meshSet), "6") << text;
+        if (meshSet) ZiObject_Dispose(meshSet);
+        const std::string written = AsText(read[0]);
+        for (const char *kept : {"LambertIllumination", "CString", "Point", "Mystery"})
+            EXPECT_NE(written.find(kept), std::string::npos) << kept << " in " << text << " written\n" << written;
+        if (expected.empty()) expected = written;
+        EXPECT_EQ(written, expected) << text;
+    }
+    std::vector<TVgObject> source = ReadQuietly(TextFile(body(bodies[0])), "the source");
+    ASSERT_EQ(source.size(), 1u);
+    /* written: the mesh, its four records, its set and then the strays,
+     * which are kept in the order they stand */
+    const std::vector<std::vector<size_t>> orders = {
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 6, 7, 8, 9, 1, 2, 3, 4, 5}, {0, 6, 1, 7, 2, 8, 5, 9, 4, 3}};
+    for (TVgFileMode mode : kModes)
+        for (Form form : kForms) {
+            const ContainerRecords parts = FirstContainer(Write({source[0]}, form, mode), form);
+            ASSERT_EQ(parts.records.size(), 10u) << ModeName(mode) << ", " << FormName(form);
+            for (const std::vector<size_t> &order : orders) {
+                std::string what = ModeName(mode) + ", " + FormName(form) + ", order";
+                for (size_t i : order) what += " " + std::to_string(i);
+                std::vector<TVgObject> roots = ReadQuietly(parts.InOrder(order), what);
+                ASSERT_EQ(roots.size(), 1u) << what;
+                EXPECT_EQ(AsText(roots[0]), expected) << what;
+                MeshInNumbers(roots[0]);
+                EXPECT_EQ(SetsInNumbers(roots[0], Tag), sets) << what;
+            }
+        }
+}
+
+/* A point written before the mesh shares the mesh's set, so that in a
+ * normal or database file the mesh's container holds a Reference beside a
+ * shader it does not take: both reach the mesh in every form. */
+TEST_F(MeshContainerTest, AReferenceAndAStrayInTheContainerBothReachTheMesh) {
+    std::vector<TVgObject> read = ReadQuietly(
+        TextFile("Container ( " + kMeshRecord + kMeshSet + "PhongIllumination ( ) )"), "the source");
+    ASSERT_EQ(read.size(), 1u);
+    TVgObject mesh = read[0], set = nullptr;
+    ASSERT_EQ(ZiMesh_GetAttributeSet(mesh, &set), kVgSuccess);
+    ASSERT_NE(set, nullptr);
+    TVgPointData pointData = {{1, 2, 3}, set};
+    TVgObject point = Own(VgPoint_New(&pointData));
+    ZiObject_Dispose(set);
+    const std::string expected = AsText(mesh);
+    ASSERT_NE(expected.find("PhongIllumination"), std::string::npos) << expected;
+    for (TVgFileMode mode : kModes)
+        for (Form form : kForms) {
+            const std::string what = ModeName(mode) + ", " + FormName(form);
+            const Bytes bytes = Write({point, mesh}, form, mode);
+            if (mode != kVgFileModeStream && form != kText) {
+                EXPECT_NE(Layout(bytes).find("rfrn:4"), std::string::npos) << what << ": " << Layout(bytes);
+            }
+            std::vector<TVgObject> roots = ReadQuietly(bytes, what);
+            ASSERT_EQ(roots.size(), 2u) << what;
+            ASSERT_TRUE(ZiMesh_IsMesh(roots[1])) << what;
+            EXPECT_EQ(AsText(roots[1]), expected) << what;
+            TVgObject meshSet = nullptr;
+            ASSERT_EQ(ZiMesh_GetAttributeSet(roots[1], &meshSet), kVgSuccess);
+            EXPECT_EQ(Tag(meshSet), "6") << what;
+            if (mode != kVgFileModeStream) {
+                EXPECT_EQ(meshSet, ((const TVgPointData *)ZiObject_PeekData(roots[0]))->pointAttributeSet)
+                    << what << ": one set, as written";
+            }
+            if (meshSet) ZiObject_Dispose(meshSet);
+        }
+}
+
+/* The three faces of three colours of the duplicate's drawing test (the
+ * third turned over by its update), every edge carrying a set without a
+ * colour of its own, so that the drawing takes each edge's colour from its
+ * first side: read back in every form, each edge runs between its ends in
+ * the order the written mesh gave them, as the record's edge entries name
+ * them, with the same faces at its first and second side where it has two
+ * (which side of a boundary edge is free the record does not say), and the
+ * mesh read writes the file it was read from. */
+TEST_F(MeshRecordTest, EdgesCarryingSetsReadBackRunningAsTheyWereWritten) {
+    TVgObject mesh = Own(ZiMesh_New());
+    TVgMeshNode *v[5] = {Vertex(mesh, 0, 0), Vertex(mesh, 8, 0), Vertex(mesh, 8, 8), Vertex(mesh, 0, 8),
+                         Vertex(mesh, -6, 4)};
+    const int cycles[3][3] = {{0, 1, 2}, {0, 3, 4}, {0, 3, 2}};
+    for (int f = 0; f < 3; ++f) {
+        TVgMeshNode *cycle[3] = {v[cycles[f][0]], v[cycles[f][1]], v[cycles[f][2]]};
+        ASSERT_NE(ZiMesh_FaceNew(mesh, 3, cycle, Set((float)(f + 1))), nullptr);
+    }
+    TVgObject edgeSet = Own(ZiAttributeSet_New());
+    const float control = 4;
+    ASSERT_EQ(ZiAttributeSet_Add(edgeSet, kVgAttributeTypeSpecularControl, &control), kVgSuccess);
+    TVgMeshIterator it;
+    for (TVgMeshEdgeRecord *e = ZiMesh_FirstMeshEdge(mesh, &it); e; e = ZiMesh_NextMeshEdge(&it))
+        ASSERT_EQ(ZiMesh_SetEdgeAttributeSet(mesh, e, edgeSet), kVgSuccess);
+    MeshInNumbers(mesh);
+    /* the edges in order of their ends; a boundary edge's one face
+     * first, as the record cannot tell which side of it is free */
+    const auto directed = [](TVgObject of) {
+        std::vector<std::tuple<uint32_t, uint32_t, int64_t, int64_t>> edges = MeshWalked(of).edges;
+        for (auto &[a, b, f1, f2] : edges)
+            if (f1 < 0) std::swap(f1, f2);
+        std::sort(edges.begin(), edges.end());
+        return edges;
+    };
+    const auto expected = directed(mesh);
+    for (Form form : kForms) {
+        const Bytes written = Write({mesh}, form);
+        std::vector<TVgObject> roots = Read(written);
+        ASSERT_EQ(roots.size(), 1u) << FormName(form);
+        MeshInNumbers(roots[0]);
+        EXPECT_TRUE(ZiMesh_CheckRings(roots[0])) << FormName(form);
+        EXPECT_EQ(directed(roots[0]), expected) << FormName(form);
+        const Bytes again = Write({roots[0]}, form);
+        if (form == kText)
+            EXPECT_EQ(WithoutLabelCounter(again), WithoutLabelCounter(written));
+        else
+            EXPECT_TRUE(again == written) << FormName(form);
+    }
 }

@@ -556,6 +556,113 @@ TEST_F(MeshTopologyTest, TheVerticesOfAStripClosedWithAHalfTurnAreNotOrientableB
     EXPECT_TRUE(RingsHold());
 }
 
+/* The edge walk of a mesh, and every other walk as the records and nodes
+ * it visits in order: each vertex's fans (edge, far end, side on the
+ * right, corner there) and each face's contours (edge, vertex). */
+std::vector<const void *> EdgeWalk(TVgObject mesh) {
+    std::vector<const void *> out;
+    TVgMeshIterator it;
+    for (TVgMeshEdgeRecord *e = ZiMesh_FirstMeshEdge(mesh, &it); e; e = ZiMesh_NextMeshEdge(&it)) out.push_back(e);
+    return out;
+}
+std::vector<const void *> Walks(TVgObject mesh) {
+    std::vector<const void *> out;
+    TVgMeshIterator it, w;
+    for (TVgMeshNode *v = ZiMesh_FirstMeshVertex(mesh, &it); v; v = ZiMesh_NextMeshVertex(&it))
+        for (TVgMeshEdgeRecord *e = ZiMesh_FirstVertexEdge(v, &w); e; e = ZiMesh_NextVertexEdge(&w)) {
+            const TVgMeshEdgeRef x = ZiMeshIterator_Edge(&w);
+            out.insert(out.end(), {e, ZiMesh_DestRing(x)->owner, ZiMesh_RightRing(x)->owner, *ZiMesh_CornerSlot(x)});
+        }
+    for (TVgMeshNode *f = ZiMesh_FirstMeshFace(mesh, &it); f; f = ZiMesh_NextMeshFace(&it))
+        for (TVgMeshEdgeRecord *e = ZiMesh_FirstFaceEdge(f, &w); e; e = ZiMesh_NextFaceEdge(&w)) {
+            const TVgMeshEdgeRef x = ZiMeshIterator_Edge(&w);
+            out.insert(out.end(), {e, ZiMesh_OriginRing(ZiMesh_Rot(x))->owner});
+        }
+    return out;
+}
+
+/* Each edge of meshes whose references mix flips (a strip closed with a
+ * half turn, faces along a shared edge either way round, a face passing
+ * one vertex twice, a loop edge), with corners at its ends, renamed each
+ * way: its ends, its sides or both come the other way round, and every
+ * walk visits what it visited, in the same order (but the edge walk, which
+ * reports a loop edge from its rotation 0, lists a loop edge whose ends
+ * were renamed where it meets that end); renamed the same way again, the
+ * edge is as it was. */
+TEST_F(MeshTopologyTest, RenamingAnEdgeTurnsItsNamesAndNoWalk) {
+    const auto strip = [&] {
+        std::vector<TVgMeshNode *> top, bottom;
+        for (int i = 0; i < 5; ++i) {
+            const double angle = 2 * M_PI * i / 5;
+            top.push_back(Vertex((float)std::cos(angle), (float)std::sin(angle), 0.3f));
+            bottom.push_back(Vertex((float)std::cos(angle), (float)std::sin(angle), -0.3f));
+        }
+        for (int i = 0; i < 4; ++i) Face({bottom[i], bottom[i + 1], top[i + 1], top[i]});
+        Face({bottom[4], top[0], bottom[0], top[4]});
+    };
+    const auto either = [&] {
+        TVgMeshNode *a = Vertex(0, 0), *b = Vertex(1, 0), *c = Vertex(0.5f, 1), *d = Vertex(0.5f, -1), *e = Vertex(2, 0);
+        ZiMesh_DelayUpdates(mesh);
+        Face({a, b, c});
+        Face({a, b, d});
+        Face({b, e, c});
+        ZiMesh_PrivateResumeUpdatesKeepingFaces(m);
+    };
+    const auto twice = [&] {
+        TVgMeshNode *a = Vertex(0, 0), *b = Vertex(1, 1), *c = Vertex(1, -1), *d = Vertex(-1, 1), *e = Vertex(-1, -1);
+        Face({a, b, c, a, e, d});
+        Face({a, Vertex(2, 0), c});
+    };
+    const auto loop = [&] {
+        TVgMeshNode *a = Vertex(0, 0), *b = Vertex(1, 0);
+        Face({a, a, b});
+    };
+    const struct {
+        const char *what;
+        std::function<void()> make;
+    } meshes[] = {{"a strip with a half turn", strip},
+                  {"faces either way round", either},
+                  {"a face passing a vertex twice", twice},
+                  {"a loop edge", loop}};
+    for (const auto &made : meshes)
+        for (uint32_t how : {ZcMeshEdgeRenameEnds, ZcMeshEdgeRenameSides, ZcMeshEdgeRenameBoth}) {
+            mesh = Own(ZiMesh_New());
+            m = ZiMesh_GetPrivate(mesh);
+            made.make();
+            TVgObject set = NewSet();
+            for (TVgMeshNode *f : MeshFaces())
+                for (TVgMeshNode *v : FaceVertices(f)) ASSERT_EQ(ZiMesh_CornerSetAttributeSet(mesh, v, f, set), kVgSuccess);
+            const std::vector<const void *> walks = Walks(mesh), edges = EdgeWalk(mesh);
+            for (TVgMeshEdgeRecord *e : Edges()) {
+                const std::string what = std::string(made.what) + ", renamed " + std::to_string(how);
+                TVgMeshNode *ends[2], *sides[2], *renamedEnds[2], *renamedSides[2];
+                ZiMesh_GetEdgeVertices(mesh, e, &ends[0], &ends[1]);
+                ZiMesh_GetEdgeFaces(mesh, e, &sides[0], &sides[1]);
+                ZiMesh_RenameEdge(e, how);
+                ZiMesh_GetEdgeVertices(mesh, e, &renamedEnds[0], &renamedEnds[1]);
+                ZiMesh_GetEdgeFaces(mesh, e, &renamedSides[0], &renamedSides[1]);
+                const bool turnEnds = how & ZcMeshEdgeRenameEnds, turnSides = how & ZcMeshEdgeRenameSides;
+                EXPECT_EQ(renamedEnds[0], ends[turnEnds]) << what;
+                EXPECT_EQ(renamedEnds[1], ends[!turnEnds]) << what;
+                EXPECT_EQ(renamedSides[0], sides[turnSides]) << what;
+                EXPECT_EQ(renamedSides[1], sides[!turnSides]) << what;
+                EXPECT_TRUE(RingsHold()) << what;
+                EXPECT_TRUE(Walks(mesh) == walks) << what;
+                std::vector<const void *> walked = EdgeWalk(mesh), expected = edges;
+                if (ends[0] == ends[1] && turnEnds) {
+                    std::sort(walked.begin(), walked.end());
+                    std::sort(expected.begin(), expected.end());
+                }
+                EXPECT_TRUE(walked == expected) << what;
+                ZiMesh_RenameEdge(e, how);
+                ZiMesh_GetEdgeVertices(mesh, e, &renamedEnds[0], &renamedEnds[1]);
+                ZiMesh_GetEdgeFaces(mesh, e, &renamedSides[0], &renamedSides[1]);
+                EXPECT_TRUE(renamedEnds[0] == ends[0] && renamedSides[0] == sides[0]) << what << ", twice";
+            }
+            EXPECT_TRUE(Walks(mesh) == walks && EdgeWalk(mesh) == edges) << made.what;
+        }
+}
+
 TEST_F(MeshTopologyTest, ComponentsSplitAndJoinAtTheOutermostResume) {
     TVgMeshNode *a = Vertex(0, 0), *b = Vertex(1, 0);
     EXPECT_EQ(NumComponents(), 2u);

@@ -1,0 +1,623 @@
+/*
+ * Plug-in classes registered below built-in classes, through the exported
+ * interface: below the box, each transform kind, the plain and display
+ * groups and the two window picks, and inheritable attribute classes below
+ * two attribute classes. Each loop (frame, pick, bounds, and a write in
+ * every mode and form, read back) is run over a scene with the kind's own
+ * object and again with the subclass's, and the two compared: a class that
+ * answers the methods its kind needs is drawn, picked, bounded and written
+ * exactly as its kind; one that does not, or holds no record of its own, is
+ * refused with -28488 where the method is used, and the loop gives what it
+ * gives without the object: the same pixels, hits and bounds, and a sound
+ * file holding the rest.
+ */
+#include "VG3D.h"
+
+#include "RecordWalker.h"
+#include "WireFrameViewTest.h"
+
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr TVgError kRefused = -28488; /* kVgErrorUnsupportedValue */
+
+struct Post {
+    int32_t code;
+    std::string text;
+};
+std::vector<Post> gErrors;
+void OnError(int32_t code, const char *text) { gErrors.push_back({code, text ? text : ""}); }
+
+/* The expression part of a posted "file:line:expression". */
+std::string Expression(const std::string &text) {
+    size_t first = text.find(':');
+    size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+    return second == std::string::npos ? text : text.substr(second + 1);
+}
+
+/* The object methods every level answers for its own slice; a subclass
+ * that answers its kind's methods leaves these to the levels above it. */
+bool IsObjectMethod(TVgXMethodType code) {
+    switch (code) {
+        case kVgXMethodTypeObjectClassRegister:
+        case kVgXMethodTypeObjectClassReplace:
+        case kVgXMethodTypeObjectClassUnregister:
+        case kVgXMethodTypeObjectNew:
+        case kVgXMethodTypeObjectDelete:
+        case kVgXMethodTypeObjectDispose:
+        case kVgXMethodTypeObjectCopy:
+        case kVgXMethodTypeObjectDuplicate:
+        case kVgXMethodTypeObjectClassVersion: return true;
+        default: return false;
+    }
+}
+
+/* The metahandler of a plug-in class that answers every method of its
+ * kind as its parent does. */
+template <TVgObjectType parent>
+TVgXFunctionPointer AsParent(TVgXMethodType code) {
+    if (IsObjectMethod(code)) return nullptr;
+    TVgXObjectClass c = VgXObjectHierarchy_FindClassByType(parent);
+    return c ? VgXObjectClass_GetMethod(c, code) : nullptr;
+}
+
+/* A scene file in one mode and form. The library writes host binary and
+ * text; a stream file (no table of 64-bit places) is also turned into the
+ * other byte order, as another machine would have written it. */
+struct Form {
+    const char *name;
+    TVgFileMode mode;
+    bool otherOrder;
+};
+const Form kForms[] = {
+    {"binary normal", kVgFileModeNormal, false},
+    {"binary stream", kVgFileModeStream, false},
+    {"binary database", kVgFileModeDatabase, false},
+    {"other byte order stream", kVgFileModeStream, true},
+    {"text normal", kVgFileModeNormal | kVgFileModeText, false},
+    {"text stream", kVgFileModeStream | kVgFileModeText, false},
+    {"text database", kVgFileModeDatabase | kVgFileModeText, false},
+};
+
+using Bytes = std::vector<uint8_t>;
+
+/* A binary stream file in the other byte order: header, then every record
+ * word by word, wrappers walked, C strings and declared names left as
+ * bytes. The words are read in the order the file's first word shows. */
+class OtherOrder {
+public:
+    static Bytes Of(const Bytes &bytes) {
+        Bytes out = bytes;
+        if (out.size() < 24) return out;
+        bigEndian = bytes[0] == 'V';
+        Words(out, 0, 8);
+        std::swap(out[8], out[9]);
+        std::swap(out[10], out[11]);
+        Words(out, 12, 4);
+        for (size_t i = 0; i < 4; ++i) std::swap(out[16 + i], out[23 - i]);
+        Records(bytes, out, 24, bytes.size());
+        return out;
+    }
+
+private:
+    static uint32_t Word(const Bytes &b, size_t at) {
+        const uint32_t b0 = b[at], b1 = b[at + 1], b2 = b[at + 2], b3 = b[at + 3];
+        return bigEndian ? b0 << 24 | b1 << 16 | b2 << 8 | b3 : b3 << 24 | b2 << 16 | b1 << 8 | b0;
+    }
+    static void Words(Bytes &b, size_t at, size_t count) {
+        for (size_t i = at; i + 4 <= at + count; i += 4) {
+            std::swap(b[i], b[i + 3]);
+            std::swap(b[i + 1], b[i + 2]);
+        }
+    }
+    static void Records(const Bytes &in, Bytes &out, size_t at, size_t end) {
+        while (at + 8 <= end) {
+            const uint32_t type = Word(in, at), size = Word(in, at + 4);
+            if (size > end - at - 8) return;
+            Words(out, at, 8);
+            const size_t data = at + 8;
+            if (type == 'cntr' || type == 'bgng')
+                Records(in, out, data, data + size);
+            else if (type == 'type')
+                Words(out, data, 4); /* the code; the name is bytes */
+            else if (type != 'strc')
+                Words(out, data, size);
+            at = data + size;
+        }
+    }
+    static inline bool bigEndian = true;
+};
+
+/* What a loop gives: the pixels drawn, the hits, the bounds, or the roots
+ * read back from the file written. */
+struct Picked {
+    std::vector<TVgObject> objects; /* in the order of the hit list */
+    bool operator==(const Picked &) const = default;
+};
+
+class SubclassTest : public WireFrameViewTest {
+protected:
+    SubclassTest() : WireFrameViewTest(48, 48, {-3, 3, 3, -3}) {}
+    void SetUp() override {
+        WireFrameViewTest::SetUp();
+        gErrors.clear();
+        ZiDevelopmentError_Register(OnError);
+    }
+    void TearDown() override {
+        for (TVgObject o : owned) VgObject_Dispose(o);
+        owned.clear();
+        ZiDevelopmentError_Register(nullptr);
+        VgError_Get(nullptr);
+        VgWarning_Get(nullptr);
+        WireFrameViewTest::TearDown();
+    }
+    TVgObject Own(TVgObject o) {
+        EXPECT_NE(o, nullptr);
+        if (o) owned.push_back(o);
+        return o;
+    }
+    static TVgXObjectClass Below(TVgObjectType parent, TVgObjectType type, const char *name,
+                                 TVgXMetaHandler metaHandler) {
+        TVgXObjectClass c = ZiObjectHierarchy_RegisterClassByType(parent, type, name, metaHandler, nullptr, 0, 0);
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    TVgObject Make(TVgXObjectClass c, const void *record) {
+        return Own(VgXObjectHierarchy_NewObject(c, (void *)record));
+    }
+
+    /* A unit box with its lower corner at (x, y, -0.5). */
+    TVgObject Box(float x, float y, TVgXObjectClass c = nullptr) {
+        const TVgBoxData data = {{x, y, -0.5f}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, nullptr, nullptr};
+        return c ? Make(c, &data) : Own(VgBox_New(&data));
+    }
+
+    /* The errors posted since the last look, as "code expression". */
+    static std::vector<std::string> Errors() {
+        std::vector<std::string> out;
+        for (const Post &p : gErrors) out.push_back(std::to_string(p.code) + " " + Expression(p.text));
+        gErrors.clear();
+        VgError_Get(nullptr);
+        return out;
+    }
+
+    /* One loop over the objects, started, submitted again while its end
+     * asks for it. */
+    template <typename End>
+    void Loop(TVgStatus started, const std::vector<TVgObject> &objects, End end) {
+        EXPECT_EQ(started, kVgSuccess);
+        TVgViewStatus status;
+        do {
+            for (TVgObject o : objects) EXPECT_EQ(VgObject_Submit(o, view), kVgSuccess);
+            status = end();
+        } while (status == kVgViewStatusRetraverse);
+        EXPECT_EQ(status, kVgViewStatusDone);
+    }
+
+    std::vector<uint32_t> Frame(const std::vector<TVgObject> &objects) {
+        pixels.assign(pixels.size(), 0);
+        Loop(VgView_StartRendering(view), objects, [&] { return VgView_EndRendering(view); });
+        return pixels;
+    }
+    static size_t Lit(const std::vector<uint32_t> &p) {
+        size_t n = 0;
+        for (uint32_t v : p) n += v != 0;
+        return n;
+    }
+
+    TVgObject RectPick(TVgXObjectClass c = nullptr) {
+        TVgWindowRectPickData data = {{kVgPickSortNone, kVgPickDetailMaskObject, 0}, {{0, 0}, {47, 47}}};
+        return c ? Make(c, &data) : Own(VgWindowRectPick_New(&data));
+    }
+    /* The objects the pick hits, or none with the start refused. */
+    Picked Pick(TVgObject pick, const std::vector<TVgObject> &objects, bool started = true) {
+        Picked picked;
+        VgPick_EmptyHitList(pick);
+        EXPECT_EQ(VgView_StartPicking(view, pick), started ? kVgSuccess : kVgFailure);
+        if (!started) return picked;
+        Loop(kVgSuccess, objects, [&] { return VgView_EndPicking(view); });
+        uint32_t n = 0;
+        EXPECT_EQ(VgPick_GetNumHits(pick, &n), kVgSuccess);
+        for (uint32_t i = 0; i < n; ++i) {
+            TVgHitData hit = {};
+            EXPECT_EQ(VgPick_GetHitData(pick, i, &hit), kVgSuccess);
+            picked.objects.push_back(hit.object);
+            VgHit_EmptyData(&hit);
+            /* the hit's reference goes, the test keeps its own */
+        }
+        return picked;
+    }
+
+    std::string Bounds(const std::vector<TVgObject> &objects) {
+        TVgBoundingBox box = {};
+        Loop(VgView_StartBoundingBox(view, kVgComputeBoundsExact), objects,
+             [&] { return VgView_EndBoundingBox(view, &box); });
+        std::ostringstream out;
+        out << box.min.x << "," << box.min.y << "," << box.min.z << " " << box.max.x << "," << box.max.y << ","
+            << box.max.z << (box.isEmpty ? " empty" : "");
+        return out.str();
+    }
+
+    /* The objects written in one loop in the form: the file's bytes. */
+    Bytes Write(const std::vector<TVgObject> &objects, const Form &form) {
+        TVgObject storage = VgMemoryStorage_New(nullptr, 0), file = VgFile_New();
+        Bytes bytes;
+        EXPECT_EQ(VgFile_SetStorage(file, storage), kVgSuccess);
+        EXPECT_EQ(VgFile_OpenWrite(file, form.mode), kVgSuccess) << form.name;
+        EXPECT_EQ(VgView_StartWriting(view, file), kVgSuccess) << form.name;
+        for (TVgObject o : objects) EXPECT_EQ(VgObject_Submit(o, view), kVgSuccess) << form.name;
+        EXPECT_EQ(VgView_EndWriting(view), kVgViewStatusDone) << form.name;
+        EXPECT_EQ(VgFile_Close(file), kVgSuccess) << form.name;
+        unsigned char *buffer = nullptr;
+        uint32_t size = 0, bufferSize = 0;
+        EXPECT_EQ(VgMemoryStorage_GetBuffer(storage, &buffer, &size, &bufferSize), kVgSuccess);
+        bytes.assign(buffer, buffer + size);
+        VgObject_Dispose(file);
+        VgObject_Dispose(storage);
+        if (!(form.mode & kVgFileModeText)) {
+            EXPECT_EQ(RecordWalker(bytes).Check(), "") << form.name;
+        }
+        return form.otherOrder ? OtherOrder::Of(bytes) : bytes;
+    }
+
+    /* Every root read back, described; nothing may be posted on the way. */
+    std::string Read(const Bytes &bytes, const Form &form) {
+        TVgObject storage = VgMemoryStorage_New(bytes.data(), (uint32_t)bytes.size()), file = VgFile_New();
+        EXPECT_EQ(VgFile_SetStorage(file, storage), kVgSuccess);
+        EXPECT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess) << form.name;
+        std::string out;
+        while (!VgFile_IsEndOfFile(file)) {
+            TVgObject root = VgFile_ReadObject(file);
+            if (root == nullptr) break;
+            out += Describe(root) + ";";
+            VgObject_Dispose(root);
+        }
+        EXPECT_EQ(VgFile_Close(file), kVgSuccess) << form.name;
+        VgObject_Dispose(file);
+        VgObject_Dispose(storage);
+        EXPECT_EQ(Errors(), std::vector<std::string>{}) << form.name << ": reading back";
+        EXPECT_EQ(VgWarning_Get(nullptr), 0) << form.name << ": reading back";
+        return out;
+    }
+
+    /* An object by its type and what it holds. */
+    static std::string Describe(TVgObject o) {
+        char type[5] = {};
+        const TVgObjectType leaf = VgObject_GetLeafType(o);
+        for (int i = 0; i < 4; ++i) type[i] = (char)(leaf >> (24 - 8 * i));
+        std::ostringstream out;
+        out << type;
+        TVgBoxData box = {};
+        if (VgObject_IsType(o, kVgGeometryTypeBox) && VgBox_GetData(o, &box) == kVgSuccess) {
+            out << "(" << box.origin.x << "," << box.origin.y << ")";
+            VgBox_EmptyData(&box);
+        } else if (VgObject_IsType(o, kVgShapeTypeTransform)) {
+            TVgMatrix4x4 m;
+            if (VgTransform_GetMatrix(o, &m))
+                for (const auto &row : m.value) out << " " << row[0] << "," << row[1] << "," << row[2] << "," << row[3];
+        } else if (VgObject_IsType(o, kVgShapeTypeGroup)) {
+            out << "{";
+            TVgGroupPosition at = nullptr;
+            for (VgGroup_GetFirstPosition(o, &at); at; VgGroup_GetNextPosition(o, &at)) {
+                TVgObject member = nullptr;
+                VgGroup_GetPositionObject(o, at, &member);
+                out << Describe(member) << ",";
+                VgObject_Dispose(member);
+            }
+            out << "}";
+        }
+        return out.str();
+    }
+
+    /* Every loop over one scene: the pixels drawn, the hits of a pick over
+     * the whole window (by the names given), the bounds, the roots read back
+     * from each form of the file written, and what the loops posted. */
+    struct Loops {
+        std::vector<uint32_t> pixels;
+        std::vector<std::string> hits, files, posts;
+        std::string bounds;
+        bool operator==(const Loops &) const = default;
+    };
+    Loops Run(const std::vector<TVgObject> &scene, const std::map<TVgObject, std::string> &names) {
+        Loops loops;
+        auto posted = [&] {
+            for (const std::string &e : Errors()) loops.posts.push_back(e);
+        };
+        loops.pixels = Frame(scene);
+        posted();
+        if (!pick) pick = RectPick();
+        for (TVgObject hit : Pick(pick, scene).objects) loops.hits.push_back(names.count(hit) ? names.at(hit) : "?");
+        posted();
+        loops.bounds = Bounds(scene);
+        posted();
+        for (const Form &form : kForms) {
+            const Bytes bytes = Write(scene, form);
+            posted();
+            loops.files.push_back(Read(bytes, form));
+        }
+        return loops;
+    }
+    /* A loop's refusal, once in each loop and once in each form written. */
+    static std::vector<std::string> InEveryLoop(const std::string &post) {
+        return std::vector<std::string>(3 + std::size(kForms), post);
+    }
+    static std::vector<std::string> InEveryForm(const std::string &post) {
+        return std::vector<std::string>(std::size(kForms), post);
+    }
+    /* The loops over a scene with an object refused, against those without it. */
+    void ExpectRefused(const Loops &with, const Loops &without, const std::vector<std::string> &posts,
+                       const std::string &what) {
+        EXPECT_EQ(with.pixels, without.pixels) << what << ": drawn";
+        EXPECT_EQ(with.hits, without.hits) << what << ": picked";
+        EXPECT_EQ(with.bounds, without.bounds) << what << ": bounded";
+        EXPECT_EQ(with.files, without.files) << what << ": written";
+        EXPECT_EQ(with.posts, posts) << what;
+        EXPECT_EQ(without.posts, std::vector<std::string>{}) << what;
+    }
+
+    std::vector<TVgObject> owned;
+    TVgObject pick = nullptr;
+};
+
+constexpr TVgObjectType kBoxBelow = 'tsbx', kBareBoxBelow = 'tsbb', kHalfBoxBelow = 'tsbh';
+constexpr TVgObjectType kTransformBelow = 'tsx0', kBareTransformBelow = 'tsy0', kHalfTransformBelow = 'tsz0';
+constexpr TVgObjectType kGroupBelow = 'tsdg', kBareGroupBelow = 'tsdb';
+constexpr TVgObjectType kPlainGroupBelow = 'tsgg', kBarePlainGroupBelow = 'tsgb';
+constexpr TVgObjectType kPickBelow = 'tspk', kBarePickBelow = 'tspb';
+constexpr TVgObjectType kPointPickBelow = 'tspp', kBarePointPickBelow = 'tspq';
+constexpr TVgObjectType kDiffuseBelow = 'tsad', kSpecularBelow = 'tsas';
+
+/* A plug-in class that answers its kind's methods but not 'peek': its
+ * objects hand those methods no record. */
+template <TVgObjectType parent>
+TVgXFunctionPointer AsParentButPeek(TVgXMethodType code) {
+    return code == kVgXMethodTypeObjectPeek ? nullptr : AsParent<parent>(code);
+}
+
+/* An attribute class whose elements pass from a group's set to its
+ * members'. */
+TVgXFunctionPointer Inherited(TVgXMethodType code) {
+    return code == kVgXMethodTypeAttributeInherit ? VgXMethod_FromValue(1) : nullptr;
+}
+
+}  // namespace
+
+/* A class below the box that answers the box's methods is the box in every
+ * loop: the same pixels, the same hits (naming the subclass's object), the
+ * same bounds and, read back, the same boxes in every form; one that answers
+ * nothing of its own is refused in every loop with -28488, and each loop
+ * gives what it gives without it. */
+TEST_F(SubclassTest, AClassBelowTheBoxIsTheBoxWhenItAnswersItsMethodsAndRefusedWhenNot) {
+    TVgXObjectClass below = Below(kVgGeometryTypeBox, kBoxBelow, "BoxBelow", AsParent<kVgGeometryTypeBox>);
+    TVgXObjectClass bare = Below(kVgGeometryTypeBox, kBareBoxBelow, "BareBoxBelow", nullptr);
+    ASSERT_TRUE(below && bare);
+    TVgObject left = Box(-2.5f, -0.5f), right = Box(1.5f, -0.5f);
+    TVgObject parent = Box(-0.5f, 0.5f), child = Box(-0.5f, 0.5f, below), bareChild = Box(-0.5f, 0.5f, bare);
+    ASSERT_EQ(VgObject_IsType(child, kVgGeometryTypeBox), kVgTrue);
+    const std::map<TVgObject, std::string> names = {
+        {left, "left"}, {right, "right"}, {parent, "middle"}, {child, "middle"}, {bareChild, "middle"}};
+
+    const Loops byParent = Run({left, parent, right}, names);
+    ASSERT_EQ(byParent.hits, (std::vector<std::string>{"left", "middle", "right"}));
+    ASSERT_GT(Lit(byParent.pixels), Lit(Frame({left, right})));
+    EXPECT_EQ(Run({left, child, right}, names), byParent) << "with the box's methods";
+
+    /* answering nothing of its own, or the box's methods but not its record
+     * ('peek'), which they would be handed none of */
+    TVgXObjectClass half =
+        Below(kVgGeometryTypeBox, kHalfBoxBelow, "HalfBoxBelow", AsParentButPeek<kVgGeometryTypeBox>);
+    ASSERT_NE(half, nullptr);
+    TVgObject halfChild = Box(-0.5f, 0.5f, half);
+    for (const auto &[refused, name] :
+         {std::pair{bareChild, std::string("BareBoxBelow")}, {halfChild, "HalfBoxBelow"}}) {
+        std::vector<std::string> posts(3, "-28488 Renderer does not support '" + name + "'");
+        for (const std::string &p : InEveryForm("-28488 Writing not supported for \"" + name + "\""))
+            posts.push_back(p);
+        std::map<TVgObject, std::string> without = names;
+        without[refused] = "middle";
+        ExpectRefused(Run({left, refused, right}, without), Run({left, right}, without), posts, name);
+    }
+}
+
+/* A class below any of the eight transform kinds: answering its kind's
+ * methods it moves what follows as its kind does and is written as one;
+ * without them it is refused with -28488 wherever it is submitted, moves
+ * nothing, and the file holds the rest. */
+TEST_F(SubclassTest, AClassBelowATransformMovesAsItsKindOrIsRefusedAndMovesNothing) {
+    const TVgRotateAboutAxisTransformData aboutAxis = {{0.5f, 0, 0}, {0, 0, 1}, 0.5f};
+    const TVgRotateAboutPointTransformData aboutPoint = {kVgAxisZ, 0.5f, {0.5f, 0, 0}};
+    const TVgRotateTransformData rotate = {kVgAxisZ, 0.5f};
+    const TVgVector3D translate = {1.5f, 1, 0}, scale = {1.5f, 0.5f, 1};
+    const TVgMatrix4x4 matrix = {{{1, 0, 0, 0}, {0.5f, 1, 0, 0}, {0, 0, 1, 0}, {-1, 0.5f, 0, 1}}};
+    const TVgQuaternion quaternion = {0, 0, 0.2474040f, 0.9689124f};
+#define ZmKind(kind) kind, AsParent<kind>, AsParentButPeek<kind>
+    const struct {
+        TVgObjectType kind;
+        TVgXMetaHandler asKind, asKindButPeek;
+        const void *record;
+    } cases[] = {
+        {ZmKind(kVgTransformTypeRotateAboutAxis), &aboutAxis},
+        {ZmKind(kVgTransformTypeRotateAboutPoint), &aboutPoint},
+        {ZmKind(kVgTransformTypeRotate), &rotate},
+        {ZmKind(kVgTransformTypeTranslate), &translate},
+        {ZmKind(kVgTransformTypeScale), &scale},
+        {ZmKind(kVgTransformTypeMatrix), &matrix},
+        {ZmKind(kVgTransformTypeQuaternion), &quaternion},
+        {ZmKind(kVgTransformTypeReset), nullptr},
+    };
+#undef ZmKind
+    /* the kind's object acts after a translate of its own: a reset undoes it */
+    const TVgVector3D first = {-0.5f, 0.5f, 0};
+    TVgObject before = Own(VgTranslateTransform_New(&first)), box = Box(-0.5f, -0.5f);
+    uint32_t k = 0;
+    for (const auto &c : cases) {
+        const std::string name = "TransformBelow" + std::to_string(k), bareName = "Bare" + name;
+        TVgXObjectClass below = Below(c.kind, kTransformBelow + k, name.c_str(), c.asKind);
+        TVgXObjectClass bare = Below(c.kind, kBareTransformBelow + k, bareName.c_str(), nullptr);
+        ++k;
+        ASSERT_TRUE(below && bare) << name;
+        TVgObject parent = Make(VgXObjectHierarchy_FindClassByType(c.kind), c.record);
+        TVgObject child = Make(below, c.record), bareChild = Make(bare, c.record);
+        ASSERT_EQ(VgObject_IsType(bareChild, c.kind), kVgTrue) << name;
+        const std::map<TVgObject, std::string> names = {{box, "box"}};
+
+        const Loops byParent = Run({before, parent, box}, names);
+        ASSERT_EQ(byParent.hits, std::vector<std::string>{"box"}) << name;
+        EXPECT_NE(byParent.pixels, Frame({before, box})) << name << ": the kind moves the box";
+        EXPECT_EQ(Run({before, child, box}, names), byParent) << name << ": with its kind's methods";
+
+        ExpectRefused(Run({before, bareChild, box}, names), Run({before, box}, names),
+                      InEveryLoop("-28488 Transform \"" + bareName + "\" has no matrix"), bareName);
+
+        /* with its kind's methods but not its record, which the matrix is
+         * made from */
+        const std::string halfName = "Half" + name;
+        TVgXObjectClass half = Below(c.kind, kHalfTransformBelow + k - 1, halfName.c_str(), c.asKindButPeek);
+        ASSERT_NE(half, nullptr) << halfName;
+        TVgObject halfChild = Make(half, c.record);
+        ExpectRefused(Run({before, halfChild, box}, names), Run({before, box}, names),
+                      InEveryLoop("-28488 Transform \"" + halfName + "\" has no matrix"), halfName);
+        TVgMatrix4x4 asked;
+        EXPECT_EQ(VgTransform_GetMatrix(bareChild, &asked), nullptr) << bareName;
+        EXPECT_EQ(Errors(), std::vector<std::string>{"-28488 Transform \"" + bareName + "\" has no matrix"})
+            << bareName << ": its matrix asked for";
+    }
+}
+
+/* A class below a group kind iterates as its kind does (those methods are
+ * the kind's virtual ones), so it is drawn, picked and bounded as one.
+ * Written, it is its kind when it answers its kind's file methods; without
+ * them it is refused with -28488 and nothing of it is written, its members
+ * neither: the file holds whole groups only. */
+TEST_F(SubclassTest, AClassBelowAGroupIsWrittenWholeOrNotAtAll) {
+    const struct {
+        TVgObjectType kind, below, bare;
+        TVgXMetaHandler asKind;
+        const char *name;
+    } cases[] = {
+        {kVgGroupTypeDisplay, kGroupBelow, kBareGroupBelow, AsParent<kVgGroupTypeDisplay>, "DisplayGroupBelow"},
+        {kVgShapeTypeGroup, kPlainGroupBelow, kBarePlainGroupBelow, AsParent<kVgShapeTypeGroup>, "GroupBelow"},
+    };
+    TVgObject left = Box(-2.5f, -0.5f), right = Box(1.5f, -0.5f), inside = Box(-0.5f, 0.5f);
+    const std::map<TVgObject, std::string> names = {{left, "left"}, {right, "right"}, {inside, "inside"}};
+    for (const auto &c : cases) {
+        const std::string bareName = std::string("Bare") + c.name;
+        TVgXObjectClass below = Below(c.kind, c.below, c.name, c.asKind);
+        TVgXObjectClass bare = Below(c.kind, c.bare, bareName.c_str(), nullptr);
+        ASSERT_TRUE(below && bare) << c.name;
+        TVgObject parent = Make(VgXObjectHierarchy_FindClassByType(c.kind), nullptr);
+        TVgObject child = Make(below, nullptr), bareChild = Make(bare, nullptr);
+        for (TVgObject g : {parent, child, bareChild}) ASSERT_NE(VgGroup_AddObject(g, inside), nullptr) << c.name;
+
+        const Loops byParent = Run({left, parent, right}, names);
+        ASSERT_EQ(byParent.hits, (std::vector<std::string>{"left", "inside", "right"})) << c.name;
+        for (const std::string &file : byParent.files)
+            ASSERT_NE(file.find("{box (-0.5,0.5),};box (1.5,-0.5);"), std::string::npos) << c.name << ": " << file;
+        EXPECT_EQ(Run({left, child, right}, names), byParent) << c.name;
+
+        const Loops refused = Run({left, bareChild, right}, names);
+        EXPECT_EQ(refused.posts, InEveryForm("-28488 Writing not supported for \"" + bareName + "\"")) << bareName;
+        EXPECT_EQ(refused.files, Run({left, right}, names).files)
+            << bareName << ": neither its members nor an end of group";
+        EXPECT_EQ(refused.pixels, byParent.pixels) << bareName << ": drawn as its kind";
+        EXPECT_EQ(refused.hits, byParent.hits) << bareName << ": picked as its kind";
+        EXPECT_EQ(refused.bounds, byParent.bounds) << bareName << ": bounded as its kind";
+    }
+}
+
+/* A pick class below the window-rectangle pick (or the window-point pick)
+ * picks as its kind when it answers its kind's start; without one the loop
+ * is refused with -28488 at its start, before anything is picked. */
+TEST_F(SubclassTest, AClassBelowAWindowPickPicksAsItsKindOrIsRefused) {
+    TVgObject left = Box(-2.5f, -0.5f), right = Box(1.5f, -0.5f);
+    TVgObject group = Own(VgDisplayGroup_New());
+    ASSERT_NE(VgGroup_AddObject(group, right), nullptr);
+    const std::vector<TVgObject> scene = {left, group};
+    const TVgWindowPointPickData point = {{kVgPickSortNone, kVgPickDetailMaskObject, 0}, {8, 24}, 1, 1};
+    const TVgWindowRectPickData rect = {{kVgPickSortNone, kVgPickDetailMaskObject, 0}, {{0, 0}, {47, 47}}};
+    const struct {
+        const char *name;
+        TVgObjectType kind, below, bare;
+        TVgXMetaHandler asKind;
+        const void *record;
+        std::vector<TVgObject> hits;
+    } cases[] = {
+        {"RectPickBelow",
+         kVgPickTypeWindowRect,
+         kPickBelow,
+         kBarePickBelow,
+         AsParent<kVgPickTypeWindowRect>,
+         &rect,
+         {left, right}},
+        {"PointPickBelow",
+         kVgPickTypeWindowPoint,
+         kPointPickBelow,
+         kBarePointPickBelow,
+         AsParent<kVgPickTypeWindowPoint>,
+         &point,
+         {left}},
+    };
+    for (const auto &c : cases) {
+        const std::string name = c.name, bareName = "Bare" + name;
+        TVgXObjectClass below = Below(c.kind, c.below, name.c_str(), c.asKind);
+        TVgXObjectClass bare = Below(c.kind, c.bare, bareName.c_str(), nullptr);
+        ASSERT_TRUE(below && bare);
+        TVgObject parent = Make(VgXObjectHierarchy_FindClassByType(c.kind), c.record);
+        const Picked byParent = Pick(parent, scene);
+        ASSERT_EQ(byParent.objects, c.hits) << name;
+        TVgObject child = Make(below, c.record);
+        EXPECT_EQ(VgPick_GetType(child), c.kind) << name;
+        EXPECT_EQ(Pick(child, scene), byParent) << name << ": the hits of its kind";
+        EXPECT_EQ(Errors(), std::vector<std::string>{}) << name;
+
+        TVgObject bareChild = Make(bare, c.record);
+        Pick(bareChild, scene, false);
+        EXPECT_EQ(Errors(), std::vector<std::string>{"-28488 Picking not supported for \"" + bareName + "\""});
+        uint32_t hits = 1;
+        EXPECT_EQ(VgPick_GetNumHits(bareChild, &hits), kVgSuccess);
+        EXPECT_EQ(hits, 0u) << name;
+        EXPECT_EQ(Pick(child, scene), byParent) << name << ": a refused loop leaves the next one whole";
+    }
+}
+
+/* Two inheritable attribute classes, each the first class below its own
+ * attribute class, share their index among their siblings: each is tracked
+ * as the class directly below Attribute that it descends from, so both
+ * register, and their elements are inherited and reach a frame. */
+TEST_F(SubclassTest, InheritableAttributeClassesBelowTwoAttributeClassesBothRegister) {
+    testing::internal::CaptureStderr();
+    TVgXObjectClass diffuse = ZiObjectHierarchy_RegisterClassByType('kdif', kDiffuseBelow, "DiffuseBelow", Inherited,
+                                                                    nullptr, 0, sizeof(TVgColorRGB));
+    TVgXObjectClass specular = ZiObjectHierarchy_RegisterClassByType('kspc', kSpecularBelow, "SpecularBelow", Inherited,
+                                                                     nullptr, 0, sizeof(TVgColorRGB));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(diffuse, nullptr);
+    EXPECT_NE(specular, nullptr) << "the second class below another attribute class";
+    EXPECT_EQ(said.find("Assertion"), std::string::npos) << said;
+    ASSERT_TRUE(diffuse && specular);
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+
+    const TVgColorRGB red = {1, 0, 0}, blue = {0, 0, 1};
+    TVgObject parent = Own(VgAttributeSet_New()), child = Own(VgAttributeSet_New()), result = Own(VgAttributeSet_New());
+    ASSERT_EQ(VgAttributeSet_Add(parent, kDiffuseBelow, &red), kVgSuccess);
+    ASSERT_EQ(VgAttributeSet_Add(parent, kSpecularBelow, &blue), kVgSuccess);
+    ASSERT_EQ(VgAttributeSet_Inherit(parent, child, result), kVgSuccess);
+    EXPECT_EQ(VgAttributeSet_Contains(result, kDiffuseBelow), kVgTrue);
+    EXPECT_EQ(VgAttributeSet_Contains(result, kSpecularBelow), kVgTrue);
+
+    /* a group's set over a box's own: both go down the view's state */
+    TVgObject box = Box(-0.5f, -0.5f), group = Own(VgDisplayGroup_New());
+    ASSERT_NE(VgGroup_AddObject(group, parent), nullptr);
+    ASSERT_NE(VgGroup_AddObject(group, child), nullptr);
+    ASSERT_NE(VgGroup_AddObject(group, box), nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Frame({group}), Frame({box}));
+    const std::string drawing = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(drawing.find("Assertion"), std::string::npos) << drawing;
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
