@@ -7,6 +7,8 @@
 
 #include "IO/File.h"
 #include "Object/Object.h"
+#include "Object/SharedObject.h"
+#include "Object/Shape/Shape.h"
 #include "Object/View/ViewWriteFile.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
@@ -200,7 +202,12 @@ TVgBoolean ZiObjectClass_IsWritable(TVgXObjectClass c, TVgObject file) {
     return ZiIO_GetWriteMethods(c, ZiIO_GetFileVersion(file)) ? kVgTrue : kVgFalse;
 }
 
+/* Only shared objects are written on their own: an element and a file-only
+ * record are written as part of the object that holds them. The Shape
+ * class writes the shape level of every shape; a plain shape has no record
+ * of its own that a reader could give back. */
 TVgBoolean ZiObject_IsWritable(TVgObject object, TVgObject file) {
+    if (!ZiShared_IsShared(object) || object->header.objectClass == ZgShapeClass) return kVgFalse;
     return ZiObjectClass_IsWritable(object->header.objectClass, file);
 }
 

@@ -60,7 +60,8 @@ TVgStatus ZiIO_TraverseDataForVersion(TVgObject object, TVgObject view, uint32_t
 TVgStatus ZiIO_Write(TVgXObjectClass objectClass, const void *data, TVgObject file);
 
 /* A write record exists for the file's version (the version this library
- * writes when the file is not open). */
+ * writes when the file is not open); an object is writable on its own when
+ * it is a shared object of such a class, other than a plain shape. */
 TVgBoolean ZiObjectClass_IsWritable(TVgXObjectClass objectClass, TVgObject file);
 TVgBoolean ZiObject_IsWritable(TVgObject object, TVgObject file);
 /* The version of an open file's header, else the version written. */

@@ -44,7 +44,7 @@ TVgExternalReferencePrivate *iExternal(TVgObject reference) {
 
 /* Both classes hand their id through the same first field of the creation
  * data; only a plain reference takes the file from it. */
-TVgStatus iReference_New(TVgObject reference, void *privateData, const void *parameter) {
+TVgStatus iReference_Fill(TVgObject reference, void *privateData, const void *parameter) {
     TVgReferencePrivate *p = (TVgReferencePrivate *)privateData;
     p->refID = 0;
     p->file = NULL;
@@ -52,6 +52,14 @@ TVgStatus iReference_New(TVgObject reference, void *privateData, const void *par
     p->refID = *(const uint32_t *)parameter;
     if (reference->header.objectClass == ZgReferenceClass) p->file = ((const TVgReferencePrivate *)parameter)->file;
     return kVgSuccess;
+}
+
+/* References are the file layer's own: none is made through the class; the
+ * level is filled for an external one, which the file layer makes. */
+TVgStatus iReference_Level(TVgObject reference, void *privateData, const void *parameter) {
+    if (ZiObject_IsOfClass(reference, ZgReferenceClass))
+        return ZiObject_RefuseCreation(reference, "only by the scene file layer");
+    return iReference_Fill(reference, privateData, parameter);
 }
 
 const void *iReference_Peek(TVgObject reference) { return iReference(reference); }
@@ -83,7 +91,7 @@ TVgObject iReference_Read(TVgObject file) {
 
 TVgXFunctionPointer iReference_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
-        case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iReference_New;
+        case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iReference_Level;
         case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iReference_Peek;
         case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)iReference_Read;
         case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)iReference_Traverse;
@@ -94,7 +102,11 @@ TVgXFunctionPointer iReference_MetaHandler(TVgXMethodType methodType) {
 
 /* External references ------------------------------------------------------------------------ */
 
-TVgStatus iExternal_New(TVgObject, void *privateData, const void *parameter) {
+TVgStatus iExternal_New(TVgObject reference, void *, const void *) {
+    return ZiObject_RefuseCreation(reference, "only by the scene file layer");
+}
+
+TVgStatus iExternal_Fill(TVgObject, void *privateData, const void *parameter) {
     TVgExternalReferencePrivate *p = (TVgExternalReferencePrivate *)privateData;
     const TVgExternalReferencePrivate *from = (const TVgExternalReferencePrivate *)parameter;
     p->refID = from ? from->refID : 0;
@@ -236,7 +248,7 @@ TVgBoolean ZiExternalReference_IsExternalReference(TVgObject object) {
 TVgObject ZiReference_New(uint32_t refID, TVgObject file) {
     if (ZgReferenceClass == NULL) return NULL;
     TVgReferencePrivate data = {refID, file};
-    return ZmObject_New(ZgReferenceClass, &data);
+    return ZiObjectHierarchy_NewObjectWithMethod(ZgReferenceClass, iReference_Fill, &data, __FILE__, __LINE__);
 }
 
 uint32_t ZiReference_GetID(TVgObject reference) {
@@ -245,7 +257,8 @@ uint32_t ZiReference_GetID(TVgObject reference) {
 }
 
 TVgObject ZiExternalReference_New(const TVgExternalReferencePrivate *data) {
-    return ZgExternalReferenceClass ? ZmObject_New(ZgExternalReferenceClass, data) : NULL;
+    if (ZgExternalReferenceClass == NULL) return NULL;
+    return ZiObjectHierarchy_NewObjectWithMethod(ZgExternalReferenceClass, iExternal_Fill, data, __FILE__, __LINE__);
 }
 
 TVgObject ZiExternalReference_GetObject(TVgObject reference) {

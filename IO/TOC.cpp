@@ -96,7 +96,13 @@ bool iSamePosition(const TVgFilePointer *a, const TVgFilePointer *b) {
 
 /* The class ------------------------------------------------------------------------------------- */
 
-TVgStatus iTOC_New(TVgObject, void *privateData, const void *) {
+/* Tables of contents are the file layer's own: none is made through the
+ * class. */
+TVgStatus iTOC_New(TVgObject toc, void *, const void *) {
+    return ZiObject_RefuseCreation(toc, "only by the scene file layer");
+}
+
+TVgStatus iTOC_Clear(TVgObject, void *privateData, const void *) {
     memset(privateData, 0, sizeof(TVgTOCPrivate));
     return kVgSuccess;
 }
@@ -476,7 +482,7 @@ TVgStatus ZiTOC_New(TVgObject file, TVgTree *tree, TVgBoolean createFP) {
     if (!ZmAssert(f != NULL) || !ZmAssert(ZgTOCClass != NULL)) return kVgFailure;
     TVgTOCPrivate *current = ZiTOC_GetPrivate(ZiTOC_GetCurrent(file));
     if (current && !current->done) return kVgSuccess;
-    TVgObject toc = ZmObject_New(ZgTOCClass, NULL);
+    TVgObject toc = ZiObjectHierarchy_NewObjectWithMethod(ZgTOCClass, iTOC_Clear, NULL, __FILE__, __LINE__);
     if (toc == NULL) return kVgFailure;
     TVgTOCPrivate *p = ZiTOC_GetPrivate(toc);
     p->refSeed = current ? current->refSeed : 1;

@@ -26,7 +26,12 @@ struct TTypeElement {
     TVgTypeNode *node;
 };
 
-TVgStatus iType_New(TVgObject, void *privateData, const void *parameter) {
+/* Type objects are the file layer's own: none is made through the class. */
+TVgStatus iType_New(TVgObject type, void *, const void *) {
+    return ZiObject_RefuseCreation(type, "only by the scene file layer");
+}
+
+TVgStatus iType_Fill(TVgObject, void *privateData, const void *parameter) {
     TVgTypePrivate *p = (TVgTypePrivate *)privateData;
     const TVgTypePrivate *from = (const TVgTypePrivate *)parameter;
     memset(p, 0, sizeof *p);
@@ -155,7 +160,7 @@ TVgXObjectClass ZiType_GetClass(void) { return ZgTypeClass; }
 TVgObject ZiType_New(int32_t code, const char *name) {
     if (ZgTypeClass == NULL) return NULL;
     TVgTypePrivate data = {code, 0, (char *)name};
-    return ZmObject_New(ZgTypeClass, &data);
+    return ZiObjectHierarchy_NewObjectWithMethod(ZgTypeClass, iType_Fill, &data, __FILE__, __LINE__);
 }
 
 int32_t ZiType_GetCode(TVgObject type) {

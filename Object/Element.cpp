@@ -274,13 +274,10 @@ TVgStatus ZiElement_NewData(TVgObject element, void *privateData, const void *pa
     if (!iIsLeafSlice(element, privateData)) return kVgSuccess;
     TVgElementClassPrivate *p = ZiElementClass_GetPrivate(element->header.objectClass);
     if (p == NULL) return kVgFailure;
+    /* An element is made from its caller's data, which its copy method
+     * reads; without any there is nothing to copy from. */
+    if (!ZiObject_CheckRecordGiven(parameter, "data")) return kVgFailure;
     if (p->copyAdd) return p->copyAdd(parameter, privateData) == kVgSuccess ? kVgSuccess : kVgFailure;
-    /* An element is made from its caller's data; without any there is
-     * nothing to copy from. */
-    if (parameter == NULL) {
-        ZmError_Post(kVgErrorParameterNULL, "data");
-        return kVgFailure;
-    }
     memcpy(privateData, parameter, p->size);
     return kVgSuccess;
 }

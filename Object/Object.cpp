@@ -234,6 +234,41 @@ TVgXObjectClass ZiObject_GetCheckedClass(TVgObject object) {
     return ZiObjectClass_IsClassRecord(object->header.objectClass) ? object->header.objectClass : NULL;
 }
 
+/* Creation through a class ----------------------------------------------- */
+
+TVgBoolean ZiObject_CheckRecordGiven(const void *parameter, const char *name) {
+    if (parameter != NULL) return kVgTrue;
+    ZmError_Post(kVgErrorParameterNULL, name);
+    return kVgFalse;
+}
+
+TVgBoolean ZiObject_IsOfClass(TVgObject object, TVgXObjectClass levelClass) {
+    return object->header.objectClass == levelClass ? kVgTrue : kVgFalse;
+}
+
+TVgStatus ZiObject_RefuseCreation(TVgObject object, const char *how) {
+    const char *name = object->header.objectClass->name;
+    ZmError_Post(kVgErrorNotSupported, ZiError_FormatString("%s objects are made %s", name ? name : "", how));
+    return kVgFailure;
+}
+
+TVgStatus ZiObject_RefuseOwnObjects(TVgObject object, TVgXObjectClass baseClass) {
+    if (!ZiObject_IsOfClass(object, baseClass)) return kVgSuccess;
+    return ZiObject_RefuseCreation(object, "only as one of its kinds");
+}
+
+TVgStatus ZiObject_DuplicateAsNew(TVgObject, const void *, TVgObject copy, void *toSlice) {
+    if (toSlice == NULL) return kVgSuccess;
+    const TVgClassPath path = ZiObjectClass_GetPath(copy->header.objectClass);
+    for (uint32_t i = 0; i < path.count; ++i) {
+        TVgXObjectClass level = path.level[i];
+        if (level->instanceDataSize == 0 || (char *)copy + level->instanceOffset != toSlice) continue;
+        return level->newMethod ? level->newMethod(copy, toSlice, NULL) : (TVgStatus)kVgSuccess;
+    }
+    ZmAssert(!"the slice is a level's of the copy");
+    return kVgFailure;
+}
+
 void *ZiObject_GetFamilyPrivate(TVgObject object, uint32_t depth, TVgObjectType type, uint32_t instanceOffset) {
     TVgXObjectClass c = ZiObject_GetCheckedClass(object);
     if (c == NULL || depth >= c->nTypes || c->types[depth] != type) return NULL;

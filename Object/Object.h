@@ -65,6 +65,31 @@ void *ZiObject_GetFamilyPrivate(TVgObject object, uint32_t depth, TVgObjectType 
 
 #define ZmObject_New(objectClass, parameter) ZiObjectHierarchy_NewObject((objectClass), (parameter), __FILE__, __LINE__)
 
+/* Creation through a class ------------------------------------------------
+ *
+ * Every class's 'newo' takes the record its New takes, with its New's
+ * checks: a record required and not given is refused with -28481 naming
+ * the New's parameter. A class the application makes no objects of (an
+ * abstract base, whose objects are made only as one of its kinds; a class
+ * whose objects only the library makes, such as the readers' unknown
+ * objects) refuses in its 'newo' with -28464; the library makes its own
+ * through ZiObjectHierarchy_NewObjectWithMethod with a method of its own. */
+
+/* The record given, or -28481 with the name and false. */
+TVgBoolean ZiObject_CheckRecordGiven(const void *parameter, const char *name);
+/* Whether the object's class is the level's class itself rather than one
+ * below it. */
+TVgBoolean ZiObject_IsOfClass(TVgObject object, TVgXObjectClass levelClass);
+/* -28464: "<class> objects are made <how>"; always failure. */
+TVgStatus ZiObject_RefuseCreation(TVgObject object, const char *how);
+/* The refusal of an abstract base for an object of the base itself;
+ * success for an object of a class below it. */
+TVgStatus ZiObject_RefuseOwnObjects(TVgObject object, TVgXObjectClass baseClass);
+/* The 'dupl' of a level whose duplicate starts as a new object of its class
+ * does: the level's own 'newo' without a parameter, on the copy's slice. It
+ * serves as a virtual method, for whichever level the slice belongs to. */
+TVgStatus ZiObject_DuplicateAsNew(TVgObject object, const void *fromSlice, TVgObject copy, void *toSlice);
+
 #ifdef __cplusplus
 }
 #endif

@@ -219,11 +219,12 @@ void ZiCString_DeleteData(TVgObject object, void *) {
     p->length = 0;
 }
 
+/* The text the file methods write: the empty C string made from NULL holds
+ * none, and writes as the empty text. */
 const void *ZiCString_PeekData(TVgObject object) {
     TVgCStringPrivate *p = iCString_GetPrivate(object);
     if (p == NULL) return NULL;
-    ZmAssert(p->string != NULL);
-    return p->string;
+    return p->string ? p->string : "";
 }
 
 /* The C string level's method runs for subclasses that unregister too; only

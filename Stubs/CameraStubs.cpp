@@ -51,12 +51,6 @@ TVgStatus iGetField(TVgObject camera, TVgObjectType kind, float TData::*field, f
     });
 }
 
-/* The checks of a kind's whole record: the camera data, then the kind's. */
-template <typename TData>
-bool iCheckRecord(const TData *data, TVgBoolean (*checkKind)(const TData *)) {
-    return ZiCamera_CheckData(&data->cameraData, kVgTrue) && checkKind(data);
-}
-
 template <typename TData>
 TVgObject iNew(const TData *data, TVgObject (*construct)(const TData *)) {
     if (!ZiStub_Enter()) return NULL;
@@ -149,13 +143,13 @@ TVgStatus VgCamera_GetViewToFrustum(TVgObject camera, TVgMatrix4x4 *viewToFrustu
 
 TVgObject VgViewAngleAspectCamera_New(const TVgViewAngleAspectCameraData *cameraData) {
     if (!ZmStub_CheckPointer(cameraData, "cameraData")) return NULL;
-    if (!iCheckRecord(cameraData, ZiViewAngleAspectCamera_CheckData)) return NULL;
+    if (!ZiViewAngleAspectCamera_CheckRecord(cameraData)) return NULL;
     return iNew(cameraData, ZiViewAngleAspectCamera_New);
 }
 
 TVgStatus VgViewAngleAspectCamera_SetData(TVgObject camera, const TVgViewAngleAspectCameraData *cameraData) {
     if (!ZmCheck_Kind(camera, iIsViewAngleAspect) || !ZmStub_CheckPointer(cameraData, "cameraData")) return kVgFailure;
-    if (!iCheckRecord(cameraData, ZiViewAngleAspectCamera_CheckData)) return kVgFailure;
+    if (!ZiViewAngleAspectCamera_CheckRecord(cameraData)) return kVgFailure;
     return ZiStub_Run([&] { return ZiViewAngleAspectCamera_SetData(camera, cameraData); });
 }
 
@@ -193,13 +187,13 @@ TVgStatus VgViewAngleAspectCamera_GetAspectRatio(TVgObject camera, float *aspect
 
 TVgObject VgViewPlaneCamera_New(const TVgViewPlaneCameraData *cameraData) {
     if (!ZmStub_CheckPointer(cameraData, "cameraData")) return NULL;
-    if (!iCheckRecord(cameraData, ZiViewPlaneCamera_CheckData)) return NULL;
+    if (!ZiViewPlaneCamera_CheckRecord(cameraData)) return NULL;
     return iNew(cameraData, ZiViewPlaneCamera_New);
 }
 
 TVgStatus VgViewPlaneCamera_SetData(TVgObject camera, const TVgViewPlaneCameraData *cameraData) {
     if (!ZmCheck_Kind(camera, iIsViewPlane) || !ZmStub_CheckPointer(cameraData, "cameraData")) return kVgFailure;
-    if (!iCheckRecord(cameraData, ZiViewPlaneCamera_CheckData)) return kVgFailure;
+    if (!ZiViewPlaneCamera_CheckRecord(cameraData)) return kVgFailure;
     return ZiStub_Run([&] { return ZiViewPlaneCamera_SetData(camera, cameraData); });
 }
 
@@ -270,13 +264,13 @@ TVgStatus VgViewPlaneCamera_GetCenterY(TVgObject camera, float *centerYOnViewPla
 
 TVgObject VgOrthographicCamera_New(const TVgOrthographicCameraData *orthographicData) {
     if (!ZmStub_CheckPointer(orthographicData, "orthographicData")) return NULL;
-    if (!iCheckRecord(orthographicData, ZiOrthographicCamera_CheckData)) return NULL;
+    if (!ZiOrthographicCamera_CheckRecord(orthographicData)) return NULL;
     return iNew(orthographicData, ZiOrthographicCamera_New);
 }
 
 TVgStatus VgOrthographicCamera_SetData(TVgObject camera, const TVgOrthographicCameraData *cameraData) {
     if (!ZmCheck_Kind(camera, iIsOrthographic) || !ZmStub_CheckPointer(cameraData, "cameraData")) return kVgFailure;
-    if (!iCheckRecord(cameraData, ZiOrthographicCamera_CheckData)) return kVgFailure;
+    if (!ZiOrthographicCamera_CheckRecord(cameraData)) return kVgFailure;
     return ZiStub_Run([&] { return ZiOrthographicCamera_SetData(camera, cameraData); });
 }
 

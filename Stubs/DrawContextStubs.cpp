@@ -217,10 +217,6 @@ TVgStatus VgXDrawContext_ClearValidationFlags(TVgObject drawContext) {
 
 TVgObject VgPixmapDrawContext_New(const TVgPixmapDrawContextData *contextData) {
     if (!ZmStub_CheckPointer(contextData, "contextData")) return NULL;
-    if (!ZiDrawContext_CheckData(&contextData->drawContextData)) return NULL;
-    if (!ZiPixmapDrawContext_CheckPixmap(&contextData->pixmap)) return NULL;
-    if (contextData->drawContextData.doubleBufferState)
-        ZmNotice_Post(kVgNoticeDoubleBufferIgnored, "double buffering not valid on pixmap draw context");
     if (!ZiStub_Enter()) return NULL;
     TVgObject drawContext = ZiPixmapDrawContext_New(contextData);
     ZiStub_Leave();

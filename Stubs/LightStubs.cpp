@@ -139,7 +139,7 @@ TVgStatus VgLight_SetData(TVgObject light, const TVgLightData *lightData) {
 /* Ambient light: its record is the light data ----------------------------- */
 
 TVgObject VgAmbientLight_New(const TVgLightData *lightData) {
-    if (!ZmStub_CheckPointer(lightData, "lightData") || !ZiLight_CheckData(lightData)) return NULL;
+    if (!ZmStub_CheckPointer(lightData, "lightData")) return NULL;
     return iNew(lightData, ZiAmbientLight_New);
 }
 

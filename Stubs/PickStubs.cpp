@@ -18,31 +18,9 @@ namespace {
 #define ZmCheck_PointPick(pick) ZmStub_CheckObjectIs((pick), ZiWindowPointPick_IsWindowPointPick, "pick")
 #define ZmCheck_RectPick(pick) ZmStub_CheckObjectIs((pick), ZiWindowRectPick_IsWindowRectPick, "pick")
 
-/* A value that must be >= 0 (which a NaN is not); posts its name. */
-bool iCheck_NotNegative(float value, const char *name) {
-    if (value >= 0.0f) return true;
-    ZmError_Post(kVgErrorParameterOutOfRange, name);
-    return false;
-}
-
 bool iPost_OutOfRange(const char *format, const char *function, uint32_t value) {
     ZmError_Post(kVgErrorParameterOutOfRange, ZiError_FormatString(format, function, (unsigned long)value));
     return false;
-}
-
-/* The common data of a pick: a rectangle pick keeps its hits unsorted. */
-bool iCheck_PickData(const TVgPickData *data, bool rectangle, const char *function) {
-    if (rectangle && data->sort != kVgPickSortNone)
-        return iPost_OutOfRange("%s: TVgPickSort must be kVgPickSortNone (%lu)", function, data->sort);
-    if (data->sort > kVgPickSortFarToNear)
-        return iPost_OutOfRange("%s: invalid TVgPickSort value (%lu)", function, data->sort);
-    if (data->mask > kVgPickDetailMaskAll)
-        return iPost_OutOfRange("%s: invalid TVgPickDetailMasks value (%lu)", function, data->mask);
-    return true;
-}
-
-bool iCheck_RectCorner(const TVgPoint2D *min, const char *xName, const char *yName) {
-    return iCheck_NotNegative(min->x, xName) && iCheck_NotNegative(min->y, yName);
 }
 
 /* The checks of the hit functions before the library is entered: the pick,
@@ -87,7 +65,7 @@ TVgStatus VgPick_GetData(TVgObject pick, TVgPickData *data) {
 
 TVgStatus VgPick_SetData(TVgObject pick, const TVgPickData *data) {
     if (!ZmCheck_Pick(pick) || !ZmStub_CheckPointer(data, "data") ||
-        !iCheck_PickData(data, ZiWindowRectPick_IsWindowRectPick(pick), "VgPick_SetData"))
+        !ZiPick_CheckData(data, ZiWindowRectPick_IsWindowRectPick(pick), "VgPick_SetData"))
         return kVgFailure;
     return ZiStub_Run([&] { return ZiPick_SetData(pick, data); });
 }
@@ -103,23 +81,19 @@ TVgStatus VgPick_GetEdgeTolerance(TVgObject pick, float *edgeTolerance) {
 }
 
 TVgStatus VgPick_SetVertexTolerance(TVgObject pick, float vertexTolerance) {
-    if (!ZmCheck_Pick(pick) || !iCheck_NotNegative(vertexTolerance, "vertexTolerance")) return kVgFailure;
+    if (!ZmCheck_Pick(pick) || !ZiPick_CheckNotNegative(vertexTolerance, "vertexTolerance")) return kVgFailure;
     return ZiStub_Run([&] { return ZiPick_SetVertexTolerance(pick, vertexTolerance); });
 }
 
 TVgStatus VgPick_SetEdgeTolerance(TVgObject pick, float edgeTolerance) {
-    if (!ZmCheck_Pick(pick) || !iCheck_NotNegative(edgeTolerance, "edgeTolerance")) return kVgFailure;
+    if (!ZmCheck_Pick(pick) || !ZiPick_CheckNotNegative(edgeTolerance, "edgeTolerance")) return kVgFailure;
     return ZiStub_Run([&] { return ZiPick_SetEdgeTolerance(pick, edgeTolerance); });
 }
 
 /* Window-point picks ---------------------------------------------------------------------- */
 
 TVgObject VgWindowPointPick_New(const TVgWindowPointPickData *data) {
-    if (!ZmStub_CheckPointer(data, "data") || !iCheck_PickData(&data->data, false, "VgWindowPointPick_New") ||
-        !iCheck_NotNegative(data->point.x, "data->point.x") || !iCheck_NotNegative(data->point.y, "data->point.y") ||
-        !iCheck_NotNegative(data->vertexTolerance, "data->vertexTolerance") ||
-        !iCheck_NotNegative(data->edgeTolerance, "data->edgeTolerance"))
-        return NULL;
+    if (!ZmStub_CheckPointer(data, "data") || !ZiWindowPointPick_CheckData(data)) return NULL;
     return iNew(data, ZiWindowPointPick_New);
 }
 
@@ -129,8 +103,8 @@ TVgStatus VgWindowPointPick_GetPoint(TVgObject pick, TVgPoint2D *point) {
 }
 
 TVgStatus VgWindowPointPick_SetPoint(TVgObject pick, const TVgPoint2D *point) {
-    if (!ZmCheck_PointPick(pick) || !ZmStub_CheckPointer(point, "point") || !iCheck_NotNegative(point->x, "point->x") ||
-        !iCheck_NotNegative(point->y, "point->y"))
+    if (!ZmCheck_PointPick(pick) || !ZmStub_CheckPointer(point, "point") ||
+        !ZiPick_CheckNotNegative(point->x, "point->x") || !ZiPick_CheckNotNegative(point->y, "point->y"))
         return kVgFailure;
     return ZiStub_Run([&] { return ZiWindowPointPick_SetPoint(pick, point); });
 }
@@ -142,10 +116,11 @@ TVgStatus VgWindowPointPick_GetData(TVgObject pick, TVgWindowPointPickData *data
 
 TVgStatus VgWindowPointPick_SetData(TVgObject pick, const TVgWindowPointPickData *data) {
     if (!ZmCheck_PointPick(pick) || !ZmStub_CheckPointer(data, "data") ||
-        !iCheck_PickData(&data->data, false, "VgPick_SetData") ||
-        !iCheck_NotNegative(data->vertexTolerance, "data->vertexTolerance") ||
-        !iCheck_NotNegative(data->point.x, "data->point.x") || !iCheck_NotNegative(data->point.y, "data->point.y") ||
-        !iCheck_NotNegative(data->edgeTolerance, "data->edgeTolerance"))
+        !ZiPick_CheckData(&data->data, false, "VgPick_SetData") ||
+        !ZiPick_CheckNotNegative(data->vertexTolerance, "data->vertexTolerance") ||
+        !ZiPick_CheckNotNegative(data->point.x, "data->point.x") ||
+        !ZiPick_CheckNotNegative(data->point.y, "data->point.y") ||
+        !ZiPick_CheckNotNegative(data->edgeTolerance, "data->edgeTolerance"))
         return kVgFailure;
     return ZiStub_Run([&] { return ZiWindowPointPick_SetData(pick, data); });
 }
@@ -153,9 +128,7 @@ TVgStatus VgWindowPointPick_SetData(TVgObject pick, const TVgWindowPointPickData
 /* Window-rectangle picks (the max corner is not checked) --------------------------------- */
 
 TVgObject VgWindowRectPick_New(const TVgWindowRectPickData *data) {
-    if (!ZmStub_CheckPointer(data, "data") || !iCheck_PickData(&data->data, true, "VgWindowRectPick_New") ||
-        !iCheck_RectCorner(&data->rect.min, "data->rect.min.x", "data->rect.min.y"))
-        return NULL;
+    if (!ZmStub_CheckPointer(data, "data") || !ZiWindowRectPick_CheckData(data)) return NULL;
     return iNew(data, ZiWindowRectPick_New);
 }
 
@@ -166,7 +139,7 @@ TVgStatus VgWindowRectPick_GetRect(TVgObject pick, TVgArea *rect) {
 
 TVgStatus VgWindowRectPick_SetRect(TVgObject pick, const TVgArea *rect) {
     if (!ZmCheck_RectPick(pick) || !ZmStub_CheckPointer(rect, "rect") ||
-        !iCheck_RectCorner(&rect->min, "rect->min.x", "rect->min.y"))
+        !ZiWindowRectPick_CheckCorner(&rect->min, "rect->min.x", "rect->min.y"))
         return kVgFailure;
     return ZiStub_Run([&] { return ZiWindowRectPick_SetRect(pick, rect); });
 }
@@ -178,8 +151,8 @@ TVgStatus VgWindowRectPick_GetData(TVgObject pick, TVgWindowRectPickData *data) 
 
 TVgStatus VgWindowRectPick_SetData(TVgObject pick, const TVgWindowRectPickData *data) {
     if (!ZmCheck_RectPick(pick) || !ZmStub_CheckPointer(data, "data") ||
-        !iCheck_PickData(&data->data, true, "VgPick_SetData") ||
-        !iCheck_RectCorner(&data->rect.min, "data->rect.min.x", "data->rect.min.y"))
+        !ZiPick_CheckData(&data->data, true, "VgPick_SetData") ||
+        !ZiWindowRectPick_CheckCorner(&data->rect.min, "data->rect.min.x", "data->rect.min.y"))
         return kVgFailure;
     return ZiStub_Run([&] { return ZiWindowRectPick_SetData(pick, data); });
 }

@@ -29,13 +29,7 @@ TVgBoolean iIs(TVgObject style) {
 #define ZmCheck_Style(style, kind, name) ZmStub_CheckObjectIs((style), iIs<kind>, (name))
 #define ZmCheck_View(view) ZmStub_CheckObjectIs((view), ZiView_IsView, "view")
 
-/* An attribute set argument of the highlight style: NULL, or an attribute
- * set. */
-TVgBoolean iIsHighlightSet(TVgObject set) {
-    if (set == NULL) return kVgTrue;
-    return ZiObject_IsLive(set) && ZiSet_IsSet(set) && ZiSet_GetType(set) == kVgSetTypeAttribute ? kVgTrue : kVgFalse;
-}
-#define ZmCheck_HighlightSet(set) (iIsHighlightSet(set) ? true : (ZmObject_PostInvalid((set), "highlight"), false))
+#define ZmCheck_HighlightSet(set) ZiHighlightStyle_CheckSet(set)
 
 template <typename T>
 TVgObject iNew(TVgObject (*construct)(T), T value) {

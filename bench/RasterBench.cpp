@@ -2,13 +2,21 @@
  * The software engine's Gouraud triangles through KYVEX's exports, one
  * thread, into a 640 x 480 memory context of 32-bit pixels with a 32-bit z
  * buffer: frames of 20,000 random z-buffered triangles of 50 pixels, and of
- * 200 of 5,000 (render start with clear, the triangles, render end). When
- * built with OSMesa (bench/setup installs it), the same frames are drawn by
- * llvmpipe on one thread (BGRA, 24-bit depth, GL_LESS, smooth shading, one
- * glDrawArrays and glFinish per frame) and the ratios are printed.
+ * 200 of 5,000 (render start with clear, the triangles, render end), with
+ * the span width the engine chose for the processor and with each width
+ * the processor has (four lanes, eight, and for the large triangles, the
+ * only ones sixteen lanes serve, sixteen), their medians printed side by
+ * side (with repetitions and random interleaving the widths take turns).
+ * The program links the engine's static twin, which is what lets it choose
+ * each width. When built with OSMesa (bench/setup installs it), the same
+ * frames are drawn by llvmpipe on one thread (BGRA, 24-bit depth, GL_LESS,
+ * smooth shading, one glDrawArrays and glFinish per frame) and the ratios
+ * are printed.
  */
 #include "KYVEX.h"
 #include "RandomTriangles.h"
+#include "engine/Manager/Manager.h"
+#include "engine/Software/SWLanes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,8 +24,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #ifdef VG_BENCH_OSMESA
@@ -57,6 +68,12 @@ const Frame &LargeFrame() {
 
 /* Triangles per second of the last run of each benchmark, for the ratios. */
 double gKyvex[2], gLlvmpipe[2];
+/* Triangles per second of every run of the engine at each width (4, 8,
+ * 16), small frames and large, for the medians side by side. */
+std::map<int, std::vector<double>> gWidths[2];
+/* The width the engine chose when it was loaded (VG_BENCH_LANES's, where
+ * it is set). */
+int gOwnLanes = 4;
 
 void Count(benchmark::State &state, const Frame &frame, double seconds, double *rate) {
     const double triangles = (double)frame.triangles * (double)state.iterations();
@@ -65,7 +82,13 @@ void Count(benchmark::State &state, const Frame &frame, double seconds, double *
     *rate = seconds > 0 ? triangles / seconds : 0;
 }
 
-void Kyvex(benchmark::State &state, int which) {
+/* The frames drawn by the engine, with its own width (lanes 0) or with
+ * 4, 8 or 16 lanes where the processor has them. */
+void Kyvex(benchmark::State &state, int which, int lanes) {
+    if (lanes != 0 && !KySWChooseLanes(lanes)) {
+        state.SkipWithError("the processor has no lanes of this width");
+        return;
+    }
     const Frame &frame = which ? LargeFrame() : SmallFrame();
     std::vector<uint32_t> pixels((size_t)kWidth * kHeight);
     TKyDevice device{};
@@ -89,9 +112,42 @@ void Kyvex(benchmark::State &state, int which) {
         end(context, nullptr);
         benchmark::ClobberMemory();
     }
-    Count(state, frame, std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(),
-          &gKyvex[which]);
+    double rate = 0;
+    Count(state, frame, std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(), &rate);
+    if (lanes == 0)
+        gKyvex[which] = rate;
+    else
+        gWidths[which][lanes].push_back(rate);
     KyDrawContextDelete(context);
+    KySWChooseLanes(gOwnLanes);
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+/* The medians of each width side by side, and each width against the one
+ * below it. */
+void PrintWidths() {
+    if (gWidths[0].empty() && gWidths[1].empty()) return;
+    printf("\nspan widths (medians; the engine chose %d lanes):", gOwnLanes);
+    const char *rows[2] = {"small triangles (50 px), M triangles/s", "large triangles (5,000 px), Mpixels/s"};
+    const double scale[2] = {1e-6, 5000 * 1e-6};
+    for (int which : {1, 0}) {
+        if (gWidths[which].empty()) continue;
+        printf("\n  %-40s", rows[which]);
+        for (const auto &[lanes, rates] : gWidths[which]) printf("  %2d lanes %8.1f", lanes, Median(rates) * scale[which]);
+        double below = 0;
+        for (const auto &[lanes, rates] : gWidths[which]) {
+            const double median = Median(rates);
+            if (below > 0) printf("\n  %-40s  %d lanes / the width below: %.2f (target 1)", "", lanes, median / below);
+            below = median;
+        }
+    }
+    printf("\n");
 }
 
 #ifdef VG_BENCH_OSMESA
@@ -134,8 +190,13 @@ void Llvmpipe(benchmark::State &state, int which) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Kyvex, small triangles, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Kyvex, large triangles, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Kyvex, small triangles, 0, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Kyvex, large triangles, 1, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Kyvex, small triangles/lanes:4, 0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Kyvex, small triangles/lanes:8, 0, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Kyvex, large triangles/lanes:4, 1, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Kyvex, large triangles/lanes:8, 1, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Kyvex, large triangles/lanes:16, 1, 16)->Unit(benchmark::kMillisecond);
 #ifdef VG_BENCH_OSMESA
 BENCHMARK_CAPTURE(Llvmpipe, small triangles, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Llvmpipe, large triangles, 1)->Unit(benchmark::kMillisecond);
@@ -143,6 +204,8 @@ BENCHMARK_CAPTURE(Llvmpipe, large triangles, 1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     setenv("LP_NUM_THREADS", "0", 1); /* llvmpipe draws on the calling thread */
+    KyMgrStartup(); /* the static twin's engine, as the shared library's load registers it */
+    gOwnLanes = KySWWidestLanes() ? 16 : KySWWideLanes() ? 8 : 4;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
@@ -155,5 +218,6 @@ int main(int argc, char **argv) {
         printf(", llvmpipe %.0f Mpixels/s, ratio %.2f", gLlvmpipe[1] * 5000 / 1e6, gKyvex[1] / gLlvmpipe[1]);
     if (gLlvmpipe[0] <= 0) printf("\n(built without OSMesa: run bench/setup and reconfigure for the comparison)");
     printf("\n");
+    PrintWidths();
     return 0;
 }

@@ -40,7 +40,7 @@ inline constexpr FuzzSeedFloor kFuzzSeedFloors[] = {
     {"SceneRoundTrip", "objects read back from the rewrite", 76}, /* 96 */
     {"Record", "objects read", 150}, /* 189 */
     {"TriMesh", "records accepted", 6}, /* 7 */
-    {"NURB", "triangles taken", 15000}, /* 19,809 */
+    {"NURB", "triangles taken", 29000}, /* 36,193 */
     {"MeshRecord", "meshes checked", 11}, /* 13 */
     {"RendererTriMesh", "pixels lit", 1800}, /* 2,556 */
 };

@@ -5,8 +5,8 @@
  * through their exports as records and as objects, trimmed patches with raw
  * trim curves through the tessellator's own entry. A triangle whose
  * parameters lie outside the patch's domain aborts, and so does an input
- * that holds more than 64 MB of heap at once or takes more than a second of
- * processor time.
+ * that holds more than 64 MB of heap at once or takes more processor time
+ * than its case may (two seconds, five for a trimmed patch).
  */
 #include "FuzzSupport.h"
 #include "MinimalRenderer.h"
@@ -99,10 +99,26 @@ void CountHeap() {}
 
 /* An input's cost is held to processor time, not to the time on the clock:
  * on a loaded machine an input of a quarter of a second may take more than
- * one on the clock, while one that costs more than a second is a finding
- * wherever it runs. (The fuzzer's own limit, on the clock, stands well
- * above it for inputs that never end.) */
-const double kMostSeconds = 1.0;
+ * one on the clock, while one that costs more than its case may is a
+ * finding wherever it runs. (The fuzzer's own limit, on the clock, stands
+ * well above it for inputs that never end.) Each case's limit stands above
+ * the most its bounded work takes under the instrumentation, which late in
+ * a long fuzzing run on a loaded machine costs two to three times what it
+ * costs in a run of the one input:
+ *  - a curve or a patch, two seconds: the patches of 64 x 64 steps in every
+ *    cell, which end at the renderer's budget of triangles, take 0.4 s
+ *    alone and over a second late in a run;
+ *  - a trimmed patch, five: before the tessellator refuses them, its trim
+ *    curves may make 2^17 points and 2^12 more for each cell, each a curve
+ *    evaluation (of order 9 at most here), and a curve that reaches far
+ *    past the domain is refined into the grid's steps until it has made
+ *    them all; that takes some 0.1 s without the instrumentation, 1.2 s
+ *    with it alone and about three late in a run. */
+struct CaseLimit {
+    const char *what;
+    double seconds;
+};
+const CaseLimit kCaseLimits[3] = {{"a curve", 2.0}, {"a patch", 2.0}, {"a trimmed patch", 5.0}};
 double ProcessorSeconds() { return (double)clock() / CLOCKS_PER_SEC; }
 
 /* The counting renderer: it takes polylines and triangles, and checks that
@@ -330,7 +346,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const int64_t start = gHeld;
     gMostHeld = gHeld;
     const double began = ProcessorSeconds();
-    switch (in.Below(3)) {
+    const uint32_t which = in.Below(3);
+    switch (which) {
         case 0: CurveCase(in, scene); break;
         case 1: PatchCase(in, scene); break;
         default: TrimmedCase(in, scene); break;
@@ -340,8 +357,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         abort();
     }
     const double seconds = ProcessorSeconds() - began;
-    if (seconds > kMostSeconds) {
-        fprintf(stderr, "the input took %.2f s of processor time\n", seconds);
+    const CaseLimit &limit = kCaseLimits[which];
+    if (seconds > limit.seconds) {
+        fprintf(stderr, "the input (%s) took %.2f s of processor time, past the %g s its case may take\n",
+                limit.what, seconds, limit.seconds);
         abort();
     }
     return 0;

@@ -9,6 +9,7 @@
 #include "VgErrors.h"
 
 #include "Object/Controller/Controller.h"
+#include "Object/Object.h"
 #include "Object/SharedObject.h"
 #include "System/Memory.h"
 
@@ -32,9 +33,15 @@ void iEmpty(TVgControllerStatePrivate *p) {
     p->firstChannel = p->lastChannel = NULL;
 }
 
+/* The creation parameter points to the controller the state's New takes,
+ * which must be given. */
 TVgStatus iNew(TVgObject, void *privateData, const void *parameter) {
+    const TVgControllerRef *controllerRef = (const TVgControllerRef *)parameter;
+    if (!ZiObject_CheckRecordGiven(controllerRef, "controllerRef") ||
+        !ZiObject_CheckRecordGiven(*controllerRef, "controllerRef"))
+        return kVgFailure;
     TVgControllerStatePrivate *p = (TVgControllerStatePrivate *)privateData;
-    p->controllerRef = *(const TVgControllerRef *)parameter;
+    p->controllerRef = *controllerRef;
     p->firstChannel = p->lastChannel = NULL;
     return kVgSuccess;
 }

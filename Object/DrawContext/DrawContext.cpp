@@ -122,13 +122,18 @@ TVgStatus ZiDrawContextClass_Register(TVgXObjectClass objectClass, void *classPr
     return kVgSuccess;
 }
 
+/* The creation parameter is the kind's record, which begins with the
+ * common data; the base class makes no draw contexts of its own. A pixmap
+ * draw context's New checks its whole record, before any of it is taken;
+ * the other kinds' take any. */
 TVgStatus ZiDrawContext_New(TVgObject drawContext, void *privateData, const void *parameters) {
     TVgDrawContextPrivate *p = (TVgDrawContextPrivate *)privateData;
     const TVgDrawContextData *data = (const TVgDrawContextData *)parameters;
-    if (data == NULL) {
-        ZmError_Post(kVgErrorParameterNULL, "drawContextData");
+    if (ZiObject_RefuseOwnObjects(drawContext, ZgDrawContextClass) != kVgSuccess ||
+        !ZiObject_CheckRecordGiven(data, "contextData"))
         return kVgFailure;
-    }
+    if (iIsPixmap(drawContext) && !ZiPixmapDrawContext_CheckRecord((const TVgPixmapDrawContextData *)parameters))
+        return kVgFailure;
     memset(p, 0, sizeof *p);
     p->pane = data->pane;
     p->paneState = data->paneState;

@@ -120,6 +120,10 @@ TVgBoolean ZiDrawContext_ClampPane(const TVgArea *pane, float deviceWidth, float
 
 /* The kinds ---------------------------------------------------------------- */
 TVgBoolean ZiPixmapDrawContext_CheckPixmap(const TVgPixmap *pixmap);
+/* The checks of the pixmap draw context's New on its whole record (the
+ * common data, then the pixmap), with the notice that double buffering is
+ * off; made by 'newo', so by the New too. */
+TVgBoolean ZiPixmapDrawContext_CheckRecord(const TVgPixmapDrawContextData *data);
 TVgObject ZiPixmapDrawContext_New(const TVgPixmapDrawContextData *data);
 TVgStatus ZiPixmapDrawContext_SetPixmap(TVgObject drawContext, const TVgPixmap *pixmap);
 TVgStatus ZiPixmapDrawContext_GetPixmap(TVgObject drawContext, TVgPixmap *pixmap);

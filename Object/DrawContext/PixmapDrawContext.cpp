@@ -159,6 +159,14 @@ TVgBoolean ZiPixmapDrawContext_CheckPixmap(const TVgPixmap *pixmap) {
     return kVgTrue;
 }
 
+TVgBoolean ZiPixmapDrawContext_CheckRecord(const TVgPixmapDrawContextData *data) {
+    if (!ZiDrawContext_CheckData(&data->drawContextData) || !ZiPixmapDrawContext_CheckPixmap(&data->pixmap))
+        return kVgFalse;
+    if (data->drawContextData.doubleBufferState)
+        ZmNotice_Post(kVgNoticeDoubleBufferIgnored, "double buffering not valid on pixmap draw context");
+    return kVgTrue;
+}
+
 TVgObject ZiPixmapDrawContext_New(const TVgPixmapDrawContextData *data) {
     if (ZgPixmapDrawContextClass == NULL) return NULL;
     return ZmObject_New(ZgPixmapDrawContextClass, data);

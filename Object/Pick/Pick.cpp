@@ -43,12 +43,17 @@ void *iKindPrivate(TVgObject pick, TVgXObjectClass kindClass) {
 
 /* Creation, deletion ------------------------------------------------------------ */
 
+bool iPost_OutOfRange(const char *format, const char *function, uint32_t value) {
+    ZmError_Post(kVgErrorParameterOutOfRange, ZiError_FormatString(format, function, (unsigned long)value));
+    return false;
+}
+
 /* Every level is handed the kind's public record, which begins with the
- * common data. */
+ * common data; the kind's level checks the whole record as its New does. */
 TVgStatus iPick_New(TVgObject, void *privateData, const void *parameter) {
     TVgPickPrivate *p = (TVgPickPrivate *)privateData;
-    if (!ZmAssert(parameter != NULL)) return kVgFailure;
     const TVgPickData *data = (const TVgPickData *)parameter;
+    if (!ZiObject_CheckRecordGiven(data, "data")) return kVgFailure;
     p->sort = data->sort;
     p->mask = data->mask;
     p->numHitsToReturn = data->numHitsToReturn;
@@ -70,8 +75,9 @@ void iPickClass_Unregister(TVgXObjectClass objectClass, void *) {
     if (objectClass == gWindowRectPickClass) gWindowRectPickClass = NULL;
 }
 
-TVgStatus iWindowPointPick_New(TVgObject, void *privateData, const void *parameter) {
-    if (!ZmAssert(parameter != NULL)) return kVgFailure;
+/* The kinds' records as their constructors give them: their callers have
+ * checked them (or need points outside the window). */
+TVgStatus iWindowPointPick_Fill(TVgObject, void *privateData, const void *parameter) {
     const TVgWindowPointPickData *data = (const TVgWindowPointPickData *)parameter;
     TVgWindowPointPickPrivate *p = (TVgWindowPointPickPrivate *)privateData;
     memset(p, 0, sizeof *p);
@@ -81,12 +87,23 @@ TVgStatus iWindowPointPick_New(TVgObject, void *privateData, const void *paramet
     return kVgSuccess;
 }
 
-TVgStatus iWindowRectPick_New(TVgObject, void *privateData, const void *parameter) {
-    if (!ZmAssert(parameter != NULL)) return kVgFailure;
+TVgStatus iWindowRectPick_Fill(TVgObject, void *privateData, const void *parameter) {
+    const TVgWindowRectPickData *data = (const TVgWindowRectPickData *)parameter;
     TVgWindowRectPickPrivate *p = (TVgWindowRectPickPrivate *)privateData;
     memset(p, 0, sizeof *p);
-    p->rect = ((const TVgWindowRectPickData *)parameter)->rect;
+    p->rect = data->rect;
     return kVgSuccess;
+}
+
+/* 'newo': the records the kinds' New take, with their checks. */
+TVgStatus iWindowPointPick_New(TVgObject pick, void *privateData, const void *parameter) {
+    if (!ZiWindowPointPick_CheckData((const TVgWindowPointPickData *)parameter)) return kVgFailure;
+    return iWindowPointPick_Fill(pick, privateData, parameter);
+}
+
+TVgStatus iWindowRectPick_New(TVgObject pick, void *privateData, const void *parameter) {
+    if (!ZiWindowRectPick_CheckData((const TVgWindowRectPickData *)parameter)) return kVgFailure;
+    return iWindowRectPick_Fill(pick, privateData, parameter);
 }
 
 /* Tolerances of the window-point pick: one field each. */
@@ -325,16 +342,57 @@ TVgStatus ZiPick_GetPrivates(TVgObject pick, TVgObjectType type, TVgPickPrivate 
     return p && kind ? kVgSuccess : kVgFailure;
 }
 
-/* Data ------------------------------------------------------------------------------ */
+/* Checks ------------------------------------------------------------------------ */
+
+/* A value that must be >= 0 (which a NaN is not); posts its name. */
+TVgBoolean ZiPick_CheckNotNegative(float value, const char *name) {
+    if (value >= 0.0f) return kVgTrue;
+    ZmError_Post(kVgErrorParameterOutOfRange, name);
+    return kVgFalse;
+}
+
+TVgBoolean ZiPick_CheckData(const TVgPickData *data, TVgBoolean rectangle, const char *function) {
+    if (rectangle && data->sort != kVgPickSortNone)
+        return iPost_OutOfRange("%s: TVgPickSort must be kVgPickSortNone (%lu)", function, data->sort);
+    if (data->sort > kVgPickSortFarToNear)
+        return iPost_OutOfRange("%s: invalid TVgPickSort value (%lu)", function, data->sort);
+    if (data->mask > kVgPickDetailMaskAll)
+        return iPost_OutOfRange("%s: invalid TVgPickDetailMasks value (%lu)", function, data->mask);
+    return kVgTrue;
+}
+
+TVgBoolean ZiWindowPointPick_CheckData(const TVgWindowPointPickData *data) {
+    return ZiPick_CheckData(&data->data, kVgFalse, "VgWindowPointPick_New") &&
+                   ZiPick_CheckNotNegative(data->point.x, "data->point.x") &&
+                   ZiPick_CheckNotNegative(data->point.y, "data->point.y") &&
+                   ZiPick_CheckNotNegative(data->vertexTolerance, "data->vertexTolerance") &&
+                   ZiPick_CheckNotNegative(data->edgeTolerance, "data->edgeTolerance")
+               ? kVgTrue
+               : kVgFalse;
+}
+
+TVgBoolean ZiWindowRectPick_CheckCorner(const TVgPoint2D *min, const char *xName, const char *yName) {
+    return ZiPick_CheckNotNegative(min->x, xName) && ZiPick_CheckNotNegative(min->y, yName) ? kVgTrue : kVgFalse;
+}
+
+TVgBoolean ZiWindowRectPick_CheckData(const TVgWindowRectPickData *data) {
+    return ZiPick_CheckData(&data->data, kVgTrue, "VgWindowRectPick_New") &&
+                   ZiWindowRectPick_CheckCorner(&data->rect.min, "data->rect.min.x", "data->rect.min.y")
+               ? kVgTrue
+               : kVgFalse;
+}
+
+/* Creation and data --------------------------------------------------------------- */
 
 TVgObject ZiWindowPointPick_New(const TVgWindowPointPickData *data) {
     if (!ZmAssert(gWindowPointPickClass != NULL)) return NULL;
-    return ZmObject_New(gWindowPointPickClass, data);
+    return ZiObjectHierarchy_NewObjectWithMethod(gWindowPointPickClass, iWindowPointPick_Fill, data, __FILE__,
+                                                 __LINE__);
 }
 
 TVgObject ZiWindowRectPick_New(const TVgWindowRectPickData *data) {
     if (!ZmAssert(gWindowRectPickClass != NULL)) return NULL;
-    return ZmObject_New(gWindowRectPickClass, data);
+    return ZiObjectHierarchy_NewObjectWithMethod(gWindowRectPickClass, iWindowRectPick_Fill, data, __FILE__, __LINE__);
 }
 
 TVgStatus ZiPick_GetData(TVgObject pick, TVgPickData *data) {

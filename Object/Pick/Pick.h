@@ -124,6 +124,16 @@ TVgStatus ZiPick_GetPrivates(TVgObject pick, TVgObjectType type, TVgPickPrivate 
 /* Data ---------------------------------------------------------------------- */
 TVgObject ZiWindowPointPick_New(const TVgWindowPointPickData *data);
 TVgObject ZiWindowRectPick_New(const TVgWindowRectPickData *data);
+
+/* The checks of the picks' records, which their New and 'newo' make (and
+ * the setters, each its part); each posts -28480 and answers false at the
+ * first that fails. The common data of a rectangle pick keeps its hits
+ * unsorted; the function named is the one the text of the post names. */
+TVgBoolean ZiPick_CheckData(const TVgPickData *data, TVgBoolean rectangle, const char *function);
+TVgBoolean ZiPick_CheckNotNegative(float value, const char *name);
+TVgBoolean ZiWindowPointPick_CheckData(const TVgWindowPointPickData *data);
+TVgBoolean ZiWindowRectPick_CheckCorner(const TVgPoint2D *min, const char *xName, const char *yName);
+TVgBoolean ZiWindowRectPick_CheckData(const TVgWindowRectPickData *data);
 TVgStatus ZiPick_GetData(TVgObject pick, TVgPickData *data);
 TVgStatus ZiPick_SetData(TVgObject pick, const TVgPickData *data);
 TVgStatus ZiPick_GetVertexTolerance(TVgObject pick, float *vertexTolerance);

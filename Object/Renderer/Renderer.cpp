@@ -127,7 +127,7 @@ TVgXFunctionPointer ZiRenderer_MetaHandler(TVgXMethodType methodType) {
 
 TVgXFunctionPointer ZiRenderer_VirtualMetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)ZiRenderer_Copy;
+        case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)ZiObject_DuplicateAsNew;
         /* the view's defaults, which a renderer class may answer itself */
         case kVgXMethodTypeRendererBeginGroup: return (TVgXFunctionPointer)ZiView_DefaultBeginGroup;
         case kVgXMethodTypeRendererIsBoundingBoxVisible: return (TVgXFunctionPointer)ZiView_DefaultIsBoundingBoxVisible;
@@ -138,16 +138,16 @@ TVgXFunctionPointer ZiRenderer_VirtualMetaHandler(TVgXMethodType methodType) {
     }
 }
 
-TVgStatus ZiRenderer_New(TVgObject, void *privateData, const void *) {
+/* Only a class that can run a frame makes renderers: the base class, whose
+ * record holds none of the frame's methods, makes none. */
+TVgStatus ZiRenderer_New(TVgObject renderer, void *privateData, const void *) {
+    const TVgRendererClass *r = ZiRendererClass_GetPrivate(renderer->header.objectClass);
+    if (r == NULL || r->startFrame == NULL) return ZiObject_RefuseCreation(renderer, "only as one of its kinds");
     ((TVgRendererPrivate *)privateData)->view = NULL;
     return kVgSuccess;
 }
 
 void ZiRenderer_Delete(TVgObject, void *) {}
-
-TVgObject ZiRenderer_Copy(TVgObject renderer) {
-    return ZiObjectHierarchy_NewObject(renderer->header.objectClass, NULL, __FILE__, __LINE__);
-}
 
 TVgStatus ZiRendererClass_Register(TVgXObjectClass objectClass, void *classPrivate) {
     TVgRendererClass *r = (TVgRendererClass *)classPrivate;

@@ -9,6 +9,7 @@
 #include "Object/Storage/Storage.h"
 
 #include "IO/File.h"
+#include "Object/Object.h"
 #include "Object/SharedObject.h"
 #include "Object/Storage/MemoryStorage.h"
 #include "Object/Storage/UnixStorage.h"
@@ -208,7 +209,10 @@ TVgStatus iStorage_RegisterMethod(TVgXObjectClass objectClass, void *classPrivat
     return kVgSuccess;
 }
 
-TVgStatus iStorage_New(TVgObject, void *privateData, const void *) {
+/* A storage is one of the kinds that move bytes: the base moves none and
+ * makes no storages of its own. */
+TVgStatus iStorage_New(TVgObject storage, void *privateData, const void *) {
+    if (ZiObject_RefuseOwnObjects(storage, ZgStorageClass) != kVgSuccess) return kVgFailure;
     TVgStoragePrivate *p = (TVgStoragePrivate *)privateData;
     memset(p, 0, sizeof *p);
     p->b_requestSize = ZcStorageBufferSize;

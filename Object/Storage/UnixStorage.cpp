@@ -8,6 +8,7 @@
  */
 #include "Object/Storage/UnixStorage.h"
 
+#include "Object/Object.h"
 #include "Object/String.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
@@ -36,8 +37,13 @@ uint32_t iPathLength(const char *pathName) {
 
 /* Stdio-stream methods --------------------------------------------------------------------- */
 
-TVgStatus iUnix_New(TVgObject, void *privateData, const void *parameters) {
+/* A stream storage is made over the caller's stream, which its New requires;
+ * a class below it (the path storage) opens its own. */
+TVgStatus iUnix_New(TVgObject storage, void *privateData, const void *parameters) {
     const TVgUnixStorageData *data = (const TVgUnixStorageData *)parameters;
+    if (ZiObject_IsOfClass(storage, ZgUnixStorageClass) &&
+        (!ZiObject_CheckRecordGiven(data, "stdStorage") || !ZiObject_CheckRecordGiven(data->stdFile, "stdStorage")))
+        return kVgFailure;
     ((TVgUnixStoragePrivate *)privateData)->stdFile = data ? data->stdFile : NULL;
     return kVgSuccess;
 }

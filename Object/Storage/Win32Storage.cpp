@@ -8,6 +8,7 @@
 
 #include "FileIO.h"
 #include "Kernel.h"
+#include "Object/Object.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
 
@@ -37,7 +38,9 @@ bool iMove(HANDLE h, int64_t distance, DWORD method, uint32_t *position, const c
     return true;
 }
 
+/* The creation parameter is the handle itself, which its New requires. */
 TVgStatus iWin32_New(TVgObject, void *privateData, const void *parameters) {
+    if (!ZiObject_CheckRecordGiven(parameters, "hFile")) return kVgFailure;
     ((TVgWin32StoragePrivate *)privateData)->hFile = (HANDLE)parameters;
     return kVgSuccess;
 }

@@ -9,6 +9,7 @@
 #include "VgErrors.h"
 
 #include "Object/Controller/Controller.h"
+#include "Object/Object.h"
 #include "Object/SharedObject.h"
 #include "System/ErrorManager.h"
 
@@ -18,7 +19,10 @@ namespace {
 
 enum { kTrackerDepth = 1 };
 
+/* The creation parameter points to the notify function (which may be
+ * NULL) that the tracker's New takes. */
 TVgStatus iNew(TVgObject tracker, void *privateData, const void *parameter) {
+    if (!ZiObject_CheckRecordGiven(parameter, "notifyFunc")) return kVgFailure;
     TVgTrackerPrivate *p = (TVgTrackerPrivate *)privateData;
     p->trackerRef = CrTracker_New(tracker, *(const TVgTrackerNotifyFunc *)parameter);
     if (p->trackerRef != NULL) return kVgSuccess;

@@ -28,7 +28,10 @@ TVgUnknownPrivate *iPrivate(TVgObject object) {
     return ZgUnknownClass ? (TVgUnknownPrivate *)ZiObjectClass_GetPrivate(ZgUnknownClass, object) : NULL;
 }
 
-TVgStatus iUnknown_New(TVgObject, void *privateData, const void *) {
+/* An unknown object is a binary or a text one, and only the readers make
+ * those. */
+TVgStatus iUnknown_New(TVgObject object, void *privateData, const void *) {
+    if (ZiObject_IsOfClass(object, ZgUnknownClass)) return ZiUnknown_RefuseCreation(object);
     ((TVgUnknownPrivate *)privateData)->dirty = kVgTrue;
     return kVgSuccess;
 }
@@ -75,6 +78,10 @@ TVgStatus ZiUnknown_RegisterClass(void) {
     if (ZgUnknownClass == NULL) return kVgFailure;
     if (ZiUnknownText_RegisterClass() != kVgSuccess) return kVgFailure;
     return ZiUnknownBinary_RegisterClass();
+}
+
+TVgStatus ZiUnknown_RefuseCreation(TVgObject object) {
+    return ZiObject_RefuseCreation(object, "only by the scene file readers");
 }
 
 TVgBoolean ZiUnknown_IsUnknown(TVgObject object) {

@@ -1,8 +1,8 @@
 /*
  * Unknown objects inside the library: the three classes ('unkn' and its
- * binary and text kinds), making them from what the readers found, the
- * attach method that keeps them on the shape or set they followed, and the
- * bodies of the exports.
+ * binary and text kinds), making them from what the readers found (the only
+ * way they are made), the attach method that keeps them on the shape or set
+ * they followed, and the bodies of the exports.
  */
 #ifndef ZI_UNKNOWN_H
 #define ZI_UNKNOWN_H
@@ -29,6 +29,11 @@ TVgStatus ZiUnknownBinary_RegisterClass(void);
 TVgStatus ZiUnknownText_RegisterClass(void);
 TVgXObjectClass ZiUnknownBinary_GetClass(void);
 TVgXObjectClass ZiUnknownText_GetClass(void);
+
+/* The 'newo' of the unknown classes: the application makes no unknown
+ * objects (-28464); the readers make them through their classes with
+ * methods of their own. */
+TVgStatus ZiUnknown_RefuseCreation(TVgObject object);
 
 /* Signatures and the class path only. */
 TVgBoolean ZiUnknown_IsUnknown(TVgObject object);

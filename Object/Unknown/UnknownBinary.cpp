@@ -51,9 +51,29 @@ TVgStatus iData_Copy(const TVgUnknownBinaryData *from, TVgUnknownBinaryData *to)
     return kVgSuccess;
 }
 
-/* The slice is taken over from the creation data. */
-TVgStatus iBinary_New(TVgObject, void *privateData, const void *parameter) {
+/* The slice the readers built, taken over whole with the blocks it owns. */
+TVgStatus iBinary_Adopt(TVgObject, void *privateData, const void *parameter) {
     memcpy(privateData, parameter, sizeof(TVgUnknownBinaryPrivate));
+    return kVgSuccess;
+}
+
+TVgStatus iBinary_New(TVgObject object, void *, const void *) { return ZiUnknown_RefuseCreation(object); }
+
+/* A duplicate owns copies of the contents and of the type string; one that
+ * cannot have them holds nothing. */
+TVgStatus iBinary_Duplicate(TVgObject, const void *fromPrivate, TVgObject, void *toPrivate) {
+    const TVgUnknownBinaryPrivate *from = (const TVgUnknownBinaryPrivate *)fromPrivate;
+    TVgUnknownBinaryPrivate *to = (TVgUnknownBinaryPrivate *)toPrivate;
+    *to = {};
+    if (iData_Copy(&from->unknownBinaryData, &to->unknownBinaryData) != kVgSuccess) {
+        to->unknownBinaryData = {};
+        return kVgFailure;
+    }
+    if (from->typeString && (to->typeString = iCopyString(from->typeString)) == NULL) {
+        ZiMemory_Free(to->unknownBinaryData.contents);
+        to->unknownBinaryData = {};
+        return kVgFailure;
+    }
     return kVgSuccess;
 }
 
@@ -65,14 +85,6 @@ void iBinary_Delete(TVgObject, void *privateData) {
 }
 
 const void *iBinary_Peek(TVgObject object) { return ZiUnknownBinary_GetPrivate(object); }
-
-TVgObject iBinary_Copy(TVgObject object) {
-    const TVgUnknownBinaryPrivate *p = ZiUnknownBinary_GetPrivate(object);
-    const TVgUnknownBinaryData &d = p->unknownBinaryData;
-    TVgObject copy = ZiUnknownBinary_New(d.objectType, d.size, d.byteOrder, d.contents, p->typeString);
-    if (copy) ZiUnknown_SetDirtyState(copy, ZiUnknown_GetDirtyState(object));
-    return copy;
-}
 
 /* An "UnknownBinary" record of a text file. */
 TVgObject iBinary_Read(TVgObject file) {
@@ -131,7 +143,7 @@ TVgXFunctionPointer iBinary_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iBinary_New;
         case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iBinary_Delete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iBinary_Copy;
+        case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iBinary_Duplicate;
         case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iBinary_Peek;
         case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)iBinary_Read;
         case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)iBinary_Traverse;
@@ -201,7 +213,8 @@ TVgObject ZiUnknownBinary_NewSized(TVgObjectType objectType, uint32_t size, uint
     TVgUnknownBinaryPrivate slice = {};
     slice.unknownBinaryData = {objectType, size, byteOrder, NULL};
     if (size > 0 && (slice.unknownBinaryData.contents = (unsigned char *)ZiMemory_Allocate(size)) == NULL) return NULL;
-    TVgObject object = ZmObject_New(ZgUnknownBinaryClass, &slice);
+    TVgObject object =
+        ZiObjectHierarchy_NewObjectWithMethod(ZgUnknownBinaryClass, iBinary_Adopt, &slice, __FILE__, __LINE__);
     if (object == NULL) ZiMemory_Free(slice.unknownBinaryData.contents);
     return object;
 }

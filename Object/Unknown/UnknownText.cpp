@@ -43,21 +43,33 @@ char *iBlock_New(const char *name, const char *contents, size_t contentsSize, TV
     return block;
 }
 
-TVgStatus iText_New(TVgObject, void *privateData, const void *parameter) {
+/* The block the readers built, taken over. */
+TVgStatus iText_Adopt(TVgObject, void *privateData, const void *parameter) {
     memcpy(privateData, parameter, sizeof(TVgUnknownTextData));
     return kVgSuccess;
+}
+
+TVgStatus iText_New(TVgObject object, void *, const void *) { return ZiUnknown_RefuseCreation(object); }
+
+/* An unknown text object adopting the block of the record. */
+TVgObject iText_Make(const TVgUnknownTextData *data) {
+    return ZiObjectHierarchy_NewObjectWithMethod(ZgUnknownTextClass, iText_Adopt, data, __FILE__, __LINE__);
+}
+
+/* A duplicate owns a copy of the block; one that cannot have it holds
+ * nothing. */
+TVgStatus iText_Duplicate(TVgObject, const void *fromPrivate, TVgObject, void *toPrivate) {
+    const TVgUnknownTextData *from = (const TVgUnknownTextData *)fromPrivate;
+    TVgUnknownTextData *to = (TVgUnknownTextData *)toPrivate;
+    *to = {};
+    if (from->objectName == NULL) return kVgSuccess;
+    const size_t contentsSize = from->contents ? strlen(from->contents) + 1 : 0;
+    return iBlock_New(from->objectName, from->contents, contentsSize, to) ? kVgSuccess : kVgFailure;
 }
 
 void iText_Delete(TVgObject, void *privateData) { ZiUnknownText_EmptyData((TVgUnknownTextData *)privateData); }
 
 const void *iText_Peek(TVgObject object) { return ZiUnknownText_GetPrivate(object); }
-
-TVgObject iText_Copy(TVgObject object) {
-    const TVgUnknownTextData *p = ZiUnknownText_GetPrivate(object);
-    TVgObject copy = ZiUnknownText_New(p->objectName, p->contents);
-    if (copy) ZiUnknown_SetDirtyState(copy, ZiUnknown_GetDirtyState(object));
-    return copy;
-}
 
 /* A binary record holds the name and the contents as strings bounded only
  * by the record: its whole data is read and split at the terminators. */
@@ -123,7 +135,7 @@ TVgXFunctionPointer iText_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iText_New;
         case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iText_Delete;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iText_Copy;
+        case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iText_Duplicate;
         case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iText_Peek;
         case kVgXMethodTypeObjectRead: return (TVgXFunctionPointer)iText_Read;
         case kVgXMethodTypeObjectTraverse: return (TVgXFunctionPointer)iText_Traverse;
@@ -158,7 +170,7 @@ TVgObject ZiUnknownText_NewSized(const char *name, uint32_t contentsSize) {
     if (ZgUnknownTextClass == NULL) return NULL;
     TVgUnknownTextData data = {};
     if (iBlock_New(name, NULL, contentsSize, &data) == NULL) return NULL;
-    TVgObject object = ZmObject_New(ZgUnknownTextClass, &data);
+    TVgObject object = iText_Make(&data);
     if (object == NULL) ZiMemory_Free(data.objectName);
     return object;
 }
@@ -167,7 +179,7 @@ TVgObject ZiUnknownText_New(const char *name, const char *contents) {
     if (ZgUnknownTextClass == NULL) return NULL;
     TVgUnknownTextData data = {};
     if (iBlock_New(name, contents, contents ? strlen(contents) + 1 : 0, &data) == NULL) return NULL;
-    TVgObject object = ZmObject_New(ZgUnknownTextClass, &data);
+    TVgObject object = iText_Make(&data);
     if (object == NULL) ZiMemory_Free(data.objectName);
     return object;
 }

@@ -106,33 +106,39 @@ typedef double KySWDoubles __attribute__((vector_size(32)));
 typedef float KySWFloats __attribute__((vector_size(16)));
 typedef int64_t KySWInt64s __attribute__((vector_size(32)));
 
-/* Eight lanes loaded and stored where a mask is all ones, no other memory
- * touched: the part of a group past a span's end. Called only from the
- * eight-lane loops. */
 using KySWWords8 = KySWLaneTypes<8>::Words;
-KY_SW_WIDE inline void KySWMaskedLoad8(KySWWords8 &w, uintptr_t at, const KySWWords8 &mask) {
-    __m256i m;
+/* Lanes of a where mask is all ones, of b where it is zero: one blend.
+ * The eight-lane loops draw a group that runs past a span's end this way,
+ * reading the row's pixels and depths whole and storing them whole, where a
+ * store under a mask (vpmaskmovd) would touch only the span's: such stores
+ * are many times slower than a blend and a store on some processors with
+ * AVX2 and no AVX-512. */
+KY_SW_WIDE inline void KySWSelect8(KySWWords8 &out, const KySWWords8 &mask, const KySWWords8 &a, const KySWWords8 &b) {
+    __m256i m, x, y;
     memcpy(&m, &mask, sizeof m);
-    const __m256i loaded = _mm256_maskload_epi32(reinterpret_cast<const int *>(at), m);
-    memcpy(&w, &loaded, sizeof w);
+    memcpy(&x, &a, sizeof x);
+    memcpy(&y, &b, sizeof y);
+    const __m256i chosen = _mm256_blendv_epi8(y, x, m);
+    memcpy(&out, &chosen, sizeof out);
 }
-KY_SW_WIDE inline void KySWMaskedStore8(uintptr_t at, const KySWWords8 &mask, const KySWWords8 &w) {
-    __m256i m, v;
-    memcpy(&m, &mask, sizeof m);
-    memcpy(&v, &w, sizeof v);
-    _mm256_maskstore_epi32(reinterpret_cast<int *>(at), m, v);
+/* The same in N lanes: eight through KySWSelect8, four by masks. */
+template <int N>
+KY_SW_INLINE void KySWSelect(typename KySWLaneTypes<N>::Words &out, const typename KySWLaneTypes<N>::Words &mask,
+                             const typename KySWLaneTypes<N>::Words &a, const typename KySWLaneTypes<N>::Words &b) {
+    static_assert(N == 4 || N == 8, "sixteen lanes draw under masks of lane bits");
+    if constexpr (N == 8)
+        KySWSelect8(out, mask, a, b);
+    else
+        out = (mask & a) | (~mask & b);
 }
-/* The lanes of `mask` where a is below b, unsigned: where the larger of
- * the two is not a, one instruction fewer than the compiler's compare. */
-KY_SW_WIDE inline void KySWBelow8(KySWWords8 &below, const KySWWords8 &mask, const KySWWords8 &a,
-                                  const KySWWords8 &b) {
+/* The lanes where a is not below b, unsigned: where the larger of the two
+ * is a, one instruction fewer than the compiler's compare. */
+KY_SW_WIDE inline void KySWNotBelow8(KySWWords8 &notBelow, const KySWWords8 &a, const KySWWords8 &b) {
     __m256i x, y;
     memcpy(&x, &a, sizeof x);
     memcpy(&y, &b, sizeof y);
     const __m256i larger = _mm256_cmpeq_epi32(_mm256_max_epu32(x, y), x);
-    KySWWords8 notBelow;
     memcpy(&notBelow, &larger, sizeof notBelow);
-    below = ~notBelow & mask;
 }
 
 /* The 32-bit pixels of eight lanes of 16.16 channels, r carrying the
@@ -162,7 +168,7 @@ KY_SW_INLINE void KySWPackARGB32(typename KySWLaneTypes<N>::Words &colour, const
     else
         colour = (r & 0xFFFF0000u) | ((g >> 8) & 0xFF00u) | (b >> 16);
 }
-/* The mask of the first n (1 to 7) lanes of eight, or with `last` of the
+/* The mask of the first n (0 to 8) lanes of eight, or with `last` of the
  * last n, from one load. */
 extern const int32_t kKySWLaneMasks8[24];
 KY_SW_WIDE inline void KySWFirstLanes8(KySWWords8 &mask, uint32_t n, bool last) {

@@ -3,12 +3,16 @@
  * in AVX-512): the plain walk of the ARGB32 routines without z and with a
  * 32-bit z buffer, the busiest case. Each lane holds one pixel's channels
  * and depth, the depth test is one compare of N, and pixels that fail it
- * are written back unchanged. With eight or sixteen lanes the pixels past a
- * span's last group (and the whole of a span shorter than a group, but for
- * a single pixel) are one group under a mask, which touches no memory
- * outside the span, and the depth and colour of the pixels that pass are
- * stored under a mask; with four the pixels past the last group are drawn
- * one at a time. Either way the pixels are exactly those of the
+ * are written back unchanged: four and eight lanes load a group's pixels
+ * and depths whole, blend and store them whole. With eight lanes the pixels
+ * past a span's last group (and the whole of a span shorter than a group,
+ * but for a single pixel) are one group too, whose lanes past the span
+ * write back what they read: a group that would reach past the row's end
+ * is moved inside it, its lanes with it, so nothing outside the row is
+ * touched and no store goes under a mask (slow on some processors with
+ * AVX2). Sixteen lanes store under masks of lane bits, which AVX-512 does
+ * at the speed of a store. With four the pixels past the last group are
+ * drawn one at a time. Either way the pixels are exactly those of the
  * one-at-a-time walk. With eight lanes or sixteen a triangle's rows have a
  * walk of their own (KySWRowsARGB32), which the general walk hands them
  * to; the span walk of four lanes or eight serves the general walk's rows
@@ -19,26 +23,72 @@
 
 #include "engine/Software/SWTriScan.h"
 
-/* The pixels of a group of 32-bit pixels from its lowest addresses `pixel`
- * and `depth` that the mask `valid` holds (lanes of all ones in eight
- * lanes, lane bits in sixteen), their colours and depths given: stored
- * where their depth passes, no other memory touched. */
+/* The pixels of a group of eight 32-bit pixels from its lowest addresses
+ * `pixel` and `depth` that the mask `valid` holds (lanes of all ones),
+ * their colours and depths given: stored where their depth passes. All
+ * eight lie inside the row, which is read and written whole: the lanes
+ * that are not drawn are written back as they were read. */
 template <typename Depth>
-KY_SW_INLINE void KySWDrawMaskedARGB32(uintptr_t pixel, uintptr_t depth, const KySWWords8 &valid,
-                                       const KySWWords8 &colour, const KySWWords8 &z) {
-    if constexpr (Depth::kBytes == 0) {
-        KySWMaskedStore8(pixel, valid, colour);
-    } else if constexpr (Depth::kTest == kKySWZAlways) {
-        KySWMaskedStore8(depth, valid, z);
-        KySWMaskedStore8(pixel, valid, colour);
-    } else {
-        KySWWords8 stored, pass;
-        KySWMaskedLoad8(stored, depth, valid);
-        KySWBelow8(pass, valid, z, stored);
-        KySWMaskedStore8(depth, pass, z);
-        KySWMaskedStore8(pixel, pass, colour);
+KY_SW_INLINE void KySWDrawBlendedARGB32(uintptr_t pixel, uintptr_t depth, const KySWWords8 &valid,
+                                        const KySWWords8 &colour, const KySWWords8 &z) {
+    using Lanes = KySWLanes<8>;
+    /* the lanes that keep what they hold: past the span, or failing the
+     * depth test (none of a whole group's past the span, which costs it
+     * nothing) */
+    KySWWords8 keep = ~valid, old, drawn;
+    Lanes::Load(old, reinterpret_cast<const void *>(pixel));
+    if constexpr (Depth::kBytes != 0) {
+        KySWWords8 stored, kept;
+        Lanes::Load(stored, reinterpret_cast<const void *>(depth));
+        if constexpr (Depth::kTest != kKySWZAlways) {
+            KySWWords8 failing;
+            KySWNotBelow8(failing, z, stored);
+            keep |= failing;
+        }
+        KySWSelect8(kept, keep, stored, z);
+        Lanes::Store(reinterpret_cast<void *>(depth), kept);
     }
+    KySWSelect8(drawn, keep, old, colour);
+    Lanes::Store(reinterpret_cast<void *>(pixel), drawn);
 }
+
+/* The last `rest` (1 to 7) pixels of a span of 32-bit pixels in eight
+ * lanes, in a row of `width` (at least eight) pixels from `pixelRow` and
+ * `depthRow`: r, g, b (with the alpha in its top byte) and z hold the
+ * lanes of the group whose lowest column is `column`, the span's pixels
+ * its first `rest` lanes or, with `last`, its last; `laneStep` is each
+ * quantity's change from a lane to the next. A group that would reach
+ * past either end of the row is moved inside it, each lane taking the
+ * values of its new column (exact: the lanes wrap in 32 bits as the walk
+ * does), and drawn as any other: a blend into whole stores. */
+template <typename Depth>
+KY_SW_INLINE void KySWDrawTailARGB32(uintptr_t pixelRow, uintptr_t depthRow, int64_t width, int64_t column,
+                                     uint32_t rest, bool last, const KySWWords8 &red, const KySWWords8 &green,
+                                     const KySWWords8 &blue, const KySWWords8 &depthLanes,
+                                     const uint32_t laneStep[kKySWQuantities]) {
+    KySWWords8 r = red, g = green, b = blue, z = depthLanes;
+    const int64_t lo = last ? column + 8 - (int64_t)rest : column, hi = lo + (int64_t)rest - 1;
+    const int64_t at = column < 0 ? 0 : column > width - 8 ? width - 8 : column;
+    if (__builtin_expect(at != column, 0)) {
+        const uint32_t shift = (uint32_t)(at - column);
+        r += shift * laneStep[kKySWRed], g += shift * laneStep[kKySWGreen], b += shift * laneStep[kKySWBlue];
+        if constexpr (Depth::kBytes != 0) z += shift * laneStep[kKySWDepthQ];
+    }
+    /* the lanes from lo - at to hi - at */
+    KySWWords8 valid, from;
+    KySWFirstLanes8(valid, (uint32_t)(hi - at + 1), false);
+    KySWFirstLanes8(from, (uint32_t)(8 - (lo - at)), true);
+    valid &= from;
+    KySWWords8 colour;
+    KySWPackARGB8(colour, r, g, b);
+    const uintptr_t depth = Depth::kBytes ? depthRow + (uintptr_t)(at * 4) : 0;
+    KySWDrawBlendedARGB32<Depth>(pixelRow + (uintptr_t)(at * 4), depth, valid, colour, z);
+}
+
+/* The pixels of a group of sixteen 32-bit pixels from its lowest addresses
+ * `pixel` and `depth` whose bits (bit j for lane j) `valid` holds, their
+ * colours and depths given: stored where their depth passes, no other
+ * memory touched. */
 template <typename Depth>
 KY_SW_INLINE void KySWDrawMaskedARGB32(uintptr_t pixel, uintptr_t depth, uint32_t valid, const KySWWords16 &colour,
                                        const KySWWords16 &z) {
@@ -87,34 +137,30 @@ struct KySWSpanARGB32 {
                 if constexpr (Depth::kTest == kKySWZAlways) {
                     L::Store(depth, z);
                     L::Store(pixel, colour);
-                } else if constexpr (N == 8) {
-                    Words stored;
-                    L::Load(stored, depth);
-                    const Words pass = (Words)(z < stored);
-                    KySWMaskedStore8(reinterpret_cast<uintptr_t>(depth), pass, z);
-                    KySWMaskedStore8(reinterpret_cast<uintptr_t>(pixel), pass, colour);
                 } else {
-                    Words stored, old;
+                    Words stored, old, kept, drawn;
                     L::Load(stored, depth);
                     L::Load(old, pixel);
                     const Words pass = (Words)(z < stored);
-                    const Words kept = (pass & z) | (~pass & stored), drawn = (pass & colour) | (~pass & old);
+                    KySWSelect<N>(kept, pass, z, stored);
+                    KySWSelect<N>(drawn, pass, colour, old);
                     L::Store(depth, kept);
                     L::Store(pixel, drawn);
                 }
             }
         }
-        /* The `count` (1 to N - 1) pixels from `position` to the span's end,
-         * under a mask: eight lanes only. */
-        KY_SW_INLINE void DrawLast(const KySWSpan &s, int64_t position, uint32_t count) const {
-            static_assert(N == 8, "masks are eight lanes");
-            Words index;
-            KySWLaneTypes<N>::Index(index);
-            const Words valid = (Words)(s.pixelStride > 0 ? index < count : index >= (uint32_t)N - count);
-            Words colour;
-            Colour(colour);
-            const uintptr_t depth = Depth::kBytes ? Lowest(s.depth, s.depthStride, position) : 0;
-            KySWDrawMaskedARGB32<Depth>(Lowest(s.pixel, s.pixelStride, position), depth, valid, colour, z);
+        /* The `count` (1 to N - 1) pixels from `position` to the span's end
+         * as one group: eight lanes only, in a row of at least eight. */
+        KY_SW_INLINE void DrawLast(const KySWSpan &s, const uint32_t laneStep[kKySWQuantities], int64_t position,
+                                   uint32_t count) const {
+            static_assert(N == 8, "the last group is drawn whole in eight lanes");
+            const bool forward = s.pixelStride > 0;
+            /* the group's lowest column, and the row's first pixel and depth */
+            const int64_t column = forward ? s.column + position : s.column - position - (N - 1);
+            const uintptr_t pixelRow = reinterpret_cast<uintptr_t>(s.pixel) - (uintptr_t)(s.column * 4);
+            const uintptr_t depthRow =
+                Depth::kBytes ? reinterpret_cast<uintptr_t>(s.depth) - (uintptr_t)(s.column * 4) : 0;
+            KySWDrawTailARGB32<Depth>(pixelRow, depthRow, s.rowPixels, column, count, !forward, r, g, b, z, laneStep);
         }
     };
 
@@ -123,6 +169,7 @@ struct KySWSpanARGB32 {
     struct Prepared {
         Words offset[kKySWQuantities];
         Words groupStep[kKySWQuantities]; /* in every lane, so that no row broadcasts them */
+        uint32_t laneStep[kKySWQuantities]; /* from a lane to the next */
         KY_SW_INLINE void Prepare(const KySWSpan &s) {
             Words index;
             KySWLaneTypes<N>::Index(index);
@@ -130,6 +177,7 @@ struct KySWSpanARGB32 {
             for (int q = 0; q < kKySWQuantities; ++q) {
                 offset[q] = index * (uint32_t)s.step[q];
                 groupStep[q] = Words{} + (uint32_t)N * (uint32_t)s.step[q];
+                laneStep[q] = s.pixelStride > 0 ? (uint32_t)s.step[q] : 0u - (uint32_t)s.step[q];
             }
         }
     };
@@ -151,8 +199,13 @@ struct KySWSpanARGB32 {
         }
         if (position == s.count) return;
         if constexpr (N >= 8) {
-            group.DrawLast(s, position, (uint32_t)(s.count - position));
-        } else {
+            if (__builtin_expect(s.rowPixels >= N, 1)) {
+                group.DrawLast(s, prepared.laneStep, position, (uint32_t)(s.count - position));
+                return;
+            }
+        }
+        {
+            /* one at a time: with four lanes, or in a row narrower than a group */
             KySWSpan rest = s;
             rest.count -= position;
             rest.pixel += position * s.pixelStride;
@@ -201,11 +254,7 @@ KY_SW_INLINE void KySWDrawGroupARGB32(uintptr_t pixel, uintptr_t depth, const ty
         Lanes::Store(reinterpret_cast<void *>(depth), z);
         Lanes::Store(reinterpret_cast<void *>(pixel), colour);
     } else if constexpr (N == 8) {
-        Words stored;
-        Lanes::Load(stored, reinterpret_cast<const void *>(depth));
-        const Words pass = (Words)(z < stored);
-        KySWMaskedStore8(depth, pass, z);
-        KySWMaskedStore8(pixel, pass, colour);
+        KySWDrawBlendedARGB32<Depth>(pixel, depth, ~Words{}, colour, z);
     } else {
         Words stored;
         Lanes::Load(stored, reinterpret_cast<const void *>(depth));
@@ -221,7 +270,7 @@ template <typename Depth>
 KY_SW_WIDE __attribute__((noinline)) void KySWRowKeptARGB32(uint8_t *pixel, uint8_t *depth, bool forward, int64_t count,
                                                             const int64_t value[kKySWQuantities],
                                                             const KySWTriangleSetup &t) {
-    KySWSpan s;
+    KySWSpan s{};
     s.pixel = pixel, s.depth = depth;
     s.pixelStride = forward ? 4 : -4, s.depthStride = forward ? Depth::kBytes : -(ptrdiff_t)Depth::kBytes;
     s.count = count;
@@ -235,7 +284,9 @@ KY_SW_WIDE __attribute__((noinline)) void KySWRowKeptARGB32(uint8_t *pixel, uint
  * KySWScanTriangle and KySWScanRow, with the values along AC and the steps
  * of the four quantities side by side in 64 bits, so that a span's range
  * is one test of both its ends, and nothing prepared per span; a group
- * moves one address and a span's last group is one masked draw. Compiled
+ * moves one address and a span's last pixels are one more group (drawn
+ * whole in eight lanes, in a row of at least eight pixels; under a mask in
+ * sixteen). Compiled
  * inside KySWRowsARGB32 (eight lanes, AVX2) and KySWRowsARGB32Widest
  * (sixteen, AVX-512; integer code only, so its pixels are those of the
  * narrower walks), one function per width and direction, so that the loop
@@ -269,6 +320,10 @@ KY_SW_INLINE void KySWRowsARGB32Walk(const TKyDrawPrivate *p, const KySWTriangle
     const KySWInt64s outside = {~(int64_t)0xFFFFFF, ~(int64_t)0xFFFFFF, ~(int64_t)0xFFFFFF,
                                 kDepth ? ~(int64_t)0xFFFFFFFF : 0};
     const int64_t depthMove = t.pixelStep[kKySWDepthQ] >> 5;
+    /* each quantity's change from a lane to the next, for a last group moved inside the row */
+    uint32_t laneStep[kKySWQuantities];
+    for (int q = 0; q < kKySWQuantities; ++q)
+        laneStep[q] = Forward ? (uint32_t)t.pixelStep[q] : 0u - (uint32_t)t.pixelStep[q];
 
     int64_t longX = t.ac.x + (rowStart - t.rowFirst) * t.ac.step;
     const int64_t longStep = t.ac.step, midRow = t.rowMid;
@@ -319,13 +374,17 @@ KY_SW_INLINE void KySWRowsARGB32Walk(const TKyDrawPrivate *p, const KySWTriangle
                     rest -= N;
                 }
                 if (rest > 0) {
-                    Words colour;
-                    KySWPackARGB32<N>(colour, r, g, b);
                     if constexpr (N == 8) {
-                        Words valid;
-                        KySWFirstLanes8(valid, (uint32_t)rest, !Forward);
-                        KySWDrawMaskedARGB32<Depth>(pixel, depth, valid, colour, z);
+                        /* the group's lowest column: the span's last rest pixels are its first lanes
+                         * going right, its last going left */
+                        const int64_t done = count - rest;
+                        const int64_t column = Forward ? first + done : last - done - (N - 1);
+                        KySWDrawTailARGB32<Depth>(reinterpret_cast<uintptr_t>(pixelRow),
+                                                  reinterpret_cast<uintptr_t>(depthRow), p->width, column,
+                                                  (uint32_t)rest, !Forward, r, g, b, z, laneStep);
                     } else {
+                        Words colour;
+                        KySWPackARGB32<N>(colour, r, g, b);
                         const uint32_t firstLanes = (1u << rest) - 1u;
                         KySWDrawMaskedARGB32<Depth>(pixel, depth, Forward ? firstLanes : firstLanes << (N - rest),
                                                     colour, z);

@@ -7,10 +7,13 @@
  * walk reaches by its additions, found for the group at once where the
  * additions are a ramp), the texels fetched a group ahead, then the depth
  * test, the family's colours and the stores in lanes. A group whose coordinates,
- * depths or colour terms leave what 32-bit lanes hold exactly, or (with
- * four lanes) one that is not wholly inside the span, is drawn by the
- * one-at-a-time pixel stage instead, which the walk keeps in step; so the
- * pixels are exactly those of the one-at-a-time walk.
+ * depths or colour terms leave what 32-bit lanes hold exactly, with four
+ * lanes one that is not wholly inside the span, and with eight one that is
+ * not wholly inside the row, is drawn by the one-at-a-time pixel stage
+ * instead, which the walk keeps in step; so the pixels are exactly those of
+ * the one-at-a-time walk. Four and eight lanes read a group's pixels and
+ * depths whole and store them whole, the lanes that are not drawn written
+ * back as they were read; sixteen store under masks of lane bits.
  */
 #ifndef KY_SW_TEX_LANES_H
 #define KY_SW_TEX_LANES_H
@@ -422,7 +425,17 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
         int64_t eu[N / 4 + 1], ev[N / 4 + 1];
         Words texel;
     };
-    auto prepare = [&](const Ints &at, Group &g) KY_SW_ALWAYS_INLINE {
+    /* With eight lanes a group is drawn in lanes only where all its
+     * positions lie in the row, which it reads and stores whole (a store
+     * under a mask is slow on some processors with AVX2); one that reaches
+     * past an end of the row, at most the first and last of a span, is
+     * drawn one at a time. */
+    const int64_t width = p->width;
+    auto inRow = [&](int64_t position) KY_SW_ALWAYS_INLINE {
+        const int64_t lowest = forward ? sp.start + position : sp.start - position - (N - 1);
+        return lowest >= 0 && lowest + N <= width;
+    };
+    auto prepare = [&](const Ints &at, int64_t position, Group &g) KY_SW_ALWAYS_INLINE {
         Words valid{};
         int validBits;
         if constexpr (N == 16) {
@@ -435,7 +448,7 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
         /* the coordinates of the group's positions in lanes, and one at a
          * time (position order) should the group fall back */
         Ints column{}, row{};
-        bool inLanes = validBits != 0 && (N >= 8 || validBits == kAll);
+        bool inLanes = validBits != 0 && (N == 16 || (N == 8 ? inRow(position) : validBits == kAll));
         Floats W, U, V;
         int64_t *eu = g.eu, *ev = g.ev;
         if constexpr (!Four) {
@@ -533,12 +546,12 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
     int64_t scalarAt = 0; /* the position the one-at-a-time stage stands at */
     Group groups[2];
     Group *ahead = &groups[0], *now = &groups[1];
-    prepare(at, *ahead);
+    prepare(at, 0, *ahead);
     for (int64_t position = 0; position < count; position += N) {
         Group *const swap = now;
         now = ahead, ahead = swap;
         const Group &g = *now;
-        if (position + N < count) prepare(at + N, *ahead);
+        if (position + N < count) prepare(at + N, position + N, *ahead);
         const Words valid = g.valid;
         const int validBits = g.validBits;
         const Floats &W = g.W, &U = g.U, &V = g.V;
@@ -603,35 +616,24 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
                 }
                 KySWMaskedStore16(pixelAt, passBits & drawBits, colour);
             } else {
+                /* the group lies in the row: read whole, blended, stored whole */
                 Words pass = valid, depthStore = valid;
                 if constexpr (kDepth) {
                     const uintptr_t depthAt = firstDepth + groupOffset;
-                    Words stored{};
-                    if constexpr (N == 8) {
-                        if constexpr (Depth::kTest != kKySWZAlways) KySWMaskedLoad8(stored, depthAt, valid);
-                    } else {
-                        L::Load(stored, reinterpret_cast<const void *>(depthAt));
-                    }
+                    Words stored, kept;
+                    L::Load(stored, reinterpret_cast<const void *>(depthAt));
                     if constexpr (Depth::kTest != kKySWZAlways) {
                         pass &= (Words)(z < stored);
                         depthStore = pass & draws;
                     }
-                    if constexpr (N == 8) {
-                        KySWMaskedStore8(depthAt, depthStore, z);
-                    } else {
-                        const Words kept = (depthStore & z) | (~depthStore & stored);
-                        L::Store(reinterpret_cast<void *>(depthAt), kept);
-                    }
+                    KySWSelect<N>(kept, depthStore, z, stored);
+                    L::Store(reinterpret_cast<void *>(depthAt), kept);
                 }
                 const Words drawn = pass & draws;
-                if constexpr (N == 8) {
-                    KySWMaskedStore8(pixelAt, drawn, colour);
-                } else {
-                    Words old;
-                    L::Load(old, reinterpret_cast<const void *>(pixelAt));
-                    const Words kept = (drawn & colour) | (~drawn & old);
-                    L::Store(reinterpret_cast<void *>(pixelAt), kept);
-                }
+                Words old, kept;
+                L::Load(old, reinterpret_cast<const void *>(pixelAt));
+                KySWSelect<N>(kept, drawn, colour, old);
+                L::Store(reinterpret_cast<void *>(pixelAt), kept);
             }
         }
         at += N;

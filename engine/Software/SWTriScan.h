@@ -27,6 +27,8 @@ struct KySWSpan {
     uint8_t *pixel;
     uint8_t *depth;
     ptrdiff_t pixelStride, depthStride;
+    int64_t column; /* of the first pixel */
+    int64_t rowPixels; /* the rectangle's width */
     int64_t count;
     int64_t value[kKySWQuantities];
     int64_t step[kKySWQuantities];
@@ -120,6 +122,7 @@ struct KySWScanState {
         const bool forward = t.direction > 0;
         span.pixelStride = forward ? Layout::kBytes : -(ptrdiff_t)Layout::kBytes;
         span.depthStride = forward ? Depth::kBytes : -(ptrdiff_t)Depth::kBytes;
+        span.rowPixels = p->width;
         for (int i = 0; i < kKySWQuantities; ++i) span.step[i] = t.pixelStep[i];
         prepare = true;
     }
@@ -176,6 +179,7 @@ KY_SW_INLINE void KySWScanRow(const TKyDrawPrivate *p, const KySWTriangleSetup &
         span.depth = nullptr;
     }
     span.count = r.last - r.first + 1;
+    span.column = column;
     span.pixel = p->baseAddr + row * p->rowBytes + column * Layout::kBytes;
     span.ditherTable = Dither ? state.dither.Table(column, row) : nullptr;
     /* a single pixel's values kept to their range are those of the plain walk when in range */
@@ -225,10 +229,14 @@ KY_SW_INLINE void KySWScanTriangle(const TKyDrawPrivate *p, const KySWTriangleSe
     const int64_t rowStart = KySWRowStart(t), rowEnd = KySWRowEnd(p, t);
     if (rowStart > rowEnd) return;
     if constexpr (N == 8 && kKySWHasWidestSpans<Layout, Dither, Depth>) {
-        KySWScanRows<Layout, Dither, Depth>(
-            p, t, rowStart, rowEnd,
-            KySWWidestLanes() && rowEnd - rowStart >= kKySWWidestRows && KySWTriangleWidth(t) >= kKySWWidestWidth);
-        return;
+        /* a rectangle narrower than a group of eight keeps the general walk, which draws a span's last
+         * pixels one at a time there */
+        const bool widest =
+            KySWWidestLanes() && rowEnd - rowStart >= kKySWWidestRows && KySWTriangleWidth(t) >= kKySWWidestWidth;
+        if (widest || width >= N) {
+            KySWScanRows<Layout, Dither, Depth>(p, t, rowStart, rowEnd, widest);
+            return;
+        }
     }
 
     /* the edges and the long edge's values at the first row drawn */

@@ -5,9 +5,12 @@
  * themselves, with none of the general walk's per-span preparation. The
  * pixels and depths are those of the general walk (KySWTriangleCovers,
  * shading, KySWScanTriangle): a row it cannot draw that way (a value out of
- * range, a span of more than sixteen pixels or one whose walk starts
- * outside the rectangle) is drawn by the general walk's row routine, and a triangle
- * whose channels could wrap in 32 bits by the general walk.
+ * range, a span of more than sixteen pixels, one whose walk starts
+ * outside the rectangle or whose groups would reach past the row's end) is
+ * drawn by the general walk's row routine, and a triangle whose channels
+ * could wrap in 32 bits by the general walk. A group's pixels and depths
+ * are read and stored whole, the lanes past the span written back as they
+ * were read: no store under a mask, which is slow on some processors.
  */
 #ifndef KY_SW_TRI_SMALL_H
 #define KY_SW_TRI_SMALL_H
@@ -88,7 +91,8 @@ KY_SW_INLINE bool KySWSmallInside(const TKyDrawPrivate *p, const KySWTriangleSet
     return (xA >= 1.0f) & (xB >= 1.0f) & (xC >= 1.0f) & (xA <= right) & (xB <= right) & (xC <= right);
 }
 
-/* Draws one group of eight pixels from `pixel` and `depth` where valid. */
+/* Draws one group of eight pixels from `pixel` and `depth`, all inside
+ * the row, where valid. */
 template <typename Depth>
 KY_SW_WIDE KY_SW_INLINE void KySWSmallGroup(uintptr_t pixel, uintptr_t depth, const KySWWords8 &valid,
                                             const KySWWords8 &r, const KySWWords8 &g, const KySWWords8 &b,
@@ -98,7 +102,7 @@ KY_SW_WIDE KY_SW_INLINE void KySWSmallGroup(uintptr_t pixel, uintptr_t depth, co
     KySWWords8 colour;
     KySWPackARGB8(colour, r, g, b);
     colour |= 0xFF000000u;
-    KySWDrawMaskedARGB32<Depth>(pixel, depth, valid, colour, z);
+    KySWDrawBlendedARGB32<Depth>(pixel, depth, valid, colour, z);
 }
 
 /* Whether a lane has one of its top eight bits set. */
@@ -111,13 +115,15 @@ KY_SW_WIDE KY_SW_INLINE bool KySWSmallTopBits(const KySWWords8 &a) {
 /* Draws the rows of a small triangle whose channels are held
  * (KySWSmallChannelsHeld), the walk going right when Forward, else left,
  * of a triangle inside the rectangle's sides (KySWSmallInside) when Inside.
- * Each row's span is one or two groups of eight under a mask, the first
+ * Each row's span is one or two groups of eight, drawn where a mask of
+ * the span's lanes says, the first
  * group's first lane (going right) or last lane (going left) on the walk's
  * first pixel, so that a lane's values are the row's values along AC plus
  * a step per lane made once per triangle, kept in lanes from row to row in
  * 32 bits. A row whose channels (seen in the lanes) and depth (at the two
  * ends of its walk, in 64 bits) lie in range takes no other bits; any
- * other row, one whose walk starts outside the rectangle and one of more
+ * other row, one whose walk starts outside the rectangle, one whose groups
+ * would reach past the row's end and one of more
  * than sixteen pixels are drawn after the others by the general walk's row
  * routine (a triangle draws each pixel once, so the order of its rows is
  * free), which keeps calls out of the loop. Not inlined, so that the loop
@@ -128,7 +134,8 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
     using Words = KySWWords8;
     using Ints = KySWLaneTypes<8>::Ints;
     constexpr bool kDepth = Depth::kBytes != 0;
-    const int64_t lastColumn = p->width - 1, rowBytes = p->rowBytes, depthRowBytes = p->width * Depth::kBytes;
+    const int64_t width = p->width, lastColumn = width - 1, rowBytes = p->rowBytes,
+                  depthRowBytes = width * Depth::kBytes;
     Words index;
     KySWLaneTypes<8>::Index(index);
     /* each lane's walk position in its group */
@@ -182,7 +189,10 @@ KY_SW_WIDE __attribute__((noinline)) void KySWSmallWalk(const TKyDrawPrivate *p,
             const int64_t column = Forward ? first : last - 7;
             const uintptr_t pixel = reinterpret_cast<uintptr_t>(pixelRow) + (uintptr_t)(column * 4);
             const uintptr_t depth = kDepth ? reinterpret_cast<uintptr_t>(depthRow) + (uintptr_t)(column * 4) : 0;
-            if (__builtin_expect(depthOut | cut | (count > 16), 0)) {
+            /* the groups' columns: one group or two, from the first pixel on in the walk's direction */
+            const int64_t groups = count > 8 ? 2 : 1;
+            const bool beyond = Forward ? column + 8 * groups > width : column - 8 * (groups - 1) < 0;
+            if (__builtin_expect(depthOut | cut | beyond | (count > 16), 0)) {
                 walked |= 1u << row;
             } else if (__builtin_expect(count <= 8, 1)) {
                 if (__builtin_expect(KySWSmallTopBits((r | g | b) & valid), 0))

@@ -1,14 +1,20 @@
 /*
  * Objects made through the extension interface of libVG3D.so: every class
- * of the tree made from a zeroed creation record, the geometry and
- * transform kinds made from real records and read back, the creation
- * checks a kind's New shares with its class, and a plug-in's class below
- * the box with instance data of its own.
+ * of the tree made from nothing, from a zeroed creation record and from the
+ * record its New takes, each object put to the use of its family (drawn,
+ * duplicated, written and read back); the geometry and transform kinds
+ * made from real records and read back, the creation checks a kind's New
+ * shares with its class, and plug-ins' classes below the box and a camera
+ * with instance data of their own.
  */
 #include "VG3D.h"
 
+#include "DebugCapture.h"
+#include "Deliveries.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -49,8 +55,8 @@ std::vector<TVgObjectType> AllTypes() {
         VgObjectHierarchy_EmptySubClassData(&data);
         for (TVgObjectType t : below) walk(t);
     };
-    for (TVgObjectType root : {kVgObjectTypeShared, kVgObjectTypeView, kVgObjectTypeElement, kVgObjectTypePick,
-                               kVgObjectTypeMetafileData})
+    for (TVgObjectType root :
+         {kVgObjectTypeShared, kVgObjectTypeView, kVgObjectTypeElement, kVgObjectTypePick, kVgObjectTypeMetafileData})
         if (VgObjectHierarchy_IsTypeRegistered(root)) walk(root);
     return types;
 }
@@ -81,10 +87,10 @@ TEST_F(ExtensionObjectTest, EveryClassMadeFromAZeroedRecordIsWholeOrNothing) {
     }
     /* These take a zeroed record as a valid one. */
     constexpr TVgObjectType kBundle = 0x6762646Cu; /* 'gbdl', the geometry bundle */
-    for (TVgObjectType type : std::initializer_list<TVgObjectType>{kVgGeometryTypeBox, kVgGeometryTypePoint, kVgGeometryTypeLine, kVgGeometryTypeTriangle,
-                               kVgGeometryTypeMesh,
-                               kBundle, kVgTransformTypeTranslate, kVgTransformTypeMatrix,
-                               kVgTransformTypeQuaternion, kVgStringTypeC}) {
+    for (TVgObjectType type : std::initializer_list<TVgObjectType>{
+             kVgGeometryTypeBox, kVgGeometryTypePoint, kVgGeometryTypeLine, kVgGeometryTypeTriangle,
+             kVgGeometryTypeMesh, kBundle, kVgTransformTypeTranslate, kVgTransformTypeMatrix,
+             kVgTransformTypeQuaternion, kVgStringTypeC}) {
         TVgObject object = Make(type, zeroed);
         EXPECT_NE(object, nullptr) << Text(type);
         TVgObject copy = object ? VgObject_Duplicate(object) : nullptr;
@@ -245,21 +251,29 @@ constexpr TVgObjectType kBoxedType = 0x6278646Bu; /* 'bxdk' */
 constexpr uint64_t kOwnValue = 0x1122334455667788u;
 TVgXObjectClass gBoxed;
 
-TVgStatus BoxedNew(TVgObject, void *slice, const void *) {
-    std::memcpy(slice, &kOwnValue, sizeof kOwnValue);
-    return kVgSuccess;
-}
-TVgStatus BoxedDuplicate(TVgObject, const void *from, TVgObject, void *to) {
-    std::memcpy(to, from, sizeof kOwnValue);
-    return kVgSuccess;
-}
-TVgXFunctionPointer BoxedMethods(TVgXMethodType methodType) {
-    switch (methodType) {
-        case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)BoxedNew;
-        case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)BoxedDuplicate;
-        default: return nullptr;
+/* The 8 bytes of a plug-in's class of its own, set to the value when an
+ * object is made and copied when it is duplicated. */
+template <uint64_t value>
+struct OwnSlice {
+    static TVgStatus New(TVgObject, void *slice, const void *) {
+        const uint64_t own = value;
+        std::memcpy(slice, &own, sizeof own);
+        return kVgSuccess;
     }
-}
+    static TVgStatus Duplicate(TVgObject, const void *from, TVgObject, void *to) {
+        std::memcpy(to, from, sizeof value);
+        return kVgSuccess;
+    }
+    static TVgXFunctionPointer Methods(TVgXMethodType methodType) {
+        switch (methodType) {
+            case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)New;
+            case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)Duplicate;
+            default: return nullptr;
+        }
+    }
+};
+
+TVgXFunctionPointer BoxedMethods(TVgXMethodType methodType) { return OwnSlice<kOwnValue>::Methods(methodType); }
 
 }  // namespace
 
@@ -292,4 +306,1027 @@ TEST_F(ExtensionObjectTest, AClassBelowTheBoxMakesBoxesAndKeepsItsOwnSlice) {
     VgObject_Dispose(copy);
     VgObject_Dispose(object);
     EXPECT_EQ(VgXObjectHierarchy_UnregisterClass(gBoxed), kVgSuccess);
+}
+
+/* Every class, used ---------------------------------------------------------------------- */
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using PostedErrors = DeliveryLog<71>;
+using PostedWarnings = DeliveryLog<72>;
+
+constexpr uint32_t kSide = 16;
+constexpr TVgObjectType kEndGroupType = 0x656E6467; /* 'endg', the file's end of a group */
+
+/* The name of a creation parameter in a failure message. */
+const char *Given(const void *parameter) { return parameter ? "a zeroed record" : "NULL"; }
+
+/* A record's bytes, for comparing plain records field by field. */
+template <typename T>
+std::string RecordText(const T &record) {
+    return std::string(reinterpret_cast<const char *>(&record), sizeof record);
+}
+
+/* A 16 by 16 view drawing into a pixmap with a camera looking down -z at a
+ * unit box, an ambient and a directional light. */
+class Picture {
+public:
+    explicit Picture(TVgObjectType rendererType) : pixels(kSide * kSide, 0) {
+        TVgPixmapDrawContextData d = {};
+        d.drawContextData.clearImageMethod = kVgClearImageMethodColor;
+        d.drawContextData.clearImageColor = {1, 0, 0, 0};
+        d.pixmap = {pixels.data(), kSide, kSide, kSide * 4, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
+        drawContext = VgPixmapDrawContext_New(&d);
+        view = VgView_New();
+        TVgViewAngleAspectCameraData c = {};
+        c.cameraData.placement = {{0.5f, 0.5f, 4}, {0.5f, 0.5f, 0}, {0, 1, 0}};
+        c.cameraData.range = {1, 10};
+        c.cameraData.viewPort = {{-1, 1}, 2, 2};
+        c.fov = 1;
+        c.aspectRatioXToY = 1;
+        camera = VgViewAngleAspectCamera_New(&c);
+        lights = VgLightGroup_New();
+        TVgLightData ambient = {kVgTrue, 0.3f, {1, 1, 1}};
+        TVgDirectionalLightData directional = {{kVgTrue, 0.7f, {1, 1, 1}}, kVgFalse, {0, 0, -1}};
+        for (TVgObject light : {VgAmbientLight_New(&ambient), VgDirectionalLight_New(&directional)}) {
+            VgGroup_AddObject(lights, light);
+            VgObject_Dispose(light);
+        }
+        TVgBoxData b = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, nullptr, nullptr};
+        box = VgBox_New(&b);
+        ready = drawContext && view && camera && lights && box &&
+                VgView_SetRendererByType(view, rendererType) == kVgSuccess &&
+                VgView_SetDrawContext(view, drawContext) == kVgSuccess &&
+                VgView_SetCamera(view, camera) == kVgSuccess && VgView_SetLightGroup(view, lights) == kVgSuccess;
+    }
+    ~Picture() {
+        for (TVgObject o : {box, lights, camera, view, drawContext})
+            if (o) VgObject_Dispose(o);
+    }
+    Picture(const Picture &) = delete;
+    Picture &operator=(const Picture &) = delete;
+
+    /* One frame: the object (when given), then the box under whatever the
+     * object set. */
+    TVgViewStatus Draw(TVgObject object) {
+        std::fill(pixels.begin(), pixels.end(), 0u);
+        if (VgView_StartRendering(view) != kVgSuccess) return kVgViewStatusError;
+        TVgViewStatus status;
+        do {
+            if (object) VgObject_Submit(object, view);
+            VgObject_Submit(box, view);
+            status = VgView_EndRendering(view);
+        } while (status == kVgViewStatusRetraverse);
+        if (status == kVgViewStatusDone) VgView_Sync(view);
+        return status;
+    }
+    /* A picking loop of the pick over the box. */
+    TVgViewStatus Pick(TVgObject pick) {
+        if (VgView_StartPicking(view, pick) != kVgSuccess) return kVgViewStatusError;
+        TVgViewStatus status;
+        do {
+            VgObject_Submit(box, view);
+            status = VgView_EndPicking(view);
+        } while (status == kVgViewStatusRetraverse);
+        return status;
+    }
+
+    bool ready = false;
+    std::vector<uint32_t> pixels;
+    TVgObject drawContext = nullptr, view = nullptr, camera = nullptr, lights = nullptr, box = nullptr;
+};
+
+/* The bytes of a file holding the roots written in one writing loop, and
+ * whether the loop and the close were done. */
+struct Written {
+    bool done = false;
+    Bytes bytes;
+};
+
+Written Write(const std::vector<TVgObject> &roots, TVgFileMode mode) {
+    Written w;
+    TVgObject storage = VgMemoryStorage_New(nullptr, 0), file = VgFile_New(), view = VgView_New();
+    if (storage && file && view && VgFile_SetStorage(file, storage) == kVgSuccess &&
+        VgFile_OpenWrite(file, mode) == kVgSuccess) {
+        bool submitted = VgView_StartWriting(view, file) == kVgSuccess;
+        TVgViewStatus status = kVgViewStatusError;
+        if (submitted) {
+            do {
+                for (TVgObject root : roots) submitted = VgObject_Submit(root, view) == kVgSuccess && submitted;
+                status = VgView_EndWriting(view);
+            } while (status == kVgViewStatusRetraverse);
+        }
+        const bool closed = VgFile_Close(file) == kVgSuccess;
+        w.done = submitted && status == kVgViewStatusDone && closed;
+        unsigned char *buffer = nullptr;
+        uint32_t validSize = 0, bufferSize = 0;
+        if (VgMemoryStorage_GetBuffer(storage, &buffer, &validSize, &bufferSize) == kVgSuccess && buffer)
+            w.bytes.assign(buffer, buffer + validSize);
+    }
+    for (TVgObject o : {view, file, storage})
+        if (o) VgObject_Dispose(o);
+    return w;
+}
+
+/* Every root object of a file's bytes, read to its end; a root that does
+ * not read ends the list with a NULL. */
+std::vector<TVgObject> ReadRoots(const Bytes &bytes) {
+    std::vector<TVgObject> roots;
+    TVgObject storage = VgMemoryStorage_New(bytes.data(), (uint32_t)bytes.size()), file = VgFile_New();
+    TVgFileMode mode = 0;
+    if (storage && file && VgFile_SetStorage(file, storage) == kVgSuccess &&
+        VgFile_OpenRead(file, &mode) == kVgSuccess) {
+        while (!VgFile_IsEndOfFile(file)) {
+            TVgObject object = VgFile_ReadObject(file);
+            roots.push_back(object);
+            if (object == nullptr) break;
+        }
+        VgFile_Close(file);
+    }
+    for (TVgObject o : {file, storage})
+        if (o) VgObject_Dispose(o);
+    return roots;
+}
+
+void DisposeAll(const std::vector<TVgObject> &objects) {
+    for (TVgObject o : objects)
+        if (o) VgObject_Dispose(o);
+}
+
+/* The six ways a scene file is written. */
+const TVgFileMode kFileModes[] = {kVgFileModeNormal,
+                                  kVgFileModeStream,
+                                  kVgFileModeDatabase,
+                                  kVgFileModeText | kVgFileModeNormal,
+                                  kVgFileModeText | kVgFileModeStream,
+                                  kVgFileModeText | kVgFileModeDatabase};
+
+std::string ModeName(TVgFileMode mode) {
+    const char *kinds[] = {"normal", "stream", "database"};
+    return std::string(mode & kVgFileModeText ? "text " : "binary ") + kinds[mode & 3];
+}
+
+bool IsWritable(TVgObject object) {
+    TVgObject storage = VgMemoryStorage_New(nullptr, 0), file = VgFile_New();
+    bool writable = storage && file && VgFile_SetStorage(file, storage) == kVgSuccess &&
+                    VgFile_OpenWrite(file, kVgFileModeNormal) == kVgSuccess && VgObject_IsWritable(object, file);
+    TVgBoolean open = kVgFalse;
+    if (file && VgFile_IsOpen(file, &open) == kVgSuccess && open) VgFile_Close(file);
+    DisposeAll({file, storage});
+    return writable;
+}
+
+class ClassSweepTest : public ExtensionObjectTest {
+protected:
+    void SetUp() override {
+        ExtensionObjectTest::SetUp();
+        ASSERT_EQ(VgError_Register(PostedErrors::Record, 0), kVgSuccess);
+        ASSERT_EQ(VgWarning_Register(PostedWarnings::Record, 0), kVgSuccess);
+        ClearPosts();
+    }
+    void TearDown() override {
+        EXPECT_EQ(assertions.Count("Assertion"), 0u) << AllLines();
+        ExtensionObjectTest::TearDown();
+    }
+    static void ClearPosts() {
+        PostedErrors::calls.clear();
+        PostedWarnings::calls.clear();
+    }
+    static bool AnyPost() { return !PostedErrors::calls.empty() || !PostedWarnings::calls.empty(); }
+    /* The latest error delivered since the posts were cleared, 0 for none. */
+    static TVgError LastError() { return PostedErrors::calls.empty() ? 0 : PostedErrors::calls.back().last; }
+    std::string AllLines() const {
+        std::string all;
+        for (const std::string &line : assertions.Lines()) all += line + "\n";
+        return all;
+    }
+
+    /* A step that must succeed, or fail with a post. */
+    void ExpectDoneOrPosted(bool done, const std::string &what) {
+        EXPECT_TRUE(done || AnyPost()) << what << " failed without a post";
+        ClearPosts();
+    }
+
+    /* Writes the object alone in every mode and reads it back: a write
+     * reported done reads back as one root of the same class, without a
+     * post; a write that fails says why; an object the file cannot hold is
+     * left out of it with a post. */
+    void ExpectWritesAndReadsBack(TVgObject object, const std::string &what) {
+        if (!IsWritable(object)) {
+            /* Left out of the file, which stays whole; what is no shared
+             * object the writer refuses with a post. */
+            ClearPosts();
+            const Written w = Write({object}, kVgFileModeNormal);
+            if (!VgObject_IsType(object, kVgObjectTypeShared)) {
+                EXPECT_NE(LastError(), 0) << what << " left out of a file without a post";
+            }
+            ClearPosts();
+            EXPECT_TRUE(ReadRoots(w.bytes).empty()) << what << " left out of a file";
+            EXPECT_FALSE(AnyPost()) << what << ", the file it was left out of: error " << LastError();
+            ClearPosts();
+            return;
+        }
+        const TVgObjectType type = VgObject_GetLeafType(object);
+        for (TVgFileMode mode : kFileModes) {
+            ClearPosts();
+            const Written w = Write({object}, mode);
+            if (!w.done) {
+                ExpectDoneOrPosted(false, what + ", written in " + ModeName(mode));
+                continue;
+            }
+            const std::vector<TVgObject> roots = ReadRoots(w.bytes);
+            ++readBack;
+            EXPECT_EQ(roots.size(), 1u) << what << ", read back from " << ModeName(mode);
+            if (roots.size() == 1 && roots[0]) {
+                EXPECT_EQ(VgObject_GetLeafType(roots[0]), type) << what << ", read back from " << ModeName(mode);
+            } else {
+                ADD_FAILURE() << what << " written in " << ModeName(mode) << " does not read back";
+            }
+            /* An end of a group written alone ends no group: the reader
+             * says so and gives it back. */
+            if (type == kEndGroupType) {
+                ASSERT_EQ(PostedWarnings::calls.size(), 1u) << what << ", read back from " << ModeName(mode);
+                EXPECT_EQ(PostedWarnings::calls[0].last, kVgWarningUnmatchedEndGroup) << what;
+                PostedWarnings::calls.clear();
+            }
+            EXPECT_FALSE(AnyPost()) << what << ", read back from " << ModeName(mode) << ": error " << LastError();
+            DisposeAll(roots);
+            ClearPosts();
+        }
+    }
+
+    /* Puts the object to the use of its family: drawn (and picked) by the
+     * wireframe and the interactive renderer, as a shape, a camera, a light,
+     * a renderer, a draw context or a pick; a file written and read on a
+     * storage; the calls of a tracker, a controller state, a texture. */
+    void Use(TVgObject object, const std::string &what) {
+        for (TVgObjectType rendererType : {kVgRendererTypeWireFrame, kVgRendererTypeInteractive}) {
+            const std::string under = what + " under " + Text(rendererType);
+            if (VgObject_IsType(object, kVgSharedTypeShape)) UseAsShape(object, rendererType, under);
+            if (VgObject_IsType(object, kVgSharedTypeTexture)) UseAsTexture(object, rendererType, under);
+            if (VgObject_IsType(object, kVgSharedTypeDrawContext)) {
+                Picture p(rendererType);
+                ASSERT_TRUE(p.ready);
+                ExpectDoneOrPosted(
+                    VgView_SetDrawContext(p.view, object) == kVgSuccess && p.Draw(nullptr) == kVgViewStatusDone,
+                    under + ", drawn into");
+            }
+            if (VgObject_IsType(object, kVgObjectTypePick)) {
+                Picture p(rendererType);
+                ASSERT_TRUE(p.ready);
+                ExpectDoneOrPosted(p.Pick(object) == kVgViewStatusDone, under + ", picking");
+            }
+        }
+        if (VgObject_IsType(object, kVgSharedTypeRenderer)) {
+            Picture p(kVgRendererTypeWireFrame);
+            ASSERT_TRUE(p.ready);
+            ExpectDoneOrPosted(VgView_SetRenderer(p.view, object) == kVgSuccess && p.Draw(nullptr) == kVgViewStatusDone,
+                               what + ", drawing");
+        }
+        if (VgObject_IsType(object, kVgSharedTypeStorage)) UseAsStorage(object, what);
+        if (VgObject_IsType(object, kVgSharedTypeTracker)) {
+            float position = 0, orientation = 0;
+            TVgBoolean active = kVgFalse;
+            ExpectDoneOrPosted(VgTracker_SetNotifyThresholds(object, 0.5f, 0.25f) == kVgSuccess &&
+                                   VgTracker_GetNotifyThresholds(object, &position, &orientation) == kVgSuccess &&
+                                   VgTracker_GetActivation(object, &active) == kVgSuccess,
+                               what + ", its thresholds");
+        }
+        if (VgObject_IsType(object, kVgSharedTypeControllerState))
+            ExpectDoneOrPosted(
+                VgControllerState_SaveAndReset(object) == kVgSuccess && VgControllerState_Restore(object) == kVgSuccess,
+                what + ", saved and restored");
+        ExpectWritesAndReadsBack(object, what);
+    }
+
+    void UseAsShape(TVgObject object, TVgObjectType rendererType, const std::string &what) {
+        Picture p(rendererType);
+        ASSERT_TRUE(p.ready);
+        if (VgObject_IsType(object, kVgShapeTypeCamera)) {
+            ExpectDoneOrPosted(VgView_SetCamera(p.view, object) == kVgSuccess && p.Draw(nullptr) == kVgViewStatusDone,
+                               what + ", seen through");
+        } else if (VgObject_IsType(object, kVgShapeTypeLight)) {
+            ExpectDoneOrPosted(VgGroup_AddObject(p.lights, object) != nullptr && p.Draw(nullptr) == kVgViewStatusDone,
+                               what + ", lighting");
+        } else {
+            ExpectDoneOrPosted(p.Draw(object) == kVgViewStatusDone, what + ", drawn");
+        }
+        ++drawn;
+    }
+
+    void UseAsTexture(TVgObject texture, TVgObjectType rendererType, const std::string &what) {
+        uint32_t width = 0, height = 0;
+        ExpectDoneOrPosted(
+            VgTexture_GetWidth(texture, &width) == kVgSuccess && VgTexture_GetHeight(texture, &height) == kVgSuccess,
+            what + ", its size");
+        TVgObject shader = VgTextureShader_New(texture);
+        if (shader == nullptr) {
+            ExpectDoneOrPosted(false, what + ", in a texture shader");
+            return;
+        }
+        Picture p(rendererType);
+        ASSERT_TRUE(p.ready);
+        ExpectDoneOrPosted(p.Draw(shader) == kVgViewStatusDone, what + ", drawn by a texture shader");
+        VgObject_Dispose(shader);
+    }
+
+    DebugCapture assertions;
+    uint32_t drawn = 0, readBack = 0; /* the uses the sweep made */
+
+    void UseAsStorage(TVgObject storage, const std::string &what) {
+        TVgObject file = VgFile_New();
+        ASSERT_NE(file, nullptr);
+        TVgBoxData b = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, nullptr, nullptr};
+        TVgObject box = VgBox_New(&b), view = VgView_New();
+        bool written =
+            VgFile_SetStorage(file, storage) == kVgSuccess && VgFile_OpenWrite(file, kVgFileModeNormal) == kVgSuccess;
+        if (written) {
+            written = VgView_StartWriting(view, file) == kVgSuccess;
+            TVgViewStatus status = kVgViewStatusError;
+            if (written) do {
+                    VgObject_Submit(box, view);
+                    status = VgView_EndWriting(view);
+                } while (status == kVgViewStatusRetraverse);
+            written = VgFile_Close(file) == kVgSuccess && written && status == kVgViewStatusDone;
+        }
+        ExpectDoneOrPosted(written, what + ", written on");
+        if (written) {
+            TVgFileMode mode = 0;
+            TVgObject read = nullptr;
+            if (VgFile_OpenRead(file, &mode) == kVgSuccess) {
+                read = VgFile_ReadObject(file);
+                VgFile_Close(file);
+            }
+            ExpectDoneOrPosted(read != nullptr, what + ", read from");
+            if (read) VgObject_Dispose(read);
+        }
+        DisposeAll({view, box, file});
+    }
+};
+
+}  // namespace
+
+namespace {
+
+/* The custom elements' URL element refuses a record without a url and says
+ * nothing, as its data functions do: a post would fail the read of a file
+ * that holds an empty URL, whose set the reader keeps without it. */
+bool IsQuietlyRefused(TVgObjectType type, const void *parameter) {
+    TVgObjectType url = 0;
+    return parameter != nullptr && VgObjectHierarchy_GetTypeFromString("Tavrin:URLElement", &url) == kVgSuccess &&
+           type == url;
+}
+
+}  // namespace
+
+/* Every class reachable from the root types, given no creation record and a
+ * zeroed one, either makes no object and says why, or makes an object its
+ * family can use: it duplicates (or says why not), draws, picks, holds a
+ * file, writes and reads back. No internal check fires on the way, and the
+ * sanitizers judge every read and free. */
+TEST_F(ClassSweepTest, EveryClassGivenNothingOrZeroesMakesAUsableObjectOrSaysWhyNot) {
+    alignas(16) static const unsigned char zeroed[4096] = {};
+    const std::vector<TVgObjectType> types = AllTypes();
+    ASSERT_GT(types.size(), 100u) << "the walk found the class tree";
+    for (TVgObjectType type : types) {
+        for (const void *parameter : {(const void *)nullptr, (const void *)zeroed}) {
+            const std::string what = Text(type) + " given " + Given(parameter);
+            ClearPosts();
+            TVgObject object = Make(type, parameter);
+            if (object == nullptr) {
+                EXPECT_TRUE(LastError() != 0 || IsQuietlyRefused(type, parameter))
+                    << what << " makes nothing without a post";
+                continue;
+            }
+            EXPECT_EQ(VgObject_IsType(object, type), kVgTrue) << what;
+            ClearPosts();
+            TVgObject copy = VgObject_Duplicate(object);
+            ExpectDoneOrPosted(copy != nullptr, what + ", duplicated");
+            Use(object, what);
+            if (copy) {
+                EXPECT_EQ(VgObject_GetLeafType(copy), type) << what;
+                Use(copy, what + ", its duplicate");
+                VgObject_Dispose(copy);
+            }
+            EXPECT_EQ(VgObject_Dispose(object), kVgSuccess) << what;
+        }
+    }
+    EXPECT_GT(drawn, 100u) << "shapes drawn";
+    EXPECT_GT(readBack, 200u) << "objects written and read back";
+}
+
+namespace {
+
+/* The parameter a texture class is made with: the size its texture level
+ * keeps, then the kind's record. */
+struct TextureParameter {
+    uint32_t width, height;
+    const void *record;
+};
+
+std::string DescribeImage(TVgObject image) {
+    uint32_t size = 0, read = 0;
+    if (VgStorage_GetSize(image, &size) != kVgSuccess) return "no image size";
+    std::string bytes(size, '\0');
+    if (size && VgStorage_GetData(image, 0, size, reinterpret_cast<unsigned char *>(bytes.data()), &read) != kVgSuccess)
+        return "no image bytes";
+    return bytes;
+}
+
+std::string DescribeTexture(TVgObject texture) {
+    uint32_t width = 0, height = 0;
+    std::string d = Text(VgTexture_GetType(texture));
+    if (VgTexture_GetWidth(texture, &width) != kVgSuccess || VgTexture_GetHeight(texture, &height) != kVgSuccess)
+        return "no size";
+    d += RecordText(width) + RecordText(height);
+    if (VgTexture_GetType(texture) == kVgTextureTypePixmap) {
+        TVgStoragePixmap p = {};
+        if (VgPixmapTexture_GetPixmap(texture, &p) != kVgSuccess) return "no pixmap";
+        d += DescribeImage(p.image);
+        VgObject_Dispose(p.image);
+        p.image = nullptr;
+        d += RecordText(p);
+    } else {
+        TVgMipmap m = {};
+        if (VgMipmapTexture_GetMipmap(texture, &m) != kVgSuccess) return "no mipmap";
+        d += DescribeImage(m.image);
+        VgObject_Dispose(m.image);
+        m.image = nullptr;
+        d += RecordText(m);
+    }
+    return d;
+}
+
+/* What an object of a family answers its getters, whole. */
+template <typename TRecord, TVgStatus (*get)(TVgObject, TRecord *)>
+std::string DescribeRecord(TVgObject object) {
+    TRecord record = {};
+    return get(object, &record) == kVgSuccess ? RecordText(record) : "no record";
+}
+
+template <typename TRecord, TVgStatus (*get)(TVgObject, TRecord *)>
+std::string DescribeCamera(TVgObject camera) {
+    TVgMatrix4x4 worldToFrustum = {};
+    TVgCameraData data = {};
+    if (VgCamera_GetWorldToFrustum(camera, &worldToFrustum) != kVgSuccess ||
+        VgCamera_GetData(camera, &data) != kVgSuccess)
+        return "no camera";
+    return DescribeRecord<TRecord, get>(camera) + RecordText(worldToFrustum) + RecordText(data);
+}
+
+std::string DescribeHighlight(TVgObject style) {
+    TVgObject set = nullptr;
+    if (VgHighlightStyle_Get(style, &set) != kVgSuccess || set == nullptr) return "no set";
+    TVgColorRGB colour = {};
+    std::string d =
+        VgAttributeSet_Get(set, kVgAttributeTypeDiffuseColor, &colour) == kVgSuccess ? RecordText(colour) : "no colour";
+    VgObject_Dispose(set);
+    return d;
+}
+
+std::string DescribeTextureShader(TVgObject shader) {
+    TVgObject texture = nullptr;
+    if (VgTextureShader_GetTexture(shader, &texture) != kVgSuccess || texture == nullptr) return "no texture";
+    std::string d = DescribeTexture(texture);
+    VgObject_Dispose(texture);
+    return d;
+}
+
+std::string DescribeDrawContext(TVgObject drawContext) {
+    TVgDrawContextData data = {};
+    if (VgDrawContext_GetData(drawContext, &data) != kVgSuccess) return "no data";
+    VgBitmap_Empty(&data.mask);
+    data.mask = {};
+    std::string d = RecordText(data);
+    TVgPixmap pixmap = {};
+    HDC hdc = nullptr;
+    if (VgDrawContext_GetType(drawContext) == kVgDrawContextTypePixmap)
+        d += VgPixmapDrawContext_GetPixmap(drawContext, &pixmap) == kVgSuccess ? RecordText(pixmap) : "no pixmap";
+    else
+        d += VgWin32DCDrawContext_GetDC(drawContext, &hdc) == kVgSuccess ? RecordText(hdc) : "no device";
+    return d;
+}
+
+std::string DescribeTracker(TVgObject tracker) {
+    float position = 0, orientation = 0;
+    TVgBoolean active = kVgFalse;
+    if (VgTracker_GetNotifyThresholds(tracker, &position, &orientation) != kVgSuccess ||
+        VgTracker_GetActivation(tracker, &active) != kVgSuccess)
+        return "no thresholds";
+    return RecordText(position) + RecordText(orientation) + RecordText(active);
+}
+
+/* The New of a class that takes its record by value. */
+template <typename T, TVgObject (*make)(T)>
+std::function<TVgObject(const void *)> ValueNew() {
+    return [](const void *record) { return make(*static_cast<const T *>(record)); };
+}
+
+std::string NoDescription(TVgObject) { return ""; }
+
+/* A C string's length and text; no text reads as the empty one. */
+std::string DescribeString(TVgObject string) {
+    uint32_t length = 0;
+    char *text = nullptr;
+    if (VgCString_GetLength(string, &length) != kVgSuccess || VgCString_GetString(string, &text) != kVgSuccess)
+        return "no text";
+    std::string d = RecordText(length) + (text ? text : "");
+    VgCString_EmptyData(&text);
+    return d;
+}
+
+TVgStatus Notified(TVgTrackerObject, TVgControllerRef) { return kVgSuccess; }
+
+}  // namespace
+
+/* Each class made from the record its New takes holds what the object its
+ * New makes from that record holds: the getters answer the same, before
+ * and after a duplication, and after a write and a read in every mode; the
+ * shapes draw the same pixels under both renderers; and the binary files
+ * of the two are the same bytes. */
+TEST_F(ClassSweepTest, EveryClassGivenTheRecordItsNewTakesMakesTheObjectItsNewMakes) {
+    /* A 2 by 2 image, in the memory storage the textures take. */
+    const uint32_t pixels[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0x00FFFFFFu};
+    TVgObject image = VgMemoryStorage_New(reinterpret_cast<const unsigned char *>(pixels), sizeof pixels);
+    ASSERT_NE(image, nullptr);
+    const TVgStoragePixmap pixmap = {image, 2, 2, 8, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
+    const TextureParameter pixmapParameter = {2, 2, &pixmap};
+    TVgMipmap mipmap = {};
+    mipmap.image = image;
+    mipmap.useMipmapping = kVgFalse;
+    mipmap.pixelType = kVgPixelTypeRGB32;
+    mipmap.byteOrder = kVgEndianLittle;
+    mipmap.mipmaps[0] = {2, 2, 8, 0};
+    const TextureParameter mipmapParameter = {2, 2, &mipmap};
+    TVgObject texture = VgPixmapTexture_New(&pixmap);
+    ASSERT_NE(texture, nullptr);
+    TVgObject highlight = VgAttributeSet_New();
+    const TVgColorRGB yellow = {1, 1, 0};
+    ASSERT_EQ(VgAttributeSet_Add(highlight, kVgAttributeTypeDiffuseColor, &yellow), kVgSuccess);
+    TVgControllerData controllerData = {"ClassSweep", 0, 2, nullptr, nullptr};
+    TVgControllerRef controller = VgController_New(&controllerData);
+    ASSERT_NE(controller, nullptr);
+    const TVgTrackerNotifyFunc notify = Notified;
+
+    const TVgCameraData camera = {{{0.5f, 0.5f, 3}, {0.5f, 0.5f, 0}, {0, 1, 0}}, {0.5f, 20}, {{-1, 1}, 2, 2}};
+    const TVgViewAngleAspectCameraData viewAngle = {camera, 0.9f, 1.25f};
+    const TVgViewPlaneCameraData viewPlane = {camera, 2.5f, 1.5f, 1.25f, 0.25f, -0.125f};
+    const TVgOrthographicCameraData orthographic = {camera, -1, 1.5f, 2, -0.5f};
+    const TVgLightData ambient = {kVgTrue, 0.5f, {1, 0.5f, 0.25f}};
+    const TVgDirectionalLightData directional = {{kVgTrue, 0.75f, {0.5f, 1, 1}}, kVgFalse, {0.6f, 0, -0.8f}};
+    const TVgPointLightData point = {{kVgTrue, 0.8f, {1, 1, 1}}, kVgFalse, kVgAttenuationTypeNone, {0.5f, 0.5f, 2}};
+    const TVgSpotLightData spot = {{kVgTrue, 0.9f, {1, 1, 0.5f}},
+                                   kVgFalse,
+                                   kVgAttenuationTypeNone,
+                                   {0.5f, 0.5f, 2},
+                                   {0, 0, -1},
+                                   0.25f,
+                                   0.5f,
+                                   kVgFallOffTypeNone};
+    const TVgBackfacingStyle culled = kVgBackfacingStyleCulled;
+    const TVgSubdivisionStyleData subdivision = {kVgSubdivisionMethodConstant, 7, 5};
+    const uint32_t pickID = 42;
+    const TVgPickPartsMasks parts = kVgPickPartsMaskFace;
+    const TVgBoolean receives = kVgFalse;
+    const TVgFillStyle edges = kVgFillStyleEdges;
+    const TVgInterpolationStyle vertex = kVgInterpolationStyleVertex;
+    const TVgOrientationStyle clockwise = kVgOrientationStyleClockwise;
+    const TVgAntiAliasStyleData antiAlias = {kVgOn, kVgAntiAliasModeMaskEdges, 0.75f};
+    const TVgWindowPointPickData pointPick = {{kVgPickSortNearToFar, kVgPickDetailMaskObject, 3}, {8, 8}, 1.5f, 2.5f};
+    const TVgWindowRectPickData rectPick = {{kVgPickSortNone, kVgPickDetailMaskObject, 0}, {{2, 3}, {12, 13}}};
+    std::vector<uint32_t> target(kSide * kSide);
+    TVgPixmapDrawContextData pixmapContext = {};
+    pixmapContext.drawContextData.clearImageMethod = kVgClearImageMethodColor;
+    pixmapContext.drawContextData.clearImageColor = {1, 0.25f, 0.5f, 0.75f};
+    pixmapContext.pixmap = {target.data(),     kSide,        kSide,          kSide * 4, 32,
+                            kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
+    TVgWin32DCDrawContextData windowContext = {};
+    windowContext.drawContextData.paneState = kVgTrue;
+    windowContext.drawContextData.pane = {{1, 2}, {9, 10}};
+
+    struct Case {
+        TVgObjectType type;
+        const void *record;
+        std::function<TVgObject(const void *)> viaNew;
+        std::function<std::string(TVgObject)> describe;
+    };
+#define ZmCase_Record(type, record, New, TRecord, describe)                                           \
+    Case {                                                                                            \
+        type, &(record), [](const void *r) { return New(static_cast<const TRecord *>(r)); }, describe \
+    }
+    const Case cases[] = {
+        ZmCase_Record(kVgCameraTypeViewAngleAspect, viewAngle, VgViewAngleAspectCamera_New,
+                      TVgViewAngleAspectCameraData,
+                      (DescribeCamera<TVgViewAngleAspectCameraData, VgViewAngleAspectCamera_GetData>)),
+        ZmCase_Record(kVgCameraTypeViewPlane, viewPlane, VgViewPlaneCamera_New, TVgViewPlaneCameraData,
+                      (DescribeCamera<TVgViewPlaneCameraData, VgViewPlaneCamera_GetData>)),
+        ZmCase_Record(kVgCameraTypeOrthographic, orthographic, VgOrthographicCamera_New, TVgOrthographicCameraData,
+                      (DescribeCamera<TVgOrthographicCameraData, VgOrthographicCamera_GetData>)),
+        ZmCase_Record(kVgLightTypeAmbient, ambient, VgAmbientLight_New, TVgLightData,
+                      (DescribeRecord<TVgLightData, VgAmbientLight_GetData>)),
+        ZmCase_Record(kVgLightTypeDirectional, directional, VgDirectionalLight_New, TVgDirectionalLightData,
+                      (DescribeRecord<TVgDirectionalLightData, VgDirectionalLight_GetData>)),
+        ZmCase_Record(kVgLightTypePoint, point, VgPointLight_New, TVgPointLightData,
+                      (DescribeRecord<TVgPointLightData, VgPointLight_GetData>)),
+        ZmCase_Record(kVgLightTypeSpot, spot, VgSpotLight_New, TVgSpotLightData,
+                      (DescribeRecord<TVgSpotLightData, VgSpotLight_GetData>)),
+        {kVgStyleTypeBackfacing, &culled, ValueNew<TVgBackfacingStyle, VgBackfacingStyle_New>(),
+         DescribeRecord<TVgBackfacingStyle, VgBackfacingStyle_Get>},
+        ZmCase_Record(kVgStyleTypeSubdivision, subdivision, VgSubdivisionStyle_New, TVgSubdivisionStyleData,
+                      (DescribeRecord<TVgSubdivisionStyleData, VgSubdivisionStyle_GetData>)),
+        {kVgStyleTypeHighlight, &highlight, ValueNew<TVgObject, VgHighlightStyle_New>(), DescribeHighlight},
+        {kVgStyleTypePickID, &pickID, ValueNew<uint32_t, VgPickIDStyle_New>(),
+         DescribeRecord<uint32_t, VgPickIDStyle_Get>},
+        {kVgStyleTypePickParts, &parts, ValueNew<TVgPickPartsMasks, VgPickPartsStyle_New>(),
+         DescribeRecord<TVgPickPartsMasks, VgPickPartsStyle_Get>},
+        {kVgStyleTypeReceiveShadows, &receives, ValueNew<TVgBoolean, VgReceiveShadowsStyle_New>(),
+         DescribeRecord<TVgBoolean, VgReceiveShadowsStyle_Get>},
+        {kVgStyleTypeFill, &edges, ValueNew<TVgFillStyle, VgFillStyle_New>(),
+         DescribeRecord<TVgFillStyle, VgFillStyle_Get>},
+        {kVgStyleTypeInterpolation, &vertex, ValueNew<TVgInterpolationStyle, VgInterpolationStyle_New>(),
+         DescribeRecord<TVgInterpolationStyle, VgInterpolationStyle_Get>},
+        {kVgStyleTypeOrientation, &clockwise, ValueNew<TVgOrientationStyle, VgOrientationStyle_New>(),
+         DescribeRecord<TVgOrientationStyle, VgOrientationStyle_Get>},
+        ZmCase_Record(kVgStyleTypeAntiAlias, antiAlias, VgAntiAliasStyle_New, TVgAntiAliasStyleData,
+                      (DescribeRecord<TVgAntiAliasStyleData, VgAntiAliasStyle_GetData>)),
+        {kVgIlluminationTypePhong, nullptr, [](const void *) { return VgPhongIllumination_New(); },
+         [](TVgObject o) { return Text(VgIlluminationShader_GetType(o)); }},
+        {kVgIlluminationTypeLambert, nullptr, [](const void *) { return VgLambertIllumination_New(); },
+         [](TVgObject o) { return Text(VgIlluminationShader_GetType(o)); }},
+        {kVgIlluminationTypeNULL, nullptr, [](const void *) { return VgNULLIllumination_New(); },
+         [](TVgObject o) { return Text(VgIlluminationShader_GetType(o)); }},
+        {kVgSurfaceShaderTypeTexture, &texture, ValueNew<TVgObject, VgTextureShader_New>(), DescribeTextureShader},
+        {kVgTextureTypePixmap, &pixmapParameter,
+         [](const void *p) {
+             return VgPixmapTexture_New(
+                 static_cast<const TVgStoragePixmap *>(static_cast<const TextureParameter *>(p)->record));
+         },
+         DescribeTexture},
+        {kVgTextureTypeMipmap, &mipmapParameter,
+         [](const void *p) {
+             return VgMipmapTexture_New(
+                 static_cast<const TVgMipmap *>(static_cast<const TextureParameter *>(p)->record));
+         },
+         DescribeTexture},
+        ZmCase_Record(kVgDrawContextTypePixmap, pixmapContext, VgPixmapDrawContext_New, TVgPixmapDrawContextData,
+                      DescribeDrawContext),
+        ZmCase_Record(kVgDrawContextTypeWin32DC, windowContext, VgWin32DCDrawContext_New, TVgWin32DCDrawContextData,
+                      DescribeDrawContext),
+        ZmCase_Record(kVgPickTypeWindowPoint, pointPick, VgWindowPointPick_New, TVgWindowPointPickData,
+                      (DescribeRecord<TVgWindowPointPickData, VgWindowPointPick_GetData>)),
+        ZmCase_Record(kVgPickTypeWindowRect, rectPick, VgWindowRectPick_New, TVgWindowRectPickData,
+                      (DescribeRecord<TVgWindowRectPickData, VgWindowRectPick_GetData>)),
+        {kVgSharedTypeTracker, &notify, ValueNew<TVgTrackerNotifyFunc, VgTracker_New>(), DescribeTracker},
+        {kVgSharedTypeControllerState, &controller, ValueNew<TVgControllerRef, VgControllerState_New>(), NoDescription},
+        {kVgStringTypeC, nullptr, [](const void *) { return VgCString_New(nullptr); }, DescribeString},
+        {kVgRendererTypeWireFrame, nullptr,
+         [](const void *) { return VgRenderer_NewFromType(kVgRendererTypeWireFrame); },
+         [](TVgObject o) { return Text(VgRenderer_GetType(o)); }},
+        {kVgRendererTypeGeneric, nullptr, [](const void *) { return VgRenderer_NewFromType(kVgRendererTypeGeneric); },
+         [](TVgObject o) { return Text(VgRenderer_GetType(o)); }},
+        {kVgRendererTypeInteractive, nullptr,
+         [](const void *) { return VgRenderer_NewFromType(kVgRendererTypeInteractive); },
+         [](TVgObject o) { return Text(VgRenderer_GetType(o)); }},
+    };
+#undef ZmCase_Record
+    for (const Case &c : cases) {
+        const std::string what = Text(c.type) + " given the record its New takes";
+        ClearPosts();
+        TVgObject byClass = Make(c.type, c.record), byNew = c.viaNew(c.record);
+        ASSERT_NE(byClass, nullptr) << what << ": error " << LastError();
+        ASSERT_NE(byNew, nullptr) << what << " by its New: error " << LastError();
+        EXPECT_FALSE(AnyPost()) << what << ": error " << LastError();
+        const std::string held = c.describe(byNew);
+        EXPECT_EQ(c.describe(byClass), held) << what;
+        /* A family that does not duplicate (draw contexts, picks, trackers)
+         * says so for both. */
+        TVgObject copy = VgObject_Duplicate(byClass), copyOfNew = VgObject_Duplicate(byNew);
+        EXPECT_EQ(copy != nullptr, copyOfNew != nullptr) << what << ", duplicated";
+        if (copy) {
+            EXPECT_EQ(c.describe(copy), held) << what << ", its duplicate";
+        } else {
+            EXPECT_FALSE(PostedWarnings::calls.empty()) << what << " does not duplicate without a word";
+        }
+        if (copyOfNew) VgObject_Dispose(copyOfNew);
+        ClearPosts();
+        Use(byClass, what);
+        if (VgObject_IsType(byClass, kVgSharedTypeShape) && !VgObject_IsType(byClass, kVgShapeTypeLight) &&
+            !VgObject_IsType(byClass, kVgShapeTypeCamera)) {
+            for (TVgObjectType rendererType : {kVgRendererTypeWireFrame, kVgRendererTypeInteractive}) {
+                Picture p(rendererType);
+                ASSERT_TRUE(p.ready);
+                ASSERT_EQ(p.Draw(byNew), kVgViewStatusDone) << what;
+                const std::vector<uint32_t> drawn = p.pixels;
+                ASSERT_EQ(p.Draw(byClass), kVgViewStatusDone) << what;
+                EXPECT_EQ(p.pixels, drawn) << what << " drawn under " << Text(rendererType);
+            }
+        }
+        if (IsWritable(byNew)) {
+            for (TVgFileMode mode : kFileModes) {
+                const Written fromNew = Write({byNew}, mode), fromClass = Write({byClass}, mode);
+                ASSERT_TRUE(fromNew.done && fromClass.done) << what << " written in " << ModeName(mode);
+                if (!(mode & kVgFileModeText)) {
+                    EXPECT_EQ(fromClass.bytes, fromNew.bytes) << what << " written in " << ModeName(mode);
+                }
+                const std::vector<TVgObject> read = ReadRoots(fromClass.bytes);
+                ASSERT_EQ(read.size(), 1u) << what << " read from " << ModeName(mode);
+                ASSERT_NE(read[0], nullptr) << what << " read from " << ModeName(mode) << ": error " << LastError();
+                EXPECT_EQ(c.describe(read[0]), held) << what << " read from " << ModeName(mode);
+                DisposeAll(read);
+            }
+        }
+        EXPECT_FALSE(AnyPost()) << what << ": error " << LastError();
+        DisposeAll({copy, byNew, byClass});
+        ClearPosts();
+    }
+    VgController_Decommission(controller);
+    DisposeAll({highlight, texture, image});
+}
+
+/* A creation record a class cannot use makes no object through the class,
+ * with the post its New gives for the same record (or, for the classes the
+ * application makes no objects of, the post that says so), and trips no
+ * internal check. */
+TEST_F(ClassSweepTest, ARecordTheClassCannotUseIsRefusedWithThePostItsNewGives) {
+    alignas(16) static const unsigned char zeroed[4096] = {};
+    TVgBoxData b = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, nullptr, nullptr};
+    TVgObject box = VgBox_New(&b);
+    ASSERT_NE(box, nullptr);
+    TVgViewAngleAspectCameraData wideAngle = {{{{0, 0, 1}, {0, 0, 0}, {0, 1, 0}}, {1, 10}, {{-1, 1}, 2, 2}}, 4, 1};
+    TVgLightData switchedOddly = {5, 1, {1, 1, 1}};
+    TVgSpotLightData narrowing = {
+        {kVgTrue, 1, {1, 1, 1}}, kVgFalse, kVgAttenuationTypeNone, {0, 0, 0}, {0, 0, -1}, 0.5f, 0.25f,
+        kVgFallOffTypeNone};
+    TVgSubdivisionStyleData unknownMethod = {9, 1, 1};
+    TVgStoragePixmap noImage = {};
+    noImage.width = noImage.height = 1;
+    const TextureParameter noPixmap = {0, 0, nullptr}, pixmapWithoutImage = {1, 1, &noImage};
+    TVgPixmapDrawContextData oddClear = {};
+    oddClear.drawContextData.clearImageMethod = 7;
+    TVgWindowPointPickData oddSort = {{9, 0, 0}, {0, 0}, 0, 0};
+    TVgWindowRectPickData sortedRect = {{kVgPickSortNearToFar, 0, 0}, {{0, 0}, {1, 1}}};
+    const TVgObject notATexture = box;
+    struct Case {
+        TVgObjectType type;
+        const void *record;
+        std::function<TVgObject()> viaNew; /* NULL: no New, the error below */
+        TVgError error = 0;
+    };
+    const std::function<TVgObject()> noNew;
+    auto styleNull = [&](TVgObjectType type) { return Case{type, nullptr, noNew, kVgErrorParameterNULL}; };
+    auto madeOnlyByTheLibrary = [&](TVgObjectType type, const void *record) {
+        return Case{type, record, noNew, kVgErrorNotSupported};
+    };
+    const Case cases[] = {
+        {kVgCameraTypeViewAngleAspect, nullptr, [] { return VgViewAngleAspectCamera_New(nullptr); }},
+        {kVgCameraTypeViewAngleAspect, zeroed,
+         [] { return VgViewAngleAspectCamera_New((const TVgViewAngleAspectCameraData *)zeroed); }},
+        {kVgCameraTypeViewAngleAspect, &wideAngle, [&] { return VgViewAngleAspectCamera_New(&wideAngle); }},
+        {kVgCameraTypeViewPlane, zeroed, [] { return VgViewPlaneCamera_New((const TVgViewPlaneCameraData *)zeroed); }},
+        {kVgCameraTypeOrthographic, nullptr, [] { return VgOrthographicCamera_New(nullptr); }},
+        {kVgLightTypeAmbient, &switchedOddly, [&] { return VgAmbientLight_New(&switchedOddly); }},
+        {kVgLightTypeSpot, &narrowing, [&] { return VgSpotLight_New(&narrowing); }},
+        styleNull(kVgStyleTypeBackfacing),
+        styleNull(kVgStyleTypePickID),
+        styleNull(kVgStyleTypePickParts),
+        styleNull(kVgStyleTypeReceiveShadows),
+        styleNull(kVgStyleTypeFill),
+        styleNull(kVgStyleTypeInterpolation),
+        styleNull(kVgStyleTypeOrientation),
+        styleNull(kVgStyleTypeHighlight),
+        {kVgStyleTypeSubdivision, nullptr, [] { return VgSubdivisionStyle_New(nullptr); }},
+        {kVgStyleTypeSubdivision, zeroed,
+         [] { return VgSubdivisionStyle_New((const TVgSubdivisionStyleData *)zeroed); }},
+        {kVgStyleTypeSubdivision, &unknownMethod, [&] { return VgSubdivisionStyle_New(&unknownMethod); }},
+        {kVgStyleTypeAntiAlias, nullptr, [] { return VgAntiAliasStyle_New(nullptr); }},
+        {kVgStyleTypeAntiAlias, zeroed, [] { return VgAntiAliasStyle_New((const TVgAntiAliasStyleData *)zeroed); }},
+        {kVgStyleTypeHighlight, &notATexture, [&] { return VgHighlightStyle_New(notATexture); }},
+        {kVgSurfaceShaderTypeTexture, zeroed, [] { return VgTextureShader_New(nullptr); }},
+        {kVgSurfaceShaderTypeTexture, &notATexture, [&] { return VgTextureShader_New(notATexture); }},
+        {kVgTextureTypePixmap, nullptr, [] { return VgPixmapTexture_New(nullptr); }},
+        {kVgTextureTypePixmap, &noPixmap, [] { return VgPixmapTexture_New(nullptr); }},
+        {kVgTextureTypePixmap, &pixmapWithoutImage, [&] { return VgPixmapTexture_New(&noImage); }},
+        {kVgTextureTypeMipmap, nullptr, [] { return VgMipmapTexture_New(nullptr); }},
+        {kVgTextureTypeMipmap, &noPixmap, [] { return VgMipmapTexture_New(nullptr); }},
+        {kVgDrawContextTypePixmap, nullptr, [] { return VgPixmapDrawContext_New(nullptr); }},
+        {kVgDrawContextTypePixmap, zeroed,
+         [] { return VgPixmapDrawContext_New((const TVgPixmapDrawContextData *)zeroed); }},
+        {kVgDrawContextTypePixmap, &oddClear, [&] { return VgPixmapDrawContext_New(&oddClear); }},
+        {kVgDrawContextTypeWin32DC, nullptr, [] { return VgWin32DCDrawContext_New(nullptr); }},
+        {kVgDrawContextTypeDDSurface, nullptr, [] { return VgDDSurfaceDrawContext_New(nullptr); }},
+        {kVgDrawContextTypeDDSurface, zeroed,
+         [] { return VgDDSurfaceDrawContext_New((const TVgDDSurfaceDrawContextData *)zeroed); }},
+        {kVgPickTypeWindowPoint, nullptr, [] { return VgWindowPointPick_New(nullptr); }},
+        {kVgPickTypeWindowPoint, &oddSort, [&] { return VgWindowPointPick_New(&oddSort); }},
+        {kVgPickTypeWindowRect, nullptr, [] { return VgWindowRectPick_New(nullptr); }},
+        {kVgPickTypeWindowRect, &sortedRect, [&] { return VgWindowRectPick_New(&sortedRect); }},
+        {kVgObjectTypePick, nullptr, noNew, kVgErrorParameterNULL},
+        {kVgSharedTypeTracker, nullptr, noNew, kVgErrorParameterNULL},
+        {kVgSharedTypeControllerState, nullptr, [] { return VgControllerState_New(nullptr); }},
+        {kVgSharedTypeControllerState, zeroed, [] { return VgControllerState_New(nullptr); }},
+        {kVgStorageTypeUnix, nullptr, [] { return VgUnixStorage_New(nullptr); }},
+        {kVgStorageTypeUnix, zeroed, [] { return VgUnixStorage_New(nullptr); }},
+        {kVgStorageTypeWin32, nullptr, [] { return VgWin32Storage_New(nullptr); }},
+        madeOnlyByTheLibrary(kVgShapeTypeUnknown, nullptr),
+        madeOnlyByTheLibrary(kVgUnknownTypeBinary, nullptr),
+        madeOnlyByTheLibrary(kVgUnknownTypeBinary, zeroed),
+        madeOnlyByTheLibrary(kVgUnknownTypeText, nullptr),
+        madeOnlyByTheLibrary(kVgUnknownTypeText, zeroed),
+        madeOnlyByTheLibrary(kVgSharedTypeRenderer, nullptr),
+        madeOnlyByTheLibrary(kVgSharedTypeRenderer, zeroed),
+        madeOnlyByTheLibrary(kVgSharedTypeDrawContext, zeroed),
+        madeOnlyByTheLibrary(kVgSharedTypeStorage, nullptr),
+        madeOnlyByTheLibrary(kVgShapeTypeLight, zeroed),
+        madeOnlyByTheLibrary(kVgShapeTypeShader, nullptr),
+        madeOnlyByTheLibrary(kVgShapeTypeCamera, nullptr),
+        /* the scene file layer's own: a type, a table of contents, references */
+        madeOnlyByTheLibrary(0x74797065, zeroed),
+        madeOnlyByTheLibrary(0x746F6320, nullptr),
+        madeOnlyByTheLibrary(0x7266726E, zeroed),
+        madeOnlyByTheLibrary(0x72666578, zeroed),
+    };
+    for (const Case &c : cases) {
+        const std::string what =
+            Text(c.type) + " given " + (c.record == zeroed || !c.record ? Given(c.record) : "a record");
+        TVgError expected = c.error;
+        if (c.viaNew) {
+            ClearPosts();
+            TVgObject byNew = c.viaNew();
+            EXPECT_EQ(byNew, nullptr) << what << " by its New";
+            if (byNew) VgObject_Dispose(byNew);
+            expected = LastError();
+            EXPECT_NE(expected, 0) << what << " by its New";
+        }
+        ClearPosts();
+        TVgObject object = Make(c.type, c.record);
+        EXPECT_EQ(object, nullptr) << what;
+        if (object) VgObject_Dispose(object);
+        EXPECT_EQ(LastError(), expected) << what;
+    }
+    /* The custom elements' classes, registered by name: the element's data
+     * is required, and a name must be a shared object. */
+    for (const char *name : {"Tavrin:NameElement", "Tavrin:URLElement"}) {
+        TVgObjectType type = 0;
+        ASSERT_EQ(VgObjectHierarchy_GetTypeFromString(name, &type), kVgSuccess) << name;
+        for (const void *parameter : {(const void *)nullptr, (const void *)zeroed}) {
+            ClearPosts();
+            TVgObject object = Make(type, parameter);
+            EXPECT_EQ(object, nullptr) << name << " given " << Given(parameter);
+            if (object) VgObject_Dispose(object);
+            EXPECT_EQ(LastError(), !parameter                          ? kVgErrorParameterNULL
+                                   : IsQuietlyRefused(type, parameter) ? 0
+                                                                       : kVgErrorInvalidObject)
+                << name << " given " << Given(parameter);
+        }
+    }
+    VgObject_Dispose(box);
+}
+
+/* The renderer base class draws nothing: it makes no renderer, so no view
+ * starts a frame through its missing methods. */
+TEST_F(ClassSweepTest, TheRendererBaseClassMakesNoRendererForAView) {
+    alignas(16) static const unsigned char zeroed[256] = {};
+    for (const void *parameter : {(const void *)nullptr, (const void *)zeroed}) {
+        ClearPosts();
+        TVgObject renderer = Make(kVgSharedTypeRenderer, parameter);
+        EXPECT_EQ(renderer, nullptr);
+        EXPECT_EQ(LastError(), kVgErrorNotSupported);
+        if (renderer == nullptr) continue;
+        Picture p(kVgRendererTypeWireFrame);
+        ASSERT_TRUE(p.ready);
+        if (VgView_SetRenderer(p.view, renderer) == kVgSuccess) {
+            EXPECT_NE(p.Draw(nullptr), kVgViewStatusDone);
+        }
+        VgObject_Dispose(renderer);
+    }
+}
+
+/* The application makes no unknown object: the classes refuse whatever
+ * record they are given, and never take over or keep the caller's blocks
+ * (the records below are the caller's own, on the heap, so that a read past
+ * them, a kept pointer or a second free is seen). The readers still make
+ * them from a file, and they duplicate, write and read back. */
+TEST_F(ClassSweepTest, UnknownObjectsComeOnlyFromTheReaders) {
+    auto *binary = new TVgUnknownBinaryData{0x676D6F21, 4, kVgEndianLittle, new unsigned char[4]{1, 2, 3, 4}};
+    auto *text = new TVgUnknownTextData{strdup("Gizmo"), strdup("1 2")};
+    const struct {
+        TVgObjectType type;
+        const void *record;
+    } cases[] = {{kVgUnknownTypeBinary, binary}, {kVgUnknownTypeText, text}, {kVgShapeTypeUnknown, binary}};
+    std::vector<TVgObject> made;
+    for (const auto &c : cases) {
+        ClearPosts();
+        TVgObject object = Make(c.type, c.record);
+        EXPECT_EQ(object, nullptr) << Text(c.type);
+        EXPECT_EQ(LastError(), kVgErrorNotSupported) << Text(c.type);
+        if (object) made.push_back(object);
+    }
+    delete[] binary->contents;
+    delete binary;
+    free(text->objectName);
+    free(text->contents);
+    delete text;
+    /* Whatever was made must hold nothing of the caller's: it is used and
+     * disposed once the caller's blocks are gone. */
+    for (TVgObject object : made) {
+        DisposeAll({VgObject_Duplicate(object)});
+        Write({object}, kVgFileModeText);
+        VgObject_Dispose(object);
+    }
+
+    const std::string file =
+        "VgSceneFile ( 1 5 Normal x> )\nGizmo ( 1 2 )\nUnknownBinary ( 1735356193 4 BigEndian 0x01020304 )\n";
+    ClearPosts();
+    const std::vector<TVgObject> roots = ReadRoots(Bytes(file.begin(), file.end()));
+    ASSERT_EQ(roots.size(), 2u);
+    ASSERT_TRUE(roots[0] && roots[1]);
+    EXPECT_EQ(VgUnknown_GetType(roots[0]), kVgUnknownTypeText);
+    EXPECT_EQ(VgUnknown_GetType(roots[1]), kVgUnknownTypeBinary);
+    EXPECT_FALSE(AnyPost()) << LastError();
+    for (TVgObject unknown : roots) {
+        ASSERT_EQ(VgUnknown_SetDirtyState(unknown, kVgFalse), kVgSuccess);
+        TVgObject copy = VgObject_Duplicate(unknown);
+        ASSERT_NE(copy, nullptr) << Text(VgUnknown_GetType(unknown));
+        TVgBoolean dirty = kVgTrue;
+        ASSERT_EQ(VgUnknown_GetDirtyState(copy, &dirty), kVgSuccess);
+        EXPECT_EQ(dirty, kVgFalse) << "a duplicate has its source's dirty state";
+        for (TVgFileMode mode : kFileModes) {
+            const Written w = Write({copy}, mode);
+            ASSERT_TRUE(w.done) << ModeName(mode);
+            const std::vector<TVgObject> again = ReadRoots(w.bytes);
+            ASSERT_EQ(again.size(), 1u) << ModeName(mode);
+            ASSERT_NE(again[0], nullptr) << ModeName(mode);
+            if (VgUnknown_GetType(unknown) == kVgUnknownTypeBinary) {
+                TVgUnknownBinaryData data = {};
+                ASSERT_EQ(VgUnknownBinary_GetData(again[0], &data), kVgSuccess) << ModeName(mode);
+                EXPECT_EQ(data.objectType, 1735356193) << ModeName(mode);
+                ASSERT_EQ(data.size, 4u) << ModeName(mode);
+                EXPECT_EQ(std::memcmp(data.contents, "\1\2\3\4", 4), 0) << ModeName(mode);
+                VgUnknownBinary_EmptyData(&data);
+            } else if (mode & kVgFileModeText) {
+                TVgUnknownTextData data = {};
+                ASSERT_EQ(VgUnknownText_GetData(again[0], &data), kVgSuccess) << ModeName(mode);
+                EXPECT_STREQ(data.objectName, "Gizmo") << ModeName(mode);
+                EXPECT_STREQ(data.contents, "1 2") << ModeName(mode);
+                VgUnknownText_EmptyData(&data);
+            }
+            DisposeAll(again);
+        }
+        VgObject_Dispose(copy);
+    }
+    EXPECT_FALSE(AnyPost()) << LastError();
+    DisposeAll(roots);
+}
+
+namespace {
+
+constexpr TVgObjectType kZoomCameraType = 0x7A6F6F6Du; /* 'zoom' */
+constexpr uint64_t kZoomValue = 0x0123456789ABCDEFu;
+
+/* A subclass has only its own methods: it builds its matrices as its kind
+ * by answering with the kind's method. */
+TVgXFunctionPointer ZoomMethods(TVgXMethodType methodType) {
+    if (methodType == kVgXMethodTypeCameraBuildMatrices)
+        return VgXObjectClass_GetMethod(VgXObjectHierarchy_FindClassByType(kVgCameraTypeViewAngleAspect), methodType);
+    return OwnSlice<kZoomValue>::Methods(methodType);
+}
+
+}  // namespace
+
+/* A plug-in's class below the view-angle-aspect camera, with 8 bytes of its
+ * own: its objects hold the kind's record, which a frame sees through, and
+ * duplicate with it; its own slice lies apart. */
+TEST_F(ClassSweepTest, AClassBelowACameraKindHoldsTheKindsRecordAndItsOwnSlice) {
+    TVgXObjectClass zoom = ZiObjectHierarchy_RegisterClassByType(
+        kVgCameraTypeViewAngleAspect, kZoomCameraType, "ZoomCamera", ZoomMethods, nullptr, 0, sizeof kZoomValue);
+    ASSERT_NE(zoom, nullptr) << LastError();
+    const TVgViewAngleAspectCameraData data = {
+        {{{0.5f, 0.5f, 4}, {0.5f, 0.5f, 0}, {0, 1, 0}}, {1, 10}, {{-1, 1}, 2, 2}}, 1, 1};
+    TVgObject camera = VgXObjectHierarchy_NewObject(zoom, const_cast<TVgViewAngleAspectCameraData *>(&data));
+    ASSERT_NE(camera, nullptr) << LastError();
+    TVgObject copy = VgObject_Duplicate(camera);
+    ASSERT_NE(copy, nullptr) << LastError();
+    TVgObject byNew = VgViewAngleAspectCamera_New(&data);
+    Picture p(kVgRendererTypeWireFrame);
+    ASSERT_TRUE(p.ready);
+    ASSERT_EQ(VgView_SetCamera(p.view, byNew), kVgSuccess);
+    ASSERT_EQ(p.Draw(nullptr), kVgViewStatusDone);
+    const std::vector<uint32_t> seen = p.pixels;
+    for (TVgObject o : {camera, copy}) {
+        EXPECT_EQ(VgCamera_GetType(o), kVgCameraTypeViewAngleAspect);
+        TVgViewAngleAspectCameraData got = {};
+        ASSERT_EQ(VgViewAngleAspectCamera_GetData(o, &got), kVgSuccess);
+        EXPECT_EQ(RecordText(got), RecordText(data));
+        uint64_t own = 0;
+        std::memcpy(&own, VgXObjectClass_GetPrivate(zoom, o), sizeof own);
+        EXPECT_EQ(own, kZoomValue) << "the class's own slice is untouched by the camera";
+        ASSERT_EQ(VgView_SetCamera(p.view, o), kVgSuccess);
+        ASSERT_EQ(p.Draw(nullptr), kVgViewStatusDone);
+        EXPECT_EQ(p.pixels, seen) << "seen through as the kind's camera";
+    }
+    EXPECT_FALSE(AnyPost()) << LastError();
+    VgView_SetCamera(p.view, p.camera);
+    DisposeAll({byNew, copy, camera});
+    EXPECT_EQ(VgXObjectHierarchy_UnregisterClass(zoom), kVgSuccess);
 }

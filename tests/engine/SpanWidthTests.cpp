@@ -88,6 +88,58 @@ TEST_F(SpanWidths, EightLanesDrawAsFour) {
     }
 }
 
+/* Random triangles over a rectangle `width` wide: specks, small ones,
+ * ones taller than the small walk takes and wide ones, most reaching past
+ * its sides, so that spans end at every column. */
+std::vector<TKyVertexGouraud> TrianglesAcross(std::mt19937 &random, int width, int height, int count) {
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<TKyVertexGouraud> v;
+    for (int i = 0; i < count; ++i) {
+        const float across = i % 4 == 0 ? 2.0f : i % 4 == 1 ? 14.0f : i % 4 == 2 ? 6.0f : 2.5f * width + 20;
+        const float down = i % 4 == 2 ? 2.5f * height : across;
+        const float cx = -8 + unit(random) * (width + 16), cy = unit(random) * height;
+        for (int k = 0; k < 3; ++k)
+            v.push_back(V(cx + (unit(random) - 0.5f) * across, cy + (unit(random) - 0.5f) * down, unit(random),
+                          unit(random), unit(random), unit(random)));
+    }
+    return v;
+}
+
+/* Rectangles from one pixel wide to a few groups: the groups past a span's
+ * end, drawn whole inside the row (moved in from its ends where they would
+ * reach past them), the rows narrower than a group and the small walk's
+ * rows whose groups would leave the row give the pixels and depths of four
+ * lanes in eight and sixteen, in every depth setting, and nothing outside
+ * the rectangle changes. */
+TEST_F(SpanWidths, SpansEndingAtEveryColumnOfNarrowRectanglesDrawAsInFourLanes) {
+    if (!KySWProcessorHasWideLanes()) GTEST_SKIP() << "the processor has no AVX2";
+    const int widest = KySWProcessorHasWidestLanes() ? 16 : 8;
+    const std::pair<uint32_t, uint32_t> depths[] = {{kKyContextDeepZ, kKyZFunctionLess},
+                                                    {kKyContextDeepZ, kKyZFunctionAlways},
+                                                    {kKyContextNoZBuffer, kKyZFunctionNone}};
+    std::mt19937 random(15);
+    for (int width : {1, 2, 5, 7, 8, 9, 12, 15, 16, 17, 23, 40}) {
+        for (auto [flags, zFunction] : depths) {
+            const int kHeight = 48;
+            const std::vector<TKyVertexGouraud> v = TrianglesAcross(random, width, kHeight, 240);
+            Canvas four(engine_, kKyPixelARGB32, width, kHeight, flags),
+                eight(engine_, kKyPixelARGB32, width, kHeight, flags),
+                sixteen(engine_, kKyPixelARGB32, width, kHeight, flags);
+            for (auto [canvas, lanes] : {std::pair{&four, 4}, std::pair{&eight, 8}, std::pair{&sixteen, widest}}) {
+                ASSERT_TRUE(KySWChooseLanes(lanes));
+                SetInt(canvas->Context(), kKyTagZFunction, zFunction);
+                canvas->Start();
+                for (size_t i = 0; i + 2 < v.size(); i += 3) canvas->Triangle(v[i], v[i + 1], v[i + 2], i % 2);
+            }
+            int covered = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < width; ++x) covered += four.Drawn(x, y);
+            EXPECT_GT(covered, width * kHeight / 2) << "width " << width;
+            EXPECT_EQ(Differences(four, eight, sixteen), 0) << "width " << width << ", z function " << zFunction;
+        }
+    }
+}
+
 TEST_F(SpanWidths, TheSetupsEdgesAreTheSharedExpressions) {
     Canvas canvas(engine_, kKyPixelARGB32, 64, 64);
     std::mt19937 random(9);
@@ -175,20 +227,96 @@ void DrawTextured(Canvas &canvas, int lanes, TKyTexture *texture, uint32_t op, u
     for (size_t i = 0; i + 2 < v.size(); i += 3) canvas.Textured(v[i], v[i + 1], v[i + 2], i % 2);
 }
 
+/* In a rectangle 70 wide, and in ones from one pixel wide to a few
+ * groups, where the groups that would reach past the row's ends are drawn
+ * one at a time and the others whole. */
 TEST_F(SpanWidths, TexturedSpansInEightLanesDrawAsInFour) {
     if (!KySWProcessorHasWideLanes()) GTEST_SKIP() << "the processor has no AVX2";
-    const int kWidth = 70, kHeight = 41;
+    const int kHeight = 41;
     std::mt19937 random(11);
-    ForEachTexturedScene(
-        engine_, random,
-        [&](TKyTexture *texture, uint32_t op, uint32_t flags, uint32_t zFunction, const std::string &what) {
-            const std::vector<TKyVertexTexture> v = RandomTextured(random, kWidth, kHeight, 24);
-            Canvas four(engine_, kKyPixelARGB32, kWidth, kHeight, flags),
-                eight(engine_, kKyPixelARGB32, kWidth, kHeight, flags);
-            DrawTextured(four, 4, texture, op, zFunction, v);
-            DrawTextured(eight, 8, texture, op, zFunction, v);
-            EXPECT_EQ(Differences(four, eight), 0) << what;
-        });
+    for (int width : {70, 1, 5, 8, 9, 17, 30}) {
+        ForEachTexturedScene(
+            engine_, random,
+            [&](TKyTexture *texture, uint32_t op, uint32_t flags, uint32_t zFunction, const std::string &what) {
+                const std::vector<TKyVertexTexture> v = RandomTextured(random, width, kHeight, 24);
+                Canvas four(engine_, kKyPixelARGB32, width, kHeight, flags),
+                    eight(engine_, kKyPixelARGB32, width, kHeight, flags);
+                DrawTextured(four, 4, texture, op, zFunction, v);
+                DrawTextured(eight, 8, texture, op, zFunction, v);
+                EXPECT_EQ(Differences(four, eight), 0) << what << ", width " << width;
+            });
+    }
+}
+
+/* A context on a buffer of exactly its pixels, rows without slack, so
+ * that under the address sanitizer any byte read or written before the
+ * first pixel or past the last (or past the z buffer's ends) is caught. */
+struct TightCanvas {
+    TightCanvas(TKyEngine *engine, int width, int height, uint32_t flags) : width(width), height(height) {
+        pixels.assign((size_t)width * height, 0x5A5A5A5Au);
+        const TKyDevice device = MemoryDevice(pixels.data(), width * 4, kKyPixelARGB32);
+        const TKyRect rect{0, width, 0, height};
+        status = KyDrawContextNew(&device, &rect, nullptr, engine, flags, &context);
+    }
+    ~TightCanvas() {
+        if (context) KyDrawContextDelete(context);
+    }
+    TightCanvas(const TightCanvas &) = delete;
+    TightCanvas &operator=(const TightCanvas &) = delete;
+    uint32_t Depth(int at) const {
+        const TKyDrawPrivate *p = context->drawPrivate;
+        return p->zBuffer ? LittleEndian(p->zBuffer + (size_t)at * 4, 4) : 0;
+    }
+    int width, height;
+    std::vector<uint32_t> pixels;
+    TKyDrawContext *context = nullptr;
+    TKyStatus status = kKyStatusFailed;
+};
+
+/* Gouraud and textured triangles over every corner of contexts whose
+ * buffers hold nothing but their pixels, so that a group that runs past a
+ * span's end at the first or last pixel of the buffer would leave it: in
+ * eight and sixteen lanes they give the pixels and depths of four lanes,
+ * and (checked by the address sanitizer) touch nothing outside. */
+TEST_F(SpanWidths, LanesTouchNothingBeforeOrPastTheBuffers) {
+    if (!KySWProcessorHasWideLanes()) GTEST_SKIP() << "the processor has no AVX2";
+    const int widest = KySWProcessorHasWidestLanes() ? 16 : 8;
+    std::mt19937 random(17);
+    TestTexture texture(engine_, kKyPixelARGB32, 4, 4, true, [&](int, int, int) { return (uint32_t)random(); });
+    ASSERT_EQ(texture.Status(), kKyStatusOK);
+    const std::pair<uint32_t, uint32_t> depths[] = {{kKyContextDeepZ, kKyZFunctionLess},
+                                                    {kKyContextDeepZ, kKyZFunctionAlways},
+                                                    {kKyContextNoZBuffer, kKyZFunctionNone}};
+    for (int width : {1, 6, 8, 11, 16, 19, 35}) {
+        for (auto [flags, zFunction] : depths) {
+            const int kHeight = 36;
+            const std::vector<TKyVertexGouraud> v = TrianglesAcross(random, width, kHeight, 200);
+            const std::vector<TKyVertexTexture> textured = RandomTextured(random, width, kHeight, 40);
+            TightCanvas four(engine_, width, kHeight, flags), eight(engine_, width, kHeight, flags),
+                sixteen(engine_, width, kHeight, flags);
+            for (auto [canvas, lanes] : {std::pair{&four, 4}, std::pair{&eight, 8}, std::pair{&sixteen, widest}}) {
+                ASSERT_EQ(canvas->status, kKyStatusOK);
+                ASSERT_TRUE(KySWChooseLanes(lanes));
+                TKyDrawContext *c = canvas->context;
+                SetInt(c, kKyTagZFunction, zFunction);
+                RenderStart(c);
+                for (size_t i = 0; i + 2 < v.size(); i += 3)
+                    CallSlot<TKyDrawTriGouraudMethod>(c, kKyDrawMethodDrawTriGouraud, &v[i], &v[i + 1], &v[i + 2],
+                                                      (uint32_t)(i % 2));
+                SetInt(c, kKyTagTextureOp, 1);
+                SetPtr(c, kKyTagTexture, texture.Get());
+                for (size_t i = 0; i + 2 < textured.size(); i += 3)
+                    CallSlot<TKyDrawTriTextureMethod>(c, kKyDrawMethodDrawTriTexture, &textured[i], &textured[i + 1],
+                                                      &textured[i + 2], (uint32_t)(i % 2));
+                SetPtr(c, kKyTagTexture, nullptr);
+            }
+            int differences = 0;
+            for (int at = 0; at < width * kHeight; ++at)
+                for (const TightCanvas *other : {&eight, &sixteen})
+                    differences += (other->pixels[at] != four.pixels[at]) + (other->Depth(at) != four.Depth(at));
+            EXPECT_EQ(differences, 0) << "width " << width << ", z function " << zFunction;
+        }
+    }
 }
 
 /* Textured scenes drawn in sixteen lanes give the pixels and depths of

@@ -2,13 +2,14 @@
  * The camera base class: the camera level of every camera (its data, shared
  * by the kinds through a pointer to the head of the kind's record), the data
  * checks, the three matrices built on demand and cached until the next
- * change, and submission to a view.
+ * change, submission to a view, and the frame of the kinds' classes.
  */
 #include "Object/Shape/Camera/Camera.h"
 
 #include "VgErrors.h"
 #include "VgObject.h"
 
+#include "IO/ObjectIO.h"
 #include "Math/Matrix.h"
 #include "Math/Point.h"
 #include "Math/Vector.h"
@@ -22,6 +23,8 @@
 #include <float.h>
 #include <math.h>
 #include <string.h>
+
+#include <initializer_list>
 
 TVgXObjectClass ZgCameraClass;
 
@@ -92,6 +95,42 @@ TVgCameraPrivate *iPrivateWithData(TVgObject camera) {
     return p && p->cameraData ? p : NULL;
 }
 
+/* The kind a camera's class is or lies below, or NULL. */
+const TVgCameraKind *iKind_Of(TVgObject camera) {
+    const TVgXObjectClass c = camera->header.objectClass;
+    if (c->nTypes <= kKindDepth) return NULL;
+    for (const TVgCameraKind *kind : {&ZcViewAngleAspectCameraKind, &ZcViewPlaneCameraKind, &ZcOrthographicCameraKind})
+        if (c->types[kKindDepth] == kind->type) return kind;
+    return NULL;
+}
+
+/* The kind's level holds the record, which the camera level points at. */
+TVgStatus iKind_Fill(TVgObject camera, void *slice, const void *record) {
+    const TVgCameraKind *kind = iKind_Of(camera);
+    if (!ZmAssert(kind != NULL)) return kVgFailure;
+    memcpy(slice, record, kind->size);
+    ZiCamera_Invalidate(camera);
+    return kVgSuccess;
+}
+
+/* 'newo': the record the kind's New takes, with its checks. */
+TVgStatus iKind_New(TVgObject camera, void *slice, const void *record) {
+    const TVgCameraKind *kind = iKind_Of(camera);
+    if (!ZmAssert(kind != NULL) || !ZiObject_CheckRecordGiven(record, kind->recordName) ||
+        !ZiCameraKind_CheckRecord(kind, record))
+        return kVgFailure;
+    return iKind_Fill(camera, slice, record);
+}
+
+TVgStatus iKind_Duplicate(TVgObject, const void *fromSlice, TVgObject copy, void *toSlice) {
+    return iKind_Fill(copy, toSlice, fromSlice);
+}
+
+const void *iKind_Peek(TVgObject camera) {
+    const TVgCameraKind *kind = iKind_Of(camera);
+    return kind ? ZiCamera_GetKindData(camera, kind->type) : NULL;
+}
+
 /* One part of the camera data (placement, range or view port) out or in. */
 template <typename T>
 TVgStatus iPart_Get(TVgObject camera, T TVgCameraData::*part, T *out) {
@@ -146,11 +185,19 @@ TVgStatus ZiCameraClass_Register(TVgXObjectClass objectClass, void *classPrivate
     return kVgSuccess;
 }
 
-TVgStatus ZiCamera_Init(TVgObject, void *privateData, const void *) {
+/* The camera data lives at the head of a kind's record, the instance data
+ * of the class directly below 'cmra', which the kind's own 'newo' fills
+ * after this: the base class makes no cameras of its own, and a kind class
+ * without such a record makes cameras without data. */
+TVgStatus ZiCamera_Init(TVgObject camera, void *privateData, const void *) {
+    if (ZiObject_RefuseOwnObjects(camera, ZgCameraClass) != kVgSuccess) return kVgFailure;
     TVgCameraPrivate *p = (TVgCameraPrivate *)privateData;
     memset(p, 0, sizeof *p);
     p->matricesDirty = kVgTrue;
-    p->cameraData = NULL;
+    const TVgXObjectClass kind = ZiObjectClass_GetPath(camera->header.objectClass).level[kKindDepth];
+    p->cameraData = kind->instanceDataSize >= sizeof(TVgCameraData)
+                        ? (TVgCameraData *)((char *)camera + kind->instanceOffset)
+                        : NULL;
     return kVgSuccess;
 }
 
@@ -218,15 +265,31 @@ TVgStatus ZiCamera_SetViewPort(TVgObject camera, const TVgCameraViewPort *viewPo
     return iPart_Set(camera, &TVgCameraData::viewPort, viewPort);
 }
 
-TVgObject ZiCamera_NewOfKind(TVgXObjectClass kindClass, const TVgCameraData *record, uint32_t size) {
-    if (!ZmAssert(kindClass != NULL)) return NULL;
-    TVgObject camera = ZiObjectHierarchy_NewObjectOfSize(kindClass, size, NULL, __FILE__, __LINE__);
-    if (camera == NULL) return NULL;
-    TVgCameraData *data = (TVgCameraData *)((char *)camera + kindClass->instanceOffset);
-    memcpy(data, record, size);
-    ZiCamera_GetPrivate(camera)->cameraData = data;
-    ZiCamera_Invalidate(camera);
-    return camera;
+/* The kinds' frame --------------------------------------------------------- */
+
+TVgStatus ZiCameraKind_Register(const TVgCameraKind *kind, TVgXMetaHandler metaHandler) {
+    *kind->objectClass = ZiObjectHierarchy_RegisterClassByType(kVgShapeTypeCamera, kind->type, kind->name, metaHandler,
+                                                               NULL, 0, kind->size);
+    return *kind->objectClass ? kVgSuccess : kVgFailure;
+}
+
+TVgXFunctionPointer ZiCameraKind_Method(const TVgCameraKind *kind, TVgXMethodType methodType) {
+    switch (methodType) {
+        case kVgXMethodTypeCameraBuildMatrices: return (TVgXFunctionPointer)kind->buildMatrices;
+        case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iKind_New;
+        case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iKind_Duplicate;
+        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iKind_Peek;
+        default: return ZiCameraIO_MetaHandler(kind->type, methodType);
+    }
+}
+
+TVgObject ZiCameraKind_New(const TVgCameraKind *kind, const void *record) {
+    if (!ZmAssert(*kind->objectClass != NULL)) return NULL;
+    return ZiObjectHierarchy_NewObjectWithMethod(*kind->objectClass, iKind_Fill, record, __FILE__, __LINE__);
+}
+
+TVgBoolean ZiCameraKind_CheckRecord(const TVgCameraKind *kind, const void *record) {
+    return ZiCamera_CheckData((const TVgCameraData *)record, kVgTrue) && kind->checkKind(record) ? kVgTrue : kVgFalse;
 }
 
 void *ZiCamera_GetKindData(TVgObject camera, TVgObjectType kind) {

@@ -1,7 +1,8 @@
 /*
  * Cameras inside the library: the camera level's instance and class data,
  * the data checks every constructor, setter and frame start makes, the
- * cached matrices, and the internals of the three camera kinds.
+ * cached matrices, the frame every camera kind is made through, and the
+ * internals of the three camera kinds.
  */
 #ifndef ZI_OBJECT_CAMERA_H
 #define ZI_OBJECT_CAMERA_H
@@ -16,7 +17,8 @@ extern "C" {
 
 /* Instance data of the camera level. The three matrices are valid only while
  * matricesDirty is false; cameraData points at the head of the kind's data
- * record (the leaf instance data), NULL until the kind's constructor set it. */
+ * record (the instance data of the class directly below 'cmra'), NULL for a
+ * kind class that holds no such record. */
 typedef struct TVgCameraPrivate {
     TVgBoolean matricesDirty;
     TVgMatrix4x4 worldToView;
@@ -57,9 +59,38 @@ TVgStatus ZiCamera_GetRange(TVgObject camera, TVgCameraRange *range);
 TVgStatus ZiCamera_SetRange(TVgObject camera, const TVgCameraRange *range);
 TVgStatus ZiCamera_GetViewPort(TVgObject camera, TVgCameraViewPort *viewPort);
 TVgStatus ZiCamera_SetViewPort(TVgObject camera, const TVgCameraViewPort *viewPort);
-/* A new camera of a kind class, whose leaf data is a copy of the record of
- * the given size (which begins with the camera data). */
-TVgObject ZiCamera_NewOfKind(TVgXObjectClass kindClass, const TVgCameraData *record, uint32_t size);
+/* The kinds' frame ---------------------------------------------------------------
+ *
+ * Each kind class is registered with its whole public record (the camera
+ * data, then its own fields) as its instance data, which the camera level
+ * points at. Its 'newo' takes that record, refusing NULL and what its New's
+ * checks refuse; its 'dupl' copies the record; a class below a kind holds
+ * the kind's record at the kind's level. */
+typedef struct TVgCameraKind {
+    TVgXObjectClass *objectClass; /* the kind's class global */
+    TVgObjectType type;
+    const char *name;
+    uint32_t size; /* the kind's public record */
+    const char *recordName; /* the record as its New names it */
+    TVgBoolean (*checkKind)(const void *record); /* the checks of the kind's own fields */
+    TVgXCameraBuildMatricesMethod buildMatrices;
+} TVgCameraKind;
+
+/* The three kinds, each defined with its class. */
+extern const TVgCameraKind ZcViewAngleAspectCameraKind, ZcViewPlaneCameraKind, ZcOrthographicCameraKind;
+
+/* Registers the kind class under 'cmra' into its global, with the kind's
+ * metahandler, which answers what ZiCameraKind_Method answers. */
+TVgStatus ZiCameraKind_Register(const TVgCameraKind *kind, TVgXMetaHandler metaHandler);
+/* The methods every kind answers alike: 'bmat', 'newo', 'dupl', 'peek' and
+ * the scene file methods of its records. */
+TVgXFunctionPointer ZiCameraKind_Method(const TVgCameraKind *kind, TVgXMethodType methodType);
+/* A new camera of the kind holding a copy of the record, unchecked (the
+ * scene file readers fill in what they read afterwards). */
+TVgObject ZiCameraKind_New(const TVgCameraKind *kind, const void *record);
+/* The checks of the kind's New on a whole record: the camera data, then
+ * the kind's fields; each posts and answers false at the first that fails. */
+TVgBoolean ZiCameraKind_CheckRecord(const TVgCameraKind *kind, const void *record);
 /* The kind's whole record of a camera of that kind, NULL for anything else. */
 void *ZiCamera_GetKindData(TVgObject camera, TVgObjectType kind);
 /* Copy the whole record of a camera of the kind out or in (the setter ends
@@ -97,12 +128,11 @@ TVgStatus ZiCamera_Submit(TVgObject camera, TVgObject view);
 /* The kinds -------------------------------------------------------------------- */
 /* Each constructor copies the record into the new camera and checks nothing;
  * each getter copies the whole record out; each kind check posts and answers
- * false at the first of the kind's own checks that fails. */
+ * false at the first of the kind's own checks that fails, and each record
+ * check makes the checks of the kind's New on a whole record. */
 TVgStatus ZiViewAngleAspectCamera_RegisterClass(void);
-TVgXFunctionPointer ZiViewAngleAspectCamera_MetaHandler(TVgXMethodType methodType);
-TVgObject ZiViewAngleAspectCamera_Duplicate(TVgObject camera);
-const void *ZiViewAngleAspectCamera_PeekData(TVgObject camera);
 TVgObject ZiViewAngleAspectCamera_New(const TVgViewAngleAspectCameraData *cameraData);
+TVgBoolean ZiViewAngleAspectCamera_CheckRecord(const TVgViewAngleAspectCameraData *cameraData);
 TVgStatus ZiViewAngleAspectCamera_GetData(TVgObject camera, TVgViewAngleAspectCameraData *cameraData);
 TVgStatus ZiViewAngleAspectCamera_SetData(TVgObject camera, const TVgViewAngleAspectCameraData *cameraData);
 TVgViewAngleAspectCameraData *ZiViewAngleAspectCamera_GetPrivate(TVgObject camera);
@@ -111,10 +141,8 @@ TVgStatus ZiViewAngleAspectCamera_BuildMatrices(TVgObject camera, TVgMatrix4x4 *
                                                 TVgMatrix4x4 *viewToFrustum);
 
 TVgStatus ZiViewPlaneCamera_RegisterClass(void);
-TVgXFunctionPointer ZiViewPlaneCamera_MetaHandler(TVgXMethodType methodType);
-TVgObject ZiViewPlaneCamera_Duplicate(TVgObject camera);
-const void *ZiViewPlaneCamera_PeekData(TVgObject camera);
 TVgObject ZiViewPlaneCamera_New(const TVgViewPlaneCameraData *cameraData);
+TVgBoolean ZiViewPlaneCamera_CheckRecord(const TVgViewPlaneCameraData *cameraData);
 TVgStatus ZiViewPlaneCamera_GetData(TVgObject camera, TVgViewPlaneCameraData *cameraData);
 TVgStatus ZiViewPlaneCamera_SetData(TVgObject camera, const TVgViewPlaneCameraData *cameraData);
 TVgViewPlaneCameraData *ZiViewPlaneCamera_GetPrivate(TVgObject camera);
@@ -122,10 +150,8 @@ TVgBoolean ZiViewPlaneCamera_CheckData(const TVgViewPlaneCameraData *cameraData)
 TVgStatus ZiViewPlaneCamera_BuildMatrices(TVgObject camera, TVgMatrix4x4 *worldToView, TVgMatrix4x4 *viewToFrustum);
 
 TVgStatus ZiOrthographicCamera_RegisterClass(void);
-TVgXFunctionPointer ZiOrthographicCamera_MetaHandler(TVgXMethodType methodType);
-TVgObject ZiOrthographicCamera_Duplicate(TVgObject camera);
-const void *ZiOrthographicCamera_PeekData(TVgObject camera);
 TVgObject ZiOrthographicCamera_New(const TVgOrthographicCameraData *cameraData);
+TVgBoolean ZiOrthographicCamera_CheckRecord(const TVgOrthographicCameraData *cameraData);
 TVgStatus ZiOrthographicCamera_GetData(TVgObject camera, TVgOrthographicCameraData *cameraData);
 TVgStatus ZiOrthographicCamera_SetData(TVgObject camera, const TVgOrthographicCameraData *cameraData);
 TVgOrthographicCameraData *ZiOrthographicCamera_GetPrivate(TVgObject camera);

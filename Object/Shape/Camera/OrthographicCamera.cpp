@@ -6,45 +6,40 @@
 
 #include "VgErrors.h"
 
-#include "IO/ObjectIO.h"
 #include "System/ErrorManager.h"
 
 namespace {
 
 TVgXObjectClass gOrthographicCameraClass;
 
+TVgBoolean iCheckKind(const void *record) {
+    return ZiOrthographicCamera_CheckData((const TVgOrthographicCameraData *)record);
+}
+
+/* The scene file methods are the camera records'. */
+TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
+    return ZiCameraKind_Method(&ZcOrthographicCameraKind, methodType);
+}
+
 }  // namespace
+
+const TVgCameraKind ZcOrthographicCameraKind = {
+    &gOrthographicCameraClass,         kVgCameraTypeOrthographic, "OrthographicCamera",
+    sizeof(TVgOrthographicCameraData), "orthographicData",        iCheckKind,
+    ZiOrthographicCamera_BuildMatrices};
 
 extern "C" {
 
-TVgObject ZiOrthographicCamera_Duplicate(TVgObject camera) {
-    TVgOrthographicCameraData data;
-    if (ZiOrthographicCamera_GetData(camera, &data) != kVgSuccess) return NULL;
-    return ZiOrthographicCamera_New(&data);
+TVgObject ZiOrthographicCamera_New(const TVgOrthographicCameraData *cameraData) {
+    return ZiCameraKind_New(&ZcOrthographicCameraKind, cameraData);
 }
 
-const void *ZiOrthographicCamera_PeekData(TVgObject camera) { return ZiOrthographicCamera_GetPrivate(camera); }
-
-/* The scene file methods are the camera records'. */
-TVgXFunctionPointer ZiOrthographicCamera_MetaHandler(TVgXMethodType methodType) {
-    switch (methodType) {
-        case kVgXMethodTypeCameraBuildMatrices: return (TVgXFunctionPointer)ZiOrthographicCamera_BuildMatrices;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)ZiOrthographicCamera_Duplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)ZiOrthographicCamera_PeekData;
-        default: return ZiCameraIO_MetaHandler(kVgCameraTypeOrthographic, methodType);
-    }
+TVgBoolean ZiOrthographicCamera_CheckRecord(const TVgOrthographicCameraData *cameraData) {
+    return ZiCameraKind_CheckRecord(&ZcOrthographicCameraKind, cameraData);
 }
 
 TVgStatus ZiOrthographicCamera_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_Init(&data, kVgCameraTypeOrthographic, "OrthographicCamera", ZiOrthographicCamera_MetaHandler,
-                           NULL, 0);
-    gOrthographicCameraClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeCamera, &data);
-    return gOrthographicCameraClass ? kVgSuccess : kVgFailure;
-}
-
-TVgObject ZiOrthographicCamera_New(const TVgOrthographicCameraData *cameraData) {
-    return ZiCamera_NewOfKind(gOrthographicCameraClass, &cameraData->cameraData, sizeof *cameraData);
+    return ZiCameraKind_Register(&ZcOrthographicCameraKind, iMetaHandler);
 }
 
 TVgOrthographicCameraData *ZiOrthographicCamera_GetPrivate(TVgObject camera) {

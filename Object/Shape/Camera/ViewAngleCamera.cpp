@@ -7,7 +7,6 @@
 #include "VgErrors.h"
 #include "VgMath.h"
 
-#include "IO/ObjectIO.h"
 #include "System/ErrorManager.h"
 
 #include <math.h>
@@ -16,38 +15,37 @@ namespace {
 
 TVgXObjectClass gViewAngleAspectCameraClass;
 
+TVgBoolean iCheckKind(const void *record) {
+    return ZiViewAngleAspectCamera_CheckData((const TVgViewAngleAspectCameraData *)record);
+}
+
+/* The scene file methods are the camera records'. */
+TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
+    return ZiCameraKind_Method(&ZcViewAngleAspectCameraKind, methodType);
+}
+
 }  // namespace
+
+const TVgCameraKind ZcViewAngleAspectCameraKind = {&gViewAngleAspectCameraClass,
+                                                   kVgCameraTypeViewAngleAspect,
+                                                   "ViewAngleAspectCamera",
+                                                   sizeof(TVgViewAngleAspectCameraData),
+                                                   "cameraData",
+                                                   iCheckKind,
+                                                   ZiViewAngleAspectCamera_BuildMatrices};
 
 extern "C" {
 
-TVgObject ZiViewAngleAspectCamera_Duplicate(TVgObject camera) {
-    TVgViewAngleAspectCameraData data;
-    if (ZiViewAngleAspectCamera_GetData(camera, &data) != kVgSuccess) return NULL;
-    return ZiViewAngleAspectCamera_New(&data);
+TVgObject ZiViewAngleAspectCamera_New(const TVgViewAngleAspectCameraData *cameraData) {
+    return ZiCameraKind_New(&ZcViewAngleAspectCameraKind, cameraData);
 }
 
-const void *ZiViewAngleAspectCamera_PeekData(TVgObject camera) { return ZiViewAngleAspectCamera_GetPrivate(camera); }
-
-/* The scene file methods are the camera records'. */
-TVgXFunctionPointer ZiViewAngleAspectCamera_MetaHandler(TVgXMethodType methodType) {
-    switch (methodType) {
-        case kVgXMethodTypeCameraBuildMatrices: return (TVgXFunctionPointer)ZiViewAngleAspectCamera_BuildMatrices;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)ZiViewAngleAspectCamera_Duplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)ZiViewAngleAspectCamera_PeekData;
-        default: return ZiCameraIO_MetaHandler(kVgCameraTypeViewAngleAspect, methodType);
-    }
+TVgBoolean ZiViewAngleAspectCamera_CheckRecord(const TVgViewAngleAspectCameraData *cameraData) {
+    return ZiCameraKind_CheckRecord(&ZcViewAngleAspectCameraKind, cameraData);
 }
 
 TVgStatus ZiViewAngleAspectCamera_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_Init(&data, kVgCameraTypeViewAngleAspect, "ViewAngleAspectCamera",
-                           ZiViewAngleAspectCamera_MetaHandler, NULL, 0);
-    gViewAngleAspectCameraClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeCamera, &data);
-    return gViewAngleAspectCameraClass ? kVgSuccess : kVgFailure;
-}
-
-TVgObject ZiViewAngleAspectCamera_New(const TVgViewAngleAspectCameraData *cameraData) {
-    return ZiCamera_NewOfKind(gViewAngleAspectCameraClass, &cameraData->cameraData, sizeof *cameraData);
+    return ZiCameraKind_Register(&ZcViewAngleAspectCameraKind, iMetaHandler);
 }
 
 TVgViewAngleAspectCameraData *ZiViewAngleAspectCamera_GetPrivate(TVgObject camera) {

@@ -7,45 +7,38 @@
 
 #include "VgErrors.h"
 
-#include "IO/ObjectIO.h"
 #include "System/ErrorManager.h"
 
 namespace {
 
 TVgXObjectClass gViewPlaneCameraClass;
 
+TVgBoolean iCheckKind(const void *record) {
+    return ZiViewPlaneCamera_CheckData((const TVgViewPlaneCameraData *)record);
+}
+
+/* The scene file methods are the camera records'. */
+TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
+    return ZiCameraKind_Method(&ZcViewPlaneCameraKind, methodType);
+}
+
 }  // namespace
+
+const TVgCameraKind ZcViewPlaneCameraKind = {&gViewPlaneCameraClass,         kVgCameraTypeViewPlane, "ViewPlaneCamera",
+                                             sizeof(TVgViewPlaneCameraData), "cameraData",           iCheckKind,
+                                             ZiViewPlaneCamera_BuildMatrices};
 
 extern "C" {
 
-TVgObject ZiViewPlaneCamera_Duplicate(TVgObject camera) {
-    TVgViewPlaneCameraData data;
-    if (ZiViewPlaneCamera_GetData(camera, &data) != kVgSuccess) return NULL;
-    return ZiViewPlaneCamera_New(&data);
-}
-
-const void *ZiViewPlaneCamera_PeekData(TVgObject camera) { return ZiViewPlaneCamera_GetPrivate(camera); }
-
-/* The scene file methods are the camera records'. */
-TVgXFunctionPointer ZiViewPlaneCamera_MetaHandler(TVgXMethodType methodType) {
-    switch (methodType) {
-        case kVgXMethodTypeCameraBuildMatrices: return (TVgXFunctionPointer)ZiViewPlaneCamera_BuildMatrices;
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)ZiViewPlaneCamera_Duplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)ZiViewPlaneCamera_PeekData;
-        default: return ZiCameraIO_MetaHandler(kVgCameraTypeViewPlane, methodType);
-    }
-}
-
-TVgStatus ZiViewPlaneCamera_RegisterClass(void) {
-    TVgObjectClassData data;
-    ZiObjectClassData_Init(&data, kVgCameraTypeViewPlane, "ViewPlaneCamera", ZiViewPlaneCamera_MetaHandler, NULL, 0);
-    gViewPlaneCameraClass = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeCamera, &data);
-    return gViewPlaneCameraClass ? kVgSuccess : kVgFailure;
-}
-
 TVgObject ZiViewPlaneCamera_New(const TVgViewPlaneCameraData *cameraData) {
-    return ZiCamera_NewOfKind(gViewPlaneCameraClass, &cameraData->cameraData, sizeof *cameraData);
+    return ZiCameraKind_New(&ZcViewPlaneCameraKind, cameraData);
 }
+
+TVgBoolean ZiViewPlaneCamera_CheckRecord(const TVgViewPlaneCameraData *cameraData) {
+    return ZiCameraKind_CheckRecord(&ZcViewPlaneCameraKind, cameraData);
+}
+
+TVgStatus ZiViewPlaneCamera_RegisterClass(void) { return ZiCameraKind_Register(&ZcViewPlaneCameraKind, iMetaHandler); }
 
 TVgViewPlaneCameraData *ZiViewPlaneCamera_GetPrivate(TVgObject camera) {
     return (TVgViewPlaneCameraData *)ZiCamera_GetKindData(camera, kVgCameraTypeViewPlane);

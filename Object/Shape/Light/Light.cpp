@@ -22,16 +22,30 @@ TVgXObjectClass ZgLightClass;
 
 namespace {
 
-enum { kLightDepth = 2 };
+enum { kLightDepth = 2, kKindDepth = 3 };
 
 TVgXObjectClass gAmbientLightClass;
 
-/* Every light's creation parameter begins with its light data. */
-TVgStatus iLight_New(TVgObject, void *privateData, const void *parameter) {
-    if (parameter == NULL) {
-        ZmError_Post(kVgErrorParameterNULL, "lightData");
-        return kVgFailure;
+/* The record each kind's New takes, as it names it. */
+const char *iRecordName(TVgObjectType kind) {
+    switch (kind) {
+        case kVgLightTypeDirectional: return "directionalLightData";
+        case kVgLightTypePoint: return "pointLightData";
+        case kVgLightTypeSpot: return "spotLightData";
+        default: return "lightData";
     }
+}
+
+/* Every light's creation parameter is its kind's record, which begins with
+ * the light data. A kind with fields of its own checks the whole record at
+ * its level, as its New does; a light of a kind without any (the ambient
+ * light) has its light data checked here. */
+TVgStatus iLight_New(TVgObject light, void *privateData, const void *parameter) {
+    if (ZiObject_RefuseOwnObjects(light, ZgLightClass) != kVgSuccess) return kVgFailure;
+    const TVgClassPath path = ZiObjectClass_GetPath(light->header.objectClass);
+    const TVgXObjectClass kind = path.level[kKindDepth];
+    if (!ZiObject_CheckRecordGiven(parameter, iRecordName(kind->types[kKindDepth]))) return kVgFailure;
+    if (kind->instanceDataSize == 0 && !ZiLight_CheckData((const TVgLightData *)parameter)) return kVgFailure;
     *(TVgLightData *)privateData = *(const TVgLightData *)parameter;
     return kVgSuccess;
 }

@@ -71,6 +71,10 @@ TVgBoolean ZiSpotLight_CheckData(const TVgSpotLightData *data);
 TVgBoolean ZiLight_TestDirection(const TVgVector3D *direction);
 
 /* The kinds -------------------------------------------------------------------- */
+/* The ambient light's constructor makes the light through its class, whose
+ * 'newo' checks the light data as its New does (posting what it refuses);
+ * the others copy a record their callers have checked (or read), which
+ * their classes' 'newo' checks as the kinds' New do. */
 TVgObject ZiAmbientLight_New(const TVgLightData *lightData);
 TVgObject ZiDirectionalLight_New(const TVgDirectionalLightData *data);
 TVgObject ZiPointLight_New(const TVgPointLightData *data);

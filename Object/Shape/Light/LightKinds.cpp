@@ -38,12 +38,16 @@ struct TLightKind {
     TVgObjectType type;
     uint32_t privateSize;
     ptrdiff_t directionOffset;
+    TVgBoolean (*check)(const void *record); /* the kind's New's, on its whole record */
 };
 
-TLightKind gDirectional = {NULL, kVgLightTypeDirectional, sizeof(TVgDirectionalLightPrivate),
-                           offsetof(TVgDirectionalLightPrivate, direction)};
-TLightKind gPoint = {NULL, kVgLightTypePoint, sizeof(TVgPointLightPrivate), -1};
-TLightKind gSpot = {NULL, kVgLightTypeSpot, sizeof(TVgSpotLightPrivate), offsetof(TVgSpotLightPrivate, direction)};
+TLightKind gDirectional = {
+    NULL, kVgLightTypeDirectional, sizeof(TVgDirectionalLightPrivate), offsetof(TVgDirectionalLightPrivate, direction),
+    [](const void *r) { return ZiDirectionalLight_CheckData((const TVgDirectionalLightData *)r); }};
+TLightKind gPoint = {NULL, kVgLightTypePoint, sizeof(TVgPointLightPrivate), -1,
+                     [](const void *r) { return ZiPointLight_CheckData((const TVgPointLightData *)r); }};
+TLightKind gSpot = {NULL, kVgLightTypeSpot, sizeof(TVgSpotLightPrivate), offsetof(TVgSpotLightPrivate, direction),
+                    [](const void *r) { return ZiSpotLight_CheckData((const TVgSpotLightData *)r); }};
 
 const void *iRecordTail(const void *record) { return (const char *)record + sizeof(TVgLightData); }
 
@@ -57,9 +61,8 @@ void *iPrivate(const TLightKind &kind, TVgObject light) {
     return ZiObject_GetFamilyPrivate(light, kKindDepth, kind.type, kind.objectClass->instanceOffset);
 }
 
-/* The light level has copied the light data already. */
+/* The light level has copied the light data. */
 TVgStatus iKind_New(const TLightKind &kind, void *privateData, const void *record) {
-    if (record == NULL) return kVgFailure;
     const void *tail = iRecordTail(record);
     if (!iDirectionUsable(kind, tail)) return kVgFailure;
     memcpy(privateData, tail, kind.privateSize);
@@ -92,9 +95,18 @@ TVgStatus iKind_Register(TLightKind &kind, const char *name, TVgXMetaHandler met
     return kind.objectClass ? kVgSuccess : kVgFailure;
 }
 
+/* The record as the kind's constructor gives it: its callers have checked
+ * it, or read it from a file. */
 template <TLightKind &kind>
-TVgStatus iNewMethod(TVgObject, void *privateData, const void *parameter) {
+TVgStatus iFill(TVgObject, void *privateData, const void *parameter) {
     return iKind_New(kind, privateData, parameter);
+}
+
+/* 'newo': the record the kind's New takes, with its checks. */
+template <TLightKind &kind>
+TVgStatus iNewMethod(TVgObject light, void *privateData, const void *parameter) {
+    if (!kind.check(parameter)) return kVgFailure;
+    return iFill<kind>(light, privateData, parameter);
 }
 
 template <TLightKind &kind>
@@ -125,10 +137,15 @@ TVgStatus ZiPointLight_RegisterClass(void) { return iKind_Register(gPoint, "Poin
 TVgStatus ZiSpotLight_RegisterClass(void) { return iKind_Register(gSpot, "SpotLight", iMetaHandler<gSpot>); }
 
 TVgObject ZiDirectionalLight_New(const TVgDirectionalLightData *data) {
-    return ZmObject_New(gDirectional.objectClass, data);
+    return ZiObjectHierarchy_NewObjectWithMethod(gDirectional.objectClass, iFill<gDirectional>, data, __FILE__,
+                                                 __LINE__);
 }
-TVgObject ZiPointLight_New(const TVgPointLightData *data) { return ZmObject_New(gPoint.objectClass, data); }
-TVgObject ZiSpotLight_New(const TVgSpotLightData *data) { return ZmObject_New(gSpot.objectClass, data); }
+TVgObject ZiPointLight_New(const TVgPointLightData *data) {
+    return ZiObjectHierarchy_NewObjectWithMethod(gPoint.objectClass, iFill<gPoint>, data, __FILE__, __LINE__);
+}
+TVgObject ZiSpotLight_New(const TVgSpotLightData *data) {
+    return ZiObjectHierarchy_NewObjectWithMethod(gSpot.objectClass, iFill<gSpot>, data, __FILE__, __LINE__);
+}
 
 TVgDirectionalLightPrivate *ZiDirectionalLight_GetPrivate(TVgObject light) {
     return (TVgDirectionalLightPrivate *)iPrivate(gDirectional, light);

@@ -30,6 +30,13 @@ TVgStatus iIllumination_New(TVgObject, void *privateData, const void *) {
     return kVgSuccess;
 }
 
+/* A duplicate has no light group: the lights that shade a scene are the
+ * view's. */
+TVgStatus iIllumination_Duplicate(TVgObject, const void *, TVgObject, void *copyPrivate) {
+    *(TVgObject *)copyPrivate = NULL;
+    return kVgSuccess;
+}
+
 void iIllumination_Delete(TVgObject, void *privateData) { ZiShared_ReleaseHeld((TVgObject *)privateData); }
 
 /* A view without an illumination shader of its own uses a NULL one. */
@@ -41,6 +48,7 @@ TVgStatus iIlluminationState_Init(TVgObject, void *state) {
 TVgXFunctionPointer iIllumination_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
         case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iIllumination_New;
+        case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iIllumination_Duplicate;
         case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iIllumination_Delete;
         case kVgXMethodTypeShapeStateSize: return VgXMethod_FromValue(sizeof(TVgObject));
         case kVgXMethodTypeShapeStateInit: return (TVgXFunctionPointer)iIlluminationState_Init;
@@ -52,17 +60,13 @@ TVgXFunctionPointer iIllumination_MetaHandler(TVgXMethodType methodType) {
     }
 }
 
-/* A copy is a fresh shader of the same kind, without the source's lights;
- * the shader level then copies the (u, v) transform and boundaries. */
-template <TVgXObjectClass *kind>
-TVgObject iCopy(TVgObject) {
-    return ZmObject_New(*kind, NULL);
-}
+/* The kinds hold nothing of their own: a duplicate is a shader of the same
+ * kind, whose shader level copies the (u, v) transform and boundaries. */
+TVgStatus iLeaf_Duplicate(TVgObject, const void *, TVgObject, void *) { return kVgSuccess; }
 
-template <TVgXObjectClass *kind>
 TVgXFunctionPointer iLeaf_MetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
-        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)iCopy<kind>;
+        case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iLeaf_Duplicate;
         case kVgXMethodTypeObjectIsDrawable: return VgXMethod_FromValue(1);
         default: return ZiShaderIO_MetaHandler(kVgShaderTypeIllumination, methodType);
     }
@@ -83,11 +87,11 @@ TVgStatus ZiIlluminationShader_RegisterClass(void) {
         ZiObjectHierarchy_RegisterClassByType(kVgShapeTypeShader, kVgShaderTypeIllumination, "IlluminationShader",
                                               iIllumination_MetaHandler, NULL, 0, sizeof(TVgObject));
     if (gIlluminationClass == NULL) return kVgFailure;
-    gPhongClass = iRegisterLeaf(kVgIlluminationTypePhong, "PhongIllumination", iLeaf_MetaHandler<&gPhongClass>);
+    gPhongClass = iRegisterLeaf(kVgIlluminationTypePhong, "PhongIllumination", iLeaf_MetaHandler);
     if (gPhongClass == NULL) return kVgFailure;
-    gLambertClass = iRegisterLeaf(kVgIlluminationTypeLambert, "LambertIllumination", iLeaf_MetaHandler<&gLambertClass>);
+    gLambertClass = iRegisterLeaf(kVgIlluminationTypeLambert, "LambertIllumination", iLeaf_MetaHandler);
     if (gLambertClass == NULL) return kVgFailure;
-    gNULLClass = iRegisterLeaf(kVgIlluminationTypeNULL, "NULLIllumination", iLeaf_MetaHandler<&gNULLClass>);
+    gNULLClass = iRegisterLeaf(kVgIlluminationTypeNULL, "NULLIllumination", iLeaf_MetaHandler);
     return gNULLClass ? kVgSuccess : kVgFailure;
 }
 

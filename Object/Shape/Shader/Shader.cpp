@@ -15,6 +15,7 @@
 #include "Object/Set.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Shape.h"
+#include "Object/Shape/Texture/Texture.h"
 #include "Object/View/ViewRenderer.h"
 #include "System/Memory.h"
 
@@ -36,7 +37,9 @@ TVgObjectType iTypeBelow(TVgObject object, uint32_t depth, TVgObjectType above) 
 
 /* The shader level ------------------------------------------------------------------ */
 
-TVgStatus iShader_New(TVgObject, void *privateData, const void *) {
+/* A shader is one of the families' kinds: the base makes none of its own. */
+TVgStatus iShader_New(TVgObject shader, void *privateData, const void *) {
+    if (ZiObject_RefuseOwnObjects(shader, ZgShaderClass) != kVgSuccess) return kVgFailure;
     *(TVgShaderPrivate *)privateData = {NULL, kVgShaderUVBoundaryWrap, kVgShaderUVBoundaryWrap};
     return kVgSuccess;
 }
@@ -102,10 +105,22 @@ TVgObject *iTexture(TVgObject shader) {
                                                   gTextureShaderClass->instanceOffset);
 }
 
-/* The parameter points to the texture reference, which may be NULL. */
-TVgStatus iTextureShader_New(TVgObject, void *privateData, const void *parameter) {
-    *(TVgObject *)privateData = parameter ? ZiShared_GetReferenceOrNull(*(const TVgObject *)parameter) : NULL;
+/* The parameter points to the texture reference, which the scene file
+ * reader gives as NULL and fills in once it has read the texture. */
+TVgStatus iTextureShader_Fill(TVgObject, void *privateData, const void *parameter) {
+    *(TVgObject *)privateData = ZiShared_GetReferenceOrNull(*(const TVgObject *)parameter);
     return kVgSuccess;
+}
+
+/* 'newo': the texture the shader's New takes, which must be one. */
+TVgStatus iTextureShader_New(TVgObject shader, void *privateData, const void *parameter) {
+    if (!ZiObject_CheckRecordGiven(parameter, "texture")) return kVgFailure;
+    const TVgObject texture = *(const TVgObject *)parameter;
+    if (!ZiObject_IsLive(texture) || !ZiTexture_IsTexture(texture)) {
+        ZmObject_PostInvalid(texture, "texture");
+        return kVgFailure;
+    }
+    return iTextureShader_Fill(shader, privateData, parameter);
 }
 
 /* A duplicate holds a duplicate of the texture, never the same one. */
@@ -231,7 +246,11 @@ void ZiShaderState_Delete(TVgObject, void *state) { ZiShared_ReleaseHeld((TVgObj
 
 /* Texture shaders --------------------------------------------------------------------------- */
 
-TVgObject ZiTextureShader_New(TVgObject texture) { return ZmObject_New(gTextureShaderClass, &texture); }
+TVgObject ZiTextureShader_New(TVgObject texture) {
+    if (gTextureShaderClass == NULL) return NULL;
+    return ZiObjectHierarchy_NewObjectWithMethod(gTextureShaderClass, iTextureShader_Fill, &texture, __FILE__,
+                                                 __LINE__);
+}
 
 TVgStatus ZiTextureShader_GetTexture(TVgObject shader, TVgObject *texture) {
     TVgObject *held = iTexture(shader);

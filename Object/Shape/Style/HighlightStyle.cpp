@@ -26,7 +26,10 @@ TVgXObjectClass gHighlightClass;
 /* A submitted highlight's data is a pointer to the reference it carries. */
 TVgObject iSubmitted(const void *data) { return data ? *(const TVgObject *)data : NULL; }
 
+/* 'newo': a pointer to the set (or NULL) the style's New takes. */
 TVgStatus iNew(TVgObject, void *privateData, const void *parameter) {
+    if (!ZiObject_CheckRecordGiven(parameter, "highlight") || !ZiHighlightStyle_CheckSet(iSubmitted(parameter)))
+        return kVgFailure;
     *(TVgObject *)privateData = ZiShared_GetReferenceOrNull(iSubmitted(parameter));
     return kVgSuccess;
 }
@@ -119,6 +122,14 @@ TVgStatus ZiHighlightStyle_RegisterClass(void) {
 }
 
 TVgXObjectClass ZiHighlightStyle_GetClass(void) { return gHighlightClass; }
+
+TVgBoolean ZiHighlightStyle_CheckSet(TVgObject attributeSet) {
+    if (attributeSet == NULL || (ZiObject_IsLive(attributeSet) && ZiSet_IsSet(attributeSet) &&
+                                 ZiSet_GetType(attributeSet) == kVgSetTypeAttribute))
+        return kVgTrue;
+    ZmObject_PostInvalid(attributeSet, "highlight");
+    return kVgFalse;
+}
 
 TVgObject ZiHighlightStyle_New(TVgObject attributeSet) {
     if (gHighlightClass == NULL) return NULL;

@@ -24,44 +24,73 @@ TVgXObjectClass ZgStyleClass;
 
 namespace {
 
-/* A value style: its class, the size of its value and the value every view
- * starts from. */
+/* A value style: its class, the size of its value, the value every view
+ * starts from, and the value as its New names it with the check its New
+ * makes (NULL: any value). */
 struct TValueStyle {
     TVgObjectType type;
     const char *name;
     uint32_t size;
     uint32_t defaultWords[3]; /* the default's bytes, as 32-bit words */
+    const char *valueName;
+    TVgBoolean (*check)(const void *value);
     TVgXObjectClass objectClass;
 };
 
 constexpr uint32_t iFloatBits(float f) { return __builtin_bit_cast(uint32_t, f); }
 
+TVgBoolean iCheckSubdivision(const void *value) {
+    return ZiSubdivisionStyle_CheckData((const TVgSubdivisionStyleData *)value);
+}
+TVgBoolean iCheckAntiAlias(const void *value) {
+    return ZiAntiAliasStyle_CheckData((const TVgAntiAliasStyleData *)value);
+}
+
 TValueStyle gStyles[] = {
-    {kVgStyleTypeBackfacing, "BackfacingStyle", 4, {kVgBackfacingStyleBoth}, NULL},
+    {kVgStyleTypeBackfacing, "BackfacingStyle", 4, {kVgBackfacingStyleBoth}, "backfacingStyle", NULL, NULL},
     {kVgStyleTypeSubdivision,
      "SubdivisionStyle",
      sizeof(TVgSubdivisionStyleData),
      {kVgSubdivisionMethodScreenSpace, iFloatBits(20.0f), iFloatBits(20.0f)},
+     "data",
+     iCheckSubdivision,
      NULL},
-    {kVgStyleTypePickID, "PickIDStyle", 4, {0}, NULL},
-    {kVgStyleTypePickParts, "PickPartsStyle", 4, {kVgPickPartsObject}, NULL},
-    {kVgStyleTypeReceiveShadows, "ReceiveShadowsStyle", 4, {kVgTrue}, NULL},
-    {kVgStyleTypeFill, "FillStyle", 4, {kVgFillStyleFilled}, NULL},
-    {kVgStyleTypeInterpolation, "InterpolationStyle", 4, {kVgInterpolationStyleNone}, NULL},
-    {kVgStyleTypeOrientation, "OrientationStyle", 4, {kVgOrientationStyleCounterClockwise}, NULL},
+    {kVgStyleTypePickID, "PickIDStyle", 4, {0}, "id", NULL, NULL},
+    {kVgStyleTypePickParts, "PickPartsStyle", 4, {kVgPickPartsObject}, "parts", NULL, NULL},
+    {kVgStyleTypeReceiveShadows, "ReceiveShadowsStyle", 4, {kVgTrue}, "receives", NULL, NULL},
+    {kVgStyleTypeFill, "FillStyle", 4, {kVgFillStyleFilled}, "fillStyle", NULL, NULL},
+    {kVgStyleTypeInterpolation, "InterpolationStyle", 4, {kVgInterpolationStyleNone}, "interpolationStyle", NULL, NULL},
+    {kVgStyleTypeOrientation,
+     "OrientationStyle",
+     4,
+     {kVgOrientationStyleCounterClockwise},
+     "frontFacingDirection",
+     NULL,
+     NULL},
     {kVgStyleTypeAntiAlias,
      "AntiAliasStyle",
      sizeof(TVgAntiAliasStyleData),
      {kVgOff, kVgAntiAliasModeMaskEdges | kVgAntiAliasModeMaskFilled, iFloatBits(0.5f)},
+     "data",
+     iCheckAntiAlias,
      NULL},
 };
 static_assert(sizeof(TVgSubdivisionStyleData) == 12 && sizeof(TVgAntiAliasStyleData) == 12, "three words");
 
+/* The value copied, as the kind's constructor gives it (its callers have
+ * checked it, or read it from a file). */
 template <int k>
-TVgStatus iNew(TVgObject, void *privateData, const void *parameter) {
-    if (parameter == NULL) return kVgFailure;
+TVgStatus iFill(TVgObject, void *privateData, const void *parameter) {
     memcpy(privateData, parameter, gStyles[k].size);
     return kVgSuccess;
+}
+
+/* 'newo': the value the kind's New takes, with its check. */
+template <int k>
+TVgStatus iNew(TVgObject style, void *privateData, const void *parameter) {
+    if (!ZiObject_CheckRecordGiven(parameter, gStyles[k].valueName)) return kVgFailure;
+    if (gStyles[k].check && !gStyles[k].check(parameter)) return kVgFailure;
+    return iFill<k>(style, privateData, parameter);
 }
 
 template <int k>
@@ -107,7 +136,7 @@ TVgStatus iRegister() {
 template <int k>
 TVgObject iConstruct(const void *value) {
     if (gStyles[k].objectClass == NULL) return NULL;
-    return ZmObject_New(gStyles[k].objectClass, value);
+    return ZiObjectHierarchy_NewObjectWithMethod(gStyles[k].objectClass, iFill<k>, value, __FILE__, __LINE__);
 }
 
 template <int k>

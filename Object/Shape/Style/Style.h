@@ -39,7 +39,8 @@ TVgXObjectClass ZiStyle_GetKindClass(TVgObjectType kind);
 TVgBoolean ZiSubdivisionStyle_CheckData(const TVgSubdivisionStyleData *data);
 TVgBoolean ZiAntiAliasStyle_CheckData(const TVgAntiAliasStyleData *data);
 
-/* The constructors; each copies the value and checks nothing. */
+/* The constructors; each copies the value and checks nothing (a style made
+ * through its class, by 'newo', gets the checks of its New). */
 TVgObject ZiBackfacingStyle_New(TVgBackfacingStyle value);
 TVgObject ZiSubdivisionStyle_New(const TVgSubdivisionStyleData *data);
 TVgObject ZiHighlightStyle_New(TVgObject attributeSet);
@@ -53,6 +54,9 @@ TVgObject ZiAntiAliasStyle_New(const TVgAntiAliasStyleData *data);
 
 TVgStatus ZiHighlightStyle_RegisterClass(void);
 TVgXObjectClass ZiHighlightStyle_GetClass(void);
+/* The set a highlight style may hold: NULL, or a live attribute set; else
+ * -28474 "highlight" and false. */
+TVgBoolean ZiHighlightStyle_CheckSet(TVgObject attributeSet);
 /* Replaces the attribute set a highlight style holds (NULL for none). */
 TVgStatus ZiHighlightStyle_Set(TVgObject style, TVgObject attributeSet);
 /* A new reference to the set the style holds, or NULL. */

@@ -112,12 +112,28 @@ TVgXFunctionPointer iTexture_MetaHandler(TVgXMethodType methodType) {
 /* The kinds: each keeps its public record, checked when it comes in, with a
  * reference to the image; a duplicate shares the image storage. ----------------- */
 
+/* The size the texture level keeps, which the caller's parameter gives:
+ * level 0's. */
+uint32_t iWidth(const TVgStoragePixmap *pixmap) { return pixmap->width; }
+uint32_t iHeight(const TVgStoragePixmap *pixmap) { return pixmap->height; }
+uint32_t iWidth(const TVgMipmap *mipmap) { return mipmap->mipmaps[0].width; }
+uint32_t iHeight(const TVgMipmap *mipmap) { return mipmap->mipmaps[0].height; }
+
+/* 'newo': the parameter {width, height, record} the kind's New gives; the
+ * record is checked as the New checks it, and the size must be its own. */
 template <typename TRecord, TVgBoolean (*check)(const TRecord *)>
 TVgStatus iKind_New(TVgObject, void *privateData, const void *parameter) {
+    const char *name = std::is_same_v<TRecord, TVgMipmap> ? "mipmap" : "pixmap";
     const TTextureParameter *p = (const TTextureParameter *)parameter;
-    if (p == NULL || p->record == NULL || !check((const TRecord *)p->record)) return kVgFailure;
+    if (!ZiObject_CheckRecordGiven(p, name) || !ZiObject_CheckRecordGiven(p->record, name)) return kVgFailure;
+    const TRecord *record = (const TRecord *)p->record;
+    if (!check(record)) return kVgFailure;
+    if (p->width != iWidth(record) || p->height != iHeight(record)) {
+        ZmError_Post(kVgErrorParameterOutOfRange, "the texture's size must be its image's");
+        return kVgFailure;
+    }
     TRecord *held = (TRecord *)privateData;
-    *held = *(const TRecord *)p->record;
+    *held = *record;
     held->image = ZiShared_GetReferenceOrNull(held->image);
     return kVgSuccess;
 }
@@ -267,12 +283,12 @@ TVgBoolean ZiMipmapTexture_Check(const TVgMipmap *mipmap) {
 /* Pixmap and mipmap textures ---------------------------------------------------------- */
 
 TVgObject ZiPixmapTexture_New(const TVgStoragePixmap *pixmap) {
-    const TTextureParameter parameter = {pixmap->width, pixmap->height, pixmap};
+    const TTextureParameter parameter = {iWidth(pixmap), iHeight(pixmap), pixmap};
     return ZmObject_New(gPixmapClass, &parameter);
 }
 
 TVgObject ZiMipmapTexture_New(const TVgMipmap *mipmap) {
-    const TTextureParameter parameter = {mipmap->mipmaps[0].width, mipmap->mipmaps[0].height, mipmap};
+    const TTextureParameter parameter = {iWidth(mipmap), iHeight(mipmap), mipmap};
     return ZmObject_New(gMipmapClass, &parameter);
 }
 

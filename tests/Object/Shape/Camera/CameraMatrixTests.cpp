@@ -196,8 +196,8 @@ TEST_F(CameraMatrixTest, SquareViewPlaneCameraEqualsViewAngleAspectCamera) {
 }
 
 /* A camera kind of a test: its build method counts its calls and gives the
- * identity for both matrices; an instance gets its data the way the kinds'
- * constructors give it. */
+ * identity for both matrices; its record is the camera data alone, which
+ * its 'newo' copies as the kinds' own do. */
 int gBuilds;
 TVgStatus CountingBuild(TVgObject, TVgMatrix4x4 *worldToView, TVgMatrix4x4 *viewToFrustum) {
     ++gBuilds;
@@ -205,19 +205,24 @@ TVgStatus CountingBuild(TVgObject, TVgMatrix4x4 *worldToView, TVgMatrix4x4 *view
     *worldToView = *viewToFrustum = identity;
     return kVgSuccess;
 }
-TVgXFunctionPointer CountingKind(TVgXMethodType m) {
-    return m == kVgXMethodTypeCameraBuildMatrices ? Fn(CountingBuild) : nullptr;
+TVgStatus TestKindNew(TVgObject, void *slice, const void *record) {
+    std::memcpy(slice, record, sizeof(TVgCameraData));
+    return kVgSuccess;
 }
-TVgXFunctionPointer KindWithoutBuild(TVgXMethodType) { return nullptr; }
+TVgXFunctionPointer KindWithoutBuild(TVgXMethodType m) {
+    return m == kVgXMethodTypeObjectNew ? Fn(TestKindNew) : nullptr;
+}
+TVgXFunctionPointer CountingKind(TVgXMethodType m) {
+    return m == kVgXMethodTypeCameraBuildMatrices ? Fn(CountingBuild) : KindWithoutBuild(m);
+}
 
 class TestCameraKindTest : public CameraMatrixTest {
 protected:
     TVgObject NewOfTestKind(TVgObjectType type, const char *name, TVgXMetaHandler metaHandler) {
-        TVgObjectClassData data;
-        ZiObjectClassData_Init(&data, type, name, metaHandler, NULL, 0);
-        TVgXObjectClass c = ZiObjectHierarchy_RegisterClassFromData(kVgShapeTypeCamera, &data);
+        TVgXObjectClass c = ZiObjectHierarchy_RegisterClassByType(kVgShapeTypeCamera, type, name, metaHandler, NULL, 0,
+                                                                  sizeof kFrontCamera);
         if (c == NULL) return NULL;
-        return Own(ZiCamera_NewOfKind(c, &kFrontCamera, sizeof kFrontCamera));
+        return Own(ZmObject_New(c, &kFrontCamera));
     }
 };
 
@@ -388,8 +393,8 @@ TEST_F(CameraMatrixTest, APlacementWithoutAFrameFailsTheGettersAtTheInversion) {
                 EXPECT_EQ(get(camera, &m), kVgFailure) << c.what;
                 EXPECT_TRUE(log->errors.empty()) << c.what << ": no data error, posted " << Describe();
                 EXPECT_EQ(log->warnings.size(), 1u) << c.what << ": posted " << Describe();
-                EXPECT_TRUE(Posted(log->warnings, kVgWarningNonInvertibleMatrix,
-                                   "ZiMatrix4x4_Invert: Non-invertible matrix"))
+                EXPECT_TRUE(
+                    Posted(log->warnings, kVgWarningNonInvertibleMatrix, "ZiMatrix4x4_Invert: Non-invertible matrix"))
                     << c.what;
                 log->Clear();
                 EXPECT_EQ(std::memcmp(&m, &untouched, sizeof m), 0) << c.what << ": nothing copied";
