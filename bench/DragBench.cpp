@@ -75,7 +75,7 @@ struct Frames {
 void BM_RotationDragOn100kTriangles(benchmark::State &state) {
     Display *display = getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr;
     if (!display) {
-        state.SkipWithError("runs on an X display: xvfb-run -a -s '-screen 0 1280x1024x24' DragBench");
+        state.SkipWithError("runs on an X display: xvfb-run -a -s '-screen 0 1280x1024x24 -noreset' DragBench");
         return;
     }
     const char *scene = "/tmp/vg-drag-bench.vgsc";

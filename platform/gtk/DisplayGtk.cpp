@@ -14,17 +14,26 @@
 
 #include <gtk/gtk.h>
 
+#if defined GDK_WINDOWING_X11 && (defined VG_DISPLAY_XI || defined VG_DISPLAY_XCB)
+#include <gdk/gdkx.h>
+#endif
 #if defined GDK_WINDOWING_X11 && defined VG_DISPLAY_XI
 #include <X11/extensions/XInput2.h>
-#include <gdk/gdkx.h>
+#endif
+#if defined GDK_WINDOWING_X11 && defined VG_DISPLAY_XCB
+#include <xcb/xcb.h>
 #endif
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -152,16 +161,24 @@ bool iKeys_Parse(const std::string &keys, guint *key, GdkModifierType *modifiers
  * handled in the order it came once the loop is back outside the wait; a
  * loop run deeper still (a box shown meanwhile) takes its input as usual. */
 std::vector<guint> gHolds; /* the loop depth of each wait under way */
-std::deque<GdkEvent *> gHeld;
+/* A piece of the user's input held: an event of the desktop, or what
+ * comes in turn with it. */
+struct Held {
+    GdkEvent *event;
+    std::function<void()> work;
+};
+std::deque<Held> gHeld;
 guint gHeldSource;
 
 /* A click posted to the program may make it raise a menu (the viewer's
  * context menu, the strip's camera menu), which it does once it takes the
  * click from its queue, however busy it is until then. The input that comes
- * after the click is for that menu: it is held until the program has taken
- * the click and waits on the desktop again, in its own loop or in the
- * menu's, and then handled there in the order it came. */
-bool gBehindClick;
+ * after the click is for that menu, or whatever else the program waits on
+ * the user in next: it is held from the click's posting until the program
+ * next waits on the user, in a nested loop of its own (iModal_Run, for a
+ * menu, box or dialog) or in its message loop (iBackend_Wait), and is
+ * handled there in the order it came, whatever the time between. */
+bool gClickPosted;
 
 bool iEvent_IsInput(const GdkEvent *event) {
     switch (event->type) {
@@ -260,15 +277,19 @@ void iEvent_AimAtMenu(GdkEvent *event) {
 
 /* One held event at a time: what it does may start another wait, which
  * holds the rest again. */
-bool iHeld_MayGo(void) { return gHolds.empty() && !gBehindClick && !gHeld.empty(); }
+bool iHeld_MayGo(void) { return gHolds.empty() && !gClickPosted && !gHeld.empty(); }
 
 gboolean iHeld_Dispatch(gpointer) {
     if (iHeld_MayGo()) {
-        GdkEvent *event = gHeld.front();
+        Held held = gHeld.front();
         gHeld.pop_front();
-        iEvent_AimAtMenu(event);
-        gtk_main_do_event(event);
-        gdk_event_free(event);
+        if (held.event) {
+            iEvent_AimAtMenu(held.event);
+            gtk_main_do_event(held.event);
+            gdk_event_free(held.event);
+        } else {
+            held.work();
+        }
     }
     if (iHeld_MayGo()) return G_SOURCE_CONTINUE;
     gHeldSource = 0;
@@ -280,23 +301,38 @@ void iHeld_Schedule(void) {
         gHeldSource = g_idle_add_full(G_PRIORITY_DEFAULT, iHeld_Dispatch, nullptr, nullptr);
 }
 
-/* The program has taken the click it was given and waits on the desktop:
- * the input held behind the click comes now. */
-void iClick_Taken(void) {
-    gBehindClick = false;
+/* The program waits on the user: the input held behind its last click
+ * comes now. The one place that lets it go. */
+void iInput_Awaited(void) {
+    gClickPosted = false;
     iHeld_Schedule();
+}
+
+/* Whether input that comes now is held: it comes behind a click, in a
+ * wait's own loop, or behind input held already. */
+bool iInput_Holds(void) {
+    return gClickPosted || (gHolds.empty() ? !gHeld.empty() : (guint)g_main_depth() == gHolds.back() + 1);
 }
 
 /* Every event of the desktop passes here on its way to the toolkit; input
  * that comes behind held input waits its turn. */
 void iEvent_Handle(GdkEvent *event, gpointer) {
-    bool hold = iEvent_IsInput(event) &&
-                (gBehindClick || (gHolds.empty() ? !gHeld.empty() : (guint)g_main_depth() == gHolds.back() + 1));
-    if (!hold) {
+    if (!iEvent_IsInput(event) || !iInput_Holds()) {
         gtk_main_do_event(event);
         return;
     }
-    gHeld.push_back(gdk_event_copy(event));
+    gHeld.push_back(Held{gdk_event_copy(event), {}});
+    iHeld_Schedule();
+}
+
+/* What comes in turn with the user's input, as a key does (a file
+ * dropped, a menu set again): done now, or after the input held before it. */
+void iInput_Later(std::function<void()> work) {
+    if (!iInput_Holds()) {
+        work();
+        return;
+    }
+    gHeld.push_back(Held{nullptr, std::move(work)});
     iHeld_Schedule();
 }
 
@@ -310,6 +346,24 @@ struct InputHold {
     InputHold(const InputHold &) = delete;
     InputHold &operator=(const InputHold &) = delete;
 };
+
+/* A nested loop that ends when told. */
+struct Nested {
+    GMainLoop *loop = g_main_loop_new(nullptr, FALSE);
+    ~Nested() { g_main_loop_unref(loop); }
+    static gboolean Quit(gpointer data) {
+        g_main_loop_quit(static_cast<GMainLoop *>(data));
+        return G_SOURCE_REMOVE;
+    }
+};
+
+/* Every window the program waits on the user in (a popup menu, a box, a
+ * dialog) runs its loop here: the input that came after the click that
+ * raised it is the window's from the start. */
+void iModal_Run(Nested &nested) {
+    iInput_Awaited();
+    g_main_loop_run(nested.loop);
+}
 
 /* ---- Menus ---- */
 
@@ -480,7 +534,7 @@ gboolean iArea_Button(GtkWidget *, GdkEventButton *event, gpointer data) {
     UINT message = event->button == 1 ? (press ? WM_LBUTTONDOWN : WM_LBUTTONUP)
                                       : (press ? WM_RBUTTONDOWN : WM_RBUTTONUP);
     iMouse_Post(top, message, keys, event->x, event->y, event->time);
-    gBehindClick = true;
+    gClickPosted = true;
     return TRUE;
 }
 
@@ -655,12 +709,23 @@ gboolean iArea_Tooltip(GtkWidget *, gint x, gint y, gboolean keyboard, GtkToolti
     return TRUE;
 }
 
-/* ---- Drops ---- */
+/* ---- Drops ----
+ * Files dropped on a window go to the window under the drop's point that
+ * accepts them, or the nearest parent that does, as WM_DROPFILES. */
 
-void iArea_Dropped(GtkWidget *, GdkDragContext *context, gint x, gint y, GtkSelectionData *selection, guint,
-                   guint time, gpointer data) {
-    TopLevel *top = static_cast<TopLevel *>(data);
-    gchar **uris = gtk_selection_data_get_uris(selection);
+void iDrop_Post(TopLevel *top, POINT point, const std::vector<std::string> &names) {
+    HWND window = gHost->WindowAt(top->hwnd, &point);
+    while (window && !(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES))
+        window = (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr;
+    if (!window || names.empty()) return;
+    std::vector<const char *> list;
+    for (const std::string &n : names) list.push_back(n.c_str());
+    if (HDROP drop = ZpDrop_New(list.data(), (UINT)list.size()))
+        if (!PostMessageA(window, WM_DROPFILES, (WPARAM)drop, 0)) DragFinish(drop);
+}
+
+/* The local files a list of URIs names. */
+std::vector<std::string> iDrop_Names(gchar **uris) {
     std::vector<std::string> names;
     for (gchar **uri = uris; uri && *uri; ++uri) {
         if (gchar *name = g_filename_from_uri(*uri, nullptr, nullptr)) {
@@ -668,19 +733,275 @@ void iArea_Dropped(GtkWidget *, GdkDragContext *context, gint x, gint y, GtkSele
             g_free(name);
         }
     }
-    g_strfreev(uris);
-    POINT point{x, y};
-    HWND window = gHost->WindowAt(top->hwnd, &point);
-    while (window && !(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES))
-        window = (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr;
-    bool taken = false;
-    if (window && !names.empty()) {
-        std::vector<const char *> list;
-        for (const std::string &n : names) list.push_back(n.c_str());
-        if (HDROP drop = ZpDrop_New(list.data(), (UINT)list.size())) taken = PostMessageA(window, WM_DROPFILES, (WPARAM)drop, 0);
-    }
-    gtk_drag_finish(context, taken ? TRUE : FALSE, FALSE, time);
+    return names;
 }
+
+/* A drop the toolkit took, where the desktop is not X. */
+void iArea_Dropped(GtkWidget *, GdkDragContext *context, gint x, gint y, GtkSelectionData *selection, guint, guint time,
+                   gpointer data) {
+    gchar **uris = gtk_selection_data_get_uris(selection);
+    std::vector<std::string> names = iDrop_Names(uris);
+    g_strfreev(uris);
+    iDrop_Post(static_cast<TopLevel *>(data), POINT{x, y}, names);
+    gtk_drag_finish(context, names.empty() ? FALSE : TRUE, FALSE, time);
+}
+
+#if defined GDK_WINDOWING_X11 && defined VG_DISPLAY_XCB
+/* On X a drag's source asks the window under the pointer at each step
+ * whether it takes the drop, and gives the drop up when it hears nothing:
+ * a program busy reading a file would lose every file dropped meanwhile.
+ * So a thread of the backend's own, on a connection of its own, answers
+ * for every top-level window (each names a window of the thread's as its
+ * drop proxy), takes the files' names from the source when dropped, and
+ * hands them to the program's thread, which takes them once it is free,
+ * in turn with the rest of the user's input. */
+class DropProxy {
+public:
+    static DropProxy *Open(GdkDisplay *display);
+    void Add(HWND hwnd, xcb_window_t top);
+    void Remove(HWND hwnd);
+
+private:
+    enum Name {
+        kAware,
+        kProxy,
+        kEnter,
+        kPosition,
+        kStatus,
+        kLeave,
+        kDrop,
+        kFinished,
+        kSelection,
+        kTypeList,
+        kCopy,
+        kUriList,
+        kInto,
+        kNameCount
+    };
+    struct Target {
+        HWND hwnd;
+        xcb_window_t top, proxy;
+    };
+    /* The drag under way. */
+    struct Drag {
+        xcb_window_t source = XCB_NONE, target = XCB_NONE; /* the target as the source names it */
+        bool offersFiles = false;
+        int x = 0, y = 0; /* the pointer on the screen */
+    };
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t root = XCB_NONE;
+    xcb_atom_t atoms[kNameCount] = {};
+    std::mutex lock;
+    std::vector<Target> targets;
+    Drag drag;
+
+    bool Find(xcb_window_t window, Target *found);
+    void Run();
+    void Entered(const xcb_client_message_event_t &message);
+    /* A message to the drag's source, about its target, with four words. */
+    void Reply(Name type, xcb_window_t to, uint32_t first, uint32_t second, uint32_t third, uint32_t fourth);
+    void Dropped(const xcb_client_message_event_t &message);
+    void Converted(const xcb_selection_notify_event_t &notified);
+    static gboolean Deliver(gpointer data);
+};
+
+DropProxy *gDropProxy;
+
+struct ProxyDrop {
+    HWND hwnd;
+    int x, y;
+    std::vector<std::string> names;
+};
+
+DropProxy *DropProxy::Open(GdkDisplay *display) {
+    if (!GDK_IS_X11_DISPLAY(display)) return nullptr;
+    int screen = 0;
+    xcb_connection_t *connection = xcb_connect(gdk_display_get_name(display), &screen);
+    if (!connection || xcb_connection_has_error(connection)) {
+        if (connection) xcb_disconnect(connection);
+        return nullptr;
+    }
+    DropProxy *proxy = new DropProxy;
+    proxy->connection = connection;
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screen && screens.rem; ++i) xcb_screen_next(&screens);
+    proxy->root = screens.data ? screens.data->root : XCB_NONE;
+    static const char *const kNames[kNameCount] = {"XdndAware",       "XdndProxy",    "XdndEnter",      "XdndPosition",
+                                                   "XdndStatus",      "XdndLeave",    "XdndDrop",       "XdndFinished",
+                                                   "XdndSelection",   "XdndTypeList", "XdndActionCopy", "text/uri-list",
+                                                   "VG_DROPPED_FILES"};
+    xcb_intern_atom_cookie_t cookies[kNameCount];
+    for (int i = 0; i < kNameCount; ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, (uint16_t)strlen(kNames[i]), kNames[i]);
+    for (int i = 0; i < kNameCount; ++i) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        proxy->atoms[i] = reply ? reply->atom : XCB_NONE;
+        free(reply);
+    }
+    std::thread([proxy] { proxy->Run(); }).detach();
+    return proxy;
+}
+
+void DropProxy::Add(HWND hwnd, xcb_window_t top) {
+    xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, 0, window, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                      0, nullptr);
+    const uint32_t version = 5;
+    for (xcb_window_t on : {window, top}) {
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, on, atoms[kProxy], XCB_ATOM_WINDOW, 32, 1, &window);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, on, atoms[kAware], XCB_ATOM_ATOM, 32, 1, &version);
+    }
+    {
+        std::lock_guard<std::mutex> held(lock);
+        targets.push_back(Target{hwnd, top, window});
+    }
+    xcb_flush(connection);
+}
+
+void DropProxy::Remove(HWND hwnd) {
+    std::lock_guard<std::mutex> held(lock);
+    for (auto t = targets.begin(); t != targets.end(); ++t) {
+        if (t->hwnd != hwnd) continue;
+        xcb_destroy_window(connection, t->proxy);
+        xcb_flush(connection);
+        targets.erase(t);
+        return;
+    }
+}
+
+bool DropProxy::Find(xcb_window_t window, Target *found) {
+    std::lock_guard<std::mutex> held(lock);
+    for (const Target &t : targets)
+        if (t.top == window || t.proxy == window) {
+            *found = t;
+            return true;
+        }
+    return false;
+}
+
+void DropProxy::Reply(Name type, xcb_window_t to, uint32_t first, uint32_t second, uint32_t third, uint32_t fourth) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = to;
+    message.type = atoms[type];
+    message.data.data32[0] = drag.target;
+    message.data.data32[1] = first;
+    message.data.data32[2] = second;
+    message.data.data32[3] = third;
+    message.data.data32[4] = fourth;
+    xcb_send_event(connection, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+}
+
+void DropProxy::Entered(const xcb_client_message_event_t &message) {
+    drag = Drag{};
+    drag.source = message.data.data32[0];
+    drag.target = message.window;
+    std::vector<xcb_atom_t> types(message.data.data32 + 2, message.data.data32 + 5);
+    /* More than three types are listed on the source's window. */
+    if (message.data.data32[1] & 1) {
+        xcb_get_property_cookie_t cookie =
+            xcb_get_property(connection, 0, drag.source, atoms[kTypeList], XCB_ATOM_ATOM, 0, 1024);
+        if (xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+            const xcb_atom_t *listed = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+            types.assign(listed, listed + xcb_get_property_value_length(reply) / 4);
+            free(reply);
+        }
+    }
+    drag.offersFiles = std::find(types.begin(), types.end(), atoms[kUriList]) != types.end();
+}
+
+void DropProxy::Dropped(const xcb_client_message_event_t &message) {
+    Target target;
+    if (message.data.data32[0] != drag.source || !drag.offersFiles || !Find(drag.target, &target)) {
+        Reply(kFinished, message.data.data32[0], 0, XCB_NONE, 0, 0);
+        drag = Drag{};
+        return;
+    }
+    xcb_convert_selection(connection, target.proxy, atoms[kSelection], atoms[kUriList], atoms[kInto],
+                          message.data.data32[2]);
+    xcb_flush(connection);
+}
+
+void DropProxy::Converted(const xcb_selection_notify_event_t &notified) {
+    Target target;
+    bool found = Find(drag.target, &target) && notified.requestor == target.proxy;
+    if (!found) return;
+    std::string bytes;
+    if (notified.property != XCB_NONE) {
+        xcb_get_property_cookie_t cookie =
+            xcb_get_property(connection, 1, target.proxy, atoms[kInto], XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20);
+        if (xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+            if (reply->format == 8)
+                bytes.assign(static_cast<const char *>(xcb_get_property_value(reply)),
+                             (size_t)xcb_get_property_value_length(reply));
+            free(reply);
+        }
+    }
+    gchar **uris = g_uri_list_extract_uris(bytes.c_str());
+    ProxyDrop *drop = new ProxyDrop{target.hwnd, drag.x, drag.y, iDrop_Names(uris)};
+    g_strfreev(uris);
+    bool taken = !drop->names.empty();
+    Reply(kFinished, drag.source, taken ? 1 : 0, taken ? atoms[kCopy] : XCB_NONE, 0, 0);
+    drag = Drag{};
+    if (taken)
+        g_idle_add(Deliver, drop);
+    else
+        delete drop;
+}
+
+void DropProxy::Run() {
+    while (xcb_generic_event_t *event = xcb_wait_for_event(connection)) {
+        switch (event->response_type & 0x7F) {
+            case XCB_CLIENT_MESSAGE: {
+                const xcb_client_message_event_t &message = *reinterpret_cast<xcb_client_message_event_t *>(event);
+                Target target;
+                if (message.type == atoms[kEnter]) {
+                    Entered(message);
+                } else if (message.type == atoms[kPosition] && message.data.data32[0] == drag.source) {
+                    drag.x = (int)(message.data.data32[2] >> 16);
+                    drag.y = (int)(message.data.data32[2] & 0xFFFF);
+                    /* Every point of the window takes files; the window the
+                     * drop goes to is found when it is taken. */
+                    bool takes = drag.offersFiles && Find(drag.target, &target);
+                    Reply(kStatus, drag.source, takes ? 3 : 2, 0, 0, takes ? atoms[kCopy] : XCB_NONE);
+                } else if (message.type == atoms[kLeave]) {
+                    drag = Drag{};
+                } else if (message.type == atoms[kDrop]) {
+                    Dropped(message);
+                }
+                break;
+            }
+            case XCB_SELECTION_NOTIFY: Converted(*reinterpret_cast<xcb_selection_notify_event_t *>(event)); break;
+            default: break;
+        }
+        free(event);
+    }
+}
+
+/* On the program's thread: the drop comes in turn with the user's input,
+ * for the window under its point. */
+gboolean DropProxy::Deliver(gpointer data) {
+    ProxyDrop *drop = static_cast<ProxyDrop *>(data);
+    iInput_Later([hwnd = drop->hwnd, x = drop->x, y = drop->y, names = drop->names] {
+        auto it = gTops.find(hwnd);
+        GdkWindow *area = it == gTops.end() ? nullptr : gtk_widget_get_window(it->second->area);
+        if (!area) return;
+        int originX = 0, originY = 0;
+        gdk_window_get_origin(area, &originX, &originY);
+        iDrop_Post(it->second, POINT{x - originX, y - originY}, names);
+    });
+    delete drop;
+    return G_SOURCE_REMOVE;
+}
+
+/* The window is on the desktop: the proxy answers for it from now on. */
+void iWindow_Realized(GtkWidget *widget, gpointer data) {
+    if (gDropProxy)
+        gDropProxy->Add(static_cast<TopLevel *>(data)->hwnd, gdk_x11_window_get_xid(gtk_widget_get_window(widget)));
+}
+#endif
 
 /* ---- Windows ---- */
 
@@ -728,8 +1049,15 @@ void iBackend_WindowCreated(HWND hwnd) {
     gtk_widget_set_can_focus(top->area, TRUE);
     gtk_widget_add_events(top->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
     gtk_box_pack_start(GTK_BOX(box), top->area, TRUE, TRUE, 0);
-    static const GtkTargetEntry kUris[] = {{const_cast<gchar *>("text/uri-list"), 0, 0}};
-    gtk_drag_dest_set(top->area, GTK_DEST_DEFAULT_ALL, kUris, 1, GDK_ACTION_COPY);
+#if defined GDK_WINDOWING_X11 && defined VG_DISPLAY_XCB
+    if (gDropProxy) {
+        g_signal_connect(top->window, "realize", G_CALLBACK(iWindow_Realized), top);
+    } else
+#endif
+    {
+        static const GtkTargetEntry kUris[] = {{const_cast<gchar *>("text/uri-list"), 0, 0}};
+        gtk_drag_dest_set(top->area, GTK_DEST_DEFAULT_ALL, kUris, 1, GDK_ACTION_COPY);
+    }
     g_signal_connect(top->area, "draw", G_CALLBACK(iArea_Draw), top);
     g_signal_connect(top->area, "size-allocate", G_CALLBACK(iArea_Allocated), top);
     g_signal_connect(top->area, "realize", G_CALLBACK(iArea_Realized), top);
@@ -756,6 +1084,9 @@ void iBackend_WindowDestroyed(HWND hwnd) {
     if (it == gTops.end()) return;
     TopLevel *top = it->second;
     gTops.erase(it);
+#if defined GDK_WINDOWING_X11 && defined VG_DISPLAY_XCB
+    if (gDropProxy) gDropProxy->Remove(hwnd);
+#endif
     gtk_widget_destroy(top->window);
     delete top;
 }
@@ -852,7 +1183,9 @@ void iBackend_WindowUpdated(HWND hwnd) {
  * now instead of behind the next motion drawn. The bound keeps a source
  * that is always ready from holding the program here. */
 void iBackend_Wait(void) {
-    iClick_Taken();
+    /* The program has taken every message it was posted, its clicks
+     * among them. */
+    iInput_Awaited();
     g_main_context_iteration(nullptr, TRUE);
     for (int i = 0; i < 256 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
 }
@@ -943,23 +1276,7 @@ void iBackend_ScreenSize(LONG *width, LONG *height) {
     *height = geometry.y + geometry.height;
 }
 
-/* A nested loop that ends when told. */
-struct Nested {
-    GMainLoop *loop = g_main_loop_new(nullptr, FALSE);
-    ~Nested() { g_main_loop_unref(loop); }
-    void Run() { g_main_loop_run(loop); }
-    static gboolean Quit(gpointer data) {
-        g_main_loop_quit(static_cast<GMainLoop *>(data));
-        return G_SOURCE_REMOVE;
-    }
-};
-
 void iPopup_Done(GtkMenuShell *, gpointer data) { g_idle_add(Nested::Quit, data); }
-
-gboolean iPopup_Drawn(GtkWidget *, cairo_t *, gpointer data) {
-    *static_cast<bool *>(data) = true;
-    return FALSE;
-}
 
 UINT iBackend_TrackPopupMenu(HMENU menu, int x, int y, HWND owner) {
     TopLevel *top = iTop_Of(owner);
@@ -975,23 +1292,61 @@ UINT iBackend_TrackPopupMenu(HMENU menu, int x, int y, HWND owner) {
     g_signal_connect(popup, "deactivate", G_CALLBACK(iPopup_Done), nested.loop);
     gtk_menu_popup_at_rect(GTK_MENU(popup), gtk_widget_get_window(top->area), &at, GDK_GRAVITY_NORTH_WEST,
                            GDK_GRAVITY_NORTH_WEST, gLastEvent);
-    /* The input that came after the click that raised the menu is the
-     * menu's: it comes once the menu is laid out and drawn where it shows,
-     * so a click held meanwhile finds its items where the user saw them. */
-    {
-        InputHold hold;
-        bool drawn = false;
-        gulong watch = g_signal_connect(popup, "draw", G_CALLBACK(iPopup_Drawn), &drawn);
-        iLoop_Until(1000, [&] { return drawn || !gtk_widget_get_visible(popup); });
-        g_signal_handler_disconnect(popup, watch);
-    }
-    iClick_Taken();
-    if (gtk_widget_get_visible(popup)) nested.Run();
+    /* The menu is mapped and laid out where it shows once the toolkit has
+     * popped it up, so a click held meanwhile finds its items at once where
+     * the user saw them. */
+    if (gtk_widget_get_visible(popup)) iModal_Run(nested);
     gtk_widget_destroy(popup);
     return chosen;
 }
 
 /* ---- Boxes and dialogs ---- */
+
+/* A toolkit dialog shown modally until it answers (GTK_RESPONSE_NONE when
+ * closed otherwise), as the toolkit's own run does it, but in the loop of
+ * every window the program waits on the user in. */
+struct DialogAnswer {
+    Nested nested;
+    gint answer = GTK_RESPONSE_NONE;
+    bool destroyed = false;
+};
+
+void iDialog_Responded(GtkDialog *, gint answer, gpointer data) {
+    DialogAnswer *run = static_cast<DialogAnswer *>(data);
+    run->answer = answer;
+    g_main_loop_quit(run->nested.loop);
+}
+
+void iDialog_Gone(GtkWidget *, gpointer data) { g_main_loop_quit(static_cast<DialogAnswer *>(data)->nested.loop); }
+
+void iDialog_Destroyed(GtkWidget *, gpointer data) {
+    DialogAnswer *run = static_cast<DialogAnswer *>(data);
+    run->destroyed = true;
+    g_main_loop_quit(run->nested.loop);
+}
+
+/* Escape or the window manager's close ends the run; the dialog stays for
+ * its caller to destroy. */
+gboolean iDialog_Closed(GtkWidget *, GdkEvent *, gpointer data) {
+    g_main_loop_quit(static_cast<DialogAnswer *>(data)->nested.loop);
+    return TRUE;
+}
+
+gint iDialog_Run(GtkDialog *dialog) {
+    DialogAnswer run;
+    g_object_ref(dialog);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gulong handlers[] = {g_signal_connect(dialog, "response", G_CALLBACK(iDialog_Responded), &run),
+                         g_signal_connect(dialog, "unmap", G_CALLBACK(iDialog_Gone), &run),
+                         g_signal_connect(dialog, "delete-event", G_CALLBACK(iDialog_Closed), &run),
+                         g_signal_connect(dialog, "destroy", G_CALLBACK(iDialog_Destroyed), &run)};
+    gtk_widget_show(GTK_WIDGET(dialog));
+    iModal_Run(run.nested);
+    if (!run.destroyed)
+        for (gulong handler : handlers) g_signal_handler_disconnect(dialog, handler);
+    g_object_unref(dialog);
+    return run.answer;
+}
 
 int iBox_Run(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
@@ -1035,7 +1390,6 @@ int iBackend_MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 int iBox_Run(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    iClick_Taken();
     GtkMessageType kind = GTK_MESSAGE_OTHER;
     switch (type & 0xF0) {
         case MB_ICONHAND: kind = GTK_MESSAGE_ERROR; break;
@@ -1055,7 +1409,7 @@ int iBox_Run(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
             break;
         default: gtk_dialog_add_buttons(GTK_DIALOG(box), "_OK", IDOK, nullptr); break;
     }
-    int answer = gtk_dialog_run(GTK_DIALOG(box));
+    int answer = iDialog_Run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
     if (answer > 0) return answer;
     /* Closed without a button: Cancel where there is one, else the only
@@ -1080,7 +1434,6 @@ void iChooser_Size(GtkWidget *chooser, gpointer) {
 }
 
 BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
-    iClick_Taken();
     GtkWidget *chooser = gtk_file_chooser_dialog_new(
         save ? "Save As" : "Open", iTop_Window(record->hwndOwner),
         save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
@@ -1111,7 +1464,7 @@ BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
     }
     BOOL chosen = FALSE;
     *error = 0;
-    if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+    if (iDialog_Run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
         gchar *name = gtk_file_chooser_get_filename(files);
         std::string path = name ? name : "";
         g_free(name);
@@ -1173,7 +1526,6 @@ GtkWidget *iColor_Widget(GtkWidget *widget) {
 }
 
 BOOL iBackend_ChooseColor(CHOOSECOLORA *record, DWORD *error) {
-    iClick_Taken();
     *error = 0;
     GtkWidget *chooser = gtk_color_chooser_dialog_new("Color", iTop_Window(record->hwndOwner));
     GtkColorChooser *colors = GTK_COLOR_CHOOSER(chooser);
@@ -1186,7 +1538,7 @@ BOOL iBackend_ChooseColor(CHOOSECOLORA *record, DWORD *error) {
     if (GtkWidget *widget = iColor_Widget(chooser))
         g_signal_connect(widget, "notify::show-editor", G_CALLBACK(iColor_EditorShown), nullptr);
     BOOL chosen = FALSE;
-    if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_OK) {
+    if (iDialog_Run(GTK_DIALOG(chooser)) == GTK_RESPONSE_OK) {
         GdkRGBA rgba;
         gtk_color_chooser_get_rgba(colors, &rgba);
         auto byte = [](double c) { return (COLORREF)(c <= 0 ? 0 : c >= 1 ? 255 : (int)(c * 255.0 + 0.5)); };
@@ -1296,7 +1648,6 @@ void iDialog_Lay(GtkWidget *layout, const std::vector<Placed> &placed, LONG widt
 
 /* The dialog window's controls laid out where they lie, in a GTK dialog. */
 void iBackend_RunDialog(HWND dialog) {
-    iClick_Taken();
     char caption[1024] = "";
     GetWindowTextA(dialog, caption, sizeof caption);
     GtkWidget *window = gtk_dialog_new();
@@ -1372,7 +1723,7 @@ void iBackend_RunDialog(HWND dialog) {
     y = std::max(0, std::min(y, (int)screenHeight - size.height));
     gtk_window_move(GTK_WINDOW(window), x, y);
     iDialog_Check(&run);
-    if (IsWindow(dialog) && !gHost->DialogEnded(dialog)) nested.Run();
+    if (IsWindow(dialog) && !gHost->DialogEnded(dialog)) iModal_Run(nested);
     gtk_widget_destroy(window);
 }
 
@@ -1407,41 +1758,97 @@ BOOL iBackend_ClipboardOffer(const UINT *formats, int count) {
     return offered;
 }
 
-/* The clipboard's formats are asked for at every menu opening, and the
- * program's input is held while it waits for them: an owner that has not
- * answered within a moment counts as offering none of ours, so a program
- * holding the clipboard that never answers costs a menu no more than that.
- * Its answer, if it comes later, is for a request given up on and ignored. */
-const guint kClipboardFormatsWait = 400; /* milliseconds */
-guint gTargetsAsked; /* the number of the latest request for the formats */
-bool gTargetsCame;
-std::vector<UINT> gTargetFormats; /* the platform's formats among them */
+/* The wait cursor over the program's windows while it waits on another
+ * program, and its own cursor again after. */
+struct WaitCursor {
+    WaitCursor() { iBackend_CursorChanged(LoadCursorA(nullptr, IDC_WAIT)); }
+    ~WaitCursor() { iBackend_CursorChanged(GetCursor()); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
 
-void iClipboard_Targets(GtkClipboard *, GdkAtom *targets, gint count, gpointer data) {
-    if (GPOINTER_TO_UINT(data) != gTargetsAsked) return;
-    gTargetFormats.clear();
-    for (gint i = 0; i < count; ++i) {
-        gchar *name = gdk_atom_name(targets[i]);
-        if (UINT format = gHost->FormatFind(name)) gTargetFormats.push_back(format);
-        g_free(name);
-    }
-    gTargetsCame = true;
+/* The formats another program offers on the clipboard, asked for with the
+ * program's input held. A menu that opens waits only a moment for them: an
+ * owner that has not answered by then offers nothing for now, so one that
+ * never answers costs a menu no more than that. Every other look (a paste
+ * the user asked for) waits for the answer as long as the toolkit does,
+ * the wait cursor shown. One request is out at a time, and where the
+ * display tells when the clipboard changes hands, its answer is kept until
+ * then: a menu opened again, or the paste chosen from it, waits no more,
+ * and a menu of the menu bar that opened before the answer came is set
+ * again with it. */
+const guint kClipboardFormatsWait = 400; /* milliseconds */
+struct ClipboardTargets {
+    guint holder = 0;       /* counts the clipboard's changes of hands */
+    bool asking = false;    /* a request is out */
+    bool known = false;     /* the formats answer for the present holder */
+    bool kept = false;      /* the display tells when the clipboard changes hands */
+    bool menuWaits = false; /* a menu opened before the answer came */
+    std::vector<UINT> formats; /* the platform's formats among those offered */
+} gTargets;
+
+/* The menu bar's menu that is open is set again from its window's state. */
+gboolean iMenuBar_Refresh(gpointer) {
+    iInput_Later([] {
+        for (auto &entry : gTops) {
+            TopLevel *top = entry.second;
+            GtkWidget *item = top->menubar ? gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(top->menubar)) : nullptr;
+            GtkWidget *menu = item ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) : nullptr;
+            if (menu && gtk_widget_get_mapped(menu)) iMenuBar_Selected(GTK_MENU_ITEM(item), top);
+        }
+    });
+    return G_SOURCE_REMOVE;
 }
 
-int iBackend_ClipboardFormats(UINT *formats, int max) {
-    InputHold hold;
-    guint asked = ++gTargetsAsked;
-    gTargetsCame = false;
+void iClipboard_Targets(GtkClipboard *, GdkAtom *targets, gint count, gpointer data) {
+    gTargets.asking = false;
+    if (GPOINTER_TO_UINT(data) != gTargets.holder) return; /* for a holder gone since */
+    gTargets.formats.clear();
+    for (gint i = 0; i < count; ++i) {
+        gchar *name = gdk_atom_name(targets[i]);
+        if (UINT format = gHost->FormatFind(name)) gTargets.formats.push_back(format);
+        g_free(name);
+    }
+    gTargets.known = true;
+    if (gTargets.menuWaits && gTargets.kept) g_idle_add(iMenuBar_Refresh, nullptr);
+    gTargets.menuWaits = false;
+}
+
+void iClipboard_OwnerChanged(GtkClipboard *, GdkEvent *, gpointer) {
+    ++gTargets.holder;
+    gTargets.known = false;
+}
+
+void iClipboard_Ask(void) {
+    if (gTargets.asking) return;
+    gTargets.asking = true;
     gtk_clipboard_request_targets(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), iClipboard_Targets,
-                                  GUINT_TO_POINTER(asked));
-    iLoop_Until(kClipboardFormatsWait, [&] { return gTargetsCame && asked == gTargetsAsked; });
-    if (!gTargetsCame || asked != gTargetsAsked) {
-        ++gTargetsAsked; /* an answer that comes after is not waited for */
-        return 0;
+                                  GUINT_TO_POINTER(gTargets.holder));
+}
+
+int iBackend_ClipboardFormats(UINT *formats, int max, BOOL brief) {
+    if (!gTargets.known) {
+        InputHold hold;
+        iClipboard_Ask();
+        if (brief) {
+            iLoop_Until(kClipboardFormatsWait, [] { return gTargets.known; });
+            if (!gTargets.known) {
+                gTargets.menuWaits = true;
+                return -1;
+            }
+        } else {
+            /* The toolkit gives up at its own limit, answering no formats. */
+            WaitCursor cursor;
+            while (!gTargets.known) {
+                iClipboard_Ask();
+                g_main_context_iteration(nullptr, TRUE);
+            }
+        }
     }
     int found = 0;
-    for (UINT format : gTargetFormats)
+    for (UINT format : gTargets.formats)
         if (found < max) formats[found++] = format;
+    if (!gTargets.kept) gTargets.known = false;
     return found;
 }
 
@@ -1449,6 +1856,7 @@ BOOL iBackend_ClipboardFetch(UINT format, void **bytes, size_t *size) {
     LPCSTR name = gHost->FormatName(format);
     if (!name) return FALSE;
     InputHold hold;
+    WaitCursor cursor;
     GtkSelectionData *data =
         gtk_clipboard_wait_for_contents(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), gdk_atom_intern(name, FALSE));
     if (!data) return FALSE;
@@ -1466,6 +1874,17 @@ BOOL iBackend_ClipboardFetch(UINT format, void **bytes, size_t *size) {
     return got;
 }
 
+/* The displays the toolkit tried, as the environment names them. */
+std::string iDisplay_Tried(void) {
+    const gchar *x = g_getenv("DISPLAY"), *wayland = g_getenv("WAYLAND_DISPLAY");
+    std::string tried;
+    if (x && *x) tried = std::string("the X display \"") + x + "\"";
+    if (wayland && *wayland)
+        tried += std::string(tried.empty() ? "the" : " nor the") + " Wayland display \"" + wayland + "\"";
+    if (tried.empty()) return "no display is named (DISPLAY is not set)";
+    return tried + " did not open" + (x && *x ? "" : " (DISPLAY is not set)");
+}
+
 }  // namespace
 
 extern "C" ZP_API BOOL ZpDisplayGtk_Open(const ZpDisplayHost *host, ZpDisplayBackend *backend, char *reason,
@@ -1474,19 +1893,20 @@ extern "C" ZP_API BOOL ZpDisplayGtk_Open(const ZpDisplayHost *host, ZpDisplayBac
     int argc = 0;
     char **argv = nullptr;
     if (!gtk_init_with_args(&argc, &argv, nullptr, nullptr, nullptr, &error)) {
-        /* The toolkit tells why only when its arguments were wrong; else it
-         * is the display, named as the toolkit names it. */
-        const gchar *name = gdk_get_display_arg_name();
-        if (!name) name = g_getenv("DISPLAY");
-        if (error && error->message)
-            snprintf(reason, reasonSize, "%s", error->message);
-        else
-            snprintf(reason, reasonSize, "Cannot open display: %s", name ? name : "");
+        /* Given no arguments, the toolkit fails only when no display
+         * opens; its own words name none. */
+        snprintf(reason, reasonSize, "%s", iDisplay_Tried().c_str());
         if (error) g_error_free(error);
         return FALSE;
     }
     gHost = host;
     gdk_event_handler_set(iEvent_Handle, nullptr, nullptr);
+    gTargets.kept = gdk_display_supports_selection_notification(gdk_display_get_default()) != FALSE;
+    g_signal_connect(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "owner-change", G_CALLBACK(iClipboard_OwnerChanged),
+                     nullptr);
+#if defined GDK_WINDOWING_X11 && defined VG_DISPLAY_XCB
+    gDropProxy = DropProxy::Open(gdk_display_get_default());
+#endif
     *backend = ZpDisplayBackend{
         iBackend_WindowCreated, iBackend_WindowDestroyed, iBackend_WindowShown,    iBackend_WindowPlaced,
         iBackend_WindowTitled,  iBackend_WindowDamaged,   iBackend_Wait,           iBackend_CursorChanged,

@@ -98,13 +98,26 @@ int TranslateAcceleratorA(HWND window, HACCEL handle, LPMSG message) {
     if (!entry) return 0;
     UINT command = entry->cmd;
     /* A command of the menu is one the menu could give: the window sets
-     * its menu's state first, and a grayed item gives nothing. */
+     * its menu's state first, and a grayed item gives nothing. The state
+     * is set as a menu that opens sets it, looking briefly at another
+     * program's clipboard; an item grayed while that program had not
+     * answered may be one its answer enables (Paste), and the user asked
+     * for it: the state is set again once it has answered. */
     if (HMENU menu = GetMenu(window)) {
         if (GetMenuState(menu, command, MF_BYCOMMAND) != 0xFFFFFFFFu) {
+            auto grayed = [&] {
+                UINT state = GetMenu(window) ? GetMenuState(GetMenu(window), command, MF_BYCOMMAND) : 0xFFFFFFFFu;
+                return state == 0xFFFFFFFFu || (state & (MF_GRAYED | MF_DISABLED)) != 0;
+            };
+            unsigned cutShort = ZpiClipboard_CutShort();
             SendMessageA(window, WM_INITMENU, (WPARAM)menu, 0);
             if (!IsWindow(window)) return 1;
-            UINT state = GetMenu(window) ? GetMenuState(GetMenu(window), command, MF_BYCOMMAND) : 0xFFFFFFFFu;
-            if (state == 0xFFFFFFFFu || (state & (MF_GRAYED | MF_DISABLED))) return 1;
+            if (grayed() && ZpiClipboard_CutShort() != cutShort && GetMenu(window)) {
+                ZpiClipboardPatience patience;
+                SendMessageA(window, WM_INITMENU, (WPARAM)GetMenu(window), 0);
+                if (!IsWindow(window)) return 1;
+            }
+            if (grayed()) return 1;
         }
     }
     SendMessageA(window, WM_COMMAND, MAKELPARAM(command, 1), 0);

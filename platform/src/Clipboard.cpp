@@ -42,6 +42,8 @@ bool gOpen;
 HWND gOwner;
 bool gChanged; /* emptied or set since it was opened */
 bool gForeign; /* the entries stand for another program's data */
+int gMenusOpening, gPatience;
+unsigned gCutShort;
 
 
 ZpGlobal *iGlobal_Find(HGLOBAL handle) {
@@ -58,12 +60,18 @@ void iClipboard_Free(Entry &entry) {
 }
 
 /* What another program offers, read as the clipboard opens: its entries
- * get their data when it is asked for. */
+ * get their data when it is asked for. A menu that opens looks only
+ * briefly, and a program that has not answered by then offers nothing for
+ * now. */
 void iClipboard_ReadForeign(void) {
     const ZpDisplayBackend *display = ZpiDisplay();
     if (!display || (gEntryCount && !gForeign)) return;
     UINT formats[64];
-    int count = display->ClipboardFormats(formats, 64);
+    int count = display->ClipboardFormats(formats, 64, gMenusOpening > 0 && gPatience == 0 ? TRUE : FALSE);
+    if (count < 0) {
+        ++gCutShort;
+        count = 0;
+    }
     for (int i = 0; i < gEntryCount; ++i) iClipboard_Free(gEntries[i]);
     gEntryCount = 0;
     for (int i = 0; i < count && i < 64; ++i) gEntries[gEntryCount++] = Entry{formats[i], nullptr};
@@ -274,6 +282,20 @@ void ZpiClipboard_Lost(void) {
     for (int i = 0; i < gEntryCount; ++i) iClipboard_Free(gEntries[i]);
     gEntryCount = 0;
 }
+
+ZpiMenuOpening::ZpiMenuOpening(bool opening) : opening(opening) {
+    if (opening) ++gMenusOpening;
+}
+
+ZpiMenuOpening::~ZpiMenuOpening() {
+    if (opening) --gMenusOpening;
+}
+
+ZpiClipboardPatience::ZpiClipboardPatience() { ++gPatience; }
+
+ZpiClipboardPatience::~ZpiClipboardPatience() { --gPatience; }
+
+unsigned ZpiClipboard_CutShort(void) { return gCutShort; }
 
 UINT ZpiClipboard_FormatFind(LPCSTR name) {
     for (UINT i = 0; name && i < gFormatCount; ++i)

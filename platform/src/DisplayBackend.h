@@ -71,9 +71,12 @@ typedef struct ZpDisplayBackend {
     void (*RunDialog)(HWND dialog);
     /* The clipboard: announce the formats the platform now holds; read the
      * formats or the data another program offers (the data into a block
-     * the caller frees with free()). */
+     * the caller frees with free()). A brief look at the formats, for a
+     * menu that opens, answers -1 when the program holding the clipboard
+     * has not answered within a moment; any other waits as long as the
+     * toolkit does. */
     BOOL (*ClipboardOffer)(const UINT *formats, int count);
-    int (*ClipboardFormats)(UINT *formats, int max);
+    int (*ClipboardFormats)(UINT *formats, int max, BOOL brief);
     BOOL (*ClipboardFetch)(UINT format, void **bytes, size_t *size);
     /* UpdateWindow painted the top-level window (or a child of it): the
      * paint is on the screen when the call returns. */

@@ -130,6 +130,26 @@ BOOL ZpiClipboard_Data(UINT format, const void **bytes, size_t *size);
 void ZpiClipboard_Lost(void);
 LPCSTR ZpiClipboard_FormatName(UINT format);
 UINT ZpiClipboard_FormatFind(LPCSTR name);
+/* While one lives, a menu opens: the clipboard looks only briefly at what
+ * another program offers. */
+struct ZpiMenuOpening {
+    explicit ZpiMenuOpening(bool opening);
+    ~ZpiMenuOpening();
+    ZpiMenuOpening(const ZpiMenuOpening &) = delete;
+    ZpiMenuOpening &operator=(const ZpiMenuOpening &) = delete;
+    bool opening;
+};
+/* While one lives, the user has asked for a command: the clipboard waits
+ * for what another program offers as long as the toolkit does, a menu's
+ * state being set or not. */
+struct ZpiClipboardPatience {
+    ZpiClipboardPatience();
+    ~ZpiClipboardPatience();
+    ZpiClipboardPatience(const ZpiClipboardPatience &) = delete;
+    ZpiClipboardPatience &operator=(const ZpiClipboardPatience &) = delete;
+};
+/* The looks at another program's clipboard cut short so far. */
+unsigned ZpiClipboard_CutShort(void);
 BOOL ZpiCursor_Info(HCURSOR cursor, UINT *id, BOOL *system);
 BOOL ZpiDialog_Ended(HWND dialog);
 

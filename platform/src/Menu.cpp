@@ -266,6 +266,9 @@ BOOL TrackPopupMenu(HMENU handle, UINT flags, int x, int y, int, HWND owner, con
     ZpMenuItem *item = chosen && iMenu_Live(handle) ? iMenu_Item(handle, chosen, MF_BYCOMMAND) : nullptr;
     if (!item || (item->flags & (MF_GRAYED | MF_DISABLED))) chosen = 0;
     if (flags & TPM_RETURNCMD) return (BOOL)chosen;
+    /* The command the user chose runs inside the handler that opened the
+     * menu, but is no menu opening: a paste waits for the clipboard. */
+    ZpiClipboardPatience patience;
     if (chosen && IsWindow(owner)) SendMessageA(owner, WM_COMMAND, (WPARAM)chosen, 0);
     return TRUE;
 }

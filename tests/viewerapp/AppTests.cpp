@@ -110,15 +110,35 @@ TEST_F(App, AScenesCutOpenedOverAModelLeavesTheModelShown) {
     EXPECT_EQ(after, before) << "the model shown, byte for byte";
 }
 
-TEST(AppMain, WithoutADisplayTheProgramSaysWhyAndEndsWith1) {
-    std::string log = std::string("/tmp/vgview-nodisplay-") + std::to_string(getpid());
-    int status = system(("env -u DISPLAY -u WAYLAND_DISPLAY " VG_VGVIEW " some file 2>" + log).c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    std::string text = AppTest::Read(log);
-    unlink(log.c_str());
-    EXPECT_EQ(text.rfind("vgview: cannot open a display: ", 0), 0u) << text;
-    EXPECT_NE(text.find("display"), std::string::npos);
+/* The message names the display the program tried, or says that none is
+ * named. */
+TEST(AppMain, WithoutADisplayTheProgramSaysWhichItTriedAndEndsWith1) {
+    /* A display number no server on this machine has taken. */
+    int free = 4000;
+    auto taken = [](int n) {
+        struct stat info;
+        return stat(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), &info) == 0 ||
+               stat(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), &info) == 0;
+    };
+    while (taken(free)) ++free;
+    const std::string absent = ":" + std::to_string(free);
+    struct Case {
+        std::string environment, named;
+    };
+    const Case cases[] = {{"-u DISPLAY -u WAYLAND_DISPLAY", "DISPLAY is not set"},
+                          {"-u WAYLAND_DISPLAY DISPLAY=" + absent, "X display \"" + absent + "\""},
+                          {"-u DISPLAY WAYLAND_DISPLAY=vg-absent-wayland", "Wayland display \"vg-absent-wayland\""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.environment);
+        std::string log = std::string("/tmp/vgview-nodisplay-") + std::to_string(getpid());
+        int status = system(("env " + c.environment + " " VG_VGVIEW " some file 2>" + log).c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        std::string text = AppTest::Read(log);
+        unlink(log.c_str());
+        EXPECT_EQ(text.rfind("vgview: cannot open a display: ", 0), 0u) << text;
+        EXPECT_NE(text.find(c.named), std::string::npos) << text;
+    }
 }
 
 TEST_F(App, TheErrorHandlerShowsReadFailuresOnceAndOtherErrorsByNumber) {

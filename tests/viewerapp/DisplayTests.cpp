@@ -3,14 +3,18 @@
  * XTest: the menu bar and the viewer, strip included, pixel for pixel as the
  * program draws them in memory; a drag turning the camera as the same drag
  * in memory does; Ctrl+O with a typed path; Ctrl+N; Ctrl+W; the file
- * dialogs' size; the clipboard across processes and to xclip; a file
- * dragged from a GTK window; the camera menu's Front View with no file,
- * then Edit; the picture after Open with no input after it; Escape on the
- * About box; icon 102 on the main window and its dialogs, which are
- * transient for it and come up over it; the window at a pixel's size;
- * Ctrl+Q typed while a large scene is being drawn; the window on the screen
- * as drawn while a large scene is read; a menu's title clicked and Escape
- * typed while a large scene is read or a camera step drawn; a tooltip over
+ * dialogs' size; the clipboard across processes and to xclip; a paste
+ * from a clipboard owner slower than a menu waits, and a menu opened over
+ * one that never answers; a file dragged from a GTK window, onto the
+ * waiting program and onto one busy reading; the camera menu's Front View
+ * with no file, then Edit; the picture after Open with no input after it;
+ * Escape on the About box; icon 102 on the main window and its dialogs,
+ * which are transient for it and come up over it; vgview started one after
+ * another on one display; the window at a pixel's size; Ctrl+Q typed while
+ * a large scene is being drawn; the window on the screen as drawn while a
+ * large scene is read; a menu's title clicked and Escape typed while a
+ * large scene is read or a camera step drawn; the wait cursor during a
+ * read; a right click and the input after it during a read; a tooltip over
  * each button of the strip. With the display open in the test's own
  * process: the colour dialog's palette and editor, a box raised while a
  * menu opens, the About box's icon and its paths shown whole, and the first
@@ -74,8 +78,10 @@ double Now() {
     return (double)t.tv_sec + t.tv_nsec / 1e9;
 }
 
-/* Starts a program with one argument (or none), its output into a log. */
-pid_t Launch(const std::string &program, const std::string &argument, const std::string &log) {
+/* Starts a program with its arguments, its output into a log, with the
+ * environment's variables and those given ("NAME=value"). */
+pid_t Launch(const std::string &program, const std::vector<std::string> &arguments, const std::string &log,
+             const std::vector<std::string> &environment = {}) {
     pid_t pid = fork();
     if (pid == 0) {
         int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -83,10 +89,11 @@ pid_t Launch(const std::string &program, const std::string &argument, const std:
             dup2(fd, 1);
             dup2(fd, 2);
         }
-        if (argument.empty())
-            execl(program.c_str(), program.c_str(), (char *)nullptr);
-        else
-            execl(program.c_str(), program.c_str(), argument.c_str(), (char *)nullptr);
+        for (const std::string &variable : environment) putenv(strdup(variable.c_str()));
+        std::vector<char *> words{const_cast<char *>(program.c_str())};
+        for (const std::string &argument : arguments) words.push_back(const_cast<char *>(argument.c_str()));
+        words.push_back(nullptr);
+        execv(program.c_str(), words.data());
         _exit(127);
     }
     return pid;
@@ -202,8 +209,9 @@ public:
         }
         AppTest::TearDown();
     }
-    pid_t Start(const std::string &argument) {
-        pid_t pid = Launch(VG_VGVIEW, argument, In("vgview-" + std::to_string(logs++) + ".log"));
+    pid_t Start(const std::string &argument, const std::vector<std::string> &environment = {}) {
+        pid_t pid = Launch(VG_VGVIEW, argument.empty() ? std::vector<std::string>{} : std::vector<std::string>{argument},
+                           In("vgview-" + std::to_string(logs++) + ".log"), environment);
         started.push_back(pid);
         return pid;
     }
@@ -231,6 +239,38 @@ public:
     }
     std::vector<pid_t> started;
     size_t logs = 0;
+};
+
+/* vgview's read of a file held by the test: the program is busy in its
+ * read, its input unread and its other threads running, until the test
+ * lets the read go, so it is busy for as long as the test needs, however
+ * fast or slow the machine. */
+class HeldRead {
+public:
+    HeldRead(const std::string &file, const std::string &folder) : file(file), until(folder + "/read-may-go") {
+        unlink(until.c_str());
+        unlink((until + ".waiting").c_str());
+    }
+    /* What vgview is started with. */
+    std::vector<std::string> Environment() const {
+        const char *asan = getenv("ASAN_OPTIONS");
+        /* Under the sanitizers the preloaded library comes before their
+         * own, which they allow when told. */
+        return {
+            std::string("LD_PRELOAD=") + VG_HOLD_READ, "VG_TEST_HOLD_READ=" + file, "VG_TEST_HOLD_UNTIL=" + until,
+            std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0"};
+    }
+    /* Whether the program has come to its read and waits in it. */
+    bool Waiting(double seconds = 45) const {
+        for (double end = Now() + seconds; Now() < end; usleep(20000))
+            if (access((until + ".waiting").c_str(), F_OK) == 0) return true;
+        return false;
+    }
+    void Release() const { AppTest::WriteText(until, ""); }
+    const std::string file;
+
+private:
+    const std::string until;
 };
 
 TEST_F(Display, TheWindowShowsItsMenuBarAndTheViewerAsDrawnInMemory) {
@@ -383,25 +423,50 @@ TEST_F(Display, CopyPastesInAnotherProcessAndXclipReadsTheSameBytes) {
     EXPECT_EQ(Finish(copier), 0);
 }
 
+/* A file dragged from a GTK window, as a file manager offers one, opens
+ * when dropped on the program waiting for input, and when dropped while the
+ * program is busy reading another file: that drop is taken once the read
+ * is done, and the title names the file dropped. */
 TEST_F(Display, AFileDraggedFromAGtkWindowOpens) {
+    struct Case {
+        const char *name;
+        bool busy; /* dropped while the program reads the file it was started with */
+    };
+    const Case cases[] = {{"dropped on the waiting program", false}, {"dropped while a read is under way", true}};
     std::string scene = BoxScene("dropped.vgsc");
-    pid_t viewer = Start("");
-    std::string window = WaitWindow("^Velograph 3D Viewer$");
-    ASSERT_FALSE(window.empty());
-    pid_t source = Launch(VG_DRAG_SOURCE, scene, In("source.log"));
-    started.push_back(source);
-    std::string from = WaitWindow("^drag source$");
-    ASSERT_FALSE(from.empty());
-    usleep(300000);
-    std::string drag = "xdotool mousemove --window " + from + " 40 30 sleep 0.2 mousedown 1";
-    for (int step = 1; step <= 12; ++step)
-        drag += " sleep 0.05 mousemove_relative -- -" + std::to_string(step == 1 ? 10 : 40) + " 15";
-    drag += " sleep 0.05 mousemove --window " + window + " 200 200 sleep 0.3 mousemove --window " + window +
-            " 205 205 sleep 0.3 mouseup 1";
-    ASSERT_TRUE(Sh(drag)) << drag;
-    EXPECT_FALSE(WaitWindow("dropped.vgsc - Velograph 3D Viewer").empty()) << Read(In("vgview-0.log"));
-    Keys(window, "ctrl+w");
-    EXPECT_EQ(Finish(viewer), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldRead held(BoxScene("first.vgsc"), folder);
+        size_t log = logs;
+        pid_t viewer = c.busy ? Start(held.file, held.Environment()) : Start("");
+        std::string window = WaitWindow("^Velograph 3D Viewer$");
+        ASSERT_FALSE(window.empty());
+        if (c.busy) {
+            ASSERT_TRUE(held.Waiting()) << "the program reads the file";
+        }
+        pid_t source = Launch(VG_DRAG_SOURCE, {scene}, In("source.log"));
+        started.push_back(source);
+        std::string from = WaitWindow("^drag source$");
+        ASSERT_FALSE(from.empty());
+        usleep(300000);
+        std::string drag = "xdotool mousemove --window " + from + " 40 30 sleep 0.2 mousedown 1";
+        for (int step = 1; step <= 12; ++step)
+            drag += " sleep 0.05 mousemove_relative -- -" + std::to_string(step == 1 ? 10 : 40) + " 15";
+        drag += " sleep 0.05 mousemove --window " + window + " 200 200 sleep 0.3 mousemove --window " + window +
+                " 205 205 sleep 0.3 mouseup 1";
+        ASSERT_TRUE(Sh(drag)) << drag;
+        if (c.busy) {
+            EXPECT_EQ(Output("xdotool getwindowname " + window), "Velograph 3D Viewer") << "dropped during the read";
+            held.Release();
+        }
+        EXPECT_FALSE(WaitWindow("dropped.vgsc - Velograph 3D Viewer", 1, 60).empty())
+            << Read(In("vgview-" + std::to_string(log) + ".log"));
+        Keys(window, "ctrl+w");
+        EXPECT_EQ(Finish(viewer), 0);
+        kill(source, SIGKILL);
+        waitpid(source, nullptr, 0);
+        started.erase(std::remove(started.begin(), started.end(), source), started.end());
+    }
 }
 
 TEST_F(Display, FrontViewFromTheCameraMenuWithNoFileThenEditLeavesTheProgramRunning) {
@@ -614,6 +679,44 @@ TEST_F(Display, TheMainWindowAndItsDialogsCarryIcon102AndComeUpOverIt) {
     EXPECT_EQ(Finish(viewer), 0) << Read(In("vgview-0.log"));
 }
 
+/* The display the tests share stays as it is when its last program leaves:
+ * a mark put on its root window by a program that then ends is still there
+ * for the next. A display that resets then would refuse a program that
+ * comes during the reset; vgview started one after another, each ending
+ * before the next starts so that none is left on the display between two
+ * of them, opens it and shows its window every time. */
+TEST_F(Display, VgviewStartedOneAfterAnotherOnOneDisplayOpensItEachTime) {
+    const std::string mark = "VG_DISPLAY_TEST_MARK";
+    ASSERT_TRUE(Sh("xprop -root -f " + mark + " 8s -set " + mark + " kept"));
+    EXPECT_NE(Output("xprop -root " + mark).find("kept"), std::string::npos)
+        << "the display keeps what is set on it after its last program has left";
+    const int kStarts = 25;
+    for (int start = 0; start < kStarts; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start + 1));
+        size_t log = logs;
+        pid_t viewer = Start("");
+        /* The window waited for as long as the program may take to come
+         * up; a window that has only just come up may miss the keys, which
+         * are given again until it has closed. */
+        std::string window = Output("timeout 45 xdotool search --sync --onlyvisible --pid " + std::to_string(viewer) +
+                                    " --name '^Velograph 3D Viewer$' 2>/dev/null | head -1");
+        bool closed = false;
+        int code = -1;
+        for (double end = Now() + 20; !window.empty() && !closed && Now() < end;) {
+            Keys(window, "ctrl+w");
+            int status = 0;
+            for (double wait = Now() + 1; !closed && Now() < wait; usleep(20000))
+                closed = waitpid(viewer, &status, WNOHANG) == viewer;
+            if (closed) code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (!closed) code = Finish(viewer, 1);
+        started.erase(std::remove(started.begin(), started.end(), viewer), started.end());
+        ASSERT_FALSE(window.empty()) << "no window: " << Read(In("vgview-" + std::to_string(log) + ".log"));
+        ASSERT_TRUE(closed && code == 0) << "exit " << code << ": "
+                                         << Read(In("vgview-" + std::to_string(log) + ".log"));
+    }
+}
+
 /* With no window manager to keep a minimum, the desktop may make the
  * window a pixel wide and high; the toolkit lays it out without complaint
  * and the program goes on at its full size again. */
@@ -761,26 +864,12 @@ TEST_F(Display, AMenuTitleClickedAndEscapeTypedDuringACameraStepLeaveTheProgramR
     EXPECT_EQ(Finish(viewer, 60), 0) << "Ctrl+Q ends the program with its menu closed\n" << Read(In("vgview-0.log"));
 }
 
-/* A sphere of 800,000 triangles in a text file, which keeps vgview reading
- * for a few seconds: written once beside the test program. */
-std::string LargeTextScene() {
-    const std::string path = VG_LARGE_TEXT_SCENE;
-    if (access(path.c_str(), R_OK) == 0) return path;
-    std::string part = path + ".part";
-    unlink(part.c_str());
-    return WriteSphereScene(part.c_str(), 250, 1600, true, kVgFileModeText) && rename(part.c_str(), path.c_str()) == 0
-               ? path
-               : "";
-}
-
-/* While vgview reads the large scene named on its command line, the
- * pointer shows the desktop's wait cursor over its window, though the
- * program handles no input: brought over the window once the read is under
- * way, or lying where the window comes up and never moved. The read ends
- * with the arrow, before the first picture is drawn. */
-TEST_F(Display, ThePointerShowsTheWaitCursorWhileALargeSceneIsRead) {
-    std::string scene = LargeTextScene();
-    ASSERT_FALSE(scene.empty());
+/* While vgview reads the scene named on its command line, the pointer
+ * shows the desktop's wait cursor over its window, though the program
+ * handles no input: brought over the window once the read is under way, or
+ * lying where the window comes up and never moved. The wait cursor goes
+ * when the read ends. */
+TEST_F(Display, ThePointerShowsTheWaitCursorWhileASceneIsRead) {
     std::vector<CursorPicture> wait = NamedCursor("wait"), arrow = NamedCursor("default");
     ASSERT_FALSE(wait.empty()) << "the server tells the cursor it shows";
     ASSERT_EQ(arrow.size(), 1u);
@@ -794,24 +883,29 @@ TEST_F(Display, ThePointerShowsTheWaitCursorWhileALargeSceneIsRead) {
         SCOPED_TRACE(c.name);
         /* The window comes up at the screen's top left corner. */
         if (c.before) Sh("xdotool mousemove 200 200");
+        HeldRead held(BoxScene("held.vgsc"), folder);
         size_t log = logs;
-        pid_t viewer = Start(scene);
+        pid_t viewer = Start(held.file, held.Environment());
         std::string window = WaitWindow("Velograph 3D Viewer$");
         ASSERT_FALSE(window.empty()) << Read(In("vgview-" + std::to_string(log) + ".log"));
-        /* Once the read is under way. */
-        if (!c.before) Sh("xdotool sleep 0.5 mousemove --window " + window + " 200 200");
-        int waiting = 0, samples = 0;
-        bool after = false;
-        for (double end = Now() + 30; Now() < end && !after; usleep(20000)) {
-            CursorPicture shown = ShownCursor();
-            ++samples;
-            if (std::find(wait.begin(), wait.end(), shown) != wait.end())
-                ++waiting;
-            else
-                after = waiting > 0 && shown == arrow[0];
-        }
-        EXPECT_GT(waiting, 0) << "the wait cursor in none of " << samples << " looks";
-        EXPECT_TRUE(after) << "the arrow after the wait cursor";
+        ASSERT_TRUE(held.Waiting()) << "the program reads the file";
+        if (!c.before) Sh("xdotool mousemove --window " + window + " 200 200");
+        /* The cursor the pointer shows while the read is held, then once it
+         * is done: the arrow, or the viewer's cursor for its mode where the
+         * pointer came over it meanwhile. */
+        auto waiting = [&](const CursorPicture &shown) {
+            return std::find(wait.begin(), wait.end(), shown) != wait.end();
+        };
+        auto look = [&](std::function<bool(const CursorPicture &)> seen) {
+            for (double end = Now() + 30; Now() < end; usleep(20000))
+                if (seen(ShownCursor())) return true;
+            return false;
+        };
+        EXPECT_TRUE(look(waiting)) << "the wait cursor while the file is read";
+        held.Release();
+        EXPECT_TRUE(look([&](const CursorPicture &shown) { return !shown.pixels.empty() && !waiting(shown); }))
+            << "the wait cursor gone once it is read";
+        EXPECT_FALSE(WaitWindow("held.vgsc - Velograph 3D Viewer", 1, 60).empty());
         Keys(window, "ctrl+q");
         EXPECT_EQ(Finish(viewer, 30), 0);
         /* Away from where the next window comes up. */
@@ -819,23 +913,28 @@ TEST_F(Display, ThePointerShowsTheWaitCursorWhileALargeSceneIsRead) {
     }
 }
 
-/* A right click on the viewer while a large scene is read raises the
- * viewer's menu once the scene is read, at the click's point. The input
- * that came 0.3 s after the click is the menu's, as it would have been had
- * the menu been up then: an Escape closes it, and a click on the place of
- * its first item takes Cut, which puts the model on the clipboard. Ctrl+Q
+/* A right click on the viewer while the program is busy reading raises the
+ * viewer's menu once the file is read, at the click's point. The input that
+ * came 0.3 s after the click is the menu's, as it would have been had the
+ * menu been up then: an Escape closes it, and a click on the place of one
+ * of its items takes that item: Cut puts the model on the clipboard and
+ * leaves the viewer empty, Copy puts it there and leaves it shown. Ctrl+Q
  * then reaches the window. */
-TEST_F(Display, TheInputAfterARightClickWhileALargeSceneIsReadGoesToItsMenu) {
-    std::string scene = LargeScene();
-    ASSERT_FALSE(scene.empty());
+TEST_F(Display, TheInputAfterARightClickWhileAReadIsUnderWayGoesToItsMenu) {
+    std::vector<uint32_t> empty(kClientWidth * kClientHeight);
+    Step([&] { ZpWindow_Composite(vaApp.mainWindow, empty.data(), kClientWidth * 4, kClientWidth, kClientHeight); });
+    EXPECT_EQ(AppTest::Run(), 0);
+    UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
     struct Case {
         const char *name;
         int x, y; /* where the input after the right click is given, from the click's point; 0, 0 for a key */
-        bool cut; /* the model is put on the clipboard */
+        bool onClipboard, emptied;
     };
-    /* The menu's top left corner lies at the click's point; its first item
-     * fills the top 30 pixels. */
-    const Case cases[] = {{"Escape", 0, 0, false}, {"a click on the first item", 40, 15, true}};
+    /* The menu's top left corner lies at the click's point; its items are
+     * 26 pixels high. */
+    const Case cases[] = {{"Escape", 0, 0, false, false},
+                          {"a click on the first item, Cut", 40, 13, true, true},
+                          {"a click on the second item, Copy", 40, 39, true, false}};
     const char kFormat[] = "Velograph 3D Metafile";
     auto onClipboard = [&]() {
         return Output("xclip -selection clipboard -t TARGETS -o 2>/dev/null").find(kFormat) != std::string::npos;
@@ -843,10 +942,12 @@ TEST_F(Display, TheInputAfterARightClickWhileALargeSceneIsReadGoesToItsMenu) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(onClipboard()) << "the clipboard holds no model before";
+        HeldRead held(BoxScene("held.vgsc"), folder);
         size_t log = logs;
-        pid_t viewer = Start(scene);
+        pid_t viewer = Start(held.file, held.Environment());
         std::string window = WaitWindow("Velograph 3D Viewer$");
         ASSERT_FALSE(window.empty()) << Read(In("vgview-" + std::to_string(log) + ".log"));
+        ASSERT_TRUE(held.Waiting()) << "the program reads the file";
         int top = MenuBarHeight(window);
         ASSERT_GT(top, 0);
         const int x = 200, y = 200 + top;
@@ -855,21 +956,33 @@ TEST_F(Display, TheInputAfterARightClickWhileALargeSceneIsReadGoesToItsMenu) {
                                        : std::string("key Escape");
         Sh("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
            " click 3 sleep 0.3 " + after);
-        ASSERT_EQ(Output("xdotool getwindowname " + window), "Velograph 3D Viewer") << "clicked while the scene is read";
-        EXPECT_FALSE(WaitWindow(kLargeSceneTitle, 1, 90).empty()) << "the scene is read";
+        EXPECT_EQ(Output("xdotool getwindowname " + window), "Velograph 3D Viewer") << "clicked while the file is read";
+        held.Release();
+        EXPECT_FALSE(WaitWindow("held.vgsc - Velograph 3D Viewer", 1, 60).empty()) << "the file is read";
         bool cut = false;
-        for (double end = Now() + (c.cut ? 60 : 1); Now() < end && !cut; usleep(200000)) cut = onClipboard();
-        EXPECT_EQ(cut, c.cut) << "the model on the clipboard";
+        for (double end = Now() + (c.onClipboard ? 30 : 1); Now() < end && !cut; usleep(200000)) cut = onClipboard();
+        EXPECT_EQ(cut, c.onClipboard) << "the model on the clipboard";
+        /* The model shown or not, once the program has drawn what it holds. */
+        bool emptied = false;
+        for (double end = Now() + (c.emptied ? 30 : 2); Now() < end && !emptied; usleep(200000))
+            emptied = Client(Shot(window, In("after.png"))) == empty;
+        EXPECT_EQ(emptied, c.emptied) << "the viewer emptied; the screenshot is " << In("after.png");
         Keys(window, "ctrl+q");
         EXPECT_EQ(Finish(viewer, 20), 0) << "Ctrl+Q ends the program with the menu closed\n"
                                          << Read(In("vgview-" + std::to_string(log) + ".log"));
     }
 }
 
+/* The program's windows on the display, its menus among them. */
+size_t ShownWindows(pid_t program) {
+    std::string list = Output("xdotool search --onlyvisible --pid " + std::to_string(program) + " 2>/dev/null");
+    return (size_t)std::count(list.begin(), list.end(), '\n') + (list.empty() ? 0 : 1);
+}
+
 /* Another program holds the clipboard and never answers a request for it.
  * A menu that opens asks for the clipboard's formats and waits only a
  * moment for them: the Escape typed half a second after the click closes
- * the menu, and Ctrl+Q, which asks again, ends the program at once. */
+ * the menu at once, and Ctrl+Q, which asks again, ends the program. */
 TEST_F(Display, AClipboardOwnerThatNeverAnswersHoldsAMenuOnlyAMoment) {
     pid_t viewer = Start(BoxScene());
     std::string window = WaitWindow("box.vgsc - Velograph 3D Viewer");
@@ -879,11 +992,91 @@ TEST_F(Display, AClipboardOwnerThatNeverAnswersHoldsAMenuOnlyAMoment) {
     SilentClipboardOwner owner;
     ASSERT_TRUE(owner.Owns());
     usleep(300000);
+    size_t alone = ShownWindows(viewer);
     Sh("xdotool mousemove --window " + window + " " + std::to_string(kClientWidth - 20) + " " + std::to_string(top / 2) +
-       " click 1 sleep 0.5 key Escape sleep 0.3");
+       " click 1");
+    double clicked = Now();
+    bool open = false;
+    for (double end = clicked + 10; Now() < end && !open; usleep(20000)) open = ShownWindows(viewer) > alone;
+    ASSERT_TRUE(open) << "the Help menu opens";
+    usleep((useconds_t)(std::max(0.0, clicked + 0.5 - Now()) * 1e6));
+    Sh("xdotool key Escape");
+    double escaped = Now(), closed = 0;
+    for (double end = escaped + 30; Now() < end && !closed; usleep(20000))
+        if (ShownWindows(viewer) == alone) closed = Now();
+    ASSERT_GT(closed, 0) << "the menu closes";
+    EXPECT_LT(closed - escaped, 1.0) << "the menu closed " << closed - escaped << " s after the Escape";
     Keys(window, "ctrl+q");
-    EXPECT_EQ(Finish(viewer, 10), 0) << "the menu closed and Ctrl+Q ended the program within 10 s\n"
-                                     << Read(In("vgview-0.log"));
+    EXPECT_EQ(Finish(viewer, 10), 0) << "Ctrl+Q ended the program\n" << Read(In("vgview-0.log"));
+}
+
+/* Another program holds the clipboard and answers each request for its
+ * formats or its data only after a pause longer than a menu waits. A paste
+ * the user asks for waits for them as the toolkit does, with the wait
+ * cursor, and pastes what comes: by Ctrl+V, and from the Edit menu, whose
+ * Paste, greyed as the menu opens before the owner has answered, is
+ * offered once it has. */
+TEST_F(Display, APasteWaitsForAClipboardOwnerSlowerThanAMenu) {
+    const std::string model = BoxScene("offered.vgsc");
+    /* The model shown as the viewer shows it once read. */
+    std::vector<uint32_t> shown(kClientWidth * kClientHeight);
+    Step([&] { ZpWindow_Composite(vaApp.mainWindow, shown.data(), kClientWidth * 4, kClientWidth, kClientHeight); });
+    EXPECT_EQ(AppTest::Run(model), 0);
+    UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+    std::vector<CursorPicture> wait = NamedCursor("wait");
+    ASSERT_FALSE(wait.empty()) << "the server tells the cursor it shows";
+    struct Case {
+        const char *name;
+        int pause;     /* milliseconds before each answer */
+        bool fromMenu; /* Edit > Paste, else Ctrl+V */
+    };
+    const Case cases[] = {{"Ctrl+V, answers after 600 ms", 600, false},
+                          {"Ctrl+V, answers after 1.5 s", 1500, false},
+                          {"Edit > Paste, answers after 600 ms", 600, true},
+                          {"Edit > Paste, answers after 1.5 s", 1500, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t log = logs;
+        pid_t viewer = Start("");
+        std::string window = WaitWindow("^Velograph 3D Viewer$");
+        ASSERT_FALSE(window.empty()) << Read(In("vgview-" + std::to_string(log) + ".log"));
+        unlink(In("owner.log").c_str());
+        pid_t owner =
+            Launch(VG_SLOW_CLIPBOARD, {"Velograph 3D Metafile", model, std::to_string(c.pause)}, In("owner.log"));
+        started.push_back(owner);
+        bool owned = false;
+        for (double end = Now() + 20; Now() < end && !owned; usleep(20000)) owned = Read(In("owner.log")) == "owned\n";
+        ASSERT_TRUE(owned) << Read(In("owner.log"));
+        size_t alone = ShownWindows(viewer);
+        bool pasted = false, waited = false;
+        if (c.fromMenu) {
+            /* The Edit menu opens, all its items greyed; once its Paste is
+             * offered, it is the one item the keys reach. The menu stays
+             * open until then. */
+            Sh("xdotool mousemove --window " + window + " 200 200 key alt+e");
+            for (double end = Now() + 30; Now() < end && !pasted; usleep(200000)) {
+                if (ShownWindows(viewer) > alone) Sh("xdotool key Down Return");
+                pasted = Client(Shot(window, In("pasted.png"))) == shown;
+            }
+        } else {
+            Sh("xdotool mousemove --window " + window + " 200 200 key ctrl+v");
+            /* The cursor alone is looked at until the paste has waited. */
+            bool done = false;
+            for (double end = Now() + 20; Now() < end && !done; usleep(10000)) {
+                bool now = std::find(wait.begin(), wait.end(), ShownCursor()) != wait.end();
+                waited = waited || now;
+                done = waited && !now;
+            }
+            EXPECT_TRUE(waited) << "the wait cursor while the paste waits";
+            for (double end = Now() + 30; Now() < end && !pasted; usleep(200000))
+                pasted = Client(Shot(window, In("pasted.png"))) == shown;
+        }
+        EXPECT_TRUE(pasted) << "the model pasted and shown; the screenshot is " << In("pasted.png");
+        Keys(window, "ctrl+w");
+        EXPECT_EQ(Finish(viewer), 0) << Read(In("vgview-" + std::to_string(log) + ".log"));
+        kill(owner, SIGTERM);
+        Finish(owner, 5);
+    }
 }
 
 /* Scene files with a table of contents open in vgview: a text file in
