@@ -8,6 +8,7 @@
 #include "IO/ReadState.h"
 
 #include "IO/GroupIO.h"
+#include "IO/TOC.h"
 #include "Object/SharedObject.h"
 #include "Object/Unknown/Unknown.h"
 #include "System/Assertion.h"
@@ -23,6 +24,7 @@ typedef TVgStatus (*TEndReadMethod)(TVgObject group);
 TVgGroupReadState *iTop(TVgStack *stack) { return stack ? (TVgGroupReadState *)ZiStack_Top(stack) : NULL; }
 
 void iPop(TVgObject file, TVgStack *stack) {
+    ZiFilePointer_Release(iTop(stack)->fp);
     ZiStack_Pop(stack);
     ZiFile_LeaveNesting(file);
 }
@@ -46,7 +48,7 @@ TVgBoolean ZiFile_GroupTakes(TVgObject group, TVgObject object) {
     return ZiGroup_AcceptObject(group, object);
 }
 
-TVgStatus ZiFile_PushGroup(TVgObject file, TVgObject group, uint32_t position) {
+TVgStatus ZiFile_PushGroup(TVgObject file, TVgObject group, uint32_t position, TVgFilePointer *fp) {
     TVgFileReadState *rs = ZiFile_GetReadState(file);
     TVgStack *stack = rs ? ZiFile_GetCurrentGroupStack(file, kVgTrue) : NULL;
     if (stack == NULL || ZiFile_EnterNesting(file) != kVgSuccess) return kVgFailure;
@@ -58,6 +60,7 @@ TVgStatus ZiFile_PushGroup(TVgObject file, TVgObject group, uint32_t position) {
     entry->group = group ? ZiShared_GetReference(group) : NULL;
     entry->position = position;
     entry->readInGroup = rs->readInGroup;
+    entry->fp = fp ? ZiFilePointer_AddReference(fp) : NULL;
     rs->activeReadInGroup = rs->readInGroup;
     return kVgSuccess;
 }
@@ -93,9 +96,11 @@ TVgStatus ZiFile_EndGroup(TVgObject file, TVgObject *result) {
     }
     TVgObject group = entry->group;
     entry->group = NULL;
+    TVgFilePointer *fp = entry->fp ? ZiFilePointer_AddReference(entry->fp) : NULL;
     iPop(file, stack);
     if (group) {
         if (!ZiGroup_IsGroup(group)) {
+            ZiFilePointer_Release(fp);
             ZiObject_Dispose(group);
             ZmError_Post(kVgErrorNotAGroup, "EndGroup of an object that is not a group");
             return kVgFailure;
@@ -104,7 +109,12 @@ TVgStatus ZiFile_EndGroup(TVgObject file, TVgObject *result) {
         TVgXObjectClass leaf = ZiObjectHierarchy_FindClassByType(c->types[c->nTypes - 1]);
         TEndReadMethod endRead = leaf ? (TEndReadMethod)ZiObjectClass_GetMethod(leaf, kEndReadMethod) : NULL;
         if (endRead) endRead(group);
+        /* Adding its members may have edited the group (an ordered display
+         * group takes a new edit index for each): that was this read, not
+         * an edit since. */
+        ZiTOC_KeepReadObject(file, fp, group);
     }
+    ZiFilePointer_Release(fp);
     if (rs->activeReadInGroup == kVgFileReadObjectsInGroup || group == NULL) {
         if (group) ZiObject_Dispose(group);
         return kVgSuccess;

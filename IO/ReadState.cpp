@@ -29,6 +29,15 @@ namespace {
 
 enum { kJunkType = 'junk', kEndGroupType = 'endg' };
 
+/* A reference to a file pointer, given back when it goes. */
+struct HeldFilePointer {
+    TVgFilePointer *fp = NULL;
+    HeldFilePointer() = default;
+    HeldFilePointer(const HeldFilePointer &) = delete;
+    HeldFilePointer &operator=(const HeldFilePointer &) = delete;
+    ~HeldFilePointer() { ZiFilePointer_Release(fp); }
+};
+
 TVgObjectType iLeafType(TVgXObjectClass c) { return c ? c->types[c->nTypes - 1] : 0; }
 
 TVgObjectType iStateType(const TVgObjectReadState *st) { return iLeafType(st->header.objectClass); }
@@ -640,6 +649,9 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
         uint32_t position = st->position;
         bool endGroup = !st->header.isUnknown && iStateType(st) == kEndGroupType;
         bool groupStart = false;
+        /* the group record's pointer, under which the finish lists the
+         * group in the table of contents */
+        HeldFilePointer groupPointer;
         TVgObject known = NULL;
         if (iStateType(st) == kJunkType || ZiTOC_FindReadObject(file, &st->header, &known)) {
             result = known;
@@ -650,6 +662,7 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
             if (iReadObjectData(file, st) != kVgSuccess && (ZiFile_IsCancelled(file) || !iSkipForSafety(file)))
                 return iReadRoot_Fail(file, parent, &result);
             groupStart = st->beginGroup != 0;
+            if (groupStart && st->header.fp) groupPointer.fp = ZiFilePointer_AddReference(st->header.fp);
             if (iFinishObject(file, &result) != kVgSuccess && (ZiFile_IsCancelled(file) || !iSkipForSafety(file)))
                 return iReadRoot_Fail(file, parent, &result);
             if (result && !endGroup && ZiShared_IsShared(result)) {
@@ -666,9 +679,10 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
         enclosing = iEnclosing(file);
         if (groupStart && result) {
             if (flags & ZcReadRoot_GroupShells) {
-                if (ZiFile_PushGroup(file, NULL, position) != kVgSuccess) return iReadRoot_Fail(file, parent, &result);
+                if (ZiFile_PushGroup(file, NULL, position, NULL) != kVgSuccess)
+                    return iReadRoot_Fail(file, parent, &result);
             } else {
-                if (ZiFile_PushGroup(file, result, position) != kVgSuccess)
+                if (ZiFile_PushGroup(file, result, position, groupPointer.fp) != kVgSuccess)
                     return iReadRoot_Fail(file, parent, &result);
                 if (rs->activeReadInGroup == kVgFileReadWholeGroup) {
                     ZiObject_Dispose(result);
@@ -745,6 +759,15 @@ TVgStatus ZiFile_ReadSubObject(TVgObject file, TVgObject *object, TVgBoolean *ke
     }
     *kept = *object == NULL && rs->attached != attachedBefore ? kVgTrue : kVgFalse;
     return kVgSuccess;
+}
+
+TVgStatus ZiFile_GiveSubObject(TVgObject file, TVgObject object) {
+    TVgObjectReadState *st = ZiFile_GetObjectState(file);
+    if (st == NULL && object) {
+        ZiObject_Dispose(object);
+        return kVgFailure;
+    }
+    return iGiveSubObject(file, st, object);
 }
 
 TVgObject ZiFile_ReadObject(TVgObject file) {
@@ -1004,7 +1027,7 @@ TVgStatus ZiFile_ReadToEndOfContainer(TVgObject file, TVgObject object) {
     while (!ZiFile_IsEndOfContainer(file, object)) {
         TVgObject sub = NULL;
         if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &sub) != kVgSuccess ||
-            iGiveSubObject(file, ZiFile_GetObjectState(file), sub) != kVgSuccess)
+            ZiFile_GiveSubObject(file, sub) != kVgSuccess)
             return kVgFailure;
     }
     return kVgSuccess;

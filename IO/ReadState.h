@@ -30,6 +30,9 @@ typedef struct TVgGroupReadState {
     TVgObject group; /* one reference held, or NULL for a shell */
     uint32_t position;
     uint32_t readInGroup;
+    /* The group record's pointer (a reference held, or NULL): the table of
+     * contents lists the group under it. */
+    TVgFilePointer *fp;
 } TVgGroupReadState;
 
 typedef struct TVgObjectReadState {
@@ -90,6 +93,11 @@ TVgObject ZiFile_ReadObject(TVgObject file);
  * left or what was read went to the object being read, which `kept`
  * tells: a reader that takes the objects it wants keeps reading then. */
 TVgStatus ZiFile_ReadSubObject(TVgObject file, TVgObject *object, TVgBoolean *kept);
+/* Gives an object a reader read from its container and does not take to
+ * the object being read, as the core gives what a reader leaves: attached,
+ * or kept among its unknown objects, so it is written back with it. The
+ * reader's reference is released. */
+TVgStatus ZiFile_GiveSubObject(TVgObject file, TVgObject object);
 TVgStatus ZiFile_SkipObject(TVgObject file);
 TVgObjectType ZiFile_GetNextObjectType(TVgObject file);
 TVgBoolean ZiFile_IsNextObjectOfType(TVgObject file, TVgObjectType type);
@@ -122,7 +130,9 @@ TVgStatus ZiFile_AttachToParent(TVgObject file, TVgObjectReadState *parent, TVgO
 
 /* Group assembly ------------------------------------------------------------------ */
 
-TVgStatus ZiFile_PushGroup(TVgObject file, TVgObject group, uint32_t position);
+/* Opens a group on the current stack; fp is the group record's pointer,
+ * or NULL. */
+TVgStatus ZiFile_PushGroup(TVgObject file, TVgObject group, uint32_t position, TVgFilePointer *fp);
 /* Whether a group being assembled takes the object: its class accepts it
  * and it does not hold the group. */
 TVgBoolean ZiFile_GroupTakes(TVgObject group, TVgObject object);

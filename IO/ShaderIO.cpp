@@ -157,6 +157,8 @@ TVgObject iIllumination_Read(TVgObject file) {
             return NULL;
         }
         if (object == NULL) continue; /* the shader keeps it, as any shape keeps what no reader takes */
+        /* A light joins the shader's group; anything else is kept, as any
+         * shape keeps what its reader does not take. */
         if (ZiLight_IsLight(object)) {
             TVgStatus added = iIllumination_AddLight(shader, object);
             ZiObject_Dispose(object);
@@ -164,9 +166,9 @@ TVgObject iIllumination_Read(TVgObject file) {
                 ZiObject_Dispose(shader);
                 return NULL;
             }
-        } else {
-            ZmWarning_Post(kVgWarningReadFailed, "Illumination Shader");
-            ZiObject_Dispose(object);
+        } else if (ZiFile_GiveSubObject(file, object) != kVgSuccess) {
+            ZiObject_Dispose(shader);
+            return NULL;
         }
     }
     return shader;

@@ -183,8 +183,12 @@ TVgObject iHighlight_Read(TVgObject file) {
             }
             return style;
         }
-        ZmWarning_Post(kVgWarningReadFailed, "HighlightStyle");
-        ZiObject_Dispose(object);
+        /* Kept, as the core keeps what follows the set: a style written
+         * without its set holds them alone. */
+        if (ZiFile_GiveSubObject(file, object) != kVgSuccess) {
+            ZiObject_Dispose(style);
+            return NULL;
+        }
     }
     return style;
 }

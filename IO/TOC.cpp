@@ -762,6 +762,13 @@ TVgStatus ZiTOC_RecordReadObject(TVgObject file, TVgFilePointer **filePointer, T
     return kVgSuccess;
 }
 
+void ZiTOC_KeepReadObject(TVgObject file, TVgFilePointer *filePointer, TVgObject object) {
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    if (f == NULL || filePointer == NULL) return;
+    TVgTOCEntry *e = iFindByPointer(f, filePointer, NULL);
+    if (e && e->object == object) e->editIndex = ZiShared_GetEditIndex(object);
+}
+
 TVgObject ZiTOC_GetReference(TVgObject file, uint32_t refID) {
     TVgTOCEntry *e = ZiTOC_FindEntryByID(file, refID);
     if (e == NULL) return ZiReference_New(refID, file);

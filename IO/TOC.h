@@ -77,6 +77,11 @@ void ZiTOC_ForgetFrom(TVgObject file, uint32_t position);
 /* Reading. */
 uint32_t ZiTOC_FindReadObject(TVgObject file, TVgFileObjectHeader *header, TVgObject *object);
 TVgStatus ZiTOC_RecordReadObject(TVgObject file, TVgFilePointer **filePointer, TVgObject object);
+/* An object recorded from its record that the reader went on filling (a
+ * group its members were added to): its entry takes the edit index the
+ * object has now, so a Reference finds the object read rather than reading
+ * its record again. */
+void ZiTOC_KeepReadObject(TVgObject file, TVgFilePointer *filePointer, TVgObject object);
 TVgObject ZiTOC_GetReference(TVgObject file, uint32_t refID);
 TVgStatus ZiTOC_ResolveReference(TVgObject file, TVgObject reference, TVgObject *object);
 TVgStatus ZiTOC_ReadObjectByID(TVgObject file, uint32_t refID, TVgObject *object);

@@ -9,6 +9,7 @@
 
 #include "Object/Shape/Shader/Shader.h"
 #include "Object/Shape/Style/Style.h"
+#include "Object/Shape/Texture/Texture.h"
 #include "VG3D.h"
 
 #include <algorithm>
@@ -886,43 +887,129 @@ TEST_F(HostileRecordTest, TheTableOfContentsIsDueByTheFileNotByWhatTheReadMet) {
 
 namespace {
 
-/* An object of a kind no class claims in a highlight style's container, or
- * in an illumination shader's, before or after what the reader takes: the
- * style or shader reads whole, keeping the unknown object, in every form. */
-TEST_F(HostileRecordTest, AnUnknownObjectInAStyleOrShaderContainerLeavesItWhole) {
-    const Bytes gizmo = Record('gizm', Words({1})),
-                set = Container(Record('attr', {}), Record('kdif', Words({0x3F800000, 0, 0})));
-    struct Case {
+/* What a shape keeps among its unknown objects: the leaf type of the one
+ * object kept, or 0. */
+TVgObjectType KeptType(TVgObject shape) {
+    TVgObject held = nullptr;
+    if (!ZiSet_Contains(shape, kVgElementTypeUnknown) || ZiSet_Get(shape, kVgElementTypeUnknown, &held) != kVgSuccess)
+        return 0;
+    const TVgObjectType type = VgObject_GetLeafType(held);
+    ZiObject_Dispose(held);
+    return type;
+}
+
+/* An object a highlight style or an illumination shader does not take (of
+ * a kind no class claims, or a known one: a C string, a shader, a style)
+ * in its container, before or after what the reader takes: the style or
+ * shader reads whole, keeping the object as any shape keeps what its reader
+ * leaves, with nothing posted, in every form. */
+TEST_F(HostileRecordTest, AnObjectAStyleOrShaderDoesNotTakeInItsContainerIsKept) {
+    const Bytes set = Container(Record('attr', {}), Record('kdif', Words({0x3F800000, 0, 0})));
+    const std::string setText = "Container ( AttributeSet ( ) DiffuseColor ( 1 0 0 ) )";
+    struct Stray {
         const char *what;
-        Bytes binary;
+        Bytes binary; /* words, big-endian */
         std::string text;
-        TVgObjectType type;
-        bool withSet;
-    } cases[] = {
-        {"a Phong shader, the unknown alone", Container(Record('phil', {}), gizmo), "PhongIllumination ( ) Gizmo ( 1 )",
-         kVgIlluminationTypePhong, false},
-        {"a highlight style, the unknown alone", Container(Record('high', {}), gizmo), "HighlightStyle ( ) Gizmo ( 1 )",
-         kVgStyleTypeHighlight, false},
-        {"a highlight style, the unknown before its set", Container(Record('high', {}), gizmo + set),
-         "HighlightStyle ( ) Gizmo ( 1 ) Container ( AttributeSet ( ) DiffuseColor ( 1 0 0 ) )", kVgStyleTypeHighlight,
-         true},
+        TVgObjectType type; /* 0: an unknown object, whose class the form decides */
+    } strays[] = {
+        {"an unknown object", Record('gizm', Words({1})), "Gizmo ( 1 )", 0},
+        /* its characters' words read the same either way round */
+        {"a C string", Record('strc', Words({'abba', 0})), "CString ( \"abba\" )", kVgStringTypeC},
+        {"a NULL shader", Record('nuil', {}), "NULLIllumination ( )", kVgIlluminationTypeNULL},
+        {"a fill style", Record('fist', Words({1})), "FillStyle ( Edges )", kVgStyleTypeFill},
     };
-    for (const Case &c : cases)
-        for (Form form : kForms) {
-            SCOPED_TRACE(std::string(FormName(form)) + ", " + c.what);
-            const Bytes bytes =
-                form == kText ? TextFile("Container ( " + c.text + " )") : Write({}, form) + InForm(c.binary, form);
-            log->Clear();
-            int reads = 0;
-            std::vector<TVgObject> roots = ReadThrough(bytes, &reads);
-            EXPECT_TRUE(log->errors.empty()) << log->errors[0].code;
-            ASSERT_EQ(roots.size(), 1u);
-            EXPECT_EQ(VgObject_GetLeafType(roots[0]), c.type);
-            EXPECT_TRUE(ZiSet_Contains(roots[0], kVgElementTypeUnknown)) << "the unknown object kept";
-            if (c.withSet) {
-                EXPECT_EQ(Tag(Own(ZiHighlightStyle_Get(roots[0]))), "1");
+    enum Where { kAlone, kBeforeTheSet, kAfterTheSet };
+    struct Holder {
+        const char *what;
+        uint32_t type;
+        TVgObjectType leaf;
+        const char *text;
+        Where where;
+    } holders[] = {
+        {"a Phong shader", 'phil', kVgIlluminationTypePhong, "PhongIllumination ( )", kAlone},
+        {"a highlight style", 'high', kVgStyleTypeHighlight, "HighlightStyle ( )", kAlone},
+        {"a highlight style, before its set", 'high', kVgStyleTypeHighlight, "HighlightStyle ( )", kBeforeTheSet},
+        {"a highlight style, after its set", 'high', kVgStyleTypeHighlight, "HighlightStyle ( )", kAfterTheSet},
+    };
+    for (const Holder &h : holders)
+        for (const Stray &stray : strays)
+            for (Form form : kForms) {
+                SCOPED_TRACE(std::string(FormName(form)) + ", " + h.what + ", " + stray.what);
+                const Bytes inside = h.where == kAlone          ? stray.binary
+                                     : h.where == kBeforeTheSet ? stray.binary + set
+                                                                : set + stray.binary;
+                const std::string insideText = h.where == kAlone          ? stray.text
+                                               : h.where == kBeforeTheSet ? stray.text + " " + setText
+                                                                          : setText + " " + stray.text;
+                const Bytes bytes = form == kText
+                                        ? TextFile("Container ( " + std::string(h.text) + " " + insideText + " )")
+                                        : Write({}, form) + InForm(Container(Record(h.type, {}), inside), form);
+                log->Clear();
+                int reads = 0;
+                std::vector<TVgObject> roots = ReadThrough(bytes, &reads);
+                EXPECT_TRUE(log->errors.empty()) << log->errors[0].code;
+                EXPECT_TRUE(log->warnings.empty()) << log->warnings[0].code << " " << log->warnings[0].text;
+                ASSERT_EQ(roots.size(), 1u);
+                EXPECT_EQ(VgObject_GetLeafType(roots[0]), h.leaf);
+                EXPECT_TRUE(ZiSet_Contains(roots[0], kVgElementTypeUnknown)) << "the object kept";
+                if (stray.type) {
+                    EXPECT_EQ(KeptType(roots[0]), stray.type);
+                }
+                if (h.where != kAlone) {
+                    EXPECT_EQ(Tag(Own(ZiHighlightStyle_Get(roots[0]))), "1");
+                }
             }
-        }
+}
+
+/* The library writes such a container itself: a highlight style read with
+ * a known object after its set keeps that object, and without its set is
+ * written with the object alone in its container; any shape holds what it
+ * is given as an unknown object. Each reads back with the object and
+ * writes again the same file, in every mode and form. */
+TEST_F(HostileRecordTest, AStyleOrShaderTheLibraryWritesWithAnObjectItDoesNotTakeReadsBackWhole) {
+    uint8_t pixel[4] = {1, 2, 3, 4};
+    TVgObject image = Own(ZiMemoryStorage_NewWithParameters(pixel, kVgTrue, kVgTrue, 4, 4));
+    const TVgStoragePixmap pixmap = {image, 1, 1, 4, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
+    TVgObject textureShader = Own(ZiTextureShader_New(Own(ZiPixmapTexture_New(&pixmap))));
+    ASSERT_NE(textureShader, nullptr);
+    const struct {
+        const char *what;
+        TVgObject object;
+    } strays[] = {
+        {"a C string", Own(ZiCString_New("about"))},
+        {"a NULL shader", Own(ZiNULLIllumination_New())},
+        {"a texture shader", textureShader},
+    };
+    for (const auto &stray : strays) {
+        std::string strayText = ToString(Write({stray.object}, kText));
+        strayText = strayText.substr(strayText.find(")\n") + 2);
+        std::vector<TVgObject> read =
+            Read(TextFile("Container ( HighlightStyle ( ) Container ( AttributeSet ( ) ) " + strayText + " )"));
+        ASSERT_EQ(read.size(), 1u) << stray.what;
+        TVgObject cleared = read[0];
+        ASSERT_EQ(VgHighlightStyle_Set(cleared, nullptr), kVgSuccess);
+        TVgObject style = Own(ZiHighlightStyle_New(Set(1))), phong = Own(ZiPhongIllumination_New());
+        for (TVgObject shape : {style, phong})
+            ASSERT_EQ(VgShape_AddElement(shape, kVgElementTypeUnknown, &stray.object), kVgSuccess);
+        const struct {
+            const char *what;
+            TVgObject holder;
+        } holders[] = {{"a highlight style read, its set cleared", cleared},
+                       {"a highlight style given it", style},
+                       {"a Phong shader given it", phong}};
+        for (const auto &h : holders)
+            for (TVgFileMode mode : kFileModes)
+                for (Form form : kForms) {
+                    const std::string what =
+                        std::string(h.what) + ", " + stray.what + ", " + FileModeName(mode) + ", " + FormName(form);
+                    const Bytes written = Write({h.holder}, form, mode);
+                    const std::vector<TVgObject> back = ReadQuietly(written, what);
+                    ASSERT_EQ(back.size(), 1u) << what;
+                    EXPECT_EQ(KeptType(back[0]), VgObject_GetLeafType(stray.object)) << what;
+                    const Bytes again = Write(back, form, mode);
+                    EXPECT_EQ(WithoutLabelCounter(again), WithoutLabelCounter(written)) << what << ": written again";
+                }
+    }
 }
 
 }  // namespace

@@ -16,6 +16,11 @@
 #include <vector>
 
 const Form kForms[] = {kHost, kSwapped, kText};
+const TVgFileMode kFileModes[] = {kVgFileModeNormal, kVgFileModeStream, kVgFileModeDatabase};
+
+inline std::string FileModeName(TVgFileMode mode) {
+    return mode == kVgFileModeNormal ? "normal" : mode == kVgFileModeStream ? "stream" : "database";
+}
 
 /* Where the text record whose first parenthesis lies at or after `at` ends:
  * past its matching closing parenthesis, comments passed over. */
@@ -79,6 +84,23 @@ public:
             roots.push_back(Own(object));
         }
         EXPECT_EQ(ZiFile_Close(file), kVgSuccess);
+        return roots;
+    }
+
+    /* Every root of the bytes read through the exports to the end of the
+     * file, with nothing posted on the way. */
+    std::vector<TVgObject> ReadQuietly(const Bytes &bytes, const std::string &what) {
+        log->Clear();
+        std::vector<TVgObject> roots;
+        EXPECT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
+        EXPECT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess) << what;
+        for (int reads = 0; reads < 10 && !VgFile_IsEndOfFile(file); ++reads)
+            if (TVgObject object = VgFile_ReadObject(file)) roots.push_back(Own(object));
+        EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+        std::string posts;
+        for (const auto *kind : {&log->errors, &log->warnings})
+            for (const PostRecord &post : *kind) posts += std::to_string(post.code) + " " + post.text + "\n";
+        EXPECT_EQ(posts, "") << what;
         return roots;
     }
 

@@ -272,8 +272,9 @@ TEST_F(SceneObjectRecordTest, ATextureShaderSkipsWhatIsNotATextureAndFailsWithou
     EXPECT_TRUE(Read(TextFile("TextureShader ( )")).empty());
     EXPECT_TRUE(PostedError(kVgErrorInconsistentFileData, "No texture in texture shader"));
     log->Clear();
-    Read(TextFile("Container ( PhongIllumination ( ) FillStyle ( Edges ) )"));
-    EXPECT_TRUE(PostedWarning(kVgWarningReadFailed, "Illumination Shader"));
+    TVgObject phong = Read(TextFile("Container ( PhongIllumination ( ) FillStyle ( Edges ) )")).at(0);
+    EXPECT_TRUE(log->warnings.empty()) << "an illumination shader keeps what is not a light";
+    EXPECT_TRUE(ZiSet_Contains(phong, kVgElementTypeUnknown));
 }
 
 /* Textures in memory are little-endian; a file may say otherwise. */

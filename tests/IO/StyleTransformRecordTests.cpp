@@ -125,8 +125,10 @@ TEST_F(StyleTransformRecordTest, AHighlightStyleTakesTheAttributeSetInItsContain
         EXPECT_TRUE(ZiAttributeSet_Contains(got, kVgAttributeTypeDiffuseColor)) << FormName(form);
         EXPECT_EQ(ZiHighlightStyle_Get(RoundTrip(bare, form)), nullptr) << FormName(form);
     }
+    log->Clear();
     TVgObject stray = Read(TextFile("Container ( HighlightStyle ( ) FillStyle ( Edges ) AttributeSet ( ) )")).at(0);
-    EXPECT_TRUE(PostedWarning(kVgWarningReadFailed, "HighlightStyle"));
+    EXPECT_TRUE(log->warnings.empty()) << "the fill style is kept, not dropped";
+    EXPECT_TRUE(ZiSet_Contains(stray, kVgElementTypeUnknown));
     TVgObject kept = Own(ZiHighlightStyle_Get(stray));
     EXPECT_TRUE(ZiAttributeSet_IsAttributeSet(kept));
 }

@@ -22,12 +22,6 @@
 
 namespace {
 
-const TVgFileMode kModes[] = {kVgFileModeNormal, kVgFileModeStream, kVgFileModeDatabase};
-
-std::string ModeName(TVgFileMode mode) {
-    return mode == kVgFileModeNormal ? "normal" : mode == kVgFileModeStream ? "stream" : "database";
-}
-
 /* A file whose first root is a container, cut into what comes before the
  * container's records, each record at its top level (in text with the
  * blanks and label before it), and what follows. Put together in another
@@ -99,23 +93,6 @@ public:
         const std::string all = WithoutLabelCounter(text);
         return all.substr(all.find(")\n") + 2);
     }
-
-    /* Every root of the bytes read through the exports to the end of the
-     * file, with nothing posted on the way. */
-    std::vector<TVgObject> ReadQuietly(const Bytes &bytes, const std::string &what) {
-        log->Clear();
-        std::vector<TVgObject> roots;
-        EXPECT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
-        EXPECT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess) << what;
-        for (int reads = 0; reads < 10 && !VgFile_IsEndOfFile(file); ++reads)
-            if (TVgObject object = VgFile_ReadObject(file)) roots.push_back(Own(object));
-        EXPECT_EQ(VgFile_Close(file), kVgSuccess);
-        std::string posts;
-        for (const auto *kind : {&log->errors, &log->warnings})
-            for (const PostRecord &post : *kind) posts += std::to_string(post.code) + " " + post.text + "\n";
-        EXPECT_EQ(posts, "") << what;
-        return roots;
-    }
 };
 
 /* A point and a trimesh share an attribute set: in a normal or database
@@ -132,9 +109,9 @@ TEST_F(TrimeshContainerTest, APointAndATrimeshSharingASetReadBackInEveryModeAndF
     ASSERT_EQ(ZiTriMesh_GetPrivate(triMesh)->data->numVertexAttributeTypes, 2u);
     ASSERT_EQ(ZiGeometry_SetAttributeSet(triMesh, set), kVgSuccess);
     const std::string expected = AsText(triMesh);
-    for (TVgFileMode mode : kModes)
+    for (TVgFileMode mode : kFileModes)
         for (Form form : kForms) {
-            const std::string what = ModeName(mode) + ", " + FormName(form);
+            const std::string what = FileModeName(mode) + ", " + FormName(form);
             const Bytes bytes = Write({point, triMesh}, form, mode);
             if (mode != kVgFileModeStream && form != kText) {
                 EXPECT_NE(Layout(bytes).find("rfrn:4"), std::string::npos) << what << ": " << Layout(bytes);
@@ -172,12 +149,12 @@ TEST_F(TrimeshContainerTest, ArraysSetAndStraysFillTheTrimeshWhereverTheyStand) 
     /* written: the trimesh, normals, colours, set, shader, unknown */
     const std::vector<std::vector<size_t>> orders = {
         {0, 1, 2, 3, 4, 5}, {0, 4, 1, 2, 3, 5}, {0, 1, 4, 2, 5, 3}, {0, 4, 5, 3, 2, 1}, {0, 3, 4, 1, 5, 2}};
-    for (TVgFileMode mode : kModes)
+    for (TVgFileMode mode : kFileModes)
         for (Form form : kForms) {
             const ContainerRecords parts = SplitFirstContainer(Write({triMesh}, form, mode), form);
-            ASSERT_EQ(parts.records.size(), 6u) << ModeName(mode) << ", " << FormName(form);
+            ASSERT_EQ(parts.records.size(), 6u) << FileModeName(mode) << ", " << FormName(form);
             for (const std::vector<size_t> &order : orders) {
-                std::string what = ModeName(mode) + ", " + FormName(form) + ", order";
+                std::string what = FileModeName(mode) + ", " + FormName(form) + ", order";
                 for (size_t i : order) what += " " + std::to_string(i);
                 std::vector<TVgObject> roots = ReadQuietly(parts.InOrder(order), what);
                 ASSERT_EQ(roots.size(), 1u) << what;
@@ -198,9 +175,9 @@ TEST_F(TrimeshContainerTest, ATextTrimeshWithStraysReadsBackFromEveryFileTheLibr
         ASSERT_EQ(read.size(), 1u) << body;
         ASSERT_EQ(ZiGeometry_GetType(read[0]), kVgGeometryTypeTriMesh) << body;
         const std::string expected = AsText(read[0]);
-        for (TVgFileMode mode : kModes)
+        for (TVgFileMode mode : kFileModes)
             for (Form form : kForms) {
-                const std::string what = body + ", written " + ModeName(mode) + ", " + FormName(form);
+                const std::string what = body + ", written " + FileModeName(mode) + ", " + FormName(form);
                 std::vector<TVgObject> again = ReadQuietly(Write({read[0]}, form, mode), what);
                 ASSERT_EQ(again.size(), 1u) << what;
                 EXPECT_EQ(AsText(again[0]), expected) << what;
@@ -233,9 +210,9 @@ TEST_F(TrimeshContainerTest, AReaderThatLeavesALookAheadLeavesItsContainerWhole)
         ASSERT_EQ(ZiUnknown_Attach(Own(scene_test::NewLeaf(scene_test::LeafClass(), i, "after")), peeking), kVgSuccess);
     const std::string expected = AsText(peeking);
     ASSERT_EQ(std::count(expected.begin(), expected.end(), '('), 4) << expected;
-    for (TVgFileMode mode : kModes)
+    for (TVgFileMode mode : kFileModes)
         for (Form form : kForms) {
-            const std::string what = ModeName(mode) + ", " + FormName(form);
+            const std::string what = FileModeName(mode) + ", " + FormName(form);
             std::vector<TVgObject> roots = ReadQuietly(Write({peeking}, form, mode), what);
             ASSERT_EQ(roots.size(), 1u) << what;
             EXPECT_EQ(roots[0]->header.objectClass, PeekingClass()) << what;
