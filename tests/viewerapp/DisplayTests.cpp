@@ -17,7 +17,8 @@
  * read; a right click and the input after it during a read; a tooltip over
  * each button of the strip. With the display open in the test's own
  * process: the colour dialog's palette and editor, a box raised while a
- * menu opens, the About box's icon and its paths shown whole, and the first
+ * menu opens, the About box's icon and its paths shown whole, a dialog
+ * item and a window title as long as the longest path, and the first
  * opening of Edit as wide as its new Undo text.
  */
 #include "AppFixture.h"
@@ -1473,6 +1474,54 @@ TEST_F(DisplayInProcess, EveryPathInTheAboutBoxIsShownWholeInsideItsFrame) {
     });
     EXPECT_GE(paths, 1);
     EXPECT_GT(longPathLines, 1) << "the long path takes more than one line";
+}
+
+/* A dialog item's text and a window's title are shown whole to the longest
+ * path a window's text holds, past the 1,024 bytes of a toolkit's usual
+ * buffer. */
+TEST_F(DisplayInProcess, ADialogItemAndAWindowTitleAsLongAsTheLongestPathAreShownWhole) {
+    std::vector<std::string> texts;
+    for (size_t length : {size_t(300), size_t(1023), size_t(1024), size_t(ZP_MAX_PATH - 1)}) {
+        std::string path;
+        while (length - path.size() > 220) path += "/" + std::string(199, 'd');
+        path += "/" + std::string(length - path.size() - 12, 'l') + "/libVG3D.so";
+        ASSERT_EQ(path.size(), length);
+        texts.push_back(path);
+    }
+    for (const std::string &path : texts) {
+        bool whole = false;
+        LookAtTheAboutBox(
+            [&](GtkWidget *dialog) {
+                whole = FindWidget(dialog, [&](GtkWidget *w) {
+                            return GTK_IS_LABEL(w) && path == gtk_label_get_text(GTK_LABEL(w));
+                        }) != nullptr;
+            },
+            path.c_str());
+        EXPECT_TRUE(whole) << "a path of " << path.size() << " characters in the About box";
+    }
+
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "LongTitleTest";
+    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    HWND window = CreateWindowExA(0, "LongTitleTest", texts.back().c_str(), WS_OVERLAPPEDWINDOW, 40, 40, 300, 200,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    for (const std::string &title : {texts.back(), texts[2]}) {
+        SetWindowTextA(window, title.c_str());
+        GtkWidget *shown = nullptr;
+        Iterate([&] { return (shown = FindTopLevel([&](GtkWidget *w) {
+                                  return GTK_IS_WINDOW(w) && title == gtk_window_get_title(GTK_WINDOW(w));
+                              })) != nullptr; },
+                5);
+        EXPECT_NE(shown, nullptr) << "a title of " << title.size() << " characters";
+    }
+    DestroyWindow(window);
+    UnregisterClassA("LongTitleTest", GetModuleHandleA(nullptr));
 }
 
 /* However long the core library's path, the About box is as wide as its
