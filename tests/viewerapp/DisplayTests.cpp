@@ -1226,6 +1226,16 @@ protected:
     }
 };
 
+/* A window class of the test's own, in the test program's module. */
+bool RegisterTestClass(const char *name, WNDPROC procedure) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = name;
+    return RegisterClassExA(&windowClass) != 0;
+}
+
 struct ColourLook {
     std::set<uint32_t> palette; /* the swatches' colours */
     int black = 0;
@@ -1310,12 +1320,7 @@ gboolean AnswerTheBox(gpointer) {
 }
 
 TEST_F(DisplayInProcess, ABoxRaisedWhileAMenuOpensIsShownAfterTheMenuBarsHandler) {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = MenuWindowProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "MenuBoxTest";
-    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    ASSERT_TRUE(RegisterTestClass("MenuBoxTest", MenuWindowProc));
     HMENU bar = CreateMenu(), file = CreateMenu();
     AppendMenuA(file, MF_STRING, 1, "&Item");
     AppendMenuA(bar, MF_POPUP, (UINT_PTR)file, "&File");
@@ -1500,12 +1505,7 @@ TEST_F(DisplayInProcess, ADialogItemAndAWindowTitleAsLongAsTheLongestPathAreShow
         EXPECT_TRUE(whole) << "a path of " << path.size() << " characters in the About box";
     }
 
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "LongTitleTest";
-    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    ASSERT_TRUE(RegisterTestClass("LongTitleTest", DefWindowProcA));
     HWND window = CreateWindowExA(0, "LongTitleTest", texts.back().c_str(), WS_OVERLAPPEDWINDOW, 40, 40, 300, 200,
                                   nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(window, nullptr);
@@ -1529,12 +1529,7 @@ TEST_F(DisplayInProcess, ADialogItemAndAWindowTitleAsLongAsTheLongestPathAreShow
  * centred over the window that owns it however much taller its wrapped
  * paths make it. */
 TEST_F(DisplayInProcess, TheAboutBoxIsAsWideAsItsTemplateAndOnTheScreenWhateverThePath) {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "AboutOwnerTest";
-    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    ASSERT_TRUE(RegisterTestClass("AboutOwnerTest", DefWindowProcA));
     /* Where a box centred over it has room on a 1,280 x 1,024 screen. */
     HWND owner = CreateWindowExA(0, "AboutOwnerTest", "about owner test", WS_OVERLAPPEDWINDOW, 440, 270, 400, 475,
                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
