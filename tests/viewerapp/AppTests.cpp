@@ -45,6 +45,18 @@ TEST_F(App, ACommandLineFileThatDoesNotOpenGetsOpensBoxAndTheProgramTitle) {
     EXPECT_EQ(title, kProgram);
 }
 
+TEST_F(App, ACommandLinePastTheLongestPathSaysTheNameIsTooLong) {
+    const std::string name = Deep(ZP_MAX_PATH - 1 - 10) + "/" + std::string(10, 'n');
+    std::string title;
+    Step([&] { title = Title(); });
+    EXPECT_EQ(Run(name), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Yikes");
+    EXPECT_TRUE(boxes[0].text == "CreateFile failed\n" + name + ": The filename or extension is too long.")
+        << boxes[0].text.substr(boxes[0].text.size() - 60);
+    EXPECT_EQ(title, kProgram);
+}
+
 TEST_F(App, OpenTitlesTheFileAndAFileThatIsNotASceneShowsItsBox) {
     std::string scene = BoxScene(), other = In("notes.vgsc");
     WriteText(other, "these are not the bytes of a scene file");
