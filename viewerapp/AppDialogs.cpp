@@ -119,13 +119,13 @@ BOOL vaFileDialog(char *fileName, BOOL open) {
     record.lpstrFilter = filter;
     record.nFilterIndex = 0;
     record.lpstrFile = fileName;
-    record.nMaxFile = MAX_PATH;
+    record.nMaxFile = ZP_MAX_PATH;
     record.lpstrDefExt = "vgsc";
     record.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_LONGNAMES |
                    (open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
     /* The dialog starts in the folder of the file shown; without one, in
      * the working folder. */
-    char folder[MAX_PATH];
+    char folder[ZP_MAX_PATH];
     const char *slash = strrchr(vaApp.shown, '/');
     if (slash) {
         int length = slash == vaApp.shown ? 1 : (int)(slash - vaApp.shown);
@@ -135,9 +135,7 @@ BOOL vaFileDialog(char *fileName, BOOL open) {
     if (open ? GetOpenFileNameA(&record) : GetSaveFileNameA(&record)) return TRUE;
     /* A name chosen that does not fit the buffer is no cancel: nothing is
      * opened or written, and the user hears why. */
-    if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
-        vaReport("The file name is too long: a path holds at most 259 characters.", open ? "Yikes" : "Save As Error",
-                 MB_OK);
+    if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) vaReportPathTooLong(open ? "Yikes" : "Save As Error");
     return FALSE;
 }
 

@@ -4,8 +4,9 @@
  * target the user may not write refused first), the boxes that name a file
  * and the system's reason,
  * starting another instance, and the file dropped on the viewer with the
- * shortcuts that name one. A name that does not fit its 260-byte buffer is
- * refused, never cut.
+ * shortcuts that name one. Every path is taken whole to the longest the
+ * system takes (ZP_MAX_PATH with its zero); a longer one is refused with a
+ * box that says so, never cut.
  */
 #include "ViewerApp.h"
 
@@ -27,6 +28,7 @@ const char *iError_Reason(DWORD error) {
         case ERROR_DISK_FULL: return "There is not enough space on the disk.";
         case ERROR_NOT_ENOUGH_MEMORY: return "Not enough memory is available to process this command.";
         case ERROR_INVALID_PARAMETER: return "The parameter is incorrect.";
+        case ERROR_FILENAME_EXCED_RANGE: return "The filename or extension is too long.";
         default: return NULL;
     }
 }
@@ -42,11 +44,11 @@ HANDLE iFile_OpenRead(const char *name) {
 bool iSave_Target(const char *name, char *target, HANDLE *existing) {
     *existing = iFile_OpenRead(name);
     if (*existing == INVALID_HANDLE_VALUE) {
-        snprintf(target, MAX_PATH, "%s", name);
+        snprintf(target, ZP_MAX_PATH, "%s", name);
         return true;
     }
-    DWORD length = GetFinalPathNameByHandleA(*existing, target, MAX_PATH, 0);
-    if (length == 0 || length >= MAX_PATH) {
+    DWORD length = GetFinalPathNameByHandleA(*existing, target, ZP_MAX_PATH, 0);
+    if (length == 0 || length >= ZP_MAX_PATH) {
         CloseHandle(*existing);
         *existing = INVALID_HANDLE_VALUE;
         return false;
@@ -67,14 +69,18 @@ bool iSave_Target(const char *name, char *target, HANDLE *existing) {
 }
 
 /* A new file beside the target under a name nobody has: made exclusively,
- * so nothing that exists is touched. */
+ * so nothing that exists is touched. A name that would pass the longest
+ * path fails as too long. */
 HANDLE iSave_Temporary(const char *target, HANDLE model, char *temporary) {
     const char *slash = strrchr(target, '/');
     int folder = slash ? (int)(slash - target + 1) : 0;
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        int length = snprintf(temporary, MAX_PATH, "%.*s.vgview-%lu-%u.tmp", folder, target,
+        int length = snprintf(temporary, ZP_MAX_PATH, "%.*s.vgview-%lu-%u.tmp", folder, target,
                               (unsigned long)GetCurrentProcessId(), attempt);
-        if (length < 0 || length >= MAX_PATH) break;
+        if (length < 0 || length >= ZP_MAX_PATH) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            break;
+        }
         HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, model);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
@@ -82,21 +88,24 @@ HANDLE iSave_Temporary(const char *target, HANDLE model, char *temporary) {
 }
 
 /* The shell link's target in its long form; false when the target does not
- * resolve or does not fit. */
+ * resolve or does not fit. `path` is a buffer of ZP_MAX_PATH bytes. */
 bool iShortcut_Resolve(HWND window, char *path) {
     if (FAILED(CoInitialize(NULL))) return false;
     IShellLinkA *link = NULL;
     IPersistFile *persist = NULL;
     bool resolved = false;
-    WCHAR wide[MAX_PATH];
+    WCHAR wide[ZP_MAX_PATH];
     if (SUCCEEDED(CoCreateInstance(&CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, &IID_IShellLinkA, (void **)&link)) &&
         SUCCEEDED(link->lpVtbl->QueryInterface(link, &IID_IPersistFile, (void **)&persist)) &&
-        MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH) > 0 &&
+        MultiByteToWideChar(CP_ACP, 0, path, -1, wide, ZP_MAX_PATH) > 0 &&
         SUCCEEDED(persist->lpVtbl->Load(persist, wide, STGM_READ)) &&
         SUCCEEDED(link->lpVtbl->Resolve(link, window, SLR_ANY_MATCH))) {
-        char target[MAX_PATH] = "";
-        if (SUCCEEDED(link->lpVtbl->GetPath(link, target, MAX_PATH, NULL, 0)) && target[0]) {
-            memcpy(path, target, MAX_PATH);
+        /* One character more than a path holds, so a target cut to fit is
+         * seen and refused. */
+        char target[ZP_MAX_PATH + 1] = "";
+        if (SUCCEEDED(link->lpVtbl->GetPath(link, target, (int)sizeof target, NULL, 0)) && target[0] &&
+            strlen(target) < ZP_MAX_PATH) {
+            memcpy(path, target, strlen(target) + 1);
             resolved = true;
         }
     }
@@ -135,13 +144,18 @@ void vaSetTitle(HWND window, const char *fileName) {
 }
 
 void vaReportFile(const char *text, const char *caption, const char *name, DWORD error) {
-    char line[MAX_PATH + 512];
+    char line[ZP_MAX_PATH + 512];
     const char *reason = iError_Reason(error);
     if (reason)
         snprintf(line, sizeof line, "%s\n%s: %s", text, name, reason);
     else
         snprintf(line, sizeof line, "%s\n%s: system error %lu.", text, name, (unsigned long)error);
     vaReport(line, caption, MB_OK);
+}
+
+void vaReportPathTooLong(const char *caption) {
+    static_assert(ZP_MAX_PATH == 4096, "the box names the longest path");
+    vaReport("The file name is too long: a path holds at most 4,095 characters.", caption, MB_OK);
 }
 
 void vaUseFile(HANDLE file, const char *name) {
@@ -155,7 +169,7 @@ void vaUseFile(HANDLE file, const char *name) {
 }
 
 void vaOpenFile(void) {
-    char name[MAX_PATH];
+    char name[ZP_MAX_PATH];
     if (!vaFileDialog(name, TRUE)) return;
     HANDLE file = iFile_OpenRead(name);
     if (file == INVALID_HANDLE_VALUE) {
@@ -169,9 +183,9 @@ void vaOpenFile(void) {
 }
 
 void vaSaveFileAs(void) {
-    char name[MAX_PATH];
+    char name[ZP_MAX_PATH];
     if (!vaFileDialog(name, FALSE)) return;
-    char target[MAX_PATH], temporary[MAX_PATH];
+    char target[ZP_MAX_PATH], temporary[ZP_MAX_PATH];
     HANDLE existing;
     if (!iSave_Target(name, target, &existing)) {
         vaReportFile("CreateFile failed", "Save As Error", name, GetLastError());
@@ -207,9 +221,9 @@ void vaSaveFileAs(void) {
 }
 
 void vaNewInstance(void) {
-    char path[MAX_PATH];
-    DWORD length = GetModuleFileNameA(NULL, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
+    char path[ZP_MAX_PATH];
+    DWORD length = GetModuleFileNameA(NULL, path, sizeof path);
+    if (length == 0 || length >= sizeof path) {
         vaReport("GetModuleFileName failed", "Yikes", MB_OK);
         return;
     }
@@ -227,9 +241,14 @@ void vaFileDropped(HWND window, HDROP drop) {
         vaApp.noName = 0;
         return;
     }
-    if (DragQueryFileA(drop, 0, NULL, 0) >= MAX_PATH) return;
-    char path[MAX_PATH];
-    if (!DragQueryFileA(drop, 0, path, MAX_PATH)) return;
+    char path[ZP_MAX_PATH];
+    /* The viewer refused a name too long to be a path without a word: the
+     * user hears it here. */
+    if (DragQueryFileA(drop, 0, NULL, 0) >= sizeof path) {
+        vaReportPathTooLong("Yikes");
+        return;
+    }
+    if (!DragQueryFileA(drop, 0, path, sizeof path)) return;
     if (iFile_IsShortcut(path) && !iShortcut_Resolve(window, path)) return;
     HANDLE file = iFile_OpenRead(path);
     if (file == INVALID_HANDLE_VALUE) return;

@@ -82,7 +82,7 @@ struct TVaApplication {
     uint32_t errorsPosted; /* counts the core's error reports */
     WNDPROC viewerProcedure; /* the viewer window's own procedure, which the program's runs before */
     uint32_t dropErrors; /* the error count when the viewer began to read a dropped file */
-    char shown[MAX_PATH]; /* the file the title names, empty for none */
+    char shown[ZP_MAX_PATH]; /* the file the title names, empty for none */
 };
 extern TVaApplication vaApp;
 
@@ -104,6 +104,8 @@ void vaRepaint(void);
 /* A box for a file that could not be opened or made: the text, then the
  * name and the system's reason on a second line. */
 void vaReportFile(const char *text, const char *caption, const char *name, DWORD error);
+/* The box for a name longer than the longest path. */
+void vaReportPathTooLong(const char *caption);
 void vaFileDropped(HWND window, HDROP drop);
 /* Reads the open file into the viewer; the title names it when it was read. */
 void vaUseFile(HANDLE file, const char *name);
@@ -114,6 +116,7 @@ void vaNewInstance(void);
  * program reaches the viewer only through its exports. */
 bool vaClipboard_HasFormat(UINT format);
 
+/* `fileName` is a buffer of ZP_MAX_PATH bytes. */
 BOOL vaFileDialog(char *fileName, BOOL open);
 void vaChooseBackground(void);
 INT_PTR vaAboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -100,6 +100,13 @@ GdkPixbuf *iPicture_Pixbuf(HCURSOR picture) {
     return made;
 }
 
+/* A window's text, whole: a window keeps its text to the longest path. */
+std::string iWindow_Text(HWND window) {
+    char text[ZP_MAX_PATH] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
 /* A menu text as GTK shows it: '&' marks the mnemonic, '_' is doubled; the
  * part after a tab names the keys. */
 std::string iMenu_Label(const char *text, std::string *keys) {
@@ -1015,9 +1022,7 @@ void iBackend_WindowCreated(HWND hwnd) {
     if (gTops.count(hwnd) || iWindow_IsDialog(hwnd)) return;
     TopLevel *top = new TopLevel{hwnd, nullptr, nullptr, nullptr, false, false, 0};
     top->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    char title[1024] = "";
-    GetWindowTextA(hwnd, title, sizeof title);
-    gtk_window_set_title(GTK_WINDOW(top->window), title);
+    gtk_window_set_title(GTK_WINDOW(top->window), iWindow_Text(hwnd).c_str());
     /* The desktop shows the class's icon for the window, and for the
      * dialogs and boxes it owns, which take their owner's. */
     if (GdkPixbuf *icon = iPicture_Pixbuf((HICON)GetClassLongPtrA(hwnd, GCLP_HICON))) {
@@ -1125,9 +1130,7 @@ void iBackend_WindowPlaced(HWND hwnd) {
 void iBackend_WindowTitled(HWND hwnd) {
     auto it = gTops.find(hwnd);
     if (it == gTops.end()) return;
-    char title[1024] = "";
-    GetWindowTextA(hwnd, title, sizeof title);
-    gtk_window_set_title(GTK_WINDOW(it->second->window), title);
+    gtk_window_set_title(GTK_WINDOW(it->second->window), iWindow_Text(hwnd).c_str());
 }
 
 void iBackend_WindowDamaged(HWND hwnd) {
@@ -1648,10 +1651,8 @@ void iDialog_Lay(GtkWidget *layout, const std::vector<Placed> &placed, LONG widt
 
 /* The dialog window's controls laid out where they lie, in a GTK dialog. */
 void iBackend_RunDialog(HWND dialog) {
-    char caption[1024] = "";
-    GetWindowTextA(dialog, caption, sizeof caption);
     GtkWidget *window = gtk_dialog_new();
-    gtk_window_set_title(GTK_WINDOW(window), caption);
+    gtk_window_set_title(GTK_WINDOW(window), iWindow_Text(dialog).c_str());
     gtk_window_set_modal(GTK_WINDOW(window), TRUE);
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
     if (GtkWindow *owner = iTop_Window(GetParent(dialog))) gtk_window_set_transient_for(GTK_WINDOW(window), owner);
@@ -1663,9 +1664,9 @@ void iBackend_RunDialog(HWND dialog) {
     DialogRun run{dialog, &nested};
     std::vector<Placed> placed;
     for (HWND item = GetWindow(dialog, GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT)) {
-        char kind[16] = "", text[1024] = "";
+        char kind[16] = "";
         GetClassNameA(item, kind, sizeof kind);
-        GetWindowTextA(item, text, sizeof text);
+        std::string text = iWindow_Text(item);
         DWORD style = (DWORD)GetWindowLongA(item, GWL_STYLE);
         RECT rect;
         GetWindowRect(item, &rect);
@@ -1673,7 +1674,7 @@ void iBackend_RunDialog(HWND dialog) {
         bool frame = false;
         int overflow = 0;
         if (g_ascii_strcasecmp(kind, "BUTTON") == 0) {
-            control = gtk_button_new_with_mnemonic(iMenu_Label(text, nullptr).c_str());
+            control = gtk_button_new_with_mnemonic(iMenu_Label(text.c_str(), nullptr).c_str());
             g_object_set_data(G_OBJECT(control), "zp-id", GUINT_TO_POINTER((UINT)GetWindowLongA(item, GWL_ID)));
             g_signal_connect(control, "clicked", G_CALLBACK(iDialog_Button), &run);
             if (style & BS_DEFPUSHBUTTON) {
@@ -1692,7 +1693,7 @@ void iBackend_RunDialog(HWND dialog) {
         } else {
             /* A text is shown whole, however long: a path names the build
              * it comes from in its middle. */
-            GtkLabel *label = GTK_LABEL(gtk_label_new(text));
+            GtkLabel *label = GTK_LABEL(gtk_label_new(text.c_str()));
             bool right = (style & 0xF) == SS_RIGHT;
             gtk_label_set_xalign(label, right ? 1.0f : 0.0f);
             gtk_label_set_justify(label, right ? GTK_JUSTIFY_RIGHT : GTK_JUSTIFY_LEFT);

@@ -101,7 +101,8 @@ ZP_API DWORD GetCurrentProcessId(void);
 ZP_API UINT WinExec(LPCSTR commandLine, UINT show);
 /* Test hooks: a launcher that stands in for starting programs and answers
  * as WinExec would (NULL starts them again); the program's own file name as
- * GetModuleFileNameA(NULL) answers it (NULL: the real one). */
+ * GetModuleFileNameA(NULL) answers it, kept whole however long (NULL: the
+ * real one). */
 typedef UINT (*TZpLauncher)(LPCSTR commandLine, UINT show, void *context);
 ZP_API void ZpProcess_SetLauncher(TZpLauncher launcher, void *context);
 ZP_API void ZpProcess_SetProgramPath(LPCSTR path);

@@ -231,7 +231,7 @@ ZP_API LONG SetWindowLongA(HWND window, int index, LONG value);
 ZP_API LONG_PTR GetWindowLongPtrA(HWND window, int index);
 ZP_API LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 ZP_API int GetWindowTextA(HWND window, LPSTR text, int textMax);
-/* Texts of up to 1023 characters are kept whole. */
+/* Texts are kept whole to the longest path (ZP_MAX_PATH with its zero). */
 ZP_API BOOL SetWindowTextA(HWND window, LPCSTR text);
 /* Shows or hides the window (WS_VISIBLE); answers whether it was visible. */
 ZP_API BOOL ShowWindow(HWND window, int command);

@@ -58,6 +58,8 @@ DWORD iError_FromErrno(int error) {
         case EPIPE: return ERROR_BROKEN_PIPE;
         case EINVAL: return ERROR_INVALID_PARAMETER;
         case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+        /* Too long a name is no missing file: the caller can say which. */
+        case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
         default: return ERROR_GEN_FAILURE;
     }
 }

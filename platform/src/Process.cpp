@@ -20,8 +20,9 @@ namespace {
 
 TZpLauncher gLauncher;
 void *gLauncherContext;
-char gProgramPath[PATH_MAX];
-bool gProgramPathGiven;
+/* Kept whole, however long, so a test can stand in for a program whose
+ * path the callers' buffers do not hold. */
+char *gProgramPath;
 
 UINT iExec_Error(int error) {
     switch (error) {
@@ -78,7 +79,7 @@ UINT iExec_Start(const char *path) {
 
 }  // namespace
 
-const char *ZpiProcess_ProgramPath(void) { return gProgramPathGiven ? gProgramPath : nullptr; }
+const char *ZpiProcess_ProgramPath(void) { return gProgramPath; }
 
 extern "C" {
 
@@ -96,8 +97,9 @@ void ZpProcess_SetLauncher(TZpLauncher launcher, void *context) {
 }
 
 void ZpProcess_SetProgramPath(LPCSTR path) {
-    gProgramPathGiven = path != nullptr;
-    if (path) snprintf(gProgramPath, sizeof gProgramPath, "%s", path);
+    char *copy = path ? strdup(path) : nullptr;
+    free(gProgramPath);
+    gProgramPath = copy;
 }
 
 }  // extern "C"

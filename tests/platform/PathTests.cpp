@@ -67,4 +67,14 @@ TEST(Path, ALibraryPastTheLongestPathFailsAsTooLong) {
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_MOD_NOT_FOUND) << "a short path that is not there is missing";
 }
 
+TEST(Path, AFilePastTheLongestPathFailsAsTooLong) {
+    for (DWORD disposition : {(DWORD)OPEN_EXISTING, (DWORD)CREATE_NEW}) {
+        SetLastError(0);
+        HANDLE file = CreateFileA(PathOf(ZP_MAX_PATH).c_str(), disposition == OPEN_EXISTING ? GENERIC_READ : GENERIC_WRITE,
+                                  0, NULL, disposition, FILE_ATTRIBUTE_NORMAL, NULL);
+        EXPECT_EQ(file, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILENAME_EXCED_RANGE) << disposition;
+    }
+}
+
 }  // namespace

@@ -15,7 +15,7 @@ using AppDialog = AppTest;
 
 TEST_F(AppDialog, TheFileDialogsGiveTheirFiltersFlagsAndDefaultExtension) {
     Step([&] {
-        char name[MAX_PATH] = "stale";
+        char name[ZP_MAX_PATH] = "stale";
         EXPECT_FALSE(vaFileDialog(name, TRUE));
         EXPECT_STREQ(name, "") << "emptied before the dialog";
         vaFileDialog(name, FALSE);
@@ -33,7 +33,8 @@ TEST_F(AppDialog, TheFileDialogsGiveTheirFiltersFlagsAndDefaultExtension) {
     EXPECT_EQ(open.filters, (Filters{{"Velograph 3D Metafiles", "*.vgsc;*.vgs"}, {"All Files", "*.*"}}));
     EXPECT_EQ(open.flags, 0x280804u | 0x1000u);
     EXPECT_EQ(open.defaultExtension, "vgsc");
-    EXPECT_EQ(open.maxFile, (DWORD)MAX_PATH);
+    EXPECT_EQ(open.maxFile, (DWORD)ZP_MAX_PATH) << "a name is taken whole to the longest path";
+    EXPECT_EQ(save.maxFile, (DWORD)ZP_MAX_PATH);
     EXPECT_EQ(save.kind, (DWORD)ZpRequest_SaveFile);
     EXPECT_EQ(save.filters, (Filters{{"Velograph 3D Metafile", "*.vgsc;*.vgs;*.*"}}));
     EXPECT_EQ(save.flags, 0x280804u | 0x2u);
@@ -44,13 +45,13 @@ TEST_F(AppDialog, TheFileDialogsOpenInTheFolderOfTheFileShownElseTheWorkingFolde
     ASSERT_EQ(mkdir(In("sub").c_str(), 0700), 0);
     std::string scene = BoxScene("sub/shown.vgsc");
     Step([&] {
-        char name[MAX_PATH];
+        char name[ZP_MAX_PATH];
         vaFileDialog(name, TRUE);
         vaFileDialog(name, FALSE);
         PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdClear, 0);
     });
     Step([&] {
-        char name[MAX_PATH];
+        char name[ZP_MAX_PATH];
         vaFileDialog(name, TRUE);
     });
     EXPECT_EQ(Run(scene), 0);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <errno.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -108,6 +110,19 @@ std::string AppTest::BoxScene(const char *name, int count) {
     for (TVgObject object : objects) VgObject_Dispose(object);
     std::string path = In(name);
     WriteText(path, std::string(bytes.begin(), bytes.end()));
+    return path;
+}
+
+std::string AppTest::Deep(size_t length) const {
+    std::string path = folder;
+    while (path.size() < length) {
+        size_t left = length - path.size() - 1;
+        /* A last folder too short to make is avoided by leaving it more. */
+        size_t part = left > 200 ? (left - 200 < 20 ? left - 20 : 200) : left;
+        path += "/" + std::string(part, 'd');
+        EXPECT_TRUE(mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) << path.size();
+    }
+    EXPECT_EQ(path.size(), length);
     return path;
 }
 

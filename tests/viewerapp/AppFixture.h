@@ -70,6 +70,9 @@ public:
     /* A scene file of unit boxes in the test's folder. */
     std::string BoxScene(const char *name = "box.vgsc", int boxes = 1);
     std::string In(const std::string &name) const { return folder + "/" + name; }
+    /* Folders made below the test's folder, of at most 200 characters each,
+     * to a path of exactly `length` characters; answers that path. */
+    std::string Deep(size_t length) const;
     static std::string Read(const std::string &path);
     static void WriteText(const std::string &path, const std::string &text);
     std::vector<std::string> FolderNames() const;

@@ -1,9 +1,9 @@
 /*
  * The viewer application in memory: the command line, Open and its
  * failures, the error boxes, Clear (the viewer's own too), dropped files
- * and shortcuts and drops that fail, names too long for their buffers, the
- * picture shown at once after a change; New starting the program's own
- * file.
+ * and shortcuts and drops that fail, names in folders of any depth and
+ * names past the longest path, the picture shown at once after a change;
+ * New starting the program's own file.
  */
 #include "AppFixture.h"
 
@@ -42,6 +42,18 @@ TEST_F(App, ACommandLineFileThatDoesNotOpenGetsOpensBoxAndTheProgramTitle) {
     EXPECT_EQ(boxes[0].caption, "Yikes");
     EXPECT_EQ(boxes[0].text, "CreateFile failed\n\"" + In("box.vgsc") + "\": The system cannot find the file specified.")
         << "the name and the system's reason on the second line";
+    EXPECT_EQ(title, kProgram);
+}
+
+TEST_F(App, ACommandLinePastTheLongestPathSaysTheNameIsTooLong) {
+    const std::string name = Deep(ZP_MAX_PATH - 1 - 10) + "/" + std::string(10, 'n');
+    std::string title;
+    Step([&] { title = Title(); });
+    EXPECT_EQ(Run(name), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Yikes");
+    EXPECT_TRUE(boxes[0].text == "CreateFile failed\n" + name + ": The filename or extension is too long.")
+        << boxes[0].text.substr(boxes[0].text.size() - 60);
     EXPECT_EQ(title, kProgram);
 }
 
@@ -189,37 +201,66 @@ TEST_F(App, ClearResetsTheTitle) {
     EXPECT_FALSE(state & kVgViewerStateHasModel);
 }
 
-TEST_F(App, ADroppedFileOrAShortcutsTargetNamesItAndANameTooLongNothing) {
+TEST_F(App, ADroppedFileOrAShortcutsTargetNamesItFromAnyDepthAndANamePastTheLongestSaysSo) {
     std::string scene = BoxScene("dropped.vgsc");
     ASSERT_EQ(symlink(scene.c_str(), In("link.lnk").c_str()), 0);
-    std::string longName = In(std::string(260 - folder.size() - 1 - 5, 'n') + ".vgsc");
-    ASSERT_EQ(longName.size(), 260u);
-    ASSERT_EQ(symlink(longName.c_str(), In("far.lnk").c_str()), 0);
+    /* Past the 260 characters of a Windows path, and to the longest path. */
+    std::string deep = Deep(300) + "/deep.vgsc";
+    WriteText(deep, Read(scene));
+    ASSERT_EQ(symlink(deep.c_str(), In("deep.lnk").c_str()), 0);
+    std::string deepest = Deep(ZP_MAX_PATH - 1 - 13) + "/deepest.vgsc";
+    ASSERT_EQ(deepest.size(), (size_t)ZP_MAX_PATH - 1);
+    WriteText(deepest, Read(scene));
+    ASSERT_EQ(symlink(deepest.c_str(), In("deepest.lnk").c_str()), 0);
+    ASSERT_EQ(symlink(In("gone.vgsc").c_str(), In("gone.lnk").c_str()), 0);
     std::string fits = In(std::string(259 - folder.size() - 1 - 5, 'f') + ".vgsc");
     ASSERT_EQ(fits.size(), 259u);
     WriteText(fits, Read(scene));
+    const std::string past = deepest + "x";
+    const std::string tooLong = "Yikes: The file name is too long: a path holds at most 4,095 characters.";
     struct Case {
-        std::string dropped, title;
+        std::string dropped, title, box;
     };
     const std::vector<Case> cases = {
-        {scene, std::string("dropped.vgsc - ") + kProgram},
-        {In("link.lnk"), std::string("dropped.vgsc - ") + kProgram},
-        {longName, "unchanged"},
-        {In("far.lnk"), "unchanged"},
-        {fits, (fits.substr(folder.size() + 1) + " - " + kProgram).substr(0, 255)},
+        {scene, std::string("dropped.vgsc - ") + kProgram, ""},
+        {In("link.lnk"), std::string("dropped.vgsc - ") + kProgram, ""},
+        {deep, std::string("deep.vgsc - ") + kProgram, ""},
+        {In("deep.lnk"), std::string("deep.vgsc - ") + kProgram, ""},
+        {deepest, std::string("deepest.vgsc - ") + kProgram, ""},
+        {In("deepest.lnk"), std::string("deepest.vgsc - ") + kProgram, ""},
+        {In("gone.lnk"), "unchanged", ""},
+        {fits, (fits.substr(folder.size() + 1) + " - " + kProgram).substr(0, 255), ""},
+        {past, "unchanged", tooLong},
     };
-    std::vector<std::string> titles;
+    std::vector<std::string> titles, shown, said;
     Step([&] {
         for (const Case &c : cases) {
             SetWindowTextA(vaApp.mainWindow, "unchanged");
+            size_t before = boxes.size();
             const char *names[] = {c.dropped.c_str()};
             SendMessageA(ViewerWindow(), WM_DROPFILES, (WPARAM)ZpDrop_New(names, 1), 0);
             titles.push_back(Title());
+            shown.push_back(vaApp.shown);
+            said.push_back(boxes.size() > before ? boxes.back().caption + ": " + boxes.back().text : "");
         }
     });
     EXPECT_EQ(Run(), 0);
     ASSERT_EQ(titles.size(), cases.size());
-    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(titles[i], cases[i].title) << cases[i].dropped;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string &dropped = cases[i].dropped;
+        EXPECT_EQ(titles[i], cases[i].title) << dropped.size() << " characters: " << dropped;
+        EXPECT_EQ(said[i], cases[i].box) << dropped.size() << " characters: " << dropped;
+        /* The file dialogs then open in the folder of the file the title
+         * names, however deep. */
+        if (cases[i].title != "unchanged") {
+            bool link = dropped.size() > 4 && dropped.substr(dropped.size() - 4) == ".lnk";
+            std::string target = link ? (dropped == In("link.lnk") ? scene : dropped == In("deep.lnk") ? deep : deepest)
+                                      : dropped;
+            EXPECT_TRUE(shown[i] == target) << dropped.size() << " characters: the dialogs open in a folder of "
+                                            << shown[i].size() << " characters, not of the " << target.size()
+                                            << " of the file named";
+        }
+    }
     EXPECT_EQ(ZpDrop_Count(), 0u) << "the viewer finishes every drop";
 }
 
@@ -427,36 +468,59 @@ TEST_F(App, TheViewersOwnClearResetsTheTitleAsEditClearDoes) {
     EXPECT_EQ(title, kProgram);
 }
 
-TEST_F(App, ANameTooLongForTheBufferShowsABoxAndOpensOrWritesNothing) {
-    /* A path of 260 characters or more, in folders that are there. */
-    std::string deep = In(std::string(200, 'd'));
-    ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+TEST_F(App, ANameInADeepFolderOpensAndSavesWholeAndANamePastTheLongestShowsABoxAndDoesNothing) {
+    /* Past the 260 characters of a Windows path, in folders that are there. */
+    std::string deep = Deep(300);
     std::string scene = BoxScene();
     std::string far = deep + "/" + std::string(80, 'f') + ".vgsc";
-    ASSERT_GE(far.size(), 260u);
-    WriteText(far, Read(scene));
-    std::vector<std::string> titles;
+    WriteText(far, Read(BoxScene("two.vgsc", 2)));
+    std::string saved = deep + "/" + std::string(80, 's') + ".vgsc";
+    /* A folder as deep as the longest path leaves room for a name: the
+     * default extension takes the name past it. */
+    std::string deepest = Deep(ZP_MAX_PATH - 1 - 11);
+    std::string past = deepest + "/" + std::string(10, 'p');
+    std::vector<std::string> titles, folders;
     Answer(IDOK, far);
+    Answer(IDOK, saved);
+    Answer(IDOK, past); /* Save As: the name and ".vgsc" */
     Answer(IDOK); /* the box */
-    Answer(IDOK, deep + "/" + std::string(80, 's') + ".vgsc");
+    /* A name that fits, but whose temporary beside it would not. */
+    std::string tight = deepest + "/p.vgsc";
+    Answer(IDOK, tight);
     Answer(IDOK); /* the box */
-    Step([&] { PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdOpen, 0); });
-    Step([&] {
-        titles.push_back(Title());
-        PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdSaveAs, 0);
-    });
+    Answer(IDOK, "", 0, FNERR_BUFFERTOOSMALL); /* Open: a chosen name that does not fit */
+    Answer(IDOK); /* the box */
+    for (UINT command : {kVaCmdOpen, kVaCmdSaveAs, kVaCmdSaveAs, kVaCmdSaveAs, kVaCmdOpen})
+        Step([&, command] {
+            titles.push_back(Title());
+            PostMessageA(vaApp.mainWindow, WM_COMMAND, command, 0);
+        });
     Step([&] { titles.push_back(Title()); });
     EXPECT_EQ(Run(scene), 0);
     std::vector<std::string> texts;
     for (const Box &b : boxes) texts.push_back(b.caption + ": " + b.text);
-    const std::string tooLong = "The file name is too long: a path holds at most 259 characters.";
-    EXPECT_EQ(texts, (std::vector<std::string>{"Yikes: " + tooLong, "Save As Error: " + tooLong}));
-    EXPECT_EQ(titles, (std::vector<std::string>{std::string("box.vgsc - ") + kProgram, std::string("box.vgsc - ") + kProgram}));
-    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"box.vgsc", std::string(200, 'd')}));
-    EXPECT_EQ(Read(deep + "/" + std::string(80, 's') + ".vgsc"), "(none)") << "nothing written";
+    const std::string tooLong = "The file name is too long: a path holds at most 4,095 characters.";
+    EXPECT_TRUE(texts == (std::vector<std::string>{"Save As Error: " + tooLong,
+                                                   "Save As Error: CreateFile failed\n" + tight +
+                                                       ": The filename or extension is too long.",
+                                                   "Yikes: " + tooLong}))
+        << testing::PrintToString(texts).substr(0, 2000);
+    const std::string box = std::string("box.vgsc - ") + kProgram, two = far.substr(deep.size() + 1) + " - " + kProgram,
+                      named = saved.substr(deep.size() + 1) + " - " + kProgram;
+    EXPECT_EQ(titles, (std::vector<std::string>{box, two, named, named, named, named}));
+    ASSERT_EQ(requests.size(), 8u) << "five file dialogs and three boxes";
+    EXPECT_EQ(requests[1].initialDir, deep) << "Save As opens in the folder of the file opened";
+    EXPECT_EQ(requests[2].initialDir, deep);
+    std::string written = Read(saved);
+    size_t writtenBoxes = 0;
+    for (size_t at = written.find("box "); at != std::string::npos; at = written.find("box ", at + 1)) ++writtenBoxes;
+    EXPECT_EQ(written.substr(0, 4), "VGSC");
+    EXPECT_EQ(writtenBoxes, 2u) << "the two boxes of the file opened, written whole";
+    EXPECT_EQ(Read(past + ".vgsc"), "(none)") << "nothing written";
+    EXPECT_EQ(Read(tight), "(none)") << "nothing written";
 }
 
-TEST_F(App, NewStartsTheProgramsOwnFileAndAPathTooLongStartsNothing) {
+TEST_F(App, NewStartsTheProgramsOwnFileFromAnyDepthAndAPathPastTheLongestStartsNothingAndSaysSo) {
     std::vector<std::string> started;
     ZpProcess_SetLauncher(
         [](LPCSTR line, UINT show, void *context) -> UINT {
@@ -464,16 +528,21 @@ TEST_F(App, NewStartsTheProgramsOwnFileAndAPathTooLongStartsNothing) {
             return 33;
         },
         &started);
-    char self[MAX_PATH];
+    char self[ZP_MAX_PATH];
     GetModuleFileNameA(nullptr, self, sizeof self);
-    std::string longPath(300, 'p');
-    Step([&] { ZpMenuBar_Choose(vaApp.mainWindow, kVaCmdNew); });
-    Step([&] {
-        ZpProcess_SetProgramPath(longPath.c_str());
-        PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdNew, 0);
-    });
+    /* The program itself, from a folder past the 260 characters of a Windows
+     * path, at the longest path, and one character past it. */
+    const std::string programs[] = {"", "/" + std::string(299, 'p'), "/" + std::string(ZP_MAX_PATH - 2, 'p'),
+                                    "/" + std::string(ZP_MAX_PATH - 1, 'p')};
+    for (const std::string &program : programs)
+        Step([&] {
+            ZpProcess_SetProgramPath(program.empty() ? nullptr : program.c_str());
+            ZpMenuBar_Choose(vaApp.mainWindow, kVaCmdNew);
+        });
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(started, (std::vector<std::string>{std::string(self) + "|1"})) << "no command line, shown normally";
+    const std::vector<std::string> wanted = {std::string(self) + "|1", programs[1] + "|1", programs[2] + "|1"};
+    EXPECT_TRUE(started == wanted) << started.size() << " started of " << wanted.size()
+                                   << ", no command line, shown normally";
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "GetModuleFileName failed");
 }

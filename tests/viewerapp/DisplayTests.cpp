@@ -17,7 +17,8 @@
  * read; a right click and the input after it during a read; a tooltip over
  * each button of the strip. With the display open in the test's own
  * process: the colour dialog's palette and editor, a box raised while a
- * menu opens, the About box's icon and its paths shown whole, and the first
+ * menu opens, the About box's icon and its paths shown whole, a dialog
+ * item and a window title as long as the longest path, and the first
  * opening of Edit as wide as its new Undo text.
  */
 #include "AppFixture.h"
@@ -1225,6 +1226,16 @@ protected:
     }
 };
 
+/* A window class of the test's own, in the test program's module. */
+bool RegisterTestClass(const char *name, WNDPROC procedure) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = name;
+    return RegisterClassExA(&windowClass) != 0;
+}
+
 struct ColourLook {
     std::set<uint32_t> palette; /* the swatches' colours */
     int black = 0;
@@ -1309,12 +1320,7 @@ gboolean AnswerTheBox(gpointer) {
 }
 
 TEST_F(DisplayInProcess, ABoxRaisedWhileAMenuOpensIsShownAfterTheMenuBarsHandler) {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = MenuWindowProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "MenuBoxTest";
-    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    ASSERT_TRUE(RegisterTestClass("MenuBoxTest", MenuWindowProc));
     HMENU bar = CreateMenu(), file = CreateMenu();
     AppendMenuA(file, MF_STRING, 1, "&Item");
     AppendMenuA(bar, MF_POPUP, (UINT_PTR)file, "&File");
@@ -1475,17 +1481,55 @@ TEST_F(DisplayInProcess, EveryPathInTheAboutBoxIsShownWholeInsideItsFrame) {
     EXPECT_GT(longPathLines, 1) << "the long path takes more than one line";
 }
 
+/* A dialog item's text and a window's title are shown whole to the longest
+ * path a window's text holds, past the 1,024 bytes of a toolkit's usual
+ * buffer. */
+TEST_F(DisplayInProcess, ADialogItemAndAWindowTitleAsLongAsTheLongestPathAreShownWhole) {
+    std::vector<std::string> texts;
+    for (size_t length : {size_t(300), size_t(1023), size_t(1024), size_t(ZP_MAX_PATH - 1)}) {
+        std::string path;
+        while (length - path.size() > 220) path += "/" + std::string(199, 'd');
+        path += "/" + std::string(length - path.size() - 12, 'l') + "/libVG3D.so";
+        ASSERT_EQ(path.size(), length);
+        texts.push_back(path);
+    }
+    for (const std::string &path : texts) {
+        bool whole = false;
+        LookAtTheAboutBox(
+            [&](GtkWidget *dialog) {
+                whole = FindWidget(dialog, [&](GtkWidget *w) {
+                            return GTK_IS_LABEL(w) && path == gtk_label_get_text(GTK_LABEL(w));
+                        }) != nullptr;
+            },
+            path.c_str());
+        EXPECT_TRUE(whole) << "a path of " << path.size() << " characters in the About box";
+    }
+
+    ASSERT_TRUE(RegisterTestClass("LongTitleTest", DefWindowProcA));
+    HWND window = CreateWindowExA(0, "LongTitleTest", texts.back().c_str(), WS_OVERLAPPEDWINDOW, 40, 40, 300, 200,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    for (const std::string &title : {texts.back(), texts[2]}) {
+        SetWindowTextA(window, title.c_str());
+        GtkWidget *shown = nullptr;
+        Iterate([&] { return (shown = FindTopLevel([&](GtkWidget *w) {
+                                  return GTK_IS_WINDOW(w) && title == gtk_window_get_title(GTK_WINDOW(w));
+                              })) != nullptr; },
+                5);
+        EXPECT_NE(shown, nullptr) << "a title of " << title.size() << " characters";
+    }
+    DestroyWindow(window);
+    UnregisterClassA("LongTitleTest", GetModuleHandleA(nullptr));
+}
+
 /* However long the core library's path, the About box is as wide as its
  * template, the path wrapping within its line, and lies on the screen,
  * centred over the window that owns it however much taller its wrapped
  * paths make it. */
 TEST_F(DisplayInProcess, TheAboutBoxIsAsWideAsItsTemplateAndOnTheScreenWhateverThePath) {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "AboutOwnerTest";
-    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    ASSERT_TRUE(RegisterTestClass("AboutOwnerTest", DefWindowProcA));
     /* Where a box centred over it has room on a 1,280 x 1,024 screen. */
     HWND owner = CreateWindowExA(0, "AboutOwnerTest", "about owner test", WS_OVERLAPPEDWINDOW, 440, 270, 400, 475,
                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
