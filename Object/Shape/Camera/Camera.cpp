@@ -104,6 +104,13 @@ const TVgCameraKind *iKind_Of(TVgObject camera) {
     return NULL;
 }
 
+/* The class of the camera's kind: the one directly below 'cmra' on its
+ * class's line of parents (a built-in kind or a plug-in's), or NULL. */
+TVgXObjectClass iKind_Class(TVgXObjectClass c) {
+    while (c != NULL && c->nTypes > kKindDepth + 1) c = c->parentClass;
+    return c != NULL && c->nTypes == kKindDepth + 1 ? c : NULL;
+}
+
 /* The kind's level holds the record, which the camera level points at. */
 TVgStatus iKind_Fill(TVgObject camera, void *slice, const void *record) {
     const TVgCameraKind *kind = iKind_Of(camera);
@@ -168,6 +175,8 @@ TVgXFunctionPointer ZiCamera_VirtualMetaHandler(TVgXMethodType methodType) {
 }
 
 TVgStatus ZiCamera_RegisterClass(void) {
+    /* no record of an earlier start is taken for this one's while it registers */
+    ZgCameraClass = NULL;
     ZgCameraClass = ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeShape, kVgShapeTypeCamera, "Camera",
                                                           ZiCamera_MetaHandler, ZiCamera_VirtualMetaHandler,
                                                           sizeof(TVgCameraClassPrivate), sizeof(TVgCameraPrivate));
@@ -194,8 +203,8 @@ TVgStatus ZiCamera_Init(TVgObject camera, void *privateData, const void *) {
     TVgCameraPrivate *p = (TVgCameraPrivate *)privateData;
     memset(p, 0, sizeof *p);
     p->matricesDirty = kVgTrue;
-    const TVgXObjectClass kind = ZiObjectClass_GetPath(camera->header.objectClass).level[kKindDepth];
-    p->cameraData = kind->instanceDataSize >= sizeof(TVgCameraData)
+    const TVgXObjectClass kind = iKind_Class(camera->header.objectClass);
+    p->cameraData = kind != NULL && kind->instanceDataSize >= sizeof(TVgCameraData)
                         ? (TVgCameraData *)((char *)camera + kind->instanceOffset)
                         : NULL;
     return kVgSuccess;
@@ -220,12 +229,13 @@ TVgCameraPrivate *ZiCamera_GetPrivate(TVgObject camera) {
                                                          ZgCameraClass->instanceOffset);
 }
 
-/* Found through the class's own path, so that it also serves while 'cmra'
- * itself registers. */
+/* The class slice lies where 'cmra' puts it; while 'cmra' itself registers,
+ * before its global is set, that is its own. */
 TVgCameraClassPrivate *ZiCameraClass_GetPrivate(TVgXObjectClass objectClass) {
     if (!ZiObjectClass_IsClassRecord(objectClass) || !ZiShapeClass_IsFamily(objectClass, kVgShapeTypeCamera))
         return NULL;
-    const TVgXObjectClass level = ZiObjectClass_GetPath(objectClass).level[kCameraDepth];
+    const TVgXObjectClass level = ZgCameraClass ? ZgCameraClass : objectClass;
+    if (level->nTypes != kCameraDepth + 1) return NULL;
     return (TVgCameraClassPrivate *)((char *)objectClass + level->classOffset);
 }
 
