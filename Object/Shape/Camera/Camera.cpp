@@ -405,13 +405,7 @@ TVgMatrix4x4 *ZiCamera_ComputeViewPortMatrix(TVgMatrix4x4 *matrix, const TVgCame
 TVgStatus ZiCamera_UpdateMatrices(TVgObject camera) {
     TVgCameraPrivate *p = ZiCamera_GetPrivate(camera);
     TVgCameraClassPrivate *cp = p ? ZiCameraClass_GetPrivate(camera->header.objectClass) : NULL;
-    if (!ZmAssert(cp != NULL)) return kVgFailure;
-    if (cp->buildMatrices == NULL) {
-        const char *name = camera->header.objectClass->name;
-        ZmError_Post(kVgErrorNotSupported,
-                     ZiError_FormatString("Camera class \"%s\" cannot build its matrices", name ? name : ""));
-        return kVgFailure;
-    }
+    if (!ZmAssert(cp != NULL) || !ZiCamera_CanBuildMatrices(camera)) return kVgFailure;
     if (p->cameraData == NULL) {
         ZmError_Post(kVgErrorInvalidData, "Camera has no data.");
         return kVgFailure;
@@ -436,6 +430,18 @@ TVgStatus ZiCamera_UpdateMatrices(TVgObject camera) {
     p->worldToFrustum = worldToFrustum;
     p->matricesDirty = kVgFalse;
     return kVgSuccess;
+}
+
+/* A plug-in's class below a kind gets only its own methods and the
+ * virtual ones, and 'bmat' is not one: such a class that does not answer it
+ * is refused wherever its matrices are needed, naming it. */
+TVgBoolean ZiCamera_CanBuildMatrices(TVgObject camera) {
+    const TVgCameraClassPrivate *cp = ZiCameraClass_GetPrivate(camera->header.objectClass);
+    if (cp != NULL && cp->buildMatrices != NULL) return kVgTrue;
+    const char *name = camera->header.objectClass->name;
+    ZmError_Post(kVgErrorUnsupportedValue,
+                 ZiError_FormatString("Camera class \"%s\" cannot build its matrices", name ? name : ""));
+    return kVgFalse;
 }
 
 TVgMatrix4x4 *ZiCamera_ComposePerspective(const TVgMatrix4x4 *scale, float hither, float yon,
