@@ -789,19 +789,6 @@ protected:
 
 }  // namespace
 
-namespace {
-
-/* The custom elements' URL element refuses a record without a url and says
- * nothing, as its data functions do: a post would fail the read of a file
- * that holds an empty URL, whose set the reader keeps without it. */
-bool IsQuietlyRefused(TVgObjectType type, const void *parameter) {
-    TVgObjectType url = 0;
-    return parameter != nullptr && VgObjectHierarchy_GetTypeFromString("Tavrin:URLElement", &url) == kVgSuccess &&
-           type == url;
-}
-
-}  // namespace
-
 /* Every class reachable from the root types, given no creation record and a
  * zeroed one, either makes no object and says why, or makes an object its
  * family can use: it duplicates (or says why not), draws, picks, holds a
@@ -817,8 +804,7 @@ TEST_F(ClassSweepTest, EveryClassGivenNothingOrZeroesMakesAUsableObjectOrSaysWhy
             ClearPosts();
             TVgObject object = Make(type, parameter);
             if (object == nullptr) {
-                EXPECT_TRUE(LastError() != 0 || IsQuietlyRefused(type, parameter))
-                    << what << " makes nothing without a post";
+                EXPECT_NE(LastError(), 0) << what << " makes nothing without a post";
                 continue;
             }
             EXPECT_EQ(VgObject_IsType(object, type), kVgTrue) << what;
@@ -1287,19 +1273,25 @@ TEST_F(ClassSweepTest, ARecordTheClassCannotUseIsRefusedWithThePostItsNewGives) 
         EXPECT_EQ(LastError(), expected) << what;
     }
     /* The custom elements' classes, registered by name: the element's data
-     * is required, and a name must be a shared object. */
+     * is required, a name must be a shared object, and a URL needs a url,
+     * whose lack the core posts for the plug-in. */
     for (const char *name : {"Tavrin:NameElement", "Tavrin:URLElement"}) {
         TVgObjectType type = 0;
         ASSERT_EQ(VgObjectHierarchy_GetTypeFromString(name, &type), kVgSuccess) << name;
         for (const void *parameter : {(const void *)nullptr, (const void *)zeroed}) {
+            VgError_Get(nullptr);
             ClearPosts();
             TVgObject object = Make(type, parameter);
             EXPECT_EQ(object, nullptr) << name << " given " << Given(parameter);
             if (object) VgObject_Dispose(object);
-            EXPECT_EQ(LastError(), !parameter                          ? kVgErrorParameterNULL
-                                   : IsQuietlyRefused(type, parameter) ? 0
-                                                                       : kVgErrorInvalidObject)
+            const bool url = std::string(name) == "Tavrin:URLElement";
+            EXPECT_EQ(LastError(), !parameter ? kVgErrorParameterNULL
+                                   : url      ? kVgErrorInvalidData
+                                              : kVgErrorInvalidObject)
                 << name << " given " << Given(parameter);
+            ASSERT_EQ(PostedErrors::calls.size(), 1u) << name << " given " << Given(parameter);
+            EXPECT_EQ(PostedErrors::calls[0].first, PostedErrors::calls[0].last)
+                << name << " given " << Given(parameter) << ": one post";
         }
     }
     VgObject_Dispose(box);
