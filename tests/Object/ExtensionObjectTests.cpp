@@ -640,9 +640,7 @@ protected:
              * object the writer refuses with a post. */
             ClearPosts();
             const Written w = Write({object}, kVgFileModeNormal);
-            if (!VgObject_IsType(object, kVgObjectTypeShared)) {
-                EXPECT_NE(LastError(), 0) << what << " left out of a file without a post";
-            }
+            EXPECT_NE(LastError(), 0) << what << " left out of a file without a post";
             ClearPosts();
             EXPECT_TRUE(ReadRoots(w.bytes).empty()) << what << " left out of a file";
             EXPECT_FALSE(AnyPost()) << what << ", the file it was left out of: error " << LastError();

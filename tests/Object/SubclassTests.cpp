@@ -491,6 +491,33 @@ TEST_F(SubclassTest, AClassBelowATransformMovesAsItsKindOrIsRefusedAndMovesNothi
     }
 }
 
+/* An object of the transform base class, made through its class, has no
+ * matrix: it is refused with -28488 wherever it is submitted, moves
+ * nothing, and a file written with it holds the rest, soundly. */
+TEST_F(SubclassTest, AnObjectOfTheTransformBaseClassIsRefusedInEveryLoop) {
+    const TVgVector3D first = {-0.5f, 0.5f, 0};
+    TVgObject before = Own(VgTranslateTransform_New(&first)), box = Box(-0.5f, -0.5f);
+    TVgObject base = Make(VgXObjectHierarchy_FindClassByType(kVgShapeTypeTransform), nullptr);
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(VgObject_GetLeafType(base), (TVgObjectType)kVgShapeTypeTransform);
+    const std::map<TVgObject, std::string> names = {{box, "box"}};
+    ExpectRefused(Run({before, base, box}, names), Run({before, box}, names),
+                  InEveryLoop("-28488 Transform \"Transform\" has no matrix"), "Transform");
+    TVgMatrix4x4 asked;
+    EXPECT_EQ(VgTransform_GetMatrix(base, &asked), nullptr);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"-28488 Transform \"Transform\" has no matrix"})
+        << "its matrix asked for";
+
+    /* inside a group, which is written whole without it: the group's
+     * writer leaves out a member the file cannot hold */
+    TVgObject with = Own(VgGroup_New()), without = Own(VgGroup_New());
+    for (TVgObject member : {before, base, box}) ASSERT_NE(VgGroup_AddObject(with, member), nullptr);
+    for (TVgObject member : {before, box}) ASSERT_NE(VgGroup_AddObject(without, member), nullptr);
+    std::vector<std::string> posts(3, "-28488 Transform \"Transform\" has no matrix");
+    for (const std::string &p : InEveryForm("-28488 Writing not supported for \"Transform\"")) posts.push_back(p);
+    ExpectRefused(Run({with}, names), Run({without}, names), posts, "Transform in a group");
+}
+
 /* A class below a group kind iterates as its kind does (those methods are
  * the kind's virtual ones), so it is drawn, picked and bounded as one.
  * Written, it is its kind when it answers its kind's file methods; without
