@@ -338,7 +338,8 @@ TVgObject VgQuaternionTransform_New(const TVgQuaternion *quaternion) {
 }
 
 TVgStatus VgQuaternionTransform_Submit(const TVgQuaternion *quaternion, TVgObject view) {
-    if (!ZmStub_CheckPointer(quaternion, "quaternion") || !ZiQuaternionTransformData_CheckNew(quaternion) || !ZmCheck_View(view))
+    if (!ZmStub_CheckPointer(quaternion, "quaternion") || !ZiQuaternionTransformData_CheckNew(quaternion) ||
+        !ZmCheck_View(view))
         return kVgFailure;
     return iSubmit(kQuaternion, quaternion, view);
 }

@@ -332,8 +332,10 @@ TEST_F(ExtensionObjectTest, TransformClassesMakeWhatTheirNewMakesWithItsChecksAn
         const void *record;
         std::function<TVgObject(const void *)> viaNew;
     };
-#define ZmTransformCase(type, record, New, TRecord) \
-    Case { type, &(record), [](const void *r) { return New(static_cast<const TRecord *>(r)); } }
+#define ZmTransformCase(type, record, New, TRecord)                                         \
+    Case {                                                                                  \
+        type, &(record), [](const void *r) { return New(static_cast<const TRecord *>(r)); } \
+    }
     const Case cases[] = {
         ZmTransformCase(kVgTransformTypeMatrix, shear, VgMatrixTransform_New, TVgMatrix4x4),
         ZmTransformCase(kVgTransformTypeRotate, rotate, VgRotateTransform_New, TVgRotateTransformData),
@@ -351,7 +353,9 @@ TEST_F(ExtensionObjectTest, TransformClassesMakeWhatTheirNewMakesWithItsChecksAn
     for (const Case &c : cases) {
         for (const void *record : {(const void *)nullptr, (const void *)zeroed, c.record}) {
             const std::string what = Text(c.type) + " given " +
-                                     (record == nullptr ? "NULL" : record == zeroed ? "a zeroed record" : "a record");
+                                     (record == nullptr  ? "NULL"
+                                      : record == zeroed ? "a zeroed record"
+                                                         : "a record");
             const Made byNew = MakeOne([&] { return c.viaNew(record); });
             const Made byClass = MakeOne([&] { return Make(c.type, record); });
             EXPECT_EQ(byClass, byNew) << what;

@@ -333,9 +333,12 @@ TEST_F(ElementFileTest, AnEmptyUrlLeavesTheRestOfItsSetWholeInEveryModeAndForm) 
         TVgFileMode mode;
         bool otherOrder;
     } forms[] = {
-        {"binary normal", kVgFileModeNormal, false},          {"binary stream", kVgFileModeStream, false},
-        {"binary database", kVgFileModeDatabase, false},      {"other byte order normal", kVgFileModeNormal, true},
-        {"other byte order stream", kVgFileModeStream, true}, {"text normal", kVgFileModeText | kVgFileModeNormal, false},
+        {"binary normal", kVgFileModeNormal, false},
+        {"binary stream", kVgFileModeStream, false},
+        {"binary database", kVgFileModeDatabase, false},
+        {"other byte order normal", kVgFileModeNormal, true},
+        {"other byte order stream", kVgFileModeStream, true},
+        {"text normal", kVgFileModeText | kVgFileModeNormal, false},
         {"text stream", kVgFileModeText | kVgFileModeStream, false},
         {"text database", kVgFileModeText | kVgFileModeDatabase, false},
     };
