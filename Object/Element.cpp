@@ -26,6 +26,20 @@ enum { kElementRegistrySize = 30, kUnknownElementClassType = 'unke', kSetElement
 
 TVgObjectType iLeafType(TVgXObjectClass c) { return c->types[c->nTypes - 1]; }
 
+/* A class's copy method, which fills an element from its caller's data. A
+ * plug-in's methods post nothing of their own, only the library calls they
+ * make do: one that refuses the data without a post (a URL without its
+ * text) is posted here, naming the class, so that no element is refused
+ * without a word. */
+TVgStatus iElement_Copy(TVgXObjectClass c, TVgXElementCopyMethod copy, const void *fromData, void *toData) {
+    const uint32_t posted = ZiError_GetPostCount();
+    if (copy(fromData, toData) == kVgSuccess) return kVgSuccess;
+    if (ZiError_GetPostCount() == posted)
+        ZmError_Post(kVgErrorInvalidData,
+                     ZiError_FormatString("Element \"%s\" refused its data", c->name ? c->name : ""));
+    return kVgFailure;
+}
+
 /* The class's 'elat' answer, or its own type when it gives none. */
 TVgElementType iElementClass_ComputeType(TVgXObjectClass c) {
     TVgElementType type = (TVgElementType)VgXMethod_ToValue(ZiObjectClass_GetMethod(c, kVgXMethodTypeElementType));
@@ -277,7 +291,7 @@ TVgStatus ZiElement_NewData(TVgObject element, void *privateData, const void *pa
     /* An element is made from its caller's data, which its copy method
      * reads; without any there is nothing to copy from. */
     if (!ZiObject_CheckRecordGiven(parameter, "data")) return kVgFailure;
-    if (p->copyAdd) return p->copyAdd(parameter, privateData) == kVgSuccess ? kVgSuccess : kVgFailure;
+    if (p->copyAdd) return iElement_Copy(element->header.objectClass, p->copyAdd, parameter, privateData);
     memcpy(privateData, parameter, p->size);
     return kVgSuccess;
 }
@@ -304,7 +318,7 @@ TVgStatus ZiElement_CopyReplace(TVgXObjectClass objectClass, const void *fromDat
     TVgElementClassPrivate *p = ZiElementClass_GetPrivate(objectClass);
     if (p == NULL) return kVgFailure;
     void *data = ZiElement_GetPrivate(element);
-    if (p->copyReplace) return p->copyReplace(fromData, data);
+    if (p->copyReplace) return iElement_Copy(objectClass, p->copyReplace, fromData, data);
     if (p->copyAdd == NULL) {
         if (fromData == NULL) return kVgFailure;
         if (p->copyDelete) p->copyDelete(data);
@@ -312,7 +326,7 @@ TVgStatus ZiElement_CopyReplace(TVgXObjectClass objectClass, const void *fromDat
         return kVgSuccess;
     }
     if (p->copyDelete) p->copyDelete(data);
-    if (p->copyAdd(fromData, data) == kVgSuccess) return kVgSuccess;
+    if (iElement_Copy(objectClass, p->copyAdd, fromData, data) == kVgSuccess) return kVgSuccess;
     /* What the element held is released and nothing new took its place. */
     memset(data, 0, p->size);
     if (dataReleased) *dataReleased = kVgTrue;

@@ -8,15 +8,12 @@
 
 #include "VgErrors.h"
 
-#include "Math/Matrix.h"
-#include "Math/Vector.h"
 #include "Object/Object.h"
 #include "Object/Shape/Transform/Transform.h"
 #include "Object/View/ViewRenderer.h"
 #include "System/ErrorManager.h"
 #include "System/Stub.h"
 
-#include <math.h>
 #include <string.h>
 
 namespace {
@@ -31,39 +28,6 @@ TVgBoolean iIsQuaternion(TVgObject t) { return ZiTransform_IsKind(t, kVgTransfor
 
 #define ZmCheck_Transform(transform, isKind) ZmStub_CheckObjectIs((transform), (isKind), "transform")
 #define ZmCheck_View(view) ZmStub_CheckObjectIs((view), ZiView_IsView, "view")
-
-/* Value checks ------------------------------------------------------------ */
-
-/* A matrix that cannot be inverted is only reported: the inversion into a
- * scratch matrix posts its own warning. */
-void iCheck_Matrix(const TVgMatrix4x4 *matrix) {
-    TVgMatrix4x4 scratch;
-    ZiMatrix4x4_Invert(matrix, &scratch);
-}
-
-bool iCheck_Orientation(const TVgVector3D *orientation, const char *text) {
-    const float length = ZiVector3D_Length(orientation);
-    if (length >= 0.999f && length <= 1.001f) return true;
-    ZmError_Post(kVgErrorVectorNotUnitLength, text);
-    return false;
-}
-
-/* None of these stops the call. */
-void iCheck_Scale(const TVgVector3D *scale) {
-    const bool x = scale->x == 0.0f, y = scale->y == 0.0f, z = scale->z == 0.0f;
-    if (x && y && z)
-        ZmWarning_Post(kVgWarningScaleAllZero, "scale");
-    else if (x || y || z)
-        ZmNotice_Post(kVgNoticeScaleComponentZero, "scale");
-    if (scale->x < 0.0f || scale->y < 0.0f || scale->z < 0.0f) ZmWarning_Post(kVgWarningScaleNegative, "scale");
-}
-
-bool iCheck_Quaternion(const TVgQuaternion *q) {
-    const double length = sqrt((double)q->x * q->x + (double)q->y * q->y + (double)q->z * q->z + (double)q->w * q->w);
-    if (length >= 0.999 && length <= 1.001) return true;
-    ZmError_Post(kVgErrorParameterOutOfRange, "quaternions must be unit length.");
-    return false;
-}
 
 /* Operations, once the checks have passed ---------------------------------- */
 
@@ -145,19 +109,19 @@ TVgMatrix4x4 *VgTransform_GetMatrix(TVgObject transform, TVgMatrix4x4 *matrix) {
 
 TVgObject VgMatrixTransform_New(const TVgMatrix4x4 *matrix) {
     if (!ZmStub_CheckPointer(matrix, "matrix")) return NULL;
-    iCheck_Matrix(matrix);
+    ZiMatrixTransformData_CheckNew(matrix);
     return iNew(ZiMatrixTransform_New, matrix);
 }
 
 TVgStatus VgMatrixTransform_Submit(const TVgMatrix4x4 *matrix, TVgObject view) {
     if (!ZmStub_CheckPointer(matrix, "matrix") || !ZmCheck_View(view)) return kVgFailure;
-    iCheck_Matrix(matrix);
+    ZiMatrixTransformData_CheckNew(matrix);
     return iSubmit(kMatrix, matrix, view);
 }
 
 TVgStatus VgMatrixTransform_Set(TVgObject transform, const TVgMatrix4x4 *matrix) {
     if (!ZmCheck_Transform(transform, iIsMatrix) || !ZmStub_CheckPointer(matrix, "matrix")) return kVgFailure;
-    iCheck_Matrix(matrix);
+    ZiMatrixTransformData_CheckNew(matrix);
     return iSetRecord(transform, kMatrix, matrix);
 }
 
@@ -264,19 +228,19 @@ TVgStatus VgRotateAboutPointTransform_GetAboutPoint(TVgObject transform, TVgPoin
 /* Rotate about an axis: the orientation must be of unit length ------------ */
 
 TVgObject VgRotateAboutAxisTransform_New(const TVgRotateAboutAxisTransformData *data) {
-    if (!ZmStub_CheckPointer(data, "data") || !iCheck_Orientation(&data->orientation, "data")) return NULL;
+    if (!ZmStub_CheckPointer(data, "data") || !ZiRotateAboutAxisTransformData_CheckNew(data)) return NULL;
     return iNew(ZiRotateAboutAxisTransform_New, data);
 }
 
 TVgStatus VgRotateAboutAxisTransform_Submit(const TVgRotateAboutAxisTransformData *data, TVgObject view) {
-    if (!ZmStub_CheckPointer(data, "data") || !iCheck_Orientation(&data->orientation, "data") || !ZmCheck_View(view))
+    if (!ZmStub_CheckPointer(data, "data") || !ZiRotateAboutAxisTransformData_CheckNew(data) || !ZmCheck_View(view))
         return kVgFailure;
     return iSubmit(kRotateAboutAxis, data, view);
 }
 
 TVgStatus VgRotateAboutAxisTransform_SetData(TVgObject transform, const TVgRotateAboutAxisTransformData *data) {
     if (!ZmCheck_Transform(transform, iIsRotateAboutAxis) || !ZmStub_CheckPointer(data, "data")) return kVgFailure;
-    if (!iCheck_Orientation(&data->orientation, "data")) return kVgFailure;
+    if (!ZiRotateAboutAxisTransformData_CheckNew(data)) return kVgFailure;
     return iSetRecord(transform, kRotateAboutAxis, data);
 }
 
@@ -288,7 +252,7 @@ TVgStatus VgRotateAboutAxisTransform_GetData(TVgObject transform, TVgRotateAbout
 TVgStatus VgRotateAboutAxisTransform_SetOrientation(TVgObject transform, const TVgVector3D *orientation) {
     if (!ZmCheck_Transform(transform, iIsRotateAboutAxis) || !ZmStub_CheckPointer(orientation, "orientation"))
         return kVgFailure;
-    if (!iCheck_Orientation(orientation, "Vectors must be unit length.")) return kVgFailure;
+    if (!ZiRotateAboutAxisTransform_CheckOrientation(orientation, "Vectors must be unit length.")) return kVgFailure;
     return iSetField(transform, kRotateAboutAxis, &TAboutAxis::orientation, *orientation);
 }
 
@@ -323,19 +287,19 @@ TVgStatus VgRotateAboutAxisTransform_GetOrigin(TVgObject transform, TVgPoint3D *
 
 TVgObject VgScaleTransform_New(const TVgVector3D *scale) {
     if (!ZmStub_CheckPointer(scale, "scale")) return NULL;
-    iCheck_Scale(scale);
+    ZiScaleTransformData_CheckNew(scale);
     return iNew(ZiScaleTransform_New, scale);
 }
 
 TVgStatus VgScaleTransform_Submit(const TVgVector3D *scale, TVgObject view) {
     if (!ZmStub_CheckPointer(scale, "scale") || !ZmCheck_View(view)) return kVgFailure;
-    iCheck_Scale(scale);
+    ZiScaleTransformData_CheckNew(scale);
     return iSubmit(kScale, scale, view);
 }
 
 TVgStatus VgScaleTransform_Set(TVgObject transform, const TVgVector3D *scale) {
     if (!ZmCheck_Transform(transform, iIsScale) || !ZmStub_CheckPointer(scale, "scale")) return kVgFailure;
-    iCheck_Scale(scale);
+    ZiScaleTransformData_CheckNew(scale);
     return iSetRecord(transform, kScale, scale);
 }
 
@@ -369,12 +333,13 @@ TVgStatus VgTranslateTransform_Get(TVgObject transform, TVgVector3D *translate) 
 /* Quaternion: must be of unit length, and is used as given ----------------- */
 
 TVgObject VgQuaternionTransform_New(const TVgQuaternion *quaternion) {
-    if (!ZmStub_CheckPointer(quaternion, "quaternion") || !iCheck_Quaternion(quaternion)) return NULL;
+    if (!ZmStub_CheckPointer(quaternion, "quaternion") || !ZiQuaternionTransformData_CheckNew(quaternion)) return NULL;
     return iNew(ZiQuaternionTransform_New, quaternion);
 }
 
 TVgStatus VgQuaternionTransform_Submit(const TVgQuaternion *quaternion, TVgObject view) {
-    if (!ZmStub_CheckPointer(quaternion, "quaternion") || !iCheck_Quaternion(quaternion) || !ZmCheck_View(view))
+    if (!ZmStub_CheckPointer(quaternion, "quaternion") || !ZiQuaternionTransformData_CheckNew(quaternion) ||
+        !ZmCheck_View(view))
         return kVgFailure;
     return iSubmit(kQuaternion, quaternion, view);
 }
@@ -382,7 +347,7 @@ TVgStatus VgQuaternionTransform_Submit(const TVgQuaternion *quaternion, TVgObjec
 TVgStatus VgQuaternionTransform_Set(TVgObject transform, const TVgQuaternion *quaternion) {
     if (!ZmCheck_Transform(transform, iIsQuaternion) || !ZmStub_CheckPointer(quaternion, "quaternion"))
         return kVgFailure;
-    if (!iCheck_Quaternion(quaternion)) return kVgFailure;
+    if (!ZiQuaternionTransformData_CheckNew(quaternion)) return kVgFailure;
     return iSetRecord(transform, kQuaternion, quaternion);
 }
 

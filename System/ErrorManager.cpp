@@ -21,6 +21,7 @@ static char ZgErrorFormatBuffer[ZcErrorFormatBufferSize];
 static TVgDevelopmentMethod ZgDevelopmentErrorCallback;
 static TVgDevelopmentMethod ZgDevelopmentWarningCallback;
 static TVgDevelopmentMethod ZgDevelopmentNoticeCallback;
+static uint32_t ZgErrorPostCount;
 
 static uint32_t iErrorManager_Bit(uint32_t group) { return 1u << group; }
 
@@ -148,6 +149,7 @@ TVgStatus ZiErrorManager_Register(uint32_t group, TVgGroupMethod handler, int32_
 void ZiErrorManager_Post(uint32_t group, int32_t code, const char *text) {
     TVgErrorClient &c = ZgErrorClient;
     uint32_t bit = iErrorManager_Bit(group);
+    if (group == ZcErrorGroup_Error) ++ZgErrorPostCount;
     bool outside = c.state == 1;
     if (outside) ZiErrorManager_BeginCall();
     if ((c.notifyMask & bit) || group == ZcErrorGroup_Error) c.pendingMask |= bit;
@@ -173,6 +175,8 @@ int32_t ZiErrorManager_Get(uint32_t group, int32_t *first) {
     if (first) *first = c.errGroup[group].first;
     return c.errGroup[group].last;
 }
+
+uint32_t ZiError_GetPostCount(void) { return ZgErrorPostCount; }
 
 int32_t ZiErrorManager_PeekLast(uint32_t group) {
     if (!(ZgErrorClient.postedMask & iErrorManager_Bit(group))) return 0;

@@ -71,6 +71,9 @@ int32_t ZiUnixError_Get(int32_t *first);
 int32_t ZiPlatformError_Get(int32_t *first);
 int32_t ZiWin32Error_Get(int32_t *first);
 TVgError ZiError_PeekLast(void);
+/* How many errors have been posted so far: two counts taken around a call
+ * tell whether it posted one. */
+uint32_t ZiError_GetPostCount(void);
 TVgWarning ZiWarning_PeekLast(void);
 void ZiError_Clear(void);
 void ZiWarning_Clear(void);

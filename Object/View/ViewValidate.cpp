@@ -81,19 +81,27 @@ TVgBoolean ZiView_ValidateForLoop(TVgObject view, uint32_t kind) {
     return valid;
 }
 
+/* A camera whose class cannot build its matrices (a plug-in's class below
+ * a kind without the kind's 'bmat') is refused with the loop's start too,
+ * so that no renderer starts a frame it cannot see through. */
 TVgBoolean ZiView_ValidateCamera(TVgObject camera) {
+    TVgBoolean valid;
     switch (ZiCamera_GetType(camera)) {
         case kVgCameraTypeViewPlane:
-            return iCamera_Check(camera, ZiViewPlaneCamera_GetData, ZiViewPlaneCamera_CheckData,
-                                 "Couldn't get view plane camera internal data.");
+            valid = iCamera_Check(camera, ZiViewPlaneCamera_GetData, ZiViewPlaneCamera_CheckData,
+                                  "Couldn't get view plane camera internal data.");
+            break;
         case kVgCameraTypeViewAngleAspect:
-            return iCamera_Check(camera, ZiViewAngleAspectCamera_GetData, ZiViewAngleAspectCamera_CheckData,
-                                 "Couldn't get view angle aspect camera internal data.");
+            valid = iCamera_Check(camera, ZiViewAngleAspectCamera_GetData, ZiViewAngleAspectCamera_CheckData,
+                                  "Couldn't get view angle aspect camera internal data.");
+            break;
         case kVgCameraTypeOrthographic:
-            return iCamera_Check(camera, ZiOrthographicCamera_GetData, ZiOrthographicCamera_CheckData,
-                                 "Couldn't get orthographic camera internal data.");
+            valid = iCamera_Check(camera, ZiOrthographicCamera_GetData, ZiOrthographicCamera_CheckData,
+                                  "Couldn't get orthographic camera internal data.");
+            break;
         default: return iRefuse(kVgErrorParameterOutOfRange, "Invalid camera type.");
     }
+    return valid && ZiCamera_CanBuildMatrices(camera);
 }
 
 TVgBoolean ZiView_ValidateDrawContext(TVgObject drawContext) {

@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,14 +91,22 @@ TEST_F(ExtensionObjectTest, EveryClassMadeFromAZeroedRecordIsWholeOrNothing) {
     constexpr TVgObjectType kBundle = 0x6762646Cu; /* 'gbdl', the geometry bundle */
     for (TVgObjectType type : std::initializer_list<TVgObjectType>{
              kVgGeometryTypeBox, kVgGeometryTypePoint, kVgGeometryTypeLine, kVgGeometryTypeTriangle,
-             kVgGeometryTypeMesh, kBundle, kVgTransformTypeTranslate, kVgTransformTypeMatrix,
-             kVgTransformTypeQuaternion, kVgStringTypeC}) {
+             kVgGeometryTypeMesh, kBundle, kVgTransformTypeTranslate, kVgTransformTypeMatrix, kVgStringTypeC}) {
         TVgObject object = Make(type, zeroed);
         EXPECT_NE(object, nullptr) << Text(type);
         TVgObject copy = object ? VgObject_Duplicate(object) : nullptr;
         EXPECT_NE(copy, nullptr) << Text(type) << " duplicates";
         for (TVgObject o : {object, copy})
             if (o) VgObject_Dispose(o);
+    }
+    /* These refuse it, as their New does: a zeroed quaternion or axis of
+     * rotation is not of unit length. */
+    for (TVgObjectType type : {kVgTransformTypeQuaternion, kVgTransformTypeRotateAboutAxis}) {
+        VgError_Get(nullptr);
+        TVgObject object = Make(type, zeroed);
+        EXPECT_EQ(object, nullptr) << Text(type);
+        if (object) VgObject_Dispose(object);
+        EXPECT_NE(VgError_Get(nullptr), 0) << Text(type);
     }
     EXPECT_GT(made, 40u);
 }
@@ -243,6 +253,122 @@ TEST_F(ExtensionObjectTest, TransformKindsMadeThroughTheirClassHoldTheirRecord) 
     EXPECT_TRUE(got.origin.y == 2 && got.orientation.z == 1 && got.radians == 0.25f);
     VgObject_Dispose(copy);
     VgObject_Dispose(rotate);
+}
+
+namespace {
+
+/* Every post of a call as "E|W|N code text", the text without the file and
+ * line it was posted from, so that a post of an export and of the object
+ * code read alike. */
+std::vector<std::string> gPosts;
+template <char group>
+void Record(int32_t code, const char *text) {
+    std::string t = text ? text : "";
+    const size_t first = t.find(':'), second = first == std::string::npos ? first : t.find(':', first + 1);
+    if (second != std::string::npos) t = t.substr(second + 1);
+    gPosts.push_back(std::string(1, group) + " " + std::to_string(code) + " " + t);
+}
+
+/* What one way of making a transform gives: the object's class, matrix and
+ * duplicate's matrix, or none, and every post on the way. */
+struct Made {
+    std::vector<std::string> posts;
+    std::string object;
+    bool operator==(const Made &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Made &made) {
+    out << (made.object.empty() ? "no object" : "an object");
+    for (const std::string &post : made.posts) out << "; " << post;
+    return out;
+}
+
+std::string Matrix(TVgObject transform) {
+    TVgMatrix4x4 m;
+    if (VgTransform_GetMatrix(transform, &m) == nullptr) return "no matrix";
+    return std::string(reinterpret_cast<const char *>(&m), sizeof m);
+}
+
+Made MakeOne(const std::function<TVgObject()> &make) {
+    VgError_Get(nullptr);
+    VgWarning_Get(nullptr);
+    VgNotice_Get(nullptr);
+    gPosts.clear();
+    Made made;
+    TVgObject object = make();
+    /* in the order of each group: posts inside the library reach their
+     * handlers group by group as it is left */
+    made.posts = gPosts;
+    std::stable_sort(made.posts.begin(), made.posts.end(),
+                     [](const std::string &a, const std::string &b) { return a[0] < b[0]; });
+    if (object) {
+        TVgObject copy = VgObject_Duplicate(object);
+        made.object = Text(VgObject_GetLeafType(object)) + Matrix(object) + (copy ? Matrix(copy) : "no duplicate");
+        if (copy) VgObject_Dispose(copy);
+        VgObject_Dispose(object);
+    }
+    return made;
+}
+
+}  // namespace
+
+/* Each transform class given no record, a zeroed one or the record its New
+ * takes gives what its New gives for the same: an object with the same
+ * matrix, or none, with the same posts (the errors that refuse a record, and
+ * the warnings and notices that only report it). */
+TEST_F(ExtensionObjectTest, TransformClassesMakeWhatTheirNewMakesWithItsChecksAndPosts) {
+    ZiDevelopmentError_Register(Record<'E'>);
+    ZiDevelopmentWarning_Register(Record<'W'>);
+    ZiDevelopmentNotice_Register(Record<'N'>);
+    alignas(16) static const unsigned char zeroed[sizeof(TVgMatrix4x4)] = {};
+    const TVgMatrix4x4 shear = {{{1, 0, 0, 0}, {0.5f, 1, 0, 0}, {0, 0, 1, 0}, {-1, 0.5f, 0, 1}}};
+    const TVgRotateTransformData rotate = {kVgAxisY, 0.5f};
+    const TVgRotateAboutPointTransformData aboutPoint = {kVgAxisZ, 0.5f, {0.5f, 1, 0}};
+    const TVgRotateAboutAxisTransformData aboutAxis = {{0.5f, 0, 0}, {0, 0.6f, 0.8f}, 0.5f};
+    const TVgVector3D scale = {1.5f, 0, -1}, translate = {1.5f, 1, -2};
+    const TVgQuaternion quaternion = {0, 0, 0.2474040f, 0.9689124f};
+    struct Case {
+        TVgObjectType type;
+        const void *record;
+        std::function<TVgObject(const void *)> viaNew;
+    };
+#define ZmTransformCase(type, record, New, TRecord)                                         \
+    Case {                                                                                  \
+        type, &(record), [](const void *r) { return New(static_cast<const TRecord *>(r)); } \
+    }
+    const Case cases[] = {
+        ZmTransformCase(kVgTransformTypeMatrix, shear, VgMatrixTransform_New, TVgMatrix4x4),
+        ZmTransformCase(kVgTransformTypeRotate, rotate, VgRotateTransform_New, TVgRotateTransformData),
+        ZmTransformCase(kVgTransformTypeRotateAboutPoint, aboutPoint, VgRotateAboutPointTransform_New,
+                        TVgRotateAboutPointTransformData),
+        ZmTransformCase(kVgTransformTypeRotateAboutAxis, aboutAxis, VgRotateAboutAxisTransform_New,
+                        TVgRotateAboutAxisTransformData),
+        ZmTransformCase(kVgTransformTypeScale, scale, VgScaleTransform_New, TVgVector3D),
+        ZmTransformCase(kVgTransformTypeTranslate, translate, VgTranslateTransform_New, TVgVector3D),
+        ZmTransformCase(kVgTransformTypeQuaternion, quaternion, VgQuaternionTransform_New, TVgQuaternion),
+        {kVgTransformTypeReset, nullptr, [](const void *) { return VgResetTransform_New(); }},
+    };
+#undef ZmTransformCase
+    uint32_t refused = 0, reported = 0;
+    for (const Case &c : cases) {
+        for (const void *record : {(const void *)nullptr, (const void *)zeroed, c.record}) {
+            const std::string what = Text(c.type) + " given " +
+                                     (record == nullptr  ? "NULL"
+                                      : record == zeroed ? "a zeroed record"
+                                                         : "a record");
+            const Made byNew = MakeOne([&] { return c.viaNew(record); });
+            const Made byClass = MakeOne([&] { return Make(c.type, record); });
+            EXPECT_EQ(byClass, byNew) << what;
+            EXPECT_TRUE(!byNew.object.empty() || !byNew.posts.empty()) << what << ": refused without a post";
+            refused += byNew.object.empty();
+            reported += !byNew.object.empty() && !byNew.posts.empty();
+        }
+    }
+    EXPECT_EQ(refused, 9u) << "seven kinds given NULL, a zeroed quaternion and axis of rotation";
+    EXPECT_EQ(reported, 3u) << "a zeroed matrix and scale, and a scale with a zero and a negative factor";
+    ZiDevelopmentError_Register(nullptr);
+    ZiDevelopmentWarning_Register(nullptr);
+    ZiDevelopmentNotice_Register(nullptr);
 }
 
 namespace {
@@ -518,9 +644,7 @@ protected:
              * object the writer refuses with a post. */
             ClearPosts();
             const Written w = Write({object}, kVgFileModeNormal);
-            if (!VgObject_IsType(object, kVgObjectTypeShared)) {
-                EXPECT_NE(LastError(), 0) << what << " left out of a file without a post";
-            }
+            EXPECT_NE(LastError(), 0) << what << " left out of a file without a post";
             ClearPosts();
             EXPECT_TRUE(ReadRoots(w.bytes).empty()) << what << " left out of a file";
             EXPECT_FALSE(AnyPost()) << what << ", the file it was left out of: error " << LastError();
@@ -667,19 +791,6 @@ protected:
 
 }  // namespace
 
-namespace {
-
-/* The custom elements' URL element refuses a record without a url and says
- * nothing, as its data functions do: a post would fail the read of a file
- * that holds an empty URL, whose set the reader keeps without it. */
-bool IsQuietlyRefused(TVgObjectType type, const void *parameter) {
-    TVgObjectType url = 0;
-    return parameter != nullptr && VgObjectHierarchy_GetTypeFromString("Tavrin:URLElement", &url) == kVgSuccess &&
-           type == url;
-}
-
-}  // namespace
-
 /* Every class reachable from the root types, given no creation record and a
  * zeroed one, either makes no object and says why, or makes an object its
  * family can use: it duplicates (or says why not), draws, picks, holds a
@@ -695,8 +806,7 @@ TEST_F(ClassSweepTest, EveryClassGivenNothingOrZeroesMakesAUsableObjectOrSaysWhy
             ClearPosts();
             TVgObject object = Make(type, parameter);
             if (object == nullptr) {
-                EXPECT_TRUE(LastError() != 0 || IsQuietlyRefused(type, parameter))
-                    << what << " makes nothing without a post";
+                EXPECT_NE(LastError(), 0) << what << " makes nothing without a post";
                 continue;
             }
             EXPECT_EQ(VgObject_IsType(object, type), kVgTrue) << what;
@@ -1165,19 +1275,25 @@ TEST_F(ClassSweepTest, ARecordTheClassCannotUseIsRefusedWithThePostItsNewGives) 
         EXPECT_EQ(LastError(), expected) << what;
     }
     /* The custom elements' classes, registered by name: the element's data
-     * is required, and a name must be a shared object. */
+     * is required, a name must be a shared object, and a URL needs a url,
+     * whose lack the core posts for the plug-in. */
     for (const char *name : {"Tavrin:NameElement", "Tavrin:URLElement"}) {
         TVgObjectType type = 0;
         ASSERT_EQ(VgObjectHierarchy_GetTypeFromString(name, &type), kVgSuccess) << name;
         for (const void *parameter : {(const void *)nullptr, (const void *)zeroed}) {
+            VgError_Get(nullptr);
             ClearPosts();
             TVgObject object = Make(type, parameter);
             EXPECT_EQ(object, nullptr) << name << " given " << Given(parameter);
             if (object) VgObject_Dispose(object);
-            EXPECT_EQ(LastError(), !parameter                          ? kVgErrorParameterNULL
-                                   : IsQuietlyRefused(type, parameter) ? 0
-                                                                       : kVgErrorInvalidObject)
+            const bool url = std::string(name) == "Tavrin:URLElement";
+            EXPECT_EQ(LastError(), !parameter ? kVgErrorParameterNULL
+                                   : url      ? kVgErrorInvalidData
+                                              : kVgErrorInvalidObject)
                 << name << " given " << Given(parameter);
+            ASSERT_EQ(PostedErrors::calls.size(), 1u) << name << " given " << Given(parameter);
+            EXPECT_EQ(PostedErrors::calls[0].first, PostedErrors::calls[0].last)
+                << name << " given " << Given(parameter) << ": one post";
         }
     }
     VgObject_Dispose(box);

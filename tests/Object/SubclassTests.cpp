@@ -16,6 +16,7 @@
 #include "RecordWalker.h"
 #include "WireFrameViewTest.h"
 
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -371,6 +372,7 @@ constexpr TVgObjectType kPlainGroupBelow = 'tsgg', kBarePlainGroupBelow = 'tsgb'
 constexpr TVgObjectType kPickBelow = 'tspk', kBarePickBelow = 'tspb';
 constexpr TVgObjectType kPointPickBelow = 'tspp', kBarePointPickBelow = 'tspq';
 constexpr TVgObjectType kDiffuseBelow = 'tsad', kSpecularBelow = 'tsas';
+constexpr TVgObjectType kCameraBelow = 'tsc0', kBareCameraBelow = 'tsd0';
 
 /* A plug-in class that answers its kind's methods but not 'peek': its
  * objects hand those methods no record. */
@@ -487,6 +489,33 @@ TEST_F(SubclassTest, AClassBelowATransformMovesAsItsKindOrIsRefusedAndMovesNothi
         EXPECT_EQ(Errors(), std::vector<std::string>{"-28488 Transform \"" + bareName + "\" has no matrix"})
             << bareName << ": its matrix asked for";
     }
+}
+
+/* An object of the transform base class, made through its class, has no
+ * matrix: it is refused with -28488 wherever it is submitted, moves
+ * nothing, and a file written with it holds the rest, soundly. */
+TEST_F(SubclassTest, AnObjectOfTheTransformBaseClassIsRefusedInEveryLoop) {
+    const TVgVector3D first = {-0.5f, 0.5f, 0};
+    TVgObject before = Own(VgTranslateTransform_New(&first)), box = Box(-0.5f, -0.5f);
+    TVgObject base = Make(VgXObjectHierarchy_FindClassByType(kVgShapeTypeTransform), nullptr);
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(VgObject_GetLeafType(base), (TVgObjectType)kVgShapeTypeTransform);
+    const std::map<TVgObject, std::string> names = {{box, "box"}};
+    ExpectRefused(Run({before, base, box}, names), Run({before, box}, names),
+                  InEveryLoop("-28488 Transform \"Transform\" has no matrix"), "Transform");
+    TVgMatrix4x4 asked;
+    EXPECT_EQ(VgTransform_GetMatrix(base, &asked), nullptr);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"-28488 Transform \"Transform\" has no matrix"})
+        << "its matrix asked for";
+
+    /* inside a group, which is written whole without it: the group's
+     * writer leaves out a member the file cannot hold */
+    TVgObject with = Own(VgGroup_New()), without = Own(VgGroup_New());
+    for (TVgObject member : {before, base, box}) ASSERT_NE(VgGroup_AddObject(with, member), nullptr);
+    for (TVgObject member : {before, box}) ASSERT_NE(VgGroup_AddObject(without, member), nullptr);
+    std::vector<std::string> posts(3, "-28488 Transform \"Transform\" has no matrix");
+    for (const std::string &p : InEveryForm("-28488 Writing not supported for \"Transform\"")) posts.push_back(p);
+    ExpectRefused(Run({with}, names), Run({without}, names), posts, "Transform in a group");
 }
 
 /* A class below a group kind iterates as its kind does (those methods are
@@ -620,4 +649,71 @@ TEST_F(SubclassTest, InheritableAttributeClassesBelowTwoAttributeClassesBothRegi
     const std::string drawing = testing::internal::GetCapturedStderr();
     EXPECT_EQ(drawing.find("Assertion"), std::string::npos) << drawing;
     EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+/* A class below each camera kind: answering its kind's build method it is
+ * seen through as its kind in every loop and written as one; without it
+ * each loop that looks through the camera is refused at its start with
+ * -28488, before anything is started, as are its matrices, and a write
+ * leaves it out with -28488, the file holding the rest. The view's next
+ * loop through another camera is whole. */
+TEST_F(SubclassTest, AClassBelowACameraIsSeenThroughAsItsKindOrRefusedAtTheStart) {
+    const TVgCameraData seen = {{{0, 0, 10}, {0, 0, 0}, {0, 1, 0}}, {1, 20}, {{-1, 1}, 2, 2}};
+    const TVgOrthographicCameraData orthographic = {seen, -3, 3, 3, -3};
+    const TVgViewAngleAspectCameraData viewAngle = {seen, 2 * std::atan(0.3f), 1};
+    const TVgViewPlaneCameraData viewPlane = {seen, 10, 3, 3, 0, 0};
+    const struct {
+        TVgObjectType kind, below, bare;
+        TVgXMetaHandler asKind;
+        const char *name;
+        const void *record;
+    } cases[] = {
+        {kVgCameraTypeOrthographic, kCameraBelow, kBareCameraBelow, AsParent<kVgCameraTypeOrthographic>,
+         "OrthographicBelow", &orthographic},
+        {kVgCameraTypeViewAngleAspect, kCameraBelow + 1, kBareCameraBelow + 1, AsParent<kVgCameraTypeViewAngleAspect>,
+         "ViewAngleBelow", &viewAngle},
+        {kVgCameraTypeViewPlane, kCameraBelow + 2, kBareCameraBelow + 2, AsParent<kVgCameraTypeViewPlane>,
+         "ViewPlaneBelow", &viewPlane},
+    };
+    TVgObject box = Box(-0.5f, -0.5f);
+    const std::map<TVgObject, std::string> names = {{box, "box"}};
+    const Loops byFixture = Run({box}, names);
+    ASSERT_EQ(byFixture.hits, std::vector<std::string>{"box"});
+    for (const auto &c : cases) {
+        const std::string bareName = std::string("Bare") + c.name;
+        TVgXObjectClass below = Below(c.kind, c.below, c.name, c.asKind);
+        TVgXObjectClass bare = Below(c.kind, c.bare, bareName.c_str(), nullptr);
+        ASSERT_TRUE(below && bare) << c.name;
+        TVgObject parent = Make(VgXObjectHierarchy_FindClassByType(c.kind), c.record);
+        TVgObject child = Make(below, c.record), bareChild = Make(bare, c.record);
+        ASSERT_EQ(VgCamera_GetType(bareChild), c.kind) << bareName;
+
+        ASSERT_EQ(VgView_SetCamera(view, parent), kVgSuccess);
+        const Loops byParent = Run({parent, box}, names);
+        EXPECT_GT(Lit(byParent.pixels), 0u) << c.name << ": the kind sees the box";
+        EXPECT_EQ(byParent.hits, byFixture.hits) << c.name;
+        ASSERT_EQ(VgView_SetCamera(view, child), kVgSuccess);
+        EXPECT_EQ(Run({child, box}, names), byParent) << c.name << ": with its kind's methods";
+
+        ASSERT_EQ(VgView_SetCamera(view, bareChild), kVgSuccess);
+        const std::vector<std::string> refused = {"-28488 Camera class \"" + bareName + "\" cannot build its matrices"};
+        EXPECT_EQ(VgView_StartRendering(view), kVgFailure) << bareName;
+        EXPECT_EQ(Errors(), refused) << bareName << ": a frame";
+        if (!pick) pick = RectPick();
+        EXPECT_EQ(VgView_StartPicking(view, pick), kVgFailure) << bareName;
+        EXPECT_EQ(Errors(), refused) << bareName << ": a pick";
+        EXPECT_EQ(VgView_StartBoundingBox(view, kVgComputeBoundsExact), kVgFailure) << bareName;
+        EXPECT_EQ(Errors(), refused) << bareName << ": a bound";
+        TVgMatrix4x4 m;
+        EXPECT_EQ(VgCamera_GetWorldToFrustum(bareChild, &m), kVgFailure) << bareName;
+        EXPECT_EQ(Errors(), refused) << bareName << ": its matrix";
+        for (const Form &form : kForms) {
+            const Bytes bytes = Write({bareChild, box}, form);
+            EXPECT_EQ(Errors(), std::vector<std::string>{"-28488 Writing not supported for \"" + bareName + "\""})
+                << bareName << ", " << form.name;
+            EXPECT_EQ(Read(bytes, form), Read(Write({box}, form), form)) << bareName << ", " << form.name;
+        }
+        ASSERT_EQ(VgView_SetCamera(view, cameraObject), kVgSuccess);
+        EXPECT_EQ(Run({box}, names), byFixture) << bareName << ": the next loops through another camera";
+    }
 }

@@ -158,8 +158,27 @@ TEST_F(ElementDataTest, ElementDataFromOutsideIsCheckedByTheElementMethods) {
     TVgObject view = Own(VgView_New());
     char emptyUrl[] = "";
     const TCEUrlElementPrivateView badUrls[] = {{nullptr, nullptr, 0}, {emptyUrl, nullptr, 0}};
+    for (const TCEUrlElementPrivateView &bad : badUrls) {
+        EXPECT_EQ(VgSet_Add(set, UrlType(), &bad), kVgFailure);
+        /* the plug-in posts nothing of its own; the core says the class
+         * refused the data, once */
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].code, kVgErrorInvalidData);
+        EXPECT_NE(errors[0].text.find("Element \"Tavrin:URLElement\" refused its data"), std::string::npos)
+            << errors[0].text;
+        errors.clear();
+        VgError_Get(nullptr);
+    }
+    EXPECT_FALSE(VgSet_Contains(set, UrlType()));
+    /* the same over a URL the set holds, which stays */
+    char kept[] = "kept";
+    const TCEUrlElementPrivateView good = {kept, nullptr, 1};
+    ASSERT_EQ(VgSet_Add(set, UrlType(), &good), kVgSuccess);
     for (const TCEUrlElementPrivateView &bad : badUrls) EXPECT_EQ(VgSet_Add(set, UrlType(), &bad), kVgFailure);
-    EXPECT_TRUE(TakeErrors().empty()) << "the plug-in posts nothing of its own";
+    EXPECT_EQ(TakeErrors(), (std::vector<int32_t>{kVgErrorInvalidData, kVgErrorInvalidData}));
+    VgError_Get(nullptr);
+    EXPECT_EQ(UrlOf(set), (Url{"kept", "", false, 1}));
+    ASSERT_EQ(VgSet_Clear(set, UrlType()), kVgSuccess);
 
     /* A description that is no shared object: the core's reference posts. */
     char url[] = "u";

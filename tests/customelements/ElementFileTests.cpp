@@ -318,6 +318,51 @@ TEST_F(ElementFileTest, AnEmptyUrlInAFileAddsNoElement) {
     std::vector<TVgObject> read = Read(TextFile("Container ( Set ( ) Tavrin:URLElement ( \"\" 7 ) )"));
     ASSERT_EQ(read.size(), 1u);
     EXPECT_FALSE(VgSet_Contains(read[0], UrlType()));
+    EXPECT_TRUE(errors.empty()) << errors[0].text;
+}
+
+/* A file may hold an empty url, which no element takes: in every mode and
+ * form the set reads back whole without it, its name kept, and nothing is
+ * posted, for a set the reader keeps is no failure. */
+TEST_F(ElementFileTest, AnEmptyUrlLeavesTheRestOfItsSetWholeInEveryModeAndForm) {
+    TVgObject set = Own(VgSet_New());
+    ASSERT_EQ(CENameElement_SetData(set, "kept"), kVgSuccess);
+    ASSERT_EQ(SetUrl(set, "abc", nullptr, 7), kVgSuccess);
+    const struct {
+        const char *name;
+        TVgFileMode mode;
+        bool otherOrder;
+    } forms[] = {
+        {"binary normal", kVgFileModeNormal, false},
+        {"binary stream", kVgFileModeStream, false},
+        {"binary database", kVgFileModeDatabase, false},
+        {"other byte order normal", kVgFileModeNormal, true},
+        {"other byte order stream", kVgFileModeStream, true},
+        {"text normal", kVgFileModeText | kVgFileModeNormal, false},
+        {"text stream", kVgFileModeText | kVgFileModeStream, false},
+        {"text database", kVgFileModeText | kVgFileModeDatabase, false},
+    };
+    for (const auto &form : forms) {
+        Bytes bytes = Write({set}, form.mode);
+        ASSERT_FALSE(bytes.empty()) << form.name;
+        if (form.otherOrder) bytes = Records(bytes).Swapped();
+        /* the url's text emptied: a quoted text in text, in binary its bytes
+         * zeroed, which leaves the record's padding as it was */
+        const std::string url = form.mode & kVgFileModeText ? "\"abc\"" : "abc";
+        const auto at = std::search(bytes.begin(), bytes.end(), url.begin(), url.end());
+        ASSERT_NE(at, bytes.end()) << form.name;
+        if (form.mode & kVgFileModeText)
+            bytes.erase(at + 1, at + 4);
+        else
+            std::fill(at, at + 3, 0);
+        errors.clear();
+        warnings.clear();
+        std::vector<TVgObject> read = Read(bytes);
+        ASSERT_EQ(read.size(), 1u) << form.name;
+        EXPECT_EQ(NameOf(read[0]), "kept") << form.name;
+        EXPECT_FALSE(VgSet_Contains(read[0], UrlType())) << form.name;
+        EXPECT_TRUE(errors.empty()) << form.name << ": " << errors[0].text;
+    }
 }
 
 /* Whatever object follows the records is taken as it is: a name that is no

@@ -104,6 +104,13 @@ const TVgCameraKind *iKind_Of(TVgObject camera) {
     return NULL;
 }
 
+/* The class of the camera's kind: the one directly below 'cmra' on its
+ * class's line of parents (a built-in kind or a plug-in's), or NULL. */
+TVgXObjectClass iKind_Class(TVgXObjectClass c) {
+    while (c != NULL && c->nTypes > kKindDepth + 1) c = c->parentClass;
+    return c != NULL && c->nTypes == kKindDepth + 1 ? c : NULL;
+}
+
 /* The kind's level holds the record, which the camera level points at. */
 TVgStatus iKind_Fill(TVgObject camera, void *slice, const void *record) {
     const TVgCameraKind *kind = iKind_Of(camera);
@@ -168,6 +175,8 @@ TVgXFunctionPointer ZiCamera_VirtualMetaHandler(TVgXMethodType methodType) {
 }
 
 TVgStatus ZiCamera_RegisterClass(void) {
+    /* no record of an earlier start is taken for this one's while it registers */
+    ZgCameraClass = NULL;
     ZgCameraClass = ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeShape, kVgShapeTypeCamera, "Camera",
                                                           ZiCamera_MetaHandler, ZiCamera_VirtualMetaHandler,
                                                           sizeof(TVgCameraClassPrivate), sizeof(TVgCameraPrivate));
@@ -194,8 +203,8 @@ TVgStatus ZiCamera_Init(TVgObject camera, void *privateData, const void *) {
     TVgCameraPrivate *p = (TVgCameraPrivate *)privateData;
     memset(p, 0, sizeof *p);
     p->matricesDirty = kVgTrue;
-    const TVgXObjectClass kind = ZiObjectClass_GetPath(camera->header.objectClass).level[kKindDepth];
-    p->cameraData = kind->instanceDataSize >= sizeof(TVgCameraData)
+    const TVgXObjectClass kind = iKind_Class(camera->header.objectClass);
+    p->cameraData = kind != NULL && kind->instanceDataSize >= sizeof(TVgCameraData)
                         ? (TVgCameraData *)((char *)camera + kind->instanceOffset)
                         : NULL;
     return kVgSuccess;
@@ -220,12 +229,13 @@ TVgCameraPrivate *ZiCamera_GetPrivate(TVgObject camera) {
                                                          ZgCameraClass->instanceOffset);
 }
 
-/* Found through the class's own path, so that it also serves while 'cmra'
- * itself registers. */
+/* The class slice lies where 'cmra' puts it; while 'cmra' itself registers,
+ * before its global is set, that is its own. */
 TVgCameraClassPrivate *ZiCameraClass_GetPrivate(TVgXObjectClass objectClass) {
     if (!ZiObjectClass_IsClassRecord(objectClass) || !ZiShapeClass_IsFamily(objectClass, kVgShapeTypeCamera))
         return NULL;
-    const TVgXObjectClass level = ZiObjectClass_GetPath(objectClass).level[kCameraDepth];
+    const TVgXObjectClass level = ZgCameraClass ? ZgCameraClass : objectClass;
+    if (level->nTypes != kCameraDepth + 1) return NULL;
     return (TVgCameraClassPrivate *)((char *)objectClass + level->classOffset);
 }
 
@@ -395,13 +405,7 @@ TVgMatrix4x4 *ZiCamera_ComputeViewPortMatrix(TVgMatrix4x4 *matrix, const TVgCame
 TVgStatus ZiCamera_UpdateMatrices(TVgObject camera) {
     TVgCameraPrivate *p = ZiCamera_GetPrivate(camera);
     TVgCameraClassPrivate *cp = p ? ZiCameraClass_GetPrivate(camera->header.objectClass) : NULL;
-    if (!ZmAssert(cp != NULL)) return kVgFailure;
-    if (cp->buildMatrices == NULL) {
-        const char *name = camera->header.objectClass->name;
-        ZmError_Post(kVgErrorNotSupported,
-                     ZiError_FormatString("Camera class \"%s\" cannot build its matrices", name ? name : ""));
-        return kVgFailure;
-    }
+    if (!ZmAssert(cp != NULL) || !ZiCamera_CanBuildMatrices(camera)) return kVgFailure;
     if (p->cameraData == NULL) {
         ZmError_Post(kVgErrorInvalidData, "Camera has no data.");
         return kVgFailure;
@@ -426,6 +430,18 @@ TVgStatus ZiCamera_UpdateMatrices(TVgObject camera) {
     p->worldToFrustum = worldToFrustum;
     p->matricesDirty = kVgFalse;
     return kVgSuccess;
+}
+
+/* A plug-in's class below a kind gets only its own methods and the
+ * virtual ones, and 'bmat' is not one: such a class that does not answer it
+ * is refused wherever its matrices are needed, naming it. */
+TVgBoolean ZiCamera_CanBuildMatrices(TVgObject camera) {
+    const TVgCameraClassPrivate *cp = ZiCameraClass_GetPrivate(camera->header.objectClass);
+    if (cp != NULL && cp->buildMatrices != NULL) return kVgTrue;
+    const char *name = camera->header.objectClass->name;
+    ZmError_Post(kVgErrorUnsupportedValue,
+                 ZiError_FormatString("Camera class \"%s\" cannot build its matrices", name ? name : ""));
+    return kVgFalse;
 }
 
 TVgMatrix4x4 *ZiCamera_ComposePerspective(const TVgMatrix4x4 *scale, float hither, float yon,

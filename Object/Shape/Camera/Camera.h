@@ -114,6 +114,9 @@ TVgStatus ZiCamera_GetWorldToView(TVgObject camera, TVgMatrix4x4 *worldToView);
 TVgStatus ZiCamera_GetWorldToFrustum(TVgObject camera, TVgMatrix4x4 *worldToFrustum);
 TVgStatus ZiCamera_GetViewToFrustum(TVgObject camera, TVgMatrix4x4 *viewToFrustum);
 TVgStatus ZiCamera_UpdateMatrices(TVgObject camera);
+/* Whether the camera's class builds its matrices ('bmat'); a class that
+ * does not is posted with -28488, naming it. */
+TVgBoolean ZiCamera_CanBuildMatrices(TVgObject camera);
 TVgStatus ZiCamera_ComputeWorldToView(TVgMatrix4x4 *worldToView, const TVgCameraPlacement *placement);
 /* The matrix that takes the view port's rectangle onto the whole square. */
 TVgMatrix4x4 *ZiCamera_ComputeViewPortMatrix(TVgMatrix4x4 *matrix, const TVgCameraViewPort *viewPort);

@@ -98,6 +98,18 @@ TVgStatus ZiTranslateTransform_RegisterClass(void);
 TVgStatus ZiQuaternionTransform_RegisterClass(void);
 TVgStatus ZiResetTransform_RegisterClass(void);
 
+/* The check of the record each kind's New takes, which the kind's 'newo'
+ * and its exports that take a record (New, Submit, Set) make: each posts
+ * what it refuses and answers false. The matrix and scale checks only
+ * report (a matrix that cannot be inverted; zero and negative factors) and
+ * answer true; the rotate, rotate-about-point and translate records have
+ * nothing to check. The orientation check posts the text given. */
+TVgBoolean ZiMatrixTransformData_CheckNew(const TVgMatrix4x4 *matrix);
+TVgBoolean ZiRotateAboutAxisTransformData_CheckNew(const TVgRotateAboutAxisTransformData *data);
+TVgBoolean ZiRotateAboutAxisTransform_CheckOrientation(const TVgVector3D *orientation, const char *text);
+TVgBoolean ZiScaleTransformData_CheckNew(const TVgVector3D *scale);
+TVgBoolean ZiQuaternionTransformData_CheckNew(const TVgQuaternion *quaternion);
+
 /* Each copies the record into a new transform and checks nothing. */
 TVgObject ZiMatrixTransform_New(const TVgMatrix4x4 *matrix);
 TVgObject ZiRotateTransform_New(const TVgRotateTransformData *data);

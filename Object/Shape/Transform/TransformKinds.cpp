@@ -1,10 +1,12 @@
 /*
  * The eight transform kinds: each class is registered with its public
  * record as its instance data, which 'newo' fills from the creation
- * parameter and 'dupl' copies, and builds its matrix from it whenever the transform is submitted or
- * asked for its matrix; the matrix is never stored. The reset transform
- * holds nothing and replaces the view's transform state instead of
- * composing with it.
+ * parameter once the kind's record check has passed (the check its New and
+ * its other exports that take a record make too) and 'dupl' copies, and
+ * builds its matrix from it whenever the transform is submitted or asked
+ * for its matrix; the matrix is never stored. The reset transform holds
+ * nothing and replaces the view's transform state instead of composing
+ * with it.
  */
 #include "Object/Shape/Transform/Transform.h"
 
@@ -13,9 +15,11 @@
 #include "IO/ObjectIO.h"
 #include "Math/Matrix.h"
 #include "Math/Quaternion.h"
+#include "Math/Vector.h"
 #include "Object/Object.h"
 #include "System/ErrorManager.h"
 
+#include <math.h>
 #include <string.h>
 
 extern "C" const TVgMatrix4x4 ZcTransformIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
@@ -83,40 +87,60 @@ struct TKind {
     TVgObjectType type;
     const char *name;
     uint32_t size; /* of the record, the instance data */
+    const char *recordName; /* the record as the kind's New names it */
+    TVgBoolean (*check)(const void *record); /* the New's check of the record, NULL: any record */
     TVgXTransformGetMatrixMethod getMatrix;
     TVgXObjectClass objectClass;
 };
 
+template <typename TRecord, TVgBoolean (*check)(const TRecord *)>
+TVgBoolean iCheck(const void *record) {
+    return check((const TRecord *)record);
+}
+
 /* In the order of registration. */
 TKind gKinds[] = {
-    {kVgTransformTypeRotateAboutAxis, "RotateAboutAxis", sizeof(TVgRotateAboutAxisTransformData), iRotateAboutAxis,
-     NULL},
-    {kVgTransformTypeRotateAboutPoint, "RotateAboutPoint", sizeof(TVgRotateAboutPointTransformData), iRotateAboutPoint,
-     NULL},
-    {kVgTransformTypeRotate, "Rotate", sizeof(TVgRotateTransformData), iRotate, NULL},
-    {kVgTransformTypeTranslate, "Translate", sizeof(TVgVector3D), iTranslate, NULL},
-    {kVgTransformTypeScale, "Scale", sizeof(TVgVector3D), iScale, NULL},
-    {kVgTransformTypeMatrix, "Matrix", sizeof(TVgMatrix4x4), iMatrix, NULL},
-    {kVgTransformTypeQuaternion, "Quaternion", sizeof(TVgQuaternion), iQuaternion, NULL},
-    {kVgTransformTypeReset, "Reset", 0, iReset, NULL},
+    {kVgTransformTypeRotateAboutAxis, "RotateAboutAxis", sizeof(TVgRotateAboutAxisTransformData), "data",
+     iCheck<TVgRotateAboutAxisTransformData, ZiRotateAboutAxisTransformData_CheckNew>, iRotateAboutAxis, NULL},
+    {kVgTransformTypeRotateAboutPoint, "RotateAboutPoint", sizeof(TVgRotateAboutPointTransformData), "data", NULL,
+     iRotateAboutPoint, NULL},
+    {kVgTransformTypeRotate, "Rotate", sizeof(TVgRotateTransformData), "data", NULL, iRotate, NULL},
+    {kVgTransformTypeTranslate, "Translate", sizeof(TVgVector3D), "translate", NULL, iTranslate, NULL},
+    {kVgTransformTypeScale, "Scale", sizeof(TVgVector3D), "scale", iCheck<TVgVector3D, ZiScaleTransformData_CheckNew>,
+     iScale, NULL},
+    {kVgTransformTypeMatrix, "Matrix", sizeof(TVgMatrix4x4), "matrix",
+     iCheck<TVgMatrix4x4, ZiMatrixTransformData_CheckNew>, iMatrix, NULL},
+    {kVgTransformTypeQuaternion, "Quaternion", sizeof(TVgQuaternion), "quaternion",
+     iCheck<TVgQuaternion, ZiQuaternionTransformData_CheckNew>, iQuaternion, NULL},
+    {kVgTransformTypeReset, "Reset", 0, NULL, NULL, iReset, NULL},
 };
 enum { kReset = 7 };
 
-/* Every transform is made through its class: the creation parameter is the
- * kind's record, which 'newo' copies into the instance data. */
-TVgObject iNew(const TKind &kind, const void *data) {
-    if (kind.objectClass == NULL) return NULL;
-    return ZmObject_New(kind.objectClass, data);
+/* The kind's slice holds a copy of the record. */
+template <int k>
+TVgStatus iFill(TVgObject, void *slice, const void *record) {
+    memcpy(slice, record, gKinds[k].size);
+    return kVgSuccess;
 }
 
+/* The kind's New: the levels above the kind made through the class, then
+ * its slice filled as 'newo' fills it, without the check. The readers hand
+ * it what a file holds, which the exported New may refuse (a quaternion
+ * that is not of unit length) or only report (a singular matrix), and the
+ * exports have made the check before they call it. */
 template <int k>
-TVgStatus iNewMethod(TVgObject, void *slice, const void *parameter) {
-    if (parameter == NULL) {
-        ZmError_Post(kVgErrorParameterNULL, "parameters");
-        return kVgFailure;
-    }
-    memcpy(slice, parameter, gKinds[k].size);
-    return kVgSuccess;
+TVgObject iNew(const void *record) {
+    if (gKinds[k].objectClass == NULL) return NULL;
+    return ZiObjectHierarchy_NewObjectWithMethod(gKinds[k].objectClass, gKinds[k].size ? iFill<k> : NULL, record,
+                                                 __FILE__, __LINE__);
+}
+
+/* 'newo': the record the kind's New takes, with its checks and posts. */
+template <int k>
+TVgStatus iNewMethod(TVgObject object, void *slice, const void *parameter) {
+    if (!ZiObject_CheckRecordGiven(parameter, gKinds[k].recordName)) return kVgFailure;
+    if (gKinds[k].check && !gKinds[k].check(parameter)) return kVgFailure;
+    return iFill<k>(object, slice, parameter);
 }
 
 template <int k>
@@ -168,16 +192,55 @@ TVgStatus ZiMatrixTransform_RegisterClass(void) { return iRegister<5>(); }
 TVgStatus ZiQuaternionTransform_RegisterClass(void) { return iRegister<6>(); }
 TVgStatus ZiResetTransform_RegisterClass(void) { return iRegister<kReset>(); }
 
-TVgObject ZiRotateAboutAxisTransform_New(const TVgRotateAboutAxisTransformData *data) { return iNew(gKinds[0], data); }
-TVgObject ZiRotateAboutPointTransform_New(const TVgRotateAboutPointTransformData *data) {
-    return iNew(gKinds[1], data);
+TVgObject ZiRotateAboutAxisTransform_New(const TVgRotateAboutAxisTransformData *data) { return iNew<0>(data); }
+TVgObject ZiRotateAboutPointTransform_New(const TVgRotateAboutPointTransformData *data) { return iNew<1>(data); }
+TVgObject ZiRotateTransform_New(const TVgRotateTransformData *data) { return iNew<2>(data); }
+TVgObject ZiTranslateTransform_New(const TVgVector3D *translate) { return iNew<3>(translate); }
+TVgObject ZiScaleTransform_New(const TVgVector3D *scale) { return iNew<4>(scale); }
+TVgObject ZiMatrixTransform_New(const TVgMatrix4x4 *matrix) { return iNew<5>(matrix); }
+TVgObject ZiQuaternionTransform_New(const TVgQuaternion *quaternion) { return iNew<6>(quaternion); }
+TVgObject ZiResetTransform_New(void) { return iNew<kReset>(NULL); }
+
+/* The records' checks ------------------------------------------------------ */
+
+/* A matrix that cannot be inverted is only reported: the inversion into a
+ * scratch matrix posts its own warning. */
+TVgBoolean ZiMatrixTransformData_CheckNew(const TVgMatrix4x4 *matrix) {
+    TVgMatrix4x4 scratch;
+    ZiMatrix4x4_Invert(matrix, &scratch);
+    return kVgTrue;
 }
-TVgObject ZiRotateTransform_New(const TVgRotateTransformData *data) { return iNew(gKinds[2], data); }
-TVgObject ZiTranslateTransform_New(const TVgVector3D *translate) { return iNew(gKinds[3], translate); }
-TVgObject ZiScaleTransform_New(const TVgVector3D *scale) { return iNew(gKinds[4], scale); }
-TVgObject ZiMatrixTransform_New(const TVgMatrix4x4 *matrix) { return iNew(gKinds[5], matrix); }
-TVgObject ZiQuaternionTransform_New(const TVgQuaternion *quaternion) { return iNew(gKinds[6], quaternion); }
-TVgObject ZiResetTransform_New(void) { return iNew(gKinds[kReset], &ZcTransformIdentity); }
+
+TVgBoolean ZiRotateAboutAxisTransform_CheckOrientation(const TVgVector3D *orientation, const char *text) {
+    const float length = ZiVector3D_Length(orientation);
+    if (length >= 0.999f && length <= 1.001f) return kVgTrue;
+    ZmError_Post(kVgErrorVectorNotUnitLength, text);
+    return kVgFalse;
+}
+
+TVgBoolean ZiRotateAboutAxisTransformData_CheckNew(const TVgRotateAboutAxisTransformData *data) {
+    return ZiRotateAboutAxisTransform_CheckOrientation(&data->orientation, "data");
+}
+
+/* Zero and negative factors are only reported. */
+TVgBoolean ZiScaleTransformData_CheckNew(const TVgVector3D *scale) {
+    const bool x = scale->x == 0.0f, y = scale->y == 0.0f, z = scale->z == 0.0f;
+    if (x && y && z)
+        ZmWarning_Post(kVgWarningScaleAllZero, "scale");
+    else if (x || y || z)
+        ZmNotice_Post(kVgNoticeScaleComponentZero, "scale");
+    if (scale->x < 0.0f || scale->y < 0.0f || scale->z < 0.0f) ZmWarning_Post(kVgWarningScaleNegative, "scale");
+    return kVgTrue;
+}
+
+/* Of unit length within a tolerance, measured in double; it is used as
+ * given. */
+TVgBoolean ZiQuaternionTransformData_CheckNew(const TVgQuaternion *q) {
+    const double length = sqrt((double)q->x * q->x + (double)q->y * q->y + (double)q->z * q->z + (double)q->w * q->w);
+    if (length >= 0.999 && length <= 1.001) return kVgTrue;
+    ZmError_Post(kVgErrorParameterOutOfRange, "quaternions must be unit length.");
+    return kVgFalse;
+}
 
 TVgXObjectClass ZiTransform_GetKindClass(TVgObjectType kind) {
     for (const TKind &k : gKinds)

@@ -258,7 +258,8 @@ TEST_F(TestCameraKindTest, ClassWithoutBuildMethodFailsEveryMatrixGetter) {
         std::memset(&m, 0x7F, sizeof m);
         const TVgMatrix4x4 untouched = m;
         EXPECT_EQ(get(camera, &m), kVgFailure);
-        EXPECT_TRUE(OnlyError(kVgErrorNotSupported, "Camera class \"CameraWithoutBuild\" cannot build its matrices"));
+        EXPECT_TRUE(
+            OnlyError(kVgErrorUnsupportedValue, "Camera class \"CameraWithoutBuild\" cannot build its matrices"));
         EXPECT_EQ(std::memcmp(&m, &untouched, sizeof m), 0) << "nothing copied";
         EXPECT_EQ(ZiCamera_GetPrivate(camera)->matricesDirty, (TVgBoolean)kVgTrue);
     }
