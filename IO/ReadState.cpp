@@ -1014,15 +1014,6 @@ TVgBoolean ZiFile_IsEndOfContainer(TVgObject file, TVgObject rootObject) {
     }
 }
 
-TVgStatus ZiFile_SkipToEndOfContainer(TVgObject file, TVgObject rootObject) {
-    while (!ZiFile_IsEndOfContainer(file, rootObject)) {
-        TVgObject read = NULL;
-        if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &read) != kVgSuccess) return kVgFailure;
-        if (read) ZiObject_Dispose(read);
-    }
-    return kVgSuccess;
-}
-
 TVgStatus ZiFile_ReadToEndOfContainer(TVgObject file, TVgObject object) {
     while (!ZiFile_IsEndOfContainer(file, object)) {
         TVgObject sub = NULL;

@@ -103,7 +103,6 @@ TVgObjectType ZiFile_GetNextObjectType(TVgObject file);
 TVgBoolean ZiFile_IsNextObjectOfType(TVgObject file, TVgObjectType type);
 TVgBoolean ZiFile_IsEndOfData(TVgObject file);
 TVgBoolean ZiFile_IsEndOfContainer(TVgObject file, TVgObject rootObject);
-TVgStatus ZiFile_SkipToEndOfContainer(TVgObject file, TVgObject rootObject);
 /* Reads the rest of the container of the object being read, as the core
  * reads what a class reader leaves: what the object takes is attached to
  * it, anything else kept among its unknown objects. */
