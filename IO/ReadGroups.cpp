@@ -95,8 +95,9 @@ TVgStatus ZiFile_EndGroup(TVgObject file, TVgObject *result) {
         return kVgSuccess;
     }
     TVgObject group = entry->group;
+    TVgFilePointer *fp = entry->fp;
     entry->group = NULL;
-    TVgFilePointer *fp = entry->fp ? ZiFilePointer_AddReference(entry->fp) : NULL;
+    entry->fp = NULL;
     iPop(file, stack);
     if (group) {
         if (!ZiGroup_IsGroup(group)) {
