@@ -466,21 +466,18 @@ private:
 
     void Build() {
         Kinds k;
+        /* each object goes to the first kind it is of */
+        const std::pair<TVgObjectType, std::vector<TVgObject> Kinds::*> byKind[] = {
+            {kVgShapeTypeGeometry, &Kinds::geometries},  {kVgShapeTypeStyle, &Kinds::styles},
+            {kVgShapeTypeTransform, &Kinds::transforms}, {kVgShapeTypeLight, &Kinds::lights},
+            {kVgShapeTypeShader, &Kinds::shaders},       {kVgStringTypeC, &Kinds::strings},
+            {kVgShapeTypeGroup, &Kinds::groups}};
         for (TVgObject o : pool) {
-            if (Is(o, kVgShapeTypeGeometry))
-                k.geometries.push_back(o);
-            else if (Is(o, kVgShapeTypeStyle))
-                k.styles.push_back(o);
-            else if (Is(o, kVgShapeTypeTransform))
-                k.transforms.push_back(o);
-            else if (Is(o, kVgShapeTypeLight))
-                k.lights.push_back(o);
-            else if (Is(o, kVgShapeTypeShader))
-                k.shaders.push_back(o);
-            else if (Is(o, kVgStringTypeC))
-                k.strings.push_back(o);
-            else if (Is(o, kVgShapeTypeGroup))
-                k.groups.push_back(o);
+            for (const auto &[type, list] : byKind)
+                if (Is(o, type)) {
+                    (k.*list).push_back(o);
+                    break;
+                }
             if (Is(o, kVgSurfaceShaderTypeTexture)) k.textured.push_back(o);
             if (VgObject_GetLeafType(o) == kVgGeometryTypeTriMesh) k.triMesh = o;
         }
