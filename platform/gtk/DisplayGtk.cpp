@@ -168,13 +168,9 @@ bool iKeys_Parse(const std::string &keys, guint *key, GdkModifierType *modifiers
  * handled in the order it came once the loop is back outside the wait; a
  * loop run deeper still (a box shown meanwhile) takes its input as usual. */
 std::vector<guint> gHolds; /* the loop depth of each wait under way */
-/* A piece of the user's input held: an event of the desktop, or what
- * comes in turn with it. */
-struct Held {
-    GdkEvent *event;
-    std::function<void()> work;
-};
-std::deque<Held> gHeld;
+/* The user's input held, each piece as the work that handles it: an event
+ * of the desktop, or what comes in turn with it. */
+std::deque<std::function<void()>> gHeld;
 guint gHeldSource;
 
 /* A click posted to the program may make it raise a menu (the viewer's
@@ -288,15 +284,9 @@ bool iHeld_MayGo(void) { return gHolds.empty() && !gClickPosted && !gHeld.empty(
 
 gboolean iHeld_Dispatch(gpointer) {
     if (iHeld_MayGo()) {
-        Held held = gHeld.front();
+        std::function<void()> work = std::move(gHeld.front());
         gHeld.pop_front();
-        if (held.event) {
-            iEvent_AimAtMenu(held.event);
-            gtk_main_do_event(held.event);
-            gdk_event_free(held.event);
-        } else {
-            held.work();
-        }
+        work();
     }
     if (iHeld_MayGo()) return G_SOURCE_CONTINUE;
     gHeldSource = 0;
@@ -328,7 +318,12 @@ void iEvent_Handle(GdkEvent *event, gpointer) {
         gtk_main_do_event(event);
         return;
     }
-    gHeld.push_back(Held{gdk_event_copy(event), {}});
+    GdkEvent *held = gdk_event_copy(event);
+    gHeld.push_back([held] {
+        iEvent_AimAtMenu(held);
+        gtk_main_do_event(held);
+        gdk_event_free(held);
+    });
     iHeld_Schedule();
 }
 
@@ -339,7 +334,7 @@ void iInput_Later(std::function<void()> work) {
         work();
         return;
     }
-    gHeld.push_back(Held{nullptr, std::move(work)});
+    gHeld.push_back(std::move(work));
     iHeld_Schedule();
 }
 
