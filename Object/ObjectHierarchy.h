@@ -152,6 +152,9 @@ typedef struct TVgClassPath {
     TVgXObjectClass level[ZcObjectHierarchyMaxDepth];
 } TVgClassPath;
 TVgClassPath ZiObjectClass_GetPath(TVgXObjectClass objectClass);
+/* The class of the level at the given depth of a class's path (the class
+ * itself or one of its parents), NULL when the path is not that deep. */
+TVgXObjectClass ZiObjectClass_GetLevel(TVgXObjectClass objectClass, uint32_t depth);
 void *ZiObjectClass_GetClassPrivate(TVgXObjectClass levelClass, TVgXObjectClass objectClass);
 TVgObjectClassData *ZiObjectClassData_Init(TVgObjectClassData *data, TVgObjectType type, const char *name,
                                            TVgXMetaHandler metaHandler, TVgXMetaHandler virtualMetaHandler,

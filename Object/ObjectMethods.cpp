@@ -31,6 +31,12 @@ TVgClassPath ZiObjectClass_GetPath(TVgXObjectClass objectClass) {
     return p;
 }
 
+TVgXObjectClass ZiObjectClass_GetLevel(TVgXObjectClass objectClass, uint32_t depth) {
+    TVgXObjectClass c = objectClass;
+    while (c && c->nTypes > depth + 1) c = c->parentClass;
+    return c && c->nTypes == depth + 1 ? c : NULL;
+}
+
 TVgMethodPair *ZiObjectClass_FindExplicitMethod(TVgXObjectClass objectClass, TVgXMethodType methodType) {
     uint32_t count = 0;
     TVgXObjectClass path[ZcObjectHierarchyMaxDepth];

@@ -29,8 +29,6 @@ TVgBoolean iIs(TVgObject style) {
 #define ZmCheck_Style(style, kind, name) ZmStub_CheckObjectIs((style), iIs<kind>, (name))
 #define ZmCheck_View(view) ZmStub_CheckObjectIs((view), ZiView_IsView, "view")
 
-#define ZmCheck_HighlightSet(set) ZiHighlightStyle_CheckSet(set)
-
 template <typename T>
 TVgObject iNew(TVgObject (*construct)(T), T value) {
     if (!ZiStub_Enter()) return NULL;
@@ -128,12 +126,12 @@ TVgStatus VgSubdivisionStyle_GetData(TVgObject subdiv, TVgSubdivisionStyleData *
 /* Highlight: references, not copies --------------------------------------- */
 
 TVgObject VgHighlightStyle_New(TVgObject highlight) {
-    if (!ZmCheck_HighlightSet(highlight)) return NULL;
+    if (!ZiHighlightStyle_CheckSet(highlight)) return NULL;
     return iNew(ZiHighlightStyle_New, highlight);
 }
 
 TVgStatus VgHighlightStyle_Submit(TVgObject highlight, TVgObject view) {
-    if (!ZmCheck_HighlightSet(highlight) || !ZmCheck_View(view)) return kVgFailure;
+    if (!ZiHighlightStyle_CheckSet(highlight) || !ZmCheck_View(view)) return kVgFailure;
     return iSubmit(kVgStyleTypeHighlight, &highlight, view);
 }
 
@@ -148,7 +146,8 @@ TVgStatus VgHighlightStyle_Get(TVgObject highlightObject, TVgObject *highlight) 
 }
 
 TVgStatus VgHighlightStyle_Set(TVgObject highlightObject, TVgObject highlight) {
-    if (!ZmCheck_Style(highlightObject, kVgStyleTypeHighlight, "highlightObject") || !ZmCheck_HighlightSet(highlight))
+    if (!ZmCheck_Style(highlightObject, kVgStyleTypeHighlight, "highlightObject") ||
+        !ZiHighlightStyle_CheckSet(highlight))
         return kVgFailure;
     return ZiStub_Run([&] { return ZiHighlightStyle_Set(highlightObject, highlight); });
 }

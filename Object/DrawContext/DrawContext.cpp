@@ -26,12 +26,6 @@ TVgXFunctionPointer iMethod(F f) {
     return reinterpret_cast<TVgXFunctionPointer>(f);
 }
 
-/* The class of the level at the given depth of a class's path. */
-TVgXObjectClass iClass_Level(TVgXObjectClass c, uint32_t depth) {
-    while (c && c->nTypes > depth + 1) c = c->parentClass;
-    return c && c->nTypes == depth + 1 ? c : NULL;
-}
-
 bool iClass_IsDrawContext(TVgXObjectClass c) {
     return c && c->nTypes > kDrawContextDepth && c->types[0] == kVgObjectTypeShared &&
            c->types[kDrawContextDepth] == kVgSharedTypeDrawContext;
@@ -167,14 +161,14 @@ TVgBoolean ZiDrawContext_IsOfType(TVgObject object, TVgObjectType type) {
 TVgDrawContextPrivate *ZiDrawContext_GetPrivate(TVgObject drawContext) {
     TVgXObjectClass c = ZiObject_GetCheckedClass(drawContext);
     if (!iClass_IsDrawContext(c)) return NULL;
-    TVgXObjectClass level = iClass_Level(c, kDrawContextDepth);
+    TVgXObjectClass level = ZiObjectClass_GetLevel(c, kDrawContextDepth);
     return (TVgDrawContextPrivate *)ZiObject_GetFamilyPrivate(drawContext, kDrawContextDepth, kVgSharedTypeDrawContext,
                                                               level->instanceOffset);
 }
 
 TVgDrawContextClass *ZiDrawContextClass_GetPrivate(TVgXObjectClass objectClass) {
     if (!ZiObjectClass_IsClassRecord(objectClass) || !iClass_IsDrawContext(objectClass)) return NULL;
-    TVgXObjectClass level = iClass_Level(objectClass, kDrawContextDepth);
+    TVgXObjectClass level = ZiObjectClass_GetLevel(objectClass, kDrawContextDepth);
     return (TVgDrawContextClass *)((char *)objectClass + level->classOffset);
 }
 

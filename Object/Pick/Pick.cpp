@@ -298,9 +298,8 @@ TVgBoolean ZiPick_IsPick(TVgObject object) {
 }
 
 TVgXObjectClass ZiPickClass_GetKind(TVgXObjectClass pickClass) {
-    TVgXObjectClass kind = pickClass;
-    while (kind->parentClass && kind->parentClass->parentClass) kind = kind->parentClass;
-    return kind;
+    const TVgXObjectClass kind = ZiObjectClass_GetLevel(pickClass, kKindDepth);
+    return kind ? kind : pickClass;
 }
 
 TVgObjectType ZiPick_GetType(TVgObject pick) {

@@ -224,9 +224,7 @@ TVgViewHintsPrivate *ZiViewHints_GetPrivate(TVgObject viewHints) {
 }
 
 TVgBoolean ZiViewHints_CheckNew(TVgObject view) {
-    if (view == NULL || (ZiObject_IsLive(view) && ZiView_IsView(view))) return kVgTrue;
-    ZmObject_PostInvalid(view, "view");
-    return kVgFalse;
+    return view == NULL || ZmStub_CheckObjectIs(view, ZiView_IsView, "view") ? kVgTrue : kVgFalse;
 }
 
 TVgObject ZiViewHints_New(TVgObject view) {

@@ -104,13 +104,6 @@ const TVgCameraKind *iKind_Of(TVgObject camera) {
     return NULL;
 }
 
-/* The class of the camera's kind: the one directly below 'cmra' on its
- * class's line of parents (a built-in kind or a plug-in's), or NULL. */
-TVgXObjectClass iKind_Class(TVgXObjectClass c) {
-    while (c != NULL && c->nTypes > kKindDepth + 1) c = c->parentClass;
-    return c != NULL && c->nTypes == kKindDepth + 1 ? c : NULL;
-}
-
 /* The kind's level holds the record, which the camera level points at. */
 TVgStatus iKind_Fill(TVgObject camera, void *slice, const void *record) {
     const TVgCameraKind *kind = iKind_Of(camera);
@@ -203,7 +196,7 @@ TVgStatus ZiCamera_Init(TVgObject camera, void *privateData, const void *) {
     TVgCameraPrivate *p = (TVgCameraPrivate *)privateData;
     memset(p, 0, sizeof *p);
     p->matricesDirty = kVgTrue;
-    const TVgXObjectClass kind = iKind_Class(camera->header.objectClass);
+    const TVgXObjectClass kind = ZiObjectClass_GetLevel(camera->header.objectClass, kKindDepth);
     p->cameraData = kind != NULL && kind->instanceDataSize >= sizeof(TVgCameraData)
                         ? (TVgCameraData *)((char *)camera + kind->instanceOffset)
                         : NULL;

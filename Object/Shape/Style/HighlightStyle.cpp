@@ -124,11 +124,9 @@ TVgStatus ZiHighlightStyle_RegisterClass(void) {
 TVgXObjectClass ZiHighlightStyle_GetClass(void) { return gHighlightClass; }
 
 TVgBoolean ZiHighlightStyle_CheckSet(TVgObject attributeSet) {
-    if (attributeSet == NULL || (ZiObject_IsLive(attributeSet) && ZiSet_IsSet(attributeSet) &&
-                                 ZiSet_GetType(attributeSet) == kVgSetTypeAttribute))
-        return kVgTrue;
-    ZmObject_PostInvalid(attributeSet, "highlight");
-    return kVgFalse;
+    return attributeSet == NULL || ZmStub_CheckObjectIs(attributeSet, ZiAttributeSet_IsAttributeSet, "highlight")
+               ? kVgTrue
+               : kVgFalse;
 }
 
 TVgObject ZiHighlightStyle_New(TVgObject attributeSet) {

@@ -62,7 +62,7 @@ TVgBoolean ZiDisk_IsDisk(TVgObject object) { return ZiGeometryKind_IsWithoutPost
 
 /* Attribute sets, each NULL or a live attribute set. */
 TVgBoolean ZiDiskData_CheckSets(const TVgDiskData *d) {
-    return (ZiGeometry_CheckRecordSet(d->diskAttributeSet, "diskData->diskAttributeSet")) ? kVgTrue : kVgFalse;
+    return ZiGeometry_CheckRecordSet(d->diskAttributeSet, "diskData->diskAttributeSet");
 }
 
 /* What making and submitting refuse: whole limits, and the sets. */

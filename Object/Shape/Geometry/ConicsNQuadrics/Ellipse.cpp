@@ -111,7 +111,7 @@ TVgBoolean ZiEllipse_IsEllipse(TVgObject object) { return ZiGeometryKind_IsWitho
 
 /* Attribute sets, each NULL or a live attribute set. */
 TVgBoolean ZiEllipseData_CheckSets(const TVgEllipseData *d) {
-    return (ZiGeometry_CheckRecordSet(d->ellipseAttributeSet, "ellipseData->ellipseAttributeSet")) ? kVgTrue : kVgFalse;
+    return ZiGeometry_CheckRecordSet(d->ellipseAttributeSet, "ellipseData->ellipseAttributeSet");
 }
 
 /* What making and submitting refuse: whole limits, and the sets. */
