@@ -367,6 +367,22 @@ void iCache_Method(TVgXObjectClass c, TVgXMethodType code, void *slot) {
     memcpy(slot, &m, sizeof m);
 }
 
+void iCache_Duplication(TVgXObjectClass c) {
+    c->duplication = ZcDuplicationNone;
+    c->duplicationCopyMethod = NULL;
+    for (TVgXObjectClass level = c; level; level = level->parentClass) {
+        if (ZiObjectClass_GetOwnMethod(level, kVgXMethodTypeObjectDuplicate)) {
+            c->duplication = ZcDuplicationByLevels;
+            return;
+        }
+        if (ZiObjectClass_GetOwnMethod(level, kVgXMethodTypeObjectCopy)) {
+            c->duplication = ZcDuplicationByCopy;
+            c->duplicationCopyMethod = level->copyMethod;
+            return;
+        }
+    }
+}
+
 /* The steps of a registration: find the parent, check that the class it
  * replaces may go, build the record, then tell the class tree. Each step
  * posts its own refusal. */
@@ -489,6 +505,7 @@ bool iRegister_CacheMethods(TVgXObjectClass c) {
     iCache_Method(c, kVgXMethodTypeObjectDispose, &c->disposeMethod);
     iCache_Method(c, kVgXMethodTypeObjectCopy, &c->copyMethod);
     iCache_Method(c, kVgXMethodTypeObjectDuplicate, &c->duplicateMethod);
+    iCache_Duplication(c);
     iCache_Method(c, kVgXMethodTypeObjectPeek, &c->peekMethod);
     iCache_Method(c, kVgXMethodTypeObjectSubmit, &c->submitMethod);
     c->isDrawable = VgXMethod_ToValue(ZiObjectClass_GetMethod(c, kVgXMethodTypeObjectIsDrawable));
