@@ -371,11 +371,14 @@ void iCache_Duplication(TVgXObjectClass c) {
     c->duplication = ZcDuplicationNone;
     c->duplicationCopyMethod = NULL;
     for (TVgXObjectClass level = c; level; level = level->parentClass) {
-        if (ZiObjectClass_GetOwnMethod(level, kVgXMethodTypeObjectDuplicate)) {
+        uint32_t duplicateSource = 0, copySource = 0;
+        const bool duplicates = ZiObjectClass_GetOwnMethod(level, kVgXMethodTypeObjectDuplicate, &duplicateSource);
+        const bool copies = ZiObjectClass_GetOwnMethod(level, kVgXMethodTypeObjectCopy, &copySource);
+        if (duplicates && (!copies || duplicateSource <= copySource)) {
             c->duplication = ZcDuplicationByLevels;
             return;
         }
-        if (ZiObjectClass_GetOwnMethod(level, kVgXMethodTypeObjectCopy)) {
+        if (copies) {
             c->duplication = ZcDuplicationByCopy;
             c->duplicationCopyMethod = level->copyMethod;
             return;

@@ -20,9 +20,10 @@ enum { ZcObjectHierarchyMaxDepth = 16, ZcObjectClassMaxNameLength = 1023 };
 /* Duplication follows the nearest level of a class's path (the class first)
  * that answers 'dupl' or 'copy' itself, so that a subclass's own method
  * wins over one it inherits: 'dupl' there duplicates level by level, a
- * 'copy' alone has that level's copy method make the copy, which every
- * ancestor then fixes up; with neither anywhere the class does not
- * duplicate. */
+ * 'copy' has that level's copy method make the copy, which every ancestor
+ * then fixes up. Where the level answers both, the one its lookup meets
+ * first wins ('dupl' from the same source); with neither anywhere the class
+ * does not duplicate. */
 enum { ZcDuplicationNone = 0, ZcDuplicationByLevels = 1, ZcDuplicationByCopy = 2 };
 
 typedef TVgStatus (*TVgClassUpdateRegisterMethod)(TVgXObjectClass watcher, TVgXObjectClass subClass);
@@ -155,8 +156,11 @@ TVgBoolean ZiObjectClass_IsClassRecord(const void *objectClass);
 /* Methods and class-data records ----------------------------------------- */
 TVgXFunctionPointer ZiObjectClass_GetMethod(TVgXObjectClass objectClass, TVgXMethodType methodType);
 /* What the level answers itself, whatever its subclasses would inherit: its
- * own explicit list, its metahandler, then its virtual metahandler. */
-TVgXFunctionPointer ZiObjectClass_GetOwnMethod(TVgXObjectClass levelClass, TVgXMethodType methodType);
+ * own explicit list, its metahandler, then its virtual metahandler, the
+ * source that answered given in that order (ZcMethodSource...). */
+enum { ZcMethodSourceExplicit = 0, ZcMethodSourceMetaHandler = 1, ZcMethodSourceVirtual = 2 };
+TVgXFunctionPointer ZiObjectClass_GetOwnMethod(TVgXObjectClass levelClass, TVgXMethodType methodType,
+                                              uint32_t *source);
 TVgMethodPair *ZiObjectClass_FindExplicitMethod(TVgXObjectClass objectClass, TVgXMethodType methodType);
 TVgStatus ZiObjectClass_AddMethod(TVgXObjectClass objectClass, TVgXMethodType methodType, TVgXFunctionPointer method);
 void ZiObjectClass_GetClassPath(TVgXObjectClass objectClass, uint32_t *count,

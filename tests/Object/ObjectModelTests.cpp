@@ -548,6 +548,9 @@ TEST_F(ObjectModelTest, DuplicationTakesTheMethodOfTheNearestLevelThatAnswersOne
         {"a leaf without either, below a root that answers 'copy' for all",
          {{LoggingMeta, CopyForAll}, {LoggingMeta, NULL}},
          "copy"},
+        {"a leaf's own copy, beside a 'dupl' its family gives it as its virtual metahandler",
+         {{LoggingMeta, NULL}, {CopyingMeta, DuplicateForAll}},
+         "copy"},
         {"a leaf that answers both", {{LoggingMeta, NULL}, {CopyingAndDuplicatingMeta, NULL}}, "levels"},
         {"a path where nothing answers either", {{LoggingMeta, NULL}, {LoggingMeta, NULL}}, "none"},
     };
