@@ -9,6 +9,7 @@
 #include "VG3D.h"
 
 #include "DebugCapture.h"
+#include "ObjectMethods.h"
 
 #include <gtest/gtest.h>
 
@@ -27,21 +28,6 @@ int gCopies, gDuplicates; /* own methods run */
 std::vector<int32_t> gPosts; /* errors and warnings */
 
 void OnPost(int32_t, int32_t last, int32_t) { gPosts.push_back(last); }
-
-bool IsObjectMethod(TVgXMethodType code) {
-    switch (code) {
-        case kVgXMethodTypeObjectClassRegister:
-        case kVgXMethodTypeObjectClassReplace:
-        case kVgXMethodTypeObjectClassUnregister:
-        case kVgXMethodTypeObjectNew:
-        case kVgXMethodTypeObjectDelete:
-        case kVgXMethodTypeObjectDispose:
-        case kVgXMethodTypeObjectCopy:
-        case kVgXMethodTypeObjectDuplicate:
-        case kVgXMethodTypeObjectClassVersion: return true;
-        default: return false;
-    }
-}
 
 uint64_t &OwnSlice(TVgObject object) {
     TVgXObjectClass c = VgXObject_GetClass(object);
