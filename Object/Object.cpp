@@ -1,8 +1,8 @@
 /*
  * Objects: creation runs the new methods of the levels root first,
- * deletion the delete methods leaf first; duplication per level or through
- * the copy method of the nearest level that has one; disposal, type tests
- * and slice access.
+ * deletion the delete methods leaf first; duplication level by level or
+ * through a copy method, as the nearest level that answers one itself
+ * decides; disposal, type tests and slice access.
  */
 #include "Object/Object.h"
 
