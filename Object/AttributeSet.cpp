@@ -28,6 +28,7 @@ uint32_t ZgAttributeSetLatestEditIndex;
 namespace {
 
 enum { kSurfaceShaderAttachType = 'sush', kFileReadCode = 'read', kFileTraverseCode = 'trvs' };
+enum { kAttributeKindDepth = 2 }; /* below 'elmn' and Attribute */
 
 constexpr TVgXAttributeMask kBuiltInMask = (1u << (kVgAttributeTypeNumTypes - 1)) - 1u; /* bits 0 to 10 */
 
@@ -302,10 +303,7 @@ TVgXAttributeMask ZiAttributeSet_GetMask(TVgObject attributeSet) {
  * Attribute that it is or descends from, and only the kinds hold an entry
  * in the tables kept by mask index. */
 TVgXObjectClass ZiAttributeClass_GetKind(TVgXObjectClass objectClass) {
-    TVgXObjectClass kind = objectClass;
-    while (kind->parentClass && kind->parentClass->types[kind->parentClass->nTypes - 1] != kVgElementTypeAttribute)
-        kind = kind->parentClass;
-    return kind;
+    return ZiObjectClass_GetLevel(objectClass, kAttributeKindDepth);
 }
 
 int32_t ZiAttributeClass_GetMaskIndex(TVgXObjectClass objectClass) {
@@ -314,6 +312,7 @@ int32_t ZiAttributeClass_GetMaskIndex(TVgXObjectClass objectClass) {
     TVgAttributeClassPrivate *a = ZiAttributeClass_GetPrivate(objectClass);
     if (a == NULL || !a->inherit) return -1;
     TVgXObjectClass kind = ZiAttributeClass_GetKind(objectClass);
+    if (kind == NULL) return -1; /* Attribute itself */
     TVgElementType kindType = ZiElementClass_GetType(kind);
     if (ZiAttributeType_IsBuiltIn(kindType)) return kindType - 1;
     TVgAttributeClassPrivate *k = ZiAttributeClass_GetPrivate(kind);

@@ -65,8 +65,9 @@ TVgAttributeType ZiAttributeMask_GetLowestType(TVgXAttributeMask mask);
 /* -1 for a class that is not tracked. A class below another attribute
  * class is tracked under the index of its kind (below). */
 int32_t ZiAttributeClass_GetMaskIndex(TVgXObjectClass objectClass);
-/* The class directly below Attribute that the class is or descends from;
- * the tables kept by mask index hold these kinds only. */
+/* The class directly below Attribute that the class is or descends from
+ * (NULL for Attribute itself); the tables kept by mask index hold these
+ * kinds only. */
 TVgXObjectClass ZiAttributeClass_GetKind(TVgXObjectClass objectClass);
 /* The number of mask indices the index table spans. */
 uint32_t ZiAttributeSet_GetAttributeClassCount(void);

@@ -1,7 +1,8 @@
 /*
  * Objects: creation runs the new methods of the levels root first,
- * deletion the delete methods leaf first; duplication per level or through
- * the leaf's copy method; disposal, type tests and slice access.
+ * deletion the delete methods leaf first; duplication level by level or
+ * through a copy method, as the nearest level that answers one itself
+ * decides; disposal, type tests and slice access.
  */
 #include "Object/Object.h"
 
@@ -72,20 +73,59 @@ TVgObject iObject_New(TVgXObjectClass c, TVgXObjectNewMethod leafNew, bool runLe
     return object;
 }
 
-TVgObject iObject_DuplicateByCopy(TVgObject object, TVgXObjectClass c) {
-    if (c->copyMethod == NULL) {
-        ZmWarning_Post(kVgWarningNoDuplicateMethod,
-                       ZiError_FormatString("Object \"%s\" does not support Duplicate method", c->name ? c->name : ""));
-        return NULL;
+/* Runs the delete methods from the level up, but for the one passed over
+ * (which holds nothing to release), and frees the object. */
+TVgStatus iObject_Delete(TVgXObjectClass levelClass, TVgObject object, TVgXObjectClass passedOver) {
+    TVgXObjectClass c = object->header.objectClass;
+    if (c->objectRefCount < 1) {
+        ZmError_Post(kVgErrorInvalidObjectClass, "An object has been disposed twice!");
+        return kVgFailure;
     }
-    TVgObject copy = c->copyMethod(object);
+    c->objectRefCount--;
+    for (TVgXObjectClass level = levelClass; level; level = level->parentClass)
+        if (level->deleteMethod && level != passedOver) level->deleteMethod(object, iSlice(level, object));
+    iObject_Free(object);
+    return kVgSuccess;
+}
+
+TVgObject iObject_DuplicateByLevels(TVgObject object, TVgXObjectClass c) {
+    TVgObject copy = iObject_Allocate(c, c->instanceDataSize);
     if (copy == NULL) return NULL;
+    TVgClassPath path = ZiObjectClass_GetPath(c);
+    /* Counted while the levels run, so that unwinding takes the count back. */
+    c->objectRefCount++;
+    for (uint32_t i = 0; i < path.count; ++i) {
+        TVgXObjectClass level = path.level[i];
+        bool ok = true;
+        if (level->duplicateMethod)
+            ok = level->duplicateMethod(object, iSlice(level, object), copy, iSlice(level, copy)) == kVgSuccess;
+        else if (level->newMethod)
+            ok = level->newMethod(copy, iSlice(level, copy), NULL) != kVgFailure;
+        if (!ok) {
+            iObject_Unwind(copy, path, i);
+            return NULL;
+        }
+    }
+    return copy;
+}
+
+/* The copy method makes a whole object of the class; each ancestor that
+ * duplicates then fills its slice of the copy from the source's. What its
+ * new method set up there is released first, so that the duplicate method
+ * fills the slice as it fills a fresh one; a level the copy does not have
+ * (a copy of another class) is left alone. */
+TVgObject iObject_DuplicateByCopy(TVgObject object, TVgXObjectClass c, TVgXObjectCopyMethod copyMethod) {
+    TVgObject copy = copyMethod(object);
+    if (copy == NULL) return NULL;
+    TVgXObjectClass copyClass = copy->header.objectClass;
     TVgClassPath path = ZiObjectClass_GetPath(c);
     for (uint32_t i = path.count - 1; i-- > 0;) {
         TVgXObjectClass level = path.level[i];
-        if (level->duplicateMethod &&
-            level->duplicateMethod(object, iSlice(level, object), copy, iSlice(level, copy)) != kVgSuccess) {
-            ZiObjectHierarchy_DeleteObjectFrom(c, copy);
+        if (level->duplicateMethod == NULL || ZiObjectClass_GetLevel(copyClass, i) != level) continue;
+        void *slice = iSlice(level, copy);
+        if (slice && level->deleteMethod) level->deleteMethod(copy, slice);
+        if (level->duplicateMethod(object, iSlice(level, object), copy, slice) != kVgSuccess) {
+            iObject_Delete(copyClass, copy, slice ? level : NULL);
             return NULL;
         }
     }
@@ -114,16 +154,7 @@ TVgObject ZiObjectHierarchy_NewObjectOfSize(TVgXObjectClass objectClass, uint32_
 }
 
 TVgStatus ZiObjectHierarchy_DeleteObjectFrom(TVgXObjectClass levelClass, TVgObject object) {
-    TVgXObjectClass c = object->header.objectClass;
-    if (c->objectRefCount < 1) {
-        ZmError_Post(kVgErrorInvalidObjectClass, "An object has been disposed twice!");
-        return kVgFailure;
-    }
-    c->objectRefCount--;
-    for (TVgXObjectClass level = levelClass; level; level = level->parentClass)
-        if (level->deleteMethod) level->deleteMethod(object, iSlice(level, object));
-    iObject_Free(object);
-    return kVgSuccess;
+    return iObject_Delete(levelClass, object, NULL);
 }
 
 TVgStatus ZiObjectHierarchy_DeleteObject(TVgObject object) {
@@ -132,25 +163,15 @@ TVgStatus ZiObjectHierarchy_DeleteObject(TVgObject object) {
 
 TVgObject ZiObjectHierarchy_DuplicateObject(TVgObject object) {
     TVgXObjectClass c = object->header.objectClass;
-    if (c->duplicateMethod == NULL) return iObject_DuplicateByCopy(object, c);
-    TVgObject copy = iObject_Allocate(c, c->instanceDataSize);
-    if (copy == NULL) return NULL;
-    TVgClassPath path = ZiObjectClass_GetPath(c);
-    /* Counted while the levels run, so that unwinding takes the count back. */
-    c->objectRefCount++;
-    for (uint32_t i = 0; i < path.count; ++i) {
-        TVgXObjectClass level = path.level[i];
-        bool ok = true;
-        if (level->duplicateMethod)
-            ok = level->duplicateMethod(object, iSlice(level, object), copy, iSlice(level, copy)) == kVgSuccess;
-        else if (level->newMethod)
-            ok = level->newMethod(copy, iSlice(level, copy), NULL) != kVgFailure;
-        if (!ok) {
-            iObject_Unwind(copy, path, i);
+    switch (c->duplication) {
+        case ZcDuplicationByLevels: return iObject_DuplicateByLevels(object, c);
+        case ZcDuplicationByCopy: return iObject_DuplicateByCopy(object, c, c->duplicationCopyMethod);
+        default:
+            ZmWarning_Post(
+                kVgWarningNoDuplicateMethod,
+                ZiError_FormatString("Object \"%s\" does not support Duplicate method", c->name ? c->name : ""));
             return NULL;
-        }
     }
-    return copy;
 }
 
 TVgStatus ZiObject_Dispose(TVgObject object) {
@@ -255,18 +276,6 @@ TVgStatus ZiObject_RefuseCreation(TVgObject object, const char *how) {
 TVgStatus ZiObject_RefuseOwnObjects(TVgObject object, TVgXObjectClass baseClass) {
     if (!ZiObject_IsOfClass(object, baseClass)) return kVgSuccess;
     return ZiObject_RefuseCreation(object, "only as one of its kinds");
-}
-
-TVgStatus ZiObject_DuplicateAsNew(TVgObject, const void *, TVgObject copy, void *toSlice) {
-    if (toSlice == NULL) return kVgSuccess;
-    const TVgClassPath path = ZiObjectClass_GetPath(copy->header.objectClass);
-    for (uint32_t i = 0; i < path.count; ++i) {
-        TVgXObjectClass level = path.level[i];
-        if (level->instanceDataSize == 0 || (char *)copy + level->instanceOffset != toSlice) continue;
-        return level->newMethod ? level->newMethod(copy, toSlice, NULL) : (TVgStatus)kVgSuccess;
-    }
-    ZmAssert(!"the slice is a level's of the copy");
-    return kVgFailure;
 }
 
 void *ZiObject_GetFamilyPrivate(TVgObject object, uint32_t depth, TVgObjectType type, uint32_t instanceOffset) {

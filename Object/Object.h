@@ -85,10 +85,6 @@ TVgStatus ZiObject_RefuseCreation(TVgObject object, const char *how);
 /* The refusal of an abstract base for an object of the base itself;
  * success for an object of a class below it. */
 TVgStatus ZiObject_RefuseOwnObjects(TVgObject object, TVgXObjectClass baseClass);
-/* The 'dupl' of a level whose duplicate starts as a new object of its class
- * does: the level's own 'newo' without a parameter, on the copy's slice. It
- * serves as a virtual method, for whichever level the slice belongs to. */
-TVgStatus ZiObject_DuplicateAsNew(TVgObject object, const void *fromSlice, TVgObject copy, void *toSlice);
 
 #ifdef __cplusplus
 }

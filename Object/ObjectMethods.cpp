@@ -37,17 +37,36 @@ TVgXObjectClass ZiObjectClass_GetLevel(TVgXObjectClass objectClass, uint32_t dep
     return c && c->nTypes == depth + 1 ? c : NULL;
 }
 
+namespace {
+
+TVgMethodPair *iList_Find(TVgMethodList *list, TVgXMethodType methodType) {
+    if (list == NULL) return NULL;
+    for (uint32_t j = 0; j < list->count; ++j)
+        if (list->pairs[j].methodType == methodType) return &list->pairs[j];
+    return NULL;
+}
+
+}  // namespace
+
 TVgMethodPair *ZiObjectClass_FindExplicitMethod(TVgXObjectClass objectClass, TVgXMethodType methodType) {
     uint32_t count = 0;
     TVgXObjectClass path[ZcObjectHierarchyMaxDepth];
     ZiObjectClass_GetClassPath(objectClass, &count, path);
-    for (uint32_t i = 0; i < count; ++i) {
-        TVgMethodList *list = path[i]->explicitMethods;
-        if (list == NULL) continue;
-        for (uint32_t j = 0; j < list->count; ++j)
-            if (list->pairs[j].methodType == methodType) return &list->pairs[j];
-    }
+    for (uint32_t i = 0; i < count; ++i)
+        if (TVgMethodPair *pair = iList_Find(path[i]->explicitMethods, methodType)) return pair;
     return NULL;
+}
+
+TVgXFunctionPointer ZiObjectClass_GetOwnMethod(TVgXObjectClass levelClass, TVgXMethodType methodType,
+                                               uint32_t *source) {
+    *source = ZcMethodSourceExplicit;
+    if (TVgMethodPair *pair = iList_Find(levelClass->explicitMethods, methodType))
+        if (pair->method) return pair->method;
+    *source = ZcMethodSourceMetaHandler;
+    if (levelClass->metaHandler)
+        if (TVgXFunctionPointer m = levelClass->metaHandler(methodType)) return m;
+    *source = ZcMethodSourceVirtual;
+    return levelClass->virtualMetaHandler ? levelClass->virtualMetaHandler(methodType) : NULL;
 }
 
 TVgXFunctionPointer ZiObjectClass_GetMethod(TVgXObjectClass objectClass, TVgXMethodType methodType) {

@@ -32,16 +32,15 @@ enum {
     kFileWriteCode = 'writ'
 };
 
+enum { kSetDepth = 1 }; /* Set or Shape, directly below 'shrd' */
+
 bool iHasSetLevel(TVgXObjectClass c) {
     return c->nTypes >= 2 && c->types[0] == kVgObjectTypeShared &&
            (c->types[1] == kVgSharedTypeSet || c->types[1] == kVgSharedTypeShape);
 }
 
-/* The class directly below 'shrd' on the path: Set or Shape. */
-TVgXObjectClass iSetLevel(TVgXObjectClass c) {
-    while (c->nTypes > 2) c = c->parentClass;
-    return c;
-}
+/* The set level of a class that has one. */
+TVgXObjectClass iSetLevel(TVgXObjectClass c) { return ZiObjectClass_GetLevel(c, kSetDepth); }
 
 TVgSetClassPrivate *iSetClass_Of(TVgObject set) {
     TVgXObjectClass c = ZiObject_GetCheckedClass(set);

@@ -36,6 +36,10 @@ TVgXObjectClass VgElementClass_Register(TVgElementType elementType, const char *
 
 TVgXObjectClass VgXElementClass_Register(TVgElementType *elementType, const char *name, uint32_t sizeOfElement,
                                          TVgXMetaHandler metaHandler) {
+    if (elementType == NULL) {
+        ZmError_Post(kVgErrorParameterNULL, "elementType");
+        return NULL;
+    }
     if (!ZiStub_Enter()) return NULL;
     TVgXObjectClass c = ZiElementClass_RegisterDynamic(elementType, name, sizeOfElement, metaHandler);
     ZiStub_Leave();

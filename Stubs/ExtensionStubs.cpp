@@ -5,6 +5,7 @@
  */
 #include "VgExtension.h"
 
+#include "System/ErrorManager.h"
 #include "System/Extensions.h"
 
 extern "C" {
@@ -16,6 +17,12 @@ TVgStatus VgXSharedLibrary_Register(TVgXSharedLibraryInfo *sharedLibraryInfo) {
     return ZiSharedLibrary_Register(sharedLibraryInfo);
 }
 
-TVgStatus VgXSharedLibrary_Unregister(void *sharedLibrary) { return ZiSharedLibrary_Unregister(sharedLibrary); }
+TVgStatus VgXSharedLibrary_Unregister(void *sharedLibrary) {
+    if (sharedLibrary == NULL) {
+        ZmError_Post(kVgErrorParameterNULL, "sharedLibrary");
+        return kVgFailure;
+    }
+    return ZiSharedLibrary_Unregister(sharedLibrary);
+}
 
 }  // extern "C"

@@ -96,6 +96,11 @@ TVgObject VgXObjectHierarchy_NewObject(TVgXObjectClass objectClass, void *parame
 void *VgXObjectClass_GetPrivate(TVgXObjectClass objectClass, TVgObject targetObject) {
     if (!iCheck_Class(objectClass, "objectClass")) return NULL;
     if (!ZmStub_CheckObject(targetObject, "targetObject")) return NULL;
+    /* A level's slice lies only in objects of its class or of one below it. */
+    if (ZiObjectClass_GetLevel(targetObject->header.objectClass, objectClass->nTypes - 1) != objectClass) {
+        ZmError_Post(kVgErrorInvalidObject, "targetObject");
+        return NULL;
+    }
     if (!ZiStub_Enter()) return NULL;
     void *slice = ZiObjectClass_GetPrivate(objectClass, targetObject);
     ZiStub_Leave();

@@ -224,8 +224,12 @@ TVgStatus ZiSharedLibrary_Unregister(void *sharedLibrary) {
     for (uint32_t i = kept; i < ZgPlugInLibrariesCount; ++i) ZgPlugInLibraries[i] = TVgXSharedLibraryInfo{};
     ZgPlugInLibrariesCount = kept;
     ZmAssert(dropped <= 1); /* a library records itself once */
-    ZmAssert(dropped != 0); /* a library forgets only what it recorded */
-    return dropped != 0 ? kVgSuccess : kVgFailure;
+    if (dropped == 0) {
+        /* a library forgets only what it recorded */
+        ZmError_Post(kVgErrorInvalidParameter, "sharedLibrary");
+        return kVgFailure;
+    }
+    return kVgSuccess;
 }
 
 }  // extern "C"

@@ -127,7 +127,7 @@ TVgXFunctionPointer ZiRenderer_MetaHandler(TVgXMethodType methodType) {
 
 TVgXFunctionPointer ZiRenderer_VirtualMetaHandler(TVgXMethodType methodType) {
     switch (methodType) {
-        case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)ZiObject_DuplicateAsNew;
+        case kVgXMethodTypeObjectCopy: return (TVgXFunctionPointer)ZiRenderer_Copy;
         /* the view's defaults, which a renderer class may answer itself */
         case kVgXMethodTypeRendererBeginGroup: return (TVgXFunctionPointer)ZiView_DefaultBeginGroup;
         case kVgXMethodTypeRendererIsBoundingBoxVisible: return (TVgXFunctionPointer)ZiView_DefaultIsBoundingBoxVisible;
@@ -148,6 +148,12 @@ TVgStatus ZiRenderer_New(TVgObject renderer, void *privateData, const void *) {
 }
 
 void ZiRenderer_Delete(TVgObject, void *) {}
+
+/* A class that answers neither 'dupl' nor 'copy' of its own duplicates as
+ * a fresh renderer of its class: no setting is carried over. */
+TVgObject ZiRenderer_Copy(TVgObject renderer) {
+    return ZiObjectHierarchy_NewObject(renderer->header.objectClass, NULL, __FILE__, __LINE__);
+}
 
 TVgStatus ZiRendererClass_Register(TVgXObjectClass objectClass, void *classPrivate) {
     TVgRendererClass *r = (TVgRendererClass *)classPrivate;

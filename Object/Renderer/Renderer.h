@@ -81,6 +81,7 @@ TVgXFunctionPointer ZiRenderer_MetaHandler(TVgXMethodType methodType);
 TVgXFunctionPointer ZiRenderer_VirtualMetaHandler(TVgXMethodType methodType);
 TVgStatus ZiRenderer_New(TVgObject renderer, void *privateData, const void *parameter);
 void ZiRenderer_Delete(TVgObject renderer, void *privateData);
+TVgObject ZiRenderer_Copy(TVgObject renderer);
 TVgStatus ZiRendererClass_Register(TVgXObjectClass objectClass, void *classPrivate);
 void ZiRendererClass_Unregister(TVgXObjectClass objectClass, void *classPrivate);
 

@@ -102,8 +102,10 @@ TEST_F(ExtensionTable, ForgettingALibraryDropsItsPairsAndMovesTheRestDown) {
     EXPECT_EQ(RecordedLibraries(), (std::vector<void *>{Handle(1), Handle(3)})) << "the later pair moved down";
     EXPECT_EQ(capture_.Count("Assertion("), 0u);
 
+    ZiError_Clear();
     EXPECT_EQ(VgXSharedLibrary_Unregister(Handle(2)), kVgFailure) << "a library that is not recorded";
-    EXPECT_EQ(capture_.Count("Assertion(dropped != 0)"), 1u) << "is reported";
+    EXPECT_EQ(ZiError_PeekLast(), kVgErrorInvalidParameter) << "is refused with a post";
+    EXPECT_EQ(capture_.Count("Assertion("), 0u) << "and no assertion";
 
     ASSERT_EQ(Record(RegisterNothing, Handle(1)), kVgSuccess);
     EXPECT_EQ(VgXSharedLibrary_Unregister(Handle(1)), kVgSuccess);

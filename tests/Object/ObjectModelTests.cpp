@@ -491,6 +491,133 @@ TEST_F(ObjectModelTest, DuplicationCopiesEachLevel) {
     ZiObjectHierarchy_DeleteObject(p);
 }
 
+namespace {
+
+/* A copy method as a plug-in writes one: a new object of the source's
+ * class, made through the class. */
+TVgObject CopyThroughClass(TVgObject object) {
+    gCalls.push_back("copy:" + Leaf(object));
+    return ZmObject_New(object->header.objectClass, NULL);
+}
+TVgStatus RefuseDuplicate(TVgObject, const void *, TVgObject, void *) {
+    gCalls.push_back("refuse");
+    return kVgFailure;
+}
+TVgXFunctionPointer CopyingMeta(TVgXMethodType m) {
+    return m == kVgXMethodTypeObjectCopy ? Fn(CopyThroughClass) : LoggingMeta(m);
+}
+TVgXFunctionPointer CopyingAndDuplicatingMeta(TVgXMethodType m) {
+    return m == kVgXMethodTypeObjectCopy ? Fn(CopyThroughClass) : DuplicatingMeta(m);
+}
+TVgXFunctionPointer RefusingDuplicateMeta(TVgXMethodType m) {
+    return m == kVgXMethodTypeObjectDuplicate ? Fn(RefuseDuplicate) : LoggingMeta(m);
+}
+/* Virtual metahandlers that answer one of the two for every level below. */
+TVgXFunctionPointer DuplicateForAll(TVgXMethodType m) {
+    return m == kVgXMethodTypeObjectDuplicate ? Fn(DuplicateSlice) : NULL;
+}
+TVgXFunctionPointer CopyForAll(TVgXMethodType m) { return m == kVgXMethodTypeObjectCopy ? Fn(CopyThroughClass) : NULL; }
+
+}  // namespace
+
+/* Each level of a path answers 'dupl', 'copy' or neither, in its own
+ * metahandler or for its subclasses in its virtual one; the nearest level
+ * that answers one itself decides how an object of the leaf is duplicated:
+ * level by level, through that level's copy, or not at all. */
+TEST_F(ObjectModelTest, DuplicationTakesTheMethodOfTheNearestLevelThatAnswersOne) {
+    struct Level {
+        TVgXMetaHandler meta, virtualMeta;
+    };
+    const struct Case {
+        const char *what;
+        std::vector<Level> path; /* root first */
+        const char *expected; /* "levels", "copy" or "none" */
+    } cases[] = {
+        {"a leaf's own copy, below a root that answers 'dupl' for all",
+         {{LoggingMeta, DuplicateForAll}, {CopyingMeta, NULL}},
+         "copy"},
+        {"a leaf's own 'dupl', below a root that answers 'copy' for all",
+         {{LoggingMeta, CopyForAll}, {DuplicatingMeta, NULL}},
+         "levels"},
+        {"a leaf without either, below a parent whose own copy it does not inherit",
+         {{DuplicatingMeta, NULL}, {CopyingMeta, NULL}, {LoggingMeta, NULL}},
+         "copy"},
+        {"a leaf without either, below a parent whose own 'dupl' it does not inherit",
+         {{LoggingMeta, CopyForAll}, {DuplicatingMeta, NULL}, {LoggingMeta, NULL}},
+         "levels"},
+        {"a leaf without either, below a root that answers 'copy' for all",
+         {{LoggingMeta, CopyForAll}, {LoggingMeta, NULL}},
+         "copy"},
+        {"a leaf's own copy, beside a 'dupl' its family gives it as its virtual metahandler",
+         {{LoggingMeta, NULL}, {CopyingMeta, DuplicateForAll}},
+         "copy"},
+        {"a leaf that answers both", {{LoggingMeta, NULL}, {CopyingAndDuplicatingMeta, NULL}}, "levels"},
+        {"a path where nothing answers either", {{LoggingMeta, NULL}, {LoggingMeta, NULL}}, "none"},
+    };
+    for (const Case &c : cases) {
+        TVgObjectType parent = 0, type = 'dpl0';
+        TVgXObjectClass leaf = NULL;
+        for (const Level &level : c.path) {
+            leaf = ZiObjectHierarchy_RegisterClassByType(parent, type, NULL, level.meta, level.virtualMeta, 0,
+                                                         sizeof(int32_t));
+            ASSERT_NE(leaf, nullptr) << c.what;
+            parent = type++;
+        }
+        TVgObject o = ZmObject_New(leaf, NULL);
+        ASSERT_NE(o, nullptr) << c.what;
+        gCalls.clear();
+        log->Clear();
+        TVgObject copy = ZiObjectHierarchy_DuplicateObject(o);
+        const bool copied = std::count(gCalls.begin(), gCalls.end(), "copy:" + Leaf(leaf)) == 1;
+        const bool byLevels = !copied && std::count(gCalls.begin(), gCalls.end(), "dupl") == 1;
+        const std::string how = copy == nullptr ? "none" : copied ? "copy" : byLevels ? "levels" : "another way";
+        EXPECT_EQ(how, c.expected) << c.what;
+        if (copy == nullptr) {
+            EXPECT_TRUE(log->HasWarning(kVgWarningNoDuplicateMethod)) << c.what;
+        } else {
+            EXPECT_EQ(copy->header.objectClass, leaf) << c.what;
+            ZiObjectHierarchy_DeleteObject(copy);
+        }
+        ZiObjectHierarchy_DeleteObject(o);
+        for (TVgXObjectClass level = leaf; level;) {
+            TVgXObjectClass above = level->parentClass;
+            ASSERT_EQ(ZiObjectHierarchy_UnregisterClass(level), kVgSuccess) << c.what;
+            level = above;
+        }
+    }
+}
+
+/* A copy is a whole object of its class; each ancestor that duplicates then
+ * fills its slice from the source's, over what its new method set up there,
+ * which it releases first. When one refuses, the copy goes with every other
+ * level's delete method run once. */
+TEST_F(ObjectModelTest, EachAncestorFillsACopyAfterReleasingWhatItsNewSetUp) {
+    TVgXObjectClass root = Reg(0, 'root', "R", DuplicatingMeta, 0, 4);
+    TVgXObjectClass leaf = Reg('root', 'leaf', "L", CopyingMeta, 0, 4);
+    ASSERT_TRUE(root && leaf);
+    TVgObject o = ZmObject_New(leaf, NULL);
+    *static_cast<int32_t *>(ZiObjectClass_GetPrivate(root, o)) = 5;
+    gCalls.clear();
+    TVgObject copy = ZiObjectHierarchy_DuplicateObject(o);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"copy:fael", "new:fael", "new:fael", "delete", "dupl"}));
+    EXPECT_EQ(*static_cast<int32_t *>(ZiObjectClass_GetPrivate(root, copy)), 5) << "the root's slice is the source's";
+    EXPECT_EQ(leaf->objectRefCount, 2);
+    ZiObjectHierarchy_DeleteObject(copy);
+    ZiObjectHierarchy_DeleteObject(o);
+
+    TVgXObjectClass refusing = Reg(0, 'rfus', "Refusing", RefusingDuplicateMeta, 0, 4);
+    TVgXObjectClass below = Reg('rfus', 'belo', "Below", CopyingMeta, 0, 4);
+    ASSERT_TRUE(refusing && below);
+    o = ZmObject_New(below, NULL);
+    gCalls.clear();
+    EXPECT_EQ(ZiObjectHierarchy_DuplicateObject(o), nullptr);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"copy:oleb", "new:oleb", "new:oleb", "delete", "refuse", "delete"}))
+        << "the refusing level, released already, is not deleted again";
+    EXPECT_EQ(below->objectRefCount, 1);
+    ZiObjectHierarchy_DeleteObject(o);
+}
+
 TEST_F(ObjectModelTest, TypeQueriesOfObjects) {
     Reg(0, 'root', "R", LoggingMeta, 0, 4);
     TVgXObjectClass leaf = Reg('root', 'leaf', "L", LoggingMeta, 0, 4);

@@ -160,6 +160,15 @@ TEST_F(ClassQueryTest, QueryExportsRefuseBadArgumentsWithTheirTexts) {
     TVgSubClassData data{};
     auto cleared = [&] { return data.numClasses == 0 && data.classTypes == nullptr; };
     auto dirty = [&] { data = TVgSubClassData{5, garbage}; };
+    const TVgBoxData boxData = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, nullptr, nullptr};
+    const TVgLightData lightData = {kVgTrue, 1, {1, 1, 1}};
+    TVgObject box = VgBox_New(&boxData), light = VgAmbientLight_New(&lightData);
+    TVgXObjectClass boxClass = VgXObjectHierarchy_FindClassByType(kVgGeometryTypeBox);
+    TVgXObjectClass belowBox = Register(kVgGeometryTypeBox, 'tbxb', "BelowTheBox");
+    ASSERT_TRUE(box && light && boxClass && belowBox);
+    char notRecorded = 0;
+    TVgElementType elementType = 0;
+    DebugCapture capture;
 
     struct Case {
         const char *what;
@@ -228,12 +237,35 @@ TEST_F(ClassQueryTest, QueryExportsRefuseBadArgumentsWithTheirTexts) {
          "objectType"},
         {"type of NULL", [&] { return !VgXObjectClass_GetType(nullptr, &type); }, kVgErrorInvalidObjectClass,
          "objectClass"},
+        {"the box level's slice of a light", [&] { return VgXObjectClass_GetPrivate(boxClass, light) == nullptr; },
+         kVgErrorInvalidObject, "targetObject"},
+        {"a subclass's slice of an object of its parent",
+         [&] { return VgXObjectClass_GetPrivate(belowBox, box) == nullptr; }, kVgErrorInvalidObject, "targetObject"},
+        {"an element class whose type has nowhere to go",
+         [&] { return VgXElementClass_Register(nullptr, "NoType", sizeof(int32_t), nullptr) == nullptr; },
+         kVgErrorParameterNULL, "elementType"},
+        {"forgetting a NULL library", [&] { return !VgXSharedLibrary_Unregister(nullptr); }, kVgErrorParameterNULL,
+         "sharedLibrary"},
+        {"forgetting a library never recorded", [&] { return !VgXSharedLibrary_Unregister(&notRecorded); },
+         kVgErrorInvalidParameter, "sharedLibrary"},
     };
     for (const Case &c : cases) {
         gErrors.clear();
         EXPECT_TRUE(c.refused()) << c.what << ": not refused, or its outputs not cleared";
         EXPECT_TRUE(PostedOnce(gErrors, c.code, c.text)) << c.what;
     }
+    EXPECT_EQ(capture.Count("Assertion("), 0u) << "refusals are posts, never assertions";
+    EXPECT_FALSE(VgObjectHierarchy_IsNameRegistered("NoType")) << "the element class was not registered";
+
+    gErrors.clear();
+    EXPECT_NE(VgXObjectClass_GetPrivate(boxClass, box), nullptr) << "the box level's slice of a box";
+    TVgObject below = VgXObjectHierarchy_NewObject(belowBox, const_cast<TVgBoxData *>(&boxData));
+    ASSERT_NE(below, nullptr);
+    EXPECT_NE(VgXObjectClass_GetPrivate(boxClass, below), nullptr) << "and of an object of a class below it";
+    EXPECT_NE(VgXElementClass_Register(&elementType, "WithType", sizeof(int32_t), nullptr), nullptr);
+    EXPECT_LT(elementType, 0) << "a run-time element type";
+    ExpectNoPosts("slices of a level and an element class given a type to fill");
+    for (TVgObject o : {below, box, light}) VgObject_Dispose(o);
 }
 
 TEST_F(ClassQueryTest, SubClassListHoldsExactlyTheDirectSubclasses) {

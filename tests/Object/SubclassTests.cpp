@@ -13,6 +13,7 @@
  */
 #include "VG3D.h"
 
+#include "ObjectMethods.h"
 #include "RecordWalker.h"
 #include "WireFrameViewTest.h"
 
@@ -39,23 +40,6 @@ std::string Expression(const std::string &text) {
     size_t first = text.find(':');
     size_t second = first == std::string::npos ? first : text.find(':', first + 1);
     return second == std::string::npos ? text : text.substr(second + 1);
-}
-
-/* The object methods every level answers for its own slice; a subclass
- * that answers its kind's methods leaves these to the levels above it. */
-bool IsObjectMethod(TVgXMethodType code) {
-    switch (code) {
-        case kVgXMethodTypeObjectClassRegister:
-        case kVgXMethodTypeObjectClassReplace:
-        case kVgXMethodTypeObjectClassUnregister:
-        case kVgXMethodTypeObjectNew:
-        case kVgXMethodTypeObjectDelete:
-        case kVgXMethodTypeObjectDispose:
-        case kVgXMethodTypeObjectCopy:
-        case kVgXMethodTypeObjectDuplicate:
-        case kVgXMethodTypeObjectClassVersion: return true;
-        default: return false;
-    }
 }
 
 /* The metahandler of a plug-in class that answers every method of its

@@ -30,10 +30,7 @@ TVgGroupPositionPrivate *iPosition(TVgDLListNode *node) { return (TVgGroupPositi
 TVgGroupClass *iClassOf(TVgObject group) { return ZiGroupClass_Get(group->header.objectClass); }
 
 /* The record of the group level on a group class's path. */
-TVgXObjectClass iGroupLevel(TVgXObjectClass c) {
-    while (c && c->nTypes > kGroupDepth + 1) c = c->parentClass;
-    return c;
-}
+TVgXObjectClass iGroupLevel(TVgXObjectClass c) { return ZiObjectClass_GetLevel(c, kGroupDepth); }
 
 /* Position records ------------------------------------------------------------------ */
 

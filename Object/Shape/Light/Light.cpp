@@ -42,8 +42,7 @@ const char *iRecordName(TVgObjectType kind) {
  * light) has its light data checked here. */
 TVgStatus iLight_New(TVgObject light, void *privateData, const void *parameter) {
     if (ZiObject_RefuseOwnObjects(light, ZgLightClass) != kVgSuccess) return kVgFailure;
-    const TVgClassPath path = ZiObjectClass_GetPath(light->header.objectClass);
-    const TVgXObjectClass kind = path.level[kKindDepth];
+    const TVgXObjectClass kind = ZiObjectClass_GetLevel(light->header.objectClass, kKindDepth);
     if (!ZiObject_CheckRecordGiven(parameter, iRecordName(kind->types[kKindDepth]))) return kVgFailure;
     if (kind->instanceDataSize == 0 && !ZiLight_CheckData((const TVgLightData *)parameter)) return kVgFailure;
     *(TVgLightData *)privateData = *(const TVgLightData *)parameter;

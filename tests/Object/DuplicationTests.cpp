@@ -1,0 +1,190 @@
+/*
+ * Duplication of plug-in classes below a class of every family, through the
+ * exported interface: below each, a class with a slice of its own answers
+ * its own 'copy', its own 'dupl' or neither, and every other method as its
+ * parent does. A class's own method makes the duplicate, whatever its
+ * parent answers for its subclasses; with neither it duplicates as its
+ * parent does.
+ */
+#include "VG3D.h"
+
+#include "DebugCapture.h"
+#include "ObjectMethods.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum Own { kOwnCopy, kOwnDuplicate, kNeither };
+constexpr uint64_t kFresh = 1, kSet = 2; /* the own slice of a new object, and of the source */
+
+TVgXObjectClass gParent; /* the class the subclasses are registered below */
+const void *gRecord; /* the creation record of the family's objects */
+int gCopies, gDuplicates; /* own methods run */
+std::vector<int32_t> gPosts; /* errors and warnings */
+
+void OnPost(int32_t, int32_t last, int32_t) { gPosts.push_back(last); }
+
+uint64_t &OwnSlice(TVgObject object) {
+    TVgXObjectClass c = VgXObject_GetClass(object);
+    return *static_cast<uint64_t *>(VgXObjectClass_GetPrivate(c, object));
+}
+
+TVgStatus New(TVgObject, void *slice, const void *) {
+    std::memcpy(slice, &kFresh, sizeof kFresh);
+    return kVgSuccess;
+}
+
+/* A copy as a plug-in makes one: a new object of the class from the
+ * family's record, given the source's own slice. */
+TVgObject Copy(TVgObject object) {
+    ++gCopies;
+    TVgObject copy = VgXObjectHierarchy_NewObject(VgXObject_GetClass(object), const_cast<void *>(gRecord));
+    if (copy) OwnSlice(copy) = OwnSlice(object);
+    return copy;
+}
+
+TVgStatus Duplicate(TVgObject, const void *from, TVgObject, void *to) {
+    ++gDuplicates;
+    std::memcpy(to, from, sizeof(uint64_t));
+    return kVgSuccess;
+}
+
+template <Own own>
+TVgXFunctionPointer Methods(TVgXMethodType code) {
+    switch (code) {
+        case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)New;
+        case kVgXMethodTypeObjectCopy: return own == kOwnCopy ? (TVgXFunctionPointer)Copy : nullptr;
+        case kVgXMethodTypeObjectDuplicate: return own == kOwnDuplicate ? (TVgXFunctionPointer)Duplicate : nullptr;
+        default: return IsObjectMethod(code) ? nullptr : VgXObjectClass_GetMethod(gParent, code);
+    }
+}
+
+/* A texture's class takes its size before its kind's record. */
+struct TextureParameter {
+    uint32_t width, height;
+    const void *record;
+};
+
+class DuplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(VgInitialize(), kVgSuccess);
+        ASSERT_EQ(VgError_Register(OnPost, 0), kVgSuccess);
+        ASSERT_EQ(VgWarning_Register(OnPost, 0), kVgSuccess);
+    }
+    void TearDown() override { VgExit(); }
+};
+
+TEST_F(DuplicationTest, AClassOfEveryFamilyDuplicatesThroughItsOwnMethodOrAsItsParent) {
+    const uint32_t pixels[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0x00FFFFFFu};
+    TVgObject image = VgMemoryStorage_New(reinterpret_cast<const unsigned char *>(pixels), sizeof pixels);
+    ASSERT_NE(image, nullptr);
+    const TVgStoragePixmap pixmap = {image, 2, 2, 8, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
+    const TextureParameter texture = {2, 2, &pixmap};
+    const TVgBoxData box = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, nullptr, nullptr};
+    const TVgCameraData camera = {{{0, 0, 3}, {0, 0, 0}, {0, 1, 0}}, {0.5f, 20}, {{-1, 1}, 2, 2}};
+    const TVgViewAngleAspectCameraData viewAngle = {camera, 0.9f, 1};
+    const TVgPointLightData point = {{kVgTrue, 0.8f, {1, 1, 1}}, kVgFalse, kVgAttenuationTypeNone, {0, 0, 2}};
+    const TVgFillStyle edges = kVgFillStyleEdges;
+    const TVgVector3D translate = {1, 2, 3};
+    std::vector<uint32_t> target(16);
+    TVgPixmapDrawContextData pixmapContext = {};
+    pixmapContext.pixmap = {target.data(), 2, 2, 8, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
+    const TVgWindowPointPickData pick = {{kVgPickSortNearToFar, kVgPickDetailMaskObject, 3}, {8, 8}, 1.5f, 2.5f};
+
+    const struct Family {
+        const char *what;
+        TVgObjectType parent;
+        const void *record;
+    } families[] = {
+        {"geometry", kVgGeometryTypeBox, &box},
+        {"camera", kVgCameraTypeViewAngleAspect, &viewAngle},
+        {"light", kVgLightTypePoint, &point},
+        {"style", kVgStyleTypeFill, &edges},
+        {"shader", kVgIlluminationTypePhong, nullptr},
+        {"texture", kVgTextureTypePixmap, &texture},
+        {"group", kVgGroupTypeDisplay, nullptr},
+        {"transform", kVgTransformTypeTranslate, &translate},
+        {"storage", kVgStorageTypeMemory, nullptr},
+        {"draw context", kVgDrawContextTypePixmap, &pixmapContext},
+        {"pick", kVgPickTypeWindowPoint, &pick},
+        {"renderer", kVgRendererTypeWireFrame, nullptr},
+        {"attribute set", kVgSetTypeAttribute, nullptr},
+        {"string", kVgStringTypeC, nullptr},
+        {"element", kVgObjectTypeElement, nullptr},
+    };
+    const struct {
+        Own own;
+        TVgXMetaHandler methods;
+        const char *what;
+    } subclasses[] = {
+        {kOwnCopy, Methods<kOwnCopy>, "its own 'copy'"},
+        {kOwnDuplicate, Methods<kOwnDuplicate>, "its own 'dupl'"},
+        {kNeither, Methods<kNeither>, "neither"},
+    };
+    DebugCapture capture;
+    for (const Family &f : families) {
+        gParent = VgXObjectHierarchy_FindClassByType(f.parent);
+        gRecord = f.record;
+        ASSERT_NE(gParent, nullptr) << f.what;
+        /* Elements have no objects of their base; the others duplicate as
+         * their parent's objects do. */
+        const bool isElement = f.parent == kVgObjectTypeElement;
+        TVgObject parentObject =
+            isElement ? nullptr : VgXObjectHierarchy_NewObject(gParent, const_cast<void *>(f.record));
+        ASSERT_TRUE(isElement || parentObject) << f.what;
+        TVgObject parentCopy = parentObject ? VgObject_Duplicate(parentObject) : nullptr;
+        const bool parentDuplicates = isElement || parentCopy != nullptr;
+        for (TVgObject o : {parentCopy, parentObject})
+            if (o) VgObject_Dispose(o);
+
+        std::vector<TVgXObjectClass> registered;
+        for (const auto &s : subclasses) {
+            const std::string what = std::string(f.what) + " subclass with " + s.what;
+            TVgObjectType type = 'tdp0' + s.own;
+            TVgXObjectClass c = isElement ? VgXElementClass_Register(&type, nullptr, sizeof(uint64_t), s.methods)
+                                          : ZiObjectHierarchy_RegisterClassByType(f.parent, type, nullptr, s.methods,
+                                                                                  nullptr, 0, sizeof(uint64_t));
+            ASSERT_NE(c, nullptr) << what << ": registered";
+            registered.push_back(c);
+            TVgObject object = VgXObjectHierarchy_NewObject(c, const_cast<void *>(f.record));
+            ASSERT_NE(object, nullptr) << what << ": made";
+            OwnSlice(object) = kSet;
+            gCopies = gDuplicates = 0;
+            gPosts.clear();
+            TVgObject copy = VgObject_Duplicate(object);
+            EXPECT_EQ(gCopies, s.own == kOwnCopy ? 1 : 0) << what;
+            if (s.own == kOwnCopy) {
+                EXPECT_NE(copy, nullptr) << what;
+            } else if (s.own == kOwnDuplicate) {
+                /* level by level: where the family's levels need their record
+                 * to be made anew, the duplicate is refused before its own
+                 * level is reached */
+                EXPECT_EQ(copy != nullptr, gDuplicates == 1) << what;
+                EXPECT_TRUE(copy != nullptr || !gPosts.empty()) << what << ": refused without a post";
+            } else {
+                EXPECT_EQ(copy != nullptr, parentDuplicates) << what << ": duplicates as its parent does";
+            }
+            if (copy) {
+                EXPECT_EQ(VgXObject_GetClass(copy), c) << what;
+                EXPECT_TRUE(gPosts.empty()) << what << ": posted " << gPosts[0];
+                if (s.own != kNeither) {
+                    EXPECT_EQ(OwnSlice(copy), kSet) << what << ": the own slice is the source's";
+                }
+                VgObject_Dispose(copy);
+            }
+            VgObject_Dispose(object);
+        }
+        for (auto c = registered.rbegin(); c != registered.rend(); ++c)
+            EXPECT_EQ(VgXObjectHierarchy_UnregisterClass(*c), kVgSuccess) << f.what;
+    }
+    VgObject_Dispose(image);
+    EXPECT_EQ(capture.Count("Assertion"), 0u);
+}
+
+}  // namespace
