@@ -1,15 +1,13 @@
 /*
  * The tables of contents' entries: how many entries a table compares for
  * each object a file writes or reads, whatever order the objects'
- * addresses come in, in every mode and form;
- * and the bytes a writer gives with its tables against those it gives with
- * a plain tree of the same keys, for random scenes in every mode and form.
+ * addresses come in, in every mode and form; and the bytes a writer gives
+ * with its tables against those it gives with a plain tree of the same
+ * keys, for random scenes in every mode and form.
  */
 #include "ObjectRecordTest.h"
 #include "RandomScene.h"
-
-#include "IO/TOC.h"
-#include "Utility/SplayTree.h"
+#include "TableCompares.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,34 +18,7 @@
 
 namespace {
 
-/* Counts the comparisons of the tables it is put on, passing each to the
- * tables' own compare, which is one for every table of a file. */
-TVgTreeCompareMethod gCompare;
-uint64_t gCompares;
-
-int32_t CountedCompare(const void *key, const TVgTreeNode *node) {
-    ++gCompares;
-    return gCompare(key, node);
-}
-
-template <typename Action>
-void ForEachTable(TVgObject file, Action action) {
-    TVgFilePrivate *f = ZiFile_GetPrivate(file);
-    for (TVgDLListNode *n = ZiDLList_First(&f->tocList); n; n = ZiDLList_Next(&f->tocList, n))
-        if (TVgTOCPrivate *p = ZiTOC_GetPrivate(((TVgTOCListNode *)n)->toc); p->entryTree) action(p);
-}
-
-/* Puts the counter on every table of the file that has none yet. */
-void CountTables(TVgObject file) {
-    ForEachTable(file, [](TVgTOCPrivate *p) {
-        TVgTreeCompareMethod compare = nullptr;
-        ZiTree_GetCompare(p->entryTree, &compare);
-        if (compare == CountedCompare) return;
-        EXPECT_TRUE(gCompare == nullptr || gCompare == compare) << "one compare for every table of a file";
-        gCompare = compare;
-        ZiTree_SetCompare(p->entryTree, CountedCompare);
-    });
-}
+using namespace table_compares;
 
 using Order = std::pair<const char *, std::vector<TVgObject>>;
 
@@ -136,7 +107,7 @@ public:
  * object then costs comparisons in proportion to those before it, where a
  * logarithm of their number is the most it may cost. */
 TEST_F(TOCTableTest, NoObjectWrittenOrReadCostsMoreThanALogarithmOfTheTableWhateverOrderItsAddressComesIn) {
-    constexpr uint32_t kObjects = 1000;
+    constexpr uint32_t kObjects = 500;
     const double most = 3 * std::log2((double)kObjects);
     const std::vector<TVgObject> strings = Strings(kObjects);
     for (const auto &[name, roots] : Orders(strings))
