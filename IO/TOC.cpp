@@ -460,21 +460,24 @@ TVgObject ZiTOC_GetCurrent(TVgObject file) {
     return f && f->currentTOC ? ((TVgTOCListNode *)f->currentTOC)->toc : NULL;
 }
 
-/* Labels read from a text file come in the order of the writer's counter,
- * not of their names ("set999" after "set1000"), which a tree lifting each
- * node to its root by single rotations turns into long chains: they are
- * kept in a hashed tree, found in time that does not grow with their
- * number. Nothing walks a table being read. */
+/* A tree lifting each node to its root by single rotations turns keys met
+ * in their order into chains as long as the table, each key then costing a
+ * walk down the chain: objects in the order of their addresses (as a scene
+ * made in the memory of an earlier one comes, or objects written again as
+ * References in the order of their first time), the positions a table of
+ * contents lists, labels in the writer's counter order ("set999" after
+ * "set1000"). Objects and positions are kept in a tree that splays in
+ * pairs of rotations (keys in order cost a few comparisons each, any order
+ * a logarithmic number, amortized), labels in a hashed tree. A stream
+ * file's ids come in order, each at the end of its tree. Nothing walks a
+ * table being read, and a written table lists its entries by id. */
 TVgTree *ZiTOC_NewEntryTree(TVgObject file) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
-    TVgTreeCompareMethod compare = iCompareObject;
     if (f->readState && f->primType == ZcFilePrimitivesType_7Bit_Text)
         return ZiTree_NewHashed(sizeof(TVgTOCEntry), iCompareName, iHashName, iEntry_Dispose);
-    if (f->readState)
-        compare = iComparePosition;
-    else if (f->mode & kVgFileModeStream)
-        compare = iCompareID;
-    return ZiTree_New(sizeof(TVgTOCEntry), compare, iEntry_Dispose);
+    if (f->readState) return ZiTree_NewInPairs(sizeof(TVgTOCEntry), iComparePosition, iEntry_Dispose);
+    if (f->mode & kVgFileModeStream) return ZiTree_New(sizeof(TVgTOCEntry), iCompareID, iEntry_Dispose);
+    return ZiTree_NewInPairs(sizeof(TVgTOCEntry), iCompareObject, iEntry_Dispose);
 }
 
 TVgStatus ZiTOC_New(TVgObject file, TVgTree *tree, TVgBoolean createFP) {

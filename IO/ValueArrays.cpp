@@ -13,6 +13,7 @@
 #include "IO/Text.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
+#include "System/Memory.h"
 
 #include <immintrin.h>
 #include <string.h>
@@ -24,8 +25,11 @@ namespace {
 constexpr uint32_t kDirectPiece = 1u << 20;
 /* Values of the other byte order are read straight into place, in pieces
  * small enough that what the storage has just put there is still in the
- * core's cache when it is reversed; written, they pass through a piece of
- * the stack, as the caller's memory is not ours to change. */
+ * core's cache when it is reversed; written, they pass through a block of
+ * their own, as the caller's memory is not ours to change: a piece of the
+ * stack, or where more follows, a block of the heap as large as a direct
+ * piece, since a class stream call for each piece of the stack costs the
+ * stream more than the reversal costs. */
 constexpr uint32_t kSwapPiece = 1u << 18;
 constexpr uint32_t kSwapScratch = 65536;
 
@@ -309,10 +313,20 @@ TVgStatus iFlat_Read(TVgFilePrivate *f, uint8_t *to, uint64_t n, TBound *bound) 
     return iBudgetEnd(f, budget, admitted, n, kVgErrorReadFailed);
 }
 
+/* The heap block the other byte order is written through, had when more
+ * than a piece of the stack is to go out at once. */
+struct TSwapBlock {
+    uint8_t *block = NULL;
+    uint32_t size = 0;
+    ~TSwapBlock() { ZiMemory_Free(block); }
+};
+
 /* Bytes go into the buffer and the buffer out when it is full and more
  * follows, as single writes fill and flush it; whole bufferfuls that more
  * of the array follows go straight out instead, so the class stream gets
- * the same bytes and a failure falls where a flush would have met it. */
+ * the same bytes and a failure falls where a flush would have met it. A
+ * heap block that cannot be had fails the write where it was needed, with
+ * the shortage posted. */
 TVgStatus iFlat_Write(TVgFilePrivate *f, const uint8_t *from, uint64_t n, const TVgValueLayout &l) {
     TVgStoragePrivate *s = f->storagePrivate;
     const uint64_t budget = f->bytesLeft, admitted = n < budget / 4 ? n : budget / 4, total = 4 * admitted;
@@ -321,14 +335,20 @@ TVgStatus iFlat_Write(TVgFilePrivate *f, const uint8_t *from, uint64_t n, const 
         return iEach_Write(f, from, (uint32_t)(n / l.perElement), l);
     const bool swapped = iSwapped(f);
     uint64_t done = 0;
+    TSwapBlock heap;
     while (done < total) {
         const uint32_t a = s->b_allocSize;
         uint64_t bufferfuls = s->b_cur == s->b_start && s->b_end == s->b_start ? (total - done - 1) / a : 0;
-        const uint32_t piece = swapped ? kSwapScratch / a : kDirectPiece / a;
+        if (swapped && heap.block == NULL && bufferfuls * a > kSwapScratch) {
+            heap.size = bufferfuls * a < kDirectPiece ? (uint32_t)(bufferfuls * a) : kDirectPiece / a * a;
+            if ((heap.block = (uint8_t *)ZiMemory_Allocate(heap.size)) == NULL) return iFailAt(f, budget, done / 4);
+        }
+        const uint32_t piece = !swapped ? kDirectPiece / a : heap.block ? heap.size / a : kSwapScratch / a;
         if (bufferfuls > piece) bufferfuls = piece;
         if (bufferfuls > 0) {
             const uint32_t bytes = (uint32_t)(bufferfuls * a);
-            uint8_t scratch[kSwapScratch];
+            uint8_t stack[kSwapScratch];
+            uint8_t *scratch = heap.block ? heap.block : stack;
             const uint8_t *out = from + done;
             if (swapped) {
                 iStreamBytes(scratch, from, done, bytes, true);

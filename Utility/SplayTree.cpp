@@ -5,7 +5,9 @@
  * recursion and no extra storage. A hashed tree runs the same steps on the
  * tree of one bucket; it doubles its buckets whenever it holds as many nodes
  * as it has buckets, so a bucket holds few nodes whatever order the keys
- * come in.
+ * come in. A tree that splays in pairs lifts by zig-zig and zig-zag steps,
+ * and lifts the last node met by a find that misses too, each step about
+ * halving the depth of the nodes on the path.
  */
 #include "Utility/SplayTree.h"
 
@@ -73,9 +75,22 @@ static void ZiTree_Rotate3(TVgTreeNode **slot, TVgTreeNode *node) {
         grandparent->right = node;
 }
 
-static void iTree_Splay(TVgTreeNode **slot, TVgTreeNode *node) {
+/* Lifts the node to the root of its slot: by single rotations, or in pairs
+ * of them: a node on the same side of its parent as the parent of the
+ * grandparent first lifts the parent (zig-zig), otherwise itself twice
+ * (zig-zag), and a child of the root takes one rotation. */
+static void iTree_Splay(TVgTreeNode **slot, TVgTreeNode *node, bool inPairs) {
     while (node->parent != NULL) {
-        if (!iTree_CheckNode(node->parent)) return;
+        TVgTreeNode *parent = node->parent;
+        if (!iTree_CheckNode(parent)) return;
+        TVgTreeNode *grandparent = parent->parent;
+        if (inPairs && grandparent != NULL) {
+            if (!iTree_CheckNode(grandparent)) return;
+            if ((grandparent->left == parent) == (parent->left == node))
+                ZiTree_Rotate3(slot, parent);
+            else
+                ZiTree_Rotate3(slot, node);
+        }
         ZiTree_Rotate3(slot, node);
     }
     ZmAssert(*slot == node);
@@ -176,6 +191,12 @@ TVgTree *ZiTree_NewHashed(uint32_t nodeSize, TVgTreeCompareMethod compare, TVgTr
     return tree;
 }
 
+TVgTree *ZiTree_NewInPairs(uint32_t nodeSize, TVgTreeCompareMethod compare, TVgTreeDisposeMethod dispose) {
+    TVgTree *tree = ZiTree_New(nodeSize, compare, dispose);
+    if (tree) tree->inPairs = 1;
+    return tree;
+}
+
 TVgBoolean ZiTree_IsEmpty(const TVgTree *tree) {
     if (!ZmAssert(tree != NULL)) return kVgTrue;
     if (tree->hash) return tree->count == 0 ? kVgTrue : kVgFalse;
@@ -184,7 +205,7 @@ TVgBoolean ZiTree_IsEmpty(const TVgTree *tree) {
 
 void ZiTree_Splay(TVgTree *tree, TVgTreeNode *node) {
     TVgTreeNode **slot = iTree_Slot(tree, node);
-    if (ZmAssert(slot != NULL)) iTree_Splay(slot, node);
+    if (ZmAssert(slot != NULL)) iTree_Splay(slot, node, tree->inPairs);
 }
 
 TVgTreeNode *ZiTree_Find(TVgTree *tree, const void *key) {
@@ -193,9 +214,8 @@ TVgTreeNode *ZiTree_Find(TVgTree *tree, const void *key) {
     if (slot == NULL) return NULL;
     int32_t order = 0;
     TVgTreeNode *node = iTree_Descend(tree, *slot, key, &order);
-    if (node == NULL || order != 0) return NULL;
-    iTree_Splay(slot, node);
-    return node;
+    if (node != NULL && (order == 0 || tree->inPairs)) iTree_Splay(slot, node, tree->inPairs);
+    return node == NULL || order != 0 ? NULL : node;
 }
 
 TVgTreeNode *ZiTree_Insert(TVgTree *tree, TVgTreeNode *node, TVgBoolean copy, TVgBoolean *exists) {
@@ -207,7 +227,7 @@ TVgTreeNode *ZiTree_Insert(TVgTree *tree, TVgTreeNode *node, TVgBoolean copy, TV
     TVgTreeNode *last = slot ? iTree_Descend(tree, *slot, node, &order) : NULL;
     if (last != NULL && order == 0) {
         *exists = kVgTrue;
-        iTree_Splay(slot, last);
+        iTree_Splay(slot, last, tree->inPairs);
         return last;
     }
     if (slot && *slot != NULL && last == NULL) return NULL; /* a damaged node stopped the walk */
@@ -233,7 +253,7 @@ TVgTreeNode *ZiTree_Insert(TVgTree *tree, TVgTreeNode *node, TVgBoolean copy, TV
         return NULL;
     }
     iTree_Attach(slot, last, order, node);
-    iTree_Splay(slot, node);
+    iTree_Splay(slot, node, tree->inPairs);
     if (tree->hash) tree->count++;
     return node;
 }
@@ -244,7 +264,7 @@ TVgTreeNode *ZiTree_RemoveNode(TVgTree *tree, TVgTreeNode *node) {
     if (!iTree_IsValid(tree) || !iTree_CheckNode(node)) return NULL;
     TVgTreeNode **slot = iTree_Slot(tree, node);
     if (!ZmAssert(slot != NULL)) return NULL;
-    iTree_Splay(slot, node);
+    iTree_Splay(slot, node, tree->inPairs);
     if (!ZmAssert(*slot == node)) return NULL;
     TVgTreeNode *left = node->left, *right = node->right;
     if (left != NULL) {
@@ -253,7 +273,7 @@ TVgTreeNode *ZiTree_RemoveNode(TVgTree *tree, TVgTreeNode *node) {
         if (right != NULL) {
             right->parent = NULL;
             bool linked = iTree_Link(tree, slot, right);
-            if (ZmAssert(linked)) iTree_Splay(slot, right);
+            if (ZmAssert(linked)) iTree_Splay(slot, right, tree->inPairs);
         }
     } else if (right != NULL) {
         right->parent = NULL;

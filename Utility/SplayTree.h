@@ -5,7 +5,9 @@
  * Nodes are records of a size fixed per tree: the header below, then the
  * caller's data. A hashed tree spreads its nodes over buckets by a hash of
  * the key, each bucket a tree of its own, so that keys arriving in any
- * order are found in time that does not grow with their number.
+ * order are found in time that does not grow with their number. A tree
+ * that splays in pairs of rotations takes any order of keys in logarithmic
+ * time, amortized, and keys in order in a few comparisons each.
  */
 #ifndef ZI_SPLAY_TREE_H
 #define ZI_SPLAY_TREE_H
@@ -46,6 +48,7 @@ typedef struct TVgTree {
     TVgTreeNode **buckets;
     uint32_t nBuckets;
     uint32_t count;
+    uint32_t inPairs; /* lifts by zig-zig and zig-zag steps, after a miss too */
 } TVgTree;
 
 TVgTree *ZiTree_New(uint32_t nodeSize, TVgTreeCompareMethod compare, TVgTreeDisposeMethod dispose);
@@ -53,6 +56,10 @@ TVgTree *ZiTree_New(uint32_t nodeSize, TVgTreeCompareMethod compare, TVgTreeDisp
  * inserted alone (a node brought without copy has no children). */
 TVgTree *ZiTree_NewHashed(uint32_t nodeSize, TVgTreeCompareMethod compare, TVgTreeHashMethod hash,
                           TVgTreeDisposeMethod dispose);
+/* A tree that lifts each node it finds, inserts or removes, and the last
+ * node a find that misses meets, by pairs of rotations (zig-zig and
+ * zig-zag steps, a single one below the root). */
+TVgTree *ZiTree_NewInPairs(uint32_t nodeSize, TVgTreeCompareMethod compare, TVgTreeDisposeMethod dispose);
 TVgBoolean ZiTree_IsEmpty(const TVgTree *tree);
 TVgTreeNode *ZiTree_Find(TVgTree *tree, const void *key);
 /* With copy set the tree links a copy of the node it allocates; without, the
@@ -68,7 +75,8 @@ void ZiTree_GetCompare(const TVgTree *tree, TVgTreeCompareMethod *compare);
 void ZiTree_SetCompare(TVgTree *tree, TVgTreeCompareMethod compare);
 
 /* The internal steps, open to the tests. ZiTree_Splay lifts the node to
- * the root of its bucket in a hashed tree. */
+ * the root of its bucket in a hashed tree, and in pairs of rotations in a
+ * tree made so. */
 void ZiTree_Splay(TVgTree *tree, TVgTreeNode *node);
 void ZiTree_Walk(TVgTreeNode *node, void *data, TVgTreeAction action);
 void ZiTree_FreeSubtree(TVgTree *tree, TVgTreeNode *node);

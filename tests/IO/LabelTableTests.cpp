@@ -7,10 +7,9 @@
  */
 #include "IOTest.h"
 #include "SceneWriteTest.h"
+#include "TableCompares.h"
 
 #include "IO/ObjectRecord.h"
-#include "IO/TOC.h"
-#include "Utility/SplayTree.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,15 +19,6 @@
 using namespace scene_test;
 
 namespace {
-
-/* Counts the comparisons of one tree, passing each to its own compare. */
-TVgTreeCompareMethod gTableCompare;
-uint64_t gTableCompares;
-
-int32_t CountedCompare(const void *key, const TVgTreeNode *node) {
-    ++gTableCompares;
-    return gTableCompare(key, node);
-}
 
 class LabelTableTest : public IOTest {
 public:
@@ -52,17 +42,16 @@ public:
         EXPECT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
         if (ZiFile_OpenRead(file, nullptr) != kVgSuccess) return roots;
         if (compares) {
-            TVgTree *table = ZiTOC_GetPrivate(ZiTOC_GetCurrent(file))->entryTree;
-            ZiTree_GetCompare(table, &gTableCompare);
-            ZiTree_SetCompare(table, CountedCompare);
-            gTableCompares = 0;
+            table_compares::gCompare = nullptr;
+            table_compares::CountTables(file);
+            table_compares::gCompares = 0;
         }
         while (!ZiFile_IsEndOfFile(file)) {
             TVgObject object = ZiFile_ReadObject(file);
             if (object == nullptr) break;
             roots.push_back(Own(object));
         }
-        if (compares) *compares = gTableCompares;
+        if (compares) *compares = table_compares::gCompares;
         EXPECT_EQ(ZiFile_Close(file), kVgSuccess);
         return roots;
     }

@@ -183,7 +183,9 @@ public:
         log->Clear();
         f->bytesLeft = budget;
         Outcome o;
+        ZiMemory_FailAllocationAfter(failingAllocation);
         o.status = (bulk ? ZiValues_Write : EachValue_Write)(a.memory.data(), a.count, &a.layout, file);
+        ZiMemory_FailAllocationAfter(0);
         o.bytesLeft = f->bytesLeft;
         ZiStorage_Tell(storage, &o.position);
         for (const PostRecord &p : log->errors) o.posts.push_back("E" + std::to_string(p.code) + Expression(p));
@@ -229,6 +231,8 @@ public:
     }
 
     TVgXObjectClass badBlockClass = nullptr;
+    /* Which allocation of the array's write fails, 0 for none. */
+    uint32_t failingAllocation = 0;
 };
 
 /* The bytes an array takes in binary, or at most in text. */
@@ -423,6 +427,78 @@ TEST_F(ValueArrayTest, ArraysOfTheOtherByteOrderMoveAsOneByOneAtBothWidths) {
                                         << "\none by one: " << Describe(eachOut);
             ASSERT_TRUE(in == eachIn) << "read in one call: " << Describe(in) << "\none by one: " << Describe(eachIn);
         }
+    }
+}
+
+/* Values side by side, so that the array goes out in blocks. */
+Array FlatArray(std::mt19937 &random, ScheduleMaker &values, uint32_t bytes) {
+    Array a = MakeArray(random, values, 0);
+    a.layout.stride = 4 * a.layout.perElement;
+    a.count = bytes / a.layout.stride;
+    a.memory.resize((size_t)a.count * a.layout.stride);
+    for (size_t at = 0; at < a.memory.size(); at += 4) {
+        const uint32_t bits = (uint32_t)values.RandomInteger(4);
+        memcpy(&a.memory[at], &bits, 4);
+    }
+    return a;
+}
+
+/* Arrays larger than a piece of the stack, which the other byte order goes
+ * out through a heap block for, as large as a direct piece: in both binary
+ * forms (text goes value by value at any size), into a storage that takes
+ * them whole and into one that is full within the first block, about its
+ * end or in a later one, the array writes what it writes one value at a
+ * time. */
+TEST_F(ValueArrayTest, ArraysLargerThanAPieceOfTheStackWriteAsOneByOne) {
+    std::mt19937 random(96);
+    ScheduleMaker values(12);
+    constexpr uint32_t kStackPiece = 65536, kDirectPiece = 1 << 20;
+    for (uint32_t size : {kStackPiece + 4100, kDirectPiece + 60000}) {
+        const Array a = FlatArray(random, values, size);
+        const uint32_t prefix = (uint32_t)(random() % 4100);
+        const uint32_t ends[] = {0, prefix + kStackPiece + 8191, prefix + kDirectPiece - 2,
+                                 prefix + kDirectPiece + 4099 + (uint32_t)(random() % 50000)};
+        for (uint32_t form : {kHost, kSwapped})
+            for (uint32_t room : ends) {
+                if (room >= prefix + BinarySize(a)) continue;
+                SCOPED_TRACE(std::string(FormName(form)) + " " + std::to_string(BinarySize(a)) + " bytes per " +
+                             std::to_string(a.layout.perElement) + " prefix " + std::to_string(prefix) + " room " +
+                             std::to_string(room));
+                const Storage s = room ? Storage{Storage::Full, room} : Storage{};
+                Bytes blockA, blockB;
+                const Outcome bulk = Write(true, form, a, prefix, ZcFileBytesUnlimited, s, &blockA);
+                const Outcome each = Write(false, form, a, prefix, ZcFileBytesUnlimited, s, &blockB);
+                ASSERT_TRUE(bulk == each) << "in one call: " << Describe(bulk) << "\none by one: " << Describe(each);
+                EXPECT_EQ(blockA, blockB) << "the storage holds the same bytes";
+                EXPECT_EQ(bulk.status, room ? kVgFailure : kVgSuccess);
+            }
+    }
+}
+
+/* When the heap block cannot be had, the array fails with the shortage
+ * posted once, having written a beginning of what it writes whole, and
+ * the file goes on. */
+TEST_F(ValueArrayTest, AnArrayOfTheOtherByteOrderWithoutItsBlockFailsWithTheShortage) {
+    std::mt19937 random(97);
+    ScheduleMaker values(13);
+    const Array a = FlatArray(random, values, 3 << 19);
+    for (uint32_t prefix : {0u, 5u, 4096u}) {
+        SCOPED_TRACE("prefix " + std::to_string(prefix));
+        /* a block of the caller's, large enough: the storage never grows */
+        const Storage room{Storage::Full, prefix + BinarySize(a) + 64};
+        Bytes block;
+        const Outcome whole = Write(true, kSwapped, a, prefix, ZcFileBytesUnlimited, room, &block);
+        ASSERT_EQ(whole.status, kVgSuccess);
+        failingAllocation = 1;
+        const Outcome failed = Write(true, kSwapped, a, prefix, ZcFileBytesUnlimited, room, &block);
+        failingAllocation = 0;
+        EXPECT_EQ(failed.status, kVgFailure);
+        EXPECT_EQ(failed.posts, std::vector<std::string>{"E" + std::to_string(kVgErrorOutOfMemory)});
+        EXPECT_LT(failed.position, prefix + 8192);
+        EXPECT_EQ(failed.after, kVgSuccess) << "the value after the array";
+        ASSERT_LE(failed.position, whole.memory.size());
+        EXPECT_TRUE(std::equal(whole.memory.begin(), whole.memory.begin() + failed.position, failed.memory.begin()))
+            << "what was written is the beginning of the whole";
     }
 }
 

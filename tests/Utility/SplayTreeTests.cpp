@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <random>
@@ -35,6 +36,12 @@ int32_t CompareInt(const void *key, const TVgTreeNode *node) {
 
 int gDisposed;
 void CountDispose(TVgTreeNode *) { ++gDisposed; }
+
+uint64_t gIntCompares;
+int32_t CountedCompareInt(const void *key, const TVgTreeNode *node) {
+    ++gIntCompares;
+    return CompareInt(key, node);
+}
 
 int KeyOf(const TVgTreeNode *node) { return node ? reinterpret_cast<const IntNode *>(node)->key : 0; }
 
@@ -229,6 +236,9 @@ TEST_F(SplayTreeTest, OutOfMemoryLeavesTheTreeUnchanged) {
     PlanFailure(1);
     EXPECT_EQ(ZiTree_New(sizeof(IntNode), CompareInt, nullptr), nullptr);
     EXPECT_EQ(LastError(), kVgErrorOutOfMemory);
+    PlanFailure(1);
+    EXPECT_EQ(ZiTree_NewInPairs(sizeof(IntNode), CompareInt, nullptr), nullptr);
+    EXPECT_EQ(LastError(), kVgErrorOutOfMemory);
     ZiMemory_FailAllocationAfter(0);
     TVgTree *tree = ZiTree_New(sizeof(IntNode), CompareInt, nullptr);
     for (int key : {1, 2, 3}) ASSERT_NE(InsertCopy(tree, key), nullptr);
@@ -247,12 +257,17 @@ TEST_F(SplayTreeTest, OutOfMemoryLeavesTheTreeUnchanged) {
     ZiTree_Delete(tree);
 }
 
+/* Runs of both kinds of tree: the one that lifts by single rotations, and
+ * the one that lifts in pairs and after a miss. */
 TEST_F(SplayTreeTest, RandomRunsMatchAStdSet) {
-    for (uint32_t seed = 1; seed <= 10; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
+    for (uint32_t run = 0; run < 20; ++run) {
+        const uint32_t seed = run % 10 + 1;
+        const bool inPairs = run >= 10;
+        SCOPED_TRACE("seed " + std::to_string(seed) + (inPairs ? ", in pairs" : ""));
         std::mt19937 random(seed);
         gDisposed = 0;
-        TVgTree *tree = ZiTree_New(sizeof(IntNode), CompareInt, CountDispose);
+        TVgTree *tree = inPairs ? ZiTree_NewInPairs(sizeof(IntNode), CompareInt, CountDispose)
+                                : ZiTree_New(sizeof(IntNode), CompareInt, CountDispose);
         std::set<int> model;
         int range = 50 + (int)seed * 40, removed = 0;
         for (int step = 0; step < 4000; ++step) {
@@ -290,7 +305,7 @@ TEST_F(SplayTreeTest, RandomRunsMatchAStdSet) {
                 if (node) {
                     ASSERT_EQ(tree->root, node);
                     ASSERT_EQ(reinterpret_cast<IntNode *>(node)->payload, key);
-                } else if (checkShape) {
+                } else if (checkShape && !inPairs) {
                     ASSERT_EQ(Shape(tree->root), before) << "a missing key changes nothing";
                 }
             }
@@ -304,6 +319,78 @@ TEST_F(SplayTreeTest, RandomRunsMatchAStdSet) {
         ZiTree_Delete(tree);
         EXPECT_EQ(gDisposed, removed + (int)model.size());
     }
+}
+
+/* A node at depth 3 on the left: a zig-zig step lifts its parent over the
+ * grandparent and then the node, and the root takes a single rotation;
+ * single rotations give another shape. A zig-zag step is two single
+ * rotations of the node. */
+TEST_F(SplayTreeTest, ATreeInPairsLiftsByZigZigAndZigZagSteps) {
+    TVgTree *tree = ZiTree_NewInPairs(sizeof(IntNode), CompareInt, nullptr);
+    for (int key : {1, 2, 3, 4}) ASSERT_NE(InsertCopy(tree, key), nullptr);
+    ASSERT_EQ(Shape(tree->root), "(((1 2 .) 3 .) 4 .)") << "each key in order lands below the root";
+    ASSERT_NE(Find(tree, 1), nullptr);
+    EXPECT_EQ(Shape(tree->root), "(. 1 ((. 2 3) 4 .))");
+    EXPECT_EQ(CheckTree(tree), 4u);
+    ZiTree_Delete(tree);
+
+    tree = ZiTree_NewInPairs(sizeof(IntNode), CompareInt, nullptr);
+    for (int key : {1, 3, 2}) ASSERT_NE(InsertCopy(tree, key), nullptr);
+    EXPECT_EQ(Shape(tree->root), "(1 2 3)");
+    ZiTree_Delete(tree);
+
+    tree = ZiTree_New(sizeof(IntNode), CompareInt, nullptr);
+    for (int key : {1, 2, 3, 4}) ASSERT_NE(InsertCopy(tree, key), nullptr);
+    ASSERT_NE(Find(tree, 1), nullptr);
+    EXPECT_EQ(Shape(tree->root), "(. 1 ((2 3 .) 4 .))") << "single rotations";
+    ZiTree_Delete(tree);
+}
+
+/* A find that misses lifts the last node it met, a neighbour of the
+ * missing key, below which the key would have gone. */
+TEST_F(SplayTreeTest, AMissInATreeInPairsLiftsTheLastNodeItMet) {
+    TVgTree *tree = ZiTree_NewInPairs(sizeof(IntNode), CompareInt, nullptr);
+    for (int key : {5, 2, 8, 1, 9}) ASSERT_NE(InsertCopy(tree, key), nullptr);
+    const struct {
+        int missing, below, above;
+    } misses[] = {{3, 2, 5}, {0, 1, 1}, {6, 5, 8}, {10, 9, 9}, {4, 2, 5}, {7, 5, 8}};
+    for (const auto &m : misses) {
+        EXPECT_EQ(Find(tree, m.missing), nullptr) << m.missing;
+        const int root = KeyOf(tree->root);
+        EXPECT_TRUE(root == m.below || root == m.above) << m.missing << " lifted " << root;
+        EXPECT_EQ(InOrder(tree), (std::vector<int>{1, 2, 5, 8, 9})) << m.missing;
+    }
+    EXPECT_EQ(CheckTree(tree), 5u);
+    ZiTree_Delete(tree);
+}
+
+/* What keys in order cost a tree in pairs: keys inserted rising, then
+ * found rising and falling, a few comparisons each; keys in no order a
+ * number that grows with the logarithm of the count. The tree lifting by
+ * single rotations walks a chain as long as the tree for each key found in
+ * order. */
+TEST_F(SplayTreeTest, ATreeInPairsComparesAFewKeysPerKeyInOrderAndALogarithmInAnyOrder) {
+    constexpr int kKeys = 20000;
+    std::vector<int> shuffled(kKeys);
+    for (int i = 0; i < kKeys; ++i) shuffled[i] = i;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+    auto perKey = [&](bool inPairs, const std::vector<int> &inserted, const std::vector<int> &found) {
+        TVgTree *tree = inPairs ? ZiTree_NewInPairs(sizeof(IntNode), CountedCompareInt, nullptr)
+                                : ZiTree_New(sizeof(IntNode), CountedCompareInt, nullptr);
+        gIntCompares = 0;
+        for (int key : inserted) EXPECT_NE(InsertCopy(tree, key), nullptr);
+        for (int key : found) EXPECT_NE(Find(tree, key), nullptr);
+        ZiTree_Delete(tree);
+        return (double)gIntCompares / (double)(inserted.size() + found.size());
+    };
+    std::vector<int> rising(kKeys), risingAndFalling;
+    for (int i = 0; i < kKeys; ++i) rising[i] = i;
+    risingAndFalling = rising;
+    risingAndFalling.insert(risingAndFalling.end(), rising.rbegin(), rising.rend());
+    EXPECT_LT(perKey(true, rising, risingAndFalling), 4.0);
+    EXPECT_LT(perKey(true, shuffled, shuffled), 3 * std::log2((double)kKeys));
+    rising.resize(kKeys / 10);
+    EXPECT_GT(perKey(false, rising, rising), kKeys / 40.0) << "single rotations";
 }
 
 /* A long chain: walking and freeing use no recursion. */
