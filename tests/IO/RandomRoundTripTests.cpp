@@ -192,7 +192,9 @@ CutAnswer AnswerToCut(size_t errors, size_t warnings, size_t notices) {
     return CutAnswer::Otherwise;
 }
 
-class RandomRoundTripTest : public ObjectRecordTest, public ::testing::WithParamInterface<uint32_t> {
+/* What a round trip of a scene takes: the writing loop, the two reading
+ * loops, the picture and every check of one seed. */
+class RoundTripTest : public ObjectRecordTest {
 protected:
     /* A file read as an application reads it: to its end, a failed read
      * passed by; where each root ended, and every post. */
@@ -548,6 +550,8 @@ protected:
     }
 };
 
+class RandomRoundTripTest : public RoundTripTest, public ::testing::WithParamInterface<uint32_t> {};
+
 TEST_P(RandomRoundTripTest, EveryModeAndFormReadsBackRewritesAlikeDrawsAlikeAndReportsACutOnce) {
     const uint32_t replay = FromEnvironment("VG_ROUNDTRIP_SEED", UINT32_MAX);
     const uint32_t count = FromEnvironment("VG_ROUNDTRIP_SEEDS", kSeedsPerRun);
@@ -587,6 +591,39 @@ TEST_P(RandomRoundTripTest, EveryModeAndFormReadsBackRewritesAlikeDrawsAlikeAndR
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomRoundTripTest, ::testing::Range(0u, kCases));
+
+/* A shared ellipse arc drawn under a world space subdivision and then under
+ * a constant one of the same count for the whole curve: its file read back
+ * in every mode and form, where the arc comes back shared or twice, draws as
+ * the scene made of two arcs of its record does, together and the last
+ * drawn alone after. */
+TEST_F(RoundTripTest, AnArcSharedAcrossSubdivisionMethodsDrawsAsTwoArcsOfItsRecord) {
+    /* a whole curve of radius 12 takes 8 points under both; the quarter
+     * arc takes 3 of them under world space, all 8 under the constant */
+    const TVgEllipseData data = {{-6, -6, 0}, {12, 0, 0}, {0, 12, 0}, 0, 0.25f, nullptr};
+    const TVgSubdivisionStyleData worldData = {kVgSubdivisionMethodWorldSpace, (float)(2 * M_PI * 12 / 7), 0};
+    const TVgSubdivisionStyleData constantData = {kVgSubdivisionMethodConstant, 7, 1};
+    TVgObject world = Own(VgSubdivisionStyle_New(&worldData)), constant = Own(VgSubdivisionStyle_New(&constantData));
+    TVgObject arc = Own(ZiEllipse_New(&data)), twin = Own(ZiEllipse_New(&data));
+    const Picture expected = Draw({world, twin, constant, Own(ZiEllipse_New(&data))});
+    const Picture alone = Draw({world, twin});
+    ASSERT_NE(expected, alone);
+    const std::vector<TVgObject> scene = {world, arc, constant, arc};
+    EXPECT_EQ(Draw(scene), expected);
+    EXPECT_EQ(Draw({world, arc}), alone);
+    for (TVgFileMode mode : kFileModes)
+        for (Form form : kForms) {
+            const std::string what = FileModeName(mode) + ", " + FormName(form);
+            std::string posts;
+            const Bytes bytes = Write(Objects(scene), form, mode, posts);
+            EXPECT_EQ(posts, "") << what;
+            Reading read;
+            Read(bytes, scene.size(), read);
+            ASSERT_EQ(read.roots.size(), scene.size()) << what << ": " << read.posts;
+            EXPECT_EQ(Draw(read.roots), expected) << what;
+            EXPECT_EQ(Draw({read.roots[0], read.roots[3]}), alone) << what;
+        }
+}
 
 /* The rule a cut is held to takes one error with the warnings of what the
  * reader passed over, and nothing else as the one report. */
