@@ -627,22 +627,42 @@ TVgStatus iCorners_ReadData(TVgObject mesh, TVgObject file) {
 
 /* MeshEdges --------------------------------------------------------------------------------------------- */
 
+/* Calls each with every edge that joins the two vertices (the same vertex
+ * twice for a loop), in the order the first vertex's fans meet them, a
+ * loop once, until each answers false. A pair of vertices can have several
+ * edges (faces running along it more than twice, a face naming a vertex
+ * twice): the file tells them apart by this order. */
+template <typename F>
+void iJoiningEdges(TVgObject mesh, TVgMeshNode *from, TVgMeshNode *to, F each) {
+    TVgMeshIterator it;
+    for (TVgMeshEdgeRecord *e = ZiMesh_FirstVertexEdge(from, &it); e; e = ZiMesh_NextVertexEdge(&it)) {
+        TVgMeshNode *x, *y;
+        ZiMesh_GetEdgeVertices(mesh, e, &x, &y);
+        if (!((x == from && y == to) || (x == to && y == from))) continue;
+        /* a loop is met from both of its ends */
+        if (x == y && ZiMeshIterator_Edge(&it).rotation != 0) continue;
+        if (!each(e)) return;
+    }
+}
+
 /* An edge that carries a set, as the file names it: the numbers of its
- * ends, in the order the edge gives them. */
+ * ends, in the order the edge gives them, and its place among the edges
+ * joining them. */
 struct TSetEdge {
-    uint32_t a, b;
+    uint32_t a, b, rank;
     TVgMeshEdgeRecord *edge;
     uint32_t Low() const { return a < b ? a : b; }
     uint32_t High() const { return a < b ? b : a; }
     bool operator<(const TSetEdge &o) const {
         if (Low() != o.Low()) return Low() < o.Low();
         if (High() != o.High()) return High() < o.High();
-        return a < o.a;
+        return rank < o.rank;
     }
 };
 
 /* The edges that carry a set, in increasing vertex numbers (a file does
- * not depend on the order a walk meets them), each with its ends in its own
+ * not depend on the order a walk meets them), the edges of one pair in the
+ * order their lower vertex's fans meet them, each with its ends in its own
  * order. NULL when memory runs out. */
 TSetEdge *iSetEdges(TVgObject mesh, uint32_t *count) {
     uint32_t n = 0;
@@ -655,7 +675,14 @@ TSetEdge *iSetEdges(TVgObject mesh, uint32_t *count) {
     n = 0;
     for (TVgMeshEdgeRecord *e = ZiMesh_FirstMeshEdge(mesh, &it); e; e = ZiMesh_NextMeshEdge(&it)) {
         if (e->attributeSet == NULL) continue;
-        edges[n++] = TSetEdge{e->rings[0]->owner->index, e->rings[2]->owner->index, e};
+        TVgMeshNode *a = e->rings[0]->owner, *b = e->rings[2]->owner;
+        uint32_t rank = 0;
+        iJoiningEdges(mesh, a->index < b->index ? a : b, a->index < b->index ? b : a, [&](TVgMeshEdgeRecord *j) {
+            if (j == e) return false;
+            ++rank;
+            return true;
+        });
+        edges[n++] = TSetEdge{a->index, b->index, rank, e};
     }
     std::sort(edges, edges + n);
     return edges;
@@ -688,17 +715,6 @@ TVgStatus iEdges_Write(const void *data, TVgObject file) {
     return status;
 }
 
-/* The edge joining the two vertices, NULL for none. */
-TVgMeshEdgeRecord *iJoining(TVgObject mesh, TVgMeshNode *a, TVgMeshNode *b) {
-    TVgMeshIterator it;
-    for (TVgMeshEdgeRecord *e = ZiMesh_FirstVertexEdge(a, &it); e; e = ZiMesh_NextVertexEdge(&it)) {
-        TVgMeshNode *x, *y;
-        ZiMesh_GetEdgeVertices(mesh, e, &x, &y);
-        if ((x == a && y == b) || (x == b && y == a)) return e;
-    }
-    return NULL;
-}
-
 TVgStatus iEdges_ReadData(TVgObject mesh, TVgObject file) {
     TReadState *state = iReadState(mesh);
     if (state == NULL) return kVgFailure;
@@ -707,24 +723,38 @@ TVgStatus iEdges_ReadData(TVgObject mesh, TVgObject file) {
         return kVgFailure;
     if (n == 0) return kVgSuccess;
     TVgMeshEdgeRecord **edges = (TVgMeshEdgeRecord **)ZiMemory_Allocate(n * (uint32_t)sizeof *edges);
-    if (edges == NULL) return kVgFailure;
-    TVgStatus status = kVgSuccess;
+    uint32_t *starts = (uint32_t *)ZiMemory_Allocate(n * (uint32_t)sizeof *starts);
+    TVgStatus status = edges && starts ? kVgSuccess : kVgFailure;
+    /* The entries of one pair of vertices follow each other, each naming
+     * the next edge that joins them. */
+    uint32_t low = 0, high = 0, rank = 0;
     for (uint32_t k = 0; k < n && status == kVgSuccess; ++k) {
         uint32_t a = 0, b = 0;
+        edges[k] = NULL;
         if (ZiUns32_Read(&a, file) != kVgSuccess || ZiUns32_Read(&b, file) != kVgSuccess) {
             status = kVgFailure;
         } else if (a >= state->numVertices || b >= state->numVertices) {
             status = iInconsistent("Invalid mesh edges data");
         } else {
-            edges[k] = iJoining(mesh, state->vertices[a], state->vertices[b]);
-            /* The entry runs the way the written edge ran: the edge takes
-             * that way, its sides following as an edge made along a face
-             * that runs so (the mesh is drawn by its edges' ends and
-             * sides). */
-            if (edges[k] && edges[k]->rings[0]->owner != state->vertices[a])
-                ZiMesh_RenameEdge(edges[k], ZcMeshEdgeRenameBoth);
+            rank = k > 0 && low == (a < b ? a : b) && high == (a < b ? b : a) ? rank + 1 : 0;
+            low = a < b ? a : b;
+            high = a < b ? b : a;
+            uint32_t left = rank;
+            iJoiningEdges(mesh, state->vertices[low], state->vertices[high], [&](TVgMeshEdgeRecord *e) {
+                if (left-- > 0) return true;
+                edges[k] = e;
+                return false;
+            });
+            starts[k] = a;
         }
     }
+    /* The entry runs the way the written edge ran: the edge takes that way,
+     * its sides following as an edge made along a face that runs so (the
+     * mesh is drawn by its edges' ends and sides). Every entry has found
+     * its edge before any is turned. */
+    for (uint32_t k = 0; k < n && status == kVgSuccess; ++k)
+        if (edges[k] && edges[k]->rings[0]->owner != state->vertices[starts[k]])
+            ZiMesh_RenameEdge(edges[k], ZcMeshEdgeRenameBoth);
     if (status == kVgSuccess && ZiFile_IsEndOfContainer(file, NULL)) {
         ZmError_Post(kVgErrorMisplacedSubObject, "Reading MeshEdges");
         status = iInconsistent("Invalid mesh edges data");
@@ -739,6 +769,7 @@ TVgStatus iEdges_ReadData(TVgObject mesh, TVgObject file) {
         if (read) ZiObject_Dispose(read);
     }
     ZiMemory_Free(edges);
+    ZiMemory_Free(starts);
     return status;
 }
 

@@ -1125,3 +1125,52 @@ TEST_F(MeshContainerTest, FacesAlongAPairMoreThanTwiceOrNamingAVertexTwiceWriteT
             }
     }
 }
+
+/* A face naming vertex 0 twice makes two edges on each of the pairs 0-1
+ * and 0-2, and a triangle along 0-1 a third there: every edge carries a
+ * set of its own. Read back from every file this library writes of the
+ * mesh, in every mode and form, each edge carries its set again, the edges
+ * walked in the same order between the same ends, and the mesh read writes
+ * the same file. */
+TEST_F(MeshContainerTest, EdgesOfOnePairOfVerticesKeepTheirOwnSets) {
+    std::vector<TVgObject> read =
+        ReadQuietly(TextFile("Mesh ( 4 0 0 0 1 0 0 0 1 0 1 1 1 2 0 4 0 1 0 2 3 0 1 3 )"), "the source");
+    ASSERT_EQ(read.size(), 1u);
+    TVgObject mesh = read[0];
+    const auto walked = [](TVgObject of) {
+        MeshInNumbers(of);
+        std::vector<std::tuple<uint32_t, uint32_t, std::string>> out;
+        TVgMeshIterator it;
+        for (TVgMeshEdgeRecord *e = ZiMesh_FirstMeshEdge(of, &it); e; e = ZiMesh_NextMeshEdge(&it)) {
+            TVgMeshNode *a, *b;
+            ZiMesh_GetEdgeVertices(of, e, &a, &b);
+            out.emplace_back(a->index, b->index, Tag(e->attributeSet));
+        }
+        return out;
+    };
+    TVgMeshIterator it;
+    float tag = 1;
+    for (TVgMeshEdgeRecord *e = ZiMesh_FirstMeshEdge(mesh, &it); e; e = ZiMesh_NextMeshEdge(&it))
+        ASSERT_EQ(ZiMesh_SetEdgeAttributeSet(mesh, e, Set(tag++)), kVgSuccess);
+    const auto expected = walked(mesh);
+    ASSERT_EQ(expected.size(), 7u);
+    EXPECT_EQ(std::count_if(expected.begin(), expected.end(),
+                            [](const auto &e) {
+                                return std::min(std::get<0>(e), std::get<1>(e)) == 0 &&
+                                       std::max(std::get<0>(e), std::get<1>(e)) == 1;
+                            }),
+              3);
+    for (TVgFileMode mode : kModes)
+        for (Form form : kForms) {
+            const std::string what = ModeName(mode) + ", " + FormName(form);
+            const Bytes written = Write({mesh}, form, mode);
+            std::vector<TVgObject> again = ReadQuietly(written, what);
+            ASSERT_EQ(again.size(), 1u) << what;
+            EXPECT_EQ(walked(again[0]), expected) << what;
+            const Bytes rewritten = Write({again[0]}, form, mode);
+            if (form == kText)
+                EXPECT_EQ(WithoutLabelCounter(rewritten), WithoutLabelCounter(written)) << what;
+            else
+                EXPECT_TRUE(rewritten == written) << what;
+        }
+}
