@@ -1,13 +1,14 @@
 /*
  * File methods of the mesh: its record of vertices and face polygons (a
  * face's holes follow it with negated counts), built back through the
- * mesh's own editing with updates delayed for the whole read, and the
- * records that follow it inside its container: the vertex and face
- * attribute set lists, MeshCorners and MeshEdges. Those name vertices and
- * faces by their numbers in the record, which the reader keeps while the
- * container is read; other objects there stay with the mesh. Every count
- * is held to what the record can still hold before anything is made for
- * it.
+ * mesh's own editing, and made again in the order the mesh lists its faces
+ * where that is not the record's, so that a file written of it makes the
+ * same mesh; and the records that follow it inside its container: the
+ * vertex and face attribute set lists, MeshCorners and MeshEdges. Those
+ * name vertices and faces by their numbers in the record, which the reader
+ * keeps while the container is read; other objects there stay with the
+ * mesh. Every count is held to what the record can still hold before
+ * anything is made for it.
  */
 #include "IO/MeshIO.h"
 
@@ -65,6 +66,34 @@ TVgStatus iComment(TVgObject file, const char *format, uint32_t number) {
 
 /* Reading the record --------------------------------------------------------------------------- */
 
+/* How many times a record's faces are made again, at most, before its mesh
+ * is taken as it lists them (once has been enough for every record tried). */
+constexpr uint32_t kRebuilds = 4;
+
+/* A face of the record with the holes that follow it, or a hole that came
+ * before any face and stays a face of its own. */
+struct TPiece {
+    uint32_t at; /* the word its first polygon starts at */
+    uint32_t polygons; /* the face and its holes */
+    uint32_t face; /* its slot in the face table */
+    bool tabled; /* false for a hole before any face, whose slot stays NULL */
+};
+
+/* The record as read, kept while the mesh is built from it: the points,
+ * and the polygons as words (a count, negated for a hole, then as many
+ * vertex numbers) cut into pieces. */
+struct TRecord {
+    uint32_t numVertices = 0, numFaces = 0, numWords = 0, numPieces = 0, largest = 0;
+    TVgPoint3D *points = NULL;
+    int32_t *words = NULL;
+    TPiece *pieces = NULL;
+    ~TRecord() {
+        ZiMemory_Free(points);
+        ZiMemory_Free(words);
+        ZiMemory_Free(pieces);
+    }
+};
+
 bool iFaceCount_Read(TVgObject file, uint32_t *n, bool *hole) {
     int32_t count = 0;
     if (ZiInt32_Read(&count, file) != kVgSuccess) return false;
@@ -78,115 +107,211 @@ bool iFaceCount_Read(TVgObject file, uint32_t *n, bool *hole) {
     return ZiRecord_CanHold(file, 4 * (uint64_t)*n, *n) ? true : false;
 }
 
-TVgStatus iPolygons_Read(TVgObject mesh, TReadState &state, uint32_t numContours, TVgObject file) {
-    TVgMeshNode *local[32];
-    TVgMeshNode **handles = local;
-    uint32_t capacity = 32, faces = 0, holes = numContours;
-    TVgMeshNode *last = NULL;
-    TVgStatus status = kVgSuccess;
-    while (status == kVgSuccess && (faces < state.numFaces || holes > 0)) {
+/* The polygons into the record's words and pieces; numContours holes are
+ * read past the faces' count, as the record promises them. */
+TVgStatus iPolygons_Read(TRecord &r, uint32_t numContours, TVgObject file) {
+    uint32_t capacity = 0, faces = 0, holes = numContours;
+    bool after = false; /* a face has been read */
+    while (faces < r.numFaces || holes > 0) {
         uint32_t n = 0;
         bool hole = false;
-        status = kVgFailure;
-        if (!iFaceCount_Read(file, &n, &hole)) break;
-        if (!hole && faces == state.numFaces) {
-            iInconsistent("Mesh face index out of range");
-            break;
+        if (!iFaceCount_Read(file, &n, &hole)) return kVgFailure;
+        if (!hole && faces == r.numFaces) return iInconsistent("Mesh face index out of range");
+        if ((uint64_t)r.numWords + 1 + n > 0x0FFFFFFF) return kVgFailure;
+        if (r.numWords + 1 + n > capacity) {
+            const uint32_t grown = 2 * capacity > r.numWords + 1 + n ? 2 * capacity : r.numWords + 1 + n + 64;
+            int32_t *words = (int32_t *)ZiMemory_Reallocate(r.words, grown * (uint32_t)sizeof(int32_t));
+            if (words == NULL) return kVgFailure;
+            r.words = words;
+            capacity = grown;
         }
-        if (n > capacity) {
-            TVgMeshNode **grown = (TVgMeshNode **)ZiMemory_Allocate(n * (uint32_t)sizeof *grown);
-            if (grown == NULL) break;
-            if (handles != local) ZiMemory_Free(handles);
-            handles = grown;
-            capacity = n;
-        }
-        bool read = true;
-        for (uint32_t i = 0; i < n && read; ++i) {
+        const uint32_t at = r.numWords;
+        r.words[r.numWords++] = hole ? -(int32_t)n : (int32_t)n;
+        for (uint32_t i = 0; i < n; ++i) {
             uint32_t index = 0;
-            if ((read = ZiUns32_Read(&index, file) == kVgSuccess) && index >= state.numVertices) {
-                iInconsistent("Mesh face index out of range");
-                read = false;
-            }
-            if (read) handles[i] = state.vertices[index];
+            if (ZiUns32_Read(&index, file) != kVgSuccess) return kVgFailure;
+            if (index >= r.numVertices) return iInconsistent("Mesh face index out of range");
+            r.words[r.numWords++] = (int32_t)index;
         }
-        if (!read) break;
-        TVgMeshNode *face = ZiMesh_FaceNew(mesh, n, handles, NULL);
-        if (face == NULL) break;
-        status = kVgSuccess;
-        if (!hole) {
-            state.faces[faces++] = face;
-            last = face;
-        } else if (last) {
+        if (n > r.largest) r.largest = n;
+        if (hole && after) {
             if (holes > 0) --holes;
-            if (ZiMesh_FaceToContour(mesh, last, face) == NULL) status = kVgFailure;
-        } else {
+            ++r.pieces[r.numPieces - 1].polygons;
+            continue;
+        }
+        if (hole) {
             /* kept as a face of its own, counted among the faces */
             iInconsistent("First face in Mesh is a hole");
             if (holes > 0) --holes;
-            if (faces < state.numFaces) state.faces[faces++] = NULL;
         }
+        r.pieces[r.numPieces++] = TPiece{at, 1, faces, !hole};
+        after = !hole;
+        if (faces < r.numFaces) ++faces;
     }
-    if (handles != local) ZiMemory_Free(handles);
-    return status;
+    return kVgSuccess;
 }
 
-TVgStatus iRecord_Read(TVgObject mesh, TReadState &state, TVgObject file) {
-    if (ZiUns32_Read(&state.numVertices, file) != kVgSuccess ||
-        !ZiRecord_CanHold(file, 12 * (uint64_t)state.numVertices, 3 * (uint64_t)state.numVertices))
+TVgStatus iRecord_Read(TRecord &r, TVgObject file) {
+    if (ZiUns32_Read(&r.numVertices, file) != kVgSuccess ||
+        !ZiRecord_CanHold(file, 12 * (uint64_t)r.numVertices, 3 * (uint64_t)r.numVertices))
         return kVgFailure;
-    state.vertices = (TVgMeshNode **)ZiMemory_Allocate((state.numVertices ? state.numVertices : 1) *
-                                                       (uint32_t)sizeof(TVgMeshNode *));
-    if (state.vertices == NULL) return kVgFailure;
+    r.points = (TVgPoint3D *)ZiMemory_Allocate((r.numVertices ? r.numVertices : 1) * (uint32_t)sizeof(TVgPoint3D));
+    if (r.points == NULL) return kVgFailure;
     TVgVertex3D batch[32];
-    for (uint32_t done = 0; done < state.numVertices;) {
-        const uint32_t n = state.numVertices - done < 32 ? state.numVertices - done : 32;
+    for (uint32_t done = 0; done < r.numVertices;) {
+        const uint32_t n = r.numVertices - done < 32 ? r.numVertices - done : 32;
         if (ZiVertices_Read(n, batch, file) != kVgSuccess) return kVgFailure;
-        for (uint32_t i = 0; i < n; ++i)
-            if ((state.vertices[done++] = ZiMesh_VertexNew(mesh, &batch[i])) == NULL) return kVgFailure;
+        for (uint32_t i = 0; i < n; ++i) r.points[done++] = batch[i].point;
     }
     uint32_t numContours = 0;
-    if (ZiUns32_Read(&state.numFaces, file) != kVgSuccess || ZiUns32_Read(&numContours, file) != kVgSuccess)
+    if (ZiUns32_Read(&r.numFaces, file) != kVgSuccess || ZiUns32_Read(&numContours, file) != kVgSuccess)
         return kVgFailure;
     /* each polygon takes its count and three numbers at least */
-    const uint64_t polygons = (uint64_t)state.numFaces + numContours;
+    const uint64_t polygons = (uint64_t)r.numFaces + numContours;
     if (!ZiRecord_CanHold(file, 16 * polygons, 4 * polygons)) return kVgFailure;
-    state.faces = (TVgMeshNode **)ZiGeometry_NewArray(state.numFaces, sizeof(TVgMeshNode *), kVgTrue);
-    if (state.faces == NULL) return kVgFailure;
-    return iPolygons_Read(mesh, state, numContours, file);
+    /* a piece starts at a face or at a hole before any */
+    r.pieces = (TPiece *)ZiGeometry_NewArray((uint32_t)polygons, sizeof(TPiece), kVgFalse);
+    if (r.pieces == NULL) return kVgFailure;
+    return iPolygons_Read(r, numContours, file);
+}
+
+/* Lists the mesh's vertices in the record's order and its faces in the
+ * order their pieces were made, each within its part; a hole before any
+ * face goes after the faces of its part. False when memory runs out. */
+bool iOrderLists(TVgMeshPrivate *m, const TRecord &r, const uint32_t *order, const TReadState &state) {
+    TVgMeshNode **made = (TVgMeshNode **)ZiMemory_Allocate((r.numPieces ? r.numPieces : 1) * (uint32_t)sizeof *made);
+    if (made == NULL) return false;
+    for (uint32_t k = 0; k < r.numPieces; ++k) {
+        const TPiece &piece = r.pieces[order[k]];
+        made[k] = piece.tabled ? state.faces[piece.face] : NULL;
+    }
+    ZiMesh_OrderLists(m, 0, state.vertices, state.numVertices);
+    ZiMesh_OrderLists(m, 1, made, r.numPieces);
+    ZiMemory_Free(made);
+    return true;
+}
+
+/* A mesh of the record, its pieces made in the order given, its vertices
+ * and faces listed in that order within their parts; the read state gets
+ * both tables. NULL when it cannot be made. */
+TVgObject iMesh_Build(const TRecord &r, const uint32_t *order, TReadState &state) {
+    TVgObject mesh = ZiMesh_New();
+    if (mesh == NULL) return NULL;
+    TVgMeshPrivate *m = ZiMesh_GetPrivate(mesh);
+    TVgMeshNode **handles = (TVgMeshNode **)ZiMemory_Allocate((r.largest ? r.largest : 1) * (uint32_t)sizeof *handles);
+    TVgMeshNode **built = (TVgMeshNode **)ZiMemory_Allocate((r.numPieces ? r.numPieces : 1) * (uint32_t)sizeof *built);
+    ZiMemory_Free(state.vertices);
+    ZiMemory_Free(state.faces);
+    state.numVertices = r.numVertices;
+    state.numFaces = r.numFaces;
+    state.vertices = (TVgMeshNode **)ZiMemory_Allocate((r.numVertices ? r.numVertices : 1) * (uint32_t)sizeof *built);
+    state.faces = (TVgMeshNode **)ZiGeometry_NewArray(r.numFaces, sizeof(TVgMeshNode *), kVgTrue);
+    bool ok = handles && built && state.vertices && state.faces;
+    ZiMesh_PrivateDelayUpdates(m);
+    for (uint32_t i = 0; ok && i < r.numVertices; ++i) {
+        const TVgVertex3D vertex = {r.points[i], NULL};
+        ok = (state.vertices[i] = ZiMesh_VertexNew(mesh, &vertex)) != NULL;
+    }
+    for (uint32_t k = 0; ok && k < r.numPieces; ++k) {
+        const TPiece &piece = r.pieces[order[k]];
+        const int32_t *w = r.words + piece.at;
+        TVgMeshNode *face = NULL;
+        for (uint32_t q = 0; ok && q < piece.polygons; ++q) {
+            const uint32_t n = (uint32_t)(w[0] < 0 ? -w[0] : w[0]);
+            for (uint32_t i = 0; i < n; ++i) handles[i] = state.vertices[w[1 + i]];
+            TVgMeshNode *made = ZiMesh_FaceNew(mesh, n, handles, NULL);
+            ok = made != NULL && (q == 0 || ZiMesh_FaceToContour(mesh, face, made) != NULL);
+            if (q == 0) face = made;
+            w += 1 + n;
+        }
+        built[k] = face;
+        if (ok && piece.tabled) state.faces[piece.face] = face;
+    }
+    /* A file gives each face the way round it stores it; turning the faces
+     * that disagree with their part's majority would write back another
+     * file than the one read. */
+    if (ZiMesh_PrivateResumeUpdatesKeepingFaces(m) != kVgSuccess) ok = false;
+    /* each face numbered by its piece until the lists are renumbered */
+    for (uint32_t k = 0; ok && k < r.numPieces; ++k) built[k]->index = order[k];
+    ok = ok && iOrderLists(m, r, order, state);
+    ZiMemory_Free(handles);
+    ZiMemory_Free(built);
+    if (!ok) {
+        ZiObject_Dispose(mesh);
+        return NULL;
+    }
+    return mesh;
+}
+
+/* Whether the mesh lists its faces in the order its pieces were made;
+ * the order it lists them in. */
+bool iListsInOrder(TVgObject mesh, const TRecord &r, const uint32_t *order, uint32_t *listed) {
+    uint32_t n = 0;
+    bool same = true;
+    TVgMeshIterator it;
+    for (TVgMeshNode *f = ZiMesh_FirstMeshFace(mesh, &it); f && n < r.numPieces; f = ZiMesh_NextMeshFace(&it)) {
+        listed[n] = f->index;
+        same = same && listed[n] == order[n];
+        ++n;
+    }
+    return same;
+}
+
+/* The mesh the record's faces make in an order it lists them in. A mesh
+ * lists its faces part by part, where a file may take them in any order:
+ * made in the file's order, the faces whose parts come back later in the
+ * file are listed after, and a file written of that mesh makes its faces
+ * in the order listed. Where faces run along one pair of vertices more
+ * than twice, or a face names a vertex twice, the edges a face shares
+ * depend on the faces made before it, so a mesh made in the listed order
+ * can have other edges and parts than the first. The faces are made again
+ * in the order listed until the mesh lists them as made: a file written
+ * of that mesh makes the same mesh again. */
+TVgObject iMesh_BuildAsListed(const TRecord &r, TReadState &state, uint32_t **madeOrder) {
+    const uint32_t bytes = (r.numPieces ? r.numPieces : 1) * (uint32_t)sizeof(uint32_t);
+    uint32_t *order = (uint32_t *)ZiMemory_Allocate(bytes), *listed = (uint32_t *)ZiMemory_Allocate(bytes);
+    TVgObject mesh = NULL;
+    if (order && listed) {
+        for (uint32_t i = 0; i < r.numPieces; ++i) order[i] = i;
+        for (uint32_t round = 0; (mesh = iMesh_Build(r, order, state)) != NULL; ++round) {
+            if (iListsInOrder(mesh, r, order, listed) || round == kRebuilds) break;
+            ZiObject_Dispose(mesh);
+            uint32_t *swap = order;
+            order = listed;
+            listed = swap;
+        }
+    }
+    ZiMemory_Free(listed);
+    *madeOrder = order;
+    return mesh;
 }
 
 TVgObject iMesh_Read(TVgObject file) {
     TReadState *state = (TReadState *)ZiMemory_Allocate(sizeof(TReadState));
     if (state == NULL) return NULL;
     new (state) TReadState;
-    TVgObject mesh = ZiMesh_New();
-    TVgMeshPrivate *m = mesh ? ZiMesh_GetPrivate(mesh) : NULL;
+    TRecord record;
+    uint32_t *order = NULL;
+    TVgObject mesh = iRecord_Read(record, file) == kVgSuccess ? iMesh_BuildAsListed(record, *state, &order) : NULL;
     bool ok = mesh != NULL;
     if (ok) {
+        /* The rest of the container is read while the record's numbers
+         * are known: the lists, corners and edges that name them, the
+         * attribute set, and objects of any other kind, which stay with
+         * the mesh as with any shape rather than being dropped unseen. */
+        TVgMeshPrivate *m = ZiMesh_GetPrivate(mesh);
         ZiMesh_PrivateDelayUpdates(m);
-        ok = iRecord_Read(mesh, *state, file) == kVgSuccess;
-        if (ok) {
-            /* The rest of the container is read while the record's
-             * numbers are known: the lists, corners and edges that name
-             * them, the attribute set, and objects of any other kind, which
-             * stay with the mesh as with any shape rather than being
-             * dropped unseen. */
-            m->readState = state;
-            ok = ZiFile_ReadToEndOfContainer(file, mesh) == kVgSuccess;
-            m->readState = NULL;
-        }
-        /* A file gives each face the way round it stores it; turning the
-         * faces that disagree with their part's majority would write back
-         * another file than the one read. */
+        m->readState = state;
+        ok = ZiFile_ReadToEndOfContainer(file, mesh) == kVgSuccess;
+        m->readState = NULL;
         if (ZiMesh_PrivateResumeUpdatesKeepingFaces(m) != kVgSuccess) ok = false;
-        /* the mesh lists its vertices and faces in the record's order, so a
-         * rewrite numbers them alike */
-        if (ok) {
-            ZiMesh_OrderLists(m, 0, state->vertices, state->numVertices);
-            ZiMesh_OrderLists(m, 1, state->faces, state->numFaces);
-            ZiMesh_UpdateIndices(m);
-        }
+        /* the mesh lists its vertices in the record's order and its faces
+         * in the order they were made, within their parts, so a rewrite
+         * numbers them alike */
+        ok = ok && iOrderLists(m, record, order, *state);
+        if (ok) ZiMesh_UpdateIndices(m);
     }
+    ZiMemory_Free(order);
     state->~TReadState();
     ZiMemory_Free(state);
     if (!ok && mesh) {
@@ -502,22 +627,42 @@ TVgStatus iCorners_ReadData(TVgObject mesh, TVgObject file) {
 
 /* MeshEdges --------------------------------------------------------------------------------------------- */
 
+/* Calls each with every edge that joins the two vertices (the same vertex
+ * twice for a loop), in the order the first vertex's fans meet them, a
+ * loop once, until each answers false. A pair of vertices can have several
+ * edges (faces running along it more than twice, a face naming a vertex
+ * twice): the file tells them apart by this order. */
+template <typename F>
+void iJoiningEdges(TVgObject mesh, TVgMeshNode *from, TVgMeshNode *to, F each) {
+    TVgMeshIterator it;
+    for (TVgMeshEdgeRecord *e = ZiMesh_FirstVertexEdge(from, &it); e; e = ZiMesh_NextVertexEdge(&it)) {
+        TVgMeshNode *x, *y;
+        ZiMesh_GetEdgeVertices(mesh, e, &x, &y);
+        if (!((x == from && y == to) || (x == to && y == from))) continue;
+        /* a loop is met from both of its ends */
+        if (x == y && ZiMeshIterator_Edge(&it).rotation != 0) continue;
+        if (!each(e)) return;
+    }
+}
+
 /* An edge that carries a set, as the file names it: the numbers of its
- * ends, in the order the edge gives them. */
+ * ends, in the order the edge gives them, and its place among the edges
+ * joining them. */
 struct TSetEdge {
-    uint32_t a, b;
+    uint32_t a, b, rank;
     TVgMeshEdgeRecord *edge;
     uint32_t Low() const { return a < b ? a : b; }
     uint32_t High() const { return a < b ? b : a; }
     bool operator<(const TSetEdge &o) const {
         if (Low() != o.Low()) return Low() < o.Low();
         if (High() != o.High()) return High() < o.High();
-        return a < o.a;
+        return rank < o.rank;
     }
 };
 
 /* The edges that carry a set, in increasing vertex numbers (a file does
- * not depend on the order a walk meets them), each with its ends in its own
+ * not depend on the order a walk meets them), the edges of one pair in the
+ * order their lower vertex's fans meet them, each with its ends in its own
  * order. NULL when memory runs out. */
 TSetEdge *iSetEdges(TVgObject mesh, uint32_t *count) {
     uint32_t n = 0;
@@ -530,7 +675,14 @@ TSetEdge *iSetEdges(TVgObject mesh, uint32_t *count) {
     n = 0;
     for (TVgMeshEdgeRecord *e = ZiMesh_FirstMeshEdge(mesh, &it); e; e = ZiMesh_NextMeshEdge(&it)) {
         if (e->attributeSet == NULL) continue;
-        edges[n++] = TSetEdge{e->rings[0]->owner->index, e->rings[2]->owner->index, e};
+        TVgMeshNode *a = e->rings[0]->owner, *b = e->rings[2]->owner;
+        uint32_t rank = 0;
+        iJoiningEdges(mesh, a->index < b->index ? a : b, a->index < b->index ? b : a, [&](TVgMeshEdgeRecord *j) {
+            if (j == e) return false;
+            ++rank;
+            return true;
+        });
+        edges[n++] = TSetEdge{a->index, b->index, rank, e};
     }
     std::sort(edges, edges + n);
     return edges;
@@ -563,17 +715,6 @@ TVgStatus iEdges_Write(const void *data, TVgObject file) {
     return status;
 }
 
-/* The edge joining the two vertices, NULL for none. */
-TVgMeshEdgeRecord *iJoining(TVgObject mesh, TVgMeshNode *a, TVgMeshNode *b) {
-    TVgMeshIterator it;
-    for (TVgMeshEdgeRecord *e = ZiMesh_FirstVertexEdge(a, &it); e; e = ZiMesh_NextVertexEdge(&it)) {
-        TVgMeshNode *x, *y;
-        ZiMesh_GetEdgeVertices(mesh, e, &x, &y);
-        if ((x == a && y == b) || (x == b && y == a)) return e;
-    }
-    return NULL;
-}
-
 TVgStatus iEdges_ReadData(TVgObject mesh, TVgObject file) {
     TReadState *state = iReadState(mesh);
     if (state == NULL) return kVgFailure;
@@ -582,24 +723,38 @@ TVgStatus iEdges_ReadData(TVgObject mesh, TVgObject file) {
         return kVgFailure;
     if (n == 0) return kVgSuccess;
     TVgMeshEdgeRecord **edges = (TVgMeshEdgeRecord **)ZiMemory_Allocate(n * (uint32_t)sizeof *edges);
-    if (edges == NULL) return kVgFailure;
-    TVgStatus status = kVgSuccess;
+    uint32_t *starts = (uint32_t *)ZiMemory_Allocate(n * (uint32_t)sizeof *starts);
+    TVgStatus status = edges && starts ? kVgSuccess : kVgFailure;
+    /* The entries of one pair of vertices follow each other, each naming
+     * the next edge that joins them. */
+    uint32_t low = 0, high = 0, rank = 0;
     for (uint32_t k = 0; k < n && status == kVgSuccess; ++k) {
         uint32_t a = 0, b = 0;
+        edges[k] = NULL;
         if (ZiUns32_Read(&a, file) != kVgSuccess || ZiUns32_Read(&b, file) != kVgSuccess) {
             status = kVgFailure;
         } else if (a >= state->numVertices || b >= state->numVertices) {
             status = iInconsistent("Invalid mesh edges data");
         } else {
-            edges[k] = iJoining(mesh, state->vertices[a], state->vertices[b]);
-            /* The entry runs the way the written edge ran: the edge takes
-             * that way, its sides following as an edge made along a face
-             * that runs so (the mesh is drawn by its edges' ends and
-             * sides). */
-            if (edges[k] && edges[k]->rings[0]->owner != state->vertices[a])
-                ZiMesh_RenameEdge(edges[k], ZcMeshEdgeRenameBoth);
+            rank = k > 0 && low == (a < b ? a : b) && high == (a < b ? b : a) ? rank + 1 : 0;
+            low = a < b ? a : b;
+            high = a < b ? b : a;
+            uint32_t left = rank;
+            iJoiningEdges(mesh, state->vertices[low], state->vertices[high], [&](TVgMeshEdgeRecord *e) {
+                if (left-- > 0) return true;
+                edges[k] = e;
+                return false;
+            });
+            starts[k] = a;
         }
     }
+    /* The entry runs the way the written edge ran: the edge takes that way,
+     * its sides following as an edge made along a face that runs so (the
+     * mesh is drawn by its edges' ends and sides). Every entry has found
+     * its edge before any is turned. */
+    for (uint32_t k = 0; k < n && status == kVgSuccess; ++k)
+        if (edges[k] && edges[k]->rings[0]->owner != state->vertices[starts[k]])
+            ZiMesh_RenameEdge(edges[k], ZcMeshEdgeRenameBoth);
     if (status == kVgSuccess && ZiFile_IsEndOfContainer(file, NULL)) {
         ZmError_Post(kVgErrorMisplacedSubObject, "Reading MeshEdges");
         status = iInconsistent("Invalid mesh edges data");
@@ -614,6 +769,7 @@ TVgStatus iEdges_ReadData(TVgObject mesh, TVgObject file) {
         if (read) ZiObject_Dispose(read);
     }
     ZiMemory_Free(edges);
+    ZiMemory_Free(starts);
     return status;
 }
 

@@ -1,7 +1,8 @@
 /*
  * Random scenes through every mode (stream, normal, database) and form
- * (host and swapped binary, text): each scene written by a writing loop
- * reads back with no post and the roots it was made of, writes again to
+ * (host and swapped binary, text): the objects each scene read from files
+ * of its own are what those files hold, and the scene written by a writing
+ * loop reads back with no post and the roots it was made of, writes again to
  * the same bytes (each file numbering its text labels from 0), draws the
  * same pixels under the wireframe renderer before and after (a scene that
  * holds an editable mesh as far as its file can carry it: see DrawAgain),
@@ -10,11 +11,13 @@
  * no post; a loop that reads and passes over what failed, and stops when
  * it cannot, ends with the same roots.
  *
- * A failing seed names itself with what its scene holds. The environment
- * replays one seed (VG_ROUNDTRIP_SEED=17), sets how many a run draws
- * (VG_ROUNDTRIP_SEEDS=3000, shared among the test's cases) and how many
- * random cuts each file takes (VG_ROUNDTRIP_CUTS=100), and keeps the files
- * of each failing mode and form in a folder (VG_ROUNDTRIP_DUMP=/tmp/scenes).
+ * A failing seed names itself with what its scene holds and the variables
+ * that replay it. The environment replays one seed (VG_ROUNDTRIP_SEED=17),
+ * sets how many a run draws (VG_ROUNDTRIP_SEEDS=3000, shared among the
+ * test's cases) and how many random cuts each file takes
+ * (VG_ROUNDTRIP_CUTS=100, which also moves the cuts about the ends of its
+ * roots), and keeps the files of each failing mode and form in a folder
+ * (VG_ROUNDTRIP_DUMP=/tmp/scenes).
  */
 #include "ObjectRecordTest.h"
 #include "RandomScene.h"
@@ -41,6 +44,13 @@ constexpr size_t kLinesPerSeed = 16;
 uint32_t FromEnvironment(const char *name, uint32_t otherwise) {
     const char *value = std::getenv(name);
     return value && *value ? (uint32_t)std::strtoul(value, nullptr, 10) : otherwise;
+}
+
+/* The variables that replay a seed's run: the seed, and the number of
+ * cuts, which draws the cuts' places from the seed's generator. */
+std::string ReplayHint(uint32_t seed) {
+    return "VG_ROUNDTRIP_SEED=" + std::to_string(seed) +
+           " VG_ROUNDTRIP_CUTS=" + std::to_string(FromEnvironment("VG_ROUNDTRIP_CUTS", kCutsPerFile));
 }
 
 /* What RecordFingerprint leaves out: the editable mesh in its own numbers,
@@ -192,7 +202,9 @@ CutAnswer AnswerToCut(size_t errors, size_t warnings, size_t notices) {
     return CutAnswer::Otherwise;
 }
 
-class RandomRoundTripTest : public ObjectRecordTest, public ::testing::WithParamInterface<uint32_t> {
+/* What a round trip of a scene takes: the writing loop, the two reading
+ * loops, the picture and every check of one seed. */
+class RoundTripTest : public ObjectRecordTest {
 protected:
     /* A file read as an application reads it: to its end, a failed read
      * passed by; where each root ended, and every post. */
@@ -373,6 +385,7 @@ protected:
         std::vector<std::string> problems;
         Expected e(seed);
         log->Clear();
+        OwnFiles(e.scene, problems);
         e.roots = e.scene.Objects();
         for (TVgObject o : e.roots) e.prints.push_back(Fingerprint(o));
         std::vector<TVgObject> meshFree;
@@ -396,6 +409,20 @@ protected:
         summary = e.scene.Summary();
         log->Clear();
         return problems;
+    }
+
+    /* The objects the scene read from files of its own read back as those
+     * files hold them. */
+    static void OwnFiles(const RandomScene &scene, std::vector<std::string> &problems) {
+        for (const RandomScene::OwnFile &own : scene.OwnFiles()) {
+            const std::string at = "the scene's own file of a " + own.what + " reads back otherwise, ";
+            if (own.source) {
+                const std::string expected = Fingerprint(own.source), read = Fingerprint(own.read);
+                if (read != expected) problems.push_back(at + Difference(expected, read));
+            } else if (RandomScene::Faces(own.read) != own.faces) {
+                problems.push_back(at + "not with the faces its record gives");
+            }
+        }
     }
 
     void OneFile(Expected &e, Form form, TVgFileMode mode, Files &files, const Problem &problem) {
@@ -548,6 +575,8 @@ protected:
     }
 };
 
+class RandomRoundTripTest : public RoundTripTest, public ::testing::WithParamInterface<uint32_t> {};
+
 TEST_P(RandomRoundTripTest, EveryModeAndFormReadsBackRewritesAlikeDrawsAlikeAndReportsACutOnce) {
     const uint32_t replay = FromEnvironment("VG_ROUNDTRIP_SEED", UINT32_MAX);
     const uint32_t count = FromEnvironment("VG_ROUNDTRIP_SEEDS", kSeedsPerRun);
@@ -577,7 +606,7 @@ TEST_P(RandomRoundTripTest, EveryModeAndFormReadsBackRewritesAlikeDrawsAlikeAndR
         for (size_t i = 0; i < problems.size() && i < kLinesPerSeed; ++i) report += "\n  " + problems[i];
         if (problems.size() > kLinesPerSeed)
             report += "\n  and " + std::to_string(problems.size() - kLinesPerSeed) + " more";
-        ADD_FAILURE() << "seed " << seed << " (replay with VG_ROUNDTRIP_SEED=" << seed << "): " << summary << report;
+        ADD_FAILURE() << "seed " << seed << " (replay with " << ReplayHint(seed) << "): " << summary << report;
     }
     if (!failed.empty()) {
         std::string list;
@@ -587,6 +616,39 @@ TEST_P(RandomRoundTripTest, EveryModeAndFormReadsBackRewritesAlikeDrawsAlikeAndR
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomRoundTripTest, ::testing::Range(0u, kCases));
+
+/* A shared ellipse arc drawn under a world space subdivision and then under
+ * a constant one of the same count for the whole curve: its file read back
+ * in every mode and form, where the arc comes back shared or twice, draws as
+ * the scene made of two arcs of its record does, together and the last
+ * drawn alone after. */
+TEST_F(RoundTripTest, AnArcSharedAcrossSubdivisionMethodsDrawsAsTwoArcsOfItsRecord) {
+    /* a whole curve of radius 12 takes 8 points under both; the quarter
+     * arc takes 3 of them under world space, all 8 under the constant */
+    const TVgEllipseData data = {{-6, -6, 0}, {12, 0, 0}, {0, 12, 0}, 0, 0.25f, nullptr};
+    const TVgSubdivisionStyleData worldData = {kVgSubdivisionMethodWorldSpace, (float)(2 * M_PI * 12 / 7), 0};
+    const TVgSubdivisionStyleData constantData = {kVgSubdivisionMethodConstant, 7, 1};
+    TVgObject world = Own(VgSubdivisionStyle_New(&worldData)), constant = Own(VgSubdivisionStyle_New(&constantData));
+    TVgObject arc = Own(ZiEllipse_New(&data)), twin = Own(ZiEllipse_New(&data));
+    const Picture expected = Draw({world, twin, constant, Own(ZiEllipse_New(&data))});
+    const Picture alone = Draw({world, twin});
+    ASSERT_NE(expected, alone);
+    const std::vector<TVgObject> scene = {world, arc, constant, arc};
+    EXPECT_EQ(Draw(scene), expected);
+    EXPECT_EQ(Draw({world, arc}), alone);
+    for (TVgFileMode mode : kFileModes)
+        for (Form form : kForms) {
+            const std::string what = FileModeName(mode) + ", " + FormName(form);
+            std::string posts;
+            const Bytes bytes = Write(Objects(scene), form, mode, posts);
+            EXPECT_EQ(posts, "") << what;
+            Reading read;
+            Read(bytes, scene.size(), read);
+            ASSERT_EQ(read.roots.size(), scene.size()) << what << ": " << read.posts;
+            EXPECT_EQ(Draw(read.roots), expected) << what;
+            EXPECT_EQ(Draw({read.roots[0], read.roots[3]}), alone) << what;
+        }
+}
 
 /* The rule a cut is held to takes one error with the warnings of what the
  * reader passed over, and nothing else as the one report. */
@@ -602,6 +664,21 @@ TEST(RandomRoundTripCutTest, OneErrorReportsACutWarningsAloneOrTwoErrorsDoNot) {
     for (const auto &c : cases)
         EXPECT_EQ(AnswerToCut(c.errors, c.warnings, c.notices), c.answer)
             << c.errors << " errors, " << c.warnings << " warnings, " << c.notices << " notices";
+}
+
+/* The hint of a failing seed replays its run: the cuts a file takes move
+ * the cuts about the ends of its roots, so they are named with the seed. */
+TEST(RandomRoundTripReplayTest, TheHintNamesTheSeedAndTheNumberOfCuts) {
+    const char *was = std::getenv("VG_ROUNDTRIP_CUTS");
+    const std::string kept = was ? was : "";
+    unsetenv("VG_ROUNDTRIP_CUTS");
+    EXPECT_EQ(ReplayHint(17), "VG_ROUNDTRIP_SEED=17 VG_ROUNDTRIP_CUTS=" + std::to_string(kCutsPerFile));
+    setenv("VG_ROUNDTRIP_CUTS", "100", 1);
+    EXPECT_EQ(ReplayHint(30054), "VG_ROUNDTRIP_SEED=30054 VG_ROUNDTRIP_CUTS=100");
+    if (was)
+        setenv("VG_ROUNDTRIP_CUTS", kept.c_str(), 1);
+    else
+        unsetenv("VG_ROUNDTRIP_CUTS");
 }
 
 }  // namespace

@@ -2,25 +2,33 @@
  * A random scene drawn from a seed, for the round trips of scene files:
  * the objects of a scene of every record kind (its values drawn from the
  * same seed) and beside them an editable mesh whose faces turn either way,
- * NURB curves and patches, and unknown objects read from files of their
- * own; attribute sets, shaders, textures and geometries shared across
- * kinds and groups; new groups of every kind, nested; objects held in the
- * containers of shapes, as the reader keeps an object that the owner of
- * its container does not take; and roots submitted as records. The scene
- * owns what it makes.
+ * NURB curves and patches, and objects read from files of their own:
+ * unknown objects, a mesh whose faces disagree across its edges and now
+ * and then name a vertex twice, and the trimesh, read back from a file
+ * that holds the objects of its container among its attribute arrays;
+ * attribute sets, shaders, textures and geometries shared across kinds and
+ * groups; new groups of every kind, nested; objects held in the containers
+ * of shapes, as the reader keeps an object that the owner of its container
+ * does not take; and roots submitted as records. What each file of its own
+ * must read back as goes with the scene, and the scene owns what it
+ * makes.
  */
 #ifndef VG_TEST_RANDOM_SCENE_H
 #define VG_TEST_RANDOM_SCENE_H
 
+#include "ContainerRecords.h"
 #include "EveryRecordKind.h"
 #include "SwappedRecords.h"
 
 #include "Object/ObjectHierarchy.h"
 #include "Object/Unknown/Unknown.h"
 
+#include <algorithm>
 #include <map>
+#include <numeric>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -199,6 +207,18 @@ public:
         TVgObject object; /* what the file gives back */
         SubmitRecord record; /* null: the object itself is submitted */
     };
+    /* A face as the points of its vertices in turn, begun at the least, so
+     * that two faces compare alike from wherever they were begun. */
+    using Point = std::tuple<float, float, float>;
+    using Cycle = std::vector<Point>;
+    /* An object the scene read from a file of its own, and what it must
+     * read back as: the object that file was written from, or, with none,
+     * the faces of the record it was made from, in increasing order. */
+    struct OwnFile {
+        std::string what;
+        TVgObject read, source;
+        std::vector<Cycle> faces;
+    };
 
     explicit RandomScene(uint32_t seed) : every(seed), rng(seed * 2654435761u + 97) {
         pool = every.Roots();
@@ -215,6 +235,23 @@ public:
         std::vector<TVgObject> objects;
         for (const Root &r : roots) objects.push_back(r.object);
         return objects;
+    }
+    const std::vector<OwnFile> &OwnFiles() const { return ownFiles; }
+    /* A mesh's faces (their outlines) in the form its own file's are kept. */
+    static std::vector<Cycle> Faces(TVgObject mesh) {
+        std::vector<Cycle> faces;
+        TVgMeshIterator it, at;
+        for (TVgMeshFace f = VgMesh_FirstMeshFace(mesh, &it); f; f = VgMesh_NextMeshFace(&it)) {
+            Cycle cycle;
+            for (TVgMeshVertex v = VgMesh_FirstFaceVertex(f, &at); v; v = VgMesh_NextFaceVertex(&at)) {
+                TVgPoint3D p = {};
+                VgMesh_GetVertexCoordinates(mesh, v, &p);
+                cycle.emplace_back(p.x, p.y, p.z);
+            }
+            faces.push_back(Begun(cycle));
+        }
+        std::sort(faces.begin(), faces.end());
+        return faces;
     }
     bool HasRecords() const {
         for (const Root &r : roots)
@@ -293,6 +330,25 @@ private:
     }
     TVgObject SharedSetOrNone() { return Chance(60) ? Pick(sharedSets) : nullptr; }
 
+    static Cycle Begun(Cycle cycle) {
+        Cycle least = cycle;
+        for (size_t i = 1; i < cycle.size(); ++i) {
+            std::rotate(cycle.begin(), cycle.begin() + 1, cycle.end());
+            least = std::min(least, cycle);
+        }
+        return least;
+    }
+
+    /* Sets on some of the corners and edges of a mesh. */
+    void CornerAndEdgeSets(TVgObject mesh) {
+        TVgMeshIterator it, at;
+        for (TVgMeshFace f = VgMesh_FirstMeshFace(mesh, &it); f; f = VgMesh_NextMeshFace(&it))
+            for (TVgMeshVertex v = VgMesh_FirstFaceVertex(f, &at); v; v = VgMesh_NextFaceVertex(&at))
+                if (Chance(15)) VgMesh_SetCornerAttributeSet(mesh, v, f, Pick(sharedSets));
+        for (TVgMeshEdge e = VgMesh_FirstMeshEdge(mesh, &it); e; e = VgMesh_NextMeshEdge(&it))
+            if (Chance(15)) VgMesh_SetEdgeAttributeSet(mesh, e, Pick(sharedSets));
+    }
+
     /* Faces of 3 to 5 distinct vertices in either turn, no vertex pair on
      * more than two faces, at times one made a hole of another that shares
      * no vertex with it; sets on vertices, faces, corners and edges. */
@@ -348,12 +404,70 @@ private:
             corners.erase(corners.begin() + (long)gone);
         }
         if (delayed) VgMesh_ResumeUpdates(mesh);
-        for (size_t f = 0; f < faces.size(); ++f)
-            for (uint32_t v : corners[f])
-                if (Chance(15)) VgMesh_SetCornerAttributeSet(mesh, vertices[v], faces[f], Pick(sharedSets));
+        CornerAndEdgeSets(mesh);
+        return mesh;
+    }
+
+    /* A mesh read from a record of its own: faces of 3 to 5 vertices each
+     * the way round the record gives it, so that faces across an edge
+     * disagree as often as not, now and then one naming a vertex twice (not
+     * one after the other), up to three faces along a pair of vertices;
+     * sets on vertices, faces, corners and edges. */
+    TVgObject MeshFromFile() {
+        const uint32_t n = 4 + U(5);
+        std::vector<Point> points;
+        std::string text = "Mesh ( " + std::to_string(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            points.emplace_back(F(-8, 8), F(-8, 8), F(-8, 8));
+            char number[64];
+            std::snprintf(number, sizeof number, " %.9g %.9g %.9g", std::get<0>(points[i]), std::get<1>(points[i]),
+                          std::get<2>(points[i]));
+            text += number;
+        }
+        std::map<std::pair<uint32_t, uint32_t>, int> uses;
+        std::vector<std::vector<uint32_t>> faces;
+        for (int tries = 0; tries < 16; ++tries) {
+            std::vector<uint32_t> order(n);
+            std::iota(order.begin(), order.end(), 0u);
+            std::shuffle(order.begin(), order.end(), rng);
+            order.resize(std::min<size_t>(n, 3 + U(3)));
+            if (order.size() > 3 && Chance(25)) order[2] = order[0];
+            std::map<std::pair<uint32_t, uint32_t>, int> pairs;
+            for (size_t i = 0; i < order.size(); ++i) {
+                const uint32_t a = order[i], b = order[(i + 1) % order.size()];
+                ++pairs[{std::min(a, b), std::max(a, b)}];
+            }
+            bool free = true;
+            for (const auto &[pair, count] : pairs) free = free && uses[pair] + count <= 3;
+            if (!free) continue;
+            for (const auto &[pair, count] : pairs) uses[pair] += count;
+            faces.push_back(order);
+        }
+        text += " " + std::to_string(faces.size()) + " 0";
+        std::vector<Cycle> stored;
+        for (const std::vector<uint32_t> &face : faces) {
+            text += " " + std::to_string(face.size());
+            Cycle cycle;
+            for (uint32_t v : face) {
+                text += " " + std::to_string(v);
+                cycle.push_back(points[v]);
+            }
+            stored.push_back(Begun(cycle));
+        }
+        std::sort(stored.begin(), stored.end());
+        std::vector<uint8_t> file = FileOf(kVgFileModeStream | kVgFileModeText, nullptr);
+        text += " )\n";
+        file.insert(file.end(), text.begin(), text.end());
+        const std::vector<TVgObject> read = ReadFile(file);
+        if (read.size() != 1) return nullptr;
+        TVgObject mesh = read[0];
+        ownFiles.push_back({"mesh whose faces disagree", mesh, nullptr, stored});
         TVgMeshIterator it;
-        for (TVgMeshEdge e = VgMesh_FirstMeshEdge(mesh, &it); e; e = VgMesh_NextMeshEdge(&it))
-            if (Chance(15)) VgMesh_SetEdgeAttributeSet(mesh, e, Pick(sharedSets));
+        for (TVgMeshVertex v = VgMesh_FirstMeshVertex(mesh, &it); v; v = VgMesh_NextMeshVertex(&it))
+            if (Chance(30)) VgMesh_SetVertexAttributeSet(mesh, v, SharedSetOrNone());
+        for (TVgMeshFace f = VgMesh_FirstMeshFace(mesh, &it); f; f = VgMesh_NextMeshFace(&it))
+            VgMesh_SetFaceAttributeSet(mesh, f, SharedSetOrNone());
+        CornerAndEdgeSets(mesh);
         return mesh;
     }
 
@@ -400,19 +514,27 @@ private:
         VgObject_Dispose(storage);
         return read;
     }
-    /* A file of this library holding nothing: its header alone. */
-    static std::vector<uint8_t> EmptyFile(TVgFileMode mode) {
-        TVgObject storage = VgMemoryStorage_New(nullptr, 0), file = VgFile_New();
+    /* A file of this library in the mode holding the object, or nothing
+     * (its header alone) for none. */
+    static std::vector<uint8_t> FileOf(TVgFileMode mode, TVgObject object) {
+        TVgObject storage = VgMemoryStorage_New(nullptr, 0), file = VgFile_New(), view = VgView_New();
         std::vector<uint8_t> bytes;
-        if (VgFile_SetStorage(file, storage) == kVgSuccess && VgFile_OpenWrite(file, mode) == kVgSuccess &&
-            VgFile_Close(file) == kVgSuccess) {
+        if (VgFile_SetStorage(file, storage) == kVgSuccess && VgFile_OpenWrite(file, mode) == kVgSuccess) {
+            if (object && VgView_StartWriting(view, file) == kVgSuccess) {
+                TVgViewStatus status;
+                do {
+                    VgObject_Submit(object, view);
+                    status = VgView_EndWriting(view);
+                } while (status == kVgViewStatusRetraverse);
+            }
             unsigned char *buffer = nullptr;
             uint32_t size = 0;
-            VgMemoryStorage_GetBuffer(storage, &buffer, &size, nullptr);
-            bytes.assign(buffer, buffer + size);
+            if (VgFile_Close(file) == kVgSuccess &&
+                VgMemoryStorage_GetBuffer(storage, &buffer, &size, nullptr) == kVgSuccess)
+                bytes.assign(buffer, buffer + size);
         }
-        VgObject_Dispose(file);
-        VgObject_Dispose(storage);
+        for (TVgObject o : {view, file, storage})
+            if (o) VgObject_Dispose(o);
         return bytes;
     }
     /* A type code and a class name that no class is registered under. */
@@ -442,12 +564,12 @@ private:
             const std::string object = UnknownName() + " (" + body + " )";
             text += Chance(30) ? "Container ( " + object + " CString ( \"held\" ) )\n" : object + "\n";
         }
-        std::vector<uint8_t> textFile = EmptyFile(kVgFileModeStream | kVgFileModeText);
+        std::vector<uint8_t> textFile = FileOf(kVgFileModeStream | kVgFileModeText, nullptr);
         textFile.insert(textFile.end(), text.begin(), text.end());
         std::vector<TVgObject> unknowns = ReadFile(textFile);
 
         using namespace swapped;
-        Bytes binary = EmptyFile(kVgFileModeStream);
+        Bytes binary = FileOf(kVgFileModeStream, nullptr);
         for (uint32_t i = 0, n = 1 + U(3); i < n; ++i) {
             Bytes data;
             for (uint32_t k = 0, words = U(5); k < words; ++k) data = data + BigWord(rng());
@@ -485,6 +607,7 @@ private:
         k.unknowns = Unknowns();
         for (int i = 0; i < 2; ++i) k.strings.push_back(Keep(VgCString_New(("text " + std::to_string(rng())).c_str())));
         PutInContainers(k);
+        StraysAmongArrays(k);
         MakeGroups(k);
         PickRoots(k);
     }
@@ -501,23 +624,79 @@ private:
         }
         for (int i = 0; i < 3; ++i) sharedSets.push_back(NewSet(i == 0 && Chance(70) ? shader : nullptr));
         k.geometries.push_back(Mesh());
+        if (TVgObject mesh = MeshFromFile()) k.geometries.push_back(mesh);
         k.geometries.push_back(Curve());
         k.geometries.push_back(Patch());
         for (TVgObject g : k.geometries)
             if (Chance(g == k.triMesh ? 50 : 25)) VgGeometry_SetAttributeSet(g, Pick(sharedSets));
     }
 
-    /* Objects in the containers of shapes, as a reader keeps what the owner
-     * does not take: the trimesh's most of all, and shaders in a style's. */
-    void PutInContainers(const Kinds &k) {
+    /* What a container can hold beside its owner: unknown objects, shaders
+     * and a string. */
+    std::vector<TVgObject> Loose(const Kinds &k) {
         std::vector<TVgObject> loose = k.unknowns;
         loose.insert(loose.end(), k.shaders.begin(), k.shaders.end());
         loose.push_back(Pick(k.strings));
+        return loose;
+    }
+
+    /* Objects in the containers of shapes, as a reader keeps what the owner
+     * does not take: the trimesh's most of all, and shaders in a style's. */
+    void PutInContainers(const Kinds &k) {
+        const std::vector<TVgObject> loose = Loose(k);
         for (uint32_t i = 0, n = U(4); i < n; ++i) {
             TVgObject owner = Chance(40) && k.triMesh ? k.triMesh : Chance(50) ? Pick(k.geometries) : Pick(k.styles);
             TVgObject held = Chance(50) ? Pick(k.shaders) : Pick(loose);
             if (ZiUnknown_Attach(held, owner) == kVgSuccess) strays[owner].push_back(held);
         }
+    }
+
+    /* The trimesh, given a stray or two, written to a text file of its own
+     * and read back with the other records of its container (its set and
+     * what it keeps) moved in among and before its attribute arrays, the
+     * arrays in their order: the trimesh read takes the place of the one
+     * written, which is what it must read back as. */
+    void StraysAmongArrays(Kinds &k) {
+        TVgObject source = k.triMesh;
+        if (source == nullptr) return;
+        /* an unknown object first, which no shape takes as its own */
+        const std::vector<TVgObject> loose = Loose(k);
+        std::vector<TVgObject> &kept = strays[source];
+        for (uint32_t i = 0, n = 1 + U(2); i < n; ++i) {
+            TVgObject held = i == 0 && !k.unknowns.empty() ? Pick(k.unknowns) : Pick(loose);
+            if (std::find(kept.begin(), kept.end(), held) == kept.end() && ZiUnknown_Attach(held, source) == kVgSuccess)
+                kept.push_back(held);
+        }
+        const ContainerRecords parts = SplitFirstContainer(FileOf(kVgFileModeStream | kVgFileModeText, source), kText);
+        /* after the trimesh's record: its arrays, its set, what it keeps */
+        std::vector<size_t> arrays, others;
+        size_t stray = 0;
+        for (size_t i = 1; i < parts.records.size(); ++i) {
+            /* a record's kind, or that of the first record of its container */
+            const std::string record(parts.records[i].begin(), parts.records[i].end());
+            size_t kind = record.find_first_not_of(" \t\r\n");
+            if (record.compare(kind, 9, "Container") == 0)
+                kind = record.find_first_not_of(" \t\r\n", record.find('(', kind) + 1);
+            const bool array = record.compare(kind, 14, "AttributeArray") == 0;
+            (array ? arrays : others).push_back(i);
+            if (!array && !stray && record.compare(kind, 12, "AttributeSet") != 0) stray = i;
+        }
+        if (arrays.empty() || !stray) return;
+        std::vector<size_t> order = {0};
+        size_t a = 0, o = 0;
+        while (a < arrays.size() || o < others.size())
+            order.push_back(o == others.size() || (a < arrays.size() && Chance(50)) ? arrays[a++] : others[o++]);
+        /* a kept object stands before the last array at least */
+        const auto first = std::find(order.begin(), order.end(), stray);
+        const auto last = std::find(order.begin(), order.end(), arrays.back());
+        if (first > last) std::rotate(last, first, first + 1);
+        const std::vector<TVgObject> read = ReadFile(parts.InOrder(order));
+        if (read.size() != 1) return;
+        ownFiles.push_back({"trimesh whose container holds other objects among its arrays", read[0], source, {}});
+        strays[read[0]] = strays[source];
+        for (std::vector<TVgObject> *list : {&pool, &k.geometries})
+            std::replace(list->begin(), list->end(), source, read[0]);
+        k.triMesh = read[0];
     }
 
     /* New groups of every kind, each taking objects made before it, groups
@@ -575,6 +754,7 @@ private:
     std::vector<TVgObject> pool, made, sharedSets;
     std::map<TVgObject, std::vector<TVgObject>> strays;
     std::vector<Root> roots;
+    std::vector<OwnFile> ownFiles;
 };
 
 }  // namespace random_scene

@@ -55,32 +55,37 @@ TVgPoint3D iPoint(const TVgEllipseData *d, double t) {
 /* Past this many vertices an arc is refused rather than built. */
 const uint32_t ZcEllipseMaxVertices = 1u << 20;
 
-/* The polyline of uCount points a whole curve takes, kept as a new object
- * (out not NULL) or submitted to the view. */
-TVgStatus iBuildPolyLine(const TVgEllipseData *d, uint32_t uCount, TVgObject *out, TVgObject view) {
-    if (!ZmAssert(uCount >= 4)) return kVgFailure;
+/* How many points the polyline takes under the view's subdivision, for a
+ * whole curve of uCount points: an arc takes its share of them, but all of
+ * them under a constant subdivision. False when there is no arc to draw. */
+bool iPointCount(const TVgEllipseData *d, uint32_t uCount, TVgObject view, uint32_t *n, double *span) {
     TVgSubdivisionStyleData style;
-    if (ZiView_GetSubdivisionStyleState(view, &style) != kVgSuccess) return kVgFailure;
-    const double segments = uCount - 1;
-    uint32_t n = uCount;
-    double span = 1.0;
-    if (d->uMin == 0.0f && d->uMax == 1.0f) {
-    } else if (d->uMin == 1.0f && d->uMax == 0.0f) {
-        n = 2;
-        span = 0.0;
-    } else {
-        span = d->uMin < d->uMax ? (double)d->uMax - d->uMin : 1.0 - ((double)d->uMin - d->uMax);
-        /* Limits that are not numbers have no arc to draw. */
-        if (!isfinite(span)) return kVgFailure;
-        if (style.method != kVgSubdivisionMethodConstant) {
-            /* More than a turn backwards (uMin past uMax + 1) runs the arc
-             * backwards, as many points a turn as forwards. */
-            const double count = ceil(fabs(span) * segments) + 1.0;
-            if (count > (double)ZcEllipseMaxVertices) return kVgFailure;
-            n = (uint32_t)count;
-        }
+    if (!ZmAssert(uCount >= 4) || ZiView_GetSubdivisionStyleState(view, &style) != kVgSuccess) return false;
+    *n = uCount;
+    *span = 1.0;
+    if (d->uMin == 0.0f && d->uMax == 1.0f) return true;
+    if (d->uMin == 1.0f && d->uMax == 0.0f) {
+        *n = 2;
+        *span = 0.0;
+        return true;
     }
-    if (n < 2) n = 2;
+    *span = d->uMin < d->uMax ? (double)d->uMax - d->uMin : 1.0 - ((double)d->uMin - d->uMax);
+    /* Limits that are not numbers have no arc to draw. */
+    if (!isfinite(*span)) return false;
+    if (style.method != kVgSubdivisionMethodConstant) {
+        /* More than a turn backwards (uMin past uMax + 1) runs the arc
+         * backwards, as many points a turn as forwards. */
+        const double count = ceil(fabs(*span) * (uCount - 1)) + 1.0;
+        if (count > (double)ZcEllipseMaxVertices) return false;
+        *n = (uint32_t)count;
+    }
+    if (*n < 2) *n = 2;
+    return true;
+}
+
+/* The polyline of n points along the span, kept as a new object (out not
+ * NULL) or submitted to the view. */
+TVgStatus iBuildPolyLine(const TVgEllipseData *d, uint32_t n, double span, TVgObject *out, TVgObject view) {
     const double step = span / (n - 1);
     TVgPolyLineData line = {n, (TVgVertex3D *)ZiGeometry_NewArray(n, sizeof(TVgVertex3D), kVgTrue), NULL, NULL};
     if (line.vertices == NULL) return kVgFailure;
@@ -163,12 +168,17 @@ TVgStatus ZiEllipse_GetDecomposition(TVgObject ellipse, const void *ellipseData,
     if (ZiGeneralConic_GetSubdivisionValues(view, kVgGeometryTypeEllipse, d, &d->origin, &normal, &d->majorRadius,
                                             &d->minorRadius, 0.0f, &u, &v) != kVgSuccess)
         return kVgFailure;
-    if (ellipse == NULL) return iBuildPolyLine(d, u, NULL, view);
+    uint32_t n = 0;
+    double span = 0.0;
+    if (!iPointCount(d, u, view, &n, &span)) return kVgFailure;
+    if (ellipse == NULL) return iBuildPolyLine(d, n, span, NULL, view);
+    /* the polyline is kept by its number of points, which an arc takes
+     * from the subdivision's method as well as from its count */
     TVgEllipsePrivate *p = ZiEllipse_GetPrivate(ellipse);
-    if (p->polyLine == NULL || p->uCount != u) {
+    if (p->polyLine == NULL || p->numPoints != n) {
         ZiEllipse_DeleteDecomposition(ellipse);
-        if (iBuildPolyLine(d, u, &p->polyLine, view) != kVgSuccess) return kVgFailure;
-        p->uCount = u;
+        if (iBuildPolyLine(d, n, span, &p->polyLine, view) != kVgSuccess) return kVgFailure;
+        p->numPoints = n;
     }
     return ZiView_SubmitGeometry(view, ZgPolyLineClass, p->polyLine, ZiObject_PeekData(p->polyLine));
 }
@@ -177,7 +187,7 @@ TVgStatus ZiEllipse_DeleteDecomposition(TVgObject ellipse) {
     TVgEllipsePrivate *p = ZiEllipse_GetPrivate(ellipse);
     if (p->polyLine) ZiObject_Dispose(p->polyLine);
     p->polyLine = NULL;
-    p->uCount = 0;
+    p->numPoints = 0;
     return kVgSuccess;
 }
 

@@ -1,7 +1,7 @@
 /*
  * The ellipse 'elps': a closed elliptic curve or an arc of it, drawn,
  * bounded and picked as one polyline that a retained ellipse keeps until it
- * is edited or the subdivision count changes.
+ * is edited or the subdivision gives it another number of points.
  */
 #ifndef ZI_GEOMETRY_ELLIPSE_H
 #define ZI_GEOMETRY_ELLIPSE_H
@@ -15,7 +15,7 @@ extern "C" {
 typedef struct TVgEllipsePrivate {
     TVgEllipseData *ellipseData; /* owned */
     TVgObject polyLine; /* the cached decomposition */
-    uint32_t uCount; /* the count it was built with, 0 without one */
+    uint32_t numPoints; /* the number of points it was built with, 0 without one */
 } TVgEllipsePrivate;
 
 extern TVgXObjectClass ZgEllipseClass;

@@ -482,6 +482,78 @@ TEST_F(QuadricTest, EllipsePolylinesFollowTheCurveAndItsArcs) {
     EXPECT_EQ(VgEllipse_EmptyData(&copy), kVgSuccess);
 }
 
+/* Under world space an arc takes its share of a whole curve's points, under
+ * a constant subdivision all of them: with the same count for the whole
+ * curve, a retained arc drawn under one method and then the other (in one
+ * frame or the next), bounded or picked so, gives what its record gives
+ * submitted under that method. */
+TEST_F(QuadricTest, AnEllipseArcKeptUnderOneMethodIsRebuiltUnderTheOther) {
+    const TVgEllipseData data = {{0, 0, 0}, {1, 0, 0}, {0, 0.8f, 0}, 0.02f, 0.27f, nullptr};
+    TVgObject ellipse = Own(ZiEllipse_New(&data));
+    ASSERT_NE(ellipse, nullptr);
+    /* both give a whole curve 21 points: the arc takes a quarter of them
+     * under world space (and one over, the span being a little over 0.25
+     * in float) */
+    const TVgSubdivisionStyleData world = {kVgSubdivisionMethodWorldSpace, (float)(kTwoPi / 20.0), 0};
+    const TVgSubdivisionStyleData constant = Constant(20, 1);
+    const TVgSubdivisionStyleData order[] = {world, constant, world};
+    auto retained = [&] { return VgObject_Submit(ellipse, view); };
+    auto record = [&] { return ZiEllipse_Submit(&data, view); };
+    auto points = [&](const std::vector<CapturedLine> &lines) {
+        std::vector<std::vector<Vec3>> out;
+        for (const CapturedLine &line : lines) {
+            out.emplace_back();
+            for (const TVgPoint3D &p : line.points) out.back().push_back(ToVec(p));
+        }
+        return out;
+    };
+    /* drawn: one frame under both, the second method after the first */
+    auto both = [&](const std::function<TVgStatus()> &submit) {
+        return points(Lines(world, [&] {
+            EXPECT_EQ(submit(), kVgSuccess);
+            EXPECT_EQ(VgSubdivisionStyle_Submit(&constant, view), kVgSuccess);
+            return submit();
+        }));
+    };
+    const auto expected = both(record);
+    ASSERT_EQ(expected.size(), 2u);
+    EXPECT_EQ(expected[0].size(), 7u);
+    EXPECT_EQ(expected[1].size(), 21u);
+    EXPECT_EQ(both(retained), expected) << "one frame under world space and then constant";
+    for (const TVgSubdivisionStyleData &style : order)
+        EXPECT_EQ(points(Lines(style, retained)), points(Lines(style, record)))
+            << "drawn under method " << style.method;
+    /* bounded: the constant arc reaches nearer its top at u = 0.25 */
+    auto bound = [&](const TVgSubdivisionStyleData &style, const std::function<TVgStatus()> &submit) {
+        const TVgBoundingBox box = BoundsOf([&] {
+            ASSERT_EQ(VgSubdivisionStyle_Submit(&style, view), kVgSuccess);
+            ASSERT_EQ(submit(), kVgSuccess);
+        });
+        return std::make_pair(ToVec(box.min), ToVec(box.max));
+    };
+    EXPECT_NE(bound(world, record), bound(constant, record));
+    for (const TVgSubdivisionStyleData &style : order)
+        EXPECT_EQ(bound(style, retained), bound(style, record)) << "bounded under method " << style.method;
+    /* picked beside the top of the arc, where the two polylines part */
+    const Eigen::Vector2d at = ToWindow(Vec3(std::cos(kTwoPi * 0.245), 0.8 * std::sin(kTwoPi * 0.245), 0));
+    auto hit = [&](const TVgSubdivisionStyleData &style, const std::function<TVgStatus()> &submit) {
+        TVgWindowPointPickData pickData = {
+            {kVgPickSortNearToFar, kVgPickDetailMaskXYZ, 0}, {(float)at.x(), (float)at.y()}, 3, 3};
+        TVgObject pick = Own(ZiWindowPointPick_New(&pickData));
+        Pick(pick, [&] {
+            ASSERT_EQ(VgSubdivisionStyle_Submit(&style, view), kVgSuccess);
+            EXPECT_EQ(submit(), kVgSuccess);
+        });
+        TVgPoint3D p = {NAN, NAN, NAN};
+        TVgHitDataPrivate *first = Hits(pick) == 1 ? ZiPick_GetHit(pick, 0) : nullptr;
+        EXPECT_TRUE(first && ZiPick_GetPickDetailData(first, kVgPickDetailMaskXYZ, &p) == kVgSuccess);
+        return ToVec(p);
+    };
+    EXPECT_NE(hit(world, record), hit(constant, record));
+    for (const TVgSubdivisionStyleData &style : order)
+        EXPECT_EQ(hit(style, retained), hit(style, record)) << "picked under method " << style.method;
+}
+
 TEST_F(QuadricTest, CachesAreReusedUntilAnEditAndSetsEditedInPlaceShow) {
     TVgObject face = NewSet(kVgAttributeTypeDiffuseColor, TVgColorRGB{1, 0, 0});
     TVgObject whole = NewSet(kVgAttributeTypeDiffuseColor, TVgColorRGB{0, 0, 1});

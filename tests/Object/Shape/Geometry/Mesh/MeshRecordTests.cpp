@@ -1047,3 +1047,130 @@ TEST_F(MeshRecordTest, EdgesCarryingSetsReadBackRunningAsTheyWereWritten) {
             EXPECT_TRUE(again == written) << FormName(form);
     }
 }
+
+/* Meshes whose faces run along one pair of vertices more than twice, or
+ * name a vertex twice, their parts coming back later in the file, read from
+ * a text file made by hand with a set on each face: each face has the set
+ * its number in the file names, and every file this library writes of the
+ * mesh, in every mode and form, read and written again is the same file,
+ * the mesh read the same in its own numbers, edges and sets. */
+TEST_F(MeshContainerTest, FacesAlongAPairMoreThanTwiceOrNamingAVertexTwiceWriteTheFileTheyAreReadFrom) {
+    const std::vector<std::vector<std::vector<uint32_t>>> meshes = {
+        /* a triangle naming a vertex twice, between two faces sharing an edge */
+        {{0, 1, 2}, {0, 0, 1}, {2, 3, 0}},
+        /* a face naming a vertex twice apart, and three faces along 0-4 */
+        {{2, 1, 0, 7, 5}, {0, 6, 0, 3}, {4, 0, 6, 5, 3}, {4, 0, 0, 5}, {4, 2, 1, 0}},
+        /* faces of distinct vertices, three along 4-6 and along 1-7 */
+        {{0, 6, 2, 3},
+         {1, 7, 4, 6},
+         {6, 4, 3},
+         {4, 3, 5, 6, 7},
+         {7, 2, 1},
+         {4, 2, 0, 3},
+         {6, 4, 0, 5},
+         {1, 7, 4, 2, 0}},
+    };
+    for (const auto &faces : meshes) {
+        const std::string n = std::to_string(faces.size());
+        std::string text = "Container ( Mesh ( 8";
+        for (int i = 0; i < 8; ++i)
+            text += " " + std::to_string(i % 3) + " " + std::to_string(i / 3) + " " + std::to_string(i % 2);
+        text += " " + n + " 0";
+        for (const auto &face : faces) {
+            text += " " + std::to_string(face.size());
+            for (uint32_t v : face) text += " " + std::to_string(v);
+        }
+        text += " ) Container ( FaceAttributeSetList ( " + n + " Include " + n;
+        for (size_t i = 0; i < faces.size(); ++i) text += " " + std::to_string(i);
+        text += " )";
+        for (size_t i = 0; i < faces.size(); ++i)
+            text += " Container ( AttributeSet ( ) DiffuseColor ( " + std::to_string(i + 1) + " 0 0 ) )";
+        text += " ) )";
+        std::vector<TVgObject> read = ReadQuietly(TextFile(text), text);
+        ASSERT_EQ(read.size(), 1u) << text;
+        TVgObject mesh = read[0];
+        TVgMeshIterator it;
+        std::set<std::string> tags;
+        for (TVgMeshNode *f = ZiMesh_FirstMeshFace(mesh, &it); f; f = ZiMesh_NextMeshFace(&it)) {
+            std::set<uint32_t> corners;
+            TVgMeshIterator vt;
+            for (TVgMeshNode *v = ZiMesh_FirstFaceVertex(f, &vt); v; v = ZiMesh_NextFaceVertex(&vt)) {
+                uint32_t index = 0;
+                ZiMesh_GetVertexIndex(mesh, v, &index);
+                corners.insert(index);
+            }
+            const std::string tag = Tag(f->attributeSet);
+            tags.insert(tag);
+            const size_t number = std::strtoul(tag.c_str(), nullptr, 10) - 1;
+            ASSERT_LT(number, faces.size()) << text;
+            EXPECT_EQ(corners, std::set<uint32_t>(faces[number].begin(), faces[number].end()))
+                << "face " << number << " of " << text;
+        }
+        EXPECT_EQ(tags.size(), faces.size()) << text;
+        const Described shape = MeshInNumbers(mesh);
+        const std::string sets = SetsInNumbers(mesh, Tag);
+        for (TVgFileMode mode : kModes)
+            for (Form form : kForms) {
+                const std::string what = ModeName(mode) + ", " + FormName(form) + ": " + text;
+                const Bytes written = Write({mesh}, form, mode);
+                std::vector<TVgObject> again = ReadQuietly(written, what);
+                ASSERT_EQ(again.size(), 1u) << what;
+                EXPECT_TRUE(MeshInNumbers(again[0]) == shape) << what;
+                EXPECT_EQ(SetsInNumbers(again[0], Tag), sets) << what;
+                const Bytes rewritten = Write({again[0]}, form, mode);
+                if (form == kText)
+                    EXPECT_EQ(WithoutLabelCounter(rewritten), WithoutLabelCounter(written)) << what;
+                else
+                    EXPECT_TRUE(rewritten == written) << what;
+            }
+    }
+}
+
+/* A face naming vertex 0 twice makes two edges on each of the pairs 0-1
+ * and 0-2, and a triangle along 0-1 a third there: every edge carries a
+ * set of its own. Read back from every file this library writes of the
+ * mesh, in every mode and form, each edge carries its set again, the edges
+ * walked in the same order between the same ends, and the mesh read writes
+ * the same file. */
+TEST_F(MeshContainerTest, EdgesOfOnePairOfVerticesKeepTheirOwnSets) {
+    std::vector<TVgObject> read =
+        ReadQuietly(TextFile("Mesh ( 4 0 0 0 1 0 0 0 1 0 1 1 1 2 0 4 0 1 0 2 3 0 1 3 )"), "the source");
+    ASSERT_EQ(read.size(), 1u);
+    TVgObject mesh = read[0];
+    const auto walked = [](TVgObject of) {
+        MeshInNumbers(of);
+        std::vector<std::tuple<uint32_t, uint32_t, std::string>> out;
+        TVgMeshIterator it;
+        for (TVgMeshEdgeRecord *e = ZiMesh_FirstMeshEdge(of, &it); e; e = ZiMesh_NextMeshEdge(&it)) {
+            TVgMeshNode *a, *b;
+            ZiMesh_GetEdgeVertices(of, e, &a, &b);
+            out.emplace_back(a->index, b->index, Tag(e->attributeSet));
+        }
+        return out;
+    };
+    TVgMeshIterator it;
+    float tag = 1;
+    for (TVgMeshEdgeRecord *e = ZiMesh_FirstMeshEdge(mesh, &it); e; e = ZiMesh_NextMeshEdge(&it))
+        ASSERT_EQ(ZiMesh_SetEdgeAttributeSet(mesh, e, Set(tag++)), kVgSuccess);
+    const auto expected = walked(mesh);
+    ASSERT_EQ(expected.size(), 7u);
+    EXPECT_EQ(std::count_if(expected.begin(), expected.end(),
+                            [](const auto &e) {
+                                return std::min(std::get<0>(e), std::get<1>(e)) == 0 &&
+                                       std::max(std::get<0>(e), std::get<1>(e)) == 1;
+                            }),
+              3);
+    for (TVgFileMode mode : kModes)
+        for (Form form : kForms) {
+            const std::string what = ModeName(mode) + ", " + FormName(form);
+            const Bytes written = Write({mesh}, form, mode);
+            std::vector<TVgObject> again = ReadQuietly(written, what);
+            ASSERT_EQ(again.size(), 1u) << what;
+            EXPECT_EQ(walked(again[0]), expected) << what;
+            const Bytes rewritten = Write({again[0]}, form, mode);
+            if (form == kText)
+                EXPECT_EQ(WithoutLabelCounter(rewritten), WithoutLabelCounter(written)) << what;
+            else
+                EXPECT_TRUE(rewritten == written) << what;
+        }
+}
