@@ -455,8 +455,12 @@ uint32_t iPassOverFailedRecord(TVgObject file) {
     if (skipped && ZiStorage_Tell(f->storage, &after) == kVgSuccess && after > position) return after;
     while (ZiFile_GetObjectState(file)) iUnwindObjectState(file);
     uint32_t size = 0;
-    if (ZiStorage_GetSize(f->storage, &size) == kVgSuccess) ZiStorage_SeekTo(f->storage, size);
-    if (f->readState->next == NULL) f->cutReported = 1;
+    const bool atEnd =
+        ZiStorage_GetSize(f->storage, &size) == kVgSuccess && ZiStorage_SeekTo(f->storage, size) == kVgSuccess;
+    if (f->readState->next == NULL) {
+        f->cutReported = 1;
+        if (!atEnd) f->readState->stranded = 1;
+    }
     return 0;
 }
 
@@ -888,6 +892,7 @@ static bool iNoRecordLeft(TVgObject file, TVgFilePrivate *f) {
 TVgBoolean ZiReadState_IsAtEnd(TVgObject file) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     TVgFileReadState *rs = f->readState;
+    if (rs->stranded) return kVgTrue;
     /* The test judges only what it meets itself: an error posted before it
      * and not yet fetched (the end of an earlier file, say) is no end of
      * this one, and stays posted for the application to fetch. What its

@@ -65,6 +65,10 @@ typedef struct TVgFileReadState {
      * past the record that failed (0: it did not): a skip that comes while
      * the file still stands there has nothing more to pass over. */
     uint32_t passedOverTo;
+    /* A failed root read could neither be passed over nor the storage be
+     * moved to its end (a stream that cannot be sought): nothing further
+     * can be read, and the file is at its end. */
+    uint8_t stranded;
     /* Objects given to the objects being read so far: a read that hands
      * out nothing tells by it whether what it read was kept. */
     uint32_t attached;
