@@ -532,6 +532,7 @@ TVgStatus ZiFile_BeginRead(TVgObject file) {
     f->tocSeen = 0;
     f->tocDue = 0;
     f->cutReported = 0;
+    f->tablePlaceChecked = 0;
     f->tableOutOfReach = 0;
     return f->readState ? kVgSuccess : kVgFailure;
 }
@@ -841,19 +842,43 @@ static bool iOnlyPaddingLeft(TVgObject file, TVgFilePrivate *f) {
     return last != kVgErrorTextSyntax && ZiStorage_IsEndOfFile(f->storage, &atEnd) == kVgSuccess && atEnd;
 }
 
+/* Whether a table of contents record begins at the position; the storage
+ * is put back, and what the look posts does not stay posted. */
+static bool iTableAt(TVgObject file, TVgFilePrivate *f, uint32_t location) {
+    uint32_t position = 0;
+    if (ZiStorage_Tell(f->storage, &position) != kVgSuccess) return false;
+    TVgErrorClient before;
+    ZiErrorManager_Keep(&before);
+    ZiError_Clear();
+    bool table = false;
+    TVgObjectReadState *st = NULL;
+    if (ZiStorage_SeekTo(f->storage, location) == kVgSuccess &&
+        iPeekNextObjectState(file, ZcReadRoot_OneObject, &st) == kVgSuccess) {
+        table = !st->header.isUnknown && iStateType(st) == kVgObjectTypeTableOfContents;
+        iUnwindObjectState(file);
+    }
+    ZiErrorManager_PutBack(&before);
+    ZiStorage_SeekTo(f->storage, position);
+    return table;
+}
+
 /* Whether a table of contents the file promised is not in the storage. A
- * binary header names where the table lies, or none: it is lost when that
- * lies at or past the storage's end (a database file of geometry submitted
- * as records names none). A text header always names a label, so there a
- * table is due once a Reference or a database object has been read, and
- * lost when none was met. */
-static bool iTableLost(TVgFilePrivate *f) {
+ * binary header names where the table lies, or none (a database file of
+ * geometry submitted as records): it is lost when none can be read there,
+ * at or past the storage's end or over bytes that are no table (zero bytes
+ * where a table was, a place inside the last record). A text header always
+ * names a label, so there a table is due once a Reference or a database
+ * object has been read, and lost when none was met. */
+static bool iTableLost(TVgObject file, TVgFilePrivate *f) {
     if (f->primType == ZcFilePrimitivesType_7Bit_Text) return f->tocDue && !f->tocSeen;
     const TVgFilePointer *toc = f->header ? f->header->tocLocation : NULL;
     uint32_t size = 0;
-    if (toc == NULL || (toc->where.lo == 0 && toc->where.hi == 0) || ZiStorage_GetSize(f->storage, &size) != kVgSuccess)
+    if (f->tablePlaceChecked || toc == NULL || (toc->where.lo == 0 && toc->where.hi == 0) ||
+        ZiStorage_GetSize(f->storage, &size) != kVgSuccess)
         return false;
-    return toc->where.hi != 0 || toc->where.lo >= size;
+    if (toc->where.hi != 0 || toc->where.lo >= size || !iTableAt(file, f, toc->where.lo)) return true;
+    f->tablePlaceChecked = 1;
+    return false;
 }
 
 /* The end test, whole: tables of contents ahead are passed over; a record
@@ -911,7 +936,7 @@ TVgBoolean ZiReadState_IsAtEnd(TVgObject file) {
     if (rs->next == NULL && ZiFile_GetObjectState(file) == NULL) {
         const bool groupOpen = ZiStack_Top(rs->groupStack) != NULL;
         if (groupOpen) ZiGroupStack_Release(file, rs->groupStack);
-        if (!f->cutReported && (groupOpen || iTableLost(f))) {
+        if (!f->cutReported && (groupOpen || iTableLost(file, f))) {
             f->cutReported = 1;
             ZmError_Post(kVgErrorReadFailed, NULL);
         }

@@ -3,7 +3,8 @@
  * the library writes, small and past many fills of the storage's buffer,
  * with References before, within and after a buffer of the table of
  * contents, read from a stream that cannot be sought root for root as from
- * memory. The usual read loop ends on each.
+ * memory. With the table the header names lost: the damage reported once.
+ * The usual read loop ends on each.
  */
 #include "ObjectRecordTest.h"
 #include "RecordFingerprint.h"
@@ -150,6 +151,54 @@ TEST_F(WholeFileReadTest, EveryFileTheLibraryWritesReadsThroughAPipeAsFromMemory
                                                              << memory.roots.size() << " from memory";
                 }
             }
+}
+
+/* The header's place of the table of contents, in the file's byte order. */
+uint64_t TablePlace(const Bytes &bytes) {
+    uint64_t place = 0;
+    const bool big = bytes[0] == 'V';
+    for (int i = 0; i < 8; ++i) place = big ? place << 8 | bytes[16 + i] : place | (uint64_t)bytes[16 + i] << (8 * i);
+    return place;
+}
+void SetTablePlace(Bytes &bytes, uint64_t place) {
+    const bool big = bytes[0] == 'V';
+    for (int i = 0; i < 8; ++i) bytes[16 + i] = (uint8_t)(big ? place >> (8 * (7 - i)) : place >> (8 * i));
+}
+
+/* A binary normal or database file whose header names a table that cannot
+ * be read there: zero bytes where the table was, the file cut before it and
+ * padded with zero bytes, the place one byte before the end. The file is
+ * damaged, as a cut one is: the References are lost, every root is read,
+ * and one error says so. */
+TEST_F(WholeFileReadTest, ATableTheHeaderNamesThatCannotBeReadThereIsReportedOnce) {
+    const Scene scene = {"a group among points", {3, 0, 3}};
+    const size_t roots = Roots(scene).size();
+    for (Form form : {kHost, kSwapped})
+        for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeDatabase}) {
+            const Bytes whole = WriteScene(scene, form, mode);
+            const uint64_t place = TablePlace(whole);
+            ASSERT_GT(place, 24u);
+            ASSERT_LT(place, whole.size());
+            Bytes zeroed = whole, padded(whole.begin(), whole.begin() + (long)place), last = whole;
+            std::fill(zeroed.begin() + (long)place, zeroed.end(), 0);
+            padded.resize(padded.size() + 64, 0);
+            SetTablePlace(last, whole.size() - 1);
+            const struct {
+                const char *what;
+                const Bytes &bytes;
+            } cases[] = {{"the table zeroed", zeroed},
+                         {"cut before the table, padded", padded},
+                         {"the place one byte before the end", last}};
+            for (const auto &c : cases) {
+                SCOPED_TRACE(std::string(c.what) + ", " + FormName(form) + " " + FileModeName(mode));
+                const Reading read = FromMemory(c.bytes, 2 * roots + 10);
+                EXPECT_TRUE(read.ended);
+                EXPECT_EQ(read.roots.size(), roots);
+                std::string errors;
+                for (const PostRecord &post : log->errors) errors += std::to_string(post.code) + " ";
+                EXPECT_EQ(errors, "-28428 ") << read.posts;
+            }
+        }
 }
 
 /* A storage class of a plug-in over a stdio stream that says nothing of
