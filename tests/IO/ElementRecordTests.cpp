@@ -276,12 +276,7 @@ TEST_F(ElementRecordTest, AnElementItsClassRefusesInAReadCostsOnlyItsOwnRecord) 
             const Bytes bytes = Write(roots, form, mode);
             refuseThirteen = true;
             log->Clear();
-            std::vector<TVgObject> read;
-            ASSERT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
-            ASSERT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess) << what;
-            for (int turns = 0; turns < 10 && !VgFile_IsEndOfFile(file); ++turns)
-                if (TVgObject object = VgFile_ReadObject(file)) read.push_back(Own(object));
-            EXPECT_EQ(VgFile_Close(file), kVgSuccess) << what;
+            std::vector<TVgObject> read = ReadByExports(bytes, what);
             ASSERT_EQ(read.size(), roots.size()) << what << ": every root is read";
             EXPECT_TRUE(log->errors.empty()) << what << ": " << log->errors[0].text;
             EXPECT_TRUE(PostedWarning(kVgWarningReadFailed, "Skipped for safety")) << what;
