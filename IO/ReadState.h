@@ -131,6 +131,34 @@ TVgBoolean ZiReadState_IsAtEnd(TVgObject file);
 TVgStatus ZiFile_AttachToParent(TVgObject file, TVgObjectReadState *parent, TVgObject object, TVgBoolean storeUnknown,
                                 TVgBoolean *wasAttached);
 
+/* Object states, for the read state's files --------------------------------------------- */
+
+/* The leaf type of the class a state's header names. */
+static inline TVgObjectType ZiObjectState_GetType(const TVgObjectReadState *st) {
+    TVgXObjectClass c = st->header.objectClass;
+    return c ? c->types[c->nTypes - 1] : 0;
+}
+/* Pushes the next record's state (the same one again while its header is
+ * not consumed), Junk and with flag 4 tables of contents skipped unless
+ * flag 2 asks for the record as it is. */
+TVgStatus ZiFile_PeekNextObjectState(TVgObject file, uint32_t flags, TVgObjectReadState **out);
+/* Skips what is left of the top state's record and pops it. */
+TVgStatus ZiFile_SkipObjectState(TVgObject file);
+/* Pops the top state without skipping: the storage goes back to where its
+ * record began. */
+void ZiFile_UnwindObjectState(TVgObject file);
+
+/* Passing over failures (IO/ReadEnd.cpp) ------------------------------------------------- */
+
+/* Whether the latest failure may be passed over: none posted, text
+ * scanning and misplaced data, data exhausted, groups left open. */
+TVgBoolean ZiReadState_IsSafeToPassOver(void);
+/* Passes over a failure with warning -28290 when it may be. */
+TVgBoolean ZiFile_SkipForSafety(TVgObject file);
+/* Moves the file past the root record whose read failed; answers where
+ * it left the storage once it moved past it, 0 when it did not. */
+uint32_t ZiFile_PassOverFailedRecord(TVgObject file);
+
 /* Group assembly ------------------------------------------------------------------ */
 
 /* Opens a group on the current stack; fp is the group record's pointer,
