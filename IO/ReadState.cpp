@@ -299,6 +299,54 @@ TVgStatus iGiveSubObject(TVgObject file, TVgObjectReadState *st, TVgObject sub) 
     return given;
 }
 
+bool iIsTypeDeclaration(TVgObject object) {
+    return object && iLeafType(object->header.objectClass) == kVgObjectTypeType;
+}
+
+/* The one reading of a container: to its end, or to the object its reader
+ * takes last. The end test is the state's own for the core's reading of
+ * what a class reader left (`own`), else the class reader's, with the
+ * object it reads as the holder. */
+TVgStatus iReadContainer(TVgObject file, TVgObjectReadState *own, const TVgContainerReading *r, uint32_t flags) {
+    TVgFileReadState *rs = ZiFile_GetPrivate(file)->readState;
+    for (;;) {
+        const bool end =
+            own ? iStateIsEndOfContainer(file, own, own->object) : ZiFile_IsEndOfContainer(file, r->holder);
+        if (end) return kVgSuccess;
+        const uint32_t attachedBefore = rs->attached;
+        TVgObject sub = NULL;
+        if (ZiFile_ReadRoot(file, flags, &sub) != kVgSuccess) return kVgFailure;
+        while (r->types == ZcContainerTypes_WithNext && iIsTypeDeclaration(sub)) {
+            ZiObject_Dispose(sub);
+            sub = NULL;
+            if (ZiFile_ReadRoot(file, flags, &sub) != kVgSuccess) return kVgFailure;
+        }
+        if (sub == NULL) {
+            const bool kept = rs->attached != attachedBefore;
+            if (r->empty == ZcContainerEmpty_ReadOn || (kept && r->empty == ZcContainerEmpty_FailsUnlessKept)) continue;
+            return kVgFailure;
+        }
+        const uint32_t answer = r->take ? r->take(file, sub, r->context) : (uint32_t)ZcContainerObject_Left;
+        if (answer == ZcContainerObject_Taken) continue;
+        if (answer == ZcContainerObject_TakenLast) return kVgSuccess;
+        if (answer == ZcContainerObject_Failed) {
+            ZiObject_Dispose(sub);
+            return kVgFailure;
+        }
+        if (r->left == ZcContainerLeft_Keep) {
+            TVgObjectReadState *holder = own ? own : ZiFile_GetObjectState(file);
+            if (holder == NULL) {
+                ZiObject_Dispose(sub);
+                return kVgFailure;
+            }
+            if (iGiveSubObject(file, holder, sub) != kVgSuccess) return kVgFailure;
+            continue;
+        }
+        if (r->dropWarning) ZmWarning_Post(kVgWarningReadFailed, r->dropWarning);
+        ZiObject_Dispose(sub);
+    }
+}
+
 TVgStatus iFinishObject(TVgObject file, TVgObject *out) {
     *out = NULL;
     TVgObjectReadState *st = ZiFile_GetObjectState(file);
@@ -306,14 +354,12 @@ TVgStatus iFinishObject(TVgObject file, TVgObject *out) {
     if (!st->header.isUnknown && ZiObjectState_GetType(st) == kEndGroupType) {
         if (st->object) *out = ZiShared_GetReference(st->object);
     } else {
-        while (!iStateIsEndOfContainer(file, st, st->object)) {
-            TVgObject sub = NULL;
-            if (ZiFile_ReadRoot(file, ZcReadRoot_OneObject | ZcReadRoot_SkipTOC, &sub) != kVgSuccess ||
-                iGiveSubObject(file, st, sub) != kVgSuccess) {
-                status = kVgFailure;
-                break;
-            }
-        }
+        /* what the class reader left of its container, one record at a
+         * time, kept with the object */
+        const TVgContainerReading keepAll = {
+            NULL, NULL, NULL, ZcContainerLeft_Keep, NULL, ZcContainerEmpty_ReadOn, ZcContainerTypes_AsObjects};
+        if (iReadContainer(file, st, &keepAll, ZcReadRoot_OneObject | ZcReadRoot_SkipTOC) != kVgSuccess)
+            status = kVgFailure;
         iUnwindTo(file, st);
         if (iCloseOwnGroups(file, st) != kVgSuccess) status = kVgFailure;
         if (st->failed) status = kVgFailure;
@@ -692,33 +738,13 @@ TVgObject ZiFile_ReadRootObject(TVgObject file, uint32_t flags) {
     return object;
 }
 
-TVgStatus ZiFile_ReadSubObject(TVgObject file, TVgObject *object, TVgBoolean *kept) {
-    *kept = kVgFalse;
-    TVgFileReadState *rs = ZiFile_GetReadState(file);
-    if (rs == NULL) return kVgFailure;
-    const uint32_t attachedBefore = rs->attached;
-    for (;;) {
-        if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, object) != kVgSuccess) return kVgFailure;
-        if (*object == NULL || iLeafType((*object)->header.objectClass) != kVgObjectTypeType) break;
-        ZiObject_Dispose(*object);
-    }
-    *kept = *object == NULL && rs->attached != attachedBefore ? kVgTrue : kVgFalse;
-    return kVgSuccess;
-}
-
-TVgStatus ZiFile_GiveSubObject(TVgObject file, TVgObject object) {
-    TVgObjectReadState *st = ZiFile_GetObjectState(file);
-    if (st == NULL && object) {
-        ZiObject_Dispose(object);
-        return kVgFailure;
-    }
-    return iGiveSubObject(file, st, object);
-}
-
 TVgObject ZiFile_ReadObject(TVgObject file) {
-    TVgObject object = NULL;
-    TVgBoolean kept = kVgFalse;
-    return ZiFile_ReadSubObject(file, &object, &kept) == kVgSuccess ? object : NULL;
+    for (;;) {
+        TVgObject object = NULL;
+        if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &object) != kVgSuccess) return NULL;
+        if (!iIsTypeDeclaration(object)) return object;
+        ZiObject_Dispose(object);
+    }
 }
 
 TVgStatus ZiReadState_SkipObject(TVgObject file, uint32_t flags) {
@@ -828,14 +854,15 @@ TVgBoolean ZiFile_IsEndOfContainer(TVgObject file, TVgObject rootObject) {
     }
 }
 
+TVgStatus ZiFile_ReadContainer(TVgObject file, const TVgContainerReading *reading) {
+    if (ZiFile_GetReadState(file) == NULL) return kVgFailure;
+    return iReadContainer(file, NULL, reading, ZcReadRoot_SkipTOC);
+}
+
 TVgStatus ZiFile_ReadToEndOfContainer(TVgObject file, TVgObject object) {
-    while (!ZiFile_IsEndOfContainer(file, object)) {
-        TVgObject sub = NULL;
-        if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &sub) != kVgSuccess ||
-            ZiFile_GiveSubObject(file, sub) != kVgSuccess)
-            return kVgFailure;
-    }
-    return kVgSuccess;
+    const TVgContainerReading keepAll = {
+        object, NULL, NULL, ZcContainerLeft_Keep, NULL, ZcContainerEmpty_ReadOn, ZcContainerTypes_AsObjects};
+    return ZiFile_ReadContainer(file, &keepAll);
 }
 
 TVgXObjectClass ZiFile_GetReadObjectClass(TVgObject file) {
