@@ -93,24 +93,27 @@ TVgStatus iCapSet_Traverse(TVgObject, const void *data, TVgObject view) {
 }
 
 /* The first attribute set of the record's container; a later record for
- * the same cap replaces it. */
-TVgStatus iCapSet_ReadInto(TVgObject *field, TVgObject file) {
-    while (!ZiFile_IsEndOfContainer(file, NULL)) {
-        TVgObject object = ZiFile_ReadObject(file);
-        if (object == NULL) return kVgFailure;
-        if (!ZiAttributeSet_IsAttributeSet(object)) {
-            ZiObject_Dispose(object);
-            ZmWarning_Post(kVgWarningReadFailed, "A CapAttributeSet has bad subobject");
-            continue;
-        }
-        if (*field) {
-            ZmWarning_Post(kVgWarningReadFailed, "Duplicate CapAttributeSet");
-            ZiObject_Dispose(*field);
-        }
-        *field = object;
-        return kVgSuccess;
+ * the same cap replaces it. What comes before it is dropped. */
+uint32_t iCapSet_Take(TVgObject, TVgObject object, void *context) {
+    TVgObject *field = (TVgObject *)context;
+    if (!ZiAttributeSet_IsAttributeSet(object)) return ZcContainerObject_Left;
+    if (*field) {
+        ZmWarning_Post(kVgWarningReadFailed, "Duplicate CapAttributeSet");
+        ZiObject_Dispose(*field);
     }
-    return kVgSuccess;
+    *field = object;
+    return ZcContainerObject_TakenLast;
+}
+
+TVgStatus iCapSet_ReadInto(TVgObject *field, TVgObject file) {
+    const TVgContainerReading reading = {NULL,
+                                         iCapSet_Take,
+                                         field,
+                                         ZcContainerLeft_Drop,
+                                         "A CapAttributeSet has bad subobject",
+                                         ZcContainerEmpty_Fails,
+                                         ZcContainerTypes_WithNext};
+    return ZiFile_ReadContainer(file, &reading);
 }
 
 template <TCap Cap>

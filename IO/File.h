@@ -80,6 +80,8 @@ typedef struct TVgFilePrivate {
     uint8_t tocSeen;
     uint8_t tocDue;
     uint8_t cutReported;
+    /* A binary header's place of the table was found to hold one. */
+    uint8_t tablePlaceChecked;
     /* A Reference just failed because the storage cannot reach the table
      * of contents: passing over its failure keeps that report. */
     uint8_t tableOutOfReach;

@@ -151,14 +151,28 @@ TVgBoolean ZiIO_CanRead(TVgXObjectClass c, TVgObject file) {
     return (c->isDataClass ? m->readData != NULL : m->read != NULL) ? kVgTrue : kVgFalse;
 }
 
+/* How many class read methods are running, one inside another. */
+static uint32_t ZgRecordReaders;
+
+TVgBoolean ZiIO_IsReadingRecord(void) { return ZgRecordReaders > 0 ? kVgTrue : kVgFalse; }
+
 TVgObject ZiIO_Read(TVgXObjectClass c, TVgObject file) {
     TVgFileObjectMethods *m = ZiIO_GetReadMethods(c, ZiIO_GetFileVersion(file));
-    return m && m->read ? m->read(file) : NULL;
+    if (m == NULL || m->read == NULL) return NULL;
+    ++ZgRecordReaders;
+    TVgObject object = m->read(file);
+    --ZgRecordReaders;
+    return object;
 }
 
 TVgStatus ZiIO_ReadData(TVgXObjectClass c, TVgObject object, TVgObject file) {
     TVgFileObjectMethods *m = ZiIO_GetReadMethods(c, ZiIO_GetFileVersion(file));
-    if (m && m->readData) return m->readData(object, file);
+    if (m && m->readData) {
+        ++ZgRecordReaders;
+        const TVgStatus status = m->readData(object, file);
+        --ZgRecordReaders;
+        return status;
+    }
     ZmWarning_Post(kVgWarningNoAttachMethod, ZiError_FormatString("No attach method: %s", c && c->name ? c->name : ""));
     return kVgFailure;
 }

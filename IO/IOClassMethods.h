@@ -51,6 +51,9 @@ TVgFileObjectMethods *ZiIO_GetWriteMethods(TVgXObjectClass objectClass, uint32_t
 TVgBoolean ZiIO_CanRead(TVgXObjectClass objectClass, TVgObject file);
 TVgObject ZiIO_Read(TVgXObjectClass objectClass, TVgObject file);
 TVgStatus ZiIO_ReadData(TVgXObjectClass objectClass, TVgObject object, TVgObject file);
+/* Whether a class's read or read-data method is running: what it asks of
+ * objects then is part of reading a record. */
+TVgBoolean ZiIO_IsReadingRecord(void);
 TVgStatus ZiIO_Traverse(TVgXObjectClass objectClass, TVgObject object, const void *data, TVgObject view);
 TVgStatus ZiIO_TraverseData(TVgObject object, TVgObject view);
 /* The same two for a given file version. */

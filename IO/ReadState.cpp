@@ -4,7 +4,8 @@
  * read by its class, read as data into the enclosing object, taken from an
  * earlier read, kept as an unknown object or skipped; sub-objects are
  * attached to the object that holds them, and a damaged record is passed
- * over when its failure is one the reader can recover from.
+ * over when its failure is one the reader can recover from (the rule and
+ * the end test are in IO/ReadEnd.cpp).
  */
 #include "IO/ReadState.h"
 
@@ -40,8 +41,6 @@ struct HeldFilePointer {
 
 TVgObjectType iLeafType(TVgXObjectClass c) { return c ? c->types[c->nTypes - 1] : 0; }
 
-TVgObjectType iStateType(const TVgObjectReadState *st) { return iLeafType(st->header.objectClass); }
-
 bool iIsGroupClass(TVgXObjectClass c) {
     return c && c->nTypes >= 3 && c->types[0] == kVgObjectTypeShared && c->types[1] == kVgSharedTypeShape &&
            c->types[2] == kVgShapeTypeGroup;
@@ -70,91 +69,6 @@ void iPopState(TVgObject file) {
 
 TVgStatus iPushObjectState(TVgObject file, TVgObjectReadState **out);
 TVgBoolean iStateIsEndOfContainer(TVgObject file, TVgObjectReadState *st, TVgObject object);
-
-/* Whether the latest failure may be passed over: none posted, text
- * scanning and misplaced data, data exhausted, groups left open. */
-bool iIsSafeToPassOver(void) {
-    TVgError last = ZiError_PeekLast();
-    return last == 0 || (last >= kVgErrorTextSyntax && last <= kVgErrorUnresolvedFilePointer) ||
-           last == kVgErrorEndOfContainerNotTested || last == kVgErrorReadFailed || last == kVgErrorGroupsRemain;
-}
-
-/* Passes over a failure with warning -28290 when it may be. A Reference
- * that failed because the storage cannot reach the table of contents is no
- * damage of the file, and its report stays. */
-bool iSkipForSafety(TVgObject file) {
-    TVgFilePrivate *f = ZiFile_GetPrivate(file);
-    TVgError last = ZiError_PeekLast();
-    const bool outOfReach = f->tableOutOfReach && last == kVgErrorUnresolvedFilePointer;
-    f->tableOutOfReach = 0;
-    if (!iIsSafeToPassOver()) return false;
-    if (last != 0 && !outOfReach) ZiError_Clear();
-    ZmWarning_Post(kVgWarningReadFailed, "Skipped for safety");
-    return true;
-}
-
-/* Undoes an object state without skipping: the size levels it opened are
- * left, the storage goes back to where its record began, and the enclosing
- * object gets back the bytes its header took, so the record fits there
- * again when it is read. */
-void iUnwindObjectState(TVgObject file) {
-    TVgFilePrivate *f = ZiFile_GetPrivate(file);
-    TVgObjectReadState *st = ZiFile_GetObjectState(file);
-    if (st == NULL) return;
-    if (st->readStateMode <= ZcReadStateMode_InObjectData) ZiObjectData_PopRead(file);
-    if (st->containerSize && st->readStateMode != ZcReadStateMode_Done) ZiObjectData_PopRead(file);
-    uint32_t position = st->position;
-    ZiObjectData_SetBytesLeft(st->bytesLeftBefore, file);
-    iPopState(file);
-    ZiStorage_SeekTo(f->storage, position);
-}
-
-TVgStatus iSkipObjectState(TVgObject file) {
-    TVgObjectReadState *st = ZiFile_GetObjectState(file);
-    if (st == NULL) return kVgFailure;
-    TVgStatus status = kVgSuccess;
-    switch (st->readStateMode) {
-        case ZcReadStateMode_InObjectData:
-            if (ZiObjectData_IsMoreData(file))
-                ZmWarning_Post(kVgWarningObjectSkipped, "Skipping Object before done reading");
-            [[fallthrough]];
-        case ZcReadStateMode_ReadHeader:
-            status = ZiObjectData_SkipRest(file);
-            if (status != kVgSuccess) ZiObjectData_PopRead(file);
-            if (st->containerSize) {
-                if (status == kVgSuccess)
-                    status = ZiObjectData_SkipRest(file);
-                else
-                    ZiObjectData_PopRead(file);
-            }
-            break;
-        case ZcReadStateMode_InSubObjects:
-            status = ZiObjectData_SkipRest(file);
-            if (status != kVgSuccess) ZiObjectData_PopRead(file);
-            break;
-        default: break;
-    }
-    iPopState(file);
-    return status;
-}
-
-/* The next record's state, Junk (and with flag 4 tables of contents)
- * skipped unless flag 2 asks for the record as it is. */
-TVgStatus iPeekNextObjectState(TVgObject file, uint32_t flags, TVgObjectReadState **out) {
-    for (;;) {
-        TVgObjectReadState *st = NULL;
-        if (iPushObjectState(file, &st) != kVgSuccess) return kVgFailure;
-        TVgObjectType type = iStateType(st);
-        bool skip = !(flags & ZcReadRoot_OneObject) &&
-                    (type == kJunkType || ((flags & ZcReadRoot_SkipTOC) && type == kVgObjectTypeTableOfContents));
-        if (!skip) {
-            *out = st;
-            return kVgSuccess;
-        }
-        if (iSkipObjectState(file) != kVgSuccess) return kVgFailure;
-        if (type == kVgObjectTypeTableOfContents) ZiFile_GetPrivate(file)->tocSeen = 1;
-    }
-}
 
 /* Whether a binary file whose storage ran out at the root (no record open
  * around the one that failed) was cut: inside a record's header, or while a
@@ -276,7 +190,7 @@ TVgBoolean iStateIsEndOfContainer(TVgObject file, TVgObjectReadState *st, TVgObj
             if (ZiObjectData_EndRead(file) != kVgSuccess) {
                 /* a record whose end cannot be read (a cut file) is not
                  * handed out as if it were whole */
-                if (!iIsSafeToPassOver()) st->failed = 1;
+                if (!ZiReadState_IsSafeToPassOver()) st->failed = 1;
                 st->readStateMode = ZcReadStateMode_Done;
                 if (st->containerSize) ZiObjectData_PopRead(file);
                 return kVgTrue;
@@ -294,7 +208,7 @@ TVgBoolean iStateIsEndOfContainer(TVgObject file, TVgObjectReadState *st, TVgObj
         case ZcReadStateMode_InSubObjects:
             if (ZiObjectData_IsMoreData(file)) return kVgFalse;
             st->readStateMode = ZcReadStateMode_Done;
-            if (ZiObjectData_EndRead(file) != kVgSuccess && !iIsSafeToPassOver()) st->failed = 1;
+            if (ZiObjectData_EndRead(file) != kVgSuccess && !ZiReadState_IsSafeToPassOver()) st->failed = 1;
             return kVgTrue;
         default: return kVgTrue;
     }
@@ -304,7 +218,7 @@ TVgBoolean iStateIsEndOfContainer(TVgObject file, TVgObjectReadState *st, TVgObj
  * are undone, so that the record's own state is the top one again. */
 void iUnwindTo(TVgObject file, TVgObjectReadState *st) {
     for (TVgObjectReadState *top = ZiFile_GetObjectState(file); top && top != st; top = ZiFile_GetObjectState(file))
-        iUnwindObjectState(file);
+        ZiFile_UnwindObjectState(file);
 }
 
 /* The record's data, read by its class, as data into the enclosing object,
@@ -385,21 +299,67 @@ TVgStatus iGiveSubObject(TVgObject file, TVgObjectReadState *st, TVgObject sub) 
     return given;
 }
 
+bool iIsTypeDeclaration(TVgObject object) {
+    return object && iLeafType(object->header.objectClass) == kVgObjectTypeType;
+}
+
+/* The one reading of a container: to its end, or to the object its reader
+ * takes last. The end test is the state's own for the core's reading of
+ * what a class reader left (`own`), else the class reader's, with the
+ * object it reads as the holder. */
+TVgStatus iReadContainer(TVgObject file, TVgObjectReadState *own, const TVgContainerReading *r, uint32_t flags) {
+    TVgFileReadState *rs = ZiFile_GetPrivate(file)->readState;
+    for (;;) {
+        const bool end =
+            own ? iStateIsEndOfContainer(file, own, own->object) : ZiFile_IsEndOfContainer(file, r->holder);
+        if (end) return kVgSuccess;
+        const uint32_t attachedBefore = rs->attached;
+        TVgObject sub = NULL;
+        if (ZiFile_ReadRoot(file, flags, &sub) != kVgSuccess) return kVgFailure;
+        while (r->types == ZcContainerTypes_WithNext && iIsTypeDeclaration(sub)) {
+            ZiObject_Dispose(sub);
+            sub = NULL;
+            if (ZiFile_ReadRoot(file, flags, &sub) != kVgSuccess) return kVgFailure;
+        }
+        if (sub == NULL) {
+            const bool kept = rs->attached != attachedBefore;
+            if (r->empty == ZcContainerEmpty_ReadOn || (kept && r->empty == ZcContainerEmpty_FailsUnlessKept)) continue;
+            return kVgFailure;
+        }
+        const uint32_t answer = r->take ? r->take(file, sub, r->context) : (uint32_t)ZcContainerObject_Left;
+        if (answer == ZcContainerObject_Taken) continue;
+        if (answer == ZcContainerObject_TakenLast) return kVgSuccess;
+        if (answer == ZcContainerObject_Failed) {
+            ZiObject_Dispose(sub);
+            return kVgFailure;
+        }
+        if (r->left == ZcContainerLeft_Keep) {
+            TVgObjectReadState *holder = own ? own : ZiFile_GetObjectState(file);
+            if (holder == NULL) {
+                ZiObject_Dispose(sub);
+                return kVgFailure;
+            }
+            if (iGiveSubObject(file, holder, sub) != kVgSuccess) return kVgFailure;
+            continue;
+        }
+        if (r->dropWarning) ZmWarning_Post(kVgWarningReadFailed, r->dropWarning);
+        ZiObject_Dispose(sub);
+    }
+}
+
 TVgStatus iFinishObject(TVgObject file, TVgObject *out) {
     *out = NULL;
     TVgObjectReadState *st = ZiFile_GetObjectState(file);
     TVgStatus status = kVgSuccess;
-    if (!st->header.isUnknown && iStateType(st) == kEndGroupType) {
+    if (!st->header.isUnknown && ZiObjectState_GetType(st) == kEndGroupType) {
         if (st->object) *out = ZiShared_GetReference(st->object);
     } else {
-        while (!iStateIsEndOfContainer(file, st, st->object)) {
-            TVgObject sub = NULL;
-            if (ZiFile_ReadRoot(file, ZcReadRoot_OneObject | ZcReadRoot_SkipTOC, &sub) != kVgSuccess ||
-                iGiveSubObject(file, st, sub) != kVgSuccess) {
-                status = kVgFailure;
-                break;
-            }
-        }
+        /* what the class reader left of its container, one record at a
+         * time, kept with the object */
+        const TVgContainerReading keepAll = {
+            NULL, NULL, NULL, ZcContainerLeft_Keep, NULL, ZcContainerEmpty_ReadOn, ZcContainerTypes_AsObjects};
+        if (iReadContainer(file, st, &keepAll, ZcReadRoot_OneObject | ZcReadRoot_SkipTOC) != kVgSuccess)
+            status = kVgFailure;
         iUnwindTo(file, st);
         if (iCloseOwnGroups(file, st) != kVgSuccess) status = kVgFailure;
         if (st->failed) status = kVgFailure;
@@ -413,7 +373,7 @@ TVgStatus iFinishObject(TVgObject file, TVgObject *out) {
             }
         }
     }
-    if (iSkipObjectState(file) != kVgSuccess) status = kVgFailure;
+    if (ZiFile_SkipObjectState(file) != kVgSuccess) status = kVgFailure;
     if (status != kVgSuccess && *out) {
         ZiObject_Dispose(*out);
         *out = NULL;
@@ -425,39 +385,6 @@ TVgObjectReadState *iEnclosing(TVgObject file) {
     TVgObjectReadState *top = ZiFile_GetObjectState(file);
     if (top && top->readStateMode == ZcReadStateMode_ReadHeader) return top->parentState;
     return top;
-}
-
-/* After a failed read at the root the file moves past the record that
- * failed (a group being assembled with all of it), so the next read takes
- * the record after it; a record that cannot even be skipped reaches to
- * the end of the file, and the read's failure is the report of the cut
- * there. A skip that fails met the same damage again: the read's own
- * failure stays the one reported. Answers where the storage was left once
- * it moved past the record (in text past the blanks after it, where the
- * next record begins), 0 when it did not. */
-uint32_t iPassOverFailedRecord(TVgObject file) {
-    TVgFilePrivate *f = ZiFile_GetPrivate(file);
-    uint32_t position = 0;
-    if (ZiStorage_Tell(f->storage, &position) != kVgSuccess) return 0;
-    TVgErrorClient failure;
-    ZiErrorManager_Keep(&failure);
-    const bool skipped = ZiReadState_SkipObject(file, ZcReadRoot_SkipTOC) == kVgSuccess;
-    if (!skipped) {
-        ZiErrorManager_PutBack(&failure);
-    } else if (f->primType == ZcFilePrimitivesType_7Bit_Text) {
-        /* blanks that run to the end of the storage end it as usual */
-        TVgErrorClient before;
-        ZiErrorManager_Keep(&before);
-        ZiText_SkipWhiteSpace(file);
-        ZiErrorManager_PutBack(&before);
-    }
-    uint32_t after = 0;
-    if (skipped && ZiStorage_Tell(f->storage, &after) == kVgSuccess && after > position) return after;
-    while (ZiFile_GetObjectState(file)) iUnwindObjectState(file);
-    uint32_t size = 0;
-    if (ZiStorage_GetSize(f->storage, &size) == kVgSuccess) ZiStorage_SeekTo(f->storage, size);
-    if (f->readState->next == NULL) f->cutReported = 1;
-    return 0;
 }
 
 /* The failure path of a read: at the root every state is unwound, every
@@ -473,11 +400,11 @@ TVgStatus iReadRoot_Fail(TVgObject file, TVgObjectReadState *enclosing, TVgObjec
         return kVgFailure;
     }
     if (atRoot) {
-        while (ZiFile_GetObjectState(file)) iUnwindObjectState(file);
+        while (ZiFile_GetObjectState(file)) ZiFile_UnwindObjectState(file);
         TVgFileReadState *rs = ZiFile_GetPrivate(file)->readState;
         while (ZiStack_Top(rs->groupStack)) ZiGroupStack_Abandon(file, rs->groupStack);
-        rs->passedOverTo = iPassOverFailedRecord(file);
-    } else if (!iIsSafeToPassOver()) {
+        rs->passedOverTo = ZiFile_PassOverFailedRecord(file);
+    } else if (!ZiReadState_IsSafeToPassOver()) {
         enclosing->failed = 1;
     }
     return kVgFailure;
@@ -488,6 +415,69 @@ TVgStatus iReadRoot_Fail(TVgObject file, TVgObjectReadState *enclosing, TVgObjec
 extern "C" {
 
 /* States and nesting ------------------------------------------------------------------------------ */
+
+/* Undoes an object state without skipping: the size levels it opened are
+ * left, the storage goes back to where its record began, and the enclosing
+ * object gets back the bytes its header took, so the record fits there
+ * again when it is read. */
+void ZiFile_UnwindObjectState(TVgObject file) {
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    TVgObjectReadState *st = ZiFile_GetObjectState(file);
+    if (st == NULL) return;
+    if (st->readStateMode <= ZcReadStateMode_InObjectData) ZiObjectData_PopRead(file);
+    if (st->containerSize && st->readStateMode != ZcReadStateMode_Done) ZiObjectData_PopRead(file);
+    uint32_t position = st->position;
+    ZiObjectData_SetBytesLeft(st->bytesLeftBefore, file);
+    iPopState(file);
+    ZiStorage_SeekTo(f->storage, position);
+}
+
+TVgStatus ZiFile_SkipObjectState(TVgObject file) {
+    TVgObjectReadState *st = ZiFile_GetObjectState(file);
+    if (st == NULL) return kVgFailure;
+    TVgStatus status = kVgSuccess;
+    switch (st->readStateMode) {
+        case ZcReadStateMode_InObjectData:
+            if (ZiObjectData_IsMoreData(file))
+                ZmWarning_Post(kVgWarningObjectSkipped, "Skipping Object before done reading");
+            [[fallthrough]];
+        case ZcReadStateMode_ReadHeader:
+            status = ZiObjectData_SkipRest(file);
+            if (status != kVgSuccess) ZiObjectData_PopRead(file);
+            if (st->containerSize) {
+                if (status == kVgSuccess)
+                    status = ZiObjectData_SkipRest(file);
+                else
+                    ZiObjectData_PopRead(file);
+            }
+            break;
+        case ZcReadStateMode_InSubObjects:
+            status = ZiObjectData_SkipRest(file);
+            if (status != kVgSuccess) ZiObjectData_PopRead(file);
+            break;
+        default: break;
+    }
+    iPopState(file);
+    return status;
+}
+
+/* The next record's state, Junk (and with flag 4 tables of contents)
+ * skipped unless flag 2 asks for the record as it is. */
+TVgStatus ZiFile_PeekNextObjectState(TVgObject file, uint32_t flags, TVgObjectReadState **out) {
+    for (;;) {
+        TVgObjectReadState *st = NULL;
+        if (iPushObjectState(file, &st) != kVgSuccess) return kVgFailure;
+        TVgObjectType type = ZiObjectState_GetType(st);
+        bool skip = !(flags & ZcReadRoot_OneObject) &&
+                    (type == kJunkType || ((flags & ZcReadRoot_SkipTOC) && type == kVgObjectTypeTableOfContents));
+        if (!skip) {
+            *out = st;
+            return kVgSuccess;
+        }
+        if (ZiFile_SkipObjectState(file) != kVgSuccess) return kVgFailure;
+        if (type == kVgObjectTypeTableOfContents) ZiFile_GetPrivate(file)->tocSeen = 1;
+    }
+}
 
 TVgFileReadState *ZiReadState_New(void) {
     TVgFileReadState *state = (TVgFileReadState *)ZiMemory_Allocate(sizeof(TVgFileReadState));
@@ -528,6 +518,7 @@ TVgStatus ZiFile_BeginRead(TVgObject file) {
     f->tocSeen = 0;
     f->tocDue = 0;
     f->cutReported = 0;
+    f->tablePlaceChecked = 0;
     f->tableOutOfReach = 0;
     return f->readState ? kVgSuccess : kVgFailure;
 }
@@ -645,25 +636,25 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
     TVgObject result = NULL;
     for (;;) {
         TVgObjectReadState *st = NULL;
-        if (iPeekNextObjectState(file, flags, &st) != kVgSuccess) return iReadRoot_Fail(file, parent, &result);
+        if (ZiFile_PeekNextObjectState(file, flags, &st) != kVgSuccess) return iReadRoot_Fail(file, parent, &result);
         uint32_t position = st->position;
-        bool endGroup = !st->header.isUnknown && iStateType(st) == kEndGroupType;
+        bool endGroup = !st->header.isUnknown && ZiObjectState_GetType(st) == kEndGroupType;
         bool groupStart = false;
         /* the group record's pointer, under which the finish lists the
          * group in the table of contents */
         HeldFilePointer groupPointer;
         TVgObject known = NULL;
-        if (iStateType(st) == kJunkType || ZiTOC_FindReadObject(file, &st->header, &known)) {
+        if (ZiObjectState_GetType(st) == kJunkType || ZiTOC_FindReadObject(file, &st->header, &known)) {
             result = known;
-            if (ZiReadState_SkipObject(file, flags) != kVgSuccess && !iSkipForSafety(file))
+            if (ZiReadState_SkipObject(file, flags) != kVgSuccess && !ZiFile_SkipForSafety(file))
                 return iReadRoot_Fail(file, parent, &result);
             endGroup = false;
         } else {
-            if (iReadObjectData(file, st) != kVgSuccess && (ZiFile_IsCancelled(file) || !iSkipForSafety(file)))
+            if (iReadObjectData(file, st) != kVgSuccess && (ZiFile_IsCancelled(file) || !ZiFile_SkipForSafety(file)))
                 return iReadRoot_Fail(file, parent, &result);
             groupStart = st->beginGroup != 0;
             if (groupStart && st->header.fp) groupPointer.fp = ZiFilePointer_AddReference(st->header.fp);
-            if (iFinishObject(file, &result) != kVgSuccess && (ZiFile_IsCancelled(file) || !iSkipForSafety(file)))
+            if (iFinishObject(file, &result) != kVgSuccess && (ZiFile_IsCancelled(file) || !ZiFile_SkipForSafety(file)))
                 return iReadRoot_Fail(file, parent, &result);
             if (result && !endGroup && ZiShared_IsShared(result)) {
                 TVgSharedEditTracking *tracking = NULL;
@@ -691,7 +682,7 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
                 }
             }
         } else if (endGroup) {
-            if (ZiFile_EndGroup(file, &result) != kVgSuccess && !iSkipForSafety(file))
+            if (ZiFile_EndGroup(file, &result) != kVgSuccess && !ZiFile_SkipForSafety(file))
                 return iReadRoot_Fail(file, parent, &result);
         } else if (result && result->header.objectClass == ZiTOC_GetClass()) {
             /* A table of contents is never a member nor a sub-object. */
@@ -747,33 +738,13 @@ TVgObject ZiFile_ReadRootObject(TVgObject file, uint32_t flags) {
     return object;
 }
 
-TVgStatus ZiFile_ReadSubObject(TVgObject file, TVgObject *object, TVgBoolean *kept) {
-    *kept = kVgFalse;
-    TVgFileReadState *rs = ZiFile_GetReadState(file);
-    if (rs == NULL) return kVgFailure;
-    const uint32_t attachedBefore = rs->attached;
-    for (;;) {
-        if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, object) != kVgSuccess) return kVgFailure;
-        if (*object == NULL || iLeafType((*object)->header.objectClass) != kVgObjectTypeType) break;
-        ZiObject_Dispose(*object);
-    }
-    *kept = *object == NULL && rs->attached != attachedBefore ? kVgTrue : kVgFalse;
-    return kVgSuccess;
-}
-
-TVgStatus ZiFile_GiveSubObject(TVgObject file, TVgObject object) {
-    TVgObjectReadState *st = ZiFile_GetObjectState(file);
-    if (st == NULL && object) {
-        ZiObject_Dispose(object);
-        return kVgFailure;
-    }
-    return iGiveSubObject(file, st, object);
-}
-
 TVgObject ZiFile_ReadObject(TVgObject file) {
-    TVgObject object = NULL;
-    TVgBoolean kept = kVgFalse;
-    return ZiFile_ReadSubObject(file, &object, &kept) == kVgSuccess ? object : NULL;
+    for (;;) {
+        TVgObject object = NULL;
+        if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &object) != kVgSuccess) return NULL;
+        if (!iIsTypeDeclaration(object)) return object;
+        ZiObject_Dispose(object);
+    }
 }
 
 TVgStatus ZiReadState_SkipObject(TVgObject file, uint32_t flags) {
@@ -781,162 +752,31 @@ TVgStatus ZiReadState_SkipObject(TVgObject file, uint32_t flags) {
     uint32_t depth = 0;
     for (;;) {
         TVgObjectReadState *st = NULL;
-        if (iPeekNextObjectState(file, flags, &st) != kVgSuccess) return kVgFailure;
+        if (ZiFile_PeekNextObjectState(file, flags, &st) != kVgSuccess) return kVgFailure;
         if (!(flags & ZcReadRoot_GroupShells)) {
             if (st->beginGroup) {
                 depth++;
-            } else if (!st->header.isUnknown && iStateType(st) == kEndGroupType) {
+            } else if (!st->header.isUnknown && ZiObjectState_GetType(st) == kEndGroupType) {
                 if (depth == 0) {
                     ZmWarning_Post(kVgWarningUnmatchedEndGroup, "Skipping end group object");
-                    if (iSkipObjectState(file) != kVgSuccess) return kVgFailure;
+                    if (ZiFile_SkipObjectState(file) != kVgSuccess) return kVgFailure;
                     return ZiFile_EndGroup(file, NULL);
                 }
                 depth--;
             }
         }
-        if (iSkipObjectState(file) != kVgSuccess) return kVgFailure;
+        if (ZiFile_SkipObjectState(file) != kVgSuccess) return kVgFailure;
         if (depth == 0) return kVgSuccess;
     }
-}
-
-/* The end test ---------------------------------------------------------------------------------------- */
-
-/* Whether all a binary file holds past the position is zero bytes, the
- * padding a fixed-size storage leaves after the last record; the position
- * stays where it was. */
-static bool iOnlyZerosLeft(TVgFilePrivate *f) {
-    uint32_t position = 0;
-    if (ZiStorage_Tell(f->storage, &position) != kVgSuccess) return false;
-    uint64_t remaining = 0;
-    const bool sized = ZiStorage_GetRemaining(f->storage, &remaining);
-    TVgErrorClient before;
-    ZiErrorManager_Keep(&before);
-    ZiError_Clear();
-    bool zeros = true;
-    for (uint64_t at = 0; zeros && (!sized || at < remaining); ++at) {
-        if (ZiStorage_GetChar(f->storage) != 0)
-            zeros = false;
-        else if (ZiError_PeekLast() != 0)
-            break; /* the end of a storage that cannot tell its size, or a failed read */
-    }
-    const bool failed = ZiError_PeekLast() != 0 && ZiError_PeekLast() != kVgErrorStorageReadWriteFailed;
-    ZiErrorManager_PutBack(&before);
-    return ZiStorage_SeekTo(f->storage, position) == kVgSuccess && zeros && !failed;
-}
-
-/* Whether only padding lies between the position and the storage's end:
- * blanks and comments in text (a zero byte is damage), zero bytes in
- * binary. Text leaves the position past the blanks, binary where it was. */
-static bool iOnlyPaddingLeft(TVgObject file, TVgFilePrivate *f) {
-    if (f->primType != ZcFilePrimitivesType_7Bit_Text) return iOnlyZerosLeft(f);
-    if (ZiText_SkipWhiteSpace(file) != 0) return false;
-    /* a handler may have taken the storage's report already */
-    const TVgError last = ZiError_PeekLast();
-    if (last == kVgErrorStorageReadWriteFailed) return true;
-    TVgBoolean atEnd = kVgFalse;
-    return last != kVgErrorTextSyntax && ZiStorage_IsEndOfFile(f->storage, &atEnd) == kVgSuccess && atEnd;
-}
-
-/* Whether a table of contents the file promised is not in the storage. A
- * binary header names where the table lies, or none: it is lost when that
- * lies at or past the storage's end (a database file of geometry submitted
- * as records names none). A text header always names a label, so there a
- * table is due once a Reference or a database object has been read, and
- * lost when none was met. */
-static bool iTableLost(TVgFilePrivate *f) {
-    if (f->primType == ZcFilePrimitivesType_7Bit_Text) return f->tocDue && !f->tocSeen;
-    const TVgFilePointer *toc = f->header ? f->header->tocLocation : NULL;
-    uint32_t size = 0;
-    if (toc == NULL || (toc->where.lo == 0 && toc->where.hi == 0) || ZiStorage_GetSize(f->storage, &size) != kVgSuccess)
-        return false;
-    return toc->where.hi != 0 || toc->where.lo >= size;
-}
-
-/* The end test, whole: tables of contents ahead are passed over; a record
- * ahead means the file is not at its end (a damaged one is reported by the
- * read that takes it); otherwise, at the root, the file is at its end
- * exactly when only padding lies between the position and the storage's
- * end. The look-ahead costs the read that follows nothing: the state it
- * pushes is the one that read takes. Where a failed read left the file,
- * the test leaves it too, past what it passes over, so that a skip after
- * it still finds the failed record behind. Posts whatever it met; the
- * caller takes that back. */
-static bool iNoRecordLeft(TVgObject file, TVgFilePrivate *f) {
-    TVgFileReadState *rs = f->readState;
-    const bool text = f->primType == ZcFilePrimitivesType_7Bit_Text;
-    uint32_t at = 0;
-    const bool atPassOver = rs->passedOverTo != 0 && ZiFile_GetObjectState(file) == NULL &&
-                            ZiStorage_Tell(f->storage, &at) == kVgSuccess && at == rs->passedOverTo;
-    for (;;) {
-        if (text && ZiFile_GetObjectState(file) == NULL && iOnlyPaddingLeft(file, f)) return true;
-        if (atPassOver) ZiStorage_Tell(f->storage, &rs->passedOverTo);
-        TVgObjectReadState *st = NULL;
-        if (iPeekNextObjectState(file, 0, &st) != kVgSuccess)
-            return !text && ZiFile_GetObjectState(file) == NULL && iOnlyPaddingLeft(file, f);
-        if (!st->header.isUnknown && iStateType(st) == kVgObjectTypeTableOfContents) {
-            if (iSkipObjectState(file) != kVgSuccess) return false;
-            f->tocSeen = 1;
-            continue;
-        }
-        /* zero padding reads as a record of type 0 */
-        const bool padding = !text && st->header.isUnknown && st->header.type == 0 && st->parentState == NULL;
-        if (padding || atPassOver) iUnwindObjectState(file);
-        return padding && iOnlyPaddingLeft(file, f);
-    }
-}
-
-TVgBoolean ZiReadState_IsAtEnd(TVgObject file) {
-    TVgFilePrivate *f = ZiFile_GetPrivate(file);
-    TVgFileReadState *rs = f->readState;
-    /* The test judges only what it meets itself: an error posted before it
-     * and not yet fetched (the end of an earlier file, say) is no end of
-     * this one, and stays posted for the application to fetch. What its
-     * look-ahead posts is its own business: a damaged record ahead is
-     * reported by the read that follows. */
-    TVgErrorClient before;
-    ZiErrorManager_Keep(&before);
-    ZiError_Clear();
-    const bool atEnd = iNoRecordLeft(file, f);
-    ZiErrorManager_PutBackErrors(&before);
-    if (!atEnd) return kVgFalse;
-    /* At the end of the records, a file cut short of what they promised is
-     * reported once (-28428): a group read object by object (or as a
-     * shell) whose EndGroup the storage does not hold, or a table of
-     * contents that is lost. */
-    if (rs->next == NULL && ZiFile_GetObjectState(file) == NULL) {
-        const bool groupOpen = ZiStack_Top(rs->groupStack) != NULL;
-        if (groupOpen) ZiGroupStack_Release(file, rs->groupStack);
-        if (!f->cutReported && (groupOpen || iTableLost(f))) {
-            f->cutReported = 1;
-            ZmError_Post(kVgErrorReadFailed, NULL);
-        }
-    }
-    return kVgTrue;
-}
-
-/* A skip that comes while the file stands where a failed root read left
- * it, past the failed record, passes over that record, which is behind
- * already: the record after it is the caller's next. Any other call that
- * moved the file on (a read, a look at the next record's type, a skip)
- * leaves it elsewhere, and the skip passes over the next record. */
-TVgStatus ZiFile_SkipObject(TVgObject file) {
-    TVgFileReadState *rs = ZiFile_GetReadState(file);
-    if (rs == NULL) return kVgFailure;
-    const uint32_t passedOverTo = rs->passedOverTo;
-    rs->passedOverTo = 0;
-    uint32_t at = 0;
-    if (passedOverTo != 0 && ZiStorage_Tell(ZiFile_GetPrivate(file)->storage, &at) == kVgSuccess && at == passedOverTo)
-        return kVgSuccess;
-    return ZiReadState_SkipObject(file, ZcReadRoot_SkipTOC);
 }
 
 TVgObjectType ZiReadState_GetNextObjectType(TVgObject file, TVgBoolean skipTOC) {
     if (ZiFile_GetReadState(file) == NULL) return 0;
     TVgObjectReadState *st = NULL;
-    if (iPeekNextObjectState(file, skipTOC ? ZcReadRoot_SkipTOC : 0, &st) != kVgSuccess) return 0;
+    if (ZiFile_PeekNextObjectState(file, skipTOC ? ZcReadRoot_SkipTOC : 0, &st) != kVgSuccess) return 0;
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     if (st->header.isUnknown && f->primType != ZcFilePrimitivesType_7Bit_Text) return st->header.type;
-    return iStateType(st);
+    return ZiObjectState_GetType(st);
 }
 
 TVgBoolean ZiReadState_IsNextObjectOfType(TVgObject file, TVgObjectType type, TVgBoolean skipTOC) {
@@ -970,8 +810,8 @@ TVgObjectType ZiFile_GetNextObjectType(TVgObject file) {
 TVgBoolean ZiFile_IsNextObjectOfType(TVgObject file, TVgObjectType type) {
     if (ZiFile_GetReadState(file) == NULL || iAtEndOfRoots(file)) return kVgFalse;
     TVgObjectReadState *st = NULL;
-    if (iPeekNextObjectState(file, ZcReadRoot_SkipTOC, &st) != kVgSuccess) return kVgFalse;
-    TVgObjectType next = iStateType(st);
+    if (ZiFile_PeekNextObjectState(file, ZcReadRoot_SkipTOC, &st) != kVgSuccess) return kVgFalse;
+    TVgObjectType next = ZiObjectState_GetType(st);
     while (next == kVgObjectTypeType) {
         if (!iReadTypeDeclaration(file)) return kVgFalse;
         next = ZiReadState_GetNextObjectType(file, kVgTrue);
@@ -1003,7 +843,7 @@ TVgBoolean ZiFile_IsEndOfContainer(TVgObject file, TVgObject rootObject) {
         TVgObjectReadState *next = NULL;
         if (iPushObjectState(file, &next) != kVgSuccess) return kVgTrue;
         TVgXObjectClass c = next->header.objectClass;
-        if (!next->header.isUnknown && iStateType(next) == kEndGroupType) return kVgFalse;
+        if (!next->header.isUnknown && ZiObjectState_GetType(next) == kEndGroupType) return kVgFalse;
         if (!c->isDataClass && !ZiIO_CanAttach(c, rootObject, file)) return kVgFalse;
         TVgObject read = NULL;
         if (ZiFile_ReadRoot(file, ZcReadRoot_OneObject, &read) != kVgSuccess) {
@@ -1014,14 +854,15 @@ TVgBoolean ZiFile_IsEndOfContainer(TVgObject file, TVgObject rootObject) {
     }
 }
 
+TVgStatus ZiFile_ReadContainer(TVgObject file, const TVgContainerReading *reading) {
+    if (ZiFile_GetReadState(file) == NULL) return kVgFailure;
+    return iReadContainer(file, NULL, reading, ZcReadRoot_SkipTOC);
+}
+
 TVgStatus ZiFile_ReadToEndOfContainer(TVgObject file, TVgObject object) {
-    while (!ZiFile_IsEndOfContainer(file, object)) {
-        TVgObject sub = NULL;
-        if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &sub) != kVgSuccess ||
-            ZiFile_GiveSubObject(file, sub) != kVgSuccess)
-            return kVgFailure;
-    }
-    return kVgSuccess;
+    const TVgContainerReading keepAll = {
+        object, NULL, NULL, ZcContainerLeft_Keep, NULL, ZcContainerEmpty_ReadOn, ZcContainerTypes_AsObjects};
+    return ZiFile_ReadContainer(file, &keepAll);
 }
 
 TVgXObjectClass ZiFile_GetReadObjectClass(TVgObject file) {
@@ -1036,10 +877,10 @@ TVgStatus ZiFile_AttachAttributeSet(TVgObject attributeSet, TVgObject file) {
     TVgObject result = NULL;
     for (;;) {
         TVgObjectReadState *st = NULL;
-        if (iPeekNextObjectState(file, ZcReadRoot_OneObject | ZcReadRoot_SkipTOC, &st) != kVgSuccess)
+        if (ZiFile_PeekNextObjectState(file, ZcReadRoot_OneObject | ZcReadRoot_SkipTOC, &st) != kVgSuccess)
             return iReadRoot_Fail(file, parent, &result);
-        if (iStateType(st) == kJunkType) {
-            if (iSkipObjectState(file) != kVgSuccess) return iReadRoot_Fail(file, parent, &result);
+        if (ZiObjectState_GetType(st) == kJunkType) {
+            if (ZiFile_SkipObjectState(file) != kVgSuccess) return iReadRoot_Fail(file, parent, &result);
             continue;
         }
         st->readStateMode = ZcReadStateMode_InObjectData;
@@ -1047,8 +888,8 @@ TVgStatus ZiFile_AttachAttributeSet(TVgObject attributeSet, TVgObject file) {
         TVgStatus status = kVgSuccess;
         if (!st->header.isUnknown && c->isDataClass && ZiIO_CanRead(c, file))
             status = ZiIO_ReadData(c, attributeSet, file);
-        if (status != kVgSuccess && !iSkipForSafety(file)) return iReadRoot_Fail(file, parent, &result);
-        if (iFinishObject(file, &result) != kVgSuccess && !iSkipForSafety(file))
+        if (status != kVgSuccess && !ZiFile_SkipForSafety(file)) return iReadRoot_Fail(file, parent, &result);
+        if (iFinishObject(file, &result) != kVgSuccess && !ZiFile_SkipForSafety(file))
             return iReadRoot_Fail(file, parent, &result);
         if (result) ZiObject_Dispose(result);
         return kVgSuccess;

@@ -65,6 +65,10 @@ typedef struct TVgFileReadState {
      * past the record that failed (0: it did not): a skip that comes while
      * the file still stands there has nothing more to pass over. */
     uint32_t passedOverTo;
+    /* A failed root read could neither be passed over nor the storage be
+     * moved to its end (a stream that cannot be sought): nothing further
+     * can be read, and the file is at its end. */
+    uint8_t stranded;
     /* Objects given to the objects being read so far: a read that hands
      * out nothing tells by it whether what it read was kept. */
     uint32_t attached;
@@ -88,24 +92,61 @@ void ZiFile_LeaveNesting(TVgObject file);
 TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object);
 TVgObject ZiFile_ReadRootObject(TVgObject file, uint32_t flags);
 TVgObject ZiFile_ReadObject(TVgObject file);
-/* The next object of the container being read (or of the file), type
- * declarations read and dropped. Success with no object when nothing was
- * left or what was read went to the object being read, which `kept`
- * tells: a reader that takes the objects it wants keeps reading then. */
-TVgStatus ZiFile_ReadSubObject(TVgObject file, TVgObject *object, TVgBoolean *kept);
-/* Gives an object a reader read from its container and does not take to
- * the object being read, as the core gives what a reader leaves: attached,
- * or kept among its unknown objects, so it is written back with it. The
- * reader's reference is released. */
-TVgStatus ZiFile_GiveSubObject(TVgObject file, TVgObject object);
 TVgStatus ZiFile_SkipObject(TVgObject file);
 TVgObjectType ZiFile_GetNextObjectType(TVgObject file);
 TVgBoolean ZiFile_IsNextObjectOfType(TVgObject file, TVgObjectType type);
 TVgBoolean ZiFile_IsEndOfData(TVgObject file);
 TVgBoolean ZiFile_IsEndOfContainer(TVgObject file, TVgObject rootObject);
-/* Reads the rest of the container of the object being read, as the core
- * reads what a class reader leaves: what the object takes is attached to
- * it, anything else kept among its unknown objects. */
+
+/* Reading a container to its end ------------------------------------------------------------ */
+
+/* A reader's answer for an object read from its container. */
+enum {
+    ZcContainerObject_Taken = 0, /* the reader took the reference */
+    /* taken, and the reader reads no further: the rest of the container is
+     * read as the core reads what a reader leaves */
+    ZcContainerObject_TakenLast = 1,
+    ZcContainerObject_Left = 2, /* not taken: kept or dropped as the reading says */
+    ZcContainerObject_Failed = 3 /* the reading fails, and the object is released */
+};
+/* What becomes of an object the reader leaves: kept with the object being
+ * read (attached, or among its unknown objects, so it is written back with
+ * it), or dropped. */
+enum { ZcContainerLeft_Keep = 0, ZcContainerLeft_Drop = 1 };
+/* What a read that hands out no object (it went to the object being read,
+ * or its record was passed over) means: nothing, a failure unless what it
+ * read was kept, a failure. */
+enum { ZcContainerEmpty_ReadOn = 0, ZcContainerEmpty_FailsUnlessKept = 1, ZcContainerEmpty_Fails = 2 };
+/* A type declaration the container holds: handed to the reader as any
+ * object, or read and dropped with the record after it, as
+ * ZiFile_ReadObject reads (one the container ends on is then a read of
+ * nothing that fails the reading). */
+enum { ZcContainerTypes_AsObjects = 0, ZcContainerTypes_WithNext = 1 };
+
+typedef uint32_t (*TVgContainerTakeMethod)(TVgObject file, TVgObject object, void *context);
+
+/* How a reader reads its container. */
+typedef struct TVgContainerReading {
+    /* The object being read, given to the end test so that what it can
+     * attach is read and attached as it comes; NULL for none. */
+    TVgObject holder;
+    /* Asked of each object in turn; NULL takes none. */
+    TVgContainerTakeMethod take;
+    void *context;
+    uint32_t left; /* ZcContainerLeft_... */
+    /* Posted as warning -28290 for each object dropped; NULL for none. */
+    const char *dropWarning;
+    uint32_t empty; /* ZcContainerEmpty_... */
+    uint32_t types; /* ZcContainerTypes_... */
+} TVgContainerReading;
+
+/* Reads the container of the object being read to its end (or to the
+ * object its reader takes last), asking the reader of each object. Every
+ * container is read this way, the core's own reading of what a class
+ * reader leaves included. */
+TVgStatus ZiFile_ReadContainer(TVgObject file, const TVgContainerReading *reading);
+/* The reading of a container whose objects the object being read takes
+ * or keeps, as the core reads what a class reader leaves. */
 TVgStatus ZiFile_ReadToEndOfContainer(TVgObject file, TVgObject object);
 TVgXObjectClass ZiFile_GetReadObjectClass(TVgObject file);
 TVgStatus ZiFile_AttachAttributeSet(TVgObject attributeSet, TVgObject file);
@@ -126,6 +167,34 @@ TVgBoolean ZiReadState_IsAtEnd(TVgObject file);
  * method, or (with storeUnknown) its unknown objects. */
 TVgStatus ZiFile_AttachToParent(TVgObject file, TVgObjectReadState *parent, TVgObject object, TVgBoolean storeUnknown,
                                 TVgBoolean *wasAttached);
+
+/* Object states, for the read state's files --------------------------------------------- */
+
+/* The leaf type of the class a state's header names. */
+static inline TVgObjectType ZiObjectState_GetType(const TVgObjectReadState *st) {
+    TVgXObjectClass c = st->header.objectClass;
+    return c ? c->types[c->nTypes - 1] : 0;
+}
+/* Pushes the next record's state (the same one again while its header is
+ * not consumed), Junk and with flag 4 tables of contents skipped unless
+ * flag 2 asks for the record as it is. */
+TVgStatus ZiFile_PeekNextObjectState(TVgObject file, uint32_t flags, TVgObjectReadState **out);
+/* Skips what is left of the top state's record and pops it. */
+TVgStatus ZiFile_SkipObjectState(TVgObject file);
+/* Pops the top state without skipping: the storage goes back to where its
+ * record began. */
+void ZiFile_UnwindObjectState(TVgObject file);
+
+/* Passing over failures (IO/ReadEnd.cpp) ------------------------------------------------- */
+
+/* Whether the latest failure may be passed over: none posted, text
+ * scanning and misplaced data, data exhausted, groups left open. */
+TVgBoolean ZiReadState_IsSafeToPassOver(void);
+/* Passes over a failure with warning -28290 when it may be. */
+TVgBoolean ZiFile_SkipForSafety(TVgObject file);
+/* Moves the file past the root record whose read failed; answers where
+ * it left the storage once it moved past it, 0 when it did not. */
+uint32_t ZiFile_PassOverFailedRecord(TVgObject file);
 
 /* Group assembly ------------------------------------------------------------------ */
 

@@ -170,20 +170,28 @@ TVgObject iExternal_Resolve(TVgObject file, TVgObject name, uint32_t id) {
     return object;
 }
 
+/* The first C string names the file; anything else is dropped. */
+uint32_t iExternal_TakeName(TVgObject, TVgObject object, void *context) {
+    TVgObject *name = (TVgObject *)context;
+    if (*name || !ZiCString_IsCString(object)) return ZcContainerObject_Left;
+    *name = object;
+    return ZcContainerObject_Taken;
+}
+
 TVgObject iExternal_Read(TVgObject file) {
     uint32_t id = 0;
     if (ZiUns32_Read(&id, file) != kVgSuccess) return NULL;
     TVgObject name = NULL;
-    while (!ZiFile_IsEndOfContainer(file, NULL)) {
-        TVgObject sub = NULL;
-        if (ZiFile_ReadRoot(file, ZcReadRoot_SkipTOC, &sub) != kVgSuccess) {
-            if (name) ZiObject_Dispose(name);
-            return NULL;
-        }
-        if (sub && name == NULL && ZiCString_IsCString(sub))
-            name = sub;
-        else if (sub)
-            ZiObject_Dispose(sub);
+    const TVgContainerReading reading = {NULL,
+                                         iExternal_TakeName,
+                                         &name,
+                                         ZcContainerLeft_Drop,
+                                         NULL,
+                                         ZcContainerEmpty_ReadOn,
+                                         ZcContainerTypes_AsObjects};
+    if (ZiFile_ReadContainer(file, &reading) != kVgSuccess) {
+        if (name) ZiObject_Dispose(name);
+        return NULL;
     }
     if (name == NULL) {
         ZmError_Post(kVgErrorMissingSubObject, "ExternalReference without the name of its file");

@@ -144,34 +144,30 @@ TVgStatus iIllumination_AddLight(TVgObject shader, TVgObject light) {
     return status;
 }
 
+/* A light joins the shader's group; anything else is left to the shader,
+ * as any shape keeps what its reader does not take. */
+uint32_t iIllumination_Take(TVgObject, TVgObject object, void *shader) {
+    if (!ZiLight_IsLight(object)) return ZcContainerObject_Left;
+    if (iIllumination_AddLight((TVgObject)shader, object) != kVgSuccess) return ZcContainerObject_Failed;
+    ZiObject_Dispose(object);
+    return ZcContainerObject_Taken;
+}
+
 /* Any of the three kinds: a new shader of the class being read. */
 TVgObject iIllumination_Read(TVgObject file) {
     TVgXObjectClass c = ZiFile_GetReadObjectClass(file);
     TVgObject shader = c ? ZmObject_New(c, NULL) : NULL;
     if (shader == NULL) return NULL;
-    while (!ZiFile_IsEndOfContainer(file, shader)) {
-        TVgObject object = NULL;
-        TVgBoolean kept = kVgFalse;
-        if (ZiFile_ReadSubObject(file, &object, &kept) != kVgSuccess || (object == NULL && !kept)) {
-            ZiObject_Dispose(shader);
-            return NULL;
-        }
-        if (object == NULL) continue; /* the shader keeps it, as any shape keeps what no reader takes */
-        /* A light joins the shader's group; anything else is kept, as any
-         * shape keeps what its reader does not take. */
-        if (ZiLight_IsLight(object)) {
-            TVgStatus added = iIllumination_AddLight(shader, object);
-            ZiObject_Dispose(object);
-            if (added != kVgSuccess) {
-                ZiObject_Dispose(shader);
-                return NULL;
-            }
-        } else if (ZiFile_GiveSubObject(file, object) != kVgSuccess) {
-            ZiObject_Dispose(shader);
-            return NULL;
-        }
-    }
-    return shader;
+    const TVgContainerReading reading = {shader,
+                                         iIllumination_Take,
+                                         shader,
+                                         ZcContainerLeft_Keep,
+                                         NULL,
+                                         ZcContainerEmpty_FailsUnlessKept,
+                                         ZcContainerTypes_WithNext};
+    if (ZiFile_ReadContainer(file, &reading) == kVgSuccess) return shader;
+    ZiObject_Dispose(shader);
+    return NULL;
 }
 
 /* The texture shader ------------------------------------------------------------------------------ */
@@ -195,32 +191,36 @@ TVgStatus iTextureShader_Traverse(TVgObject object, const void *data, TVgObject 
     return status;
 }
 
+/* The first texture is the shader's; what comes before it is dropped. */
+struct TTextureShaderReading {
+    TVgObject shader;
+    bool textured;
+};
+
+uint32_t iTextureShader_Take(TVgObject, TVgObject object, void *context) {
+    TTextureShaderReading *r = (TTextureShaderReading *)context;
+    if (!ZiTexture_IsTexture(object)) return ZcContainerObject_Left;
+    if (ZiTextureShader_SetTexture(r->shader, object) != kVgSuccess) return ZcContainerObject_Failed;
+    ZiObject_Dispose(object);
+    r->textured = true;
+    return ZcContainerObject_TakenLast;
+}
+
 TVgObject iTextureShader_Read(TVgObject file) {
-    TVgObject shader = ZiTextureShader_New(NULL);
-    if (shader == NULL) return NULL;
-    for (;;) {
-        if (ZiFile_IsEndOfContainer(file, NULL)) {
-            ZmError_Post(kVgErrorInconsistentFileData, "No texture in texture shader");
-            ZiObject_Dispose(shader);
-            return NULL;
-        }
-        TVgObject object = ZiFile_ReadObject(file);
-        if (object == NULL) {
-            ZiObject_Dispose(shader);
-            return NULL;
-        }
-        if (ZiTexture_IsTexture(object)) {
-            TVgStatus set = ZiTextureShader_SetTexture(shader, object);
-            ZiObject_Dispose(object);
-            if (set != kVgSuccess) {
-                ZiObject_Dispose(shader);
-                return NULL;
-            }
-            return shader;
-        }
-        ZmWarning_Post(kVgWarningReadFailed, "TextureShader");
-        ZiObject_Dispose(object);
-    }
+    TTextureShaderReading r = {ZiTextureShader_New(NULL), false};
+    if (r.shader == NULL) return NULL;
+    const TVgContainerReading reading = {NULL,
+                                         iTextureShader_Take,
+                                         &r,
+                                         ZcContainerLeft_Drop,
+                                         "TextureShader",
+                                         ZcContainerEmpty_Fails,
+                                         ZcContainerTypes_WithNext};
+    const bool read = ZiFile_ReadContainer(file, &reading) == kVgSuccess;
+    if (read && r.textured) return r.shader;
+    if (read) ZmError_Post(kVgErrorInconsistentFileData, "No texture in texture shader");
+    ZiObject_Dispose(r.shader);
+    return NULL;
 }
 
 }  // namespace

@@ -163,34 +163,29 @@ TVgStatus iHighlight_Traverse(TVgObject, const void *data, TVgObject view) {
     return set ? ZiView_SubmitWriteObject(view, set) : (TVgStatus)kVgSuccess;
 }
 
+/* The first attribute set is the style's; what comes before it is kept,
+ * as the core keeps what follows the set: a style written without its set
+ * holds them alone. */
+uint32_t iHighlight_Take(TVgObject, TVgObject object, void *style) {
+    if (!ZiAttributeSet_IsAttributeSet(object)) return ZcContainerObject_Left;
+    if (ZiHighlightStyle_Set((TVgObject)style, object) != kVgSuccess) return ZcContainerObject_Failed;
+    ZiObject_Dispose(object);
+    return ZcContainerObject_TakenLast;
+}
+
 TVgObject iHighlight_Read(TVgObject file) {
     TVgObject style = ZiHighlightStyle_New(NULL);
     if (style == NULL) return NULL;
-    while (!ZiFile_IsEndOfContainer(file, style)) {
-        TVgObject object = NULL;
-        TVgBoolean kept = kVgFalse;
-        if (ZiFile_ReadSubObject(file, &object, &kept) != kVgSuccess || (object == NULL && !kept)) {
-            ZiObject_Dispose(style);
-            return NULL;
-        }
-        if (object == NULL) continue; /* the style keeps it, as any shape keeps what no reader takes */
-        if (ZiAttributeSet_IsAttributeSet(object)) {
-            TVgStatus set = ZiHighlightStyle_Set(style, object);
-            ZiObject_Dispose(object);
-            if (set != kVgSuccess) {
-                ZiObject_Dispose(style);
-                return NULL;
-            }
-            return style;
-        }
-        /* Kept, as the core keeps what follows the set: a style written
-         * without its set holds them alone. */
-        if (ZiFile_GiveSubObject(file, object) != kVgSuccess) {
-            ZiObject_Dispose(style);
-            return NULL;
-        }
-    }
-    return style;
+    const TVgContainerReading reading = {style,
+                                         iHighlight_Take,
+                                         style,
+                                         ZcContainerLeft_Keep,
+                                         NULL,
+                                         ZcContainerEmpty_FailsUnlessKept,
+                                         ZcContainerTypes_WithNext};
+    if (ZiFile_ReadContainer(file, &reading) == kVgSuccess) return style;
+    ZiObject_Dispose(style);
+    return NULL;
 }
 
 template <TVgObjectType Kind>

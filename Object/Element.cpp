@@ -9,6 +9,7 @@
 
 #include "VgObject.h"
 
+#include "IO/IOClassMethods.h"
 #include "Object/Attribute.h"
 #include "Object/SharedObject.h"
 #include "System/Assertion.h"
@@ -30,11 +31,13 @@ TVgObjectType iLeafType(TVgXObjectClass c) { return c->types[c->nTypes - 1]; }
  * plug-in's methods post nothing of their own, only the library calls they
  * make do: one that refuses the data without a post (a URL without its
  * text) is posted here, naming the class, so that no element is refused
- * without a word. */
+ * without a word. A refusal met while a record is read stays without a
+ * post: the reader passes over the record that failed with its warning and
+ * reads on, the set kept without the element. */
 TVgStatus iElement_Copy(TVgXObjectClass c, TVgXElementCopyMethod copy, const void *fromData, void *toData) {
     const uint32_t posted = ZiError_GetPostCount();
     if (copy(fromData, toData) == kVgSuccess) return kVgSuccess;
-    if (ZiError_GetPostCount() == posted)
+    if (ZiError_GetPostCount() == posted && !ZiIO_IsReadingRecord())
         ZmError_Post(kVgErrorInvalidData,
                      ZiError_FormatString("Element \"%s\" refused its data", c->name ? c->name : ""));
     return kVgFailure;

@@ -97,9 +97,6 @@ TVgStatus iUrl_Write(const void *data, TVgObject file) {
     return VgUns32_Write(held->options, file);
 }
 
-/* A file may hold an empty url, which no element takes: the record is read
- * whole and nothing is added, without asking the set, whose refusal would
- * be posted and cost the read of the whole set. */
 TVgStatus iUrl_ReadData(TVgObject parent, TVgObject file) {
     TVgElementType type = 0;
     if (CEElementClass_GetType(CEgUrlElementClass, &type) != kVgSuccess) return kVgFailure;
@@ -116,7 +113,7 @@ TVgStatus iUrl_ReadData(TVgObject parent, TVgObject file) {
     TVgObject description = NULL;
     if (!VgFile_IsEndOfContainer(file, NULL)) description = VgFile_ReadObject(file);
     const TCEUrlElementPrivate read = {url, description, options};
-    const TVgStatus status = url[0] != '\0' ? VgSet_Add(parent, type, &read) : (TVgStatus)kVgFailure;
+    const TVgStatus status = VgSet_Add(parent, type, &read);
     CEMemory_Free(url);
     if (description != NULL) VgObject_Dispose(description);
     return status;

@@ -66,9 +66,52 @@ TVgStatus iCheckOpen(TVgStoragePrivate *p, uint32_t modeBit, const char *refusal
     return kVgSuccess;
 }
 
+bool iKeeps(const TVgStoragePrivate *p) { return p->keepsAll && (p->storageMode & ZcStorageMode_Reading); }
+
+/* The end of what a fill or a read on met: the size is where it stopped. */
+void iMetEnd(TVgStoragePrivate *p) {
+    p->size = p->position;
+    p->sizeKnown = 1;
+    p->eof = 1;
+}
+
+/* A fill of a storage that keeps all it reads: the new bytes go after the
+ * ones kept, a bufferful or what the caller needs, the block growing to
+ * hold them; the reader stays where it was. One fill asks at most as much
+ * again as is held, so a size far past the data (a damaged record, a
+ * place past the end) costs no more room than the data itself. */
+TVgStatus iFillKept(TVgObject storage, TVgStoragePrivate *p, uint32_t need) {
+    const uint32_t used = (uint32_t)(p->b_end - p->b_start), reader = iBuffered(p);
+    const uint32_t most = used > ZcStorageBufferSize ? used : (uint32_t)ZcStorageBufferSize;
+    uint32_t request = need > ZcStorageBufferSize ? need : (uint32_t)ZcStorageBufferSize;
+    if (request > most) request = most;
+    const uint32_t room = ZcStorageMaximumPosition - p->position;
+    if (request > room) request = room;
+    if ((uint64_t)used + request > p->b_allocSize) {
+        uint64_t grown = (uint64_t)p->b_allocSize * 2;
+        if (grown < (uint64_t)used + request) grown = (uint64_t)used + request;
+        if (grown > ZcStorageMaximumPosition) grown = ZcStorageMaximumPosition;
+        uint8_t *block = (uint8_t *)ZiMemory_Reallocate(p->b_start, (uint32_t)grown);
+        if (block == NULL) return kVgFailure;
+        p->b_start = block;
+        p->b_allocSize = (uint32_t)grown;
+        p->b_end = block + used;
+        p->b_cur = block + reader;
+    }
+    uint32_t count = request > 0 ? iMethods(storage)->read(storage, request, p->b_end) : 0;
+    if (count > request) count = request;
+    p->position += count;
+    p->b_end += count;
+    if (count < request || request == 0) iMetEnd(p);
+    return iIdle(p);
+}
+
 /* Refills the buffer from the class stream, keeping up to 16 bytes of
- * history before the new bytes so that one can be unread. */
-TVgStatus iFill(TVgObject storage, TVgStoragePrivate *p) {
+ * history before the new bytes so that one can be unread. A storage that
+ * keeps all it reads reads on after what it holds, at least `need` bytes
+ * when it is given. */
+TVgStatus iFill(TVgObject storage, TVgStoragePrivate *p, uint32_t need = 0) {
+    if (iKeeps(p)) return iFillKept(storage, p, need);
     uint32_t keep = (uint32_t)(p->b_end - p->b_start);
     if (keep > ZcStorageHistory) keep = ZcStorageHistory;
     uint8_t *into = p->b_start;
@@ -85,12 +128,22 @@ TVgStatus iFill(TVgObject storage, TVgStoragePrivate *p) {
     if (count > request) count = request;
     p->position += count;
     p->b_end = p->b_cur + count;
-    if (count < request || request == 0) {
-        p->size = p->position;
-        p->sizeKnown = 1;
-        p->eof = 1;
-    }
+    if (count < request || request == 0) iMetEnd(p);
     return iIdle(p);
+}
+
+/* Reads on until the storage holds the byte before the target, or to the
+ * end of the data; false when the target lies past it or a fill failed. */
+bool iReadOnTo(TVgObject storage, TVgStoragePrivate *p, uint64_t target) {
+    for (;;) {
+        const uint64_t held = (uint64_t)p->b_offset + (uint64_t)(p->b_end - p->b_start);
+        if (target <= held) return true;
+        if (p->eof) return false;
+        const uint64_t missing = target - held;
+        if (iFill(storage, p, missing < ZcStorageMaximumPosition ? (uint32_t)missing : ZcStorageMaximumPosition) !=
+            kVgSuccess)
+            return false;
+    }
 }
 
 /* Writes n bytes to the device at the position and moves the position past
@@ -138,6 +191,8 @@ void iStartBuffer(TVgStoragePrivate *p, uint32_t mode) {
 
 /* The cached size, or the class's answer, which the cache then keeps. */
 TVgStatus iCachedSize(TVgObject storage, TVgStoragePrivate *p, uint32_t *size) {
+    /* a stream that cannot tell its size is read on to its end */
+    if (!p->sizeKnown && iKeeps(p) && !iReadOnTo(storage, p, ZcStorageMaximumPosition) && !p->eof) return kVgFailure;
     if (p->sizeKnown) {
         *size = p->size;
         return kVgSuccess;
@@ -152,6 +207,21 @@ TVgStatus iCachedSize(TVgObject storage, TVgStoragePrivate *p, uint32_t *size) {
 
 TVgStatus iClassSeek(TVgObject storage, uint32_t origin, int64_t offset) {
     return iMethods(storage)->seek(storage, origin, offset) == kVgSuccess ? kVgSuccess : kVgFailure;
+}
+
+/* A bulk read from a storage that keeps all it reads: the bytes go
+ * through what it keeps, and the reader stands after them. */
+TVgStatus iReadKept(TVgObject storage, TVgStoragePrivate *p, uint32_t count, void *buffer, uint32_t *moved) {
+    const uint64_t at = (uint64_t)p->b_offset + iBuffered(p);
+    const bool whole = iReadOnTo(storage, p, at + count);
+    uint32_t available = (uint32_t)(p->b_end - p->b_cur);
+    if (available > count) available = count;
+    memcpy(buffer, p->b_cur, available);
+    p->b_cur += available;
+    *moved = available;
+    if (whole) return kVgSuccess;
+    if (p->eof) ZmError_Post(kVgErrorStorageReadWriteFailed, "While reading");
+    return kVgFailure;
 }
 
 /* Runs one of the class's data transfers outside the buffer (the two data
@@ -305,8 +375,10 @@ TVgStatus ZiStorage_Open(TVgObject storage, uint32_t mode) {
     uint8_t *block = (uint8_t *)ZiMemory_Allocate(size);
     if (block == NULL) return kVgFailure;
     TVgStorageClassMethods *m = iMethods(storage);
+    p->keepsAll = 0;
     if (m->open && m->open(storage, mode) != kVgSuccess) {
         ZiMemory_Free(block);
+        p->keepsAll = 0;
         return kVgFailure;
     }
     p->b_allocSize = size;
@@ -446,6 +518,9 @@ TVgStatus ZiStorage_SeekTo(TVgObject storage, uint64_t target) {
         return kVgFailure;
     }
     if (p->storageMode & ZcStorageMode_Writing) iRaiseEnd(p);
+    /* a stream that cannot be sought holds every byte before the target
+     * once it has read on to it; past its end it fails, as a seek does */
+    if (iKeeps(p) && !iReadOnTo(storage, p, target)) return kVgFailure;
     uint64_t first = p->b_offset, last = first + (uint64_t)(p->b_end - p->b_start);
     if (first <= target && target <= last) {
         p->b_cur = p->b_start + (target - first);
@@ -490,8 +565,9 @@ TVgStatus ZiStorage_Read(TVgObject storage, uint32_t count, void *buffer) {
             ZmError_Post(kVgErrorStorageReadWriteFailed, "While reading");
             return kVgFailure;
         }
-        if (n >= p->b_allocSize) break;
-        if (iFill(storage, p) != kVgSuccess) return kVgFailure;
+        /* what a storage keeps never goes past its buffer */
+        if (n >= p->b_allocSize && !iKeeps(p)) break;
+        if (iFill(storage, p, n) != kVgSuccess) return kVgFailure;
     }
     /* The rest is at least a bufferful: straight into the caller's memory. */
     uint32_t request = n, room = ZcStorageMaximumPosition - p->position;
@@ -503,9 +579,7 @@ TVgStatus ZiStorage_Read(TVgObject storage, uint32_t count, void *buffer) {
     p->b_cur = p->b_end = p->b_start;
     if (done >= n) return kVgSuccess;
     ZmError_Post(kVgErrorStorageReadWriteFailed, "While reading somthing big");
-    p->size = p->position;
-    p->sizeKnown = 1;
-    p->eof = 1;
+    iMetEnd(p);
     return kVgFailure;
 }
 
@@ -547,6 +621,7 @@ TVgStatus ZiStorage_ReadDirect(TVgObject storage, uint32_t count, void *buffer, 
     if (!ZmAssert(p != NULL)) return kVgFailure;
     if (iCheckOpen(p, ZcStorageMode_Reading, "Storage is not open for reading") != kVgSuccess) return kVgFailure;
     if (!ZmAssert(p->b_cur == p->b_end)) return kVgFailure;
+    if (iKeeps(p)) return iReadKept(storage, p, count, buffer, moved);
     uint32_t request = count, room = ZcStorageMaximumPosition - p->position;
     if (request > room) request = room;
     uint32_t done = request > 0 && !p->eof ? iMethods(storage)->read(storage, request, buffer) : 0;
@@ -556,9 +631,7 @@ TVgStatus ZiStorage_ReadDirect(TVgObject storage, uint32_t count, void *buffer, 
     p->b_cur = p->b_end = p->b_start;
     *moved = done;
     if (done < count) {
-        p->size = p->position;
-        p->sizeKnown = 1;
-        p->eof = 1;
+        iMetEnd(p);
         ZmError_Post(kVgErrorStorageReadWriteFailed, "While reading");
         return kVgFailure;
     }
@@ -679,6 +752,8 @@ TVgStatus ZiStorage_GetSize(TVgObject storage, uint32_t *size) {
 TVgBoolean ZiStorage_GetRemaining(TVgObject storage, uint64_t *remaining) {
     TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
     if (p == NULL || !p->isOpen || !(p->storageMode & ZcStorageMode_Reading)) return kVgFalse;
+    /* a stream that keeps all it reads is read on only when it must be */
+    if (iKeeps(p) && !p->sizeKnown) return kVgFalse;
     uint32_t size = 0;
     if (iCachedSize(storage, p, &size) != kVgSuccess) return kVgFalse;
     uint64_t at = iPosition(p);
@@ -712,7 +787,7 @@ TVgStatus ZiStorage_IsEndOfFile(TVgObject storage, TVgBoolean *isEnd) {
 TVgBoolean ZiStorage_CanReachAnywhere(TVgObject storage) {
     TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
     if (p == NULL || !p->isOpen || p->b_start == NULL) return kVgFalse;
-    if ((p->storageMode & ZcStorageMode_Reading) && p->b_offset == 0 && p->eof) return kVgTrue;
+    if (iKeeps(p) || ((p->storageMode & ZcStorageMode_Reading) && p->b_offset == 0 && p->eof)) return kVgTrue;
     /* where the class stream stands already: a stream that cannot be sought
      * (a pipe) refuses even that */
     return iClassSeek(storage, ZcSeekMode_Set, p->position) == kVgSuccess ? kVgTrue : kVgFalse;
@@ -728,6 +803,11 @@ TVgStatus ZiStorage_GetString(TVgObject storage, TVgObject *string) {
 void ZiStorage_SetEOF(TVgObject storage) {
     TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
     if (ZmAssert(p != NULL)) p->eof = 1;
+}
+
+void ZiStorage_SetCannotSeek(TVgObject storage) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (ZmAssert(p != NULL)) p->keepsAll = 1;
 }
 
 /* The data exports ----------------------------------------------------------------------------- */

@@ -50,6 +50,10 @@ typedef struct TVgStoragePrivate {
      * cannot grow): what follows it is not what was written, so the close
      * fails too. */
     uint8_t writeFailed;
+    /* The class stream cannot be sought (a pipe, a console): while reading,
+     * the buffer keeps every byte from the first, so any position already
+     * read is gone back to and one further on is read on to. */
+    uint8_t keepsAll;
     /* The end of what the class stream was given since the storage was
      * opened for writing. */
     uint32_t streamEnd;
@@ -155,6 +159,9 @@ TVgStatus ZiStorage_GetString(TVgObject storage, TVgObject *string);
 /* For the class methods: the class stream has reached the end of its data
  * or of its room. */
 void ZiStorage_SetEOF(TVgObject storage);
+/* For the class open methods: the class stream cannot be sought, so a
+ * storage open for reading keeps all it reads. */
+void ZiStorage_SetCannotSeek(TVgObject storage);
 uint8_t ZiStorage_GetNewLineChar(TVgObject storage);
 
 TVgStatus ZiStorage_GetData(TVgObject storage, uint32_t offset, uint32_t count, void *data, uint32_t *sizeRead);

@@ -49,13 +49,17 @@ TVgStatus iUnix_New(TVgObject storage, void *privateData, const void *parameters
 }
 
 /* Rewinds the stream; a console or a pipe cannot be rewound and is read
- * from where it stands. Only a console is reported. The open succeeds
+ * from where it stands, the storage keeping what it reads so that the
+ * reader can go back to it. Only a console is reported. The open succeeds
  * either way. */
 TVgStatus iUnix_Open(TVgObject storage, uint32_t) {
     FILE *stream = iStream(storage);
-    if (stream && fseek(stream, 0, SEEK_SET) != 0 && errno == ENODEV) {
-        ZmUnixError_Post(kConsoleError, "ENODEV:seek in a console");
-        clearerr(stream);
+    if (stream && fseek(stream, 0, SEEK_SET) != 0) {
+        if (errno == ENODEV) {
+            ZmUnixError_Post(kConsoleError, "ENODEV:seek in a console");
+            clearerr(stream);
+        }
+        ZiStorage_SetCannotSeek(storage);
     }
     return kVgSuccess;
 }
@@ -154,6 +158,8 @@ TVgStatus iPath_Open(TVgObject storage, uint32_t mode) {
         iPostErrno(errno);
         return kVgFailure;
     }
+    /* a path may name a pipe */
+    if (fseek(stream, 0, SEEK_SET) != 0) ZiStorage_SetCannotSeek(storage);
     return ZiUnixStorage_Set(storage, stream);
 }
 

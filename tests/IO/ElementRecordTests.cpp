@@ -44,6 +44,35 @@ public:
         EXPECT_NE(ZiElementClass_RegisterDynamic(&type, "TestCount", 4, CountMeta), nullptr);
         return type;
     }
+
+    /* A plug-in's element of one uns32 that reads through the exports, whose
+     * copy method refuses the value 13 once the test says so, without a post
+     * of its own, as a plug-in's methods do. */
+    static inline bool refuseThirteen = false;
+    static inline TVgElementType pickyType = 0;
+    static TVgStatus PickyCopy(const void *from, void *to) {
+        if (refuseThirteen && *(const uint32_t *)from == 13) return kVgFailure;
+        std::memcpy(to, from, 4);
+        return kVgSuccess;
+    }
+    static TVgStatus PickyRead(TVgObject object, TVgObject file) {
+        uint32_t value = 0;
+        if (VgUns32_Read(&value, file) != kVgSuccess) return kVgFailure;
+        return VgSet_Add(object, pickyType, &value);
+    }
+    static TVgXFunctionPointer PickyMeta(TVgXMethodType m) {
+        if (m == kVgXMethodTypeElementCopyAdd) return (TVgXFunctionPointer)PickyCopy;
+        if (m == kVgXMethodTypeObjectReadData) return (TVgXFunctionPointer)PickyRead;
+        return CountMeta(m);
+    }
+    TVgElementType RegisterPicky() {
+        EXPECT_NE(ZiElementClass_RegisterDynamic(&pickyType, "TestPicky", 4, PickyMeta), nullptr);
+        return pickyType;
+    }
+    void TearDown() override {
+        refuseThirteen = false;
+        ObjectRecordTest::TearDown();
+    }
 };
 
 struct AttributeCase {
@@ -221,6 +250,49 @@ TEST_F(ElementRecordTest, AShortOrUnreadableElementAddsNothingAndPostsAnError) {
                 EXPECT_FALSE(ZiAttributeSet_Contains(root, kVgAttributeTypeSurfaceTangent)) << body;
             }
     }
+}
+
+/* An element whose class refuses its data in a file read costs its own
+ * record only: in every mode and form the set and the shape that held it
+ * come back without it, every other element and root as written, the
+ * refusal passed over with a warning. Made directly, the refusal is posted
+ * naming the class. */
+TEST_F(ElementRecordTest, AnElementItsClassRefusesInAReadCostsOnlyItsOwnRecord) {
+    const TVgElementType picky = RegisterPicky();
+    const uint32_t thirteen = 13;
+    const TVgVector3D normal = {0, 0, 1};
+    const TVgColorRGB colour = {0.5f, 0.25f, 1};
+    TVgObject set = Own(ZiSet_New()), style = Own(ZiFillStyle_New(kVgFillStyleEdges));
+    ASSERT_EQ(ZiSet_Add(set, kVgAttributeTypeNormal, &normal), kVgSuccess);
+    ASSERT_EQ(ZiSet_Add(set, picky, &thirteen), kVgSuccess);
+    ASSERT_EQ(ZiSet_Add(style, picky, &thirteen), kVgSuccess);
+    ASSERT_EQ(ZiSet_Add(style, kVgAttributeTypeDiffuseColor, &colour), kVgSuccess);
+    const std::vector<TVgObject> roots = {Own(ZiFillStyle_New(kVgFillStylePoints)), set, style,
+                                          Own(ZiFillStyle_New(kVgFillStyleFilled))};
+    for (Form form : kForms)
+        for (TVgFileMode mode : kFileModes) {
+            const std::string what = std::string(FormName(form)) + " " + FileModeName(mode);
+            refuseThirteen = false;
+            const Bytes bytes = Write(roots, form, mode);
+            refuseThirteen = true;
+            log->Clear();
+            std::vector<TVgObject> read = ReadByExports(bytes, what);
+            ASSERT_EQ(read.size(), roots.size()) << what << ": every root is read";
+            EXPECT_TRUE(log->errors.empty()) << what << ": " << log->errors[0].text;
+            EXPECT_TRUE(PostedWarning(kVgWarningReadFailed, "Skipped for safety")) << what;
+            TVgVector3D gotNormal = {};
+            EXPECT_EQ(VgObject_GetLeafType(read[1]), (TVgObjectType)kVgSharedTypeSet) << what;
+            EXPECT_EQ(ZiSet_Get(read[1], kVgAttributeTypeNormal, &gotNormal), kVgSuccess) << what;
+            TVgColorRGB gotColour = {};
+            EXPECT_EQ(ZiSet_Get(read[2], kVgAttributeTypeDiffuseColor, &gotColour), kVgSuccess) << what;
+            for (TVgObject holder : {read[1], read[2]}) EXPECT_FALSE(ZiSet_Contains(holder, picky)) << what;
+            uint32_t fill = 0;
+            EXPECT_EQ(VgFillStyle_Get(read[3], &fill), kVgSuccess) << what;
+            EXPECT_EQ(fill, (uint32_t)kVgFillStyleFilled) << what;
+        }
+    log->Clear();
+    EXPECT_EQ(ZiSet_Add(Own(ZiSet_New()), picky, &thirteen), kVgFailure);
+    EXPECT_TRUE(PostedError(kVgErrorInvalidData, "Element \"TestPicky\" refused its data"));
 }
 
 TEST_F(ElementRecordTest, AnEmptySetIsARecordWithoutContainer) {

@@ -88,15 +88,21 @@ public:
     }
 
     /* Every root of the bytes read through the exports to the end of the
-     * file, with nothing posted on the way. */
-    std::vector<TVgObject> ReadQuietly(const Bytes &bytes, const std::string &what) {
-        log->Clear();
+     * file, as an application reads them (at most 10 reads). */
+    std::vector<TVgObject> ReadByExports(const Bytes &bytes, const std::string &what) {
         std::vector<TVgObject> roots;
         EXPECT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
         EXPECT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess) << what;
         for (int reads = 0; reads < 10 && !VgFile_IsEndOfFile(file); ++reads)
             if (TVgObject object = VgFile_ReadObject(file)) roots.push_back(Own(object));
         EXPECT_EQ(VgFile_Close(file), kVgSuccess);
+        return roots;
+    }
+
+    /* The same, with nothing posted on the way. */
+    std::vector<TVgObject> ReadQuietly(const Bytes &bytes, const std::string &what) {
+        log->Clear();
+        std::vector<TVgObject> roots = ReadByExports(bytes, what);
         std::string posts;
         for (const auto *kind : {&log->errors, &log->warnings})
             for (const PostRecord &post : *kind) posts += std::to_string(post.code) + " " + post.text + "\n";

@@ -654,12 +654,64 @@ TEST_F(StorageTest, APipeIsReadFromWhereItStandsByStreamAndRefusedByHandle) {
     EXPECT_STREQ(got, "piped") << "the byte the end test looked at is still there";
     EXPECT_EQ(ZiStorage_GetChar(s), 0) << "the writer is gone";
     log->Clear();
-    EXPECT_EQ(ZiStorage_Seek(s, ZcSeekMode_Set, 4096 * 2), kVgFailure) << "a pipe is not sought";
+    EXPECT_EQ(ZiStorage_Seek(s, ZcSeekMode_Set, 4096 * 2), kVgFailure) << "nothing lies there";
     uint32_t size = 0;
     EXPECT_EQ(VgStorage_GetSize(s, &size), kVgSuccess);
     EXPECT_EQ(size, 5u) << "the size is where the read met the end, not the pipe's answer";
     EXPECT_TRUE(log->errors.empty()) << "the failures are the caller's to judge";
     EXPECT_EQ(LastSystemError(ZcErrorGroup_Unix), 0);
+    EXPECT_EQ(ZiStorage_Seek(s, ZcSeekMode_Set, 1), kVgSuccess) << "what was read is kept";
+    EXPECT_EQ(ZiStorage_GetChar(s), 'i');
+    ZiStorage_Close(s);
+    ZiObject_Dispose(s);
+    fclose(stream);
+}
+
+/* A pipe of many bufferfuls: the stream storage keeps every byte it read,
+ * so any position read is gone back to, one further on is read on to, and
+ * the size is where the data ends; a bulk read goes through what it keeps,
+ * and nothing is asked of the pipe before it is needed. */
+TEST_F(StorageTest, APipeKeepsWhatItReadsSoThatEveryPositionIsReachedAgain) {
+    Bytes data(5 * ZcStorageBufferSize + 123);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = (uint8_t)(i * 7 + i / 251);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], data.data(), data.size()), (ssize_t)data.size()) << "the pipe holds it all";
+    close(fds[1]);
+    FILE *stream = fdopen(fds[0], "rb");
+    TVgObject s = ZiUnixStorage_New(stream);
+    log->Clear();
+    ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Reading), kVgSuccess);
+    uint64_t remaining = 0;
+    EXPECT_FALSE(ZiStorage_GetRemaining(s, &remaining)) << "not read on to tell";
+    EXPECT_TRUE(ZiStorage_CanReachAnywhere(s));
+    Bytes got(3 * ZcStorageBufferSize);
+    ASSERT_EQ(ZiStorage_Read(s, (uint32_t)got.size(), got.data()), kVgSuccess);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), data.begin())) << "a read of three bufferfuls";
+    uint32_t moved = 0;
+    ASSERT_EQ(ZiStorage_ReadDirect(s, ZcStorageBufferSize + 100, got.data(), &moved), kVgSuccess);
+    EXPECT_EQ(moved, ZcStorageBufferSize + 100u);
+    EXPECT_TRUE(std::equal(got.begin(), got.begin() + moved, data.begin() + 3 * ZcStorageBufferSize)) << "a bulk read";
+    ASSERT_EQ(ZiStorage_SeekTo(s, 10), kVgSuccess) << "back to the start";
+    EXPECT_EQ(ZiStorage_GetChar(s), data[10]);
+    ASSERT_EQ(ZiStorage_SeekTo(s, 3 * ZcStorageBufferSize + 7), kVgSuccess) << "into the bulk read";
+    EXPECT_EQ(ZiStorage_GetChar(s), data[3 * ZcStorageBufferSize + 7]);
+    ASSERT_EQ(ZiStorage_SeekTo(s, 4 * ZcStorageBufferSize + 509), kVgSuccess) << "on past what was read";
+    EXPECT_EQ(ZiStorage_GetChar(s), data[4 * ZcStorageBufferSize + 509]);
+    uint32_t size = 0, at = 0;
+    EXPECT_EQ(ZiStorage_GetSize(s, &size), kVgSuccess);
+    EXPECT_EQ(size, data.size()) << "read on to the end";
+    EXPECT_EQ(ZiStorage_Tell(s, &at), kVgSuccess);
+    EXPECT_EQ(at, 4 * ZcStorageBufferSize + 510u) << "where the last read left it";
+    ASSERT_EQ(ZiStorage_SeekTo(s, data.size() - 23), kVgSuccess);
+    EXPECT_TRUE(ZiStorage_GetRemaining(s, &remaining));
+    EXPECT_EQ(remaining, 23u);
+    log->Clear();
+    EXPECT_EQ(ZiStorage_Read(s, 24, got.data()), kVgFailure) << "one byte past the end";
+    EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "While reading"));
+    EXPECT_EQ(ZiStorage_SeekTo(s, data.size() + 1), kVgFailure) << "past the end";
+    EXPECT_EQ(ZiStorage_SeekTo(s, 0), kVgSuccess);
+    EXPECT_EQ(ZiStorage_GetChar(s), data[0]);
     ZiStorage_Close(s);
     ZiObject_Dispose(s);
     fclose(stream);
@@ -723,11 +775,11 @@ TEST_F(StorageTest, ASceneReadThroughAPipeReadsEveryObjectAndPostsNothing) {
 
 /* A group holding a point twice, written as the point and a Reference in
  * a normal or database file, then more points than a buffer holds, read
- * through a pipe: the table of contents lies past the buffer, where the
- * pipe cannot go and come back from. The Reference is reported once, by
- * that cause; the group keeps the point read, and every point after it
- * reads, with no report of a cut, in either form. */
-TEST_F(StorageTest, AReferenceWhoseTableAPipeCannotReachIsReportedOnceByThatCause) {
+ * through a pipe: the table of contents lies past the buffer, and the pipe
+ * cannot be sought. The storage keeps what it read and reads on to the
+ * table: the group holds the point twice, every point after it reads, and
+ * nothing is posted, in either form. */
+TEST_F(StorageTest, AReferenceWhoseTableLiesPastAPipesBufferIsResolvedFromWhatTheStorageKeeps) {
     for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeDatabase})
         for (TVgFileMode text : {(TVgFileMode)0, (TVgFileMode)kVgFileModeText}) {
             SCOPED_TRACE("file mode " + std::to_string(mode | text));
@@ -765,11 +817,9 @@ TEST_F(StorageTest, AReferenceWhoseTableAPipeCannotReachIsReportedOnceByThatCaus
                 EXPECT_EQ(VgFile_Close(file), kVgSuccess);
             }
             EXPECT_EQ(roots, 1001) << "the group and every point after it";
-            EXPECT_EQ(members, 1u) << "the point read; the Reference gives nothing";
-            ASSERT_EQ(log->errors.size(), 1u);
-            EXPECT_EQ(log->errors[0].code, kVgErrorUnresolvedFilePointer);
-            EXPECT_NE(log->errors[0].text.find("cannot reach the table of contents"), std::string::npos)
-                << log->errors[0].text;
+            EXPECT_EQ(members, 2u) << "the point read and the point its Reference names";
+            EXPECT_TRUE(log->errors.empty()) << log->errors[0].text;
+            EXPECT_TRUE(log->warnings.empty()) << log->warnings[0].text;
             for (TVgObject o : {piped, storage, file, view, point, group}) VgObject_Dispose(o);
             pclose(pipe);
         }

@@ -1,0 +1,253 @@
+/*
+ * Scene files read to their end. Through a real pipe: every mode and form
+ * the library writes, small and past many fills of the storage's buffer,
+ * with References before, within and after a buffer of the table of
+ * contents, read from a stream that cannot be sought root for root as from
+ * memory. With the table the header names lost: the damage reported once.
+ * The usual read loop ends on each.
+ */
+#include "ObjectRecordTest.h"
+#include "RecordFingerprint.h"
+
+#include "Object/Storage/UnixStorage.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+/* What a read loop met: each root's fingerprint, what was posted, and
+ * whether the loop came to the end of the file within its turns. */
+struct Reading {
+    std::vector<std::string> roots;
+    std::string posts;
+    bool ended = false;
+};
+
+/* A scene: shared points held twice by groups, with points that hold
+ * nobody before, between and after them. */
+struct Scene {
+    const char *name;
+    std::vector<int> layout; /* > 0: that many lone points; 0: a group holding one point twice */
+};
+
+class WholeFileReadTest : public ObjectRecordTest {
+public:
+    TVgObject Point(float x) {
+        const TVgPointData data = {{x, -x, 0.5f}, nullptr};
+        return Own(VgPoint_New(&data));
+    }
+
+    std::vector<TVgObject> Roots(const Scene &scene) {
+        std::vector<TVgObject> roots;
+        float x = 0;
+        for (int part : scene.layout) {
+            if (part == 0) {
+                TVgObject group = Own(VgGroup_New()), shared = Point(x += 1);
+                VgGroup_AddObject(group, shared);
+                VgGroup_AddObject(group, shared);
+                roots.push_back(group);
+            }
+            for (int i = 0; i < part; ++i) roots.push_back(Point(x += 1));
+        }
+        return roots;
+    }
+
+    /* Every object of the scene submitted in one writing loop. */
+    Bytes WriteScene(const Scene &scene, Form form, TVgFileMode mode) {
+        const std::vector<TVgObject> roots = Roots(scene);
+        OpenWrite(form, mode);
+        {
+            scene_test::WritingLoop loop(file);
+            for (TVgObject root : roots) EXPECT_TRUE(loop.Submit(root));
+            EXPECT_EQ(loop.End(), (TVgViewStatus)kVgViewStatusDone);
+        }
+        EXPECT_EQ(ZiFile_Close(file), kVgSuccess);
+        return StorageBytes(storage);
+    }
+
+    /* The usual loop on a file over the storage, with a turn limit so that
+     * a loop that would not end fails instead. */
+    Reading ReadLoop(TVgObject from, size_t limit) {
+        Reading r;
+        log->Clear();
+        TVgObject reader = Own(VgFile_New());
+        EXPECT_EQ(VgFile_SetStorage(reader, from), kVgSuccess);
+        std::vector<TVgObject> roots;
+        if (VgFile_OpenRead(reader, nullptr) == kVgSuccess) {
+            size_t turns = 0;
+            for (; turns < limit && !VgFile_IsEndOfFile(reader); ++turns)
+                if (TVgObject object = VgFile_ReadObject(reader)) roots.push_back(object);
+            r.ended = turns < limit;
+            VgFile_Close(reader);
+        }
+        VgFile_SetStorage(reader, nullptr);
+        for (const auto *kind : {&log->errors, &log->warnings, &log->notices})
+            for (const PostRecord &post : *kind) r.posts += std::to_string(post.code) + " " + post.text + "\n";
+        const std::vector<PostRecord> errors = log->errors;
+        for (TVgObject root : roots) {
+            r.roots.push_back(RecordFingerprint::Of(root));
+            VgObject_Dispose(root);
+        }
+        log->errors = errors; /* what the reading posted, not the fingerprints */
+        return r;
+    }
+
+    Reading FromMemory(const Bytes &bytes, size_t limit) {
+        TVgObject memory = Own(VgMemoryStorage_New(bytes.data(), (uint32_t)bytes.size()));
+        return ReadLoop(memory, limit);
+    }
+
+    /* The bytes come out of `cat` through a pipe the storage reads. */
+    Reading FromPipe(const std::string &path, size_t limit) {
+        FILE *pipe = popen(("cat '" + path + "'").c_str(), "r");
+        if (pipe == nullptr) return {};
+        TVgObject piped = Own(VgUnixStorage_New(pipe));
+        Reading r = ReadLoop(piped, limit);
+        pclose(pipe);
+        return r;
+    }
+
+    /* A path storage naming a pipe that `cat` writes into. */
+    Reading FromNamedPipe(const std::string &path, size_t limit) {
+        const std::string fifo = TempPath("fifo");
+        if (mkfifo(fifo.c_str(), 0600) != 0) return {};
+        FILE *writer = popen(("cat '" + path + "' > '" + fifo + "'").c_str(), "r");
+        if (writer == nullptr) return {};
+        TVgObject named = Own(VgUnixPathStorage_New(fifo.c_str()));
+        Reading r = ReadLoop(named, limit);
+        pclose(writer);
+        return r;
+    }
+};
+
+const Scene kScenes[] = {
+    {"one group, small", {0, 2}},
+    {"a group far before the table", {0, 600}},
+    {"a group within the table's buffer", {600, 0}},
+    {"a group a buffer before the table", {400, 0, 110}},
+    {"two groups far apart", {0, 300, 0, 300}},
+    {"two groups, then a buffer and more", {250, 0, 0, 260}},
+};
+
+TEST_F(WholeFileReadTest, EveryFileTheLibraryWritesReadsThroughAPipeAsFromMemory) {
+    for (const Scene &scene : kScenes)
+        for (Form form : kForms)
+            for (TVgFileMode mode : kFileModes) {
+                const std::string what = std::string(scene.name) + ", " + FormName(form) + " " + FileModeName(mode);
+                SCOPED_TRACE(what);
+                const Bytes bytes = WriteScene(scene, form, mode);
+                ASSERT_GT(bytes.size(), 24u);
+                const size_t limit = 2 * Roots(scene).size() + 10;
+                const Reading memory = FromMemory(bytes, limit);
+                ASSERT_TRUE(memory.ended);
+                EXPECT_EQ(memory.posts, "");
+                const std::string path = TempPath("scene", &bytes);
+                for (bool named : {false, true}) {
+                    const Reading piped = named ? FromNamedPipe(path, limit) : FromPipe(path, limit);
+                    const char *through = named ? "a named pipe" : "a pipe";
+                    EXPECT_TRUE(piped.ended) << through << ": the read loop ends";
+                    EXPECT_EQ(piped.posts, memory.posts) << through;
+                    EXPECT_TRUE(piped.roots == memory.roots) << through << ": " << piped.roots.size() << " roots read, "
+                                                             << memory.roots.size() << " from memory";
+                }
+            }
+}
+
+/* The header's place of the table of contents, in the file's byte order. */
+uint64_t TablePlace(const Bytes &bytes) {
+    uint64_t place = 0;
+    const bool big = bytes[0] == 'V';
+    for (int i = 0; i < 8; ++i) place = big ? place << 8 | bytes[16 + i] : place | (uint64_t)bytes[16 + i] << (8 * i);
+    return place;
+}
+void SetTablePlace(Bytes &bytes, uint64_t place) {
+    const bool big = bytes[0] == 'V';
+    for (int i = 0; i < 8; ++i) bytes[16 + i] = (uint8_t)(big ? place >> (8 * (7 - i)) : place >> (8 * i));
+}
+
+/* A binary normal or database file whose header names a table that cannot
+ * be read there: zero bytes where the table was, the file cut before it and
+ * padded with zero bytes, the place one byte before the end. The file is
+ * damaged, as a cut one is: the References are lost, every root is read,
+ * and one error says so. */
+TEST_F(WholeFileReadTest, ATableTheHeaderNamesThatCannotBeReadThereIsReportedOnce) {
+    const Scene scene = {"a group among points", {3, 0, 3}};
+    const size_t roots = Roots(scene).size();
+    for (Form form : {kHost, kSwapped})
+        for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeDatabase}) {
+            const Bytes whole = WriteScene(scene, form, mode);
+            const uint64_t place = TablePlace(whole);
+            ASSERT_GT(place, 24u);
+            ASSERT_LT(place, whole.size());
+            Bytes zeroed = whole, padded(whole.begin(), whole.begin() + (long)place), last = whole;
+            std::fill(zeroed.begin() + (long)place, zeroed.end(), 0);
+            padded.resize(padded.size() + 64, 0);
+            SetTablePlace(last, whole.size() - 1);
+            const struct {
+                const char *what;
+                const Bytes &bytes;
+            } cases[] = {{"the table zeroed", zeroed},
+                         {"cut before the table, padded", padded},
+                         {"the place one byte before the end", last}};
+            for (const auto &c : cases) {
+                SCOPED_TRACE(std::string(c.what) + ", " + FormName(form) + " " + FileModeName(mode));
+                const Reading read = FromMemory(c.bytes, 2 * roots + 10);
+                EXPECT_TRUE(read.ended);
+                EXPECT_EQ(read.roots.size(), roots);
+                std::string errors;
+                for (const PostRecord &post : log->errors) errors += std::to_string(post.code) + " ";
+                EXPECT_EQ(errors, "-28428 ") << read.posts;
+            }
+        }
+}
+
+/* A storage class of a plug-in over a stdio stream that says nothing of
+ * the stream it is given: one that cannot be sought is read as it comes,
+ * nothing kept. */
+TVgStatus PlainOpen(TVgObject, uint32_t) { return kVgSuccess; }
+TVgStatus PlainClose(TVgObject) { return kVgSuccess; }
+TVgXFunctionPointer PlainStreamMeta(TVgXMethodType m) {
+    switch (m) {
+        case kVgXMethodTypeStorageOpen: return (TVgXFunctionPointer)PlainOpen;
+        case kVgXMethodTypeStorageClose: return (TVgXFunctionPointer)PlainClose;
+        default: return nullptr;
+    }
+}
+
+/* Through such a storage a file whose table lies out of reach cannot be
+ * read whole: each Reference is reported by that cause, a table that cannot
+ * be passed over as a cut, once; every root is read and the usual loop
+ * ends, in every form. */
+TEST_F(WholeFileReadTest, AStreamThatCanNeitherBeSoughtNorKeptEndsTheLoop) {
+    TVgXObjectClass plain = ZiObjectHierarchy_RegisterClassByType(kVgStorageTypeUnix, 'tpst', "PlainStream",
+                                                                  PlainStreamMeta, nullptr, 0, 0);
+    ASSERT_NE(plain, nullptr);
+    const Scene scene = {"two groups far apart", {0, 300, 0, 300}};
+    const size_t roots = Roots(scene).size();
+    for (Form form : kForms)
+        for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeDatabase}) {
+            SCOPED_TRACE(std::string(FormName(form)) + " " + FileModeName(mode));
+            const Bytes bytes = WriteScene(scene, form, mode);
+            const std::string path = TempPath("scene", &bytes);
+            FILE *pipe = popen(("cat '" + path + "'").c_str(), "r");
+            ASSERT_NE(pipe, nullptr);
+            const TVgUnixStorageData data = {pipe, nullptr};
+            TVgObject storage = ZmObject_New(plain, &data);
+            const Reading read = ReadLoop(storage, 2 * roots + 10);
+            VgObject_Dispose(storage);
+            pclose(pipe);
+            EXPECT_TRUE(read.ended) << read.posts.substr(0, 400);
+            EXPECT_EQ(read.roots.size(), roots) << read.posts;
+            size_t references = 0, cuts = 0;
+            for (const PostRecord &post : log->errors) {
+                references += post.code == kVgErrorUnresolvedFilePointer;
+                cuts += post.code == kVgErrorReadFailed;
+            }
+            EXPECT_EQ(references, 2u) << read.posts;
+            EXPECT_LE(cuts, 1u) << read.posts;
+            EXPECT_EQ(references + cuts, log->errors.size()) << read.posts;
+        }
+    ZiObjectHierarchy_UnregisterClass(plain);
+}
+
+}  // namespace
