@@ -48,6 +48,7 @@ void iMarkUsed(TLYRendererPrivate *d, uint32_t t) {
 }  // namespace
 
 void LYrTM_Share0_WorldVertices(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
+    if (LYiTM_WorldPoints(d, first, count, d->renderData.geomData.hasVertexNormals == 1)) return;
     LYiTM_Batches(first, count, [&](uint32_t f, uint32_t n) {
         if (d->renderData.geomData.hasVertexNormals == 1)
             LYiTM_Vertex_ToWorld(d, f, n);
@@ -135,6 +136,7 @@ int LYrTM_Share0_Clip0_Both(TLYRendererPrivate *d, const TVgTriMeshData *data) {
 /* With clipping ------------------------------------------------------------------------------ */
 
 void LYrTM_Share0_Clip1_ClassifyVertices(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
+    if (LYiTM_ClassifyAllPoints(d, first, count, &d->renderData.geomData.inBoundsVertices)) return;
     const TVgTriMeshData *data = d->renderData.geomData.triMeshData;
     TLYWorkData &work = d->renderData.workData;
     TLYClipCoord *coords = LYiWork<TLYClipCoord>(work.clipCoord_VertexArray);

@@ -59,6 +59,20 @@ bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *lyrelData, uint32_t first,
  * others unused); the count inside into *inside. False, with nothing done,
  * where the per-element routine is to run. */
 bool LYiTM_ClassifyPoints(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, uint32_t *inside);
+/* The same as the unshared clipped case makes them: clip coordinates and
+ * flags, every point's device coordinates at its own index in the
+ * coordinate array, and in-bounds or unused remap entries. */
+bool LYiTM_ClassifyAllPoints(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, uint32_t *inside);
+/* The world points of points first .. first + count - 1 and, with
+ * `normals`, their unit world normals, in vector lanes, as
+ * LYiTM_Vertex_ToWorld (LYiTM_Vertex_PointsToWorld without) makes them.
+ * False, with nothing done, where the per-element routine is to run. */
+bool LYiTM_WorldPoints(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, bool normals);
+/* Every point's engine vertex, at its own index in `records`, as face
+ * shading colours a corner of an untextured triangle per vertex: its
+ * device coordinates and its colour from its unit world normal, clamped.
+ * False, with nothing done, for a lighting the lanes do not take. */
+bool LYiTM_PointRecords_Gouraud(TLYRendererPrivate *lyrelData, TKyVertexGouraud *records);
 /* Tests' hooks: the lanes' width (8, 4, or 0 for the processor's; false
  * when 8 is asked of a processor without AVX2), and the per-element
  * routines in place of the lanes. */
