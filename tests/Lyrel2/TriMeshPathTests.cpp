@@ -558,7 +558,9 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
                 /* a white diffuse colour in some meshes, so that colours reach past 1, where the clamp tells */
                 const TVgColorRGB white = {1, 1, 1};
                 TVgObject set = random() % 2 ? Own(VgAttributeSet_New()) : nullptr;
-                if (set) ASSERT_EQ(VgAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, &white), kVgSuccess);
+                if (set) {
+                    ASSERT_EQ(VgAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, &white), kVgSuccess);
+                }
                 mesh.attributeSet = set;
                 const bool orthographic = random() % 3 == 0;
                 if (orthographic) {

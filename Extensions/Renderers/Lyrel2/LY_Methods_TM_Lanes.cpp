@@ -455,10 +455,9 @@ struct TLYSharedRun {
 /* One block of n points: world point and unit normal, device coordinates
  * (Device) and colour; answers whether a point lies outside the volume.
  * The records are read into arrays of each coordinate (the tail up to
- * whole lanes with zeros), worked N at a time, and written back: at the
- * point's own index, clamped, or with Remap where its remap entry says
- * (points it marks unused left alone, as outside the volume or not), as
- * the remapped routines leave them, unclamped. */
+ * whole lanes with zeros), worked N at a time, and written back, clamped:
+ * at the point's own index, or with Remap where its remap entry says
+ * (points it marks unused left alone, as outside the volume or not). */
 template <int N, bool Device, bool Lit, bool Remap>
 LY_INLINE bool iSharedBlock(const TLYSharedRun &r, uint32_t first, uint32_t n) {
     typedef typename TLYLanes<N>::F F;
@@ -518,8 +517,10 @@ LY_INLINE bool iSharedBlock(const TLYSharedRun &r, uint32_t first, uint32_t n) {
         iStore(vx + i, x), iStore(vy + i, y), iStore(vz + i, z);
         F c[3];
         iLambertLanes<N, Lit>(r.lighting, x, y, z, c);
-        /* the colour goes where the points were read from */
-        if (!Remap) c[0] = iClamp<N>(c[0]), c[1] = iClamp<N>(c[1]), c[2] = iClamp<N>(c[2]);
+        /* the colour goes where the points were read from, clamped (the
+         * remapped routines leave that to the pass before the mesh call;
+         * the points outside are only mixed, and clamped as they are) */
+        c[0] = iClamp<N>(c[0]), c[1] = iClamp<N>(c[1]), c[2] = iClamp<N>(c[2]);
         iStore(px + i, c[0]), iStore(py + i, c[1]), iStore(pz + i, c[2]);
     }
     TLYWorldVertex *world = r.world + first;
@@ -1043,6 +1044,9 @@ bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *d, uint32_t first, uint32_
     r.sy = d->drawData.curLYDrawContext->deviceScaleY;
     const size_t loop = (gWideLanes ? 8 : 0) | (device ? 4 : 0) | (lit ? 2 : 0) | (remap ? 1 : 0);
     if (kSharedLoops[loop](r, first, count) && device) d->renderData.geomData.pointsOutside = 1;
+    /* every point the remap entries send to the first array, clamped */
+    if (remap && first == 0 && count == mesh->numPoints)
+        d->renderData.geomData.clampedVertices = render.geomData.inBoundsVertices;
     return true;
 }
 

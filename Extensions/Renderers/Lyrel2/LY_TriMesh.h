@@ -44,10 +44,10 @@ void LYiTM_IndexedTriangles(const TVgTriMeshTriangleData *triangles, const uint8
 /* Points first .. first + count - 1 of a shared untextured mesh, each once
  * and in vector lanes: world point and normal, device coordinates (with
  * `device`; a point outside the volume sets pointsOutside) and the colour,
- * as the vertex stage and vertex shading make them: at the point's own
- * index and clamped, or with `remap` where the remap entries send them
- * (the unused left alone) and unclamped, as the remapped routines do.
- * False, with nothing done, for a lighting the lanes do not take (colours
+ * as the vertex stage and vertex shading make them, clamped: at the
+ * point's own index, or with `remap` where the remap entries send them
+ * (the unused left alone), the whole mesh's setting clampedVertices to the
+ * points the remap entries send to the first array. False, with nothing done, for a lighting the lanes do not take (colours
  * per vertex, Phong, lights other than one directional light and ambient
  * ones). */
 bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, bool device,
