@@ -223,6 +223,12 @@ bool iTriShadeFlat(TLYRendererPrivate *d, const TLYFaceLoop &l, const TLYFaceMat
     const TVgVector3D *normals = LYiWork<TVgVector3D>(d->renderData.workData.normal_TriangleArray);
     const TVgColorRGB diffuse = m.diffuse.state;
     const float alpha = LYiLuminance(m.transparency.state), ka = m.ambient.state;
+    /* what iOneLightDiffuse reads, in hand: the records written would
+     * otherwise make every value be read again for every face */
+    const TVgColorRGB ambient = {ka * lights.ambientColor.r, ka * lights.ambientColor.g, ka * lights.ambientColor.b};
+    const bool lit = lights.lightArray.numElemsUsed > 0;
+    const TLYLight light = lit ? *LYiArray_At<TLYLight>(lights.lightArray, 0) : TLYLight{};
+    const TVgVector3D toward = {light.position.x, light.position.y, light.position.z};
     TKyVertexGouraud face = {};
     face.a = blend ? alpha : 0.0f;
     face.r = LYiVertex_ClampComponent(diffuse.r);
@@ -234,7 +240,9 @@ bool iTriShadeFlat(TLYRendererPrivate *d, const TLYFaceLoop &l, const TLYFaceMat
             last = t;
             TVgVector3D n = normals[t];
             if (Flip && back) n = LYiNegate(n);
-            TVgColorRGB sums = iOneLightDiffuse(lights, ka, n);
+            TVgColorRGB sums = ambient;
+            const float f = lit ? LYiDot(n, toward) : 0.0f;
+            if (f > 0.0f) sums = LYiColor_Plus(sums, TVgColorRGB{f * light.color.r, f * light.color.g, f * light.color.b});
             if (blend) sums = TVgColorRGB{sums.r * alpha, sums.g * alpha, sums.b * alpha};
             const TVgColorRGB c = LYiColor_Times(diffuse, sums);
             face.r = LYiVertex_ClampComponent(c.r);
