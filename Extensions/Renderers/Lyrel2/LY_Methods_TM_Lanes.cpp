@@ -742,6 +742,76 @@ LY_WIDE uint32_t iClassifyWide(const TLYClassifyRun &r, uint32_t first, uint32_t
     return iClassify<8, Every>(r, first, count);
 }
 
+/* Device coordinates --------------------------------------------------------------------- */
+
+/* What the device transform of unshared points reads and writes, gathered once per run. */
+struct TLYDeviceRun {
+    const TVgPoint3D *points;
+    const TLYVertexRemap *remaps; /* with Masked: the points marked unused are skipped */
+    TLYDeviceCoord *device;
+    TVgMatrix4x4 toFrustum;
+    float sx, sy;
+};
+
+/* One block of n points: the device coordinates of each point inside the
+ * volume at its own index (LYiVertex_PointToDeviceCoord); answers whether
+ * a point lies outside (or is not finite), which sends the mesh to the
+ * clipped path. */
+template <int N, bool Masked>
+LY_INLINE bool iDeviceBlock(const TLYDeviceRun &r, uint32_t first, uint32_t n) {
+    typedef typename TLYLanes<N>::F F;
+    typedef typename TLYLanes<N>::U U;
+    alignas(32) float px[kBlock], py[kBlock], pz[kBlock], dw[kBlock];
+    alignas(32) uint32_t in[kBlock];
+    const uint32_t lanes = (n + N - 1) / N * N;
+    iSplitPoints<N>(&r.points[first].x, n, lanes, px, py, pz);
+    const TVgMatrix4x4 &f = r.toFrustum;
+    for (uint32_t i = 0; i < lanes; i += N) {
+        const F x = iLoad<F>(px + i), y = iLoad<F>(py + i), z = iLoad<F>(pz + i);
+        const F hX = x * f.value[0][0] + y * f.value[1][0] + z * f.value[2][0] + f.value[3][0];
+        const F hY = x * f.value[0][1] + y * f.value[1][1] + z * f.value[2][1] + f.value[3][1];
+        const F hZ = x * f.value[0][2] + y * f.value[1][2] + z * f.value[2][2] + f.value[3][2];
+        const F hW = x * f.value[0][3] + y * f.value[1][3] + z * f.value[2][3] + f.value[3][3];
+        const F minusHW = -hW;
+        const U inside =
+            (U)((hX >= minusHW) & (hX <= hW) & (hY >= minusHW) & (hY <= hW) & (hZ >= minusHW) & (hZ <= 0.0f));
+        memcpy(in + i, &inside, sizeof inside);
+        const F invW = 1.0f / hW;
+        iStore(px + i, (hX * invW + 1.0f) * r.sx);
+        iStore(py + i, (hY * invW - 1.0f) * r.sy);
+        iStore(pz + i, -(hZ * invW));
+        iStore(dw + i, invW);
+    }
+    bool outside = false;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t p = first + i;
+        if (Masked && LYiRemap_ArrayIndex(r.remaps[p]) == LYcWork_VArray_Unused) continue;
+        if (!in[i]) {
+            outside = true;
+            continue;
+        }
+        TLYDeviceCoord &v = r.device[p];
+        v.x = px[i], v.y = py[i], v.z = pz[i], v.invW = dw[i];
+    }
+    return outside;
+}
+
+template <int N, bool Masked>
+LY_INLINE bool iDevice(const TLYDeviceRun &r, uint32_t first, uint32_t count) {
+    bool outside = false;
+    for (uint32_t done = 0; done < count; done += kBlock)
+        outside |= iDeviceBlock<N, Masked>(r, first + done, count - done < kBlock ? count - done : kBlock);
+    return outside;
+}
+template <bool Masked>
+bool iDeviceNarrow(const TLYDeviceRun &r, uint32_t first, uint32_t count) {
+    return iDevice<4, Masked>(r, first, count);
+}
+template <bool Masked>
+LY_WIDE bool iDeviceWide(const TLYDeviceRun &r, uint32_t first, uint32_t count) {
+    return iDevice<8, Masked>(r, first, count);
+}
+
 /* World points --------------------------------------------------------------------------- */
 
 /* What the world transform reads and writes, gathered once per run. */
@@ -1086,6 +1156,27 @@ bool LYiTM_ClassifyAllPoints(TLYRendererPrivate *d, uint32_t first, uint32_t cou
     r.remaps = LYiWork<TLYVertexRemap>(work.remap_VertexArray);
     r.device = LYiWork<TLYDeviceCoord>(work.kyvexVCoordArray);
     *inside = count == 0 ? 0 : (gWideLanes ? iClassifyWide<true> : iClassifyNarrow<true>)(r, first, count);
+    return true;
+}
+
+bool LYiTM_DeviceCoords(TLYRendererPrivate *d, uint32_t first, uint32_t count) {
+    if (LYgTM_ByElement) return false;
+    const TLYRenderData &render = d->renderData;
+    const TVgTriMeshData *mesh = render.geomData.triMeshData;
+    if (!LYiPointer_IsGoodArgument(mesh) || !LYiPointer_IsGoodArgument(mesh->points)) return false;
+    const bool masked = render.stateData.backfacingStyle == kVgBackfacingStyleCulled;
+    TLYDeviceRun r;
+    r.points = mesh->points;
+    r.remaps = masked ? LYiWork<TLYVertexRemap>(render.workData.remap_VertexArray) : NULL;
+    r.device = LYiWork<TLYDeviceCoord>(render.workData.kyvexVCoordArray);
+    /* an array gone wrong is the per-element routine's to report */
+    if (!LYiPointer_IsGood(r.device) || (masked && !LYiPointer_IsGood(r.remaps))) return false;
+    r.toFrustum = render.localToFrustum;
+    r.sx = d->drawData.curLYDrawContext->deviceScaleX;
+    r.sy = d->drawData.curLYDrawContext->deviceScaleY;
+    const bool outside = masked ? (gWideLanes ? iDeviceWide<true> : iDeviceNarrow<true>)(r, first, count)
+                                : (gWideLanes ? iDeviceWide<false> : iDeviceNarrow<false>)(r, first, count);
+    if (outside) d->renderData.geomData.pointsOutside = 1;
     return true;
 }
 

@@ -63,8 +63,9 @@ void LYrTM_Share0_Clip0_Vertices(TLYRendererPrivate *d, uint32_t first, uint32_t
 }
 
 void LYrTM_Share0_Clip0_Culled_Coords(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
+    const bool lanes = LYiTM_DeviceCoords(d, first, count);
     LYiTM_Batches(first, count, [&](uint32_t f, uint32_t n) {
-        LYiVertex_PointToDeviceCoord(d, f, n);
+        if (!lanes) LYiVertex_PointToDeviceCoord(d, f, n);
         if (d->renderData.geomData.textured == 1) LYiVertex_ComputeUVCoord(d, f, n);
     });
 }

@@ -63,6 +63,13 @@ bool LYiTM_ClassifyPoints(TLYRendererPrivate *lyrelData, uint32_t first, uint32_
  * flags, every point's device coordinates at its own index in the
  * coordinate array, and in-bounds or unused remap entries. */
 bool LYiTM_ClassifyAllPoints(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, uint32_t *inside);
+/* The device coordinates of points first .. first + count - 1 of an
+ * unshared mesh inside the volume, in vector lanes, at their own index in
+ * the coordinate array, as LYiVertex_PointToDeviceCoord makes them (under
+ * the Culled style only the points its remap entries use); a point outside
+ * sets pointsOutside. False, with nothing done, where the per-element
+ * routine is to run. */
+bool LYiTM_DeviceCoords(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
 /* The world points of points first .. first + count - 1 and, with
  * `normals`, their unit world normals, in vector lanes, as
  * LYiTM_Vertex_ToWorld (LYiTM_Vertex_PointsToWorld without) makes them.
