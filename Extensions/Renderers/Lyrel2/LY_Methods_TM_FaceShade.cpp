@@ -186,14 +186,20 @@ uint32_t iFaceLoop(TLYRendererPrivate *d, const TLYFaceLoop &l, Corner &&corner)
 /* Face shading of an untextured mesh where a corner's colour is its
  * point's alone (per vertex, with vertex normals, no triangle attribute
  * and no flipped normals): each point lit once into the second engine
- * vertex array, which no unshared path uses otherwise, and the corners
- * copied from there. False, with nothing done, where that does not hold
- * or the array cannot grow: the triangles are then shaded one by one. */
+ * vertex array, which no unshared path uses otherwise. The triangles
+ * inside share the records of their points as the shared paths do: a
+ * point's record goes to the engine array once, where a triangle inside
+ * first names it (its remap entry saying where), and the triangles index
+ * those; one that crosses the volume goes to the face clipper with copies.
+ * False, with nothing done, where that does not hold or the array cannot
+ * grow: the triangles are then shaded one by one. */
 template <bool Flip, TLYFaceKind K, typename Shade>
 bool iTriShadeByPoint(TLYRendererPrivate *d, const TLYFaceLoop &l, const TLYFaceMaterial &m, Shade &&shade) {
     const TVgTriMeshData *data = l.data;
+    TLYVertexRemap *remaps = LYiWork<TLYVertexRemap>(d->renderData.workData.remap_VertexArray);
+    /* a remap entry holds an index below 2^24 */
     if (iIsFlat(K) || Flip || LYgTM_ByElement || !d->renderData.geomData.hasVertexNormals || !iNoFaceSources(m) ||
-        data->numPoints > 3ull * data->numTriangles)
+        data->numPoints > 3ull * data->numTriangles || data->numPoints >= (1u << 24) || !LYiPointer_IsGood(remaps))
         return false;
     TLYMemoryArray &array = d->renderData.workData.kyvexVGouraudArray[1];
     if (!LYmArrayGrow(d, &array, data->numPoints)) return false;
@@ -206,9 +212,31 @@ bool iTriShadeByPoint(TLYRendererPrivate *d, const TLYFaceLoop &l, const TLYFace
             iClampColor(&points[i]);
         }
     }
-    const uint32_t k = iFaceLoop(d, l, [&](TKyVertexGouraud *v, uint32_t p, uint32_t, bool) { *v = points[p]; });
+    for (uint32_t i = 0; i < data->numPoints; ++i) remaps[i] = LYiRemap_Make(LYcWork_VArray_Unused, 0);
+    uint32_t used = 0, k = 0;
+    for (uint32_t t = 0; t < data->numTriangles; ++t) {
+        const uint8_t f = l.flags[t];
+        if (f & LYcTriangleFlag_Ignore) continue;
+        const uint32_t *p = data->triangles[t].pointIndices;
+        const uint32_t triangleFlags = (f & LYcTriangleFlag_Backfacing) ? kKyTriangleFlagBackFacing : 0;
+        if (f & LYcTriangleFlag_ClipVisible) {
+            TKyVertexGouraud scratch[3] = {points[p[0]], points[p[1]], points[p[2]]};
+            (void)LYiTMClip_DrawFace(d, p[0], p[1], p[2], &scratch[0], &scratch[1], &scratch[2], 0, triangleFlags);
+            continue;
+        }
+        TKyIndexedTriangle &e = l.triangles[k++];
+        for (int j = 0; j < 3; ++j) {
+            TLYVertexRemap &r = remaps[p[j]];
+            if (LYiRemap_ArrayIndex(r) != LYcWork_VArray_InBounds) {
+                r = LYiRemap_Make(LYcWork_VArray_InBounds, used);
+                l.records[used++] = points[p[j]];
+            }
+            e.vertices[j] = LYiRemap_Index(r);
+        }
+        e.triangleFlags = triangleFlags;
+    }
     d->renderData.geomData.numNoClipTriangles = k;
-    d->renderData.geomData.inBoundsVertices = 3 * k;
+    d->renderData.geomData.inBoundsVertices = used;
     return true;
 }
 

@@ -3,8 +3,10 @@
  * interpolation other than Vertex, or per-face colours): each point is
  * transformed once, each triangle gets a world face normal, a facing mark
  * and, when the mesh crosses the view volume, a clip class; face shading
- * then gives every drawn triangle three engine vertices of its own, and
- * cuts and draws at once those that cross the volume's boundary.
+ * then gives every drawn triangle three engine vertices of its own (or,
+ * where a corner's colour is its point's alone, the records of its points,
+ * shared), and cuts and draws at once those that cross the volume's
+ * boundary.
  */
 #include "LY_TriMesh.h"
 
