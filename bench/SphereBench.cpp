@@ -3,9 +3,11 @@
  * into a 640 x 480 memory (pixmap) draw context, one frame per iteration,
  * on three trimesh paths: shared vertices wholly inside the view volume,
  * shared vertices crossing it (clipped), and per-pixel interpolation (the
- * unshared path). Where OSMesa is built in, llvmpipe draws the same mesh as
- * indexed triangles with the same matrices and lighting (an ambient and a
- * directional light, Lambert, smooth), and the ratios are printed.
+ * unshared path); and crossing the view volume under each shading style
+ * (flat, smooth and per-pixel interpolation). Where OSMesa is built in,
+ * llvmpipe draws the same mesh as indexed triangles with the same matrices
+ * and lighting (an ambient and a directional light, Lambert; smooth, or flat
+ * where 'lyrl' draws flat), and the ratios are printed.
  */
 #include "VG3D.h"
 
@@ -54,11 +56,14 @@ const Sphere &TheSphere() {
     return sphere;
 }
 
-enum Path { kSharedUnclipped, kClipped, kPerPixel };
-const float kDistances[3] = {3.2f, 1.6f, 3.2f};
+enum Path { kSharedUnclipped, kClipped, kPerPixel, kClippedFlat, kClippedPerPixel, kPaths };
+const float kDistances[kPaths] = {3.2f, 1.6f, 3.2f, 1.6f, 1.6f};
+const TVgInterpolationStyle kStyles[kPaths] = {kVgInterpolationStyleVertex, kVgInterpolationStyleVertex,
+                                               kVgInterpolationStylePixel, kVgInterpolationStyleNone,
+                                               kVgInterpolationStylePixel};
 
 /* Triangles per second by path, for the ratios. */
-double gLyrel[3], gLlvmpipe[3];
+double gLyrel[kPaths], gLlvmpipe[kPaths];
 
 struct Scene {
     std::vector<uint32_t> pixels = std::vector<uint32_t>((size_t)kWidth * kHeight);
@@ -126,9 +131,7 @@ void Lyrel(benchmark::State &state, Path path) {
                 TVgViewStatus status;
                 do {
                     VgShader_Submit(scene.lambert, scene.view);
-                    VgInterpolationStyle_Submit(path == kPerPixel ? kVgInterpolationStylePixel
-                                                                  : kVgInterpolationStyleVertex,
-                                                scene.view);
+                    VgInterpolationStyle_Submit(kStyles[path], scene.view);
                     VgTriMesh_Submit(&mesh, scene.view);
                     status = VgView_EndRendering(scene.view);
                 } while (status == kVgViewStatusRetraverse);
@@ -184,7 +187,7 @@ void Llvmpipe(benchmark::State &state, Path path) {
     glLoadIdentity();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glShadeModel(GL_SMOOTH);
+    glShadeModel(kStyles[path] == kVgInterpolationStyleNone ? GL_FLAT : GL_SMOOTH);
     glEnable(GL_LIGHTING);
     const float ambient[4] = {0.3f, 0.3f, 0.3f, 1}, diffuse[4] = {0.8f, 0.8f, 0.8f, 1},
                 direction[4] = {0.4f, 0.5f, 1, 0}, grey[4] = {0.5f, 0.5f, 0.5f, 1};
@@ -217,10 +220,14 @@ void Llvmpipe(benchmark::State &state, Path path) {
 BENCHMARK_CAPTURE(Lyrel, SharedUnclipped, kSharedUnclipped)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Lyrel, Clipped, kClipped)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Lyrel, PerPixel, kPerPixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Lyrel, ClippedFlat, kClippedFlat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Lyrel, ClippedPerPixel, kClippedPerPixel)->Unit(benchmark::kMillisecond)->UseRealTime();
 #ifdef VG_BENCH_OSMESA
 BENCHMARK_CAPTURE(Llvmpipe, SharedUnclipped, kSharedUnclipped)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Llvmpipe, Clipped, kClipped)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Llvmpipe, PerPixel, kPerPixel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Llvmpipe, ClippedFlat, kClippedFlat)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Llvmpipe, ClippedPerPixel, kClippedPerPixel)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 int main(int argc, char **argv) {
@@ -229,11 +236,12 @@ int main(int argc, char **argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const char *names[] = {"shared, unclipped", "shared, clipped", "per-pixel (unshared)"};
-    for (int p = 0; p < 3; ++p) {
+    const char *names[] = {"shared, unclipped", "shared, clipped", "per-pixel (unshared)", "clipped, flat",
+                           "clipped, per-pixel"};
+    for (int p = 0; p < kPaths; ++p) {
         printf("\nsphere of 100,000 triangles, %s: %.2f M triangles/s", names[p], gLyrel[p] / 1e6);
         if (gLlvmpipe[p] > 0)
-            printf(", llvmpipe %.2f M/s, ratio %.2f (target 1.5)", gLlvmpipe[p] / 1e6, gLyrel[p] / gLlvmpipe[p]);
+            printf(", llvmpipe %.2f M/s, ratio %.2f", gLlvmpipe[p] / 1e6, gLyrel[p] / gLlvmpipe[p]);
     }
     if (gLlvmpipe[0] <= 0) printf("\n(built without OSMesa: run bench/setup and reconfigure for the comparison)");
     printf("\n");

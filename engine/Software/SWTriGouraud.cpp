@@ -205,17 +205,16 @@ KY_SW_INLINE void iMeshWalk(const TKyDrawPrivate *p, const KySWMeshCall &call, K
         for (int k = 0; k < n; ++k) {
             KySWTriangleSetup &t = setups[k];
             const TKyVertexGouraud *sorted[3] = {t.a, t.b, t.c};
-            KySWDoubles q[3] = {};
+            KySWDoubles q[3] = {}, depth = {};
+            /* without the cache, scaled as the triangle routine scales them, in lanes */
+            if (!table && kDepth) KySWTriangleDepthLanes<N>(t.a->z, t.b->z, t.c->z, biases[facing[k]], depth);
             for (int j = 0; j < 3; ++j) {
                 if (table) {
                     const MeshVertex &m = table[sorted[j] - v];
                     q[j] =
                         KySWDoubles{m.front.q[0], m.front.q[1], m.front.q[2], facing[k] ? m.backDepth : m.front.q[3]};
                 } else {
-                    KySWScaled scaled;
-                    KySWScaleChannels(sorted[j], &scaled);
-                    scaled.q[kKySWDepthQ] = kDepth ? (double)KySWScaleDepth(sorted[j], biases[facing[k]]) : 0.0;
-                    memcpy(&q[j], scaled.q, sizeof q[j]);
+                    KySWScaledLanes<N>(sorted[j], depth[j], q[j]);
                 }
             }
             KySWTriangleShadeLanes<N>(&t, q[0], q[1], q[2]);

@@ -495,13 +495,17 @@ TEST(LyrelFacing, TheRunGivesThePerTriangleAnswerOnTrianglesSeenEdgeOn) {
 }
 
 /* The lane loops (the facing test of runs of triangles, the shared
- * vertices of an untextured mesh) against the per-element routines they
- * stand for: random meshes under random transforms, perspective and
- * orthographic cameras, lights, orientations and given face normals,
- * textured or not, shared and unshared, clipped and unclipped, both facing styles, in four
- * lanes and in eight where the processor has them; the engine (a
- * recording one) is given the same vertices and triangles to the bit, and
- * the software engine draws the same pixels. */
+ * vertices of an untextured mesh, the world points, clip classes and face
+ * shading of unshared ones) against the per-element routines they stand
+ * for: random meshes under random transforms, perspective and orthographic
+ * cameras, lights, orientations and given face normals, textured or not,
+ * flat, smooth and per-pixel, with and without face colours, shared and
+ * unshared, clipped and unclipped, every facing style, in four lanes and
+ * in eight where the processor has them; the engine (a recording one) is
+ * given the same triangles, corner for corner, to the bit (an unshared
+ * mesh whose corners are coloured by their points hands each point's
+ * record once, so its vertex list is not compared itself), and the
+ * software engine draws the same pixels. */
 TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
     RecordingEngine::Register();
     std::mt19937 random(305);
@@ -519,12 +523,18 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
         int lanes;
     };
     const Run runs[3] = {{true, 4}, {false, 4}, {false, 8}};
-    int compared = 0, meshes = 0, texturedMeshes = 0, away = 0, lit = 0, drawn = 0, cases[8] = {};
+    const TVgInterpolationStyle interpolations[3] = {kVgInterpolationStyleVertex, kVgInterpolationStyleNone,
+                                                     kVgInterpolationStylePixel};
+    int compared = 0, meshes = 0, texturedMeshes = 0, away = 0, lit = 0, byPoint = 0, flat = 0, drawn = 0,
+        cases[8] = {};
     for (int round = 0; round < 24; ++round)
         for (bool clipped : {false, true})
-            for (TVgBackfacingStyle style : {kVgBackfacingStyleBoth, kVgBackfacingStyleCulled}) {
-                /* without vertex normals the unshared cases take the mesh */
-                Setting s = {clipped, random() % 4 != 0, false, random() % 4 == 0, kVgInterpolationStyleVertex, style};
+            for (TVgBackfacingStyle style :
+                 {kVgBackfacingStyleBoth, kVgBackfacingStyleCulled, kVgBackfacingStyleFlipped}) {
+                /* without vertex normals, flat or per pixel, or with face
+                 * colours the unshared cases take the mesh */
+                Setting s = {clipped, random() % 4 != 0, random() % 6 == 0, random() % 4 == 0,
+                             interpolations[random() % 3], style};
                 Mesh mesh(6 + (int)(random() % 9), 0.3f, (float)(random() % 7), random);
                 Attach(mesh, s);
                 /* some meshes textured: their vertices take the texture layout */
@@ -547,6 +557,13 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
                     AddDirectional({unit(random) - 0.5f, unit(random) - 0.5f, -1}, 0.5f + unit(random),
                                    {1, unit(random), 1});
                 if (lights == 4) AddPoint({0, 0, 3}, kVgAttenuationTypeNone, 0.7f, {1, 1, 1});
+                /* a white diffuse colour in some meshes, so that colours reach past 1, where the clamp tells */
+                const TVgColorRGB white = {1, 1, 1};
+                TVgObject set = random() % 2 ? Own(VgAttributeSet_New()) : nullptr;
+                if (set) {
+                    ASSERT_EQ(VgAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, &white), kVgSuccess);
+                }
+                mesh.attributeSet = set;
                 const bool orthographic = random() % 3 == 0;
                 if (orthographic) {
                     TVgOrthographicCameraData c = {};
@@ -567,8 +584,12 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
                 const TVgOrientationStyle orientation =
                     random() % 3 == 0 ? kVgOrientationStyleClockwise : kVgOrientationStyleCounterClockwise;
                 TVgObject illumination = random() % 5 == 0 ? none : random() % 6 == 0 ? phong : lambert;
-                lit +=
-                    !textured && s.normals && illumination == lambert && lights != 0 && lights != 4 && !s.vertexColors;
+                const bool oneLight = illumination == none || (illumination == lambert && lights != 0 && lights != 4);
+                const bool shareable = s.normals && s.interpolation == kVgInterpolationStyleVertex && !s.faceColors;
+                lit += !textured && shareable && oneLight && !s.vertexColors;
+                byPoint += !textured && !shareable && s.normals && !s.faceColors &&
+                           s.interpolation != kVgInterpolationStyleNone && style != kVgBackfacingStyleFlipped;
+                flat += !textured && !s.faceColors && s.interpolation == kVgInterpolationStyleNone && oneLight;
                 TVgTriMeshData *data = mesh.Data(false);
                 std::vector<RecordingEngine::Event> given[3];
                 std::vector<uint32_t> pictures[3];
@@ -588,7 +609,7 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
                                       VgShader_Submit(illumination, view);
                                       VgBackfacingStyle_Submit(style, view);
                                       VgOrientationStyle_Submit(orientation, view);
-                                      VgInterpolationStyle_Submit(kVgInterpolationStyleVertex, view);
+                                      VgInterpolationStyle_Submit(s.interpolation, view);
                                       VgMatrixTransform_Submit(&transform, view);
                                       EXPECT_EQ(VgTriMesh_Submit(data, view), kVgSuccess);
                                   }),
@@ -606,7 +627,7 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
                 }
                 ASSERT_TRUE(LYiTM_ChooseLanes(0));
                 /* an orthographic box may reach past the volume: either case of the kind */
-                if (s.normals)
+                if (shareable)
                     EXPECT_TRUE(LYgTM_LastCase == kShare1Clip1[style] || LYgTM_LastCase == kShare1Clip0[style]);
                 else
                     EXPECT_TRUE(LYgTM_LastCase == LYcTMCase_Share0_Clip1 || LYgTM_LastCase == kShare0Clip0[style]);
@@ -625,12 +646,15 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
                     for (size_t i = 0; i < given[0].size(); ++i) {
                         const RecordingEngine::Event &a = given[0][i], &b = given[k][i];
                         ASSERT_EQ(a.what, b.what) << where << ", event " << i;
+                        if (a.what == "submitGouraud") continue;
                         EXPECT_EQ(a.flags, b.flags) << where << ", event " << i;
                         ASSERT_EQ(a.vertices.size(), b.vertices.size()) << where << ", event " << i;
-                        EXPECT_EQ(
-                            memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(TKyVertexTexture)),
-                            0)
-                            << where << ", " << a.what << " " << i;
+                        if (!a.vertices.empty()) {
+                            EXPECT_EQ(memcmp(a.vertices.data(), b.vertices.data(),
+                                             a.vertices.size() * sizeof(TKyVertexTexture)),
+                                      0)
+                                << where << ", " << a.what << " " << i;
+                        }
                     }
                     EXPECT_EQ(pictures[k], pictures[0]) << where;
                     ++compared;
@@ -638,7 +662,7 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
                                            [&](uint32_t p) { return (p & 0xFFFFFF) != background; }) > 30;
                 }
             }
-    EXPECT_GE(compared, 96);
+    EXPECT_GE(compared, 144);
     for (TLYTMCase c : {LYcTMCase_Share1_Clip0_Both, LYcTMCase_Share1_Clip0_Culled, LYcTMCase_Share1_Clip1_Both,
                         LYcTMCase_Share1_Clip1_Culled, LYcTMCase_Share0_Clip1, LYcTMCase_Share0_Clip0_Both,
                         LYcTMCase_Share0_Clip0_Culled})
@@ -648,6 +672,8 @@ TEST_F(LyrelPaths, TheLaneLoopsGiveTheEngineWhatThePerElementRoutinesGive) {
     EXPECT_GE(texturedMeshes, 6) << "textured meshes went to the engine whole";
     EXPECT_GT(away, 100) << "triangles facing away were drawn under the Both style";
     EXPECT_GT(lit, 4) << "the lit lane loop ran";
+    EXPECT_GT(byPoint, 4) << "unshared corners were coloured by their points";
+    EXPECT_GT(flat, 8) << "flat faces were coloured from their normals";
 }
 
 /* The ends of a trimesh's edges and points lying exactly on a side of the

@@ -54,6 +54,7 @@ void iBoxFlags(const TVgTriMeshData *data, const TVgMatrix4x4 &m, uint32_t *clip
 
 int iRunCase(TLYRendererPrivate *d, const TVgTriMeshData *data, TLYTMCase c) {
     LYgTM_LastCase = c;
+    d->renderData.geomData.clampedVertices = 0;
     switch (c) {
         case LYcTMCase_Share1_Clip1_Both: return LYrTM_Share1_Clip1_Both(d, data);
         case LYcTMCase_Share1_Clip1_Culled: return LYrTM_Share1_Clip1_Culled(d, data);

@@ -6,6 +6,9 @@
  * handed at once to the face clipper. Written once as a template over the
  * target layout, the normal flip of the Flipped style and the kind. The
  * records of the engine's triangles leave with their colours clamped.
+ * Where the colours of an untextured mesh come from its points alone, each
+ * point is lit once and its corners copied; where a flat face's come from
+ * its normal alone, each face is lit once for its three records.
  */
 #include "LY_TriMesh.h"
 
@@ -121,6 +124,167 @@ void iClampColor(TKyVertexTexture *v) {
     v->ksB = LYiVertex_ClampComponent(v->ksB);
 }
 
+/* The diffuse sum of the ambient light and one directional light on a unit normal. */
+TVgColorRGB iOneLightDiffuse(const TLYLightData &lights, float ka, const TVgVector3D &normal) {
+    TVgColorRGB sums = {ka * lights.ambientColor.r, ka * lights.ambientColor.g, ka * lights.ambientColor.b};
+    if (lights.lightArray.numElemsUsed > 0) {
+        const TLYLight &light = *LYiArray_At<TLYLight>(lights.lightArray, 0);
+        const float n = LYiDot(normal, TVgVector3D{light.position.x, light.position.y, light.position.z});
+        if (n > 0.0f) sums = LYiColor_Plus(sums, TVgColorRGB{n * light.color.r, n * light.color.g, n * light.color.b});
+    }
+    return sums;
+}
+
+/* Whether no triangle attribute colours a face: every material value comes
+ * from the state or from the points. */
+bool iNoFaceSources(const TLYFaceMaterial &m) {
+    return !m.ambient.face && !m.control.face && !m.diffuse.face && !m.specular.face && !m.transparency.face;
+}
+
+/* What the triangle loops of face shading share: the flags, the points'
+ * device coordinates, the engine records and triangles they fill. */
+struct TLYFaceLoop {
+    const TVgTriMeshData *data;
+    const uint8_t *flags;
+    const TLYDeviceCoord *device;
+    TKyVertexGouraud *records;
+    TKyIndexedTriangle *triangles;
+};
+
+/* The triangles of an untextured mesh, each drawn triangle's three records
+ * made by corner(record, point, triangle, back): a triangle inside as three
+ * records of its own and an engine triangle, one that crosses the volume
+ * handed at once to the face clipper. The records must leave corner with
+ * their colours clamped (the clipper clamps again, which changes nothing).
+ * Answers the engine triangles made. */
+template <typename Corner>
+uint32_t iFaceLoop(TLYRendererPrivate *d, const TLYFaceLoop &l, Corner &&corner) {
+    uint32_t k = 0;
+    for (uint32_t t = 0; t < l.data->numTriangles; ++t) {
+        const uint8_t f = l.flags[t];
+        if (f & LYcTriangleFlag_Ignore) continue;
+        const uint32_t *p = l.data->triangles[t].pointIndices;
+        const bool back = (f & LYcTriangleFlag_Backfacing) != 0;
+        const uint32_t triangleFlags = back ? kKyTriangleFlagBackFacing : 0;
+        if (f & LYcTriangleFlag_ClipVisible) {
+            TKyVertexGouraud scratch[3];
+            for (int j = 0; j < 3; ++j) corner(&scratch[j], p[j], t, back);
+            (void)LYiTMClip_DrawFace(d, p[0], p[1], p[2], &scratch[0], &scratch[1], &scratch[2], 0, triangleFlags);
+            continue;
+        }
+        TKyIndexedTriangle &e = l.triangles[k];
+        for (int j = 0; j < 3; ++j) {
+            corner(&l.records[3 * k + j], p[j], t, back);
+            e.vertices[j] = 3 * k + (uint32_t)j;
+        }
+        e.triangleFlags = triangleFlags;
+        k++;
+    }
+    return k;
+}
+
+/* Face shading of an untextured mesh where a corner's colour is its
+ * point's alone (per vertex, with vertex normals, no triangle attribute
+ * and no flipped normals): each point lit once into the second engine
+ * vertex array, which no unshared path uses otherwise. The triangles
+ * inside share the records of their points as the shared paths do: a
+ * point's record goes to the engine array once, where a triangle inside
+ * first names it (its remap entry saying where), and the triangles index
+ * those; one that crosses the volume goes to the face clipper with copies.
+ * False, with nothing done, where that does not hold or the array cannot
+ * grow: the triangles are then shaded one by one. */
+template <bool Flip, TLYFaceKind K, typename Shade>
+bool iTriShadeByPoint(TLYRendererPrivate *d, const TLYFaceLoop &l, const TLYFaceMaterial &m, Shade &&shade) {
+    const TVgTriMeshData *data = l.data;
+    TLYVertexRemap *remaps = LYiWork<TLYVertexRemap>(d->renderData.workData.remap_VertexArray);
+    /* a remap entry holds an index below 2^24 */
+    if (iIsFlat(K) || Flip || LYgTM_ByElement || !d->renderData.geomData.hasVertexNormals || !iNoFaceSources(m) ||
+        data->numPoints > 3ull * data->numTriangles || data->numPoints >= (1u << 24) || !LYiPointer_IsGood(remaps))
+        return false;
+    TLYMemoryArray &array = d->renderData.workData.kyvexVGouraudArray[1];
+    if (!LYmArrayGrow(d, &array, data->numPoints)) return false;
+    TKyVertexGouraud *points = LYiWork<TKyVertexGouraud>(array);
+    if (!LYiTM_PointRecords_Gouraud(d, points)) {
+        const TLYWorldVertex *world = LYiWork<TLYWorldVertex>(d->renderData.workData.world_VertexArray);
+        for (uint32_t i = 0; i < data->numPoints; ++i) {
+            iSetCoord(&points[i], l.device[i]);
+            shade(&points[i], i, 0, world[i].worldNormal, world[i].worldPoint);
+            iClampColor(&points[i]);
+        }
+    }
+    for (uint32_t i = 0; i < data->numPoints; ++i) remaps[i] = LYiRemap_Make(LYcWork_VArray_Unused, 0);
+    uint32_t used = 0, k = 0;
+    for (uint32_t t = 0; t < data->numTriangles; ++t) {
+        const uint8_t f = l.flags[t];
+        if (f & LYcTriangleFlag_Ignore) continue;
+        const uint32_t *p = data->triangles[t].pointIndices;
+        const uint32_t triangleFlags = (f & LYcTriangleFlag_Backfacing) ? kKyTriangleFlagBackFacing : 0;
+        if (f & LYcTriangleFlag_ClipVisible) {
+            TKyVertexGouraud scratch[3] = {points[p[0]], points[p[1]], points[p[2]]};
+            (void)LYiTMClip_DrawFace(d, p[0], p[1], p[2], &scratch[0], &scratch[1], &scratch[2], 0, triangleFlags);
+            continue;
+        }
+        TKyIndexedTriangle &e = l.triangles[k++];
+        for (int j = 0; j < 3; ++j) {
+            TLYVertexRemap &r = remaps[p[j]];
+            if (LYiRemap_ArrayIndex(r) != LYcWork_VArray_InBounds) {
+                r = LYiRemap_Make(LYcWork_VArray_InBounds, used);
+                l.records[used++] = points[p[j]];
+            }
+            e.vertices[j] = LYiRemap_Index(r);
+        }
+        e.triangleFlags = triangleFlags;
+    }
+    d->renderData.geomData.numNoClipTriangles = k;
+    d->renderData.geomData.inBoundsVertices = used;
+    return true;
+}
+
+/* Flat face shading of an untextured mesh whose material is the state's,
+ * unlit or under one directional light: the face's colour from its normal
+ * alone, made once for its three records. False where that does not hold. */
+template <bool Flip, TLYFaceKind K>
+bool iTriShadeFlat(TLYRendererPrivate *d, const TLYFaceLoop &l, const TLYFaceMaterial &m, bool blend) {
+    if ((K != LYcFlatNone && K != LYcFlatOneLight) || LYgTM_ByElement || !iNoFaceSources(m)) return false;
+    const TLYLightData &lights = d->renderData.lightData;
+    if (K == LYcFlatOneLight) LYmAssertText(lights.lightArray.numElemsUsed == 1, "LYmShade_Param_NumLights == 1");
+    const TVgVector3D *normals = LYiWork<TVgVector3D>(d->renderData.workData.normal_TriangleArray);
+    const TVgColorRGB diffuse = m.diffuse.state;
+    const float alpha = LYiLuminance(m.transparency.state), ka = m.ambient.state;
+    /* what iOneLightDiffuse reads, in hand: the records written would
+     * otherwise make every value be read again for every face */
+    const TVgColorRGB ambient = {ka * lights.ambientColor.r, ka * lights.ambientColor.g, ka * lights.ambientColor.b};
+    const bool lit = lights.lightArray.numElemsUsed > 0;
+    const TLYLight light = lit ? *LYiArray_At<TLYLight>(lights.lightArray, 0) : TLYLight{};
+    const TVgVector3D toward = {light.position.x, light.position.y, light.position.z};
+    TKyVertexGouraud face = {};
+    face.a = blend ? alpha : 0.0f;
+    face.r = LYiVertex_ClampComponent(diffuse.r);
+    face.g = LYiVertex_ClampComponent(diffuse.g);
+    face.b = LYiVertex_ClampComponent(diffuse.b);
+    uint32_t last = ~0u;
+    const uint32_t k = iFaceLoop(d, l, [&](TKyVertexGouraud *v, uint32_t p, uint32_t t, bool back) {
+        if (K == LYcFlatOneLight && t != last) {
+            last = t;
+            TVgVector3D n = normals[t];
+            if (Flip && back) n = LYiNegate(n);
+            TVgColorRGB sums = ambient;
+            const float f = lit ? LYiDot(n, toward) : 0.0f;
+            if (f > 0.0f) sums = LYiColor_Plus(sums, TVgColorRGB{f * light.color.r, f * light.color.g, f * light.color.b});
+            if (blend) sums = TVgColorRGB{sums.r * alpha, sums.g * alpha, sums.b * alpha};
+            const TVgColorRGB c = LYiColor_Times(diffuse, sums);
+            face.r = LYiVertex_ClampComponent(c.r);
+            face.g = LYiVertex_ClampComponent(c.g);
+            face.b = LYiVertex_ClampComponent(c.b);
+        }
+        iSetCoord(&face, l.device[p]);
+        *v = face;
+    });
+    d->renderData.geomData.numNoClipTriangles = k;
+    d->renderData.geomData.inBoundsVertices = 3 * k;
+    return true;
+}
+
 template <typename T, bool Flip, TLYFaceKind K>
 void iTriShade(TLYRendererPrivate *d, const TVgTriMeshData *data) {
     constexpr bool textured = sizeof(T) == sizeof(TKyVertexTexture);
@@ -176,16 +340,8 @@ void iTriShade(TLYRendererPrivate *d, const TVgTriMeshData *data) {
         TLYLightSums sums;
         if (K == LYcFlatOneLight) {
             LYmAssertText(lights.lightArray.numElemsUsed == 1, "LYmShade_Param_NumLights == 1");
-            sums.diffuse =
-                TVgColorRGB{ka * lights.ambientColor.r, ka * lights.ambientColor.g, ka * lights.ambientColor.b};
+            sums.diffuse = iOneLightDiffuse(lights, ka, normal);
             sums.specular = TVgColorRGB{0, 0, 0};
-            if (lights.lightArray.numElemsUsed > 0) {
-                const TLYLight &light = *LYiArray_At<TLYLight>(lights.lightArray, 0);
-                const float n = LYiDot(normal, TVgVector3D{light.position.x, light.position.y, light.position.z});
-                if (n > 0.0f)
-                    sums.diffuse = LYiColor_Plus(sums.diffuse,
-                                                 TVgColorRGB{n * light.color.r, n * light.color.g, n * light.color.b});
-            }
         } else {
             const float control = m.control.At(point, t);
             const bool phong = iIsPhong(K) && control != 0.0f;
@@ -198,6 +354,11 @@ void iTriShade(TLYRendererPrivate *d, const TVgTriMeshData *data) {
         if (blend) sums.diffuse = TVgColorRGB{sums.diffuse.r * alpha, sums.diffuse.g * alpha, sums.diffuse.b * alpha};
         iSetColor<T, iIsPhong(K)>(v, sums.diffuse, sums.specular, diffuse, m.specular.At(point, t), true);
     };
+
+    if constexpr (!textured) {
+        const TLYFaceLoop loop = {data, flags, deviceCoordVArray, taskDeviceVerts, triangles};
+        if (iTriShadeByPoint<Flip, K>(d, loop, m, shade) || iTriShadeFlat<Flip, K>(d, loop, m, blend)) return;
+    }
 
     uint32_t k = 0;
     for (uint32_t t = 0; t < data->numTriangles; ++t) {

@@ -4,8 +4,10 @@
  * the vertex stage of shared untextured vertices (world point and normal,
  * device coordinates, the lighting of one directional light or of none,
  * each point once, at its own index or where its remap entry sends it),
- * the clip classes of shared points, and the engine's records of a run of
- * triangles. They compute what the per-element routines compute,
+ * the world points and normals of unshared ones, the clip classes of
+ * points (shared, or every point with its device coordinates), the lit
+ * points whose engine vertices colour the corners of unshared triangles,
+ * and the engine's records of a run of triangles. They compute what the per-element routines compute,
  * operation for operation and in the same order, so every bit comes out
  * the same. A block's records are turned into arrays of each coordinate
  * and worked in the compiler's generic vectors: four lanes (SSE2) in the
@@ -174,6 +176,22 @@ LY_INLINE void iRows4Eight(const TLYEight &a, const TLYEight &b, const TLYEight 
     rows[1] = __builtin_shufflevector(ab0, cd0, 2, 3, 10, 11, 6, 7, 14, 15);
     rows[2] = __builtin_shufflevector(ab1, cd1, 0, 1, 8, 9, 4, 5, 12, 13);
     rows[3] = __builtin_shufflevector(ab1, cd1, 2, 3, 10, 11, 6, 7, 14, 15);
+}
+
+/* n records of three floats a `stride` of floats apart (3 or 6) from `at`
+ * into arrays of each coordinate, the tail up to whole lanes with zeros:
+ * eight at a time in eight lanes, four at a time otherwise. */
+template <int N, int Stride = 3>
+LY_INLINE void iSplitPoints(const float *at, uint32_t n, uint32_t lanes, float *x, float *y, float *z) {
+    const uint32_t whole = n / 4 * 4;
+    uint32_t split = 0;
+    if constexpr (Stride == 3) {
+        if constexpr (N == 8)
+            for (; split + 8 <= whole; split += 8) iSplit3Eight(at + 3 * split, x + split, y + split, z + split);
+        for (; split < whole; split += 4) iSplit3(at + 3 * split, x + split, y + split, z + split);
+    }
+    for (uint32_t i = split; i < n; ++i) x[i] = at[Stride * i], y[i] = at[Stride * i + 1], z[i] = at[Stride * i + 2];
+    for (uint32_t i = n; i < lanes; ++i) x[i] = y[i] = z[i] = 0;
 }
 
 /* LYiVertex_ClampComponent in lanes. */
@@ -389,6 +407,37 @@ const std::array<TLYFacingLoop, 32> kFacingLoops = iFacingLoops(std::make_index_
 
 /* Shared vertices ------------------------------------------------------------------------ */
 
+/* The lighting the lanes take: ka times the ambient light, the light's unit
+ * vector and colour, the diffuse colour, the vertex alpha and the alpha
+ * written. */
+struct TLYLambert {
+    TVgColorRGB ambient, lightColor, diffuse;
+    TVgVector3D light;
+    float alpha, written;
+    bool blend;
+};
+
+/* The colour of unit normals under the lighting, as the vertex shading of
+ * one directional light (Lit) or of none makes it (LYiLight_Sum does the
+ * same for a directional light): unclamped. */
+template <int N, bool Lit>
+LY_INLINE void iLambertLanes(const TLYLambert &l, typename TLYLanes<N>::F x, typename TLYLanes<N>::F y,
+                             typename TLYLanes<N>::F z, typename TLYLanes<N>::F *c) {
+    typedef typename TLYLanes<N>::F F;
+    const F kr = iSplat<F>(l.diffuse.r), kg = iSplat<F>(l.diffuse.g), kb = iSplat<F>(l.diffuse.b);
+    c[0] = kr, c[1] = kg, c[2] = kb;
+    if (!Lit) return;
+    const F ar = iSplat<F>(l.ambient.r), ag = iSplat<F>(l.ambient.g), ab = iSplat<F>(l.ambient.b);
+    const F lr = iSplat<F>(l.lightColor.r), lg = iSplat<F>(l.lightColor.g), lb = iSplat<F>(l.lightColor.b);
+    const F lx = iSplat<F>(l.light.x), ly = iSplat<F>(l.light.y), lz = iSplat<F>(l.light.z);
+    const F alpha = iSplat<F>(l.alpha), zero = {};
+    const F d = x * lx + y * ly + z * lz;
+    const auto on = d > zero;
+    F sr = on ? ar + d * lr : ar, sg = on ? ag + d * lg : ag, sb = on ? ab + d * lb : ab;
+    if (l.blend) sr = sr * alpha, sg = sg * alpha, sb = sb * alpha;
+    c[0] = kr * sr, c[1] = kg * sg, c[2] = kb * sb;
+}
+
 /* What the vertex stage reads, gathered once per run. */
 struct TLYSharedRun {
     const TVgPoint3D *points;
@@ -400,21 +449,15 @@ struct TLYSharedRun {
     TKyVertexGouraud *targets[2];
     TVgMatrix4x4 toWorld, normalMatrix, toFrustum;
     float sx, sy;
-    /* the lighting: ka times the ambient light, the light's unit vector
-     * and colour, the diffuse colour, the vertex alpha and the alpha written */
-    TVgColorRGB ambient, lightColor, diffuse;
-    TVgVector3D light;
-    float alpha, written;
-    bool blend;
+    TLYLambert lighting;
 };
 
 /* One block of n points: world point and unit normal, device coordinates
  * (Device) and colour; answers whether a point lies outside the volume.
  * The records are read into arrays of each coordinate (the tail up to
- * whole lanes with zeros), worked N at a time, and written back: at the
- * point's own index, clamped, or with Remap where its remap entry says
- * (points it marks unused left alone, as outside the volume or not), as
- * the remapped routines leave them, unclamped. */
+ * whole lanes with zeros), worked N at a time, and written back, clamped:
+ * at the point's own index, or with Remap where its remap entry says
+ * (points it marks unused left alone, as outside the volume or not). */
 template <int N, bool Device, bool Lit, bool Remap>
 LY_INLINE bool iSharedBlock(const TLYSharedRun &r, uint32_t first, uint32_t n) {
     typedef typename TLYLanes<N>::F F;
@@ -423,24 +466,9 @@ LY_INLINE bool iSharedBlock(const TLYSharedRun &r, uint32_t first, uint32_t n) {
     alignas(32) float wx[kBlock], wy[kBlock], wz[kBlock], s[kBlock];
     alignas(32) float dx[kBlock], dy[kBlock], dz[kBlock], dw[kBlock];
     const uint32_t lanes = (n + N - 1) / N * N;
-    const TVgPoint3D *points = r.points + first;
-    const TVgVector3D *normals = r.normals + first;
     const uint32_t whole = n / 4 * 4;
-    uint32_t split = 0;
-    if constexpr (N == 8)
-        for (; split + 8 <= whole; split += 8) {
-            iSplit3Eight(&points[split].x, px + split, py + split, pz + split);
-            iSplit3Eight(&normals[split].x, vx + split, vy + split, vz + split);
-        }
-    for (uint32_t i = split; i < whole; i += 4) {
-        iSplit3(&points[i].x, px + i, py + i, pz + i);
-        iSplit3(&normals[i].x, vx + i, vy + i, vz + i);
-    }
-    for (uint32_t i = whole; i < n; ++i) {
-        px[i] = points[i].x, py[i] = points[i].y, pz[i] = points[i].z;
-        vx[i] = normals[i].x, vy[i] = normals[i].y, vz[i] = normals[i].z;
-    }
-    for (uint32_t i = n; i < lanes; ++i) px[i] = py[i] = pz[i] = vx[i] = vy[i] = vz[i] = 0;
+    iSplitPoints<N>(&r.points[first].x, n, lanes, px, py, pz);
+    iSplitPoints<N>(&r.normals[first].x, n, lanes, vx, vy, vz);
     alignas(32) uint32_t used[kBlock];
     if (Remap) {
         for (uint32_t i = 0; i < n; ++i)
@@ -483,29 +511,20 @@ LY_INLINE bool iSharedBlock(const TLYSharedRun &r, uint32_t first, uint32_t n) {
         }
     }
     iInvSqrt<N>(s, lanes);
-    const F ar = iSplat<F>(r.ambient.r), ag = iSplat<F>(r.ambient.g), ab = iSplat<F>(r.ambient.b);
-    const F lr = iSplat<F>(r.lightColor.r), lg = iSplat<F>(r.lightColor.g), lb = iSplat<F>(r.lightColor.b);
-    const F lx = iSplat<F>(r.light.x), ly = iSplat<F>(r.light.y), lz = iSplat<F>(r.light.z);
-    const F kr = iSplat<F>(r.diffuse.r), kg = iSplat<F>(r.diffuse.g), kb = iSplat<F>(r.diffuse.b);
-    const F alpha = iSplat<F>(r.alpha), zero = {};
     for (uint32_t i = 0; i < lanes; i += N) {
         const F k = iLoad<F>(s + i);
         const F x = iLoad<F>(vx + i) * k, y = iLoad<F>(vy + i) * k, z = iLoad<F>(vz + i) * k;
         iStore(vx + i, x), iStore(vy + i, y), iStore(vz + i, z);
-        F cr = kr, cg = kg, cb = kb;
-        if (Lit) {
-            const F d = x * lx + y * ly + z * lz;
-            const auto on = d > zero;
-            F sr = on ? ar + d * lr : ar, sg = on ? ag + d * lg : ag, sb = on ? ab + d * lb : ab;
-            if (r.blend) sr = sr * alpha, sg = sg * alpha, sb = sb * alpha;
-            cr = cr * sr, cg = cg * sg, cb = cb * sb;
-        }
-        /* the colour goes where the points were read from */
-        if (!Remap) cr = iClamp<N>(cr), cg = iClamp<N>(cg), cb = iClamp<N>(cb);
-        iStore(px + i, cr), iStore(py + i, cg), iStore(pz + i, cb);
+        F c[3];
+        iLambertLanes<N, Lit>(r.lighting, x, y, z, c);
+        /* the colour goes where the points were read from, clamped (the
+         * remapped routines leave that to the pass before the mesh call;
+         * the points outside are only mixed, and clamped as they are) */
+        c[0] = iClamp<N>(c[0]), c[1] = iClamp<N>(c[1]), c[2] = iClamp<N>(c[2]);
+        iStore(px + i, c[0]), iStore(py + i, c[1]), iStore(pz + i, c[2]);
     }
     TLYWorldVertex *world = r.world + first;
-    const float written = r.written;
+    const float written = r.lighting.written;
     if (Remap) {
         for (uint32_t i = 0; i < n; ++i) {
             if (!used[i]) continue;
@@ -622,12 +641,14 @@ struct TLYClassifyRun {
     TLYVertexRemap *remaps;
     TKyVertexGouraud *gouraud; /* the engine vertices of the points inside, in point order: */
     TKyVertexTexture *texture; /* one of the two */
+    TLYDeviceCoord *device;    /* or every point's device coordinates at its own index */
 };
 
 /* One block of n points: clip coordinates and flags (LYiClip_ComputeFlags),
  * and for each point inside its device coordinates at the next engine
- * vertex, `inside` counting them. */
-template <int N>
+ * vertex, `inside` counting them; with Every each point's device
+ * coordinates at its own index instead, inside or not. */
+template <int N, bool Every>
 LY_INLINE void iClassifyBlock(const TLYClassifyRun &r, uint32_t first, uint32_t n, uint32_t *inside) {
     typedef typename TLYLanes<N>::F F;
     typedef typename TLYLanes<N>::U U;
@@ -635,14 +656,7 @@ LY_INLINE void iClassifyBlock(const TLYClassifyRun &r, uint32_t first, uint32_t 
     alignas(32) float dx[kBlock], dy[kBlock], dz[kBlock], dw[kBlock];
     alignas(32) uint32_t clip[kBlock], equal[kBlock];
     const uint32_t lanes = (n + N - 1) / N * N;
-    const TVgPoint3D *points = r.points + first;
-    const uint32_t whole = n / 4 * 4;
-    uint32_t split = 0;
-    if constexpr (N == 8)
-        for (; split + 8 <= whole; split += 8) iSplit3Eight(&points[split].x, px + split, py + split, pz + split);
-    for (uint32_t i = split; i < whole; i += 4) iSplit3(&points[i].x, px + i, py + i, pz + i);
-    for (uint32_t i = whole; i < n; ++i) px[i] = points[i].x, py[i] = points[i].y, pz[i] = points[i].z;
-    for (uint32_t i = n; i < lanes; ++i) px[i] = py[i] = pz[i] = 0;
+    iSplitPoints<N>(&r.points[first].x, n, lanes, px, py, pz);
     const TVgMatrix4x4 &f = r.toFrustum;
     const F zero = {};
     const U one = (U)(zero == zero) & 1u;
@@ -669,22 +683,40 @@ LY_INLINE void iClassifyBlock(const TLYClassifyRun &r, uint32_t first, uint32_t 
         iStore(dz + i, -hZ * invW);
         iStore(dw + i, invW);
     }
+    /* the clip coordinates (and with Every the device coordinates) four
+     * points at a time, each record's first four floats written whole */
+    const uint32_t whole = n / 4 * 4;
+    for (uint32_t i = 0; i < whole; i += 4) {
+        TLYFour rows[4];
+        iRows4(px + i, py + i, pz + i, cw + i, rows);
+        for (int k = 0; k < 4; ++k) memcpy(&r.coords[first + i + k].x, &rows[k], sizeof rows[k]);
+        if (Every) {
+            iRows4(dx + i, dy + i, dz + i, dw + i, rows);
+            for (int k = 0; k < 4; ++k) memcpy(&r.device[first + i + k].x, &rows[k], sizeof rows[k]);
+        }
+    }
+    for (uint32_t i = whole; i < n; ++i) {
+        TLYClipCoord &coord = r.coords[first + i];
+        coord.x = px[i], coord.y = py[i], coord.z = pz[i], coord.w = cw[i];
+        if (Every) {
+            TLYDeviceCoord &v = r.device[first + i];
+            v.x = dx[i], v.y = dy[i], v.z = dz[i], v.invW = dw[i];
+        }
+    }
     uint32_t next = *inside;
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t p = first + i;
-        TLYClipCoord &coord = r.coords[p];
-        coord.x = px[i], coord.y = py[i], coord.z = pz[i], coord.w = cw[i];
-        if (r.uv) coord.u = r.uv[p].u, coord.v = r.uv[p].v;
+        if (r.uv) r.coords[p].u = r.uv[p].u, r.coords[p].v = r.uv[p].v;
         r.flags[p].clipFlags = (uint8_t)clip[i];
         r.flags[p].equalFlags = (uint8_t)equal[i];
         if (clip[i]) {
             LYiRemap_SetArrayIndex(&r.remaps[p], LYcWork_VArray_Unused);
             continue;
         }
-        if (r.texture) {
+        if (!Every && r.texture) {
             TKyVertexTexture &v = r.texture[next];
             v.x = dx[i], v.y = dy[i], v.z = dz[i], v.invW = dw[i];
-        } else {
+        } else if (!Every) {
             TKyVertexGouraud &v = r.gouraud[next];
             v.x = dx[i], v.y = dy[i], v.z = dz[i], v.invW = dw[i];
         }
@@ -694,18 +726,223 @@ LY_INLINE void iClassifyBlock(const TLYClassifyRun &r, uint32_t first, uint32_t 
     *inside = next;
 }
 
-template <int N>
+template <int N, bool Every>
 LY_INLINE uint32_t iClassify(const TLYClassifyRun &r, uint32_t first, uint32_t count) {
     uint32_t inside = 0;
     for (uint32_t done = 0; done < count; done += kBlock)
-        iClassifyBlock<N>(r, first + done, count - done < kBlock ? count - done : kBlock, &inside);
+        iClassifyBlock<N, Every>(r, first + done, count - done < kBlock ? count - done : kBlock, &inside);
     return inside;
 }
+template <bool Every>
 uint32_t iClassifyNarrow(const TLYClassifyRun &r, uint32_t first, uint32_t count) {
-    return iClassify<4>(r, first, count);
+    return iClassify<4, Every>(r, first, count);
 }
+template <bool Every>
 LY_WIDE uint32_t iClassifyWide(const TLYClassifyRun &r, uint32_t first, uint32_t count) {
-    return iClassify<8>(r, first, count);
+    return iClassify<8, Every>(r, first, count);
+}
+
+/* Device coordinates --------------------------------------------------------------------- */
+
+/* What the device transform of unshared points reads and writes, gathered once per run. */
+struct TLYDeviceRun {
+    const TVgPoint3D *points;
+    const TLYVertexRemap *remaps; /* with Masked: the points marked unused are skipped */
+    TLYDeviceCoord *device;
+    TVgMatrix4x4 toFrustum;
+    float sx, sy;
+};
+
+/* One block of n points: the device coordinates of each point inside the
+ * volume at its own index (LYiVertex_PointToDeviceCoord); answers whether
+ * a point lies outside (or is not finite), which sends the mesh to the
+ * clipped path. */
+template <int N, bool Masked>
+LY_INLINE bool iDeviceBlock(const TLYDeviceRun &r, uint32_t first, uint32_t n) {
+    typedef typename TLYLanes<N>::F F;
+    typedef typename TLYLanes<N>::U U;
+    alignas(32) float px[kBlock], py[kBlock], pz[kBlock], dw[kBlock];
+    alignas(32) uint32_t in[kBlock];
+    const uint32_t lanes = (n + N - 1) / N * N;
+    iSplitPoints<N>(&r.points[first].x, n, lanes, px, py, pz);
+    const TVgMatrix4x4 &f = r.toFrustum;
+    for (uint32_t i = 0; i < lanes; i += N) {
+        const F x = iLoad<F>(px + i), y = iLoad<F>(py + i), z = iLoad<F>(pz + i);
+        const F hX = x * f.value[0][0] + y * f.value[1][0] + z * f.value[2][0] + f.value[3][0];
+        const F hY = x * f.value[0][1] + y * f.value[1][1] + z * f.value[2][1] + f.value[3][1];
+        const F hZ = x * f.value[0][2] + y * f.value[1][2] + z * f.value[2][2] + f.value[3][2];
+        const F hW = x * f.value[0][3] + y * f.value[1][3] + z * f.value[2][3] + f.value[3][3];
+        const F minusHW = -hW;
+        const U inside =
+            (U)((hX >= minusHW) & (hX <= hW) & (hY >= minusHW) & (hY <= hW) & (hZ >= minusHW) & (hZ <= 0.0f));
+        memcpy(in + i, &inside, sizeof inside);
+        const F invW = 1.0f / hW;
+        iStore(px + i, (hX * invW + 1.0f) * r.sx);
+        iStore(py + i, (hY * invW - 1.0f) * r.sy);
+        iStore(pz + i, -(hZ * invW));
+        iStore(dw + i, invW);
+    }
+    bool outside = false;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t p = first + i;
+        if (Masked && LYiRemap_ArrayIndex(r.remaps[p]) == LYcWork_VArray_Unused) continue;
+        if (!in[i]) {
+            outside = true;
+            continue;
+        }
+        TLYDeviceCoord &v = r.device[p];
+        v.x = px[i], v.y = py[i], v.z = pz[i], v.invW = dw[i];
+    }
+    return outside;
+}
+
+template <int N, bool Masked>
+LY_INLINE bool iDevice(const TLYDeviceRun &r, uint32_t first, uint32_t count) {
+    bool outside = false;
+    for (uint32_t done = 0; done < count; done += kBlock)
+        outside |= iDeviceBlock<N, Masked>(r, first + done, count - done < kBlock ? count - done : kBlock);
+    return outside;
+}
+template <bool Masked>
+bool iDeviceNarrow(const TLYDeviceRun &r, uint32_t first, uint32_t count) {
+    return iDevice<4, Masked>(r, first, count);
+}
+template <bool Masked>
+LY_WIDE bool iDeviceWide(const TLYDeviceRun &r, uint32_t first, uint32_t count) {
+    return iDevice<8, Masked>(r, first, count);
+}
+
+/* World points --------------------------------------------------------------------------- */
+
+/* What the world transform reads and writes, gathered once per run. */
+struct TLYWorldRun {
+    const TVgPoint3D *points;
+    const TVgVector3D *normals; /* or NULL: the points alone */
+    TLYWorldVertex *world;
+    TVgMatrix4x4 toWorld, normalMatrix;
+};
+
+/* One block of n points: the world point, and with Normals the unit world
+ * normal, each at its own index (LYiTM_Vertex_ToWorld, and without Normals
+ * LYiTM_Vertex_PointsToWorld, which leaves the normals as they are). */
+template <int N, bool Normals>
+LY_INLINE void iWorldBlock(const TLYWorldRun &r, uint32_t first, uint32_t n) {
+    typedef typename TLYLanes<N>::F F;
+    alignas(32) float px[kBlock], py[kBlock], pz[kBlock], vx[kBlock], vy[kBlock], vz[kBlock], s[kBlock];
+    const uint32_t lanes = (n + N - 1) / N * N;
+    iSplitPoints<N>(&r.points[first].x, n, lanes, px, py, pz);
+    if (Normals) iSplitPoints<N>(&r.normals[first].x, n, lanes, vx, vy, vz);
+    const TVgMatrix4x4 &m = r.toWorld, &nm = r.normalMatrix;
+    for (uint32_t i = 0; i < lanes; i += N) {
+        const F x = iLoad<F>(px + i), y = iLoad<F>(py + i), z = iLoad<F>(pz + i);
+        iStore(px + i, x * m.value[0][0] + y * m.value[1][0] + z * m.value[2][0] + m.value[3][0]);
+        iStore(py + i, x * m.value[0][1] + y * m.value[1][1] + z * m.value[2][1] + m.value[3][1]);
+        iStore(pz + i, x * m.value[0][2] + y * m.value[1][2] + z * m.value[2][2] + m.value[3][2]);
+        if (Normals) {
+            const F a = iLoad<F>(vx + i), b = iLoad<F>(vy + i), c = iLoad<F>(vz + i);
+            const F nx = a * nm.value[0][0] + b * nm.value[1][0] + c * nm.value[2][0];
+            const F ny = a * nm.value[0][1] + b * nm.value[1][1] + c * nm.value[2][1];
+            const F nz = a * nm.value[0][2] + b * nm.value[1][2] + c * nm.value[2][2];
+            iStore(vx + i, nx), iStore(vy + i, ny), iStore(vz + i, nz);
+            iStore(s + i, nx * nx + ny * ny + nz * nz);
+        }
+    }
+    TLYWorldVertex *world = r.world + first;
+    if (!Normals) {
+        for (uint32_t i = 0; i < n; ++i) world[i].worldPoint = TVgPoint3D{px[i], py[i], pz[i]};
+        return;
+    }
+    iInvSqrt<N>(s, lanes);
+    for (uint32_t i = 0; i < lanes; i += N) {
+        const F k = iLoad<F>(s + i);
+        iStore(vx + i, iLoad<F>(vx + i) * k), iStore(vy + i, iLoad<F>(vy + i) * k), iStore(vz + i, iLoad<F>(vz + i) * k);
+    }
+    const uint32_t whole = n / 4 * 4;
+    for (uint32_t i = 0; i < whole; i += 4) {
+        TLYFour rows[4];
+        /* the world point with the normal's x, then the normal's y and z */
+        iRows4(px + i, py + i, pz + i, vx + i, rows);
+        for (int k = 0; k < 4; ++k) memcpy(&world[i + k], &rows[k], sizeof rows[k]);
+        for (int k = 0; k < 4; ++k) world[i + k].worldNormal.y = vy[i + k], world[i + k].worldNormal.z = vz[i + k];
+    }
+    for (uint32_t i = whole; i < n; ++i) {
+        world[i].worldPoint = TVgPoint3D{px[i], py[i], pz[i]};
+        world[i].worldNormal = TVgVector3D{vx[i], vy[i], vz[i]};
+    }
+}
+
+template <int N, bool Normals>
+LY_INLINE void iWorld(const TLYWorldRun &r, uint32_t first, uint32_t count) {
+    for (uint32_t done = 0; done < count; done += kBlock)
+        iWorldBlock<N, Normals>(r, first + done, count - done < kBlock ? count - done : kBlock);
+}
+template <bool Normals>
+void iWorldNarrow(const TLYWorldRun &r, uint32_t first, uint32_t count) {
+    iWorld<4, Normals>(r, first, count);
+}
+template <bool Normals>
+LY_WIDE void iWorldWide(const TLYWorldRun &r, uint32_t first, uint32_t count) {
+    iWorld<8, Normals>(r, first, count);
+}
+
+/* Lit points ----------------------------------------------------------------------------- */
+
+/* What the lighting of points for faces reads and writes, gathered once per run. */
+struct TLYPointRecordRun {
+    const TLYWorldVertex *world;
+    const TLYDeviceCoord *device;
+    TKyVertexGouraud *records;
+    TLYLambert lighting;
+};
+
+/* One block of n points: the engine vertex of each at its own index, its
+ * device coordinates and its colour from its unit world normal, clamped,
+ * as face shading colours a corner of one of its triangles. */
+template <int N, bool Lit>
+LY_INLINE void iPointRecordBlock(const TLYPointRecordRun &r, uint32_t first, uint32_t n) {
+    typedef typename TLYLanes<N>::F F;
+    alignas(32) float nx[kBlock], ny[kBlock], nz[kBlock], as[kBlock];
+    const uint32_t lanes = (n + N - 1) / N * N;
+    if (Lit) iSplitPoints<N, 6>(&r.world[first].worldNormal.x, n, lanes, nx, ny, nz);
+    for (uint32_t i = 0; i < lanes; i += N) {
+        F c[3];
+        if (Lit)
+            iLambertLanes<N, true>(r.lighting, iLoad<F>(nx + i), iLoad<F>(ny + i), iLoad<F>(nz + i), c);
+        else
+            iLambertLanes<N, false>(r.lighting, F{}, F{}, F{}, c);
+        iStore(nx + i, iClamp<N>(c[0])), iStore(ny + i, iClamp<N>(c[1])), iStore(nz + i, iClamp<N>(c[2]));
+    }
+    for (uint32_t i = 0; i < n; ++i) as[i] = r.lighting.written;
+    const TLYDeviceCoord *device = r.device + first;
+    TKyVertexGouraud *records = r.records + first;
+    const uint32_t whole = n / 4 * 4;
+    for (uint32_t i = 0; i < whole; i += 4) {
+        TLYFour rows[4];
+        iRows4(nx + i, ny + i, nz + i, as + i, rows);
+        for (int k = 0; k < 4; ++k) {
+            memcpy(&records[i + k].x, &device[i + k].x, 4 * sizeof(float));
+            memcpy(&records[i + k].r, &rows[k], sizeof rows[k]);
+        }
+    }
+    for (uint32_t i = whole; i < n; ++i) {
+        TKyVertexGouraud &v = records[i];
+        v.x = device[i].x, v.y = device[i].y, v.z = device[i].z, v.invW = device[i].invW;
+        v.r = nx[i], v.g = ny[i], v.b = nz[i], v.a = as[i];
+    }
+}
+
+template <int N, bool Lit>
+LY_INLINE void iPointRecords(const TLYPointRecordRun &r, uint32_t first, uint32_t count) {
+    for (uint32_t done = 0; done < count; done += kBlock)
+        iPointRecordBlock<N, Lit>(r, first + done, count - done < kBlock ? count - done : kBlock);
+}
+template <bool Lit>
+void iPointRecordsNarrow(const TLYPointRecordRun &r, uint32_t first, uint32_t count) {
+    iPointRecords<4, Lit>(r, first, count);
+}
+template <bool Lit>
+LY_WIDE void iPointRecordsWide(const TLYPointRecordRun &r, uint32_t first, uint32_t count) {
+    iPointRecords<8, Lit>(r, first, count);
 }
 
 }  // namespace
@@ -817,23 +1054,50 @@ void LYiTM_IndexedTriangles(const TVgTriMeshTriangleData *triangles, const uint8
     for (; t < count; ++t) one(t);
 }
 
+namespace {
+
+/* The lighting the lanes take, of an untextured mesh: no colours per
+ * vertex, and Lambert under one directional light (with the ambient ones)
+ * or none. False for any other; *lit for the directional light. */
+bool iLanesLighting(const TLYRendererPrivate *d, TLYLambert *l, bool *lit) {
+    const TLYRenderData &render = d->renderData;
+    const TLYStateData &state = render.stateData;
+    const TLYLightData &lights = render.lightData;
+    if (render.geomData.textured == 1 || (render.geomData.hasVertexColors && state.attributeData.highlightSwitch != 1))
+        return false;
+    *lit = state.illumination != LYcIllumination_None;
+    if (*lit && (state.illumination == LYcIllumination_Phong || lights.singleDirectional != 1 ||
+                 lights.lightArray.numElemsUsed == 0))
+        return false;
+    const TLYAttributeData &a = state.attributeData;
+    const float ka = a.ambientCoefficient;
+    l->ambient = TVgColorRGB{ka * lights.ambientColor.r, ka * lights.ambientColor.g, ka * lights.ambientColor.b};
+    l->diffuse = *a.diffuseColor;
+    l->alpha = LYiLuminance(*a.transparencyColor);
+    l->blend = LYiDraw_Blends(d->drawData.curLYDrawContext);
+    l->written = l->blend ? l->alpha : 0.0f;
+    if (*lit) {
+        const TLYLight &light = *LYiArray_At<TLYLight>(lights.lightArray, 0);
+        l->light = TVgVector3D{light.position.x, light.position.y, light.position.z};
+        l->lightColor = light.color;
+    } else {
+        l->light = TVgVector3D{0, 0, 0};
+        l->lightColor = TVgColorRGB{0, 0, 0};
+    }
+    return true;
+}
+
+}  // namespace
+
 bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *d, uint32_t first, uint32_t count, bool device, bool remap) {
     if (LYgTM_ByElement) return false;
     const TLYRenderData &render = d->renderData;
     const TVgTriMeshData *mesh = render.geomData.triMeshData;
-    const TLYStateData &state = render.stateData;
-    const TLYLightData &lights = render.lightData;
-    /* the lighting the lanes take: no colours per vertex, and Lambert
-     * under one directional light (with the ambient ones) or none */
-    if (render.geomData.textured == 1 || (render.geomData.hasVertexColors && state.attributeData.highlightSwitch != 1))
-        return false;
-    const bool lit = state.illumination != LYcIllumination_None;
-    if (lit && (state.illumination == LYcIllumination_Phong || lights.singleDirectional != 1 ||
-                lights.lightArray.numElemsUsed == 0))
-        return false;
+    TLYSharedRun r;
+    bool lit;
+    if (!iLanesLighting(d, &r.lighting, &lit)) return false;
     const TVgTriMeshAttributeData *normals = LYiTM_FindVertexAttribute(mesh, kVgAttributeTypeNormal);
     if (normals == NULL || count == 0) return normals != NULL;
-    TLYSharedRun r;
     r.points = mesh->points;
     r.normals = static_cast<const TVgVector3D *>(normals->data);
     r.world = LYiWork<TLYWorldVertex>(render.workData.world_VertexArray);
@@ -848,23 +1112,11 @@ bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *d, uint32_t first, uint32_
     r.toFrustum = render.localToFrustum;
     r.sx = d->drawData.curLYDrawContext->deviceScaleX;
     r.sy = d->drawData.curLYDrawContext->deviceScaleY;
-    const TLYAttributeData &a = state.attributeData;
-    const float ka = a.ambientCoefficient;
-    r.ambient = TVgColorRGB{ka * lights.ambientColor.r, ka * lights.ambientColor.g, ka * lights.ambientColor.b};
-    r.diffuse = *a.diffuseColor;
-    r.alpha = LYiLuminance(*a.transparencyColor);
-    r.blend = LYiDraw_Blends(d->drawData.curLYDrawContext);
-    r.written = r.blend ? r.alpha : 0.0f;
-    if (lit) {
-        const TLYLight &light = *LYiArray_At<TLYLight>(lights.lightArray, 0);
-        r.light = TVgVector3D{light.position.x, light.position.y, light.position.z};
-        r.lightColor = light.color;
-    } else {
-        r.light = TVgVector3D{0, 0, 0};
-        r.lightColor = TVgColorRGB{0, 0, 0};
-    }
     const size_t loop = (gWideLanes ? 8 : 0) | (device ? 4 : 0) | (lit ? 2 : 0) | (remap ? 1 : 0);
     if (kSharedLoops[loop](r, first, count) && device) d->renderData.geomData.pointsOutside = 1;
+    /* every point the remap entries send to the first array, clamped */
+    if (remap && first == 0 && count == mesh->numPoints)
+        d->renderData.geomData.clampedVertices = render.geomData.inBoundsVertices;
     return true;
 }
 
@@ -885,6 +1137,89 @@ bool LYiTM_ClassifyPoints(TLYRendererPrivate *d, uint32_t first, uint32_t count,
     r.remaps = LYiWork<TLYVertexRemap>(work.remap_VertexArray);
     r.texture = textured ? LYiWork<TKyVertexTexture>(work.kyvexVTextureArray[0]) : NULL;
     r.gouraud = textured ? NULL : LYiWork<TKyVertexGouraud>(work.kyvexVGouraudArray[0]);
-    *inside = count == 0 ? 0 : (gWideLanes ? iClassifyWide : iClassifyNarrow)(r, first, count);
+    r.device = NULL;
+    *inside = count == 0 ? 0 : (gWideLanes ? iClassifyWide<false> : iClassifyNarrow<false>)(r, first, count);
+    return true;
+}
+
+bool LYiTM_ClassifyAllPoints(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t *inside) {
+    if (LYgTM_ByElement) return false;
+    const TLYRenderData &render = d->renderData;
+    const TLYWorkData &work = render.workData;
+    TLYClassifyRun r = {};
+    r.points = render.geomData.triMeshData->points;
+    r.toFrustum = render.localToFrustum;
+    r.sx = d->drawData.curLYDrawContext->deviceScaleX;
+    r.sy = d->drawData.curLYDrawContext->deviceScaleY;
+    r.coords = LYiWork<TLYClipCoord>(work.clipCoord_VertexArray);
+    r.flags = LYiWork<TLYClipFlags>(work.clipFlag_VertexArray);
+    r.remaps = LYiWork<TLYVertexRemap>(work.remap_VertexArray);
+    r.device = LYiWork<TLYDeviceCoord>(work.kyvexVCoordArray);
+    *inside = count == 0 ? 0 : (gWideLanes ? iClassifyWide<true> : iClassifyNarrow<true>)(r, first, count);
+    return true;
+}
+
+bool LYiTM_DeviceCoords(TLYRendererPrivate *d, uint32_t first, uint32_t count) {
+    if (LYgTM_ByElement) return false;
+    const TLYRenderData &render = d->renderData;
+    const TVgTriMeshData *mesh = render.geomData.triMeshData;
+    if (!LYiPointer_IsGoodArgument(mesh) || !LYiPointer_IsGoodArgument(mesh->points)) return false;
+    const bool masked = render.stateData.backfacingStyle == kVgBackfacingStyleCulled;
+    TLYDeviceRun r;
+    r.points = mesh->points;
+    r.remaps = masked ? LYiWork<TLYVertexRemap>(render.workData.remap_VertexArray) : NULL;
+    r.device = LYiWork<TLYDeviceCoord>(render.workData.kyvexVCoordArray);
+    /* an array gone wrong is the per-element routine's to report */
+    if (!LYiPointer_IsGood(r.device) || (masked && !LYiPointer_IsGood(r.remaps))) return false;
+    r.toFrustum = render.localToFrustum;
+    r.sx = d->drawData.curLYDrawContext->deviceScaleX;
+    r.sy = d->drawData.curLYDrawContext->deviceScaleY;
+    const bool outside = masked ? (gWideLanes ? iDeviceWide<true> : iDeviceNarrow<true>)(r, first, count)
+                                : (gWideLanes ? iDeviceWide<false> : iDeviceNarrow<false>)(r, first, count);
+    if (outside) d->renderData.geomData.pointsOutside = 1;
+    return true;
+}
+
+bool LYiTM_WorldPoints(TLYRendererPrivate *d, uint32_t first, uint32_t count, bool normals) {
+    if (LYgTM_ByElement) return false;
+    const TLYRenderData &render = d->renderData;
+    const TVgTriMeshData *mesh = render.geomData.triMeshData;
+    TLYWorldRun r;
+    r.normals = NULL;
+    if (normals) {
+        const TVgTriMeshAttributeData *a = LYiTM_FindVertexAttribute(mesh, kVgAttributeTypeNormal);
+        /* the per-element routine reports a mesh without them */
+        if (a == NULL) return false;
+        r.normals = static_cast<const TVgVector3D *>(a->data);
+    }
+    if (!LYiPointer_IsGoodArgument(mesh) || !LYiPointer_IsGoodArgument(mesh->points)) return false;
+    r.points = mesh->points;
+    r.world = LYiWork<TLYWorldVertex>(render.workData.world_VertexArray);
+    LYmAssertPointerNamed(r.world, LYmWorkArrayName("world_VertexArray"));
+    r.toWorld = render.localToWorld;
+    r.normalMatrix = render.normalMatrix;
+    if (count == 0) return true;
+    if (normals)
+        (gWideLanes ? iWorldWide<true> : iWorldNarrow<true>)(r, first, count);
+    else
+        (gWideLanes ? iWorldWide<false> : iWorldNarrow<false>)(r, first, count);
+    return true;
+}
+
+bool LYiTM_PointRecords_Gouraud(TLYRendererPrivate *d, TKyVertexGouraud *records) {
+    if (LYgTM_ByElement) return false;
+    TLYPointRecordRun r;
+    bool lit;
+    if (!iLanesLighting(d, &r.lighting, &lit)) return false;
+    const TLYRenderData &render = d->renderData;
+    r.world = LYiWork<TLYWorldVertex>(render.workData.world_VertexArray);
+    r.device = LYiWork<TLYDeviceCoord>(render.workData.kyvexVCoordArray);
+    r.records = records;
+    const uint32_t count = render.geomData.triMeshData->numPoints;
+    if (count == 0) return true;
+    if (lit)
+        (gWideLanes ? iPointRecordsWide<true> : iPointRecordsNarrow<true>)(r, 0, count);
+    else
+        (gWideLanes ? iPointRecordsWide<false> : iPointRecordsNarrow<false>)(r, 0, count);
     return true;
 }

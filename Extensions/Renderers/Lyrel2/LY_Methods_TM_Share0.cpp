@@ -3,8 +3,10 @@
  * interpolation other than Vertex, or per-face colours): each point is
  * transformed once, each triangle gets a world face normal, a facing mark
  * and, when the mesh crosses the view volume, a clip class; face shading
- * then gives every drawn triangle three engine vertices of its own, and
- * cuts and draws at once those that cross the volume's boundary.
+ * then gives every drawn triangle three engine vertices of its own (or,
+ * where a corner's colour is its point's alone, the records of its points,
+ * shared), and cuts and draws at once those that cross the volume's
+ * boundary.
  */
 #include "LY_TriMesh.h"
 
@@ -48,6 +50,7 @@ void iMarkUsed(TLYRendererPrivate *d, uint32_t t) {
 }  // namespace
 
 void LYrTM_Share0_WorldVertices(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
+    if (LYiTM_WorldPoints(d, first, count, d->renderData.geomData.hasVertexNormals == 1)) return;
     LYiTM_Batches(first, count, [&](uint32_t f, uint32_t n) {
         if (d->renderData.geomData.hasVertexNormals == 1)
             LYiTM_Vertex_ToWorld(d, f, n);
@@ -62,8 +65,9 @@ void LYrTM_Share0_Clip0_Vertices(TLYRendererPrivate *d, uint32_t first, uint32_t
 }
 
 void LYrTM_Share0_Clip0_Culled_Coords(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
+    const bool lanes = LYiTM_DeviceCoords(d, first, count);
     LYiTM_Batches(first, count, [&](uint32_t f, uint32_t n) {
-        LYiVertex_PointToDeviceCoord(d, f, n);
+        if (!lanes) LYiVertex_PointToDeviceCoord(d, f, n);
         if (d->renderData.geomData.textured == 1) LYiVertex_ComputeUVCoord(d, f, n);
     });
 }
@@ -135,6 +139,7 @@ int LYrTM_Share0_Clip0_Both(TLYRendererPrivate *d, const TVgTriMeshData *data) {
 /* With clipping ------------------------------------------------------------------------------ */
 
 void LYrTM_Share0_Clip1_ClassifyVertices(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
+    if (LYiTM_ClassifyAllPoints(d, first, count, &d->renderData.geomData.inBoundsVertices)) return;
     const TVgTriMeshData *data = d->renderData.geomData.triMeshData;
     TLYWorkData &work = d->renderData.workData;
     TLYClipCoord *coords = LYiWork<TLYClipCoord>(work.clipCoord_VertexArray);

@@ -148,11 +148,11 @@ int LYrTM_Share1_Clip0_Culled(TLYRendererPrivate *d, const TVgTriMeshData *data)
     LYiTM_RunStage(d, LYcTask_Share1_Clip0_Culled_Vertices, data->numPoints);
     if (d->renderData.geomData.pointsOutside) return LYcTM_TakeClipped;
     iCulled_Triangles(d, 0);
-    const uint32_t used = d->renderData.geomData.inBoundsVertices;
+    const uint32_t used = d->renderData.geomData.inBoundsVertices, clamped = d->renderData.geomData.clampedVertices;
     if (d->renderData.geomData.textured == 1)
-        LYiVertex_ClampDevice_Texture(LYiWork<TKyVertexTexture>(work.kyvexVTextureArray[0]), used);
+        LYiVertex_ClampDevice_Texture(LYiWork<TKyVertexTexture>(work.kyvexVTextureArray[0]) + clamped, used - clamped);
     else
-        LYiVertex_ClampDevice_Gouraud(LYiWork<TKyVertexGouraud>(work.kyvexVGouraudArray[0]), used);
+        LYiVertex_ClampDevice_Gouraud(LYiWork<TKyVertexGouraud>(work.kyvexVGouraudArray[0]) + clamped, used - clamped);
     LYiTM_DrawMesh(d, used, d->renderData.geomData.numNoClipTriangles);
     return 1;
 }

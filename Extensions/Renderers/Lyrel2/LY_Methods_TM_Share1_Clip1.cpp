@@ -58,24 +58,33 @@ void iClassifyVertices(TLYRendererPrivate *d, uint32_t first, uint32_t count) {
     d->renderData.geomData.inBoundsVertices = inside;
 }
 
-/* NoClip, Ignore or ClipVisible from the points' clip flags; counted when asked. */
-uint8_t iClassifyTriangle(TLYRendererPrivate *d, uint32_t t, bool count) {
-    const TVgTriMeshData *data = d->renderData.geomData.triMeshData;
-    TLYWorkData &work = d->renderData.workData;
-    const TLYClipFlags *flags = LYiWork<TLYClipFlags>(work.clipFlag_VertexArray);
-    TLYVertexRemap *remaps = LYiWork<TLYVertexRemap>(work.remap_VertexArray);
-    const uint32_t *p = data->triangles[t].pointIndices;
-    const uint8_t c0 = flags[p[0]].clipFlags, c1 = flags[p[1]].clipFlags, c2 = flags[p[2]].clipFlags;
-    TLYGeomData &geom = d->renderData.geomData;
-    if ((c0 | c1 | c2) == 0) {
-        if (count) geom.numNoClipTriangles++;
-        return LYcTriangleFlag_NoClip;
+/* What the triangle classification reads and writes, gathered once for a run. */
+struct TLYTriangleClasses {
+    const TVgTriMeshTriangleData *triangles;
+    const TLYClipFlags *clip;
+    TLYVertexRemap *remaps;
+    uint32_t noClip = 0, clipVisible = 0; /* counted */
+
+    explicit TLYTriangleClasses(TLYRendererPrivate *d)
+        : triangles(d->renderData.geomData.triMeshData->triangles),
+          clip(LYiWork<TLYClipFlags>(d->renderData.workData.clipFlag_VertexArray)),
+          remaps(LYiWork<TLYVertexRemap>(d->renderData.workData.remap_VertexArray)) {}
+
+    /* NoClip, Ignore or ClipVisible from the points' clip flags; the points
+     * of a triangle to clip marked as needed. */
+    uint8_t Of(uint32_t t) {
+        const uint32_t *p = triangles[t].pointIndices;
+        const uint8_t c0 = clip[p[0]].clipFlags, c1 = clip[p[1]].clipFlags, c2 = clip[p[2]].clipFlags;
+        if ((c0 | c1 | c2) == 0) {
+            noClip++;
+            return LYcTriangleFlag_NoClip;
+        }
+        if (c0 & c1 & c2) return LYcTriangleFlag_Ignore;
+        clipVisible++;
+        for (int k = 0; k < 3; ++k) LYiRemap_SetArrayIndex(&remaps[p[k]], LYcWork_VArray_InBounds);
+        return LYcTriangleFlag_ClipVisible;
     }
-    if (c0 & c1 & c2) return LYcTriangleFlag_Ignore;
-    if (count) geom.numClipTriangles++;
-    for (int k = 0; k < 3; ++k) LYiRemap_SetArrayIndex(&remaps[p[k]], LYcWork_VArray_InBounds);
-    return LYcTriangleFlag_ClipVisible;
-}
+};
 
 void iRemap(TLYRendererPrivate *d, uint32_t numPoints) {
     TLYWorkData &work = d->renderData.workData;
@@ -139,27 +148,37 @@ const char *const kCornerTexts[3] = {
     "vertexRemaps[curTriMeshTriangle->pointIndices[1]].arrayIndex == LYcWork_VArray_InBounds",
     "vertexRemaps[curTriMeshTriangle->pointIndices[2]].arrayIndex == LYcWork_VArray_InBounds"};
 
-/* A NoClip triangle as the next engine triangle. */
-void iQueue(TLYRendererPrivate *d, uint32_t t, uint32_t triangleFlags, uint32_t *next) {
-    const TVgTriMeshData *data = d->renderData.geomData.triMeshData;
-    TLYWorkData &work = d->renderData.workData;
-    const TLYVertexRemap *vertexRemaps = LYiWork<TLYVertexRemap>(work.remap_VertexArray);
-    const TVgTriMeshTriangleData *curTriMeshTriangle = &data->triangles[t];
-    TKyIndexedTriangle &e = LYiWork<TKyIndexedTriangle>(work.kyvexTriangleArray)[(*next)++];
-    e.triangleFlags = triangleFlags;
-    for (int k = 0; k < 3; ++k) {
-        LYmAssertText(LYiRemap_ArrayIndex(vertexRemaps[curTriMeshTriangle->pointIndices[k]]) == LYcWork_VArray_InBounds,
-                      kCornerTexts[k]);
-        e.vertices[k] = LYiRemap_Index(vertexRemaps[curTriMeshTriangle->pointIndices[k]]);
+/* NoClip triangles as the next engine triangles, over the remap entries. */
+struct TLYQueue {
+    const TVgTriMeshTriangleData *triangles;
+    const TLYVertexRemap *vertexRemaps;
+    TKyIndexedTriangle *out;
+    uint32_t next = 0;
+
+    explicit TLYQueue(TLYRendererPrivate *d)
+        : triangles(d->renderData.geomData.triMeshData->triangles),
+          vertexRemaps(LYiWork<TLYVertexRemap>(d->renderData.workData.remap_VertexArray)),
+          out(LYiWork<TKyIndexedTriangle>(d->renderData.workData.kyvexTriangleArray)) {}
+
+    void Add(uint32_t t, uint32_t triangleFlags) {
+        const TVgTriMeshTriangleData *curTriMeshTriangle = &triangles[t];
+        TKyIndexedTriangle &e = out[next++];
+        e.triangleFlags = triangleFlags;
+        for (int k = 0; k < 3; ++k) {
+            const TLYVertexRemap remap = vertexRemaps[curTriMeshTriangle->pointIndices[k]];
+            LYmAssertText(LYiRemap_ArrayIndex(remap) == LYcWork_VArray_InBounds, kCornerTexts[k]);
+            e.vertices[k] = LYiRemap_Index(remap);
+        }
     }
-}
+};
 
 void iFinish(TLYRendererPrivate *d) {
     TLYMemoryArray &vertices = iVertices(d, 0);
+    const uint32_t clamped = d->renderData.geomData.clampedVertices;
     if (d->renderData.geomData.textured == 1)
-        LYiVertex_ClampDevice_Texture(LYiWork<TKyVertexTexture>(vertices), vertices.numElemsUsed);
+        LYiVertex_ClampDevice_Texture(LYiWork<TKyVertexTexture>(vertices) + clamped, vertices.numElemsUsed - clamped);
     else
-        LYiVertex_ClampDevice_Gouraud(LYiWork<TKyVertexGouraud>(vertices), vertices.numElemsUsed);
+        LYiVertex_ClampDevice_Gouraud(LYiWork<TKyVertexGouraud>(vertices) + clamped, vertices.numElemsUsed - clamped);
     LYiTM_DrawMesh(d, vertices.numElemsUsed, d->renderData.workData.kyvexTriangleArray.numElemsUsed);
 }
 
@@ -198,16 +217,16 @@ void LYrTM_Share1_Clip1_Vertices(TLYRendererPrivate *d, uint32_t first, uint32_t
 
 void LYrTM_Share1_Clip1_Backface(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
     uint8_t *flags = LYiWork<uint8_t>(d->renderData.workData.flag_TriangleArray);
-    uint32_t next = 0;
+    TLYQueue queue(d);
     /* the test runs over every triangle of a run, its answer used for those drawn */
     LYiTM_Runs(d, first, count, [&](uint32_t f, uint32_t n, const uint8_t *facesAway) {
         for (uint32_t t = f; t < f + n; ++t) {
             const uint8_t triangleFlags = flags[t];
             LYmAssert(triangleFlags & (LYcTriangleFlag_ClipVisible | LYcTriangleFlag_NoClip | LYcTriangleFlag_Ignore));
-            if (!(flags[t] & (LYcTriangleFlag_NoClip | LYcTriangleFlag_ClipVisible))) continue;
+            if (!(triangleFlags & (LYcTriangleFlag_NoClip | LYcTriangleFlag_ClipVisible))) continue;
             const bool away = facesAway[t - f] != 0;
-            if (away) flags[t] |= LYcTriangleFlag_Backfacing;
-            if (flags[t] & LYcTriangleFlag_NoClip) iQueue(d, t, away ? kKyTriangleFlagBackFacing : 0, &next);
+            if (away) flags[t] = (uint8_t)(triangleFlags | LYcTriangleFlag_Backfacing);
+            if (triangleFlags & LYcTriangleFlag_NoClip) queue.Add(t, away ? kKyTriangleFlagBackFacing : 0);
         }
     });
 }
@@ -222,24 +241,25 @@ void LYrTM_Share1_Clip1_Culled_Vertices(TLYRendererPrivate *d, uint32_t first, u
 
 void LYrTM_Share1_Clip1_Culled_Classify(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
     uint8_t *flags = LYiWork<uint8_t>(d->renderData.workData.flag_TriangleArray);
+    TLYTriangleClasses classes(d);
     LYiTM_Runs(d, first, count, [&](uint32_t f, uint32_t n, const uint8_t *away) {
-        for (uint32_t t = f; t < f + n; ++t)
-            flags[t] = away[t - f] ? (uint8_t)LYcTriangleFlag_Ignore : iClassifyTriangle(d, t, false);
+        for (uint32_t t = f; t < f + n; ++t) flags[t] = away[t - f] ? (uint8_t)LYcTriangleFlag_Ignore : classes.Of(t);
     });
 }
 
 void LYrTM_Share1_Clip1_Culled_Triangles(TLYRendererPrivate *d, uint32_t first, uint32_t count, uint32_t) {
     const uint8_t *flags = LYiWork<uint8_t>(d->renderData.workData.flag_TriangleArray);
     TLYGeomData &geom = d->renderData.geomData;
-    uint32_t next = 0;
-    geom.numClipTriangles = 0;
+    TLYQueue queue(d);
+    uint32_t clipVisible = 0;
     for (uint32_t t = first; t < first + count; ++t) {
         const uint8_t triangleFlags = flags[t];
         LYmAssert(triangleFlags & (LYcTriangleFlag_ClipVisible | LYcTriangleFlag_NoClip | LYcTriangleFlag_Ignore));
-        if (triangleFlags & LYcTriangleFlag_NoClip) iQueue(d, t, 0, &next);
-        if (triangleFlags & LYcTriangleFlag_ClipVisible) geom.numClipTriangles++;
+        if (triangleFlags & LYcTriangleFlag_NoClip) queue.Add(t, 0);
+        if (triangleFlags & LYcTriangleFlag_ClipVisible) clipVisible++;
     }
-    geom.numNoClipTriangles = next;
+    geom.numClipTriangles = clipVisible;
+    geom.numNoClipTriangles = queue.next;
 }
 
 int LYrTM_Share1_Clip1_Both(TLYRendererPrivate *d, const TVgTriMeshData *data) {
@@ -250,9 +270,11 @@ int LYrTM_Share1_Clip1_Both(TLYRendererPrivate *d, const TVgTriMeshData *data) {
     LYmAssertText(d->renderData.geomData.inBoundsVertices <= data->numPoints,
                   "pLyrelData->renderData.geomData.inBoundsVertices <= pTriMeshData->numPoints");
     if (geom.inBoundsVertices < data->numPoints) {
-        geom.numNoClipTriangles = geom.numClipTriangles = 0;
         uint8_t *flags = LYiWork<uint8_t>(work.flag_TriangleArray);
-        for (uint32_t t = 0; t < data->numTriangles; ++t) flags[t] = iClassifyTriangle(d, t, true);
+        TLYTriangleClasses classes(d);
+        for (uint32_t t = 0; t < data->numTriangles; ++t) flags[t] = classes.Of(t);
+        geom.numNoClipTriangles = classes.noClip;
+        geom.numClipTriangles = classes.clipVisible;
         iRemap(d, data->numPoints);
         if (!iReserve(d, data)) return 0;
         LYiTM_RunStage(d, LYcTask_Share1_Clip1_Vertices, data->numPoints);

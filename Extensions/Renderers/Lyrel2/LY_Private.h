@@ -287,6 +287,10 @@ typedef struct TLYGeomData {
      * the view volume (a bounding box that misses its points): the mesh is
      * then drawn by the clipped path instead. */
     uint32_t pointsOutside;
+    /* The engine vertices at the front of the first engine vertex array
+     * whose colours the vertex stage has clamped already: the clamp before
+     * the mesh call starts after them. */
+    uint32_t clampedVertices;
 } TLYGeomData;
 
 /* The instance record ---------------------------------------------------------------------- */

@@ -44,10 +44,10 @@ void LYiTM_IndexedTriangles(const TVgTriMeshTriangleData *triangles, const uint8
 /* Points first .. first + count - 1 of a shared untextured mesh, each once
  * and in vector lanes: world point and normal, device coordinates (with
  * `device`; a point outside the volume sets pointsOutside) and the colour,
- * as the vertex stage and vertex shading make them: at the point's own
- * index and clamped, or with `remap` where the remap entries send them
- * (the unused left alone) and unclamped, as the remapped routines do.
- * False, with nothing done, for a lighting the lanes do not take (colours
+ * as the vertex stage and vertex shading make them, clamped: at the
+ * point's own index, or with `remap` where the remap entries send them
+ * (the unused left alone), the whole mesh's setting clampedVertices to the
+ * points the remap entries send to the first array. False, with nothing done, for a lighting the lanes do not take (colours
  * per vertex, Phong, lights other than one directional light and ambient
  * ones). */
 bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, bool device,
@@ -59,6 +59,27 @@ bool LYiTM_SharedVertices_Gouraud(TLYRendererPrivate *lyrelData, uint32_t first,
  * others unused); the count inside into *inside. False, with nothing done,
  * where the per-element routine is to run. */
 bool LYiTM_ClassifyPoints(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, uint32_t *inside);
+/* The same as the unshared clipped case makes them: clip coordinates and
+ * flags, every point's device coordinates at its own index in the
+ * coordinate array, and in-bounds or unused remap entries. */
+bool LYiTM_ClassifyAllPoints(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, uint32_t *inside);
+/* The device coordinates of points first .. first + count - 1 of an
+ * unshared mesh inside the volume, in vector lanes, at their own index in
+ * the coordinate array, as LYiVertex_PointToDeviceCoord makes them (under
+ * the Culled style only the points its remap entries use); a point outside
+ * sets pointsOutside. False, with nothing done, where the per-element
+ * routine is to run. */
+bool LYiTM_DeviceCoords(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count);
+/* The world points of points first .. first + count - 1 and, with
+ * `normals`, their unit world normals, in vector lanes, as
+ * LYiTM_Vertex_ToWorld (LYiTM_Vertex_PointsToWorld without) makes them.
+ * False, with nothing done, where the per-element routine is to run. */
+bool LYiTM_WorldPoints(TLYRendererPrivate *lyrelData, uint32_t first, uint32_t count, bool normals);
+/* Every point's engine vertex, at its own index in `records`, as face
+ * shading colours a corner of an untextured triangle per vertex: its
+ * device coordinates and its colour from its unit world normal, clamped.
+ * False, with nothing done, for a lighting the lanes do not take. */
+bool LYiTM_PointRecords_Gouraud(TLYRendererPrivate *lyrelData, TKyVertexGouraud *records);
 /* Tests' hooks: the lanes' width (8, 4, or 0 for the processor's; false
  * when 8 is asked of a processor without AVX2), and the per-element
  * routines in place of the lanes. */
