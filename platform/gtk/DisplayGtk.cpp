@@ -311,6 +311,14 @@ bool iInput_Holds(void) {
     return gClickPosted || (gHolds.empty() ? !gHeld.empty() : (guint)g_main_depth() == gHolds.back() + 1);
 }
 
+/* The presses of a key or a button among the input held: the user has
+ * gone on, and a wait that waits on the user's patience ends. */
+unsigned gPressesHeld;
+
+bool iEvent_IsPress(const GdkEvent *event) {
+    return event->type == GDK_BUTTON_PRESS || event->type == GDK_KEY_PRESS || event->type == GDK_TOUCH_BEGIN;
+}
+
 /* Every event of the desktop passes here on its way to the toolkit; input
  * that comes behind held input waits its turn. */
 void iEvent_Handle(GdkEvent *event, gpointer) {
@@ -319,7 +327,10 @@ void iEvent_Handle(GdkEvent *event, gpointer) {
         return;
     }
     GdkEvent *held = gdk_event_copy(event);
-    gHeld.push_back([held] {
+    bool press = iEvent_IsPress(event);
+    if (press) ++gPressesHeld;
+    gHeld.push_back([held, press] {
+        if (press) --gPressesHeld;
         iEvent_AimAtMenu(held);
         gtk_main_do_event(held);
         gdk_event_free(held);
@@ -417,6 +428,33 @@ void iMenu_Fill(GtkWidget *shell, HMENU menu, GCallback activate, gpointer data)
         gtk_menu_shell_append(GTK_MENU_SHELL(shell), item);
     }
     gtk_widget_show_all(shell);
+}
+
+/* The popup menu open, to be set again with a late answer. */
+struct OpenPopup {
+    HMENU menu;
+    HWND owner;
+    GtkWidget *shell;
+};
+OpenPopup *gPopup;
+
+/* The items of a GTK menu made from a platform menu take its state again:
+ * enabled or greyed, checked or not. */
+void iMenu_Restate(GtkWidget *shell, HMENU menu) {
+    GList *children = gtk_container_get_children(GTK_CONTAINER(shell));
+    int i = 0;
+    for (GList *c = children; c; c = c->next, ++i) {
+        GtkWidget *item = GTK_WIDGET(c->data);
+        UINT state = GetMenuState(menu, (UINT)i, MF_BYPOSITION);
+        if (state == 0xFFFFFFFFu || (state & MF_SEPARATOR)) continue;
+        gtk_widget_set_sensitive(item, (state & (MF_GRAYED | MF_DISABLED)) ? FALSE : TRUE);
+        if (GTK_IS_CHECK_MENU_ITEM(item))
+            gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), (state & MF_CHECKED) ? TRUE : FALSE);
+        GtkWidget *sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item));
+        if (HMENU submenu = GetSubMenu(menu, i))
+            if (sub) iMenu_Restate(sub, submenu);
+    }
+    g_list_free(children);
 }
 
 /* The user opens one of the menu bar's menus: the window sets its menu's
@@ -1293,7 +1331,10 @@ UINT iBackend_TrackPopupMenu(HMENU menu, int x, int y, HWND owner) {
     /* The menu is mapped and laid out where it shows once the toolkit has
      * popped it up, so a click held meanwhile finds its items at once where
      * the user saw them. */
+    OpenPopup open{menu, owner, popup}, *outer = gPopup;
+    gPopup = &open;
     if (gtk_widget_get_visible(popup)) iModal_Run(nested);
+    gPopup = outer;
     gtk_widget_destroy(popup);
     return chosen;
 }
@@ -1763,16 +1804,27 @@ struct WaitCursor {
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
+/* Waits, the wait cursor shown, until done() answers true or the user
+ * goes on: a key or a button pressed meanwhile (held, and handled after)
+ * ends the wait, so another program that never answers holds the program
+ * no longer than the user lets it. */
+template <typename Done>
+void iLoop_UntilUserGoesOn(Done done) {
+    WaitCursor cursor;
+    while (!done() && gPressesHeld == 0) g_main_context_iteration(nullptr, TRUE);
+}
+
 /* The formats another program offers on the clipboard, asked for with the
  * program's input held. A menu that opens waits only a moment for them: an
  * owner that has not answered by then offers nothing for now, so one that
- * never answers costs a menu no more than that. Every other look (a paste
- * the user asked for) waits for the answer as long as the toolkit does,
- * the wait cursor shown. One request is out at a time, and where the
- * display tells when the clipboard changes hands, its answer is kept until
- * then: a menu opened again, or the paste chosen from it, waits no more,
- * and a menu of the menu bar that opened before the answer came is set
- * again with it. */
+ * never answers costs a menu no more than that. A command the user asked
+ * for (a paste) waits for the answer until the toolkit gives up or the
+ * user goes on, the wait cursor shown; a look that only asks what is known
+ * does not wait. One request is out at a time, and where the display tells
+ * when the clipboard changes hands, its answer is kept until then: a menu
+ * opened again, or the paste chosen from it, waits no more, and a menu that
+ * opened before the answer came, of the menu bar or a popup, is set again
+ * with it. */
 const guint kClipboardFormatsWait = 400; /* milliseconds */
 struct ClipboardTargets {
     guint holder = 0;       /* counts the clipboard's changes of hands */
@@ -1783,14 +1835,19 @@ struct ClipboardTargets {
     std::vector<UINT> formats; /* the platform's formats among those offered */
 } gTargets;
 
-/* The menu bar's menu that is open is set again from its window's state. */
-gboolean iMenuBar_Refresh(gpointer) {
+/* The menus open are set again from their windows' state: the menu bar's
+ * as it opens (WM_INITMENU), a popup by its owner (WM_INITMENUPOPUP). */
+gboolean iMenus_Refresh(gpointer) {
     iInput_Later([] {
         for (auto &entry : gTops) {
             TopLevel *top = entry.second;
             GtkWidget *item = top->menubar ? gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(top->menubar)) : nullptr;
             GtkWidget *menu = item ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) : nullptr;
             if (menu && gtk_widget_get_mapped(menu)) iMenuBar_Selected(GTK_MENU_ITEM(item), top);
+        }
+        if (gPopup && IsWindow(gPopup->owner)) {
+            SendMessageA(gPopup->owner, WM_INITMENUPOPUP, (WPARAM)gPopup->menu, 0);
+            if (gPopup) iMenu_Restate(gPopup->shell, gPopup->menu);
         }
     });
     return G_SOURCE_REMOVE;
@@ -1806,7 +1863,7 @@ void iClipboard_Targets(GtkClipboard *, GdkAtom *targets, gint count, gpointer d
         g_free(name);
     }
     gTargets.known = true;
-    if (gTargets.menuWaits && gTargets.kept) g_idle_add(iMenuBar_Refresh, nullptr);
+    if (gTargets.menuWaits && gTargets.kept) g_idle_add(iMenus_Refresh, nullptr);
     gTargets.menuWaits = false;
 }
 
@@ -1822,23 +1879,21 @@ void iClipboard_Ask(void) {
                                   GUINT_TO_POINTER(gTargets.holder));
 }
 
-int iBackend_ClipboardFormats(UINT *formats, int max, BOOL brief) {
+int iBackend_ClipboardFormats(UINT *formats, int max, ZpClipboardLook look) {
     if (!gTargets.known) {
         InputHold hold;
         iClipboard_Ask();
-        if (brief) {
+        /* The toolkit gives up at its own limit, answering no formats. */
+        if (look == kZpClipboardLookBrief)
             iLoop_Until(kClipboardFormatsWait, [] { return gTargets.known; });
-            if (!gTargets.known) {
-                gTargets.menuWaits = true;
-                return -1;
-            }
-        } else {
-            /* The toolkit gives up at its own limit, answering no formats. */
-            WaitCursor cursor;
-            while (!gTargets.known) {
+        else if (look == kZpClipboardLookPatient)
+            iLoop_UntilUserGoesOn([] {
                 iClipboard_Ask();
-                g_main_context_iteration(nullptr, TRUE);
-            }
+                return gTargets.known;
+            });
+        if (!gTargets.known) {
+            gTargets.menuWaits = true;
+            return -1;
         }
     }
     int found = 0;
@@ -1848,13 +1903,39 @@ int iBackend_ClipboardFormats(UINT *formats, int max, BOOL brief) {
     return found;
 }
 
+/* Another program's data of a format, asked for; the answer may come after
+ * the one who asked has gone on. */
+struct ContentsRequest {
+    bool answered = false, abandoned = false;
+    GtkSelectionData *data = nullptr;
+};
+
+void iClipboard_Contents(GtkClipboard *, GtkSelectionData *data, gpointer pointer) {
+    ContentsRequest *request = static_cast<ContentsRequest *>(pointer);
+    if (request->abandoned) {
+        delete request;
+        return;
+    }
+    request->data = data ? gtk_selection_data_copy(data) : nullptr;
+    request->answered = true;
+}
+
 BOOL iBackend_ClipboardFetch(UINT format, void **bytes, size_t *size) {
     LPCSTR name = gHost->FormatName(format);
     if (!name) return FALSE;
-    InputHold hold;
-    WaitCursor cursor;
-    GtkSelectionData *data =
-        gtk_clipboard_wait_for_contents(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), gdk_atom_intern(name, FALSE));
+    ContentsRequest *request = new ContentsRequest;
+    {
+        InputHold hold;
+        gtk_clipboard_request_contents(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), gdk_atom_intern(name, FALSE),
+                                       iClipboard_Contents, request);
+        iLoop_UntilUserGoesOn([request] { return request->answered; });
+    }
+    if (!request->answered) {
+        request->abandoned = true;
+        return FALSE;
+    }
+    GtkSelectionData *data = request->data;
+    delete request;
     if (!data) return FALSE;
     gint length = gtk_selection_data_get_length(data);
     BOOL got = FALSE;

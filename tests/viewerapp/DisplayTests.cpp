@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <memory>
 #include <set>
 #include <signal.h>
 #include <stdio.h>
@@ -1011,12 +1012,111 @@ TEST_F(Display, AClipboardOwnerThatNeverAnswersHoldsAMenuOnlyAMoment) {
     EXPECT_EQ(Finish(viewer, 10), 0) << "Ctrl+Q ended the program\n" << Read(In("vgview-0.log"));
 }
 
+/* Another program holds the clipboard and never answers. Copy and Cut
+ * replace the clipboard and need none of its formats; Cut, Copy and Undo
+ * greyed stay greyed whatever it offers; a paste the user asks for waits
+ * for it with the wait cursor, but only until the user goes on, as it does
+ * for data that an owner answering with its formats never gives (that
+ * paste then fails, and says so). After each, typed or chosen from the
+ * Edit menu, a click on File is answered at once: the menu opens, or the
+ * failed paste's box comes up (a program that waits on the owner takes the
+ * click only when the toolkit gives up, after half a minute). */
+TEST_F(Display, AClickAfterEachEditCommandIsAnsweredAtOnceThoughTheClipboardOwnerNeverAnswers) {
+    struct Case {
+        const char *name;
+        bool model;         /* the viewer shows one */
+        const char *keys;   /* typed over the viewer */
+        const char *choose; /* typed once the Edit menu has opened, if any */
+        bool dataOnly;      /* the owner gives its formats at once and never its data */
+        bool waits;         /* a paste that waits with the wait cursor */
+        bool copies;        /* the model ends on the clipboard, which the silent owner has lost */
+        const char *box;    /* the box the click brings instead of the File menu */
+    };
+    const Case cases[] = {{"Ctrl+C with a model shown", true, "ctrl+c", nullptr, false, false, true, nullptr},
+                          {"Edit > Copy with a model shown", true, "alt+e", "c", false, false, true, nullptr},
+                          {"Ctrl+X on an empty viewer", false, "ctrl+x", nullptr, false, false, false, nullptr},
+                          {"Ctrl+C on an empty viewer", false, "ctrl+c", nullptr, false, false, false, nullptr},
+                          {"Ctrl+Z with nothing to undo", true, "ctrl+z", nullptr, false, false, false, nullptr},
+                          {"Ctrl+V", false, "ctrl+v", nullptr, false, true, false, nullptr},
+                          {"Edit > Paste, the data never given", false, "alt+e", "p", true, true, false,
+                           "^Edit Menu error$"}};
+    std::vector<CursorPicture> wait = NamedCursor("wait");
+    ASSERT_FALSE(wait.empty()) << "the server tells the cursor it shows";
+    const std::string scene = BoxScene();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t log = logs;
+        pid_t viewer = Start(c.model ? scene : "");
+        std::string window = WaitWindow(c.model ? "box.vgsc - Velograph 3D Viewer" : "^Velograph 3D Viewer$");
+        ASSERT_FALSE(window.empty()) << Read(In("vgview-" + std::to_string(log) + ".log"));
+        int top = MenuBarHeight(window);
+        ASSERT_GT(top, 0);
+        std::unique_ptr<SilentClipboardOwner> silent;
+        pid_t owner = 0;
+        if (c.dataOnly) {
+            unlink(In("owner.log").c_str());
+            owner = Launch(VG_SLOW_CLIPBOARD, {"Velograph 3D Metafile", scene, "0", "never"}, In("owner.log"));
+            started.push_back(owner);
+            bool owned = false;
+            for (double end = Now() + 20; Now() < end && !owned; usleep(20000)) owned = Read(In("owner.log")) == "owned\n";
+            ASSERT_TRUE(owned) << Read(In("owner.log"));
+        } else {
+            silent = std::make_unique<SilentClipboardOwner>();
+            ASSERT_TRUE(silent->Owns());
+        }
+        usleep(300000);
+        size_t alone = ShownWindows(viewer);
+        Sh("xdotool mousemove --window " + window + " 200 200 key " + c.keys);
+        if (c.choose) {
+            bool open = false;
+            for (double end = Now() + 10; Now() < end && !open; usleep(20000)) open = ShownWindows(viewer) > alone;
+            ASSERT_TRUE(open) << "the Edit menu opens";
+            usleep(200000);
+            Sh(std::string("xdotool key --delay 50 ") + c.choose);
+            bool closed = false;
+            for (double end = Now() + 10; Now() < end && !closed; usleep(20000)) closed = ShownWindows(viewer) == alone;
+            ASSERT_TRUE(closed) << "the item chosen closes the menu";
+        }
+        if (c.waits) {
+            bool waiting = false;
+            for (double end = Now() + 10; Now() < end && !waiting; usleep(10000))
+                waiting = std::find(wait.begin(), wait.end(), ShownCursor()) != wait.end();
+            EXPECT_TRUE(waiting) << "the wait cursor while the paste waits";
+        }
+        Sh("xdotool mousemove --window " + window + " 20 " + std::to_string(top / 2) + " click 1");
+        double clicked = Now(), opened = 0;
+        for (double end = clicked + 10; Now() < end && !opened; usleep(20000))
+            if (c.box ? !Windows(c.box).empty() : ShownWindows(viewer) > alone) opened = Now();
+        ASSERT_GT(opened, 0) << (c.box ? c.box : "the File menu") << " comes up";
+        EXPECT_LT(opened - clicked, 2.0) << "answered " << opened - clicked << " s after the click";
+        if (c.box) {
+            std::string box = Windows(c.box).front();
+            Keys(box, "Return");
+            for (double end = Now() + 5; Now() < end && !Windows(c.box).empty(); usleep(50000)) {
+            }
+        } else {
+            Sh("xdotool key Escape");
+        }
+        if (c.copies) {
+            EXPECT_NE(Output("timeout 5 xclip -selection clipboard -t TARGETS -o 2>/dev/null").find("Velograph 3D Metafile"),
+                      std::string::npos)
+                << "the model on the clipboard";
+        }
+        Keys(window, "ctrl+q");
+        EXPECT_EQ(Finish(viewer, 10), 0) << Read(In("vgview-" + std::to_string(log) + ".log"));
+        if (owner) {
+            kill(owner, SIGTERM);
+            Finish(owner, 5);
+        }
+    }
+}
+
 /* Another program holds the clipboard and answers each request for its
  * formats or its data only after a pause longer than a menu waits. A paste
  * the user asks for waits for them as the toolkit does, with the wait
- * cursor, and pastes what comes: by Ctrl+V, and from the Edit menu, whose
- * Paste, greyed as the menu opens before the owner has answered, is
- * offered once it has. */
+ * cursor, and pastes what comes: by Ctrl+V, and from the Edit menu and the
+ * viewer's popup menu, whose Paste, greyed as the menu opens before the
+ * owner has answered, is offered once it has, the menu still open. */
 TEST_F(Display, APasteWaitsForAClipboardOwnerSlowerThanAMenu) {
     const std::string model = BoxScene("offered.vgsc");
     /* The model shown as the viewer shows it once read. */
@@ -1028,13 +1128,14 @@ TEST_F(Display, APasteWaitsForAClipboardOwnerSlowerThanAMenu) {
     ASSERT_FALSE(wait.empty()) << "the server tells the cursor it shows";
     struct Case {
         const char *name;
-        int pause;     /* milliseconds before each answer */
-        bool fromMenu; /* Edit > Paste, else Ctrl+V */
+        int pause;        /* milliseconds before each answer */
+        const char *menu; /* what opens the menu Paste is chosen from; none for Ctrl+V */
     };
-    const Case cases[] = {{"Ctrl+V, answers after 600 ms", 600, false},
-                          {"Ctrl+V, answers after 1.5 s", 1500, false},
-                          {"Edit > Paste, answers after 600 ms", 600, true},
-                          {"Edit > Paste, answers after 1.5 s", 1500, true}};
+    const Case cases[] = {{"Ctrl+V, answers after 600 ms", 600, nullptr},
+                          {"Ctrl+V, answers after 1.5 s", 1500, nullptr},
+                          {"Edit > Paste, answers after 600 ms", 600, "key alt+e"},
+                          {"Edit > Paste, answers after 1.5 s", 1500, "key alt+e"},
+                          {"the popup's Paste, answers after 600 ms", 600, "click 3"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         size_t log = logs;
@@ -1050,11 +1151,11 @@ TEST_F(Display, APasteWaitsForAClipboardOwnerSlowerThanAMenu) {
         ASSERT_TRUE(owned) << Read(In("owner.log"));
         size_t alone = ShownWindows(viewer);
         bool pasted = false, waited = false;
-        if (c.fromMenu) {
-            /* The Edit menu opens, all its items greyed; once its Paste is
+        if (c.menu) {
+            /* The menu opens, all its items greyed; once its Paste is
              * offered, it is the one item the keys reach. The menu stays
-             * open until then. */
-            Sh("xdotool mousemove --window " + window + " 200 200 key alt+e");
+             * open until then: it is opened once. */
+            Sh("xdotool mousemove --window " + window + " 200 200 " + c.menu);
             for (double end = Now() + 30; Now() < end && !pasted; usleep(200000)) {
                 if (ShownWindows(viewer) > alone) Sh("xdotool key Down Return");
                 pasted = Client(Shot(window, In("pasted.png"))) == shown;
