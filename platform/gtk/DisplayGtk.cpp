@@ -107,6 +107,17 @@ std::string iWindow_Text(HWND window) {
     return text;
 }
 
+/* The first widget, the one given or one inside it, that answers true. */
+GtkWidget *iWidget_Find(GtkWidget *widget, bool (*match)(GtkWidget *)) {
+    if (match(widget)) return widget;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GtkWidget *found = nullptr;
+    GList *children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList *c = children; c && !found; c = c->next) found = iWidget_Find(GTK_WIDGET(c->data), match);
+    g_list_free(children);
+    return found;
+}
+
 /* A menu text as GTK shows it: '&' marks the mnemonic, '_' is doubled; the
  * part after a tab names the keys. */
 std::string iMenu_Label(const char *text, std::string *keys) {
@@ -1341,6 +1352,54 @@ UINT iBackend_TrackPopupMenu(HMENU menu, int x, int y, HWND owner) {
 
 /* ---- Boxes and dialogs ---- */
 
+/* The first number from `low` to `high` for which `holds` answers true,
+ * where it answers false below some number and true from it on; `high` + 1
+ * where it never does. */
+template <typename Holds>
+int iSearch_First(int low, int high, Holds holds) {
+    ++high;
+    while (low < high) {
+        int middle = low + (high - low) / 2;
+        if (holds(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+/* The most lines, from 1 to `most`, for which `height` (of a number of
+ * lines, growing with it) stays within `room`; 1 where none does. */
+template <typename Height>
+int iLines_Fitting(int most, int room, Height height) {
+    return std::max(1, iSearch_First(1, std::max(1, most), [&](int lines) { return height(lines) > room; }) - 1);
+}
+
+/* A wrapped text shown in at most `lines` lines, the last of them
+ * shortened in the middle (so a path keeps its start and its file name);
+ * 0 shows it whole. */
+void iText_Limit(GtkLabel *label, int lines) {
+    gtk_label_set_ellipsize(label, lines > 0 ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_NONE);
+    gtk_label_set_lines(label, lines > 0 ? lines : -1);
+}
+
+/* What a window manager puts around a window above and below its own, as
+ * it does around the owner; none without one. */
+int iFrame_Height(GtkWindow *owner) {
+    GdkWindow *window = owner ? gtk_widget_get_window(GTK_WIDGET(owner)) : nullptr;
+    if (!window) return 0;
+    GdkRectangle frame{0, 0, 0, 0};
+    gdk_window_get_frame_extents(window, &frame);
+    return std::max(0, frame.height - gdk_window_get_height(window));
+}
+
+/* The height of a window as it would be shown. */
+int iWindow_WantedHeight(GtkWidget *window) {
+    GtkRequisition size;
+    gtk_widget_get_preferred_size(window, nullptr, &size);
+    return size.height;
+}
+
 /* A toolkit dialog shown modally until it answers (GTK_RESPONSE_NONE when
  * closed otherwise), as the toolkit's own run does it, but in the loop of
  * every window the program waits on the user in. */
@@ -1428,6 +1487,43 @@ int iBackend_MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     return iBox_Run(owner, text, caption, type);
 }
 
+/* A box's text wraps within the box's width wherever a line must break (a
+ * path has no spaces). Where its lines would make the box taller than the
+ * screen, the box grows wider, as little as holds the text whole and at
+ * most as wide as the screen; where even that does not, it shows as many
+ * lines as leave it room, shortened in the middle. */
+void iBox_Fit(GtkWidget *box, HWND owner) {
+    GtkWidget *area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
+    GtkWidget *text =
+        area ? iWidget_Find(area, [](GtkWidget *w) { return GTK_IS_LABEL(w) && gtk_widget_get_visible(w); }) : nullptr;
+    if (!text) return;
+    GtkLabel *label = GTK_LABEL(text);
+    gtk_label_set_line_wrap(label, TRUE);
+    gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
+    LONG screenWidth = 0, screenHeight = 0;
+    iBackend_ScreenSize(&screenWidth, &screenHeight);
+    int room = (int)screenHeight - iFrame_Height(iTop_Window(owner));
+    auto wanted = [&](int characters, int lines) {
+        gtk_label_set_max_width_chars(label, characters);
+        iText_Limit(label, lines);
+        GtkRequisition size;
+        gtk_widget_get_preferred_size(box, nullptr, &size);
+        return size;
+    };
+    int usual = std::max(1, gtk_label_get_max_width_chars(label));
+    if (wanted(usual, 0).height <= room) return;
+    int length = (int)strlen(gtk_label_get_text(label));
+    int widest = std::max(usual, iSearch_First(usual, std::max(usual, length),
+                                               [&](int characters) { return wanted(characters, 0).width > screenWidth; }) -
+                                     1);
+    int whole = iSearch_First(usual, widest, [&](int characters) { return wanted(characters, 0).height <= room; });
+    if (whole <= widest) {
+        wanted(whole, 0);
+        return;
+    }
+    wanted(widest, iLines_Fitting(length, room, [&](int lines) { return wanted(widest, lines).height; }));
+}
+
 int iBox_Run(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     GtkMessageType kind = GTK_MESSAGE_OTHER;
     switch (type & 0xF0) {
@@ -1448,6 +1544,7 @@ int iBox_Run(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
             break;
         default: gtk_dialog_add_buttons(GTK_DIALOG(box), "_OK", IDOK, nullptr); break;
     }
+    iBox_Fit(box, owner);
     int answer = iDialog_Run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
     if (answer > 0) return answer;
@@ -1554,16 +1651,6 @@ void iColor_EditorShown(GObject *widget, GParamSpec *, gpointer) {
     if (shown && !gColorSetting) g_idle_add_full(G_PRIORITY_HIGH_IDLE, iColor_EditorStart, g_object_ref(widget), nullptr);
 }
 
-GtkWidget *iColor_Widget(GtkWidget *widget) {
-    if (GTK_IS_COLOR_CHOOSER_WIDGET(widget)) return widget;
-    if (!GTK_IS_CONTAINER(widget)) return nullptr;
-    GtkWidget *found = nullptr;
-    GList *children = gtk_container_get_children(GTK_CONTAINER(widget));
-    for (GList *c = children; c && !found; c = c->next) found = iColor_Widget(GTK_WIDGET(c->data));
-    g_list_free(children);
-    return found;
-}
-
 BOOL iBackend_ChooseColor(CHOOSECOLORA *record, DWORD *error) {
     *error = 0;
     GtkWidget *chooser = gtk_color_chooser_dialog_new("Color", iTop_Window(record->hwndOwner));
@@ -1574,7 +1661,7 @@ BOOL iBackend_ChooseColor(CHOOSECOLORA *record, DWORD *error) {
      * black until chosen, would take its place. */
     GdkRGBA start = iColor_Rgba(record->rgbResult);
     gtk_color_chooser_set_rgba(colors, &start);
-    if (GtkWidget *widget = iColor_Widget(chooser))
+    if (GtkWidget *widget = iWidget_Find(chooser, [](GtkWidget *w) { return GTK_IS_COLOR_CHOOSER_WIDGET(w) != FALSE; }))
         g_signal_connect(widget, "notify::show-editor", G_CALLBACK(iColor_EditorShown), nullptr);
     BOOL chosen = FALSE;
     if (iDialog_Run(GTK_DIALOG(chooser)) == GTK_RESPONSE_OK) {
@@ -1658,31 +1745,65 @@ struct Placed {
     int overflow; /* of a text, what it needs below its rectangle */
 };
 
+/* Where each text that needs more lines than its rectangle has ends, and
+ * how far what lies below it moves: as much as the text grew and what lay
+ * above it moved. */
+struct Pushes {
+    std::vector<std::pair<LONG, int>> ends;
+    explicit Pushes(const std::vector<Placed> &placed) {
+        std::vector<const Placed *> growing;
+        for (const Placed &p : placed)
+            if (p.overflow > 0) growing.push_back(&p);
+        std::sort(growing.begin(), growing.end(),
+                  [](const Placed *a, const Placed *b) { return a->rect.top < b->rect.top; });
+        /* A text below another is pushed by it, so the one above comes first. */
+        for (const Placed *p : growing) ends.emplace_back(p->rect.bottom, Shift(p->rect.top) + p->overflow);
+    }
+    int Shift(LONG y) const {
+        int moved = 0;
+        for (const auto &end : ends)
+            if (end.first <= y) moved = std::max(moved, end.second);
+        return moved;
+    }
+};
+
 /* Makes room for every text that needs more lines than its rectangle has:
  * what lies below such a text moves down by as much as the text grew and
  * what lay above it moved, a frame around it grows with it, and so does the
  * dialog. The controls are put where they come to lie. */
 void iDialog_Lay(GtkWidget *layout, const std::vector<Placed> &placed, LONG width, LONG height) {
-    std::vector<const Placed *> growing;
-    for (const Placed &p : placed)
-        if (p.overflow > 0) growing.push_back(&p);
-    std::sort(growing.begin(), growing.end(), [](const Placed *a, const Placed *b) { return a->rect.top < b->rect.top; });
-    std::vector<std::pair<LONG, int>> pushes; /* a text's bottom, and how far what lies below it moves */
-    auto shift = [&](LONG y) {
-        int moved = 0;
-        for (const auto &push : pushes)
-            if (push.first <= y) moved = std::max(moved, push.second);
-        return moved;
-    };
-    /* A text below another is pushed by it, so the one above comes first. */
-    for (const Placed *p : growing) pushes.emplace_back(p->rect.bottom, shift(p->rect.top) + p->overflow);
+    Pushes pushes(placed);
     for (const Placed &p : placed) {
-        LONG top = p.rect.top + shift(p.rect.top);
-        LONG bottom = p.frame ? p.rect.bottom + shift(p.rect.bottom) : top + (p.rect.bottom - p.rect.top);
+        LONG top = p.rect.top + pushes.Shift(p.rect.top);
+        LONG bottom = p.frame ? p.rect.bottom + pushes.Shift(p.rect.bottom) : top + (p.rect.bottom - p.rect.top);
         gtk_widget_set_size_request(p.control, p.rect.right - p.rect.left, bottom - top);
         gtk_fixed_put(GTK_FIXED(layout), p.control, p.rect.left, top);
     }
-    gtk_widget_set_size_request(layout, width, height + shift(height));
+    gtk_widget_set_size_request(layout, width, height + pushes.Shift(height));
+}
+
+/* The texts of a dialog that its wrapped lines would make taller than the
+ * screen each show as many lines as leave it room, the same for all, and
+ * are shortened in the middle: a box grows no taller than the screen, and
+ * a text it can hold whole stays whole. `chrome` is what the window puts
+ * around its controls. */
+void iDialog_Fit(std::vector<Placed> &placed, LONG height, int chrome, int room) {
+    std::vector<Placed *> growing;
+    int most = 0;
+    for (Placed &p : placed)
+        if (p.overflow > 0 && GTK_IS_LABEL(p.control)) {
+            growing.push_back(&p);
+            most = std::max(most, (int)strlen(gtk_label_get_text(GTK_LABEL(p.control))));
+        }
+    auto wanted = [&](int lines) {
+        for (Placed *p : growing) {
+            if (lines > 0) iText_Limit(GTK_LABEL(p->control), lines);
+            p->overflow = iText_Overflow(p->control, p->rect.right - p->rect.left, p->rect.bottom - p->rect.top);
+        }
+        return (int)height + Pushes(placed).Shift(height) + chrome;
+    };
+    if (growing.empty() || wanted(0) <= room) return;
+    wanted(iLines_Fitting(most, room, wanted));
 }
 
 /* The dialog window's controls laid out where they lie, in a GTK dialog. */
@@ -1744,7 +1865,15 @@ void iBackend_RunDialog(HWND dialog) {
     }
     LONG screenWidth = 0, screenHeight = 0;
     iBackend_ScreenSize(&screenWidth, &screenHeight);
-    iDialog_Lay(layout, placed, std::min(box.right - box.left, screenWidth), box.bottom - box.top);
+    LONG width = std::min(box.right - box.left, screenWidth), height = box.bottom - box.top;
+    /* What the window puts around its controls, measured at the template's
+     * size, and the frame a window manager adds. */
+    gtk_widget_set_size_request(layout, width, height);
+    gtk_widget_show_all(gtk_bin_get_child(GTK_BIN(window)));
+    int chrome = iWindow_WantedHeight(window) - (int)height;
+    int frame = iFrame_Height(iTop_Window(GetParent(dialog)));
+    iDialog_Fit(placed, height, chrome, (int)screenHeight - frame);
+    iDialog_Lay(layout, placed, width, height);
     g_signal_connect(window, "response", G_CALLBACK(iDialog_Response), &run);
     g_signal_connect(window, "delete-event", G_CALLBACK(iDialog_Delete), nullptr);
     gtk_widget_show_all(window);
@@ -1757,7 +1886,7 @@ void iBackend_RunDialog(HWND dialog) {
     int x = (int)box.left - (size.width - (int)(box.right - box.left)) / 2;
     int y = (int)box.top - (size.height - (int)(box.bottom - box.top)) / 2;
     x = std::max(0, std::min(x, (int)screenWidth - size.width));
-    y = std::max(0, std::min(y, (int)screenHeight - size.height));
+    y = std::max(0, std::min(y, (int)screenHeight - frame - size.height));
     gtk_window_move(GTK_WINDOW(window), x, y);
     iDialog_Check(&run);
     if (IsWindow(dialog) && !gHost->DialogEnded(dialog)) iModal_Run(nested);

@@ -4,8 +4,10 @@
  * program draws them in memory; a drag turning the camera as the same drag
  * in memory does; Ctrl+O with a typed path; Ctrl+N; Ctrl+W; the file
  * dialogs' size; the clipboard across processes and to xclip; a paste
- * from a clipboard owner slower than a menu waits, and a menu opened over
- * one that never answers; a file dragged from a GTK window, onto the
+ * from a clipboard owner slower than a menu waits, by Ctrl+V, the Edit
+ * menu and the popup menu, and a menu opened over one that never answers,
+ * or a click after each edit command against it, is answered at once; a
+ * file dragged from a GTK window, onto the
  * waiting program and onto one busy reading; the camera menu's Front View
  * with no file, then Edit; the picture after Open with no input after it;
  * Escape on the About box; icon 102 on the main window and its dialogs,
@@ -22,6 +24,7 @@
  * opening of Edit as wide as its new Undo text.
  */
 #include "AppFixture.h"
+#include "DisplayLook.h"
 #include "SphereMesh.h"
 #include "XProbe.h"
 #include "../viewer/ViewerFixture.h"
@@ -55,30 +58,6 @@ const StripButton kStripButtons[] = {{kVgViewerFlagButtonCamera, "Camera Viewpoi
                                      {kVgViewerFlagButtonZoom, "Zoom"},
                                      {kVgViewerFlagButtonPan, "Move up-down-left-right"},
                                      {kVgViewerFlagButtonReset, "Reset"}};
-
-/* What a command prints, its trailing newline taken off. */
-std::string Output(const std::string &command) {
-    std::string text;
-    if (FILE *p = popen(command.c_str(), "r")) {
-        char chunk[4096];
-        size_t n;
-        while ((n = fread(chunk, 1, sizeof chunk, p)) > 0) text.append(chunk, n);
-        pclose(p);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
-/* Runs a shell command; whether it succeeded. */
-bool Sh(const std::string &command) { return system(command.c_str()) == 0; }
-
-std::string Quoted(const std::string &text) { return "'" + text + "'"; }
-
-double Now() {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec + t.tv_nsec / 1e9;
-}
 
 /* Starts a program with its arguments, its output into a log, with the
  * environment's variables and those given ("NAME=value"). */
@@ -1293,31 +1272,6 @@ TEST_F(Display, EachStripButtonShowsItsTooltipWhereThePointerRests) {
  * runs in a process of its own (as ctest runs every test) or after the
  * tests above. */
 
-/* Runs the toolkit's loop until `done` holds or the time is up. */
-void Iterate(const std::function<bool()> &done, double seconds) {
-    for (double end = Now() + seconds; Now() < end && !done();) g_main_context_iteration(nullptr, FALSE);
-}
-
-GtkWidget *FindWidget(GtkWidget *widget, const std::function<bool(GtkWidget *)> &match) {
-    if (match(widget)) return widget;
-    GtkWidget *found = nullptr;
-    if (GTK_IS_CONTAINER(widget)) {
-        GList *children = gtk_container_get_children(GTK_CONTAINER(widget));
-        for (GList *c = children; c && !found; c = c->next) found = FindWidget(GTK_WIDGET(c->data), match);
-        g_list_free(children);
-    }
-    return found;
-}
-
-GtkWidget *FindTopLevel(const std::function<bool(GtkWidget *)> &match) {
-    GtkWidget *found = nullptr;
-    GList *tops = gtk_window_list_toplevels();
-    for (GList *t = tops; t && !found; t = t->next)
-        if (gtk_widget_get_visible(GTK_WIDGET(t->data)) && match(GTK_WIDGET(t->data))) found = GTK_WIDGET(t->data);
-    g_list_free(tops);
-    return found;
-}
-
 class DisplayInProcess : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -1493,15 +1447,6 @@ void LookAtTheAboutBox(std::function<void(GtkWidget *)> look, const char *corePa
     if (!about.looked) g_source_remove(source);
     EXPECT_TRUE(about.looked) << "the About box came up";
     vaApp = TVaApplication{};
-}
-
-std::vector<GtkWidget *> FindWidgets(GtkWidget *top, const std::function<bool(GtkWidget *)> &match) {
-    std::vector<GtkWidget *> found;
-    FindWidget(top, [&](GtkWidget *w) {
-        if (match(w)) found.push_back(w);
-        return false;
-    });
-    return found;
 }
 
 TEST_F(DisplayInProcess, TheAboutBoxShowsIcon102AsTheProgramDrewIt) {
@@ -1686,70 +1631,6 @@ TEST_F(DisplayInProcess, TheAboutBoxIsAsWideAsItsTemplateAndOnTheScreenWhateverT
     DestroyWindow(owner);
     UnregisterClassA("AboutOwnerTest", GetModuleHandleA(nullptr));
 }
-
-/* A look at the program from its message loop: a timer of the toolkit's
- * posts it, which may come while the program still starts (painting its
- * window onto the screen runs the toolkit's loop), and the look runs as the
- * program takes the message from its queue. */
-struct LookRun {
-    static const UINT kMessage = WM_USER + 1;
-    std::function<void()> *look;
-    WNDPROC own;
-    static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static gboolean Post(gpointer);
-};
-LookRun *gLookRun;
-
-LRESULT LookRun::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != kMessage) return CallWindowProcA(gLookRun->own, window, message, wParam, lParam);
-    SetWindowLongPtrA(window, GWL_WNDPROC, (LONG_PTR)gLookRun->own);
-    (*gLookRun->look)();
-    if (vaApp.mainWindow) PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdClose, 0);
-    return 0;
-}
-
-gboolean LookRun::Post(gpointer) {
-    if (!vaApp.mainWindow) return G_SOURCE_CONTINUE;
-    gLookRun->own = (WNDPROC)SetWindowLongPtrA(vaApp.mainWindow, GWL_WNDPROC, (LONG_PTR)Procedure);
-    PostMessageA(vaApp.mainWindow, kMessage, 0, 0);
-    return G_SOURCE_REMOVE;
-}
-
-/* vgview in this process on the display, the strip given all six buttons. */
-class DisplayApp : public AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_TRUE(getenv("DISPLAY")) << "the display tests run under xvfb-run";
-        char reason[512] = "";
-        ASSERT_TRUE(ZpDisplay_Open(reason, sizeof reason)) << reason;
-    }
-    /* The queue drained at the end would wait on the display for good. */
-    void TearDown() override {
-        PostQuitMessage(0);
-        AppTest::TearDown();
-    }
-    /* Runs the program on a box scene, `look` from its message loop once
-     * it waits there, and the main window is closed after it. Answers the
-     * exit code. */
-    int RunLooking(std::function<void()> look) {
-        LookRun run{&look, nullptr};
-        gLookRun = &run;
-        g_timeout_add(500, LookRun::Post, nullptr);
-        int code = AppTest::Run(BoxScene());
-        gLookRun = nullptr;
-        return code;
-    }
-    /* The program's main window once the display has mapped it, or none. */
-    static GtkWidget *MainWindow() {
-        GtkWidget *top = nullptr;
-        Iterate([&] { return (top = FindTopLevel([](GtkWidget *w) {
-                                  return GTK_IS_WINDOW(w) && g_str_has_prefix(gtk_window_get_title(GTK_WINDOW(w)), "box.vgsc");
-                              })) != nullptr && gtk_widget_get_mapped(top); },
-                5);
-        return top;
-    }
-};
 
 /* The text of the toolkit's tooltip on the screen; empty for none. */
 std::string ShownTooltip() {
