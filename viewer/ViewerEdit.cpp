@@ -58,6 +58,14 @@ void pvEdit_ContextMenu(TVgWinViewer *viewer, int32_t x, int32_t y) {
     DestroyMenu(menu);
 }
 
+void pvEdit_InitMenu(TVgWinViewer *viewer, HMENU menu) {
+    if (GetMenuState(menu, kVgViewerCmdPaste, MF_BYCOMMAND) == 0xFFFFFFFFu) return;
+    UINT model = (viewer->state & kVgViewerStateHasModel) ? MF_ENABLED : MF_GRAYED;
+    const UINT needModel[] = {kVgViewerCmdCut, kVgViewerCmdCopy, kVgViewerCmdClear};
+    for (UINT id : needModel) EnableMenuItem(menu, id, MF_BYCOMMAND | model);
+    EnableMenuItem(menu, kVgViewerCmdPaste, MF_BYCOMMAND | (pvClipboard_CanPaste(viewer) ? MF_ENABLED : MF_GRAYED));
+}
+
 bool pvClipboard_HasFormat(UINT format) {
     if (!OpenClipboard(NULL)) return false;
     int count = CountClipboardFormats();

@@ -380,6 +380,9 @@ bool pvControlStrip_CameraCommand(TVgWinViewer *viewer, uint32_t command);
 
 bool pvUndo_GetString(TVgWinViewer *viewer, char *buffer, uint32_t size, uint32_t *length);
 void pvEdit_ContextMenu(TVgWinViewer *viewer, int32_t x, int32_t y);
+/* The edit menu's items set again while it is open (WM_INITMENUPOPUP):
+ * Paste as the clipboard allows, the others as the model does. */
+void pvEdit_InitMenu(TVgWinViewer *viewer, HMENU menu);
 bool pvClipboard_CanPaste(TVgWinViewer *viewer);
 bool pvClipboard_HasFormat(UINT format);
 TVgViewerScene *pvClipboard_ReadModel(TVgWinViewer *viewer);

@@ -172,6 +172,7 @@ LRESULT pvViewer_WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         case WM_WINDOWPOSCHANGED: return iWindow_PositionChanged(viewer, (const WINDOWPOS *)lParam);
         case WM_NOTIFY: return iWindow_Notify(viewer, (NMHDR *)lParam);
         case WM_CONTEXTMENU: pvEdit_ContextMenu(viewer, LOWORD(lParam), HIWORD(lParam)); return 0;
+        case WM_INITMENUPOPUP: pvEdit_InitMenu(viewer, (HMENU)wParam); return 0;
         case WM_STYLECHANGED:
             if ((int)(LONG_PTR)wParam == GWL_STYLE && lParam)
                 pvViewer_SetFlags(viewer, LOWORD(((const STYLESTRUCT *)lParam)->styleNew));

@@ -143,14 +143,21 @@ void vaSetTitle(HWND window, const char *fileName) {
     SetWindowTextA(window, title);
 }
 
+/* The name whole, however long (a command line may be longer than any
+ * path), and the reason after it: the box shortens what it cannot show. */
 void vaReportFile(const char *text, const char *caption, const char *name, DWORD error) {
-    char line[ZP_MAX_PATH + 512];
-    const char *reason = iError_Reason(error);
-    if (reason)
-        snprintf(line, sizeof line, "%s\n%s: %s", text, name, reason);
-    else
-        snprintf(line, sizeof line, "%s\n%s: system error %lu.", text, name, (unsigned long)error);
+    char code[64];
+    snprintf(code, sizeof code, "system error %lu.", (unsigned long)error);
+    const char *reason = iError_Reason(error) ? iError_Reason(error) : code;
+    size_t size = strlen(text) + strlen(name) + strlen(reason) + 4;
+    char *line = static_cast<char *>(HeapAlloc(GetProcessHeap(), 0, size));
+    if (!line) {
+        vaReport(text, caption, MB_OK);
+        return;
+    }
+    snprintf(line, size, "%s\n%s: %s", text, name, reason);
     vaReport(line, caption, MB_OK);
+    HeapFree(GetProcessHeap(), 0, line);
 }
 
 void vaReportPathTooLong(const char *caption) {

@@ -5,52 +5,31 @@
  * platform drew. The desktop's input becomes posted messages for the window
  * under the pointer (or the one with the capture or the focus); boxes, file
  * and colour dialogs, dialog templates and popup menus are GTK's own, run
- * in nested loops over the window that owns them; the clipboard offers the
- * platform's formats under their names and drops take file URIs.
+ * in nested loops over the window that owns them. The input held during a
+ * wait, the drops and the clipboard have files of their own.
  */
 #include "CommCtrl.h"
-#include "DisplayBackend.h"
-#include "Shell.h"
+#include "DisplayGtk.h"
 
 #include <gtk/gtk.h>
 
-#if defined GDK_WINDOWING_X11 && (defined VG_DISPLAY_XI || defined VG_DISPLAY_XCB)
-#include <gdk/gdkx.h>
-#endif
 #if defined GDK_WINDOWING_X11 && defined VG_DISPLAY_XI
+#include <gdk/gdkx.h>
 #include <X11/extensions/XInput2.h>
-#endif
-#if defined GDK_WINDOWING_X11 && defined VG_DISPLAY_XCB
-#include <xcb/xcb.h>
 #endif
 
 #include <algorithm>
-#include <deque>
-#include <functional>
-#include <map>
-#include <mutex>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <string>
-#include <thread>
-#include <vector>
+
+namespace gtkdisplay {
+
+const ZpDisplayHost *gHost;
+std::map<HWND, TopLevel *> gTops;
 
 namespace {
 
-const ZpDisplayHost *gHost;
-
-struct TopLevel {
-    HWND hwnd;
-    GtkWidget *window;
-    GtkWidget *menubar;
-    GtkWidget *area;
-    bool fitted; /* the area has had its first size; the user may resize it */
-    bool placing; /* the platform itself moves or resizes the window */
-    unsigned draws; /* the times the area has been drawn */
-};
-
-std::map<HWND, TopLevel *> gTops;
 GdkEvent *gLastEvent; /* the newest button or key event, to start menus from */
 int gMenuBarHandling; /* inside the menu bar's handler, which no box may run in */
 
@@ -107,6 +86,17 @@ std::string iWindow_Text(HWND window) {
     return text;
 }
 
+/* The first widget, the one given or one inside it, that answers true. */
+GtkWidget *iWidget_Find(GtkWidget *widget, bool (*match)(GtkWidget *)) {
+    if (match(widget)) return widget;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GtkWidget *found = nullptr;
+    GList *children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList *c = children; c && !found; c = c->next) found = iWidget_Find(GTK_WIDGET(c->data), match);
+    g_list_free(children);
+    return found;
+}
+
 /* A menu text as GTK shows it: '&' marks the mnemonic, '_' is doubled; the
  * part after a tab names the keys. */
 std::string iMenu_Label(const char *text, std::string *keys) {
@@ -155,199 +145,6 @@ bool iKeys_Parse(const std::string &keys, guint *key, GdkModifierType *modifiers
     *key = gdk_keyval_from_name(rest.c_str());
     return *key != GDK_KEY_VoidSymbol && *key != 0;
 }
-
-/* ---- Input held during a wait ----
- * Waiting on the desktop (for another program's clipboard, for a window to
- * reach the screen) runs the toolkit's loop inside whatever asked. Input
- * handled in there reaches the toolkit's own handlers while the one that
- * waits is still under way: a click on a menu's title selects the title,
- * the menu bar's handler asks for the clipboard's formats for the menu's
- * Paste, and an Escape typed after the click closes the menu bar meanwhile,
- * so the toolkit, going on where it selected the title, finds none selected
- * and fails. The input that the wait's own loop takes is kept instead, and
- * handled in the order it came once the loop is back outside the wait; a
- * loop run deeper still (a box shown meanwhile) takes its input as usual. */
-std::vector<guint> gHolds; /* the loop depth of each wait under way */
-/* The user's input held, each piece as the work that handles it: an event
- * of the desktop, or what comes in turn with it. */
-std::deque<std::function<void()>> gHeld;
-guint gHeldSource;
-
-/* A click posted to the program may make it raise a menu (the viewer's
- * context menu, the strip's camera menu), which it does once it takes the
- * click from its queue, however busy it is until then. The input that comes
- * after the click is for that menu, or whatever else the program waits on
- * the user in next: it is held from the click's posting until the program
- * next waits on the user, in a nested loop of its own (iModal_Run, for a
- * menu, box or dialog) or in its message loop (iBackend_Wait), and is
- * handled there in the order it came, whatever the time between. */
-bool gClickPosted;
-
-bool iEvent_IsInput(const GdkEvent *event) {
-    switch (event->type) {
-        case GDK_MOTION_NOTIFY:
-        case GDK_BUTTON_PRESS:
-        case GDK_2BUTTON_PRESS:
-        case GDK_3BUTTON_PRESS:
-        case GDK_BUTTON_RELEASE:
-        case GDK_KEY_PRESS:
-        case GDK_KEY_RELEASE:
-        case GDK_ENTER_NOTIFY:
-        case GDK_LEAVE_NOTIFY:
-        case GDK_SCROLL:
-        case GDK_DELETE:
-        case GDK_DRAG_ENTER:
-        case GDK_DRAG_LEAVE:
-        case GDK_DRAG_MOTION:
-        case GDK_DROP_START:
-        case GDK_PROXIMITY_IN:
-        case GDK_PROXIMITY_OUT:
-        case GDK_TOUCH_BEGIN:
-        case GDK_TOUCH_UPDATE:
-        case GDK_TOUCH_END:
-        case GDK_TOUCH_CANCEL:
-        case GDK_TOUCHPAD_SWIPE:
-        case GDK_TOUCHPAD_PINCH: return true;
-        default: return false;
-    }
-}
-
-/* The point of a pointer event in its window, for the events that have one. */
-bool iEvent_Point(GdkEvent *event, gdouble **x, gdouble **y) {
-    switch (event->type) {
-        case GDK_MOTION_NOTIFY:
-            *x = &event->motion.x;
-            *y = &event->motion.y;
-            return true;
-        case GDK_BUTTON_PRESS:
-        case GDK_2BUTTON_PRESS:
-        case GDK_3BUTTON_PRESS:
-        case GDK_BUTTON_RELEASE:
-            *x = &event->button.x;
-            *y = &event->button.y;
-            return true;
-        case GDK_SCROLL:
-            *x = &event->scroll.x;
-            *y = &event->scroll.y;
-            return true;
-        default: return false;
-    }
-}
-
-/* Pointer input held while the program was busy was aimed at the window the
- * pointer lay over then; a menu the program has raised since lies over it
- * now. Where the event's point lies over the menu that holds the grab, it
- * goes to the menu's window under that point, as the desktop would have
- * sent it had the menu been up, so a click on an item's place takes the
- * item; elsewhere it stays aimed as it was (a click there closes the menu). */
-void iEvent_AimAtMenu(GdkEvent *event) {
-    gdouble *x = nullptr, *y = nullptr;
-    gdouble rootX = 0, rootY = 0;
-    if (!iEvent_Point(event, &x, &y) || !gdk_event_get_root_coords(event, &rootX, &rootY)) return;
-    GtkWidget *grab = gtk_grab_get_current();
-    if (!grab || !GTK_IS_MENU(grab)) return;
-    GdkWindow *at = gtk_widget_get_window(gtk_widget_get_toplevel(grab));
-    if (!at || !gdk_window_is_viewable(at)) return;
-    int originX = 0, originY = 0;
-    gdk_window_get_origin(at, &originX, &originY);
-    double px = rootX - originX, py = rootY - originY;
-    if (px < 0 || py < 0 || px >= gdk_window_get_width(at) || py >= gdk_window_get_height(at)) return;
-    /* Down to the topmost window of a widget under the point. */
-    for (bool deeper = true; deeper;) {
-        deeper = false;
-        for (GList *c = gdk_window_peek_children(at); c && !deeper; c = c->next) {
-            GdkWindow *child = GDK_WINDOW(c->data);
-            gpointer widget = nullptr;
-            gdk_window_get_user_data(child, &widget);
-            int cx = 0, cy = 0;
-            gdk_window_get_position(child, &cx, &cy);
-            if (!widget || !gdk_window_is_visible(child) || px < cx || py < cy ||
-                px >= cx + gdk_window_get_width(child) || py >= cy + gdk_window_get_height(child))
-                continue;
-            at = child;
-            px -= cx;
-            py -= cy;
-            deeper = true;
-        }
-    }
-    if (at != event->any.window) {
-        g_object_unref(event->any.window);
-        event->any.window = GDK_WINDOW(g_object_ref(at));
-    }
-    *x = px;
-    *y = py;
-}
-
-/* One held event at a time: what it does may start another wait, which
- * holds the rest again. */
-bool iHeld_MayGo(void) { return gHolds.empty() && !gClickPosted && !gHeld.empty(); }
-
-gboolean iHeld_Dispatch(gpointer) {
-    if (iHeld_MayGo()) {
-        std::function<void()> work = std::move(gHeld.front());
-        gHeld.pop_front();
-        work();
-    }
-    if (iHeld_MayGo()) return G_SOURCE_CONTINUE;
-    gHeldSource = 0;
-    return G_SOURCE_REMOVE;
-}
-
-void iHeld_Schedule(void) {
-    if (iHeld_MayGo() && !gHeldSource)
-        gHeldSource = g_idle_add_full(G_PRIORITY_DEFAULT, iHeld_Dispatch, nullptr, nullptr);
-}
-
-/* The program waits on the user: the input held behind its last click
- * comes now. The one place that lets it go. */
-void iInput_Awaited(void) {
-    gClickPosted = false;
-    iHeld_Schedule();
-}
-
-/* Whether input that comes now is held: it comes behind a click, in a
- * wait's own loop, or behind input held already. */
-bool iInput_Holds(void) {
-    return gClickPosted || (gHolds.empty() ? !gHeld.empty() : (guint)g_main_depth() == gHolds.back() + 1);
-}
-
-/* Every event of the desktop passes here on its way to the toolkit; input
- * that comes behind held input waits its turn. */
-void iEvent_Handle(GdkEvent *event, gpointer) {
-    if (!iEvent_IsInput(event) || !iInput_Holds()) {
-        gtk_main_do_event(event);
-        return;
-    }
-    GdkEvent *held = gdk_event_copy(event);
-    gHeld.push_back([held] {
-        iEvent_AimAtMenu(held);
-        gtk_main_do_event(held);
-        gdk_event_free(held);
-    });
-    iHeld_Schedule();
-}
-
-/* What comes in turn with the user's input, as a key does (a file
- * dropped, a menu set again): done now, or after the input held before it. */
-void iInput_Later(std::function<void()> work) {
-    if (!iInput_Holds()) {
-        work();
-        return;
-    }
-    gHeld.push_back(std::move(work));
-    iHeld_Schedule();
-}
-
-/* The input that the loop takes while one is alive is held. */
-struct InputHold {
-    InputHold() { gHolds.push_back((guint)g_main_depth()); }
-    ~InputHold() {
-        gHolds.pop_back();
-        iHeld_Schedule();
-    }
-    InputHold(const InputHold &) = delete;
-    InputHold &operator=(const InputHold &) = delete;
-};
 
 /* A nested loop that ends when told. */
 struct Nested {
@@ -419,6 +216,33 @@ void iMenu_Fill(GtkWidget *shell, HMENU menu, GCallback activate, gpointer data)
     gtk_widget_show_all(shell);
 }
 
+/* The popup menu open, to be set again with a late answer. */
+struct OpenPopup {
+    HMENU menu;
+    HWND owner;
+    GtkWidget *shell;
+};
+OpenPopup *gPopup;
+
+/* The items of a GTK menu made from a platform menu take its state again:
+ * enabled or greyed, checked or not. */
+void iMenu_Restate(GtkWidget *shell, HMENU menu) {
+    GList *children = gtk_container_get_children(GTK_CONTAINER(shell));
+    int i = 0;
+    for (GList *c = children; c; c = c->next, ++i) {
+        GtkWidget *item = GTK_WIDGET(c->data);
+        UINT state = GetMenuState(menu, (UINT)i, MF_BYPOSITION);
+        if (state == 0xFFFFFFFFu || (state & MF_SEPARATOR)) continue;
+        gtk_widget_set_sensitive(item, (state & (MF_GRAYED | MF_DISABLED)) ? FALSE : TRUE);
+        if (GTK_IS_CHECK_MENU_ITEM(item))
+            gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), (state & MF_CHECKED) ? TRUE : FALSE);
+        GtkWidget *sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item));
+        if (HMENU submenu = GetSubMenu(menu, i))
+            if (sub) iMenu_Restate(sub, submenu);
+    }
+    g_list_free(children);
+}
+
 /* The user opens one of the menu bar's menus: the window sets its menu's
  * state (WM_INITMENU), and the menu is made anew from it. The toolkit has
  * opened the menu before this handler runs, at the size of the items it
@@ -481,6 +305,28 @@ GtkWidget *iMenuBar_Make(TopLevel *top, HMENU bar) {
     return menubar;
 }
 
+}  // namespace
+
+/* The menus open are set again from their windows' state: the menu bar's
+ * as it opens (WM_INITMENU), a popup by its owner (WM_INITMENUPOPUP). */
+gboolean iMenus_Refresh(gpointer) {
+    iInput_Later([] {
+        for (auto &entry : gTops) {
+            TopLevel *top = entry.second;
+            GtkWidget *item = top->menubar ? gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(top->menubar)) : nullptr;
+            GtkWidget *menu = item ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) : nullptr;
+            if (menu && gtk_widget_get_mapped(menu)) iMenuBar_Selected(GTK_MENU_ITEM(item), top);
+        }
+        if (gPopup && IsWindow(gPopup->owner)) {
+            SendMessageA(gPopup->owner, WM_INITMENUPOPUP, (WPARAM)gPopup->menu, 0);
+            if (gPopup) iMenu_Restate(gPopup->shell, gPopup->menu);
+        }
+    });
+    return G_SOURCE_REMOVE;
+}
+
+namespace {
+
 /* ---- Input ---- */
 
 /* The keyboard now follows the modifiers the desktop reports; the program
@@ -536,7 +382,7 @@ gboolean iArea_Button(GtkWidget *, GdkEventButton *event, gpointer data) {
     UINT message = event->button == 1 ? (press ? WM_LBUTTONDOWN : WM_LBUTTONUP)
                                       : (press ? WM_RBUTTONDOWN : WM_RBUTTONUP);
     iMouse_Post(top, message, keys, event->x, event->y, event->time);
-    gClickPosted = true;
+    iInput_ClickPosted();
     return TRUE;
 }
 
@@ -711,300 +557,6 @@ gboolean iArea_Tooltip(GtkWidget *, gint x, gint y, gboolean keyboard, GtkToolti
     return TRUE;
 }
 
-/* ---- Drops ----
- * Files dropped on a window go to the window under the drop's point that
- * accepts them, or the nearest parent that does, as WM_DROPFILES. */
-
-void iDrop_Post(TopLevel *top, POINT point, const std::vector<std::string> &names) {
-    HWND window = gHost->WindowAt(top->hwnd, &point);
-    while (window && !(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES))
-        window = (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr;
-    if (!window || names.empty()) return;
-    std::vector<const char *> list;
-    for (const std::string &n : names) list.push_back(n.c_str());
-    if (HDROP drop = ZpDrop_New(list.data(), (UINT)list.size()))
-        if (!PostMessageA(window, WM_DROPFILES, (WPARAM)drop, 0)) DragFinish(drop);
-}
-
-/* The local files a list of URIs names. */
-std::vector<std::string> iDrop_Names(gchar **uris) {
-    std::vector<std::string> names;
-    for (gchar **uri = uris; uri && *uri; ++uri) {
-        if (gchar *name = g_filename_from_uri(*uri, nullptr, nullptr)) {
-            names.push_back(name);
-            g_free(name);
-        }
-    }
-    return names;
-}
-
-/* A drop the toolkit took, where the desktop is not X. */
-void iArea_Dropped(GtkWidget *, GdkDragContext *context, gint x, gint y, GtkSelectionData *selection, guint, guint time,
-                   gpointer data) {
-    gchar **uris = gtk_selection_data_get_uris(selection);
-    std::vector<std::string> names = iDrop_Names(uris);
-    g_strfreev(uris);
-    iDrop_Post(static_cast<TopLevel *>(data), POINT{x, y}, names);
-    gtk_drag_finish(context, names.empty() ? FALSE : TRUE, FALSE, time);
-}
-
-#if defined GDK_WINDOWING_X11 && defined VG_DISPLAY_XCB
-/* On X a drag's source asks the window under the pointer at each step
- * whether it takes the drop, and gives the drop up when it hears nothing:
- * a program busy reading a file would lose every file dropped meanwhile.
- * So a thread of the backend's own, on a connection of its own, answers
- * for every top-level window (each names a window of the thread's as its
- * drop proxy), takes the files' names from the source when dropped, and
- * hands them to the program's thread, which takes them once it is free,
- * in turn with the rest of the user's input. */
-class DropProxy {
-public:
-    static DropProxy *Open(GdkDisplay *display);
-    void Add(HWND hwnd, xcb_window_t top);
-    void Remove(HWND hwnd);
-
-private:
-    enum Name {
-        kAware,
-        kProxy,
-        kEnter,
-        kPosition,
-        kStatus,
-        kLeave,
-        kDrop,
-        kFinished,
-        kSelection,
-        kTypeList,
-        kCopy,
-        kUriList,
-        kInto,
-        kNameCount
-    };
-    struct Target {
-        HWND hwnd;
-        xcb_window_t top, proxy;
-    };
-    /* The drag under way. */
-    struct Drag {
-        xcb_window_t source = XCB_NONE, target = XCB_NONE; /* the target as the source names it */
-        bool offersFiles = false;
-        int x = 0, y = 0; /* the pointer on the screen */
-    };
-    xcb_connection_t *connection = nullptr;
-    xcb_window_t root = XCB_NONE;
-    xcb_atom_t atoms[kNameCount] = {};
-    std::mutex lock;
-    std::vector<Target> targets;
-    Drag drag;
-
-    bool Find(xcb_window_t window, Target *found);
-    void Run();
-    void Entered(const xcb_client_message_event_t &message);
-    /* A message to the drag's source, about its target, with four words. */
-    void Reply(Name type, xcb_window_t to, uint32_t first, uint32_t second, uint32_t third, uint32_t fourth);
-    void Dropped(const xcb_client_message_event_t &message);
-    void Converted(const xcb_selection_notify_event_t &notified);
-    static gboolean Deliver(gpointer data);
-};
-
-DropProxy *gDropProxy;
-
-struct ProxyDrop {
-    HWND hwnd;
-    int x, y;
-    std::vector<std::string> names;
-};
-
-DropProxy *DropProxy::Open(GdkDisplay *display) {
-    if (!GDK_IS_X11_DISPLAY(display)) return nullptr;
-    int screen = 0;
-    xcb_connection_t *connection = xcb_connect(gdk_display_get_name(display), &screen);
-    if (!connection || xcb_connection_has_error(connection)) {
-        if (connection) xcb_disconnect(connection);
-        return nullptr;
-    }
-    DropProxy *proxy = new DropProxy;
-    proxy->connection = connection;
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screen && screens.rem; ++i) xcb_screen_next(&screens);
-    proxy->root = screens.data ? screens.data->root : XCB_NONE;
-    static const char *const kNames[kNameCount] = {"XdndAware",       "XdndProxy",    "XdndEnter",      "XdndPosition",
-                                                   "XdndStatus",      "XdndLeave",    "XdndDrop",       "XdndFinished",
-                                                   "XdndSelection",   "XdndTypeList", "XdndActionCopy", "text/uri-list",
-                                                   "VG_DROPPED_FILES"};
-    xcb_intern_atom_cookie_t cookies[kNameCount];
-    for (int i = 0; i < kNameCount; ++i)
-        cookies[i] = xcb_intern_atom(connection, 0, (uint16_t)strlen(kNames[i]), kNames[i]);
-    for (int i = 0; i < kNameCount; ++i) {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
-        proxy->atoms[i] = reply ? reply->atom : XCB_NONE;
-        free(reply);
-    }
-    std::thread([proxy] { proxy->Run(); }).detach();
-    return proxy;
-}
-
-void DropProxy::Add(HWND hwnd, xcb_window_t top) {
-    xcb_window_t window = xcb_generate_id(connection);
-    xcb_create_window(connection, 0, window, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-                      0, nullptr);
-    const uint32_t version = 5;
-    for (xcb_window_t on : {window, top}) {
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, on, atoms[kProxy], XCB_ATOM_WINDOW, 32, 1, &window);
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, on, atoms[kAware], XCB_ATOM_ATOM, 32, 1, &version);
-    }
-    {
-        std::lock_guard<std::mutex> held(lock);
-        targets.push_back(Target{hwnd, top, window});
-    }
-    xcb_flush(connection);
-}
-
-void DropProxy::Remove(HWND hwnd) {
-    std::lock_guard<std::mutex> held(lock);
-    for (auto t = targets.begin(); t != targets.end(); ++t) {
-        if (t->hwnd != hwnd) continue;
-        xcb_destroy_window(connection, t->proxy);
-        xcb_flush(connection);
-        targets.erase(t);
-        return;
-    }
-}
-
-bool DropProxy::Find(xcb_window_t window, Target *found) {
-    std::lock_guard<std::mutex> held(lock);
-    for (const Target &t : targets)
-        if (t.top == window || t.proxy == window) {
-            *found = t;
-            return true;
-        }
-    return false;
-}
-
-void DropProxy::Reply(Name type, xcb_window_t to, uint32_t first, uint32_t second, uint32_t third, uint32_t fourth) {
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = to;
-    message.type = atoms[type];
-    message.data.data32[0] = drag.target;
-    message.data.data32[1] = first;
-    message.data.data32[2] = second;
-    message.data.data32[3] = third;
-    message.data.data32[4] = fourth;
-    xcb_send_event(connection, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
-    xcb_flush(connection);
-}
-
-void DropProxy::Entered(const xcb_client_message_event_t &message) {
-    drag = Drag{};
-    drag.source = message.data.data32[0];
-    drag.target = message.window;
-    std::vector<xcb_atom_t> types(message.data.data32 + 2, message.data.data32 + 5);
-    /* More than three types are listed on the source's window. */
-    if (message.data.data32[1] & 1) {
-        xcb_get_property_cookie_t cookie =
-            xcb_get_property(connection, 0, drag.source, atoms[kTypeList], XCB_ATOM_ATOM, 0, 1024);
-        if (xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr)) {
-            const xcb_atom_t *listed = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
-            types.assign(listed, listed + xcb_get_property_value_length(reply) / 4);
-            free(reply);
-        }
-    }
-    drag.offersFiles = std::find(types.begin(), types.end(), atoms[kUriList]) != types.end();
-}
-
-void DropProxy::Dropped(const xcb_client_message_event_t &message) {
-    Target target;
-    if (message.data.data32[0] != drag.source || !drag.offersFiles || !Find(drag.target, &target)) {
-        Reply(kFinished, message.data.data32[0], 0, XCB_NONE, 0, 0);
-        drag = Drag{};
-        return;
-    }
-    xcb_convert_selection(connection, target.proxy, atoms[kSelection], atoms[kUriList], atoms[kInto],
-                          message.data.data32[2]);
-    xcb_flush(connection);
-}
-
-void DropProxy::Converted(const xcb_selection_notify_event_t &notified) {
-    Target target;
-    bool found = Find(drag.target, &target) && notified.requestor == target.proxy;
-    if (!found) return;
-    std::string bytes;
-    if (notified.property != XCB_NONE) {
-        xcb_get_property_cookie_t cookie =
-            xcb_get_property(connection, 1, target.proxy, atoms[kInto], XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20);
-        if (xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr)) {
-            if (reply->format == 8)
-                bytes.assign(static_cast<const char *>(xcb_get_property_value(reply)),
-                             (size_t)xcb_get_property_value_length(reply));
-            free(reply);
-        }
-    }
-    gchar **uris = g_uri_list_extract_uris(bytes.c_str());
-    ProxyDrop *drop = new ProxyDrop{target.hwnd, drag.x, drag.y, iDrop_Names(uris)};
-    g_strfreev(uris);
-    bool taken = !drop->names.empty();
-    Reply(kFinished, drag.source, taken ? 1 : 0, taken ? atoms[kCopy] : XCB_NONE, 0, 0);
-    drag = Drag{};
-    if (taken)
-        g_idle_add(Deliver, drop);
-    else
-        delete drop;
-}
-
-void DropProxy::Run() {
-    while (xcb_generic_event_t *event = xcb_wait_for_event(connection)) {
-        switch (event->response_type & 0x7F) {
-            case XCB_CLIENT_MESSAGE: {
-                const xcb_client_message_event_t &message = *reinterpret_cast<xcb_client_message_event_t *>(event);
-                Target target;
-                if (message.type == atoms[kEnter]) {
-                    Entered(message);
-                } else if (message.type == atoms[kPosition] && message.data.data32[0] == drag.source) {
-                    drag.x = (int)(message.data.data32[2] >> 16);
-                    drag.y = (int)(message.data.data32[2] & 0xFFFF);
-                    /* Every point of the window takes files; the window the
-                     * drop goes to is found when it is taken. */
-                    bool takes = drag.offersFiles && Find(drag.target, &target);
-                    Reply(kStatus, drag.source, takes ? 3 : 2, 0, 0, takes ? atoms[kCopy] : XCB_NONE);
-                } else if (message.type == atoms[kLeave]) {
-                    drag = Drag{};
-                } else if (message.type == atoms[kDrop]) {
-                    Dropped(message);
-                }
-                break;
-            }
-            case XCB_SELECTION_NOTIFY: Converted(*reinterpret_cast<xcb_selection_notify_event_t *>(event)); break;
-            default: break;
-        }
-        free(event);
-    }
-}
-
-/* On the program's thread: the drop comes in turn with the user's input,
- * for the window under its point. */
-gboolean DropProxy::Deliver(gpointer data) {
-    ProxyDrop *drop = static_cast<ProxyDrop *>(data);
-    iInput_Later([hwnd = drop->hwnd, x = drop->x, y = drop->y, names = drop->names] {
-        auto it = gTops.find(hwnd);
-        GdkWindow *area = it == gTops.end() ? nullptr : gtk_widget_get_window(it->second->area);
-        if (!area) return;
-        int originX = 0, originY = 0;
-        gdk_window_get_origin(area, &originX, &originY);
-        iDrop_Post(it->second, POINT{x - originX, y - originY}, names);
-    });
-    delete drop;
-    return G_SOURCE_REMOVE;
-}
-
-/* The window is on the desktop: the proxy answers for it from now on. */
-void iWindow_Realized(GtkWidget *widget, gpointer data) {
-    if (gDropProxy)
-        gDropProxy->Add(static_cast<TopLevel *>(data)->hwnd, gdk_x11_window_get_xid(gtk_widget_get_window(widget)));
-}
-#endif
-
 /* ---- Windows ---- */
 
 bool iWindow_IsDialog(HWND window) {
@@ -1049,22 +601,13 @@ void iBackend_WindowCreated(HWND hwnd) {
     gtk_widget_set_can_focus(top->area, TRUE);
     gtk_widget_add_events(top->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
     gtk_box_pack_start(GTK_BOX(box), top->area, TRUE, TRUE, 0);
-#if defined GDK_WINDOWING_X11 && defined VG_DISPLAY_XCB
-    if (gDropProxy) {
-        g_signal_connect(top->window, "realize", G_CALLBACK(iWindow_Realized), top);
-    } else
-#endif
-    {
-        static const GtkTargetEntry kUris[] = {{const_cast<gchar *>("text/uri-list"), 0, 0}};
-        gtk_drag_dest_set(top->area, GTK_DEST_DEFAULT_ALL, kUris, 1, GDK_ACTION_COPY);
-    }
+    iDrop_Accept(top);
     g_signal_connect(top->area, "draw", G_CALLBACK(iArea_Draw), top);
     g_signal_connect(top->area, "size-allocate", G_CALLBACK(iArea_Allocated), top);
     g_signal_connect(top->area, "realize", G_CALLBACK(iArea_Realized), top);
     g_signal_connect(top->area, "button-press-event", G_CALLBACK(iArea_Button), top);
     g_signal_connect(top->area, "button-release-event", G_CALLBACK(iArea_Button), top);
     g_signal_connect(top->area, "motion-notify-event", G_CALLBACK(iArea_Motion), top);
-    g_signal_connect(top->area, "drag-data-received", G_CALLBACK(iArea_Dropped), top);
     gtk_widget_set_has_tooltip(top->area, TRUE);
     g_signal_connect(top->area, "query-tooltip", G_CALLBACK(iArea_Tooltip), top);
     g_signal_connect(top->window, "key-press-event", G_CALLBACK(iWindow_Key), top);
@@ -1084,9 +627,7 @@ void iBackend_WindowDestroyed(HWND hwnd) {
     if (it == gTops.end()) return;
     TopLevel *top = it->second;
     gTops.erase(it);
-#if defined GDK_WINDOWING_X11 && defined VG_DISPLAY_XCB
-    if (gDropProxy) gDropProxy->Remove(hwnd);
-#endif
+    iDrop_Forget(hwnd);
     gtk_widget_destroy(top->window);
     delete top;
 }
@@ -1133,20 +674,14 @@ void iBackend_WindowDamaged(HWND hwnd) {
     if (it != gTops.end()) gtk_widget_queue_draw(it->second->area);
 }
 
+}  // namespace
+
 gboolean iFlag_Set(gpointer data) {
     *static_cast<bool *>(data) = true;
     return G_SOURCE_REMOVE;
 }
 
-/* Runs the loop until done() answers true or the bound (in milliseconds)
- * has passed, whichever comes first. */
-template <typename Done>
-void iLoop_Until(guint bound, Done done) {
-    bool late = false;
-    guint source = g_timeout_add(bound, iFlag_Set, &late);
-    while (!late && !done()) g_main_context_iteration(nullptr, TRUE);
-    if (!late) g_source_remove(source);
-}
+namespace {
 
 /* The program painted the window and goes on as if the screen showed it:
  * before a long read or drawing it would otherwise stay as it was, or not
@@ -1239,6 +774,8 @@ void iCursor_Define(TopLevel *top, GdkCursor *shape) {
 #endif
 }
 
+}  // namespace
+
 void iBackend_CursorChanged(HCURSOR cursor) {
     UINT id = 0;
     BOOL system = TRUE;
@@ -1253,6 +790,8 @@ void iBackend_CursorChanged(HCURSOR cursor) {
     if (shape) g_object_unref(shape);
     gdk_display_flush(display);
 }
+
+namespace {
 
 void iBackend_CaptureChanged(HWND window) {
     GdkSeat *seat = gdk_display_get_default_seat(gdk_display_get_default());
@@ -1293,12 +832,63 @@ UINT iBackend_TrackPopupMenu(HMENU menu, int x, int y, HWND owner) {
     /* The menu is mapped and laid out where it shows once the toolkit has
      * popped it up, so a click held meanwhile finds its items at once where
      * the user saw them. */
+    OpenPopup open{menu, owner, popup}, *outer = gPopup;
+    gPopup = &open;
     if (gtk_widget_get_visible(popup)) iModal_Run(nested);
+    gPopup = outer;
     gtk_widget_destroy(popup);
     return chosen;
 }
 
 /* ---- Boxes and dialogs ---- */
+
+/* The first number from `low` to `high` for which `holds` answers true,
+ * where it answers false below some number and true from it on; `high` + 1
+ * where it never does. */
+template <typename Holds>
+int iSearch_First(int low, int high, Holds holds) {
+    ++high;
+    while (low < high) {
+        int middle = low + (high - low) / 2;
+        if (holds(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+/* The most lines, from 1 to `most`, for which `height` (of a number of
+ * lines, growing with it) stays within `room`; 1 where none does. */
+template <typename Height>
+int iLines_Fitting(int most, int room, Height height) {
+    return std::max(1, iSearch_First(1, std::max(1, most), [&](int lines) { return height(lines) > room; }) - 1);
+}
+
+/* A wrapped text shown in at most `lines` lines, the last of them
+ * shortened in the middle (so a path keeps its start and its file name);
+ * 0 shows it whole. */
+void iText_Limit(GtkLabel *label, int lines) {
+    gtk_label_set_ellipsize(label, lines > 0 ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_NONE);
+    gtk_label_set_lines(label, lines > 0 ? lines : -1);
+}
+
+/* What a window manager puts around a window above and below its own, as
+ * it does around the owner; none without one. */
+int iFrame_Height(GtkWindow *owner) {
+    GdkWindow *window = owner ? gtk_widget_get_window(GTK_WIDGET(owner)) : nullptr;
+    if (!window) return 0;
+    GdkRectangle frame{0, 0, 0, 0};
+    gdk_window_get_frame_extents(window, &frame);
+    return std::max(0, frame.height - gdk_window_get_height(window));
+}
+
+/* The height of a window as it would be shown. */
+int iWindow_WantedHeight(GtkWidget *window) {
+    GtkRequisition size;
+    gtk_widget_get_preferred_size(window, nullptr, &size);
+    return size.height;
+}
 
 /* A toolkit dialog shown modally until it answers (GTK_RESPONSE_NONE when
  * closed otherwise), as the toolkit's own run does it, but in the loop of
@@ -1387,6 +977,43 @@ int iBackend_MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     return iBox_Run(owner, text, caption, type);
 }
 
+/* A box's text wraps within the box's width wherever a line must break (a
+ * path has no spaces). Where its lines would make the box taller than the
+ * screen, the box grows wider, as little as holds the text whole and at
+ * most as wide as the screen; where even that does not, it shows as many
+ * lines as leave it room, shortened in the middle. */
+void iBox_Fit(GtkWidget *box, HWND owner) {
+    GtkWidget *area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
+    GtkWidget *text =
+        area ? iWidget_Find(area, [](GtkWidget *w) { return GTK_IS_LABEL(w) && gtk_widget_get_visible(w); }) : nullptr;
+    if (!text) return;
+    GtkLabel *label = GTK_LABEL(text);
+    gtk_label_set_line_wrap(label, TRUE);
+    gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
+    LONG screenWidth = 0, screenHeight = 0;
+    iBackend_ScreenSize(&screenWidth, &screenHeight);
+    int room = (int)screenHeight - iFrame_Height(iTop_Window(owner));
+    auto wanted = [&](int characters, int lines) {
+        gtk_label_set_max_width_chars(label, characters);
+        iText_Limit(label, lines);
+        GtkRequisition size;
+        gtk_widget_get_preferred_size(box, nullptr, &size);
+        return size;
+    };
+    int usual = std::max(1, gtk_label_get_max_width_chars(label));
+    if (wanted(usual, 0).height <= room) return;
+    int length = (int)strlen(gtk_label_get_text(label));
+    int widest = std::max(usual, iSearch_First(usual, std::max(usual, length),
+                                               [&](int characters) { return wanted(characters, 0).width > screenWidth; }) -
+                                     1);
+    int whole = iSearch_First(usual, widest, [&](int characters) { return wanted(characters, 0).height <= room; });
+    if (whole <= widest) {
+        wanted(whole, 0);
+        return;
+    }
+    wanted(widest, iLines_Fitting(length, room, [&](int lines) { return wanted(widest, lines).height; }));
+}
+
 int iBox_Run(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     GtkMessageType kind = GTK_MESSAGE_OTHER;
     switch (type & 0xF0) {
@@ -1407,6 +1034,7 @@ int iBox_Run(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
             break;
         default: gtk_dialog_add_buttons(GTK_DIALOG(box), "_OK", IDOK, nullptr); break;
     }
+    iBox_Fit(box, owner);
     int answer = iDialog_Run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
     if (answer > 0) return answer;
@@ -1513,16 +1141,6 @@ void iColor_EditorShown(GObject *widget, GParamSpec *, gpointer) {
     if (shown && !gColorSetting) g_idle_add_full(G_PRIORITY_HIGH_IDLE, iColor_EditorStart, g_object_ref(widget), nullptr);
 }
 
-GtkWidget *iColor_Widget(GtkWidget *widget) {
-    if (GTK_IS_COLOR_CHOOSER_WIDGET(widget)) return widget;
-    if (!GTK_IS_CONTAINER(widget)) return nullptr;
-    GtkWidget *found = nullptr;
-    GList *children = gtk_container_get_children(GTK_CONTAINER(widget));
-    for (GList *c = children; c && !found; c = c->next) found = iColor_Widget(GTK_WIDGET(c->data));
-    g_list_free(children);
-    return found;
-}
-
 BOOL iBackend_ChooseColor(CHOOSECOLORA *record, DWORD *error) {
     *error = 0;
     GtkWidget *chooser = gtk_color_chooser_dialog_new("Color", iTop_Window(record->hwndOwner));
@@ -1533,7 +1151,7 @@ BOOL iBackend_ChooseColor(CHOOSECOLORA *record, DWORD *error) {
      * black until chosen, would take its place. */
     GdkRGBA start = iColor_Rgba(record->rgbResult);
     gtk_color_chooser_set_rgba(colors, &start);
-    if (GtkWidget *widget = iColor_Widget(chooser))
+    if (GtkWidget *widget = iWidget_Find(chooser, [](GtkWidget *w) { return GTK_IS_COLOR_CHOOSER_WIDGET(w) != FALSE; }))
         g_signal_connect(widget, "notify::show-editor", G_CALLBACK(iColor_EditorShown), nullptr);
     BOOL chosen = FALSE;
     if (iDialog_Run(GTK_DIALOG(chooser)) == GTK_RESPONSE_OK) {
@@ -1617,31 +1235,65 @@ struct Placed {
     int overflow; /* of a text, what it needs below its rectangle */
 };
 
+/* Where each text that needs more lines than its rectangle has ends, and
+ * how far what lies below it moves: as much as the text grew and what lay
+ * above it moved. */
+struct Pushes {
+    std::vector<std::pair<LONG, int>> ends;
+    explicit Pushes(const std::vector<Placed> &placed) {
+        std::vector<const Placed *> growing;
+        for (const Placed &p : placed)
+            if (p.overflow > 0) growing.push_back(&p);
+        std::sort(growing.begin(), growing.end(),
+                  [](const Placed *a, const Placed *b) { return a->rect.top < b->rect.top; });
+        /* A text below another is pushed by it, so the one above comes first. */
+        for (const Placed *p : growing) ends.emplace_back(p->rect.bottom, Shift(p->rect.top) + p->overflow);
+    }
+    int Shift(LONG y) const {
+        int moved = 0;
+        for (const auto &end : ends)
+            if (end.first <= y) moved = std::max(moved, end.second);
+        return moved;
+    }
+};
+
 /* Makes room for every text that needs more lines than its rectangle has:
  * what lies below such a text moves down by as much as the text grew and
  * what lay above it moved, a frame around it grows with it, and so does the
  * dialog. The controls are put where they come to lie. */
 void iDialog_Lay(GtkWidget *layout, const std::vector<Placed> &placed, LONG width, LONG height) {
-    std::vector<const Placed *> growing;
-    for (const Placed &p : placed)
-        if (p.overflow > 0) growing.push_back(&p);
-    std::sort(growing.begin(), growing.end(), [](const Placed *a, const Placed *b) { return a->rect.top < b->rect.top; });
-    std::vector<std::pair<LONG, int>> pushes; /* a text's bottom, and how far what lies below it moves */
-    auto shift = [&](LONG y) {
-        int moved = 0;
-        for (const auto &push : pushes)
-            if (push.first <= y) moved = std::max(moved, push.second);
-        return moved;
-    };
-    /* A text below another is pushed by it, so the one above comes first. */
-    for (const Placed *p : growing) pushes.emplace_back(p->rect.bottom, shift(p->rect.top) + p->overflow);
+    Pushes pushes(placed);
     for (const Placed &p : placed) {
-        LONG top = p.rect.top + shift(p.rect.top);
-        LONG bottom = p.frame ? p.rect.bottom + shift(p.rect.bottom) : top + (p.rect.bottom - p.rect.top);
+        LONG top = p.rect.top + pushes.Shift(p.rect.top);
+        LONG bottom = p.frame ? p.rect.bottom + pushes.Shift(p.rect.bottom) : top + (p.rect.bottom - p.rect.top);
         gtk_widget_set_size_request(p.control, p.rect.right - p.rect.left, bottom - top);
         gtk_fixed_put(GTK_FIXED(layout), p.control, p.rect.left, top);
     }
-    gtk_widget_set_size_request(layout, width, height + shift(height));
+    gtk_widget_set_size_request(layout, width, height + pushes.Shift(height));
+}
+
+/* The texts of a dialog that its wrapped lines would make taller than the
+ * screen each show as many lines as leave it room, the same for all, and
+ * are shortened in the middle: a box grows no taller than the screen, and
+ * a text it can hold whole stays whole. `chrome` is what the window puts
+ * around its controls. */
+void iDialog_Fit(std::vector<Placed> &placed, LONG height, int chrome, int room) {
+    std::vector<Placed *> growing;
+    int most = 0;
+    for (Placed &p : placed)
+        if (p.overflow > 0 && GTK_IS_LABEL(p.control)) {
+            growing.push_back(&p);
+            most = std::max(most, (int)strlen(gtk_label_get_text(GTK_LABEL(p.control))));
+        }
+    auto wanted = [&](int lines) {
+        for (Placed *p : growing) {
+            if (lines > 0) iText_Limit(GTK_LABEL(p->control), lines);
+            p->overflow = iText_Overflow(p->control, p->rect.right - p->rect.left, p->rect.bottom - p->rect.top);
+        }
+        return (int)height + Pushes(placed).Shift(height) + chrome;
+    };
+    if (growing.empty() || wanted(0) <= room) return;
+    wanted(iLines_Fitting(most, room, wanted));
 }
 
 /* The dialog window's controls laid out where they lie, in a GTK dialog. */
@@ -1703,7 +1355,15 @@ void iBackend_RunDialog(HWND dialog) {
     }
     LONG screenWidth = 0, screenHeight = 0;
     iBackend_ScreenSize(&screenWidth, &screenHeight);
-    iDialog_Lay(layout, placed, std::min(box.right - box.left, screenWidth), box.bottom - box.top);
+    LONG width = std::min(box.right - box.left, screenWidth), height = box.bottom - box.top;
+    /* What the window puts around its controls, measured at the template's
+     * size, and the frame a window manager adds. */
+    gtk_widget_set_size_request(layout, width, height);
+    gtk_widget_show_all(gtk_bin_get_child(GTK_BIN(window)));
+    int chrome = iWindow_WantedHeight(window) - (int)height;
+    int frame = iFrame_Height(iTop_Window(GetParent(dialog)));
+    iDialog_Fit(placed, height, chrome, (int)screenHeight - frame);
+    iDialog_Lay(layout, placed, width, height);
     g_signal_connect(window, "response", G_CALLBACK(iDialog_Response), &run);
     g_signal_connect(window, "delete-event", G_CALLBACK(iDialog_Delete), nullptr);
     gtk_widget_show_all(window);
@@ -1716,158 +1376,11 @@ void iBackend_RunDialog(HWND dialog) {
     int x = (int)box.left - (size.width - (int)(box.right - box.left)) / 2;
     int y = (int)box.top - (size.height - (int)(box.bottom - box.top)) / 2;
     x = std::max(0, std::min(x, (int)screenWidth - size.width));
-    y = std::max(0, std::min(y, (int)screenHeight - size.height));
+    y = std::max(0, std::min(y, (int)screenHeight - frame - size.height));
     gtk_window_move(GTK_WINDOW(window), x, y);
     iDialog_Check(&run);
     if (IsWindow(dialog) && !gHost->DialogEnded(dialog)) iModal_Run(nested);
     gtk_widget_destroy(window);
-}
-
-/* ---- The clipboard ---- */
-
-bool gOffering; /* the clipboard's clear call for data being replaced by our own */
-
-void iClipboard_Get(GtkClipboard *, GtkSelectionData *selection, guint info, gpointer) {
-    const void *bytes = nullptr;
-    size_t size = 0;
-    if (gHost->ClipboardData((UINT)info, &bytes, &size))
-        gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8,
-                               static_cast<const guchar *>(bytes), (gint)size);
-}
-
-void iClipboard_Clear(GtkClipboard *, gpointer) {
-    if (!gOffering) gHost->ClipboardLost();
-}
-
-BOOL iBackend_ClipboardOffer(const UINT *formats, int count) {
-    GtkClipboard *clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
-    std::vector<GtkTargetEntry> targets;
-    for (int i = 0; i < count; ++i)
-        if (LPCSTR name = gHost->FormatName(formats[i]))
-            targets.push_back(GtkTargetEntry{const_cast<gchar *>(name), 0, formats[i]});
-    gOffering = true;
-    BOOL offered = targets.empty() ? TRUE
-                                   : gtk_clipboard_set_with_data(clipboard, targets.data(), (guint)targets.size(),
-                                                                 iClipboard_Get, iClipboard_Clear, nullptr);
-    if (targets.empty()) gtk_clipboard_clear(clipboard);
-    gOffering = false;
-    return offered;
-}
-
-/* The wait cursor over the program's windows while it waits on another
- * program, and its own cursor again after. */
-struct WaitCursor {
-    WaitCursor() { iBackend_CursorChanged(LoadCursorA(nullptr, IDC_WAIT)); }
-    ~WaitCursor() { iBackend_CursorChanged(GetCursor()); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
-/* The formats another program offers on the clipboard, asked for with the
- * program's input held. A menu that opens waits only a moment for them: an
- * owner that has not answered by then offers nothing for now, so one that
- * never answers costs a menu no more than that. Every other look (a paste
- * the user asked for) waits for the answer as long as the toolkit does,
- * the wait cursor shown. One request is out at a time, and where the
- * display tells when the clipboard changes hands, its answer is kept until
- * then: a menu opened again, or the paste chosen from it, waits no more,
- * and a menu of the menu bar that opened before the answer came is set
- * again with it. */
-const guint kClipboardFormatsWait = 400; /* milliseconds */
-struct ClipboardTargets {
-    guint holder = 0;       /* counts the clipboard's changes of hands */
-    bool asking = false;    /* a request is out */
-    bool known = false;     /* the formats answer for the present holder */
-    bool kept = false;      /* the display tells when the clipboard changes hands */
-    bool menuWaits = false; /* a menu opened before the answer came */
-    std::vector<UINT> formats; /* the platform's formats among those offered */
-} gTargets;
-
-/* The menu bar's menu that is open is set again from its window's state. */
-gboolean iMenuBar_Refresh(gpointer) {
-    iInput_Later([] {
-        for (auto &entry : gTops) {
-            TopLevel *top = entry.second;
-            GtkWidget *item = top->menubar ? gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(top->menubar)) : nullptr;
-            GtkWidget *menu = item ? gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) : nullptr;
-            if (menu && gtk_widget_get_mapped(menu)) iMenuBar_Selected(GTK_MENU_ITEM(item), top);
-        }
-    });
-    return G_SOURCE_REMOVE;
-}
-
-void iClipboard_Targets(GtkClipboard *, GdkAtom *targets, gint count, gpointer data) {
-    gTargets.asking = false;
-    if (GPOINTER_TO_UINT(data) != gTargets.holder) return; /* for a holder gone since */
-    gTargets.formats.clear();
-    for (gint i = 0; i < count; ++i) {
-        gchar *name = gdk_atom_name(targets[i]);
-        if (UINT format = gHost->FormatFind(name)) gTargets.formats.push_back(format);
-        g_free(name);
-    }
-    gTargets.known = true;
-    if (gTargets.menuWaits && gTargets.kept) g_idle_add(iMenuBar_Refresh, nullptr);
-    gTargets.menuWaits = false;
-}
-
-void iClipboard_OwnerChanged(GtkClipboard *, GdkEvent *, gpointer) {
-    ++gTargets.holder;
-    gTargets.known = false;
-}
-
-void iClipboard_Ask(void) {
-    if (gTargets.asking) return;
-    gTargets.asking = true;
-    gtk_clipboard_request_targets(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), iClipboard_Targets,
-                                  GUINT_TO_POINTER(gTargets.holder));
-}
-
-int iBackend_ClipboardFormats(UINT *formats, int max, BOOL brief) {
-    if (!gTargets.known) {
-        InputHold hold;
-        iClipboard_Ask();
-        if (brief) {
-            iLoop_Until(kClipboardFormatsWait, [] { return gTargets.known; });
-            if (!gTargets.known) {
-                gTargets.menuWaits = true;
-                return -1;
-            }
-        } else {
-            /* The toolkit gives up at its own limit, answering no formats. */
-            WaitCursor cursor;
-            while (!gTargets.known) {
-                iClipboard_Ask();
-                g_main_context_iteration(nullptr, TRUE);
-            }
-        }
-    }
-    int found = 0;
-    for (UINT format : gTargets.formats)
-        if (found < max) formats[found++] = format;
-    if (!gTargets.kept) gTargets.known = false;
-    return found;
-}
-
-BOOL iBackend_ClipboardFetch(UINT format, void **bytes, size_t *size) {
-    LPCSTR name = gHost->FormatName(format);
-    if (!name) return FALSE;
-    InputHold hold;
-    WaitCursor cursor;
-    GtkSelectionData *data =
-        gtk_clipboard_wait_for_contents(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), gdk_atom_intern(name, FALSE));
-    if (!data) return FALSE;
-    gint length = gtk_selection_data_get_length(data);
-    BOOL got = FALSE;
-    if (length >= 0) {
-        *size = (size_t)length;
-        *bytes = malloc(length ? (size_t)length : 1);
-        if (*bytes) {
-            memcpy(*bytes, gtk_selection_data_get_data(data), (size_t)length);
-            got = TRUE;
-        }
-    }
-    gtk_selection_data_free(data);
-    return got;
 }
 
 /* The displays the toolkit tried, as the environment names them. */
@@ -1882,6 +1395,9 @@ std::string iDisplay_Tried(void) {
 }
 
 }  // namespace
+}  // namespace gtkdisplay
+
+using namespace gtkdisplay;
 
 extern "C" ZP_API BOOL ZpDisplayGtk_Open(const ZpDisplayHost *host, ZpDisplayBackend *backend, char *reason,
                                          size_t reasonSize) {
@@ -1897,12 +1413,8 @@ extern "C" ZP_API BOOL ZpDisplayGtk_Open(const ZpDisplayHost *host, ZpDisplayBac
     }
     gHost = host;
     gdk_event_handler_set(iEvent_Handle, nullptr, nullptr);
-    gTargets.kept = gdk_display_supports_selection_notification(gdk_display_get_default()) != FALSE;
-    g_signal_connect(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "owner-change", G_CALLBACK(iClipboard_OwnerChanged),
-                     nullptr);
-#if defined GDK_WINDOWING_X11 && defined VG_DISPLAY_XCB
-    gDropProxy = DropProxy::Open(gdk_display_get_default());
-#endif
+    iClipboard_Open(gdk_display_get_default());
+    iDrop_Open(gdk_display_get_default());
     *backend = ZpDisplayBackend{
         iBackend_WindowCreated, iBackend_WindowDestroyed, iBackend_WindowShown,    iBackend_WindowPlaced,
         iBackend_WindowTitled,  iBackend_WindowDamaged,   iBackend_Wait,           iBackend_CursorChanged,

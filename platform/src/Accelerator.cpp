@@ -100,9 +100,12 @@ int TranslateAcceleratorA(HWND window, HACCEL handle, LPMSG message) {
     /* A command of the menu is one the menu could give: the window sets
      * its menu's state first, and a grayed item gives nothing. The state
      * is set as a menu that opens sets it, looking briefly at another
-     * program's clipboard; an item grayed while that program had not
-     * answered may be one its answer enables (Paste), and the user asked
-     * for it: the state is set again once it has answered. */
+     * program's clipboard. An item grayed while that program had not
+     * answered may be one its answer enables (Paste): set again supposing
+     * that program offers everything, it is enabled then, and the user
+     * asked for it, so the state is set once more as that program answers
+     * (or the user goes on). An item that stays grayed (Cut with nothing to
+     * cut, Undo with nothing to undo) waits on that program no longer. */
     if (HMENU menu = GetMenu(window)) {
         if (GetMenuState(menu, command, MF_BYCOMMAND) != 0xFFFFFFFFu) {
             auto grayed = [&] {
@@ -113,9 +116,16 @@ int TranslateAcceleratorA(HWND window, HACCEL handle, LPMSG message) {
             SendMessageA(window, WM_INITMENU, (WPARAM)menu, 0);
             if (!IsWindow(window)) return 1;
             if (grayed() && ZpiClipboard_CutShort() != cutShort && GetMenu(window)) {
-                ZpiClipboardPatience patience;
-                SendMessageA(window, WM_INITMENU, (WPARAM)GetMenu(window), 0);
-                if (!IsWindow(window)) return 1;
+                {
+                    ZpiClipboardSupposing supposing;
+                    SendMessageA(window, WM_INITMENU, (WPARAM)GetMenu(window), 0);
+                    if (!IsWindow(window)) return 1;
+                }
+                if (!grayed()) {
+                    ZpiClipboardPatience patience;
+                    SendMessageA(window, WM_INITMENU, (WPARAM)GetMenu(window), 0);
+                    if (!IsWindow(window)) return 1;
+                }
             }
             if (grayed()) return 1;
         }

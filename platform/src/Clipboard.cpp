@@ -3,7 +3,7 @@
  * of data the clipboard holds, and who has it open. On a display the data
  * set here is offered to other programs under the formats' names, and
  * while another program holds the clipboard its formats and data are read
- * from it.
+ * from it, the formats only when a caller asks what the clipboard holds.
  */
 #include "DisplayBackend.h"
 #include "GdiObjects.h"
@@ -41,8 +41,10 @@ int gEntryCount;
 bool gOpen;
 HWND gOwner;
 bool gChanged; /* emptied or set since it was opened */
+bool gLooked;  /* what another program offers was read, or the clipboard emptied, since it was opened */
 bool gForeign; /* the entries stand for another program's data */
-int gMenusOpening, gPatience;
+bool gSupposed; /* those entries are every registered format, supposed offered */
+int gMenusOpening, gPatience, gSupposing;
 unsigned gCutShort;
 
 
@@ -59,23 +61,41 @@ void iClipboard_Free(Entry &entry) {
     entry.data = nullptr;
 }
 
-/* What another program offers, read as the clipboard opens: its entries
- * get their data when it is asked for. A menu that opens looks only
- * briefly, and a program that has not answered by then offers nothing for
- * now. */
+/* What another program offers: its entries get their data when it is
+ * asked for. A menu that opens looks only briefly, and a program that has
+ * not answered by then offers nothing for now; while a menu's state is set
+ * supposing it offers everything, the look does not wait at all. */
 void iClipboard_ReadForeign(void) {
     const ZpDisplayBackend *display = ZpiDisplay();
     if (!display || (gEntryCount && !gForeign)) return;
     UINT formats[64];
-    int count = display->ClipboardFormats(formats, 64, gMenusOpening > 0 && gPatience == 0 ? TRUE : FALSE);
+    ZpClipboardLook look = gSupposing > 0                         ? kZpClipboardLookKnown
+                           : gMenusOpening > 0 && gPatience == 0 ? kZpClipboardLookBrief
+                                                                  : kZpClipboardLookPatient;
+    int count = display->ClipboardFormats(formats, 64, look);
+    bool supposed = false;
     if (count < 0) {
         ++gCutShort;
         count = 0;
+        if (gSupposing > 0) {
+            for (UINT i = 0; i < gFormatCount && count < 64; ++i) formats[count++] = 0xC000 + i;
+            supposed = true;
+        }
     }
     for (int i = 0; i < gEntryCount; ++i) iClipboard_Free(gEntries[i]);
     gEntryCount = 0;
     for (int i = 0; i < count && i < 64; ++i) gEntries[gEntryCount++] = Entry{formats[i], nullptr};
     gForeign = gEntryCount > 0;
+    gSupposed = gForeign && supposed;
+}
+
+/* A caller asks what the clipboard holds: what another program offers is
+ * read once for each opening. Copy and Cut, which empty it and set their
+ * own, never wait on that program. */
+void iClipboard_Look(void) {
+    if (gOpen && gLooked) return;
+    gLooked = gOpen;
+    iClipboard_ReadForeign();
 }
 
 }  // namespace
@@ -160,7 +180,7 @@ BOOL OpenClipboard(HWND owner) {
     gOpen = true;
     gOwner = owner;
     gChanged = false;
-    iClipboard_ReadForeign();
+    gLooked = false;
     return TRUE;
 }
 
@@ -188,6 +208,7 @@ BOOL EmptyClipboard(void) {
     gEntryCount = 0;
     gForeign = false;
     gChanged = true;
+    gLooked = true;
     return TRUE;
 }
 
@@ -223,6 +244,7 @@ HANDLE GetClipboardData(UINT format) {
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
+    iClipboard_Look();
     for (int i = 0; i < gEntryCount; ++i) {
         if (gEntries[i].format != format) continue;
         const ZpDisplayBackend *display = ZpiDisplay();
@@ -243,13 +265,17 @@ HANDLE GetClipboardData(UINT format) {
     return nullptr;
 }
 
-int CountClipboardFormats(void) { return gEntryCount; }
+int CountClipboardFormats(void) {
+    if (gOpen) iClipboard_Look();
+    return gEntryCount;
+}
 
 UINT EnumClipboardFormats(UINT format) {
     if (!gOpen) {
         SetLastError(ERROR_ACCESS_DENIED);
         return 0;
     }
+    iClipboard_Look();
     if (format == 0) return gEntryCount ? gEntries[0].format : 0;
     for (int i = 0; i + 1 < gEntryCount; ++i)
         if (gEntries[i].format == format) return gEntries[i + 1].format;
@@ -257,7 +283,7 @@ UINT EnumClipboardFormats(UINT format) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
-    if (!gOpen) iClipboard_ReadForeign();
+    iClipboard_Look();
     for (int i = 0; i < gEntryCount; ++i)
         if (gEntries[i].format == format) return TRUE;
     return FALSE;
@@ -294,6 +320,15 @@ ZpiMenuOpening::~ZpiMenuOpening() {
 ZpiClipboardPatience::ZpiClipboardPatience() { ++gPatience; }
 
 ZpiClipboardPatience::~ZpiClipboardPatience() { --gPatience; }
+
+ZpiClipboardSupposing::ZpiClipboardSupposing() { ++gSupposing; }
+
+/* What was supposed is forgotten: the next look reads what is offered. */
+ZpiClipboardSupposing::~ZpiClipboardSupposing() {
+    if (--gSupposing > 0 || !gForeign || !gSupposed) return;
+    gEntryCount = 0;
+    gForeign = gSupposed = false;
+}
 
 unsigned ZpiClipboard_CutShort(void) { return gCutShort; }
 

@@ -42,6 +42,13 @@ typedef struct ZpDisplayHost {
     void (*KeyboardKey)(int virtualKey, BOOL down);
 } ZpDisplayHost;
 
+/* How long a look at the formats another program offers on the clipboard
+ * waits for them: for a command the user asked for, until they come, the
+ * toolkit gives up or the user presses a key or a button; for a menu that
+ * opens, a moment; or not at all, answering only what is known already. */
+typedef uint32_t ZpClipboardLook;
+enum { kZpClipboardLookPatient = 0, kZpClipboardLookBrief = 1, kZpClipboardLookKnown = 2 };
+
 /* What the backend does. Every entry is there once the backend opened. */
 typedef struct ZpDisplayBackend {
     /* A top-level window was made, shown or hidden, moved or resized, or
@@ -71,12 +78,11 @@ typedef struct ZpDisplayBackend {
     void (*RunDialog)(HWND dialog);
     /* The clipboard: announce the formats the platform now holds; read the
      * formats or the data another program offers (the data into a block
-     * the caller frees with free()). A brief look at the formats, for a
-     * menu that opens, answers -1 when the program holding the clipboard
-     * has not answered within a moment; any other waits as long as the
-     * toolkit does. */
+     * the caller frees with free()). A look at the formats answers -1 when
+     * the program holding the clipboard has not answered within the look's
+     * wait; the data are waited for as a patient look waits. */
     BOOL (*ClipboardOffer)(const UINT *formats, int count);
-    int (*ClipboardFormats)(UINT *formats, int max, BOOL brief);
+    int (*ClipboardFormats)(UINT *formats, int max, ZpClipboardLook look);
     BOOL (*ClipboardFetch)(UINT format, void **bytes, size_t *size);
     /* UpdateWindow painted the top-level window (or a child of it): the
      * paint is on the screen when the call returns. */

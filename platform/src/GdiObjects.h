@@ -140,13 +140,22 @@ struct ZpiMenuOpening {
     bool opening;
 };
 /* While one lives, the user has asked for a command: the clipboard waits
- * for what another program offers as long as the toolkit does, a menu's
- * state being set or not. */
+ * for what another program offers until it answers, the toolkit gives up
+ * or the user goes on, a menu's state being set or not. */
 struct ZpiClipboardPatience {
     ZpiClipboardPatience();
     ~ZpiClipboardPatience();
     ZpiClipboardPatience(const ZpiClipboardPatience &) = delete;
     ZpiClipboardPatience &operator=(const ZpiClipboardPatience &) = delete;
+};
+/* While one lives, a menu's state is set supposing that another program
+ * whose formats are not known yet offers every registered one: the look
+ * does not wait, and what it supposed is forgotten after. */
+struct ZpiClipboardSupposing {
+    ZpiClipboardSupposing();
+    ~ZpiClipboardSupposing();
+    ZpiClipboardSupposing(const ZpiClipboardSupposing &) = delete;
+    ZpiClipboardSupposing &operator=(const ZpiClipboardSupposing &) = delete;
 };
 /* The looks at another program's clipboard cut short so far. */
 unsigned ZpiClipboard_CutShort(void);

@@ -78,7 +78,7 @@ void iWindow_Origin(const ZpWindow *window, LONG *x, LONG *y) {
 }
 
 LRESULT iWindow_Send(ZpWindow *window, UINT message, WPARAM wParam, LPARAM lParam) {
-    ZpiMenuOpening opening(message == WM_INITMENU || message == WM_CONTEXTMENU);
+    ZpiMenuOpening opening(message == WM_INITMENU || message == WM_INITMENUPOPUP || message == WM_CONTEXTMENU);
     if (!window->procedure) return DefWindowProcA(window, message, wParam, lParam);
     return window->procedure(window, message, wParam, lParam);
 }

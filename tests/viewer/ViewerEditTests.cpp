@@ -156,6 +156,48 @@ TEST_F(ViewerEdit, EditMenuGraysWhatCannotBeDone) {
     VgWinViewerDispose(viewer);
 }
 
+/* The edit menu is open when the clipboard comes to hold the viewer's
+ * format (as when another program's clipboard answers late): told to set
+ * the menu again, the viewer enables Paste, and the Paste chosen then runs.
+ * A menu without the edit menu's items is left as it is. */
+struct OpenWhileOffered {
+    std::vector<UINT> before, after;
+    std::vector<unsigned char> scene;
+    HMENU other;
+    UINT otherState = 0;
+};
+UINT ChoosePasteOnceOffered(HMENU menu, int x, int y, HWND owner, void *context) {
+    auto *open = static_cast<OpenWhileOffered *>(context);
+    ChooseNothing(menu, x, y, owner, &open->before);
+    PutOnClipboard(open->scene, RegisterClipboardFormatA("Velograph 3D Metafile"));
+    SendMessageA(owner, WM_INITMENUPOPUP, (WPARAM)menu, 0);
+    ChooseNothing(menu, x, y, owner, &open->after);
+    SendMessageA(owner, WM_INITMENUPOPUP, (WPARAM)open->other, 0);
+    open->otherState = GetMenuState(open->other, 0, MF_BYPOSITION) & MF_GRAYED;
+    return 10009;
+}
+
+TEST_F(ViewerEdit, TheEditMenuSetAgainWhileOpenOffersAPasteTheClipboardNowHolds) {
+    TVgWinViewer *viewer = NewViewer(kVgViewerFlagActive);
+    HWND window = VgWinViewerGetWindow(viewer);
+    OpenWhileOffered open;
+    open.scene = GroupsScene(2);
+    open.other = CreatePopupMenu();
+    AppendMenuA(open.other, MF_STRING | MF_GRAYED, 1, "Elsewhere");
+    ZpMenu_SetChooser(ChoosePasteOnceOffered, &open);
+    EmptyTheClipboard();
+    SendMessageA(window, WM_CONTEXTMENU, (WPARAM)window, MAKELPARAM(50, 60));
+    EXPECT_EQ(open.before, (std::vector<UINT>{MF_GRAYED, MF_GRAYED, MF_GRAYED, MF_GRAYED}));
+    EXPECT_EQ(open.after, (std::vector<UINT>{MF_GRAYED, MF_GRAYED, 0, MF_GRAYED})) << "Paste offered, the rest as before";
+    EXPECT_EQ(open.otherState, (UINT)MF_GRAYED) << "a menu of another kind left alone";
+    EXPECT_EQ(ModelSize(viewer), 2u) << "the Paste chosen ran";
+    ZpMenu_SetChooser(nullptr, nullptr);
+    DestroyMenu(open.other);
+    EXPECT_EQ(ZpMenu_Count(), 0u);
+    EmptyTheClipboard();
+    VgWinViewerDispose(viewer);
+}
+
 struct MenuAt {
     int calls = 0, x = 0, y = 0;
     HWND owner = nullptr;

@@ -45,16 +45,26 @@ TEST_F(App, ACommandLineFileThatDoesNotOpenGetsOpensBoxAndTheProgramTitle) {
     EXPECT_EQ(title, kProgram);
 }
 
+/* The box names the whole name and the reason after it, however long the
+ * name: the display shortens what it cannot show. */
 TEST_F(App, ACommandLinePastTheLongestPathSaysTheNameIsTooLong) {
-    const std::string name = Deep(ZP_MAX_PATH - 1 - 10) + "/" + std::string(10, 'n');
-    std::string title;
-    Step([&] { title = Title(); });
-    EXPECT_EQ(Run(name), 0);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "Yikes");
-    EXPECT_TRUE(boxes[0].text == "CreateFile failed\n" + name + ": The filename or extension is too long.")
-        << boxes[0].text.substr(boxes[0].text.size() - 60);
-    EXPECT_EQ(title, kProgram);
+    const std::string names[] = {Deep(ZP_MAX_PATH - 1 - 10) + "/" + std::string(10, 'n'),
+                                 folder + "/" + std::string(6000, 'n')};
+    for (const std::string &name : names) {
+        SCOPED_TRACE(std::to_string(name.size()) + " characters");
+        std::string title;
+        Step([&] { title = Title(); });
+        EXPECT_EQ(Run(name), 0);
+        UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Yikes");
+        EXPECT_TRUE(boxes[0].text == "CreateFile failed\n" + name + ": The filename or extension is too long.")
+            << boxes[0].text.substr(boxes[0].text.size() - 60);
+        EXPECT_EQ(title, kProgram);
+        boxes.clear();
+        steps.clear();
+        nextStep = 0;
+    }
 }
 
 TEST_F(App, OpenTitlesTheFileAndAFileThatIsNotASceneShowsItsBox) {

@@ -4,8 +4,10 @@
  * program draws them in memory; a drag turning the camera as the same drag
  * in memory does; Ctrl+O with a typed path; Ctrl+N; Ctrl+W; the file
  * dialogs' size; the clipboard across processes and to xclip; a paste
- * from a clipboard owner slower than a menu waits, and a menu opened over
- * one that never answers; a file dragged from a GTK window, onto the
+ * from a clipboard owner slower than a menu waits, by Ctrl+V, the Edit
+ * menu and the popup menu, and a menu opened over one that never answers,
+ * or a click after each edit command against it, is answered at once; a
+ * file dragged from a GTK window, onto the
  * waiting program and onto one busy reading; the camera menu's Front View
  * with no file, then Edit; the picture after Open with no input after it;
  * Escape on the About box; icon 102 on the main window and its dialogs,
@@ -22,6 +24,7 @@
  * opening of Edit as wide as its new Undo text.
  */
 #include "AppFixture.h"
+#include "DisplayLook.h"
 #include "SphereMesh.h"
 #include "XProbe.h"
 #include "../viewer/ViewerFixture.h"
@@ -31,6 +34,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <memory>
 #include <set>
 #include <signal.h>
 #include <stdio.h>
@@ -54,30 +58,6 @@ const StripButton kStripButtons[] = {{kVgViewerFlagButtonCamera, "Camera Viewpoi
                                      {kVgViewerFlagButtonZoom, "Zoom"},
                                      {kVgViewerFlagButtonPan, "Move up-down-left-right"},
                                      {kVgViewerFlagButtonReset, "Reset"}};
-
-/* What a command prints, its trailing newline taken off. */
-std::string Output(const std::string &command) {
-    std::string text;
-    if (FILE *p = popen(command.c_str(), "r")) {
-        char chunk[4096];
-        size_t n;
-        while ((n = fread(chunk, 1, sizeof chunk, p)) > 0) text.append(chunk, n);
-        pclose(p);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
-/* Runs a shell command; whether it succeeded. */
-bool Sh(const std::string &command) { return system(command.c_str()) == 0; }
-
-std::string Quoted(const std::string &text) { return "'" + text + "'"; }
-
-double Now() {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec + t.tv_nsec / 1e9;
-}
 
 /* Starts a program with its arguments, its output into a log, with the
  * environment's variables and those given ("NAME=value"). */
@@ -1011,12 +991,111 @@ TEST_F(Display, AClipboardOwnerThatNeverAnswersHoldsAMenuOnlyAMoment) {
     EXPECT_EQ(Finish(viewer, 10), 0) << "Ctrl+Q ended the program\n" << Read(In("vgview-0.log"));
 }
 
+/* Another program holds the clipboard and never answers. Copy and Cut
+ * replace the clipboard and need none of its formats; Cut, Copy and Undo
+ * greyed stay greyed whatever it offers; a paste the user asks for waits
+ * for it with the wait cursor, but only until the user goes on, as it does
+ * for data that an owner answering with its formats never gives (that
+ * paste then fails, and says so). After each, typed or chosen from the
+ * Edit menu, a click on File is answered at once: the menu opens, or the
+ * failed paste's box comes up (a program that waits on the owner takes the
+ * click only when the toolkit gives up, after half a minute). */
+TEST_F(Display, AClickAfterEachEditCommandIsAnsweredAtOnceThoughTheClipboardOwnerNeverAnswers) {
+    struct Case {
+        const char *name;
+        bool model;         /* the viewer shows one */
+        const char *keys;   /* typed over the viewer */
+        const char *choose; /* typed once the Edit menu has opened, if any */
+        bool dataOnly;      /* the owner gives its formats at once and never its data */
+        bool waits;         /* a paste that waits with the wait cursor */
+        bool copies;        /* the model ends on the clipboard, which the silent owner has lost */
+        const char *box;    /* the box the click brings instead of the File menu */
+    };
+    const Case cases[] = {{"Ctrl+C with a model shown", true, "ctrl+c", nullptr, false, false, true, nullptr},
+                          {"Edit > Copy with a model shown", true, "alt+e", "c", false, false, true, nullptr},
+                          {"Ctrl+X on an empty viewer", false, "ctrl+x", nullptr, false, false, false, nullptr},
+                          {"Ctrl+C on an empty viewer", false, "ctrl+c", nullptr, false, false, false, nullptr},
+                          {"Ctrl+Z with nothing to undo", true, "ctrl+z", nullptr, false, false, false, nullptr},
+                          {"Ctrl+V", false, "ctrl+v", nullptr, false, true, false, nullptr},
+                          {"Edit > Paste, the data never given", false, "alt+e", "p", true, true, false,
+                           "^Edit Menu error$"}};
+    std::vector<CursorPicture> wait = NamedCursor("wait");
+    ASSERT_FALSE(wait.empty()) << "the server tells the cursor it shows";
+    const std::string scene = BoxScene();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t log = logs;
+        pid_t viewer = Start(c.model ? scene : "");
+        std::string window = WaitWindow(c.model ? "box.vgsc - Velograph 3D Viewer" : "^Velograph 3D Viewer$");
+        ASSERT_FALSE(window.empty()) << Read(In("vgview-" + std::to_string(log) + ".log"));
+        int top = MenuBarHeight(window);
+        ASSERT_GT(top, 0);
+        std::unique_ptr<SilentClipboardOwner> silent;
+        pid_t owner = 0;
+        if (c.dataOnly) {
+            unlink(In("owner.log").c_str());
+            owner = Launch(VG_SLOW_CLIPBOARD, {"Velograph 3D Metafile", scene, "0", "never"}, In("owner.log"));
+            started.push_back(owner);
+            bool owned = false;
+            for (double end = Now() + 20; Now() < end && !owned; usleep(20000)) owned = Read(In("owner.log")) == "owned\n";
+            ASSERT_TRUE(owned) << Read(In("owner.log"));
+        } else {
+            silent = std::make_unique<SilentClipboardOwner>();
+            ASSERT_TRUE(silent->Owns());
+        }
+        usleep(300000);
+        size_t alone = ShownWindows(viewer);
+        Sh("xdotool mousemove --window " + window + " 200 200 key " + c.keys);
+        if (c.choose) {
+            bool open = false;
+            for (double end = Now() + 10; Now() < end && !open; usleep(20000)) open = ShownWindows(viewer) > alone;
+            ASSERT_TRUE(open) << "the Edit menu opens";
+            usleep(200000);
+            Sh(std::string("xdotool key --delay 50 ") + c.choose);
+            bool closed = false;
+            for (double end = Now() + 10; Now() < end && !closed; usleep(20000)) closed = ShownWindows(viewer) == alone;
+            ASSERT_TRUE(closed) << "the item chosen closes the menu";
+        }
+        if (c.waits) {
+            bool waiting = false;
+            for (double end = Now() + 10; Now() < end && !waiting; usleep(10000))
+                waiting = std::find(wait.begin(), wait.end(), ShownCursor()) != wait.end();
+            EXPECT_TRUE(waiting) << "the wait cursor while the paste waits";
+        }
+        Sh("xdotool mousemove --window " + window + " 20 " + std::to_string(top / 2) + " click 1");
+        double clicked = Now(), opened = 0;
+        for (double end = clicked + 10; Now() < end && !opened; usleep(20000))
+            if (c.box ? !Windows(c.box).empty() : ShownWindows(viewer) > alone) opened = Now();
+        ASSERT_GT(opened, 0) << (c.box ? c.box : "the File menu") << " comes up";
+        EXPECT_LT(opened - clicked, 2.0) << "answered " << opened - clicked << " s after the click";
+        if (c.box) {
+            std::string box = Windows(c.box).front();
+            Keys(box, "Return");
+            for (double end = Now() + 5; Now() < end && !Windows(c.box).empty(); usleep(50000)) {
+            }
+        } else {
+            Sh("xdotool key Escape");
+        }
+        if (c.copies) {
+            EXPECT_NE(Output("timeout 5 xclip -selection clipboard -t TARGETS -o 2>/dev/null").find("Velograph 3D Metafile"),
+                      std::string::npos)
+                << "the model on the clipboard";
+        }
+        Keys(window, "ctrl+q");
+        EXPECT_EQ(Finish(viewer, 10), 0) << Read(In("vgview-" + std::to_string(log) + ".log"));
+        if (owner) {
+            kill(owner, SIGTERM);
+            Finish(owner, 5);
+        }
+    }
+}
+
 /* Another program holds the clipboard and answers each request for its
  * formats or its data only after a pause longer than a menu waits. A paste
  * the user asks for waits for them as the toolkit does, with the wait
- * cursor, and pastes what comes: by Ctrl+V, and from the Edit menu, whose
- * Paste, greyed as the menu opens before the owner has answered, is
- * offered once it has. */
+ * cursor, and pastes what comes: by Ctrl+V, and from the Edit menu and the
+ * viewer's popup menu, whose Paste, greyed as the menu opens before the
+ * owner has answered, is offered once it has, the menu still open. */
 TEST_F(Display, APasteWaitsForAClipboardOwnerSlowerThanAMenu) {
     const std::string model = BoxScene("offered.vgsc");
     /* The model shown as the viewer shows it once read. */
@@ -1028,13 +1107,14 @@ TEST_F(Display, APasteWaitsForAClipboardOwnerSlowerThanAMenu) {
     ASSERT_FALSE(wait.empty()) << "the server tells the cursor it shows";
     struct Case {
         const char *name;
-        int pause;     /* milliseconds before each answer */
-        bool fromMenu; /* Edit > Paste, else Ctrl+V */
+        int pause;        /* milliseconds before each answer */
+        const char *menu; /* what opens the menu Paste is chosen from; none for Ctrl+V */
     };
-    const Case cases[] = {{"Ctrl+V, answers after 600 ms", 600, false},
-                          {"Ctrl+V, answers after 1.5 s", 1500, false},
-                          {"Edit > Paste, answers after 600 ms", 600, true},
-                          {"Edit > Paste, answers after 1.5 s", 1500, true}};
+    const Case cases[] = {{"Ctrl+V, answers after 600 ms", 600, nullptr},
+                          {"Ctrl+V, answers after 1.5 s", 1500, nullptr},
+                          {"Edit > Paste, answers after 600 ms", 600, "key alt+e"},
+                          {"Edit > Paste, answers after 1.5 s", 1500, "key alt+e"},
+                          {"the popup's Paste, answers after 600 ms", 600, "click 3"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         size_t log = logs;
@@ -1050,11 +1130,11 @@ TEST_F(Display, APasteWaitsForAClipboardOwnerSlowerThanAMenu) {
         ASSERT_TRUE(owned) << Read(In("owner.log"));
         size_t alone = ShownWindows(viewer);
         bool pasted = false, waited = false;
-        if (c.fromMenu) {
-            /* The Edit menu opens, all its items greyed; once its Paste is
+        if (c.menu) {
+            /* The menu opens, all its items greyed; once its Paste is
              * offered, it is the one item the keys reach. The menu stays
-             * open until then. */
-            Sh("xdotool mousemove --window " + window + " 200 200 key alt+e");
+             * open until then: it is opened once. */
+            Sh("xdotool mousemove --window " + window + " 200 200 " + c.menu);
             for (double end = Now() + 30; Now() < end && !pasted; usleep(200000)) {
                 if (ShownWindows(viewer) > alone) Sh("xdotool key Down Return");
                 pasted = Client(Shot(window, In("pasted.png"))) == shown;
@@ -1191,31 +1271,6 @@ TEST_F(Display, EachStripButtonShowsItsTooltipWhereThePointerRests) {
  * loop that runs it. Each of these tests opens the display for good, so it
  * runs in a process of its own (as ctest runs every test) or after the
  * tests above. */
-
-/* Runs the toolkit's loop until `done` holds or the time is up. */
-void Iterate(const std::function<bool()> &done, double seconds) {
-    for (double end = Now() + seconds; Now() < end && !done();) g_main_context_iteration(nullptr, FALSE);
-}
-
-GtkWidget *FindWidget(GtkWidget *widget, const std::function<bool(GtkWidget *)> &match) {
-    if (match(widget)) return widget;
-    GtkWidget *found = nullptr;
-    if (GTK_IS_CONTAINER(widget)) {
-        GList *children = gtk_container_get_children(GTK_CONTAINER(widget));
-        for (GList *c = children; c && !found; c = c->next) found = FindWidget(GTK_WIDGET(c->data), match);
-        g_list_free(children);
-    }
-    return found;
-}
-
-GtkWidget *FindTopLevel(const std::function<bool(GtkWidget *)> &match) {
-    GtkWidget *found = nullptr;
-    GList *tops = gtk_window_list_toplevels();
-    for (GList *t = tops; t && !found; t = t->next)
-        if (gtk_widget_get_visible(GTK_WIDGET(t->data)) && match(GTK_WIDGET(t->data))) found = GTK_WIDGET(t->data);
-    g_list_free(tops);
-    return found;
-}
 
 class DisplayInProcess : public ::testing::Test {
 protected:
@@ -1392,15 +1447,6 @@ void LookAtTheAboutBox(std::function<void(GtkWidget *)> look, const char *corePa
     if (!about.looked) g_source_remove(source);
     EXPECT_TRUE(about.looked) << "the About box came up";
     vaApp = TVaApplication{};
-}
-
-std::vector<GtkWidget *> FindWidgets(GtkWidget *top, const std::function<bool(GtkWidget *)> &match) {
-    std::vector<GtkWidget *> found;
-    FindWidget(top, [&](GtkWidget *w) {
-        if (match(w)) found.push_back(w);
-        return false;
-    });
-    return found;
 }
 
 TEST_F(DisplayInProcess, TheAboutBoxShowsIcon102AsTheProgramDrewIt) {
@@ -1585,70 +1631,6 @@ TEST_F(DisplayInProcess, TheAboutBoxIsAsWideAsItsTemplateAndOnTheScreenWhateverT
     DestroyWindow(owner);
     UnregisterClassA("AboutOwnerTest", GetModuleHandleA(nullptr));
 }
-
-/* A look at the program from its message loop: a timer of the toolkit's
- * posts it, which may come while the program still starts (painting its
- * window onto the screen runs the toolkit's loop), and the look runs as the
- * program takes the message from its queue. */
-struct LookRun {
-    static const UINT kMessage = WM_USER + 1;
-    std::function<void()> *look;
-    WNDPROC own;
-    static LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static gboolean Post(gpointer);
-};
-LookRun *gLookRun;
-
-LRESULT LookRun::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != kMessage) return CallWindowProcA(gLookRun->own, window, message, wParam, lParam);
-    SetWindowLongPtrA(window, GWL_WNDPROC, (LONG_PTR)gLookRun->own);
-    (*gLookRun->look)();
-    if (vaApp.mainWindow) PostMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdClose, 0);
-    return 0;
-}
-
-gboolean LookRun::Post(gpointer) {
-    if (!vaApp.mainWindow) return G_SOURCE_CONTINUE;
-    gLookRun->own = (WNDPROC)SetWindowLongPtrA(vaApp.mainWindow, GWL_WNDPROC, (LONG_PTR)Procedure);
-    PostMessageA(vaApp.mainWindow, kMessage, 0, 0);
-    return G_SOURCE_REMOVE;
-}
-
-/* vgview in this process on the display, the strip given all six buttons. */
-class DisplayApp : public AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_TRUE(getenv("DISPLAY")) << "the display tests run under xvfb-run";
-        char reason[512] = "";
-        ASSERT_TRUE(ZpDisplay_Open(reason, sizeof reason)) << reason;
-    }
-    /* The queue drained at the end would wait on the display for good. */
-    void TearDown() override {
-        PostQuitMessage(0);
-        AppTest::TearDown();
-    }
-    /* Runs the program on a box scene, `look` from its message loop once
-     * it waits there, and the main window is closed after it. Answers the
-     * exit code. */
-    int RunLooking(std::function<void()> look) {
-        LookRun run{&look, nullptr};
-        gLookRun = &run;
-        g_timeout_add(500, LookRun::Post, nullptr);
-        int code = AppTest::Run(BoxScene());
-        gLookRun = nullptr;
-        return code;
-    }
-    /* The program's main window once the display has mapped it, or none. */
-    static GtkWidget *MainWindow() {
-        GtkWidget *top = nullptr;
-        Iterate([&] { return (top = FindTopLevel([](GtkWidget *w) {
-                                  return GTK_IS_WINDOW(w) && g_str_has_prefix(gtk_window_get_title(GTK_WINDOW(w)), "box.vgsc");
-                              })) != nullptr && gtk_widget_get_mapped(top); },
-                5);
-        return top;
-    }
-};
 
 /* The text of the toolkit's tooltip on the screen; empty for none. */
 std::string ShownTooltip() {

@@ -1,15 +1,17 @@
 /*
  * A program that holds the clipboard as a busy one does: it offers one
  * format, the bytes of a file, and answers each request for its formats or
- * its data only after a pause. It says "owned" on its standard output once
- * the clipboard is its own, and ends when another program takes it. The
- * display tests paste from it.
+ * its data only after a pause (the data after a pause of their own when
+ * one is given, never for "never"). It says "owned" on its standard output
+ * once the clipboard is its own, and ends when another program takes it.
+ * The display tests paste from it.
  */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <string>
 #include <unistd.h>
 
@@ -55,8 +57,8 @@ void iRequest_Answer(Display *x, const XSelectionRequestEvent &request, Atom for
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 4) {
-        fprintf(stderr, "usage: vgslowclipboard format file pause-in-milliseconds\n");
+    if (argc != 4 && argc != 5) {
+        fprintf(stderr, "usage: vgslowclipboard format file pause-in-milliseconds [data-pause-in-milliseconds|never]\n");
         return 2;
     }
     Display *x = XOpenDisplay(nullptr);
@@ -64,6 +66,8 @@ int main(int argc, char **argv) {
     Atom format = XInternAtom(x, argv[1], False), clipboard = XInternAtom(x, "CLIPBOARD", False);
     std::string bytes = iFile_Read(argv[2]);
     useconds_t pause = (useconds_t)atoi(argv[3]) * 1000;
+    bool dataNever = argc == 5 && strcmp(argv[4], "never") == 0;
+    useconds_t dataPause = argc == 5 && !dataNever ? (useconds_t)atoi(argv[4]) * 1000 : pause;
     Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(x, clipboard, window, CurrentTime);
     if (XGetSelectionOwner(x, clipboard) != window) return 1;
@@ -74,7 +78,9 @@ int main(int argc, char **argv) {
         XNextEvent(x, &event);
         if (event.type == SelectionClear) break;
         if (event.type != SelectionRequest) continue;
-        usleep(pause);
+        bool data = event.xselectionrequest.target == format;
+        if (data && dataNever) continue;
+        usleep(data ? dataPause : pause);
         iRequest_Answer(x, event.xselectionrequest, format, bytes);
     }
     XCloseDisplay(x);
