@@ -286,8 +286,13 @@ TVgObject iTriMesh_Read(TVgObject file) {
      * attribute array fills the entry it names wherever it stands, the
      * attribute set (an object or a Reference) becomes the trimesh's, and
      * any other object stays with the trimesh as with any shape. A record
-     * that fails for good fails the trimesh through the read state. */
-    ZiFile_ReadToEndOfContainer(file, triMesh);
+     * that fails for good, or an object that cannot be kept, fails the
+     * trimesh, as it fails a mesh: a trimesh short of its container is not
+     * the one the file holds. */
+    if (ZiFile_ReadToEndOfContainer(file, triMesh) != kVgSuccess) {
+        ZiObject_Dispose(triMesh);
+        return NULL;
+    }
     iArrays_Compact(&d->triangleAttributeTypes, &d->numTriangleAttributeTypes);
     iArrays_Compact(&d->edgeAttributeTypes, &d->numEdgeAttributeTypes);
     iArrays_Compact(&d->vertexAttributeTypes, &d->numVertexAttributeTypes);

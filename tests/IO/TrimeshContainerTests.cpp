@@ -170,4 +170,40 @@ TEST_F(TrimeshContainerTest, AReaderThatLeavesALookAheadLeavesItsContainerWhole)
         }
 }
 
+/* A trimesh read while an allocation fails, at each allocation of the read
+ * in turn: the read gives the trimesh whole, its strays and set with it, or
+ * no trimesh at all with the shortage posted, never one that lost part of
+ * its container, as a mesh read so does. */
+TEST_F(TrimeshContainerTest, AReadThatRunsShortOfMemoryGivesTheTrimeshWholeOrNotAtAll) {
+    std::vector<TVgObject> read =
+        ReadQuietly(TextFile(TextContainer(kNormals + kSet + kShader + kUnknown + kColours)), "the text made by hand");
+    ASSERT_EQ(read.size(), 1u);
+    const std::string expected = AsText(read[0]);
+    for (TVgFileMode mode : kFileModes)
+        for (Form form : kForms) {
+            const Bytes bytes = Write({read[0]}, form, mode);
+            for (uint32_t n = 1;; ++n) {
+                const std::string what = FileModeName(mode) + ", " + FormName(form) + ", allocation " + std::to_string(n);
+                ASSERT_LT(n, 2000u) << what;
+                log->Clear();
+                ASSERT_EQ(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()), kVgSuccess);
+                std::vector<TVgObject> roots;
+                ZiMemory_FailAllocationAfter(n);
+                if (VgFile_OpenRead(file, nullptr) == kVgSuccess) {
+                    for (int reads = 0; reads < 10 && !VgFile_IsEndOfFile(file); ++reads)
+                        if (TVgObject object = VgFile_ReadObject(file)) roots.push_back(Own(object));
+                    VgFile_Close(file);
+                }
+                const bool failed = ZiMemory_GetAllocationCount() >= n;
+                ZiMemory_FailAllocationAfter(0);
+                for (TVgObject root : roots) EXPECT_EQ(AsText(root), expected) << what;
+                if (!failed) {
+                    ASSERT_EQ(roots.size(), 1u) << what;
+                    break;
+                }
+                EXPECT_TRUE(!roots.empty() || !log->errors.empty()) << what << ": the shortage is posted";
+            }
+        }
+}
+
 }  // namespace
