@@ -21,6 +21,30 @@ uint32_t iKindDepth(TVgXObjectClass c) {
     return 1;
 }
 
+/* Whether the method is the class's own or one of the levels between it
+ * and its kind: not a default answered from the kind's level or above. */
+bool iIsOwn(TVgXObjectClass c, TVgXObjectClass kind, TVgXMethodType code, TVgXFunctionPointer method) {
+    if (c->metaHandler && c->metaHandler(code) == method) return true;
+    for (TVgXObjectClass level = c; level && level != kind; level = level->parentClass) {
+        if (level->virtualMetaHandler && level->virtualMetaHandler(code) == method) return true;
+        if (const TVgMethodList *list = level->explicitMethods)
+            for (uint32_t j = 0; j < list->count; ++j)
+                if (list->pairs[j].methodType == code && list->pairs[j].method == method) return true;
+    }
+    return false;
+}
+
+/* A class answers a method as its kind when the kind has none, when it gets
+ * the kind's, or when it has one of its own; a default from above the kind
+ * (a virtual method the kind overrides) does not. */
+bool iAnswersAsKind(TVgXObjectClass c, TVgXObjectClass kind, TVgXMethodType code) {
+    const TVgXFunctionPointer kindMethod = ZiObjectClass_GetMethod(kind, code);
+    if (kindMethod == NULL) return true;
+    const TVgXFunctionPointer method = ZiObjectClass_GetMethod(c, code);
+    if (method == NULL) return false;
+    return method == kindMethod || iIsOwn(c, kind, code, method);
+}
+
 }  // namespace
 
 extern "C" {
@@ -34,8 +58,7 @@ TVgBoolean ZiObjectClass_AnswersAsKind(TVgXObjectClass objectClass, const TVgXMe
     TVgXObjectClass kind = ZiObjectClass_GetKind(objectClass);
     if (kind == NULL || kind == objectClass) return kVgTrue;
     for (uint32_t i = 0; i < count; ++i)
-        if (ZiObjectClass_GetMethod(kind, methods[i]) && !ZiObjectClass_GetMethod(objectClass, methods[i]))
-            return kVgFalse;
+        if (!iAnswersAsKind(objectClass, kind, methods[i])) return kVgFalse;
     return kVgTrue;
 }
 
