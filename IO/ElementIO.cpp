@@ -6,6 +6,7 @@
  * attribute set records; the boolean and switch labels.
  */
 #include "IO/ElementIO.h"
+#include "IO/IOClassMethods.h"
 #include "IO/Label.h"
 #include "IO/ObjectIO.h"
 
@@ -199,6 +200,12 @@ TVgStatus iElement_Submit(TVgObject object, TVgElementType type, TVgObject view)
         return iElement_SubmitObject(*(TVgObject *)data, view);
     TVgXObjectClass elementClass = ZiElementType_GetClass(type);
     if (elementClass == NULL) return kVgFailure;
+    /* an element the file cannot hold is left out, said so; the set is
+     * written with the rest */
+    if (!ZiObjectClass_IsWritable(elementClass, ZiView_GetWriteFile(view))) {
+        ZiObjectClass_PostNotWritable(elementClass);
+        return kVgSuccess;
+    }
     return ZiView_SubmitWriteClassData(view, elementClass, data);
 }
 

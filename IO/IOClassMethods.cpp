@@ -7,6 +7,7 @@
 
 #include "IO/File.h"
 #include "Object/Object.h"
+#include "Object/ObjectKind.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Shape.h"
 #include "Object/View/ViewWriteFile.h"
@@ -218,11 +219,29 @@ TVgBoolean ZiObjectClass_IsWritable(TVgXObjectClass c, TVgObject file) {
 
 /* Only shared objects are written on their own: an element and a file-only
  * record are written as part of the object that holds them. The Shape
- * class writes the shape level of every shape; a plain shape has no record
- * of its own that a reader could give back. */
+ * class writes the shape level of every shape; a plain shape, or a class
+ * written by the Shape class's methods alone, has no record of its own
+ * that a reader could give back. A class below a kind whose file methods
+ * are handed its record ('peek'), answering none of its own (a plug-in's
+ * class gets only its own methods and the virtual ones), would hand them
+ * none. */
 TVgBoolean ZiObject_IsWritable(TVgObject object, TVgObject file) {
-    if (!ZiShared_IsShared(object) || object->header.objectClass == ZgShapeClass) return kVgFalse;
-    return ZiObjectClass_IsWritable(object->header.objectClass, file);
+    static const TVgXMethodType kRecord[] = {kVgXMethodTypeObjectPeek};
+    TVgXObjectClass c = object->header.objectClass;
+    if (!ZiShared_IsShared(object) || !ZiObjectClass_AnswersAsKind(c, kRecord)) return kVgFalse;
+    const uint32_t version = ZiIO_GetFileVersion(file);
+    const TVgFileObjectMethods *m = ZiIO_GetWriteMethods(c, version);
+    if (m == NULL) return kVgFalse;
+    if (c == ZgShapeClass) return kVgFalse;
+    if (ZgShapeClass == NULL || ZiObjectClass_GetLevel(c, 1) != ZgShapeClass) return kVgTrue;
+    const TVgFileObjectMethods *shape = ZiIO_GetWriteMethods(ZgShapeClass, version);
+    return shape == NULL || m->traverse != shape->traverse || m->write != shape->write ? kVgTrue : kVgFalse;
 }
+
+void ZiObjectClass_PostNotWritable(TVgXObjectClass objectClass) {
+    ZiObjectClass_PostRefused(objectClass, "Writing not supported for \"%s\"");
+}
+
+void ZiObject_PostNotWritable(TVgObject object) { ZiObjectClass_PostNotWritable(object->header.objectClass); }
 
 }  // extern "C"

@@ -64,9 +64,14 @@ TVgStatus ZiIO_Write(TVgXObjectClass objectClass, const void *data, TVgObject fi
 
 /* A write record exists for the file's version (the version this library
  * writes when the file is not open); an object is writable on its own when
- * it is a shared object of such a class, other than a plain shape. */
+ * it is a shared object of such a class, other than a plain shape, whose
+ * class hands its file methods the record they take. */
 TVgBoolean ZiObjectClass_IsWritable(TVgXObjectClass objectClass, TVgObject file);
 TVgBoolean ZiObject_IsWritable(TVgObject object, TVgObject file);
+
+/* Posts -28488 for an object (or a class's data) the file cannot hold. */
+void ZiObject_PostNotWritable(TVgObject object);
+void ZiObjectClass_PostNotWritable(TVgXObjectClass objectClass);
 /* The version of an open file's header, else the version written. */
 uint32_t ZiIO_GetFileVersion(TVgObject file);
 

@@ -54,10 +54,11 @@ TVgStatus iReference_Fill(TVgObject reference, void *privateData, const void *pa
     return kVgSuccess;
 }
 
-/* References are the file layer's own: none is made through the class; the
- * level is filled for an external one, which the file layer makes. */
+/* References are the file layer's own: none is made through the class, nor
+ * through a class below it; the level is filled for an external one, which
+ * the file layer makes. */
 TVgStatus iReference_Level(TVgObject reference, void *privateData, const void *parameter) {
-    if (ZiObject_IsOfClass(reference, ZgReferenceClass))
+    if (ZiObjectClass_GetLevel(reference->header.objectClass, 3) != ZgExternalReferenceClass)
         return ZiObject_RefuseCreation(reference, "only by the scene file layer");
     return iReference_Fill(reference, privateData, parameter);
 }
@@ -334,7 +335,7 @@ TVgStatus ZiFile_MarkAsExternalReference(TVgObject file, TVgObject object) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     const char *name = object->header.objectClass->name ? object->header.objectClass->name : "";
     if (!ZiObject_IsWritable(object, file)) {
-        ZmError_Post(kVgErrorUnsupportedValue, ZiError_FormatString("Writing not supported for \"%s\"", name));
+        ZiObject_PostNotWritable(object);
         return kVgFailure;
     }
     if ((f->mode & (kVgFileModeStream | kVgFileModeDatabase)) == kVgFileModeStream) {

@@ -6,6 +6,7 @@
  */
 #include "IO/ObjectIO.h"
 
+#include "IO/IOClassMethods.h"
 #include "IO/Label.h"
 #include "IO/Primitives.h"
 #include "IO/ReadState.h"
@@ -183,6 +184,13 @@ TVgStatus iTextureShader_Traverse(TVgObject object, const void *data, TVgObject 
     }
     if (texture == NULL) {
         ZmError_Post(kVgErrorInconsistentFileData, "No texture in texture shader");
+        return kVgFailure;
+    }
+    /* without its texture the shader would read back as none: a texture
+     * the file cannot hold leaves the shader out with it */
+    if (!ZiObject_IsWritable(texture, ZiView_GetWriteFile(view))) {
+        ZiObject_PostNotWritable(texture);
+        ZiObject_Dispose(texture);
         return kVgFailure;
     }
     TVgStatus status = ZiView_SubmitWriteData(view, 0, NULL, NULL);

@@ -49,11 +49,14 @@ TVgStatus ZiWriteState_SubmitObject(TVgObject view, TVgObject object, TVgBoolean
     if (state == NULL) return answer;
     ZmAssert(state->curFilePointer == NULL);
     if (!ZiObject_IsWritable(object, file)) {
-        const char *name = object->header.objectClass->name;
-        ZmError_Post(kVgErrorUnsupportedValue,
-                     ZiError_FormatString("Writing not supported for \"%s\"", name ? name : ""));
+        ZiObject_PostNotWritable(object);
         return kVgSuccess;
     }
+    /* a reader knows the end of a group by its class: one below it, served
+     * as it, is written as the end of a group */
+    TVgXObjectClass endGroup = ZiEndGroup_GetClass();
+    if (object->header.objectClass != endGroup && ZiObjectClass_GetLevel(object->header.objectClass, 1) == endGroup)
+        return ZiWriteState_SubmitEndGroup(view);
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     TVgObject toWrite = object, reference = NULL;
     bool external = false;

@@ -109,8 +109,8 @@ TVgStatus ZiAttribute_NewInherited(TVgObject attribute, void *privateData, const
 TVgObject ZiAttribute_CopyInherit(TVgObject attribute) {
     TVgXObjectClass c = attribute->header.objectClass;
     if (!ZmAssert(ZiAttributeClass_GetPrivate(c) != NULL)) return NULL;
-    return ZiObjectHierarchy_NewObjectWithMethod(c, ZiAttribute_NewInherited, ZiElement_GetPrivate(attribute), __FILE__,
-                                                 __LINE__);
+    return ZiObjectHierarchy_NewObjectWithLevelMethod(c, ZiElementClass_GetDataLevel(c), ZiAttribute_NewInherited,
+                                                      ZiElement_GetPrivate(attribute));
 }
 
 }  // extern "C"

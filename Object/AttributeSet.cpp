@@ -7,11 +7,14 @@
  */
 #include "Object/AttributeSet.h"
 
+#include "Object/ObjectKind.h"
+
 #include "VgObject.h"
 
 #include "IO/AttachMethods.h"
 #include "IO/ElementIO.h"
 #include "Object/Attribute.h"
+#include "Object/ObjectKind.h"
 #include "Object/SharedObject.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
@@ -170,7 +173,17 @@ void ZiAttributeSet_MarkEdited(TVgObject attributeSet) {
 
 uint32_t ZiAttributeSet_GetLatestEditIndex(void) { return ZgAttributeSetLatestEditIndex; }
 
+/* The type an attribute of the type is kept as: a class below a built-in
+ * kind is served as the kind, its value (of the kind's layout) the kind's. */
+TVgAttributeType ZiAttributeType_GetServedType(TVgAttributeType type) {
+    if (type == kVgAttributeTypeNone || ZiAttributeType_IsBuiltIn(type)) return type;
+    TVgXObjectClass c = ZiElementType_FindClass(type), kind = c ? ZiObjectClass_GetKind(c) : NULL;
+    const TVgAttributeType kindType = kind && kind != c ? ZiElementClass_GetType(kind) : kVgAttributeTypeNone;
+    return ZiAttributeType_IsBuiltIn(kindType) ? kindType : type;
+}
+
 TVgStatus ZiAttributeSet_Add(TVgObject attributeSet, TVgAttributeType type, const void *data) {
+    type = ZiAttributeType_GetServedType(type);
     if (type == kVgAttributeTypeNone) return kVgSuccess;
     TVgAttributeSetPrivate *p = iPrivate(attributeSet);
     if (p == NULL) return kVgFailure;
@@ -204,6 +217,7 @@ TVgStatus ZiAttributeSet_Add(TVgObject attributeSet, TVgAttributeType type, cons
 }
 
 TVgStatus ZiAttributeSet_Get(TVgObject attributeSet, TVgAttributeType type, void *data) {
+    type = ZiAttributeType_GetServedType(type);
     TVgAttributeSetPrivate *p = iPrivate(attributeSet);
     if (p == NULL) return kVgFailure;
     if (!ZiAttributeType_IsBuiltIn(type)) return ZiSetData_Get(attributeSet, type, data);
@@ -214,6 +228,7 @@ TVgStatus ZiAttributeSet_Get(TVgObject attributeSet, TVgAttributeType type, void
 }
 
 TVgBoolean ZiAttributeSet_Contains(TVgObject attributeSet, TVgAttributeType type) {
+    type = ZiAttributeType_GetServedType(type);
     TVgAttributeSetPrivate *p = iPrivate(attributeSet);
     if (p == NULL) return kVgFalse;
     if (!ZiAttributeType_IsBuiltIn(type)) return ZiSetData_Contains(attributeSet, type);
@@ -221,6 +236,7 @@ TVgBoolean ZiAttributeSet_Contains(TVgObject attributeSet, TVgAttributeType type
 }
 
 TVgStatus ZiAttributeSet_Clear(TVgObject attributeSet, TVgAttributeType type) {
+    type = ZiAttributeType_GetServedType(type);
     if (type == kVgAttributeTypeNone) return kVgSuccess;
     TVgAttributeSetPrivate *p = iPrivate(attributeSet);
     if (p == NULL) return kVgFailure;
@@ -264,6 +280,7 @@ void *ZiAttributeSet_GetPointer(TVgObject attributeSet, TVgAttributeType type) {
         ZmError_Post(kVgErrorAttributeTypeNone, "ZiAttributeSet_GetPointer: Can't get type 'None'");
         return NULL;
     }
+    type = ZiAttributeType_GetServedType(type);
     TVgAttributeSetPrivate *p = iPrivate(attributeSet);
     if (p == NULL) return NULL;
     if (!ZiAttributeType_IsBuiltIn(type)) return ZiSetData_GetPointer(attributeSet, type);

@@ -42,6 +42,9 @@ TVgStatus ZiAttributeSet_RegisterClass(void);
 TVgXFunctionPointer ZiAttributeSet_MetaHandler(TVgXMethodType methodType);
 
 TVgBoolean ZiAttributeType_IsBuiltIn(TVgAttributeType type);
+/* The type an attribute set keeps an attribute of the type as: the
+ * built-in kind of a class below one, else the type itself. */
+TVgAttributeType ZiAttributeType_GetServedType(TVgAttributeType type);
 /* True for a valid object whose class path is shared / 'set ' / 'attr'. */
 TVgBoolean ZiAttributeSet_IsAttributeSet(TVgObject object);
 TVgAttributeSetPrivate *ZiAttributeSet_GetPrivate(TVgObject attributeSet);

@@ -11,6 +11,7 @@
 
 #include "IO/IOClassMethods.h"
 #include "Object/Attribute.h"
+#include "Object/ObjectKind.h"
 #include "Object/SharedObject.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
@@ -50,7 +51,7 @@ TVgElementType iElementClass_ComputeType(TVgXObjectClass c) {
 }
 
 void iElementClass_FillMethods(TVgXObjectClass c, TVgElementClassPrivate *p) {
-    p->size = c->instanceDataSize;
+    p->size = ZiElementClass_GetDataLevel(c)->instanceDataSize;
     p->copyAdd = (TVgXElementCopyMethod)ZiObjectClass_GetMethod(c, kVgXMethodTypeElementCopyAdd);
     p->copyReplace = (TVgXElementCopyMethod)ZiObjectClass_GetMethod(c, kVgXMethodTypeElementCopyReplace);
     p->copyGet = (TVgXElementCopyMethod)ZiObjectClass_GetMethod(c, kVgXMethodTypeElementCopyGet);
@@ -59,10 +60,20 @@ void iElementClass_FillMethods(TVgXObjectClass c, TVgElementClassPrivate *p) {
 }
 
 /* The element methods run for the level that holds the element's data, the
- * leaf; a class registered below another element class would otherwise see
- * them twice. */
-bool iIsLeafSlice(TVgObject element, const void *slice) {
+ * kind; the levels below it would otherwise see them again. */
+bool iIsDataSlice(TVgObject element, const void *slice) {
     return slice != NULL && slice == ZiElement_GetPrivate(element);
+}
+
+/* A class below a kind that does not handle the kind's data as the kind
+ * does (a plug-in's class gets only its own methods and the virtual ones)
+ * makes no elements: it is refused, naming it. */
+bool iServesAsKind(TVgXObjectClass c) {
+    static const TVgXMethodType kData[] = {kVgXMethodTypeElementCopyAdd,       kVgXMethodTypeElementCopyReplace,
+                                           kVgXMethodTypeElementCopyGet,       kVgXMethodTypeElementCopyDuplicate,
+                                           kVgXMethodTypeElementDelete,        kVgXMethodTypeAttributeCopyInherit,
+                                           kVgXMethodTypeAttributeInherit};
+    return ZiObjectClass_ServesAsKind(c, kData, "Element \"%s\" does not hold its kind's data") != kVgFalse;
 }
 
 /* The two reference-holding element classes ------------------------------ */
@@ -231,6 +242,11 @@ TVgXObjectClass ZiElementClass_RegisterDynamic(TVgElementType *elementType, cons
 
 /* Lookups --------------------------------------------------------------------- */
 
+TVgXObjectClass ZiElementClass_GetDataLevel(TVgXObjectClass objectClass) {
+    TVgXObjectClass kind = ZiObjectClass_GetKind(objectClass);
+    return kind ? kind : objectClass;
+}
+
 TVgElementClassPrivate *ZiElementClass_GetPrivate(TVgXObjectClass objectClass) {
     if (!ZmAssert(ZiObjectClass_IsClassRecord(objectClass)) || !ZmAssert(ZgElementClass != NULL) ||
         !ZmAssert(objectClass->types[0] == kVgObjectTypeElement))
@@ -239,8 +255,7 @@ TVgElementClassPrivate *ZiElementClass_GetPrivate(TVgXObjectClass objectClass) {
 }
 
 void *ZiElement_GetPrivate(TVgObject element) {
-    TVgXObjectClass c = element->header.objectClass;
-    return (char *)element + c->instanceOffset;
+    return (char *)element + ZiElementClass_GetDataLevel(element->header.objectClass)->instanceOffset;
 }
 
 TVgXObjectClass ZiElementType_FindClass(TVgElementType type) {
@@ -288,9 +303,9 @@ int ZiElementType_Compare(TVgElementType a, TVgElementType b) { return a < b ? -
 /* Element object methods --------------------------------------------------- */
 
 TVgStatus ZiElement_NewData(TVgObject element, void *privateData, const void *parameter) {
-    if (!iIsLeafSlice(element, privateData)) return kVgSuccess;
+    if (!iIsDataSlice(element, privateData)) return kVgSuccess;
     TVgElementClassPrivate *p = ZiElementClass_GetPrivate(element->header.objectClass);
-    if (p == NULL) return kVgFailure;
+    if (p == NULL || !iServesAsKind(element->header.objectClass)) return kVgFailure;
     /* An element is made from its caller's data, which its copy method
      * reads; without any there is nothing to copy from. */
     if (!ZiObject_CheckRecordGiven(parameter, "data")) return kVgFailure;
@@ -300,14 +315,14 @@ TVgStatus ZiElement_NewData(TVgObject element, void *privateData, const void *pa
 }
 
 void ZiElement_DeleteData(TVgObject element, void *privateData) {
-    if (!iIsLeafSlice(element, privateData)) return;
+    if (!iIsDataSlice(element, privateData)) return;
     TVgElementClassPrivate *p = ZiElementClass_GetPrivate(element->header.objectClass);
     if (p && p->copyDelete) p->copyDelete(privateData);
 }
 
 TVgStatus ZiElement_DuplicateData(TVgObject fromElement, const void *fromPrivate, TVgObject toElement,
                                   void *toPrivate) {
-    if (!iIsLeafSlice(toElement, toPrivate) || fromPrivate == NULL) return kVgSuccess;
+    if (!iIsDataSlice(toElement, toPrivate) || fromPrivate == NULL) return kVgSuccess;
     TVgElementClassPrivate *p = ZiElementClass_GetPrivate(fromElement->header.objectClass);
     if (p == NULL) return kVgFailure;
     if (p->copyDuplicate) return p->copyDuplicate(fromPrivate, toPrivate) == kVgSuccess ? kVgSuccess : kVgFailure;
@@ -346,11 +361,14 @@ TVgStatus ZiElement_CopyGet(TVgXObjectClass objectClass, TVgObject element, void
 }
 
 void ZiElement_Discard(TVgObject element) {
-    /* The leaf's delete method would release the data a second time; the
-     * levels above it hold no data of their own. */
-    TVgXObjectClass c = element->header.objectClass;
-    if (c->parentClass)
-        ZiObjectHierarchy_DeleteObjectFrom(c->parentClass, element);
+    /* The delete method of the level that holds the data would release it a
+     * second time; the levels below it release what is their own, the
+     * levels above it hold no data. */
+    TVgXObjectClass data = ZiElementClass_GetDataLevel(element->header.objectClass);
+    for (TVgXObjectClass level = element->header.objectClass; level != data; level = level->parentClass)
+        if (level->deleteMethod) level->deleteMethod(element, (char *)element + level->instanceOffset);
+    if (data->parentClass)
+        ZiObjectHierarchy_DeleteObjectFrom(data->parentClass, element);
     else
         ZiObjectHierarchy_DeleteObject(element);
 }

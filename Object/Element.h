@@ -46,7 +46,10 @@ TVgXObjectClass ZiElementClass_RegisterDynamic(TVgElementType *elementType, cons
 
 /* Lookups. */
 TVgElementClassPrivate *ZiElementClass_GetPrivate(TVgXObjectClass objectClass);
-/* The element's data: the leaf class's instance slice. */
+/* The level that holds the data of a class's elements: its kind (a class
+ * below a kind is served as the kind, with the kind's data). */
+TVgXObjectClass ZiElementClass_GetDataLevel(TVgXObjectClass objectClass);
+/* The element's data: the instance slice of its class's data level. */
 void *ZiElement_GetPrivate(TVgObject element);
 TVgXObjectClass ZiElementType_GetClass(TVgElementType type);
 /* The same lookup without the warning, for callers to whom an unknown type

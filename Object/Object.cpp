@@ -51,17 +51,21 @@ void iObject_Unwind(TVgObject object, const TVgClassPath &path, uint32_t failed)
     ZiObjectHierarchy_DeleteObjectFrom(path.level[failed - 1], object);
 }
 
+/* Runs every level's 'newo' from the root down, the one of the level given
+ * (the leaf when none is) replaced by the method given. */
 TVgObject iObject_New(TVgXObjectClass c, TVgXObjectNewMethod leafNew, bool runLeaf, uint32_t leafSize,
-                      const void *parameter) {
+                      const void *parameter, TVgXObjectClass replaced = NULL) {
     if (!ZmAssert(ZiObjectClass_IsClassRecord(c))) return NULL;
     TVgObject object = iObject_Allocate(c, leafSize);
     if (object == NULL) return NULL;
     TVgClassPath path = ZiObjectClass_GetPath(c);
     c->objectRefCount++;
+    TVgXObjectNewMethod replacement = leafNew;
+    if (replaced && replaced != c) leafNew = c->newMethod;
     for (uint32_t i = 0; i + 1 < path.count; ++i) {
         TVgXObjectClass level = path.level[i];
-        if (level->newMethod && level->instanceDataSize > 0 &&
-            level->newMethod(object, iSlice(level, object), parameter) == kVgFailure) {
+        TVgXObjectNewMethod method = level == replaced ? replacement : level->newMethod;
+        if (method && level->instanceDataSize > 0 && method(object, iSlice(level, object), parameter) == kVgFailure) {
             iObject_Unwind(object, path, i);
             return NULL;
         }
@@ -140,6 +144,12 @@ TVgObject ZiObjectHierarchy_NewObjectWithMethod(TVgXObjectClass objectClass, TVg
                                                 const void *parameter, const char *, uint32_t) {
     if (!ZmAssert(ZiObjectClass_IsClassRecord(objectClass))) return NULL;
     return iObject_New(objectClass, leafNewMethod, true, objectClass->instanceDataSize, parameter);
+}
+
+TVgObject ZiObjectHierarchy_NewObjectWithLevelMethod(TVgXObjectClass objectClass, TVgXObjectClass levelClass,
+                                                     TVgXObjectNewMethod levelNewMethod, const void *parameter) {
+    if (!ZmAssert(ZiObjectClass_IsClassRecord(objectClass))) return NULL;
+    return iObject_New(objectClass, levelNewMethod, true, objectClass->instanceDataSize, parameter, levelClass);
 }
 
 TVgObject ZiObjectHierarchy_NewObject(TVgXObjectClass objectClass, const void *parameter, const char *file,

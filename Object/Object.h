@@ -16,6 +16,10 @@ TVgObject ZiObjectHierarchy_NewObject(TVgXObjectClass objectClass, const void *p
                                       uint32_t line);
 TVgObject ZiObjectHierarchy_NewObjectWithMethod(TVgXObjectClass objectClass, TVgXObjectNewMethod leafNewMethod,
                                                 const void *parameter, const char *file, uint32_t line);
+/* The same with the 'newo' of one level of the class's path (the level
+ * that holds what the method fills) replaced. */
+TVgObject ZiObjectHierarchy_NewObjectWithLevelMethod(TVgXObjectClass objectClass, TVgXObjectClass levelClass,
+                                                     TVgXObjectNewMethod levelNewMethod, const void *parameter);
 TVgObject ZiObjectHierarchy_NewObjectOfSize(TVgXObjectClass objectClass, uint32_t leafSize, const void *parameter,
                                             const char *file, uint32_t line);
 TVgObject ZiObjectHierarchy_DuplicateObject(TVgObject object);

@@ -232,7 +232,14 @@ TVgRendererPrivate *ZiRenderer_GetPrivate(TVgObject renderer) {
 }
 
 void *ZiRenderer_GetLeafPrivate(TVgObject renderer) {
-    return ZiObjectClass_GetPrivate(renderer->header.objectClass, renderer);
+    TVgXObjectClass level = renderer->header.objectClass;
+    const TVgRendererClass *r = ZiRendererClass_GetPrivate(level);
+    for (TVgXObjectClass above = level->parentClass; r && above && iLeafType(above) != kVgSharedTypeRenderer;
+         above = above->parentClass) {
+        const TVgRendererClass *a = ZiRendererClass_GetPrivate(above);
+        if (a && a->startFrame == r->startFrame) level = above;
+    }
+    return ZiObjectClass_GetPrivate(level, renderer);
 }
 
 TVgObjectType ZiRendererClass_GetRendererType(TVgXObjectClass objectClass) {

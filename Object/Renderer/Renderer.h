@@ -96,7 +96,9 @@ TVgStatus ZiWritingRenderer_Register(void);
 TVgBoolean ZiRenderer_IsRenderer(TVgObject object);
 TVgRendererClass *ZiRendererClass_GetPrivate(TVgXObjectClass objectClass);
 TVgRendererPrivate *ZiRenderer_GetPrivate(TVgObject renderer);
-/* The instance data of the renderer's own class, handed to its methods. */
+/* The instance data handed to the renderer's methods: its own class's, or,
+ * for a class that runs the frames of a class above it (a plug-in's class
+ * below a kind that answers the kind's methods), that class's. */
 void *ZiRenderer_GetLeafPrivate(TVgObject renderer);
 /* The type directly below 'rddr' on the class path. */
 TVgObjectType ZiRendererClass_GetRendererType(TVgXObjectClass objectClass);

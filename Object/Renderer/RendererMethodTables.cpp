@@ -11,6 +11,7 @@
 #include "VgObject.h"
 
 #include "Object/AttributeSet.h"
+#include "Object/ObjectKind.h"
 #include "Object/Set.h"
 #include "System/Assertion.h"
 
@@ -147,17 +148,20 @@ TVgStatus iAddShapeStateMethod(TVgRendererClass *r, TVgXObjectClass c, TVgXMetaH
     return kVgSuccess;
 }
 
-void iRemoveShapeStateMethod(TVgRendererClass *r, TVgXObjectClass c) {
+/* A class that shares its state index with an ancestor's takes the method
+ * out only when it put it there. */
+void iRemoveShapeStateMethod(TVgRendererClass *r, TVgXObjectClass c, TVgXMetaHandler metaHandler) {
     int32_t index = ZiRendererMethods_GetStateIndex(c);
     if (r == NULL || index < 0) return;
+    const TVgSetClassPrivate *s = ZiSetClass_GetPrivate(c);
+    if (s && s->state.sharing && (metaHandler == NULL || metaHandler(iLeafType(c)) == NULL)) return;
     if (r->updateShapeMethods) ZiMethodTable_Remove(r->updateShapeMethods, index);
     ZiRendererMethods_ClearShapeBit(r, index);
 }
 
 /* Sibling indexes are dense among one parent's subclasses only: a table
  * indexed by them holds the kinds directly below the family's root. A class
- * registered below a kind has no entry (its index would meet a kind's) and
- * is drawn through its own class's methods. */
+ * registered below a kind has no entry (its index would meet a kind's). */
 bool iIsKindOf(TVgXObjectClass c, TVgObjectType rootType) {
     return c->siblingIndex >= 0 && c->parentClass && iLeafType(c->parentClass) == rootType;
 }
@@ -246,7 +250,8 @@ TVgStatus ZiRendererMethods_AddStyleClass(TVgXObjectClass rendererClass, TVgXObj
 }
 
 void ZiRendererMethods_RemoveStyleClass(TVgXObjectClass rendererClass, TVgXObjectClass objectClass) {
-    iRemoveShapeStateMethod(iRecord(rendererClass), objectClass);
+    TVgRendererClass *r = iRecord(rendererClass);
+    iRemoveShapeStateMethod(r, objectClass, r ? r->updateStyleMetaHandler : NULL);
 }
 
 TVgStatus ZiRendererMethods_AddShaderClass(TVgXObjectClass rendererClass, TVgXObjectClass objectClass) {
@@ -255,7 +260,8 @@ TVgStatus ZiRendererMethods_AddShaderClass(TVgXObjectClass rendererClass, TVgXOb
 }
 
 void ZiRendererMethods_RemoveShaderClass(TVgXObjectClass rendererClass, TVgXObjectClass objectClass) {
-    iRemoveShapeStateMethod(iRecord(rendererClass), objectClass);
+    TVgRendererClass *r = iRecord(rendererClass);
+    iRemoveShapeStateMethod(r, objectClass, r ? r->updateShaderMetaHandler : NULL);
 }
 
 /* Attributes --------------------------------------------------------------------- */
@@ -322,10 +328,12 @@ void ZiRendererMethods_RemoveLightClass(TVgXObjectClass rendererClass, TVgXObjec
     if (r) iRemoveClassMethod(&r->submitLight, objectClass, kLightType);
 }
 
+/* A class below a kind is drawn through its kind's method, as its kind. */
 TVgXFunctionPointer ZiRendererMethods_GetGeometryMethod(const TVgRendererClass *r, TVgXObjectClass objectClass) {
     if (r == NULL || r->submitGeometry.methods == NULL || objectClass == NULL) return NULL;
-    if (!iIsKindOf(objectClass, kGeometryType)) return NULL;
-    return ZiMethodTable_Get(r->submitGeometry.methods, objectClass->siblingIndex);
+    TVgXObjectClass kind = ZiObjectClass_GetKind(objectClass);
+    if (kind == NULL || !iIsKindOf(kind, kGeometryType)) return NULL;
+    return ZiMethodTable_Get(r->submitGeometry.methods, kind->siblingIndex);
 }
 
 TVgStatus ZiRendererMethods_AddGeometryClass(TVgXObjectClass rendererClass, TVgXObjectClass objectClass) {

@@ -52,22 +52,6 @@ TVgStatus iEndGroup_Write(TVgObject view, TVgWritingRendererPrivate *w) {
 
 bool iIsDisplayGroup(TVgObject group) { return ZiGroup_GetType(group) == kVgGroupTypeDisplay; }
 
-/* A class below one whose file methods are handed its public record
- * ('peek'), answering none of its own (a plug-in's class gets only its own
- * methods and the virtual ones), would hand them none: it is refused as a
- * class the file cannot hold, with the same post; true when it was. */
-bool iRefuseWithoutRecord(TVgObject object) {
-    TVgXObjectClass c = object->header.objectClass;
-    if (c->peekMethod) return false;
-    for (TVgXObjectClass above = c->parentClass; above; above = above->parentClass)
-        if (above->peekMethod) {
-            ZmError_Post(kVgErrorUnsupportedValue,
-                         ZiError_FormatString("Writing not supported for \"%s\"", c->name ? c->name : ""));
-            return true;
-        }
-    return false;
-}
-
 /* Creation, frames and passes ----------------------------------------------------------------- */
 
 TVgStatus iNew(TVgObject, void *privateData, const void *parameter) {
@@ -164,7 +148,6 @@ TVgStatus iBeginGroup(TVgObject view, void *privateData, TVgObject group, void *
     }
     /* a group the file cannot hold is refused (by the write state) with its
      * post; its contents go with it, so that no end of group stands alone */
-    if (iRefuseWithoutRecord(group)) return kVgSuccess;
     const bool writable = ZiObject_IsWritable(group, w->file);
     TVgBoolean reference = kVgFalse;
     if (ZiWriteState_SubmitObject(view, group, &reference) != kVgSuccess) return kVgFailure;
@@ -227,7 +210,7 @@ TVgStatus iSubmitObject(TVgObject view, void *privateData, TVgObject object) {
 TVgStatus iSubmitClass(TVgObject view, void *privateData, TVgXObjectClass objectClass, TVgObject object,
                        const void *publicData) {
     TVgWritingRendererPrivate *w = iPrivate(privateData);
-    if (w->suspended || (object && iRefuseWithoutRecord(object))) return kVgSuccess;
+    if (w->suspended) return kVgSuccess;
     return iWriting(w, [&] {
         return object ? ZiWriteState_SubmitObject(view, object, NULL)
                       : ZiWriteState_TraverseObject(view, objectClass, NULL, publicData);

@@ -10,6 +10,7 @@
 
 #include "IO/File.h"
 #include "Object/Object.h"
+#include "Object/ObjectKind.h"
 #include "Object/SharedObject.h"
 #include "Object/Storage/MemoryStorage.h"
 #include "Object/Storage/UnixStorage.h"
@@ -205,6 +206,23 @@ TVgStatus iCachedSize(TVgObject storage, TVgStoragePrivate *p, uint32_t *size) {
     return kVgSuccess;
 }
 
+/* A class that does not move bytes, or not as its kind does (a plug-in's
+ * class below a kind gets only its own methods and the virtual ones), is
+ * refused where its storage would be opened, naming it. */
+bool iMovesBytes(TVgObject storage) {
+    static const TVgXMethodType kMoves[] = {
+        kVgXMethodTypeStorageOpen,     kVgXMethodTypeStorageReopen,      kVgXMethodTypeStorageClose,
+        kVgXMethodTypeStorageSeek,     kVgXMethodTypeStorageTell,        kVgXMethodTypeStorageRead,
+        kVgXMethodTypeStorageWrite,    kVgXMethodTypeStorageEndOfFile,   kVgXMethodTypeStorageGetSize,
+        kVgXMethodTypeStorageGetString, kVgXMethodTypeMemoryStorageResize};
+    const TVgStorageClassMethods *m = iMethods(storage);
+    TVgXObjectClass c = storage->header.objectClass;
+    if (m->seek && m->tell && m->read && m->write && m->size && m->eof && ZiObjectClass_AnswersAsKind(c, kMoves))
+        return true;
+    ZiObjectClass_PostRefused(c, "Storage class \"%s\" cannot move bytes");
+    return false;
+}
+
 TVgStatus iClassSeek(TVgObject storage, uint32_t origin, int64_t offset) {
     return iMethods(storage)->seek(storage, origin, offset) == kVgSuccess ? kVgSuccess : kVgFailure;
 }
@@ -231,6 +249,7 @@ TVgStatus iTransferData(TVgObject storage, uint32_t openMode, uint32_t storageMo
     TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
     TVgStorageClassMethods *m = iMethods(storage);
     *moved = 0;
+    if (!iMovesBytes(storage)) return kVgFailure;
     if (m->open && m->open(storage, openMode) != kVgSuccess) return kVgFailure;
     p->storageMode = storageMode;
     p->isOpen = 1;
@@ -267,15 +286,6 @@ TVgStatus iStorage_RegisterMethod(TVgXObjectClass objectClass, void *classPrivat
     m->newLineChar = (uint8_t)VgXMethod_ToValue(method(kVgXMethodTypeStorageNewline));
     if (m->newLineChar == 0) m->newLineChar = '\n';
     m->getString = (TVgStorageGetStringMethod)method(kVgXMethodTypeStorageGetString);
-    if (objectClass->nTypes > kStorageDepth + 1) {
-        /* A concrete class without one of these is reported and kept. */
-        ZmAssert(m->seek != NULL);
-        ZmAssert(m->tell != NULL);
-        ZmAssert(m->read != NULL);
-        ZmAssert(m->write != NULL);
-        ZmAssert(m->size != NULL);
-        ZmAssert(m->eof != NULL);
-    }
     return kVgSuccess;
 }
 
@@ -370,6 +380,7 @@ TVgStatus ZiStorage_Open(TVgObject storage, uint32_t mode) {
         ZmError_Post(kVgErrorStorageAlreadyOpen, "Storage already open");
         return kVgFailure;
     }
+    if (!iMovesBytes(storage)) return kVgFailure;
     uint32_t size =
         p->b_requestSize <= ZcStorageMinimumBufferSize ? (uint32_t)ZcStorageMinimumBufferSize : p->b_requestSize;
     uint8_t *block = (uint8_t *)ZiMemory_Allocate(size);

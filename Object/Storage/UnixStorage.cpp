@@ -38,10 +38,12 @@ uint32_t iPathLength(const char *pathName) {
 /* Stdio-stream methods --------------------------------------------------------------------- */
 
 /* A stream storage is made over the caller's stream, which its New requires;
- * a class below it (the path storage) opens its own. */
+ * the path storage, and the classes below it, open their own. A class
+ * below the stream storage otherwise is made over a stream too, since it
+ * moves its bytes through the stream's methods. */
 TVgStatus iUnix_New(TVgObject storage, void *privateData, const void *parameters) {
     const TVgUnixStorageData *data = (const TVgUnixStorageData *)parameters;
-    if (ZiObject_IsOfClass(storage, ZgUnixStorageClass) &&
+    if (ZiObjectClass_GetLevel(storage->header.objectClass, kPathDepth) != ZgUnixPathStorageClass &&
         (!ZiObject_CheckRecordGiven(data, "stdStorage") || !ZiObject_CheckRecordGiven(data->stdFile, "stdStorage")))
         return kVgFailure;
     ((TVgUnixStoragePrivate *)privateData)->stdFile = data ? data->stdFile : NULL;

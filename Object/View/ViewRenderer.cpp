@@ -10,6 +10,7 @@
 
 #include "Math/Transform.h"
 #include "Object/AttributeSet.h"
+#include "Object/ObjectKind.h"
 #include "Object/Renderer/Renderer.h"
 #include "Object/Renderer/RendererMethodTables.h"
 #include "Object/Shape/Camera/Camera.h"
@@ -235,10 +236,15 @@ TVgBoolean ZiView_RendererHasGeometryMethod(TVgObject view, TVgXObjectClass geom
 
 /* The renderer base class's defaults ---------------------------------------------- */
 
+/* A class below a kind that submits itself, answering no submit of its own
+ * (a plug-in's class gets only its own methods and the virtual ones), is
+ * refused, naming it; an object of no such kind is not drawable. */
 TVgStatus ZiView_DefaultSubmitObject(TVgObject view, void *, TVgObject object) {
+    static const TVgXMethodType kSubmit[] = {kVgXMethodTypeObjectSubmit};
     TVgXObjectClass c = object->header.objectClass;
     if (c->submitMethod) return c->submitMethod(object, view);
-    ZmWarning_Post(kVgWarningObjectNotDrawable, "Object is not drawable.");
+    if (ZiObjectClass_ServesAsKind(c, kSubmit, "Submitting not supported for \"%s\""))
+        ZmWarning_Post(kVgWarningObjectNotDrawable, "Object is not drawable.");
     return kVgSuccess;
 }
 
@@ -259,6 +265,7 @@ TVgStatus ZiView_DefaultEndGroup(TVgObject view, void *, TVgObject group, void *
 
 TVgStatus ZiView_DefaultSubmitGeometryClass(TVgObject view, void *rendererPrivate, TVgXObjectClass geometryClass,
                                             TVgObject object, const void *publicData) {
+    if (!ZiGeometry_CheckPublicData(geometryClass, object, publicData)) return kVgSuccess;
     if (TVgXFunctionPointer m = ZiRendererMethods_GetGeometryMethod(iRendererClass(view), geometryClass))
         return ((TVgXRendererSubmitGeometryMethod)m)(view, rendererPrivate, object, publicData);
     return ZiGeometry_SubmitDecomposition(geometryClass, object, publicData, view);

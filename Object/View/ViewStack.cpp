@@ -32,8 +32,9 @@ enum { kClassStackEntriesPerCache = 16 };
 uint32_t *gSlotSerials;
 uint32_t gNextSerial;
 
-bool iIsShapeFamily(TVgXObjectClass c) {
-    return c->nTypes >= 2 && c->types[0] == kVgObjectTypeShared && c->types[1] == kVgSharedTypeShape;
+/* Whether the class lies in the shape or set family of the other. */
+bool iIsSameFamily(TVgXObjectClass c, TVgXObjectClass other) {
+    return c->nTypes >= 2 && c->types[0] == kVgObjectTypeShared && c->types[1] == other->types[1];
 }
 
 TVgShapeStateRecord *iRecord(TVgXObjectClass c) {
@@ -262,27 +263,26 @@ void ZiViewStack_Exit(void) {
 TVgStatus ZiViewStack_RegisterStateClass(TVgXObjectClass, TVgXObjectClass objectClass) {
     TVgShapeStateRecord *s = iRecord(objectClass);
     if (s == NULL) return kVgSuccess;
-    if (s->size == 0) {
-        /* A shape class without state of its own takes the record of the
-         * nearest shape ancestor that has one, keeping its own set and push. */
-        if (!iIsShapeFamily(objectClass)) return kVgSuccess;
-        for (TVgXObjectClass a = objectClass->parentClass; a && iIsShapeFamily(a); a = a->parentClass) {
-            TVgShapeStateRecord *from = iRecord(a);
-            if (from == NULL || from->size == 0) continue;
-            s->sharing = kVgTrue;
-            s->index = from->index;
-            s->size = from->size;
-            s->init = from->init;
-            if (s->set == NULL) s->set = from->set;
-            if (s->push == NULL) s->push = from->push;
-            s->update = from->update;
-            s->get = from->get;
-            s->reserved = from->reserved;
-            s->deleteMethod = from->deleteMethod;
-            return kVgSuccess;
-        }
+    /* A class below one that keeps state takes the record of the nearest
+     * such ancestor of its family, keeping its own set and push: the class
+     * is served as its kind, whose state the renderers and the getters
+     * know, also when it answers the kind's state methods as its own. */
+    for (TVgXObjectClass a = objectClass->parentClass; a && iIsSameFamily(a, objectClass); a = a->parentClass) {
+        TVgShapeStateRecord *from = iRecord(a);
+        if (from == NULL || from->size == 0) continue;
+        s->sharing = kVgTrue;
+        s->index = from->index;
+        s->size = from->size;
+        s->init = from->init;
+        if (s->set == NULL) s->set = from->set;
+        if (s->push == NULL) s->push = from->push;
+        s->update = from->update;
+        s->get = from->get;
+        s->reserved = from->reserved;
+        s->deleteMethod = from->deleteMethod;
         return kVgSuccess;
     }
+    if (s->size == 0) return kVgSuccess;
     s->sharing = kVgFalse;
     uint32_t slot = ZgNumShapeStateClasses;
     if (ZgNumFreeShapeStateClasses > 0) {

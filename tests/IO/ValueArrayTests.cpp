@@ -97,8 +97,15 @@ uint32_t BadBlock_Read(TVgObject storage, uint32_t count, void *buffer) {
     return got;
 }
 
+/* The rest of its methods are the memory storage's, which it is served as. */
 TVgXFunctionPointer BadBlock_MetaHandler(TVgXMethodType methodType) {
-    return methodType == kVgXMethodTypeStorageRead ? (TVgXFunctionPointer)BadBlock_Read : NULL;
+    switch (methodType) {
+        case kVgXMethodTypeStorageRead: return (TVgXFunctionPointer)BadBlock_Read;
+        case kVgXMethodTypeStorageOpen:
+        case kVgXMethodTypeStorageClose:
+        case kVgXMethodTypeMemoryStorageResize: return ZiObjectClass_GetMethod(ZgMemoryStorageClass, methodType);
+        default: return NULL;
+    }
 }
 
 /* How the storage under the array behaves. */

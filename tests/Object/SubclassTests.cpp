@@ -357,6 +357,15 @@ constexpr TVgObjectType kPickBelow = 'tspk', kBarePickBelow = 'tspb';
 constexpr TVgObjectType kPointPickBelow = 'tspp', kBarePointPickBelow = 'tspq';
 constexpr TVgObjectType kDiffuseBelow = 'tsad', kSpecularBelow = 'tsas';
 constexpr TVgObjectType kCameraBelow = 'tsc0', kBareCameraBelow = 'tsd0';
+constexpr TVgObjectType kStyleBelow = 'tss0', kBareStyleBelow = 'tst0';
+constexpr TVgObjectType kPixmapBelow = 'tstx', kBarePixmapBelow = 'tstb';
+
+/* What a texture class is made from: the size its texture level keeps,
+ * then its kind's record. */
+struct TextureParameter {
+    uint32_t width, height;
+    const void *record;
+};
 
 /* A plug-in class that answers its kind's methods but not 'peek': its
  * objects hand those methods no record. */
@@ -601,7 +610,7 @@ TEST_F(SubclassTest, AClassBelowAWindowPickPicksAsItsKindOrIsRefused) {
 /* Two inheritable attribute classes, each the first class below its own
  * attribute class, share their index among their siblings: each is tracked
  * as the class directly below Attribute that it descends from, so both
- * register, and their elements are inherited and reach a frame. */
+ * register, and their values are inherited and drawn as their kinds'. */
 TEST_F(SubclassTest, InheritableAttributeClassesBelowTwoAttributeClassesBothRegister) {
     testing::internal::CaptureStderr();
     TVgXObjectClass diffuse = ZiObjectHierarchy_RegisterClassByType('kdif', kDiffuseBelow, "DiffuseBelow", Inherited,
@@ -628,8 +637,14 @@ TEST_F(SubclassTest, InheritableAttributeClassesBelowTwoAttributeClassesBothRegi
     ASSERT_NE(VgGroup_AddObject(group, parent), nullptr);
     ASSERT_NE(VgGroup_AddObject(group, child), nullptr);
     ASSERT_NE(VgGroup_AddObject(group, box), nullptr);
+    TVgObject kinds = Own(VgAttributeSet_New()), byKinds = Own(VgDisplayGroup_New());
+    ASSERT_EQ(VgAttributeSet_Add(kinds, kVgAttributeTypeDiffuseColor, &red), kVgSuccess);
+    ASSERT_EQ(VgAttributeSet_Add(kinds, kVgAttributeTypeSpecularColor, &blue), kVgSuccess);
+    ASSERT_NE(VgGroup_AddObject(byKinds, kinds), nullptr);
+    ASSERT_NE(VgGroup_AddObject(byKinds, box), nullptr);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(Frame({group}), Frame({box}));
+    EXPECT_EQ(Frame({group}), Frame({byKinds})) << "drawn with the values as their kinds'";
+    EXPECT_NE(Frame({group}), Frame({box})) << "the values change the frame";
     const std::string drawing = testing::internal::GetCapturedStderr();
     EXPECT_EQ(drawing.find("Assertion"), std::string::npos) << drawing;
     EXPECT_EQ(Errors(), std::vector<std::string>{});
@@ -699,5 +714,140 @@ TEST_F(SubclassTest, AClassBelowACameraIsSeenThroughAsItsKindOrRefusedAtTheStart
         }
         ASSERT_EQ(VgView_SetCamera(view, cameraObject), kVgSuccess);
         EXPECT_EQ(Run({box}, names), byFixture) << bareName << ": the next loops through another camera";
+    }
+}
+
+/* A class below each value style and below the highlight style: answering
+ * its kind's methods it is its kind in every loop, written and read back as
+ * one; answering none of its own it hands no value, and each loop refuses
+ * it with -28488 (no internal check fails) and gives what it gives without
+ * it, the file holding the rest. */
+TEST_F(SubclassTest, AClassBelowAStyleIsItsKindInEveryLoopOrRefused) {
+    const TVgBackfacingStyle culled = kVgBackfacingStyleCulled;
+    const TVgSubdivisionStyleData subdivision = {kVgSubdivisionMethodConstant, 5, 3};
+    const uint32_t pickID = 42;
+    const TVgPickPartsMasks parts = kVgPickPartsMaskFace;
+    const TVgBoolean receives = kVgFalse;
+    const TVgFillStyle edges = kVgFillStyleEdges;
+    const TVgInterpolationStyle vertex = kVgInterpolationStyleVertex;
+    const TVgOrientationStyle clockwise = kVgOrientationStyleClockwise;
+    const TVgAntiAliasStyleData antiAlias = {kVgOn, kVgAntiAliasModeMaskEdges, 0.75f};
+    TVgObject yellow = Own(VgAttributeSet_New());
+    const TVgColorRGB colour = {1, 1, 0};
+    ASSERT_EQ(VgAttributeSet_Add(yellow, kVgAttributeTypeDiffuseColor, &colour), kVgSuccess);
+    const struct {
+        TVgObjectType kind;
+        TVgXMetaHandler asKind;
+        const char *name;
+        const void *record;
+    } cases[] = {
+        {kVgStyleTypeBackfacing, AsParent<kVgStyleTypeBackfacing>, "BackfacingBelow", &culled},
+        {kVgStyleTypeSubdivision, AsParent<kVgStyleTypeSubdivision>, "SubdivisionBelow", &subdivision},
+        {kVgStyleTypePickID, AsParent<kVgStyleTypePickID>, "PickIDBelow", &pickID},
+        {kVgStyleTypePickParts, AsParent<kVgStyleTypePickParts>, "PickPartsBelow", &parts},
+        {kVgStyleTypeReceiveShadows, AsParent<kVgStyleTypeReceiveShadows>, "ReceiveShadowsBelow", &receives},
+        {kVgStyleTypeFill, AsParent<kVgStyleTypeFill>, "FillBelow", &edges},
+        {kVgStyleTypeInterpolation, AsParent<kVgStyleTypeInterpolation>, "InterpolationBelow", &vertex},
+        {kVgStyleTypeOrientation, AsParent<kVgStyleTypeOrientation>, "OrientationBelow", &clockwise},
+        {kVgStyleTypeAntiAlias, AsParent<kVgStyleTypeAntiAlias>, "AntiAliasBelow", &antiAlias},
+        {kVgStyleTypeHighlight, AsParent<kVgStyleTypeHighlight>, "HighlightBelow", &yellow},
+    };
+    TVgObject box = Box(-0.5f, -0.5f);
+    const std::map<TVgObject, std::string> names = {{box, "box"}};
+    const Loops byFixture = Run({box}, names);
+    TVgObjectType below = kStyleBelow, bareBelow = kBareStyleBelow;
+    for (const auto &c : cases) {
+        const std::string bareName = std::string("Bare") + c.name;
+        TVgXObjectClass asKind = Below(c.kind, below++, c.name, c.asKind);
+        TVgXObjectClass bare = Below(c.kind, bareBelow++, bareName.c_str(), nullptr);
+        ASSERT_TRUE(asKind && bare) << c.name;
+        TVgObject parent = Make(VgXObjectHierarchy_FindClassByType(c.kind), c.record);
+        TVgObject child = Make(asKind, c.record), bareChild = Make(bare, c.record);
+        ASSERT_TRUE(parent && child && bareChild) << c.name;
+        EXPECT_EQ(Run({child, box}, names), Run({parent, box}, names)) << c.name << ": with its kind's methods";
+
+        testing::internal::CaptureStderr();
+        const Loops refused = Run({bareChild, box}, names);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("Assertion"), std::string::npos) << bareName << ": " << said;
+        ExpectRefused(refused, byFixture, InEveryLoop("-28488 Style \"" + bareName + "\" has no value"), bareName);
+    }
+}
+
+/* An attribute class registered without file methods cannot be written:
+ * a set holding it is written without it, said so with -28488 once in
+ * each form, and reads back with the rest of its attributes, the other
+ * roots whole. */
+TEST_F(SubclassTest, AnAttributeTheFileCannotHoldIsLeftOutOfItsSetWithAPost) {
+    TVgAttributeType tally = 0;
+    ASSERT_NE(VgXAttributeClass_Register(&tally, "Tally", sizeof(int32_t), nullptr), nullptr);
+    const int32_t seven = 7;
+    const TVgColorRGB red = {1, 0, 0};
+    TVgObject set = Own(VgAttributeSet_New());
+    ASSERT_EQ(VgAttributeSet_Add(set, tally, &seven), kVgSuccess);
+    ASSERT_EQ(VgAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, &red), kVgSuccess);
+    TVgObject box = Box(-0.5f, -0.5f), other = Box(1, 1);
+    ASSERT_EQ(VgGeometry_SetAttributeSet(box, set), kVgSuccess);
+    for (const Form &form : kForms) {
+        const Bytes bytes = Write({box, other}, form);
+        EXPECT_EQ(Errors(), std::vector<std::string>{"-28488 Writing not supported for \"Tally\""}) << form.name;
+        EXPECT_EQ(Read(bytes, form), "box (-0.5,-0.5);box (1,1);") << form.name;
+        TVgObject storage = VgMemoryStorage_New(bytes.data(), (uint32_t)bytes.size()), file = VgFile_New();
+        ASSERT_EQ(VgFile_SetStorage(file, storage), kVgSuccess);
+        ASSERT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess);
+        TVgObject first = VgFile_ReadObject(file), held = nullptr;
+        ASSERT_NE(first, nullptr) << form.name;
+        EXPECT_EQ(VgGeometry_GetAttributeSet(first, &held), kVgSuccess);
+        ASSERT_NE(held, nullptr) << form.name;
+        TVgColorRGB colour = {};
+        EXPECT_EQ(VgAttributeSet_Get(held, kVgAttributeTypeDiffuseColor, &colour), kVgSuccess) << form.name;
+        EXPECT_EQ(colour.r, 1.0f) << form.name;
+        EXPECT_EQ(VgAttributeSet_Contains(held, tally), kVgFalse) << form.name;
+        for (TVgObject o : {held, first}) VgObject_Dispose(o);
+        VgFile_Close(file);
+        for (TVgObject o : {file, storage}) VgObject_Dispose(o);
+        EXPECT_EQ(Errors(), std::vector<std::string>{}) << form.name;
+    }
+}
+
+/* A class below the pixmap texture inside a texture shader: answering its
+ * kind's methods it is written and read back as the kind; answering none
+ * of its own, the file cannot hold it, and the shader goes with it, said
+ * with -28488, the file holding the rest and reading back without a post. */
+TEST_F(SubclassTest, ATextureShaderOfATextureTheFileCannotHoldIsLeftOutWhole) {
+    const uint32_t texels[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0x00FFFFFFu};
+    TVgObject image = Own(VgMemoryStorage_New(reinterpret_cast<const unsigned char *>(texels), sizeof texels));
+    const TVgStoragePixmap pixmap = {image, 2, 2, 8, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
+    const TextureParameter made = {2, 2, &pixmap};
+    TVgXObjectClass asKind = Below(kVgTextureTypePixmap, kPixmapBelow, "PixmapBelow", AsParent<kVgTextureTypePixmap>);
+    TVgXObjectClass bare = Below(kVgTextureTypePixmap, kBarePixmapBelow, "BarePixmapBelow", nullptr);
+    ASSERT_TRUE(asKind && bare);
+    TVgObject byKind = Own(VgTextureShader_New(Own(VgPixmapTexture_New(&pixmap))));
+    TVgObject byChild = Own(VgTextureShader_New(Make(asKind, &made)));
+    TVgObject byBare = Own(VgTextureShader_New(Make(bare, &made)));
+    TVgObject box = Box(-0.5f, -0.5f);
+    for (const Form &form : kForms) {
+        const std::string kind = Read(Write({byKind, box}, form), form);
+        EXPECT_EQ(kind, "txsu;box (-0.5,-0.5);") << form.name;
+        EXPECT_EQ(Read(Write({byChild, box}, form), form), kind) << form.name << ": with its kind's methods";
+        EXPECT_EQ(Errors(), std::vector<std::string>{}) << form.name;
+        /* the shader's submit answers the failure; the write goes on */
+        TVgObject storage = VgMemoryStorage_New(nullptr, 0), file = VgFile_New();
+        ASSERT_EQ(VgFile_SetStorage(file, storage), kVgSuccess);
+        ASSERT_EQ(VgFile_OpenWrite(file, form.mode), kVgSuccess);
+        ASSERT_EQ(VgView_StartWriting(view, file), kVgSuccess);
+        EXPECT_EQ(VgObject_Submit(byBare, view), kVgFailure) << form.name;
+        EXPECT_EQ(VgObject_Submit(box, view), kVgSuccess) << form.name;
+        EXPECT_EQ(VgView_EndWriting(view), kVgViewStatusDone) << form.name;
+        EXPECT_EQ(VgFile_Close(file), kVgSuccess) << form.name;
+        EXPECT_EQ(Errors(), std::vector<std::string>{"-28488 Writing not supported for \"BarePixmapBelow\""})
+            << form.name;
+        unsigned char *buffer = nullptr;
+        uint32_t size = 0, capacity = 0;
+        ASSERT_EQ(VgMemoryStorage_GetBuffer(storage, &buffer, &size, &capacity), kVgSuccess);
+        Bytes bytes(buffer, buffer + size);
+        for (TVgObject o : {file, storage}) VgObject_Dispose(o);
+        if (form.otherOrder) bytes = OtherOrder::Of(bytes);
+        EXPECT_EQ(Read(bytes, form), "box (-0.5,-0.5);") << form.name << ": the shader goes whole";
     }
 }

@@ -24,8 +24,6 @@
 #include <math.h>
 #include <string.h>
 
-#include <initializer_list>
-
 TVgXObjectClass ZgCameraClass;
 
 namespace {
@@ -93,42 +91,6 @@ bool iIsFinite(const T &record) {
 TVgCameraPrivate *iPrivateWithData(TVgObject camera) {
     TVgCameraPrivate *p = ZiCamera_GetPrivate(camera);
     return p && p->cameraData ? p : NULL;
-}
-
-/* The kind a camera's class is or lies below, or NULL. */
-const TVgCameraKind *iKind_Of(TVgObject camera) {
-    const TVgXObjectClass c = camera->header.objectClass;
-    if (c->nTypes <= kKindDepth) return NULL;
-    for (const TVgCameraKind *kind : {&ZcViewAngleAspectCameraKind, &ZcViewPlaneCameraKind, &ZcOrthographicCameraKind})
-        if (c->types[kKindDepth] == kind->type) return kind;
-    return NULL;
-}
-
-/* The kind's level holds the record, which the camera level points at. */
-TVgStatus iKind_Fill(TVgObject camera, void *slice, const void *record) {
-    const TVgCameraKind *kind = iKind_Of(camera);
-    if (!ZmAssert(kind != NULL)) return kVgFailure;
-    memcpy(slice, record, kind->size);
-    ZiCamera_Invalidate(camera);
-    return kVgSuccess;
-}
-
-/* 'newo': the record the kind's New takes, with its checks. */
-TVgStatus iKind_New(TVgObject camera, void *slice, const void *record) {
-    const TVgCameraKind *kind = iKind_Of(camera);
-    if (!ZmAssert(kind != NULL) || !ZiObject_CheckRecordGiven(record, kind->recordName) ||
-        !ZiCameraKind_CheckRecord(kind, record))
-        return kVgFailure;
-    return iKind_Fill(camera, slice, record);
-}
-
-TVgStatus iKind_Duplicate(TVgObject, const void *fromSlice, TVgObject copy, void *toSlice) {
-    return iKind_Fill(copy, toSlice, fromSlice);
-}
-
-const void *iKind_Peek(TVgObject camera) {
-    const TVgCameraKind *kind = iKind_Of(camera);
-    return kind ? ZiCamera_GetKindData(camera, kind->type) : NULL;
 }
 
 /* One part of the camera data (placement, range or view port) out or in. */
@@ -268,32 +230,7 @@ TVgStatus ZiCamera_SetViewPort(TVgObject camera, const TVgCameraViewPort *viewPo
     return iPart_Set(camera, &TVgCameraData::viewPort, viewPort);
 }
 
-/* The kinds' frame --------------------------------------------------------- */
-
-TVgStatus ZiCameraKind_Register(const TVgCameraKind *kind, TVgXMetaHandler metaHandler) {
-    *kind->objectClass = ZiObjectHierarchy_RegisterClassByType(kVgShapeTypeCamera, kind->type, kind->name, metaHandler,
-                                                               NULL, 0, kind->size);
-    return *kind->objectClass ? kVgSuccess : kVgFailure;
-}
-
-TVgXFunctionPointer ZiCameraKind_Method(const TVgCameraKind *kind, TVgXMethodType methodType) {
-    switch (methodType) {
-        case kVgXMethodTypeCameraBuildMatrices: return (TVgXFunctionPointer)kind->buildMatrices;
-        case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iKind_New;
-        case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iKind_Duplicate;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iKind_Peek;
-        default: return ZiCameraIO_MetaHandler(kind->type, methodType);
-    }
-}
-
-TVgObject ZiCameraKind_New(const TVgCameraKind *kind, const void *record) {
-    if (!ZmAssert(*kind->objectClass != NULL)) return NULL;
-    return ZiObjectHierarchy_NewObjectWithMethod(*kind->objectClass, iKind_Fill, record, __FILE__, __LINE__);
-}
-
-TVgBoolean ZiCameraKind_CheckRecord(const TVgCameraKind *kind, const void *record) {
-    return ZiCamera_CheckData((const TVgCameraData *)record, kVgTrue) && kind->checkKind(record) ? kVgTrue : kVgFalse;
-}
+/* The kinds' records ------------------------------------------------------- */
 
 void *ZiCamera_GetKindData(TVgObject camera, TVgObjectType kind) {
     return ZiCamera_IsKind(camera, kind) ? ZiCamera_GetPrivate(camera)->cameraData : NULL;
@@ -474,3 +411,34 @@ TVgStatus ZiCamera_Submit(TVgObject camera, TVgObject view) {
 }
 
 }  // extern "C"
+
+/* The kinds' frame --------------------------------------------------------- */
+
+TVgBoolean ZiCameraKind_CheckRecord(const TVgCameraKind *kind, const void *record) {
+    return ZiCamera_CheckData((const TVgCameraData *)record, kVgTrue) && kind->checkKind(record) ? kVgTrue : kVgFalse;
+}
+
+TVgBoolean ZiCameraKind_Check(const TVgKind &kind, const void *record) {
+    const TVgCameraKind &camera = static_cast<const TVgCameraKind &>(kind);
+    return ZiObject_CheckRecordGiven(record, camera.recordName) && ZiCameraKind_CheckRecord(&camera, record) ? kVgTrue
+                                                                                                             : kVgFalse;
+}
+
+/* The kind's level holds the record, which the camera level points at. */
+TVgStatus ZiCameraKind_Fill(const TVgKind &kind, TVgObject camera, void *slice, const void *record) {
+    memcpy(slice, record, kind.instanceSize);
+    ZiCamera_Invalidate(camera);
+    return kVgSuccess;
+}
+
+TVgStatus ZiCameraKind_Duplicate(const TVgKind &kind, TVgObject copy, const void *fromSlice, void *toSlice) {
+    return ZiCameraKind_Fill(kind, copy, toSlice, fromSlice);
+}
+
+const void *ZiCameraKind_Peek(const TVgKind &kind, TVgObject camera) { return ZiCamera_GetKindData(camera, kind.type); }
+
+TVgXFunctionPointer ZiCameraKind_Methods(const TVgKind &kind, TVgXMethodType methodType) {
+    if (methodType == kVgXMethodTypeCameraBuildMatrices)
+        return (TVgXFunctionPointer) static_cast<const TVgCameraKind &>(kind).buildMatrices;
+    return ZiCameraIO_MetaHandler(kind.type, methodType);
+}

@@ -59,38 +59,6 @@ TVgStatus ZiCamera_GetRange(TVgObject camera, TVgCameraRange *range);
 TVgStatus ZiCamera_SetRange(TVgObject camera, const TVgCameraRange *range);
 TVgStatus ZiCamera_GetViewPort(TVgObject camera, TVgCameraViewPort *viewPort);
 TVgStatus ZiCamera_SetViewPort(TVgObject camera, const TVgCameraViewPort *viewPort);
-/* The kinds' frame ---------------------------------------------------------------
- *
- * Each kind class is registered with its whole public record (the camera
- * data, then its own fields) as its instance data, which the camera level
- * points at. Its 'newo' takes that record, refusing NULL and what its New's
- * checks refuse; its 'dupl' copies the record; a class below a kind holds
- * the kind's record at the kind's level. */
-typedef struct TVgCameraKind {
-    TVgXObjectClass *objectClass; /* the kind's class global */
-    TVgObjectType type;
-    const char *name;
-    uint32_t size; /* the kind's public record */
-    const char *recordName; /* the record as its New names it */
-    TVgBoolean (*checkKind)(const void *record); /* the checks of the kind's own fields */
-    TVgXCameraBuildMatricesMethod buildMatrices;
-} TVgCameraKind;
-
-/* The three kinds, each defined with its class. */
-extern const TVgCameraKind ZcViewAngleAspectCameraKind, ZcViewPlaneCameraKind, ZcOrthographicCameraKind;
-
-/* Registers the kind class under 'cmra' into its global, with the kind's
- * metahandler, which answers what ZiCameraKind_Method answers. */
-TVgStatus ZiCameraKind_Register(const TVgCameraKind *kind, TVgXMetaHandler metaHandler);
-/* The methods every kind answers alike: 'bmat', 'newo', 'dupl', 'peek' and
- * the scene file methods of its records. */
-TVgXFunctionPointer ZiCameraKind_Method(const TVgCameraKind *kind, TVgXMethodType methodType);
-/* A new camera of the kind holding a copy of the record, unchecked (the
- * scene file readers fill in what they read afterwards). */
-TVgObject ZiCameraKind_New(const TVgCameraKind *kind, const void *record);
-/* The checks of the kind's New on a whole record: the camera data, then
- * the kind's fields; each posts and answers false at the first that fails. */
-TVgBoolean ZiCameraKind_CheckRecord(const TVgCameraKind *kind, const void *record);
 /* The kind's whole record of a camera of that kind, NULL for anything else. */
 void *ZiCamera_GetKindData(TVgObject camera, TVgObjectType kind);
 /* Copy the whole record of a camera of the kind out or in (the setter ends
@@ -163,6 +131,51 @@ TVgStatus ZiOrthographicCamera_BuildMatrices(TVgObject camera, TVgMatrix4x4 *wor
 
 #ifdef __cplusplus
 }
+
+#include "Object/KindFrame.h"
+
+/* The kinds' frame ---------------------------------------------------------------
+ *
+ * Each kind class is registered with its whole public record (the camera
+ * data, then its own fields) as its instance data, which the camera level
+ * points at. Its 'newo' takes that record, refusing NULL and what its New's
+ * checks refuse; its 'dupl' copies the record; a class below a kind holds
+ * the kind's record at the kind's level. */
+struct TVgCameraKind : TVgKind {
+    const char *recordName; /* the record as its New names it */
+    TVgBoolean (*checkKind)(const void *record); /* the checks of the kind's own fields */
+    TVgXCameraBuildMatricesMethod buildMatrices;
+};
+
+/* What the frame does alike for every kind: 'newo''s checks, the slice
+ * filled with a copy of the record (a duplicate's with its source's), after
+ * which the camera's matrices are rebuilt, 'peek', and the family's
+ * methods: 'bmat' and the scene file methods of its records. */
+TVgBoolean ZiCameraKind_Check(const TVgKind &kind, const void *record);
+TVgStatus ZiCameraKind_Fill(const TVgKind &kind, TVgObject camera, void *slice, const void *record);
+TVgStatus ZiCameraKind_Duplicate(const TVgKind &kind, TVgObject copy, const void *fromSlice, void *toSlice);
+const void *ZiCameraKind_Peek(const TVgKind &kind, TVgObject camera);
+TVgXFunctionPointer ZiCameraKind_Methods(const TVgKind &kind, TVgXMethodType methodType);
+
+/* A kind of the given class global, type, name, record (its size and the
+ * name its New gives it), checks of its own fields and 'bmat'. */
+constexpr TVgCameraKind ZiCameraKind_Make(TVgXObjectClass *objectClass, TVgObjectType type, const char *name,
+                                          uint32_t size, const char *recordName,
+                                          TVgBoolean (*checkKind)(const void *record),
+                                          TVgXCameraBuildMatricesMethod buildMatrices) {
+    return {{objectClass, kVgShapeTypeCamera, type, name, size, ZiCameraKind_Check, ZiCameraKind_Fill,
+             ZiCameraKind_Duplicate, NULL, ZiCameraKind_Peek, ZiCameraKind_Methods},
+            recordName,
+            checkKind,
+            buildMatrices};
+}
+
+/* The three kinds, each defined with its class. */
+extern const TVgCameraKind ZcViewAngleAspectCameraKind, ZcViewPlaneCameraKind, ZcOrthographicCameraKind;
+
+/* The checks of the kind's New on a whole record: the camera data, then
+ * the kind's fields; each posts and answers false at the first that fails. */
+TVgBoolean ZiCameraKind_CheckRecord(const TVgCameraKind *kind, const void *record);
 #endif
 
 #endif

@@ -16,31 +16,23 @@ TVgBoolean iCheckKind(const void *record) {
     return ZiOrthographicCamera_CheckData((const TVgOrthographicCameraData *)record);
 }
 
-/* The scene file methods are the camera records'. */
-TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
-    return ZiCameraKind_Method(&ZcOrthographicCameraKind, methodType);
-}
-
 }  // namespace
 
-const TVgCameraKind ZcOrthographicCameraKind = {
-    &gOrthographicCameraClass,         kVgCameraTypeOrthographic, "OrthographicCamera",
-    sizeof(TVgOrthographicCameraData), "orthographicData",        iCheckKind,
-    ZiOrthographicCamera_BuildMatrices};
+const TVgCameraKind ZcOrthographicCameraKind = ZiCameraKind_Make(
+    &gOrthographicCameraClass, kVgCameraTypeOrthographic, "OrthographicCamera", sizeof(TVgOrthographicCameraData),
+    "orthographicData", iCheckKind, ZiOrthographicCamera_BuildMatrices);
 
 extern "C" {
 
 TVgObject ZiOrthographicCamera_New(const TVgOrthographicCameraData *cameraData) {
-    return ZiCameraKind_New(&ZcOrthographicCameraKind, cameraData);
+    return TVgKindFrame<ZcOrthographicCameraKind>::NewObject(cameraData);
 }
 
 TVgBoolean ZiOrthographicCamera_CheckRecord(const TVgOrthographicCameraData *cameraData) {
     return ZiCameraKind_CheckRecord(&ZcOrthographicCameraKind, cameraData);
 }
 
-TVgStatus ZiOrthographicCamera_RegisterClass(void) {
-    return ZiCameraKind_Register(&ZcOrthographicCameraKind, iMetaHandler);
-}
+TVgStatus ZiOrthographicCamera_RegisterClass(void) { return TVgKindFrame<ZcOrthographicCameraKind>::Register(); }
 
 TVgOrthographicCameraData *ZiOrthographicCamera_GetPrivate(TVgObject camera) {
     return (TVgOrthographicCameraData *)ZiCamera_GetKindData(camera, kVgCameraTypeOrthographic);

@@ -19,34 +19,23 @@ TVgBoolean iCheckKind(const void *record) {
     return ZiViewAngleAspectCamera_CheckData((const TVgViewAngleAspectCameraData *)record);
 }
 
-/* The scene file methods are the camera records'. */
-TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
-    return ZiCameraKind_Method(&ZcViewAngleAspectCameraKind, methodType);
-}
-
 }  // namespace
 
-const TVgCameraKind ZcViewAngleAspectCameraKind = {&gViewAngleAspectCameraClass,
-                                                   kVgCameraTypeViewAngleAspect,
-                                                   "ViewAngleAspectCamera",
-                                                   sizeof(TVgViewAngleAspectCameraData),
-                                                   "cameraData",
-                                                   iCheckKind,
-                                                   ZiViewAngleAspectCamera_BuildMatrices};
+const TVgCameraKind ZcViewAngleAspectCameraKind = ZiCameraKind_Make(
+    &gViewAngleAspectCameraClass, kVgCameraTypeViewAngleAspect, "ViewAngleAspectCamera",
+    sizeof(TVgViewAngleAspectCameraData), "cameraData", iCheckKind, ZiViewAngleAspectCamera_BuildMatrices);
 
 extern "C" {
 
 TVgObject ZiViewAngleAspectCamera_New(const TVgViewAngleAspectCameraData *cameraData) {
-    return ZiCameraKind_New(&ZcViewAngleAspectCameraKind, cameraData);
+    return TVgKindFrame<ZcViewAngleAspectCameraKind>::NewObject(cameraData);
 }
 
 TVgBoolean ZiViewAngleAspectCamera_CheckRecord(const TVgViewAngleAspectCameraData *cameraData) {
     return ZiCameraKind_CheckRecord(&ZcViewAngleAspectCameraKind, cameraData);
 }
 
-TVgStatus ZiViewAngleAspectCamera_RegisterClass(void) {
-    return ZiCameraKind_Register(&ZcViewAngleAspectCameraKind, iMetaHandler);
-}
+TVgStatus ZiViewAngleAspectCamera_RegisterClass(void) { return TVgKindFrame<ZcViewAngleAspectCameraKind>::Register(); }
 
 TVgViewAngleAspectCameraData *ZiViewAngleAspectCamera_GetPrivate(TVgObject camera) {
     return (TVgViewAngleAspectCameraData *)ZiCamera_GetKindData(camera, kVgCameraTypeViewAngleAspect);

@@ -17,28 +17,23 @@ TVgBoolean iCheckKind(const void *record) {
     return ZiViewPlaneCamera_CheckData((const TVgViewPlaneCameraData *)record);
 }
 
-/* The scene file methods are the camera records'. */
-TVgXFunctionPointer iMetaHandler(TVgXMethodType methodType) {
-    return ZiCameraKind_Method(&ZcViewPlaneCameraKind, methodType);
-}
-
 }  // namespace
 
-const TVgCameraKind ZcViewPlaneCameraKind = {&gViewPlaneCameraClass,         kVgCameraTypeViewPlane, "ViewPlaneCamera",
-                                             sizeof(TVgViewPlaneCameraData), "cameraData",           iCheckKind,
-                                             ZiViewPlaneCamera_BuildMatrices};
+const TVgCameraKind ZcViewPlaneCameraKind =
+    ZiCameraKind_Make(&gViewPlaneCameraClass, kVgCameraTypeViewPlane, "ViewPlaneCamera", sizeof(TVgViewPlaneCameraData),
+                      "cameraData", iCheckKind, ZiViewPlaneCamera_BuildMatrices);
 
 extern "C" {
 
 TVgObject ZiViewPlaneCamera_New(const TVgViewPlaneCameraData *cameraData) {
-    return ZiCameraKind_New(&ZcViewPlaneCameraKind, cameraData);
+    return TVgKindFrame<ZcViewPlaneCameraKind>::NewObject(cameraData);
 }
 
 TVgBoolean ZiViewPlaneCamera_CheckRecord(const TVgViewPlaneCameraData *cameraData) {
     return ZiCameraKind_CheckRecord(&ZcViewPlaneCameraKind, cameraData);
 }
 
-TVgStatus ZiViewPlaneCamera_RegisterClass(void) { return ZiCameraKind_Register(&ZcViewPlaneCameraKind, iMetaHandler); }
+TVgStatus ZiViewPlaneCamera_RegisterClass(void) { return TVgKindFrame<ZcViewPlaneCameraKind>::Register(); }
 
 TVgViewPlaneCameraData *ZiViewPlaneCamera_GetPrivate(TVgObject camera) {
     return (TVgViewPlaneCameraData *)ZiCamera_GetKindData(camera, kVgCameraTypeViewPlane);

@@ -6,6 +6,7 @@
  */
 #include "Object/Shape/Geometry/GeometryDecomposition.h"
 
+#include "Object/ObjectKind.h"
 #include "Object/Shape/Geometry/Geometry.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
@@ -18,10 +19,8 @@ void ZiGeometry_PostUnsupported(TVgXObjectClass geometryClass) {
 }
 
 TVgBoolean ZiGeometry_CheckPublicData(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData) {
-    if (publicData != NULL || geometry == NULL) return kVgTrue;
-    TVgXObjectClass kind = geometryClass;
-    while (kind->parentClass && kind->parentClass != ZgGeometryClass) kind = kind->parentClass;
-    if (kind == geometryClass || kind->parentClass == NULL || kind->peekMethod == NULL) return kVgTrue;
+    static const TVgXMethodType kRecord[] = {kVgXMethodTypeObjectPeek};
+    if (publicData != NULL || geometry == NULL || ZiObjectClass_AnswersAsKind(geometryClass, kRecord)) return kVgTrue;
     ZiGeometry_PostUnsupported(geometryClass);
     return kVgFalse;
 }

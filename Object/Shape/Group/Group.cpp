@@ -12,6 +12,7 @@
 #include "VgObject.h"
 
 #include "Object/ObjectHierarchy.h"
+#include "Object/ObjectKind.h"
 #include "Object/SharedObject.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
@@ -108,6 +109,18 @@ TVgStatus iGroupClass_Initialize(TVgXObjectClass c, void *classPrivate) {
     gc->startIterate = (TVgXGroupStartIterateMethod)method(kVgXMethodTypeGroupStartIterate);
     gc->endIterate = (TVgXGroupEndIterateMethod)method(kVgXMethodTypeGroupEndIterate);
     gc->endRead = (TVgXGroupEndReadMethod)method(kVgXMethodTypeGroupEndRead);
+    static const TVgXMethodType kHolding[] = {
+        kVgXMethodTypeGroupAcceptObject,          kVgXMethodTypeGroupAddObject,
+        kVgXMethodTypeGroupAddObjectBefore,       kVgXMethodTypeGroupAddObjectAfter,
+        kVgXMethodTypeGroupSetPositionObject,     kVgXMethodTypeGroupRemovePosition,
+        kVgXMethodTypeGroupGetFirstPositionOfType, kVgXMethodTypeGroupGetLastPositionOfType,
+        kVgXMethodTypeGroupGetNextPositionOfType, kVgXMethodTypeGroupGetPreviousPositionOfType,
+        kVgXMethodTypeGroupCountObjectsOfType,    kVgXMethodTypeGroupEmptyObjectsOfType,
+        kVgXMethodTypeGroupGetFirstObjectPosition, kVgXMethodTypeGroupGetLastObjectPosition,
+        kVgXMethodTypeGroupGetNextObjectPosition, kVgXMethodTypeGroupGetPreviousObjectPosition,
+        kVgXMethodTypeGroupStartIterate,          kVgXMethodTypeGroupEndIterate,
+        kVgXMethodTypeGroupEndRead};
+    gc->holdsAsKind = ZiObjectClass_AnswersAsKind(c, kHolding);
 
     TVgXObjectClass parent = c->parentClass;
     gc->groupPositionOffset = 0;
@@ -391,7 +404,14 @@ TVgBoolean ZiGroup_CheckCycle(TVgObject group, TVgObject object) {
     return answer;
 }
 
+/* A class below a kind that does not hold objects as the kind does (a
+ * plug-in's class gets only its own methods and the virtual ones, which
+ * would take what the kind refuses) takes none: it is refused, naming it. */
 TVgBoolean ZiGroup_AcceptObject(TVgObject group, TVgObject object) {
+    if (!iClassOf(group)->holdsAsKind) {
+        ZiObjectClass_PostRefused(group->header.objectClass, "Group \"%s\" does not hold objects as its kind");
+        return kVgFalse;
+    }
     if (!ZiGroup_CheckCycle(group, object)) return kVgFalse;
     if (iClassOf(group)->accept(group, object)) return kVgTrue;
     const char *objectName = object->header.objectClass->name, *groupName = group->header.objectClass->name;

@@ -57,6 +57,9 @@ typedef struct TVgGroupClass {
     TVgXGroupStartIterateMethod startIterate;
     TVgXGroupEndIterateMethod endIterate;
     TVgXGroupEndReadMethod endRead;
+    /* the class holds objects as its kind does: it answers each group
+     * method its kind answers (a kind holds them as it does itself) */
+    TVgBoolean holdsAsKind;
 } TVgGroupClass;
 
 extern TVgXObjectClass ZgGroupClass;

@@ -12,6 +12,7 @@
 
 #include "IO/ObjectIO.h"
 #include "Object/Object.h"
+#include "Object/ObjectKind.h"
 #include "Object/Shape/Shape.h"
 #include "Object/Set.h"
 #include "Object/View/ViewRenderer.h"
@@ -202,8 +203,14 @@ void *ZiStyle_GetKindData(TVgObject style, TVgObjectType kind) {
     return level ? (char *)style + level->instanceOffset : NULL;
 }
 
+/* A class below a kind whose value it does not hand over (a plug-in's
+ * class gets only its own methods and the virtual ones, and 'peek' is not
+ * one) is refused, naming it; the frame goes on without it. */
 TVgStatus ZiStyle_Submit(TVgObject style, TVgObject view) {
-    return ZiView_SubmitStyle(view, style->header.objectClass, style, ZiObject_PeekData(style));
+    static const TVgXMethodType kValue[] = {kVgXMethodTypeObjectPeek};
+    TVgXObjectClass c = style->header.objectClass;
+    if (!ZiObjectClass_ServesAsKind(c, kValue, "Style \"%s\" has no value")) return kVgSuccess;
+    return ZiView_SubmitStyle(view, c, style, ZiObject_PeekData(style));
 }
 
 /* Checks ------------------------------------------------------------------ */

@@ -12,6 +12,7 @@
 #include "VgStorage.h"
 
 #include "IO/ObjectIO.h"
+#include "Object/KindFrame.h"
 #include "Object/Object.h"
 #include "Object/SharedObject.h"
 #include "Object/Storage/MemoryStorage.h"
@@ -119,27 +120,33 @@ uint32_t iHeight(const TVgStoragePixmap *pixmap) { return pixmap->height; }
 uint32_t iWidth(const TVgMipmap *mipmap) { return mipmap->mipmaps[0].width; }
 uint32_t iHeight(const TVgMipmap *mipmap) { return mipmap->mipmaps[0].height; }
 
-/* 'newo': the parameter {width, height, record} the kind's New gives; the
- * record is checked as the New checks it, and the size must be its own. */
+/* The checks of 'newo' on the parameter {width, height, record} the kind's
+ * New gives: the record's as the New checks it, and the size must be its
+ * own. */
 template <typename TRecord, TVgBoolean (*check)(const TRecord *)>
-TVgStatus iKind_New(TVgObject, void *privateData, const void *parameter) {
+TVgBoolean iCheck(const TVgKind &, const void *parameter) {
     const char *name = std::is_same_v<TRecord, TVgMipmap> ? "mipmap" : "pixmap";
     const TTextureParameter *p = (const TTextureParameter *)parameter;
-    if (!ZiObject_CheckRecordGiven(p, name) || !ZiObject_CheckRecordGiven(p->record, name)) return kVgFailure;
+    if (!ZiObject_CheckRecordGiven(p, name) || !ZiObject_CheckRecordGiven(p->record, name)) return kVgFalse;
     const TRecord *record = (const TRecord *)p->record;
-    if (!check(record)) return kVgFailure;
+    if (!check(record)) return kVgFalse;
     if (p->width != iWidth(record) || p->height != iHeight(record)) {
         ZmError_Post(kVgErrorParameterOutOfRange, "the texture's size must be its image's");
-        return kVgFailure;
+        return kVgFalse;
     }
+    return kVgTrue;
+}
+
+template <typename TRecord>
+TVgStatus iFill(const TVgKind &, TVgObject, void *privateData, const void *parameter) {
     TRecord *held = (TRecord *)privateData;
-    *held = *record;
+    *held = *(const TRecord *)((const TTextureParameter *)parameter)->record;
     held->image = ZiShared_GetReferenceOrNull(held->image);
     return kVgSuccess;
 }
 
 template <typename TRecord>
-TVgStatus iKind_Duplicate(TVgObject, const void *sourcePrivate, TVgObject, void *copyPrivate) {
+TVgStatus iDuplicate(const TVgKind &, TVgObject, const void *sourcePrivate, void *copyPrivate) {
     TRecord *copy = (TRecord *)copyPrivate;
     *copy = *(const TRecord *)sourcePrivate;
     copy->image = ZiShared_GetReferenceOrNull(copy->image);
@@ -147,41 +154,37 @@ TVgStatus iKind_Duplicate(TVgObject, const void *sourcePrivate, TVgObject, void 
 }
 
 template <typename TRecord>
-void iKind_Delete(TVgObject, void *privateData) {
+void iRelease(void *privateData) {
     ZiShared_ReleaseHeld(&((TRecord *)privateData)->image);
 }
 
 /* The record held, which the scene file writers read. */
-template <typename TRecord>
-const void *iKind_Peek(TVgObject texture);
+const void *iPeek(const TVgKind &kind, TVgObject texture) { return ZiKind_GetPrivate(kind, texture); }
 
 /* The scene file methods are the texture records'. */
+TVgXFunctionPointer iFileMethods(const TVgKind &kind, TVgXMethodType methodType) {
+    return ZiTextureIO_MetaHandler(kind.type, methodType);
+}
+
+/* The kind's frame. */
 template <typename TRecord, TVgBoolean (*check)(const TRecord *)>
-TVgXFunctionPointer iKind_MetaHandler(TVgXMethodType methodType) {
-    switch (methodType) {
-        case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)iKind_New<TRecord, check>;
-        case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)iKind_Duplicate<TRecord>;
-        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)iKind_Delete<TRecord>;
-        case kVgXMethodTypeObjectPeek: return (TVgXFunctionPointer)iKind_Peek<TRecord>;
-        default:
-            return ZiTextureIO_MetaHandler(
-                std::is_same_v<TRecord, TVgMipmap> ? kVgTextureTypeMipmap : kVgTextureTypePixmap, methodType);
-    }
+constexpr TVgKind iKind(TVgXObjectClass *objectClass, TVgObjectType type, const char *name) {
+    return {objectClass,    kVgSharedTypeTexture, type,
+            name,           sizeof(TRecord),      iCheck<TRecord, check>,
+            iFill<TRecord>, iDuplicate<TRecord>,  iRelease<TRecord>,
+            iPeek,          iFileMethods};
+}
+const TVgKind gPixmap =
+    iKind<TVgStoragePixmap, ZiPixmapTexture_Check>(&gPixmapClass, kVgTextureTypePixmap, "PixmapTexture");
+const TVgKind gMipmap = iKind<TVgMipmap, ZiMipmapTexture_Check>(&gMipmapClass, kVgTextureTypeMipmap, "MipmapTexture");
+
+template <typename TRecord>
+TRecord *iRecord(TVgObject texture, const TVgKind &kind) {
+    return (TRecord *)ZiKind_GetPrivate(kind, texture);
 }
 
 template <typename TRecord>
-TRecord *iRecord(TVgObject texture, TVgXObjectClass kind) {
-    if (kind == NULL) return NULL;
-    return (TRecord *)ZiObject_GetFamilyPrivate(texture, kKindDepth, kind->types[kKindDepth], kind->instanceOffset);
-}
-
-template <typename TRecord>
-const void *iKind_Peek(TVgObject texture) {
-    return iRecord<TRecord>(texture, std::is_same_v<TRecord, TVgMipmap> ? gMipmapClass : gPixmapClass);
-}
-
-template <typename TRecord>
-TVgStatus iRecord_Get(TVgObject texture, TVgXObjectClass kind, TRecord *record) {
+TVgStatus iRecord_Get(TVgObject texture, const TVgKind &kind, TRecord *record) {
     const TRecord *held = iRecord<TRecord>(texture, kind);
     if (held == NULL) return kVgFailure;
     *record = *held;
@@ -190,7 +193,7 @@ TVgStatus iRecord_Get(TVgObject texture, TVgXObjectClass kind, TRecord *record) 
 }
 
 template <typename TRecord>
-TVgStatus iRecord_Set(TVgObject texture, TVgXObjectClass kind, const TRecord *record, uint32_t width, uint32_t height) {
+TVgStatus iRecord_Set(TVgObject texture, const TVgKind &kind, const TRecord *record, uint32_t width, uint32_t height) {
     TRecord *held = iRecord<TRecord>(texture, kind);
     TVgTexturePrivate *size = ZiTexture_GetPrivate(texture);
     if (held == NULL || size == NULL) return kVgFailure;
@@ -209,14 +212,8 @@ TVgStatus ZiTexture_RegisterClass(void) {
         ZiObjectHierarchy_RegisterClassByType(kVgObjectTypeShared, kVgSharedTypeTexture, "Texture",
                                               iTexture_MetaHandler, NULL, sizeof(uint32_t), sizeof(TVgTexturePrivate));
     if (gTextureClass == NULL) return kVgFailure;
-    gPixmapClass = ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeTexture, kVgTextureTypePixmap, "PixmapTexture",
-                                                         iKind_MetaHandler<TVgStoragePixmap, ZiPixmapTexture_Check>,
-                                                         NULL, 0, sizeof(TVgStoragePixmap));
-    if (gPixmapClass == NULL) return kVgFailure;
-    gMipmapClass = ZiObjectHierarchy_RegisterClassByType(kVgSharedTypeTexture, kVgTextureTypeMipmap, "MipmapTexture",
-                                                         iKind_MetaHandler<TVgMipmap, ZiMipmapTexture_Check>, NULL, 0,
-                                                         sizeof(TVgMipmap));
-    return gMipmapClass ? kVgSuccess : kVgFailure;
+    if (TVgKindFrame<gPixmap>::Register() != kVgSuccess) return kVgFailure;
+    return TVgKindFrame<gMipmap>::Register();
 }
 
 TVgBoolean ZiTexture_IsTexture(TVgObject object) {
@@ -293,19 +290,19 @@ TVgObject ZiMipmapTexture_New(const TVgMipmap *mipmap) {
 }
 
 TVgStatus ZiPixmapTexture_GetPixmap(TVgObject texture, TVgStoragePixmap *pixmap) {
-    return iRecord_Get(texture, gPixmapClass, pixmap);
+    return iRecord_Get(texture, gPixmap, pixmap);
 }
 
 TVgStatus ZiPixmapTexture_SetPixmap(TVgObject texture, const TVgStoragePixmap *pixmap) {
-    return iRecord_Set(texture, gPixmapClass, pixmap, pixmap->width, pixmap->height);
+    return iRecord_Set(texture, gPixmap, pixmap, pixmap->width, pixmap->height);
 }
 
 TVgStatus ZiMipmapTexture_GetMipmap(TVgObject texture, TVgMipmap *mipmap) {
-    return iRecord_Get(texture, gMipmapClass, mipmap);
+    return iRecord_Get(texture, gMipmap, mipmap);
 }
 
 TVgStatus ZiMipmapTexture_SetMipmap(TVgObject texture, const TVgMipmap *mipmap) {
-    return iRecord_Set(texture, gMipmapClass, mipmap, mipmap->mipmaps[0].width, mipmap->mipmaps[0].height);
+    return iRecord_Set(texture, gMipmap, mipmap, mipmap->mipmaps[0].width, mipmap->mipmaps[0].height);
 }
 
 }  // extern "C"

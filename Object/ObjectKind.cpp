@@ -1,0 +1,76 @@
+/*
+ * The one rule by which every family serves a class as its kind or refuses
+ * it: the kind is found from the class's path alone, and a class is held
+ * to the methods of its kind that a use needs, asked of both classes (a
+ * plug-in's class answers only its own methods and the virtual ones).
+ */
+#include "Object/ObjectKind.h"
+
+#include "VgAttribute.h"
+#include "VgErrors.h"
+#include "VgObject.h"
+
+#include "System/ErrorManager.h"
+
+namespace {
+
+/* The depth of a family's kinds in their classes' paths. */
+uint32_t iKindDepth(TVgXObjectClass c) {
+    if (c->nTypes >= 2 && c->types[0] == kVgObjectTypeShared) return c->types[1] == kVgSharedTypeShape ? 3 : 2;
+    if (c->nTypes >= 2 && c->types[0] == kVgObjectTypeElement && c->types[1] == kVgElementTypeAttribute) return 2;
+    return 1;
+}
+
+/* Whether the method is the class's own or one of the levels between it
+ * and its kind: not a default answered from the kind's level or above. */
+bool iIsOwn(TVgXObjectClass c, TVgXObjectClass kind, TVgXMethodType code, TVgXFunctionPointer method) {
+    if (c->metaHandler && c->metaHandler(code) == method) return true;
+    for (TVgXObjectClass level = c; level && level != kind; level = level->parentClass) {
+        if (level->virtualMetaHandler && level->virtualMetaHandler(code) == method) return true;
+        if (const TVgMethodList *list = level->explicitMethods)
+            for (uint32_t j = 0; j < list->count; ++j)
+                if (list->pairs[j].methodType == code && list->pairs[j].method == method) return true;
+    }
+    return false;
+}
+
+/* A class answers a method as its kind when the kind has none, when it gets
+ * the kind's, or when it has one of its own; a default from above the kind
+ * (a virtual method the kind overrides) does not. */
+bool iAnswersAsKind(TVgXObjectClass c, TVgXObjectClass kind, TVgXMethodType code) {
+    const TVgXFunctionPointer kindMethod = ZiObjectClass_GetMethod(kind, code);
+    if (kindMethod == NULL) return true;
+    const TVgXFunctionPointer method = ZiObjectClass_GetMethod(c, code);
+    if (method == NULL) return false;
+    return method == kindMethod || iIsOwn(c, kind, code, method);
+}
+
+}  // namespace
+
+extern "C" {
+
+TVgXObjectClass ZiObjectClass_GetKind(TVgXObjectClass objectClass) {
+    if (objectClass == NULL) return NULL;
+    return ZiObjectClass_GetLevel(objectClass, iKindDepth(objectClass));
+}
+
+TVgBoolean ZiObjectClass_AnswersAsKind(TVgXObjectClass objectClass, const TVgXMethodType *methods, uint32_t count) {
+    TVgXObjectClass kind = ZiObjectClass_GetKind(objectClass);
+    if (kind == NULL || kind == objectClass) return kVgTrue;
+    for (uint32_t i = 0; i < count; ++i)
+        if (!iAnswersAsKind(objectClass, kind, methods[i])) return kVgFalse;
+    return kVgTrue;
+}
+
+TVgBoolean ZiObjectClass_ServesAsKind(TVgXObjectClass objectClass, const TVgXMethodType *methods, uint32_t count,
+                                      const char *refusal) {
+    if (ZiObjectClass_AnswersAsKind(objectClass, methods, count)) return kVgTrue;
+    ZiObjectClass_PostRefused(objectClass, refusal);
+    return kVgFalse;
+}
+
+void ZiObjectClass_PostRefused(TVgXObjectClass objectClass, const char *refusal) {
+    ZmError_Post(kVgErrorUnsupportedValue, ZiError_FormatString(refusal, objectClass->name ? objectClass->name : ""));
+}
+
+}  // extern "C"

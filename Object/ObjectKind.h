@@ -1,0 +1,52 @@
+/*
+ * The kind a class serves as, found one way for every family and every
+ * loop: its ancestor directly below the family's base. A class below its
+ * kind is served as the kind where it answers the methods the kind needs,
+ * and refused with -28488, naming it, where it does not; a kind serves as
+ * itself.
+ */
+#ifndef ZI_OBJECT_KIND_H
+#define ZI_OBJECT_KIND_H
+
+#include "Object/ObjectHierarchy.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The kind of a class: the level of its path directly below its family's
+ * base, which is the class directly below Shape for a shape, directly below
+ * Attribute for an attribute, directly below SharedObject for another
+ * shared object, and the root for the rest. NULL for a class that is a
+ * family's base or lies above one (a kind of nothing). */
+TVgXObjectClass ZiObjectClass_GetKind(TVgXObjectClass objectClass);
+
+/* Whether the class answers each of the methods given that its kind
+ * answers, with the kind's method or one of its own (a default from above
+ * the kind, which the kind overrides, is not an answer); a kind, and a
+ * class of no kind, answer for themselves. */
+TVgBoolean ZiObjectClass_AnswersAsKind(TVgXObjectClass objectClass, const TVgXMethodType *methods, uint32_t count);
+
+/* The same, posting -28488 with the refusal (its "%s" the class's name)
+ * when the class does not answer them. */
+TVgBoolean ZiObjectClass_ServesAsKind(TVgXObjectClass objectClass, const TVgXMethodType *methods, uint32_t count,
+                                      const char *refusal);
+
+/* Posts -28488 with the refusal, its "%s" the class's name. */
+void ZiObjectClass_PostRefused(TVgXObjectClass objectClass, const char *refusal);
+
+#ifdef __cplusplus
+}
+
+template <uint32_t count>
+TVgBoolean ZiObjectClass_AnswersAsKind(TVgXObjectClass objectClass, const TVgXMethodType (&methods)[count]) {
+    return ZiObjectClass_AnswersAsKind(objectClass, methods, count);
+}
+template <uint32_t count>
+TVgBoolean ZiObjectClass_ServesAsKind(TVgXObjectClass objectClass, const TVgXMethodType (&methods)[count],
+                                      const char *refusal) {
+    return ZiObjectClass_ServesAsKind(objectClass, methods, count, refusal);
+}
+#endif
+
+#endif

@@ -1,0 +1,1116 @@
+/*
+ * The class tree swept at run time: below every class reachable from the
+ * root types two plug-in classes are registered, one bare (its own 'newo',
+ * 'dlte' and 'dupl' for a slice of its own, nothing else) and one that
+ * answers its parent's methods besides. An object of each, made from the
+ * record its parent is made from, is put to its family's use in every loop
+ * (a frame under the wireframe and the interactive renderer, a pick, a
+ * bound, a write in binary and in text read back) beside an object of the
+ * parent and beside nothing. In each loop it is served as its parent's
+ * object, giving what that gives (pixels, the view's state after each
+ * submission, hits, bounds, files and the roots read from them, posts), or
+ * refused with -28488 and the loop gives what it gives without it: never
+ * half served, never refused without a word, never an internal check.
+ */
+#include "VG3D.h"
+
+#include "DebugCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kRefused = -28488; /* kVgErrorUnsupportedValue */
+constexpr uint32_t kSide = 48;
+
+std::string TypeName(TVgObjectType type) {
+    char text[1024] = {};
+    VgObjectHierarchy_GetStringFromType(type, text);
+    return text;
+}
+
+/* Posts ---------------------------------------------------------------------------------- */
+
+/* Every error and warning posted, as "code expression" (the place in the
+ * library left out, so that the same post from two objects compares). */
+std::vector<std::string> gPosts;
+std::string Expression(const char *text) {
+    const std::string t = text ? text : "";
+    const size_t first = t.find(':'), second = first == std::string::npos ? first : t.find(':', first + 1);
+    return second == std::string::npos ? t : t.substr(second + 1);
+}
+void OnPost(int32_t code, const char *text) { gPosts.push_back(std::to_string(code) + " " + Expression(text)); }
+
+std::vector<std::string> TakePosts() {
+    std::vector<std::string> posts;
+    posts.swap(gPosts);
+    VgError_Get(nullptr);
+    VgWarning_Get(nullptr);
+    return posts;
+}
+
+bool IsRefusal(const std::string &post) {
+    const std::string code = std::to_string(kRefused) + " ";
+    return post.rfind(code, 0) == 0 || post.rfind("reading " + code, 0) == 0;
+}
+
+/* The classes registered below every class --------------------------------------------- */
+
+/* The slice every swept subclass keeps of its own, set up, copied and
+ * cleared by its own methods. */
+struct OwnSlice {
+    uint32_t magic, copies;
+};
+constexpr uint32_t kOwnMagic = 0x5EE75EE7u;
+
+TVgStatus OwnNew(TVgObject, void *slice, const void *) {
+    *static_cast<OwnSlice *>(slice) = {kOwnMagic, 0};
+    return kVgSuccess;
+}
+void OwnDelete(TVgObject, void *slice) { static_cast<OwnSlice *>(slice)->magic = 0; }
+TVgStatus OwnDuplicate(TVgObject, const void *from, TVgObject, void *to) {
+    const OwnSlice *f = static_cast<const OwnSlice *>(from);
+    if (f->magic != kOwnMagic) return kVgFailure;
+    *static_cast<OwnSlice *>(to) = {kOwnMagic, f->copies + 1};
+    return kVgSuccess;
+}
+
+TVgXFunctionPointer Bare(TVgXMethodType code) {
+    switch (code) {
+        case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)OwnNew;
+        case kVgXMethodTypeObjectDelete: return (TVgXFunctionPointer)OwnDelete;
+        case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)OwnDuplicate;
+        default: return nullptr;
+    }
+}
+
+/* The methods each level answers for its own slice, or for its class's own
+ * registration; the rest a class may take over from its parent. */
+bool IsLevelMethod(TVgXMethodType code) {
+    switch (code) {
+        case kVgXMethodTypeObjectClassRegister:
+        case kVgXMethodTypeObjectClassReplace:
+        case kVgXMethodTypeObjectClassUnregister:
+        case kVgXMethodTypeObjectNew:
+        case kVgXMethodTypeObjectDelete:
+        case kVgXMethodTypeObjectDispose:
+        case kVgXMethodTypeObjectCopy:
+        case kVgXMethodTypeObjectDuplicate:
+        case kVgXMethodTypeObjectClassVersion:
+        case kVgXMethodTypeObjectClassName:
+        case kVgXMethodTypeElementType: return true;
+        default: return false;
+    }
+}
+
+/* A metahandler per parent: a class answering its parent's methods asks
+ * the parent whenever the library asks it. */
+constexpr int kSlots = 192;
+std::array<TVgXObjectClass, kSlots> gParents;
+
+template <int N>
+TVgXFunctionPointer AsParent(TVgXMethodType code) {
+    if (TVgXFunctionPointer own = Bare(code)) return own;
+    if (IsLevelMethod(code) || gParents[N] == nullptr) return nullptr;
+    return VgXObjectClass_GetMethod(gParents[N], code);
+}
+template <size_t... N>
+constexpr std::array<TVgXMetaHandler, kSlots> AsParentHandlers(std::index_sequence<N...>) {
+    return {AsParent<(int)N>...};
+}
+constexpr std::array<TVgXMetaHandler, kSlots> kAsParent = AsParentHandlers(std::make_index_sequence<kSlots>{});
+
+/* The class tree ------------------------------------------------------------------------ */
+
+struct SweptClass {
+    std::vector<TVgObjectType> path; /* the root first */
+    TVgObjectType type() const { return path.back(); }
+    bool Below(std::initializer_list<TVgObjectType> prefix) const {
+        if (path.size() < prefix.size()) return false;
+        size_t i = 0;
+        for (TVgObjectType t : prefix)
+            if (path[i++] != t) return false;
+        return true;
+    }
+};
+
+/* Every class below the root types, parents before their subclasses. */
+std::vector<SweptClass> ClassTree() {
+    std::vector<SweptClass> classes;
+    std::function<void(std::vector<TVgObjectType>)> walk = [&](std::vector<TVgObjectType> path) {
+        classes.push_back({path});
+        TVgSubClassData data = {0, nullptr};
+        if (VgObjectHierarchy_GetSubClassData(path.back(), &data) != kVgSuccess) return;
+        const std::vector<TVgObjectType> below(data.classTypes, data.classTypes + data.numClasses);
+        VgObjectHierarchy_EmptySubClassData(&data);
+        for (TVgObjectType t : below) {
+            std::vector<TVgObjectType> longer = path;
+            longer.push_back(t);
+            walk(longer);
+        }
+    };
+    for (TVgObjectType root :
+         {kVgObjectTypeShared, kVgObjectTypeView, kVgObjectTypeElement, kVgObjectTypePick, kVgObjectTypeMetafileData})
+        if (VgObjectHierarchy_IsTypeRegistered(root)) walk({root});
+    return classes;
+}
+
+/* How a family's objects take part in the loops. */
+enum class Role {
+    Submitted, /* submitted before the rest of the scene */
+    Camera, /* the view's camera; written as a root */
+    Light, /* in the view's light group; written as a root */
+    Texture, /* inside a texture shader submitted before the rest */
+    Set, /* the set of a box of its own */
+    Element, /* an element of a box of its own */
+    Attribute, /* in the attribute set of a box of its own */
+    Renderer, /* the renderer of the wireframe frame */
+    DrawContext, /* the draw context of both frames */
+    Pick, /* the pick of the pick */
+    View, /* the view of every loop */
+    Storage, /* the storage written and read */
+    File, /* the file written and read */
+};
+
+Role RoleOf(const SweptClass &c) {
+    if (c.Below({kVgObjectTypeView})) return Role::View;
+    if (c.Below({kVgObjectTypePick})) return Role::Pick;
+    if (c.Below({kVgObjectTypeElement, kVgElementTypeAttribute})) return Role::Attribute;
+    if (c.Below({kVgObjectTypeElement})) return Role::Element;
+    if (c.Below({kVgObjectTypeShared, kVgSharedTypeShape, kVgShapeTypeCamera})) return Role::Camera;
+    if (c.Below({kVgObjectTypeShared, kVgSharedTypeShape, kVgShapeTypeLight})) return Role::Light;
+    if (c.Below({kVgObjectTypeShared, kVgSharedTypeTexture})) return Role::Texture;
+    if (c.Below({kVgObjectTypeShared, kVgSharedTypeSet, kVgSetTypeAttribute})) return Role::Submitted;
+    if (c.Below({kVgObjectTypeShared, kVgSharedTypeSet})) return Role::Set;
+    if (c.Below({kVgObjectTypeShared, kVgSharedTypeRenderer})) return Role::Renderer;
+    if (c.Below({kVgObjectTypeShared, kVgSharedTypeDrawContext})) return Role::DrawContext;
+    if (c.Below({kVgObjectTypeShared, kVgSharedTypeStorage})) return Role::Storage;
+    if (c.Below({kVgObjectTypeShared, kVgSharedTypeFile})) return Role::File;
+    return Role::Submitted;
+}
+
+/* The records the objects are made from ------------------------------------------------- */
+
+/* The parameter a texture class is made with: the size its texture level
+ * keeps, then the kind's record. */
+struct TextureParameter {
+    uint32_t width, height;
+    const void *record;
+};
+
+/* For each kind, the record its class is made from (an object of a class
+ * below the kind is made from the same); a class whose kind has none is
+ * made from nothing. Each value differs from what a view starts with, so
+ * that a style or an attribute left out shows. */
+class Records {
+public:
+    Records() {
+        image = VgMemoryStorage_New(reinterpret_cast<const unsigned char *>(texels), sizeof texels);
+        pixmap = {image, 2, 2, 8, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
+        pixmapParameter = {2, 2, &pixmap};
+        mipmap.image = image;
+        mipmap.pixelType = kVgPixelTypeRGB32;
+        mipmap.byteOrder = kVgEndianLittle;
+        mipmap.mipmaps[0] = {2, 2, 8, 0};
+        mipmapParameter = {2, 2, &mipmap};
+        texture = VgPixmapTexture_New(&pixmap);
+        textureShader = VgTextureShader_New(texture);
+        highlight = VgAttributeSet_New();
+        const TVgColorRGB yellow = {1, 1, 0};
+        VgAttributeSet_Add(highlight, kVgAttributeTypeDiffuseColor, &yellow);
+        TVgControllerData controllerData = {"KindSweep", 0, 2, nullptr, nullptr};
+        controller = VgController_New(&controllerData);
+        hintsView = VgView_New();
+
+        pixmapContext.drawContextData.clearImageMethod = kVgClearImageMethodColor;
+        pixmapContext.drawContextData.clearImageColor = {1, 0.25f, 0.5f, 0.75f};
+        pixmapContext.pixmap = {target.data(),     kSide,        kSide,          kSide * 4, 32,
+                                kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
+
+        Add(kVgCameraTypeViewAngleAspect, &viewAngle);
+        Add(kVgCameraTypeViewPlane, &viewPlane);
+        Add(kVgCameraTypeOrthographic, &orthographic);
+        Add(kVgLightTypeAmbient, &ambient);
+        Add(kVgLightTypeDirectional, &directional);
+        Add(kVgLightTypePoint, &point);
+        Add(kVgLightTypeSpot, &spot);
+        Add(kVgStyleTypeBackfacing, &culled);
+        Add(kVgStyleTypeSubdivision, &subdivision);
+        Add(kVgStyleTypeHighlight, &highlight);
+        Add(kVgStyleTypePickID, &pickID);
+        Add(kVgStyleTypePickParts, &parts);
+        Add(kVgStyleTypeReceiveShadows, &receives);
+        Add(kVgStyleTypeFill, &edges);
+        Add(kVgStyleTypeInterpolation, &vertex);
+        Add(kVgStyleTypeOrientation, &clockwise);
+        Add(kVgStyleTypeAntiAlias, &antiAlias);
+        Add(kVgTransformTypeTranslate, &translate);
+        Add(kVgTransformTypeScale, &scale);
+        Add(kVgTransformTypeRotate, &rotate);
+        Add(kVgTransformTypeRotateAboutPoint, &aboutPoint);
+        Add(kVgTransformTypeRotateAboutAxis, &aboutAxis);
+        Add(kVgTransformTypeMatrix, &matrix);
+        Add(kVgTransformTypeQuaternion, &quaternion);
+        Add(kVgSurfaceShaderTypeTexture, &texture);
+        Add(kVgTextureTypePixmap, &pixmapParameter);
+        Add(kVgTextureTypeMipmap, &mipmapParameter);
+        Add(kVgDrawContextTypePixmap, &pixmapContext);
+        Add(kVgPickTypeWindowPoint, &pointPick);
+        Add(kVgPickTypeWindowRect, &rectPick);
+        Add(kVgSharedTypeTracker, &notify);
+        Add(kVgSharedTypeControllerState, &controller);
+        Add(kVgSharedTypeViewHints, &hintsView);
+        Geometries();
+        Elements();
+    }
+    ~Records() {
+        VgController_Decommission(controller);
+        for (TVgObject o : {highlight, textureShader, texture, image, hintsView})
+            if (o) VgObject_Dispose(o);
+    }
+    Records(const Records &) = delete;
+    Records &operator=(const Records &) = delete;
+
+    /* The record of the nearest kind on the class's path that has one. */
+    const void *For(const SweptClass &c) const {
+        for (auto t = c.path.rbegin(); t != c.path.rend(); ++t) {
+            auto found = records.find(*t);
+            if (found != records.end()) return found->second;
+        }
+        return nullptr;
+    }
+    /* What an element of the class holds, at least as long as any element. */
+    const void *ElementData(const SweptClass &c) const {
+        const void *data = For(c);
+        return data ? data : zeroed;
+    }
+    std::vector<uint32_t> target = std::vector<uint32_t>(kSide * kSide); /* the pixmap draw context's */
+    TVgObject textureShader = nullptr;
+
+private:
+    void Add(TVgObjectType kind, const void *record) { records[kind] = record; }
+
+    void Geometries() {
+        Add(kVgGeometryTypeBox, &box);
+        Add(kVgGeometryTypePoint, &pointGeometry);
+        Add(kVgGeometryTypeLine, &line);
+        Add(kVgGeometryTypeTriangle, &triangle);
+        Add(kVgGeometryTypePolyLine, &polyLine);
+        Add(kVgGeometryTypePolygon, &polygon);
+        Add(kVgGeometryTypeGeneralPolygon, &generalPolygon);
+        Add(kVgGeometryTypePolyhedron, &polyhedron);
+        Add(kVgGeometryTypeTriGrid, &triGrid);
+        Add(kVgGeometryTypeTriMesh, &triMesh);
+        Add(kVgGeometryTypeMarker, &marker);
+        Add(kVgGeometryTypePixmapMarker, &pixmapMarker);
+        Add(kVgGeometryTypeNURBCurve, &curve);
+        Add(kVgGeometryTypeNURBPatch, &patch);
+        Add(kVgGeometryTypeEllipsoid, &ellipsoid);
+        Add(kVgGeometryTypeEllipse, &ellipse);
+        Add(kVgGeometryTypeDisk, &disk);
+        Add(kVgGeometryTypeCylinder, &cylinder);
+        Add(kVgGeometryTypeCone, &cone);
+        Add(kVgGeometryTypeTorus, &torus);
+    }
+    void Elements() {
+        Add(kVgElementTypeAttribute, zeroed);
+        for (TVgObjectType colour : {'kdif', 'kspc', 'kxpr'}) Add(colour, &green);
+        for (TVgObjectType value : {'camb', 'cspc'}) Add(value, &half);
+        Add('nrml', &normal);
+        for (TVgObjectType uv : {'sruv', 'shuv'}) Add(uv, &param);
+        Add('srtn', &tangent);
+        Add('hlst', &on);
+        Add('ssat', &textureShader);
+        Add('edit', &on);
+    }
+
+    std::map<TVgObjectType, const void *> records;
+    alignas(16) unsigned char zeroed[256] = {};
+
+    const uint32_t texels[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0x00FFFFFFu};
+    TVgObject image = nullptr, texture = nullptr, highlight = nullptr, hintsView = nullptr;
+    TVgStoragePixmap pixmap = {};
+    TextureParameter pixmapParameter = {}, mipmapParameter = {};
+    TVgMipmap mipmap = {};
+    TVgControllerRef controller = nullptr;
+    TVgTrackerNotifyFunc notify = [](TVgTrackerObject, TVgControllerRef) -> TVgStatus { return kVgSuccess; };
+    TVgPixmapDrawContextData pixmapContext = {};
+
+    const TVgCameraData seen = {{{1, 2, 30}, {0, 0, 0}, {0, 1, 0}}, {1, 60}, {{-1, 1}, 2, 2}};
+    const TVgViewAngleAspectCameraData viewAngle = {seen, 0.8f, 1};
+    const TVgViewPlaneCameraData viewPlane = {seen, 30, 12, 12, 1, -1};
+    const TVgOrthographicCameraData orthographic = {seen, -10, 12, 12, -10};
+    const TVgLightData ambient = {kVgTrue, 0.5f, {1, 0.5f, 0.25f}};
+    const TVgDirectionalLightData directional = {{kVgTrue, 0.75f, {0.5f, 1, 1}}, kVgFalse, {0.6f, 0, -0.8f}};
+    const TVgPointLightData point = {{kVgTrue, 0.8f, {1, 1, 1}}, kVgFalse, kVgAttenuationTypeNone, {2, 2, 8}};
+    const TVgSpotLightData spot = {{kVgTrue, 0.9f, {1, 1, 0.5f}},
+                                   kVgFalse,
+                                   kVgAttenuationTypeNone,
+                                   {0, 0, 20},
+                                   {0, 0, -1},
+                                   0.25f,
+                                   0.5f,
+                                   kVgFallOffTypeNone};
+    const TVgBackfacingStyle culled = kVgBackfacingStyleCulled;
+    const TVgSubdivisionStyleData subdivision = {kVgSubdivisionMethodConstant, 5, 3};
+    const uint32_t pickID = 42;
+    const TVgPickPartsMasks parts = kVgPickPartsMaskFace;
+    const TVgBoolean receives = kVgFalse;
+    const TVgFillStyle edges = kVgFillStyleEdges;
+    const TVgInterpolationStyle vertex = kVgInterpolationStyleVertex;
+    const TVgOrientationStyle clockwise = kVgOrientationStyleClockwise;
+    const TVgAntiAliasStyleData antiAlias = {kVgOn, kVgAntiAliasModeMaskEdges, 0.75f};
+    const TVgVector3D translate = {2, 1, 0}, scale = {1.5f, 0.5f, 1};
+    const TVgRotateTransformData rotate = {kVgAxisZ, 0.5f};
+    const TVgRotateAboutPointTransformData aboutPoint = {kVgAxisZ, 0.5f, {1, 0, 0}};
+    const TVgRotateAboutAxisTransformData aboutAxis = {{1, 0, 0}, {0, 0, 1}, 0.5f};
+    const TVgMatrix4x4 matrix = {{{1, 0, 0, 0}, {0.5f, 1, 0, 0}, {0, 0, 1, 0}, {-1, 0.5f, 0, 1}}};
+    const TVgQuaternion quaternion = {0, 0, 0.2474040f, 0.9689124f};
+    const TVgWindowPointPickData pointPick = {
+        {kVgPickSortNone, kVgPickDetailMaskObject | kVgPickDetailMaskPickID, 0}, {24, 24}, 2, 2};
+    const TVgWindowRectPickData rectPick = {{kVgPickSortNone, kVgPickDetailMaskObject | kVgPickDetailMaskPickID, 0},
+                                            {{0, 0}, {kSide - 1, kSide - 1}}};
+
+    /* The geometries lie about the middle of the view. */
+    TVgVertex3D corners[4] = {
+        {{-4, -4, 0}, nullptr}, {{4, -4, 0}, nullptr}, {{4, 4, 0}, nullptr}, {{-4, 4, 0}, nullptr}};
+    const TVgBoxData box = {{-3, -3, -3}, {0, 0, 6}, {6, 0, 0}, {0, 6, 0}, nullptr, nullptr};
+    const TVgPointData pointGeometry = {{1, 1, 0}, nullptr};
+    const TVgLineData line = {{{{-4, -4, 0}, nullptr}, {{4, 3, 0}, nullptr}}, nullptr};
+    const TVgTriangleData triangle = {{{{-4, -4, 0}, nullptr}, {{4, -4, 0}, nullptr}, {{0, 4, 0}, nullptr}}, nullptr};
+    const TVgPolyLineData polyLine = {4, corners, nullptr, nullptr};
+    const TVgPolygonData polygon = {4, corners, nullptr};
+    TVgGeneralPolygonContourData contour = {4, corners};
+    const TVgGeneralPolygonData generalPolygon = {1, &contour, kVgGeneralPolygonShapeHintComplex, nullptr};
+    TVgPolyhedronTriangleData faces[2] = {{{0, 1, 2}, kVgPolyhedronEdge01 | kVgPolyhedronEdge12, nullptr},
+                                          {{0, 2, 3}, kVgPolyhedronEdge12 | kVgPolyhedronEdge20, nullptr}};
+    const TVgPolyhedronData polyhedron = {4, corners, 0, nullptr, 2, faces, nullptr};
+    TVgVertex3D grid[4] = {{{-4, -4, 0}, nullptr}, {{4, -4, 0}, nullptr}, {{-4, 4, 0}, nullptr}, {{4, 4, 1}, nullptr}};
+    const TVgTriGridData triGrid = {2, 2, grid, nullptr, nullptr};
+    TVgPoint3D meshPoints[4] = {{-4, -4, 0}, {4, -4, 0}, {4, 4, 0}, {-4, 4, 1}};
+    TVgTriMeshTriangleData meshTriangles[2] = {{{0, 1, 2}}, {{0, 2, 3}}};
+    const TVgTriMeshData triMesh = {nullptr,       2,
+                                    meshTriangles, 0,
+                                    nullptr,       0,
+                                    nullptr,       0,
+                                    nullptr,       4,
+                                    meshPoints,    0,
+                                    nullptr,       {{-4, -4, 0}, {4, 4, 1}, kVgFalse}};
+    uint8_t bits[8] = {0xFF, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0xFF};
+    const TVgMarkerData marker = {{0, 0, 0}, -4, -4, {bits, 8, 8, 1, kVgEndianBig}, nullptr};
+    const TVgPixmapMarkerData pixmapMarker = {{0, 0, 0}, -1, -1, pixmap, nullptr};
+    TVgRationalPoint4D curvePoints[3] = {{-4, -4, 0, 1}, {0, 6, 0, 1}, {4, -4, 0, 1}};
+    float curveKnots[6] = {0, 0, 0, 1, 1, 1};
+    const TVgNURBCurveData curve = {3, 3, curvePoints, curveKnots, nullptr};
+    TVgRationalPoint4D patchPoints[4] = {{-4, -4, 0, 1}, {4, -4, 0, 1}, {-4, 4, 0, 1}, {4, 4, 2, 1}};
+    float patchKnots[4] = {0, 0, 1, 1};
+    const TVgNURBPatchData patch = {2, 2, 2, 2, patchPoints, patchKnots, patchKnots, 0, nullptr, nullptr};
+    const TVgEllipsoidData ellipsoid = {{0, 0, 0}, {0, 0, 4}, {4, 0, 0},     {0, 4, 0}, 0,      1,
+                                        0,         1,         kVgEndCapNone, nullptr,   nullptr};
+    const TVgEllipseData ellipse = {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}, 0, 1, nullptr};
+    const TVgDiskData disk = {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}, 0, 1, 0, 1, nullptr};
+    const TVgCylinderData cylinder = {{0, 0, -2}, {0, 2, 4},     {4, 0, 0}, {0, 3, 0}, 0,       1,       0,
+                                      1,          kVgEndCapNone, nullptr,   nullptr,   nullptr, nullptr, nullptr};
+    const TVgConeData cone = {{0, 0, -2}, {0, 2, 4},     {4, 0, 0}, {0, 3, 0}, 0,       1,      0,
+                              1,          kVgEndCapNone, nullptr,   nullptr,   nullptr, nullptr};
+    const TVgTorusData torus = {{0, 0, 0}, {0, 0, 1}, {4, 0, 0}, {0, 4, 0},     1,       0,
+                                1,         0,         1,         kVgEndCapNone, nullptr, nullptr};
+
+    const TVgColorRGB green = {0, 1, 0};
+    const float half = 0.5f;
+    const TVgVector3D normal = {0, 1, 0};
+    const TVgParam2D param = {0.25f, 0.75f};
+    const TVgTangent2D tangent = {{1, 0, 0}, {0, 1, 0}};
+    const uint32_t on = 1;
+};
+
+/* The stage ------------------------------------------------------------------------------ */
+
+/* Two views on pixmaps, one under each renderer, with a camera looking down
+ * -z at the middle, an ambient and a directional light, and the rest of the
+ * scene: a red box and a cylinder near two corners, which every object
+ * submitted before them may change. */
+class Stage {
+public:
+    Stage() {
+        const TVgOrthographicCameraData c = {
+            {{{0, 0, 30}, {0, 0, 0}, {0, 1, 0}}, {1, 60}, {{-1, 1}, 2, 2}}, -14, 14, 14, -14};
+        camera = VgOrthographicCamera_New(&c);
+        lights = Lights(nullptr);
+        red = VgAttributeSet_New();
+        const TVgColorRGB colour = {1, 0, 0};
+        VgAttributeSet_Add(red, kVgAttributeTypeDiffuseColor, &colour);
+        const TVgBoxData b = {{-13, -13, -1}, {0, 0, 3}, {4, 0, 0}, {0, 4, 0}, nullptr, red};
+        rest.push_back(VgBox_New(&b));
+        const TVgCylinderData y = {{9, 9, -1}, {0, 0, 3},     {3, 0, 0}, {0, 3, 0}, 0,       1,       0,
+                                   1,          kVgEndCapNone, nullptr,   nullptr,   nullptr, nullptr, nullptr};
+        rest.push_back(VgCylinder_New(&y));
+        for (int i = 0; i < 2; ++i) {
+            contexts[i] = PixmapContext(pixels[i]);
+            views[i] = VgView_New();
+            Configure(views[i], i == 1);
+        }
+        const TVgWindowRectPickData all = {{kVgPickSortNone, kVgPickDetailMaskObject | kVgPickDetailMaskPickID, 0},
+                                           {{0, 0}, {kSide - 1, kSide - 1}}};
+        pick = VgWindowRectPick_New(&all);
+    }
+    ~Stage() {
+        for (TVgObject o : rest) VgObject_Dispose(o);
+        for (TVgObject o : {views[0], views[1], contexts[0], contexts[1], camera, lights, red, pick})
+            if (o) VgObject_Dispose(o);
+    }
+    Stage(const Stage &) = delete;
+    Stage &operator=(const Stage &) = delete;
+
+    /* A light group of the stage's lights, with one more when given. */
+    static TVgObject Lights(TVgObject more) {
+        TVgObject group = VgLightGroup_New();
+        const TVgLightData a = {kVgTrue, 0.3f, {1, 1, 1}};
+        const TVgDirectionalLightData d = {{kVgTrue, 0.7f, {1, 1, 1}}, kVgFalse, {0.3f, 0.2f, -1}};
+        for (TVgObject light : {VgAmbientLight_New(&a), VgDirectionalLight_New(&d)}) {
+            VgGroup_AddObject(group, light);
+            VgObject_Dispose(light);
+        }
+        if (more) VgGroup_AddObject(group, more);
+        return group;
+    }
+    TVgObject PixmapContext(std::vector<uint32_t> &into) {
+        into.assign(kSide * kSide, 0);
+        TVgPixmapDrawContextData d = {};
+        d.drawContextData.clearImageMethod = kVgClearImageMethodColor;
+        d.drawContextData.clearImageColor = {1, 0, 0, 0.25f};
+        d.pixmap = {into.data(), kSide, kSide, kSide * 4, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
+        return VgPixmapDrawContext_New(&d);
+    }
+    /* The view's own settings again; a renderer of a class below the one
+     * wanted is replaced too. */
+    void Configure(TVgObject view, bool interactive) {
+        const TVgObjectType type = interactive ? kVgRendererTypeInteractive : kVgRendererTypeWireFrame;
+        TVgObject renderer = nullptr;
+        VgView_GetRenderer(view, &renderer);
+        if (renderer == nullptr || VgObject_GetLeafType(renderer) != type) {
+            TVgObject fresh = VgRenderer_NewFromType(type);
+            VgView_SetRenderer(view, fresh);
+            if (fresh) VgObject_Dispose(fresh);
+        }
+        if (renderer) VgObject_Dispose(renderer);
+        VgView_SetDrawContext(view, contexts[interactive ? 1 : 0]);
+        VgView_SetCamera(view, camera);
+        VgView_SetLightGroup(view, lights);
+    }
+    bool Ready() const {
+        return camera && lights && red && rest[0] && rest[1] && views[0] && views[1] && contexts[0] && contexts[1] &&
+               pick;
+    }
+
+    TVgObject views[2] = {}, contexts[2] = {};
+    std::vector<uint32_t> pixels[2];
+    TVgObject camera = nullptr, lights = nullptr, red = nullptr, pick = nullptr;
+    std::vector<TVgObject> rest;
+};
+
+/* An object put to its family's use: what each loop is given. The object
+ * may be absent (the loops without it). */
+struct Setting {
+    std::vector<TVgObject> scene; /* submitted in frames, picks and bounds */
+    std::vector<TVgObject> written; /* submitted in writes */
+    std::map<TVgObject, std::string> names; /* the objects a hit may name */
+    TVgObject view = nullptr, renderer = nullptr, drawContext = nullptr, camera = nullptr, lights = nullptr,
+              pick = nullptr, storage = nullptr, file = nullptr;
+    const std::vector<uint32_t> *drawn = nullptr; /* the pixels of a draw context given */
+    /* The loops that cannot run without the object (bits by loop); absent,
+     * they are not started. */
+    uint32_t needs = 0;
+    bool absent = false;
+    bool Lacks(uint32_t loop) const { return absent && (needs & 1u << loop); }
+    std::vector<TVgObject> owned;
+    ~Setting() {
+        for (TVgObject o : owned)
+            if (o) VgObject_Dispose(o);
+    }
+};
+
+enum { kWireFrame, kInteractive, kPick, kBound, kBinary, kText, kLoops };
+constexpr uint32_t kFrames = 1u << kWireFrame | 1u << kInteractive, kViewing = kFrames | 1u << kPick | 1u << kBound,
+                   kWrites = 1u << kBinary | 1u << kText, kEvery = kViewing | kWrites;
+
+/* What one loop gave, and what it posted. */
+struct Result {
+    std::string gave;
+    std::vector<std::string> posts;
+    bool operator==(const Result &) const = default;
+};
+
+std::string Bytes(const void *data, size_t size) { return std::string(static_cast<const char *>(data), size); }
+
+/* The view's state in force: every style, the attribute set and the
+ * matrix. */
+std::string Probe(TVgObject view) {
+    std::string s;
+    uint32_t word = 0;
+    TVgSubdivisionStyleData subdivision = {};
+    TVgAntiAliasStyleData antiAlias = {};
+    TVgMatrix4x4 matrix = {};
+    auto add = [&](TVgStatus status, const void *value, size_t size) {
+        s += status == kVgSuccess ? Bytes(value, size) : "?";
+    };
+    add(VgView_GetBackfacingStyleState(view, &word), &word, 4);
+    add(VgView_GetInterpolationStyleState(view, &word), &word, 4);
+    add(VgView_GetFillStyleState(view, &word), &word, 4);
+    add(VgView_GetOrientationStyleState(view, &word), &word, 4);
+    add(VgView_GetReceiveShadowsStyleState(view, &word), &word, 4);
+    add(VgView_GetPickIDStyleState(view, &word), &word, 4);
+    add(VgView_GetPickPartsStyleState(view, &word), &word, 4);
+    add(VgView_GetSubdivisionStyleState(view, &subdivision), &subdivision, sizeof subdivision);
+    add(VgView_GetAntiAliasStyleState(view, &antiAlias), &antiAlias, sizeof antiAlias);
+    add(VgView_GetLocalToWorldMatrixState(view, &matrix), &matrix, sizeof matrix);
+    for (bool highlight : {true, false}) {
+        TVgObject set = nullptr;
+        const TVgStatus got =
+            highlight ? VgView_GetHighlightStyleState(view, &set) : VgView_GetAttributeSetState(view, &set);
+        s += got == kVgSuccess ? "set" : "?";
+        for (TVgAttributeType type = kVgAttributeTypeSurfaceUV; set && type <= kVgAttributeTypeHighlightState; ++type) {
+            unsigned char value[32] = {};
+            if (VgAttributeSet_Get(set, type, value) == kVgSuccess) s += std::to_string(type) + Bytes(value, 24);
+        }
+        if (set) VgObject_Dispose(set);
+    }
+    return s;
+}
+
+/* The loops ------------------------------------------------------------------------------ */
+
+class Loops {
+public:
+    explicit Loops(Stage &stage) : stage(stage) {}
+
+    /* One loop submitted until done; false when it did not start. */
+    template <typename Submit, typename End>
+    static bool Run(TVgStatus started, Submit submit, End end, std::string &gave) {
+        if (started != kVgSuccess) {
+            gave += "not started";
+            return false;
+        }
+        TVgViewStatus status;
+        do {
+            submit();
+            status = end();
+        } while (status == kVgViewStatusRetraverse);
+        gave += "status " + std::to_string(status) + ";";
+        return true;
+    }
+
+    TVgObject ViewOf(const Setting &s, bool interactive) const {
+        return s.view ? s.view : stage.views[interactive ? 1 : 0];
+    }
+
+    /* The scene submitted in a loop, and the view's state as the rest of
+     * the scene meets it. */
+    void Submit(TVgObject view, const Setting &s, std::string &gave) {
+        for (TVgObject o : s.scene) {
+            const bool rest = std::find(stage.rest.begin(), stage.rest.end(), o) != stage.rest.end();
+            if (rest) gave += Probe(view);
+            const bool submitted = VgObject_Submit(o, view) == kVgSuccess;
+            if (rest) gave += submitted ? "+" : "-";
+        }
+    }
+
+    Result Frame(const Setting &s, bool interactive) {
+        Result r;
+        if (s.Lacks(interactive ? (uint32_t)kInteractive : (uint32_t)kWireFrame)) return {"not started", {}};
+        if (interactive && (s.renderer || s.needs == 1u << kWireFrame)) return {"the wireframe frame only", {}};
+        TVgObject view = ViewOf(s, interactive);
+        std::vector<uint32_t> &pixels = stage.pixels[interactive ? 1 : 0];
+        const std::vector<uint32_t> *drawn = s.drawn ? s.drawn : &pixels;
+        std::fill(const_cast<std::vector<uint32_t> *>(drawn)->begin(),
+                  const_cast<std::vector<uint32_t> *>(drawn)->end(), 0u);
+        if (Run(
+                Swap(view, s) ? VgView_StartRendering(view) : (TVgStatus)kVgFailure, [&] { Submit(view, s, r.gave); },
+                [&] { return VgView_EndRendering(view); }, r.gave))
+            r.gave += Bytes(drawn->data(), drawn->size() * 4);
+        Restore(view, interactive);
+        r.posts = TakePosts();
+        return r;
+    }
+
+    Result Pick(const Setting &s) {
+        Result r;
+        if (s.Lacks(kPick)) return {"not started", {}};
+        TVgObject view = ViewOf(s, false), pick = s.pick ? s.pick : stage.pick;
+        VgPick_EmptyHitList(pick);
+        if (Run(
+                Swap(view, s) ? VgView_StartPicking(view, pick) : (TVgStatus)kVgFailure,
+                [&] { Submit(view, s, r.gave); }, [&] { return VgView_EndPicking(view); }, r.gave)) {
+            uint32_t n = 0;
+            VgPick_GetNumHits(pick, &n);
+            for (uint32_t i = 0; i < n; ++i) {
+                TVgHitData hit = {};
+                if (VgPick_GetHitData(pick, i, &hit) != kVgSuccess) continue;
+                auto name = s.names.find(hit.object);
+                r.gave += (name != s.names.end() ? name->second : "another") + " " + std::to_string(hit.pickID) + ";";
+                VgHit_EmptyData(&hit);
+            }
+        }
+        VgPick_EmptyHitList(pick);
+        Restore(view, false);
+        r.posts = TakePosts();
+        return r;
+    }
+
+    Result Bound(const Setting &s) {
+        Result r;
+        if (s.Lacks(kBound)) return {"not started", {}};
+        TVgObject view = ViewOf(s, false);
+        TVgBoundingBox box = {};
+        if (Run(
+                Swap(view, s) ? VgView_StartBoundingBox(view, kVgComputeBoundsExact) : (TVgStatus)kVgFailure,
+                [&] { Submit(view, s, r.gave); }, [&] { return VgView_EndBoundingBox(view, &box); }, r.gave)) {
+            std::ostringstream out;
+            out << box.min.x << "," << box.min.y << "," << box.min.z << " " << box.max.x << "," << box.max.y << ","
+                << box.max.z << (box.isEmpty ? " empty" : "");
+            r.gave += out.str();
+        }
+        Restore(view, false);
+        r.posts = TakePosts();
+        return r;
+    }
+
+    /* A write in the mode, read back: the roots read (a class written by a
+     * type of its own is read as what its read method makes), and what the
+     * write and the read posted. */
+    Result Write(const Setting &s, TVgFileMode mode) {
+        Result r;
+        if (s.Lacks(mode & kVgFileModeText ? (uint32_t)kText : (uint32_t)kBinary))
+            return {"not opened;read:not opened", {}};
+        TVgObject storage = s.storage ? s.storage : VgMemoryStorage_New(nullptr, 0);
+        TVgObject file = s.file ? s.file : VgFile_New();
+        TVgObject view = ViewOf(s, false);
+        if (VgFile_SetStorage(file, storage) == kVgSuccess && VgFile_OpenWrite(file, mode) == kVgSuccess) {
+            Run(
+                VgView_StartWriting(view, file),
+                [&] {
+                    for (TVgObject o : s.written) VgObject_Submit(o, view);
+                },
+                [&] { return VgView_EndWriting(view); }, r.gave);
+            r.gave += VgFile_Close(file) == kVgSuccess ? "closed;" : "not closed;";
+        } else {
+            r.gave += "not opened;";
+        }
+        r.posts = TakePosts();
+        r.gave += "read:" + Read(file);
+        for (const std::string &p : TakePosts()) r.posts.push_back("reading " + p);
+        if (!s.file) VgObject_Dispose(file);
+        if (!s.storage) VgObject_Dispose(storage);
+        return r;
+    }
+
+    /* Every root to the end, each as the bytes it writes alone. */
+    std::string Read(TVgObject file) {
+        std::string roots;
+        TVgFileMode mode = 0;
+        if (VgFile_OpenRead(file, &mode) != kVgSuccess) return "not opened";
+        for (int n = 0; n < 64 && !VgFile_IsEndOfFile(file); ++n) {
+            TVgObject root = VgFile_ReadObject(file);
+            if (root == nullptr) {
+                roots += "no root;";
+                break;
+            }
+            roots += Alone(root) + ";";
+            VgObject_Dispose(root);
+        }
+        VgFile_Close(file);
+        return roots;
+    }
+
+    /* Text with the labels and references a text file gives its records
+     * (numbered through the run) unnumbered. */
+    static std::string Unnumbered(const std::string &text) {
+        static const std::regex label("([A-Za-z]+)[0-9]+([:>])");
+        return std::regex_replace(text, label, "$1$2");
+    }
+
+    /* An object written alone in a text stream file. */
+    std::string Alone(TVgObject object) {
+        TVgObject storage = VgMemoryStorage_New(nullptr, 0), file = VgFile_New(), view = VgView_New();
+        std::string bytes = "unwritten";
+        if (VgFile_SetStorage(file, storage) == kVgSuccess &&
+            VgFile_OpenWrite(file, kVgFileModeStream | kVgFileModeText) == kVgSuccess &&
+            VgView_StartWriting(view, file) == kVgSuccess) {
+            TVgViewStatus status;
+            do {
+                VgObject_Submit(object, view);
+                status = VgView_EndWriting(view);
+            } while (status == kVgViewStatusRetraverse);
+            VgFile_Close(file);
+            unsigned char *buffer = nullptr;
+            uint32_t size = 0, capacity = 0;
+            if (VgMemoryStorage_GetBuffer(storage, &buffer, &size, &capacity) == kVgSuccess)
+                bytes = Unnumbered(Bytes(buffer, size));
+        }
+        for (TVgObject o : {view, file, storage}) VgObject_Dispose(o);
+        return bytes;
+    }
+
+    /* Every loop, in order: both frames, the pick, the bound, and a write
+     * in binary and in text. */
+    std::vector<Result> All(const Setting &s) {
+        return {Frame(s, false),
+                Frame(s, true),
+                Pick(s),
+                Bound(s),
+                Write(s, kVgFileModeNormal),
+                Write(s, kVgFileModeNormal | kVgFileModeText)};
+    }
+
+private:
+    /* Puts what the setting gives in the view's place (and back); false
+     * when the view refuses it. */
+    bool Swap(TVgObject view, const Setting &s) {
+        swapped = s.renderer || s.drawContext || s.camera || s.lights;
+        return (!s.renderer || VgView_SetRenderer(view, s.renderer) == kVgSuccess) &&
+               (!s.drawContext || VgView_SetDrawContext(view, s.drawContext) == kVgSuccess) &&
+               (!s.camera || VgView_SetCamera(view, s.camera) == kVgSuccess) &&
+               (!s.lights || VgView_SetLightGroup(view, s.lights) == kVgSuccess);
+    }
+    void Restore(TVgObject view, bool interactive) {
+        if (!swapped || (view != stage.views[0] && view != stage.views[1])) return;
+        stage.Configure(view, interactive);
+    }
+    bool swapped = false;
+    Stage &stage;
+};
+
+const char *const kLoopNames[] = {"the wireframe frame", "the interactive frame", "the pick",
+                                  "the bound",           "the binary write",      "the text write"};
+
+/* The sweep ------------------------------------------------------------------------------ */
+
+class KindSweepTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(VgInitialize(), kVgSuccess);
+        ZiDevelopmentError_Register(OnPost);
+        ZiDevelopmentWarning_Register(OnPost);
+        records = std::make_unique<Records>();
+        stage = std::make_unique<Stage>();
+        ASSERT_TRUE(stage->Ready());
+        TakePosts();
+    }
+    void TearDown() override {
+        stage.reset();
+        records.reset();
+        ZiDevelopmentError_Register(nullptr);
+        ZiDevelopmentWarning_Register(nullptr);
+        TakePosts();
+        VgExit();
+    }
+
+    /* The element type an element class stores under. */
+    static TVgElementType ElementTypeOf(TVgXObjectClass c, TVgObjectType type) {
+        TVgXFunctionPointer answer = VgXObjectClass_GetMethod(c, kVgXMethodTypeElementType);
+        return answer ? (TVgElementType)VgXMethod_ToValue(answer) : (TVgElementType)type;
+    }
+
+    /* An object of the class, made through it from the record; the element
+     * classes make their objects as elements of a box, later. */
+    TVgObject Make(TVgXObjectClass c, const SweptClass &kind) {
+        TVgObject o = VgXObjectHierarchy_NewObject(c, const_cast<void *>(records->For(kind)));
+        if (o == nullptr) return nullptr;
+        /* what its family holds: a group a box, an attribute set a colour */
+        const TVgBoxData b = {{-2, -2, 0}, {0, 0, 1}, {4, 0, 0}, {0, 4, 0}, nullptr, nullptr};
+        if (kind.Below({kVgObjectTypeShared, kVgSharedTypeShape, kVgShapeTypeGroup})) {
+            TVgObject member = VgBox_New(&b);
+            VgGroup_AddObject(o, member);
+            VgObject_Dispose(member);
+        }
+        if (kind.Below({kVgObjectTypeShared, kVgSharedTypeSet, kVgSetTypeAttribute})) {
+            const TVgColorRGB blue = {0, 0, 1};
+            VgAttributeSet_Add(o, kVgAttributeTypeDiffuseColor, &blue);
+        }
+        if (kind.Below({kVgObjectTypeView})) {
+            stage->Configure(o, false);
+        }
+        return o;
+    }
+
+    /* The object (or nothing) put to the use of the class's family. */
+    void Place(Setting &s, Role role, TVgObject o, TVgElementType elementType, const SweptClass &kind) {
+        TVgObject host = nullptr;
+        if (role == Role::Set || role == Role::Element || role == Role::Attribute) {
+            const TVgBoxData b = {{-4, 8, -1}, {0, 0, 2}, {4, 0, 0}, {0, 4, 0}, nullptr, nullptr};
+            host = VgBox_New(&b);
+            s.owned.push_back(host);
+            s.names[host] = "it";
+            if (role == Role::Set && o) VgShape_SetSet(host, o);
+            if (role == Role::Element && elementType) VgShape_AddElement(host, elementType, records->ElementData(kind));
+            if (role == Role::Attribute) {
+                TVgObject set = VgAttributeSet_New();
+                s.owned.push_back(set);
+                if (elementType) VgAttributeSet_Add(set, elementType, records->ElementData(kind));
+                VgGeometry_SetAttributeSet(host, set);
+            }
+        }
+        switch (role) {
+            case Role::Submitted:
+                if (o) s.scene.push_back(o), s.written.push_back(o), s.names[o] = "it";
+                break;
+            case Role::Texture:
+                if (o) {
+                    TVgObject shader = VgTextureShader_New(o);
+                    s.owned.push_back(shader);
+                    s.scene.push_back(shader);
+                    s.written.push_back(shader);
+                }
+                break;
+            case Role::Set:
+            case Role::Element:
+            case Role::Attribute:
+                s.scene.push_back(host);
+                s.written.push_back(host);
+                break;
+            case Role::Camera:
+                s.camera = o;
+                s.needs = kViewing;
+                if (o) s.written.push_back(o);
+                break;
+            case Role::Light:
+                if (o) {
+                    s.lights = Stage::Lights(o);
+                    s.owned.push_back(s.lights);
+                    s.written.push_back(o);
+                }
+                break;
+            case Role::Renderer:
+                s.renderer = o;
+                s.needs = 1u << kWireFrame;
+                break;
+            case Role::DrawContext:
+                s.drawContext = o;
+                s.drawn = &records->target;
+                s.needs = kFrames;
+                break;
+            case Role::Pick:
+                s.pick = o;
+                s.needs = 1u << kPick;
+                break;
+            case Role::View:
+                s.view = o;
+                s.needs = kEvery;
+                break;
+            case Role::Storage:
+                s.storage = o;
+                s.needs = kWrites;
+                break;
+            case Role::File:
+                s.file = o;
+                s.needs = kWrites;
+                break;
+        }
+        s.absent = o == nullptr;
+        for (TVgObject r : stage->rest) {
+            s.scene.push_back(r);
+            s.written.push_back(r);
+            s.names[r] = "rest";
+        }
+    }
+
+    std::vector<Result> Use(Role role, TVgObject o, TVgElementType elementType, const SweptClass &kind) {
+        Setting s;
+        Place(s, role, o, elementType, kind);
+        Loops loops(*stage);
+        return loops.All(s);
+    }
+
+    /* Holds the subclass's loops to its parent's (none when the parent
+     * makes no objects), or to the loops without it where it was
+     * refused. */
+    static void Judge(std::vector<Result> child, const std::vector<Result> &parent, const std::vector<Result> &without,
+                      const std::string &name, const std::string &parentName) {
+        const std::string what = name + " below " + parentName;
+        for (size_t i = 0; i < child.size(); ++i) {
+            Result &c = child[i];
+            /* what the class writes, reads and posts under its own name is
+             * held to what its parent does under its name */
+            c.gave = Renamed(c.gave, name, parentName);
+            for (std::string &post : c.posts) post = Renamed(post, name, parentName);
+            if (!parent.empty() && c == parent[i]) continue;
+            std::vector<std::string> rest;
+            size_t refusals = 0;
+            for (const std::string &p : c.posts)
+                if (IsRefusal(p))
+                    ++refusals;
+                else
+                    rest.push_back(p);
+            if (refusals > 0 && c.gave == without[i].gave && rest == without[i].posts) continue;
+            /* a kind of its own below a base that makes no objects: it does
+             * what its own methods do, and leaves the rest whole */
+            if (parent.empty() && c.gave == without[i].gave) continue;
+            if (parent.empty()) {
+                ADD_FAILURE() << what << ", " << kLoopNames[i] << ": changes what the loop gives without it";
+                continue;
+            }
+            std::string posts, parentPosts;
+            for (const std::string &p : c.posts) posts += "\n    " + p;
+            for (const std::string &p : parent[i].posts) parentPosts += "\n    " + p;
+            ADD_FAILURE() << what << ", " << kLoopNames[i] << ": neither served as its parent ("
+                          << (c.gave == parent[i].gave ? "gave the same" : "gave otherwise") << ") nor refused ("
+                          << (c.gave == without[i].gave ? "gave what the loop gives without it"
+                                                        : "gave otherwise than without it")
+                          << "); it posted:" << (posts.empty() ? " nothing" : posts)
+                          << "\n  its parent posted:" << (parentPosts.empty() ? " nothing" : parentPosts);
+        }
+    }
+
+    static std::string Renamed(std::string text, const std::string &from, const std::string &to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    }
+
+    /* Whether an element of the type is taken by a set of its family's
+     * (an element is made as it is added). */
+    bool Takes(Role role, TVgElementType type, const SweptClass &kind) {
+        TVgObject set = role == Role::Attribute ? VgAttributeSet_New() : VgSet_New();
+        const bool taken = set && VgSet_Add(set, type, records->ElementData(kind)) == kVgSuccess;
+        if (set) VgObject_Dispose(set);
+        return taken;
+    }
+
+    /* Registers the two classes below the class, and holds each to the
+     * rule in every loop. */
+    void Sweep(const SweptClass &c) {
+        const std::string parentName = TypeName(c.type());
+        TVgXObjectClass parent = VgXObjectHierarchy_FindClassByType(c.type());
+        ASSERT_NE(parent, nullptr) << parentName;
+        const Role role = RoleOf(c);
+        const bool element = role == Role::Element || role == Role::Attribute;
+        TakePosts();
+        TVgObject p = element ? nullptr : Make(parent, c);
+        const bool parentMakes = element ? Takes(role, ElementTypeOf(parent, c.type()), c) : p != nullptr;
+        TakePosts();
+        const std::vector<Result> byParent = Use(role, p, element ? ElementTypeOf(parent, c.type()) : 0, c);
+        const std::vector<Result> without = Use(role, nullptr, 0, c);
+
+        ASSERT_LT(slot, kSlots) << "more classes than the sweep has metahandlers";
+        gParents[slot] = parent;
+        const struct {
+            const char *prefix;
+            TVgXMetaHandler handler;
+        } variants[] = {{"Bare", Bare}, {"AsParent", kAsParent[slot++]}};
+        for (const auto &v : variants) {
+            const std::string name = std::string(v.prefix) + parentName, what = name + " below " + parentName;
+            TVgObjectType type = 0;
+            TVgXObjectClass below = VgXObjectHierarchy_RegisterClass(c.type(), &type, name.c_str(), v.handler, nullptr,
+                                                                     0, sizeof(OwnSlice));
+            const std::vector<std::string> registered = TakePosts();
+            if (below == nullptr) {
+                EXPECT_FALSE(registered.empty()) << what << " is not registered, without a post";
+                continue;
+            }
+            ++swept;
+            TVgObject o = element ? nullptr : Make(below, c);
+            const bool makes = element ? Takes(role, ElementTypeOf(below, type), c) : o != nullptr;
+            const std::vector<std::string> made = TakePosts();
+            if (!makes) {
+                /* refused where its objects are made, or as its parent is */
+                EXPECT_TRUE(std::any_of(made.begin(), made.end(), IsRefusal) || (!parentMakes && !made.empty()))
+                    << what << " makes no object, without refusing";
+            } else {
+                ++used;
+                Judge(Use(role, o, element ? ElementTypeOf(below, type) : 0, c),
+                      parentMakes ? byParent : std::vector<Result>{}, without, name, parentName);
+            }
+            if (o) VgObject_Dispose(o);
+            /* the renderers let go of what they kept of the object with the
+             * next frame */
+            stage->Configure(stage->views[0], false);
+            stage->Configure(stage->views[1], true);
+            for (TVgObject view : stage->views)
+                if (VgView_StartRendering(view) == kVgSuccess) VgView_EndRendering(view);
+            TakePosts();
+            EXPECT_EQ(VgXObjectHierarchy_UnregisterClass(below), kVgSuccess) << what << " is not unregistered";
+            TakePosts();
+        }
+        if (p) VgObject_Dispose(p);
+        EXPECT_EQ(assertions.Count("Assertion"), 0u) << parentName << ":\n" << Lines();
+        assertions.Clear();
+        TakePosts();
+    }
+
+    std::string Lines() const {
+        std::string all;
+        for (const std::string &line : assertions.Lines()) all += line + "\n";
+        return all;
+    }
+
+    /* Sweeps the classes the filter takes. */
+    void SweepWhere(const std::function<bool(const SweptClass &)> &takes) {
+        const std::vector<SweptClass> tree = ClassTree();
+        ASSERT_GT(tree.size(), 100u) << "the walk found the class tree";
+        for (const SweptClass &c : tree)
+            if (takes(c)) Sweep(c);
+    }
+
+    DebugCapture assertions;
+    std::unique_ptr<Records> records;
+    std::unique_ptr<Stage> stage;
+    int slot = 0;
+    uint32_t swept = 0, used = 0;
+};
+
+/* The shards of the sweep, each a part of the tree, so that they run side by
+ * side; the last takes every class the others do not, so that a family
+ * added later is swept without a change here. */
+bool IsGeometry(const SweptClass &c) {
+    return c.Below({kVgObjectTypeShared, kVgSharedTypeShape, kVgShapeTypeGeometry});
+}
+bool IsStateShape(const SweptClass &c) {
+    for (TVgObjectType family :
+         {(TVgObjectType)kVgShapeTypeStyle, (TVgObjectType)kVgShapeTypeTransform, (TVgObjectType)kVgShapeTypeShader})
+        if (c.Below({kVgObjectTypeShared, kVgSharedTypeShape, family})) return true;
+    return false;
+}
+bool IsElement(const SweptClass &c) { return c.Below({kVgObjectTypeElement}); }
+bool IsOtherShape(const SweptClass &c) {
+    return c.Below({kVgObjectTypeShared, kVgSharedTypeShape}) && !IsGeometry(c) && !IsStateShape(c);
+}
+bool IsRest(const SweptClass &c) { return !IsGeometry(c) && !IsStateShape(c) && !IsElement(c) && !IsOtherShape(c); }
+
+}  // namespace
+
+TEST_F(KindSweepTest, EveryClassBelowAGeometryIsDrawnAsItsKindOrRefused) {
+    SweepWhere(IsGeometry);
+    EXPECT_GT(used, 30u);
+}
+
+TEST_F(KindSweepTest, EveryClassBelowAStyleTransformOrShaderChangesTheStateAsItsKindOrIsRefused) {
+    SweepWhere(IsStateShape);
+    EXPECT_GT(used, 30u);
+}
+
+TEST_F(KindSweepTest, EveryClassBelowAnotherShapeIsServedAsItsKindOrRefused) {
+    SweepWhere(IsOtherShape);
+    EXPECT_GT(used, 20u);
+}
+
+TEST_F(KindSweepTest, EveryClassBelowAnElementIsHeldAsItsKindOrRefused) {
+    SweepWhere(IsElement);
+    EXPECT_GT(swept, 30u);
+}
+
+TEST_F(KindSweepTest, EveryOtherClassIsServedAsItsKindOrRefused) {
+    SweepWhere(IsRest);
+    EXPECT_GT(swept, 30u);
+}
