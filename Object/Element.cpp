@@ -62,6 +62,22 @@ bool iIsLeafSlice(TVgObject element, const void *slice) {
     return slice != NULL && slice == ZiElement_GetPrivate(element);
 }
 
+/* A level above the leaf that inherits the element's duplicate method from
+ * the family holds no element data: its slice is its own class's, which
+ * answers for it as a level without a duplicate method does, with its new
+ * method and no parameter. Left as it is, the slice would be what the
+ * duplicate's allocation or the level's delete method left there. */
+TVgStatus iLevel_NewForDuplicate(TVgObject element, void *slice) {
+    const TVgClassPath path = ZiObjectClass_GetPath(element->header.objectClass);
+    for (uint32_t i = 0; i + 1 < path.count; ++i) {
+        TVgXObjectClass level = path.level[i];
+        if (level->instanceDataSize == 0 || (char *)element + level->instanceOffset != slice) continue;
+        if (level->newMethod == NULL || level->newMethod == ZiElement_NewData) return kVgSuccess;
+        return level->newMethod(element, slice, NULL) != kVgFailure ? kVgSuccess : kVgFailure;
+    }
+    return kVgSuccess;
+}
+
 /* The two reference-holding element classes ------------------------------ */
 
 /* The object a reference element is given, or NULL after the post. */
@@ -304,6 +320,7 @@ void ZiElement_DeleteData(TVgObject element, void *privateData) {
 
 TVgStatus ZiElement_DuplicateData(TVgObject fromElement, const void *fromPrivate, TVgObject toElement,
                                   void *toPrivate) {
+    if (toPrivate != NULL && !iIsLeafSlice(toElement, toPrivate)) return iLevel_NewForDuplicate(toElement, toPrivate);
     if (!iIsLeafSlice(toElement, toPrivate) || fromPrivate == NULL) return kVgSuccess;
     TVgElementClassPrivate *p = ZiElementClass_GetPrivate(fromElement->header.objectClass);
     if (p == NULL) return kVgFailure;
