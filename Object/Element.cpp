@@ -76,6 +76,22 @@ bool iServesAsKind(TVgXObjectClass c) {
     return ZiObjectClass_ServesAsKind(c, kData, "Element \"%s\" does not hold its kind's data") != kVgFalse;
 }
 
+/* A level other than the kind's that inherits the element's duplicate
+ * method from the family holds no element data: its slice is its own
+ * class's, which answers for it as a level without a duplicate method
+ * does, with its new method and no parameter. Left as it is, the slice would be what the
+ * duplicate's allocation or the level's delete method left there. */
+TVgStatus iLevel_NewForDuplicate(TVgObject element, void *slice) {
+    const TVgClassPath path = ZiObjectClass_GetPath(element->header.objectClass);
+    for (uint32_t i = 0; i < path.count; ++i) {
+        TVgXObjectClass level = path.level[i];
+        if (level->instanceDataSize == 0 || (char *)element + level->instanceOffset != slice) continue;
+        if (level->newMethod == NULL || level->newMethod == ZiElement_NewData) return kVgSuccess;
+        return level->newMethod(element, slice, NULL) != kVgFailure ? kVgSuccess : kVgFailure;
+    }
+    return kVgSuccess;
+}
+
 /* The two reference-holding element classes ------------------------------ */
 
 /* The object a reference element is given, or NULL after the post. */
@@ -322,7 +338,8 @@ void ZiElement_DeleteData(TVgObject element, void *privateData) {
 
 TVgStatus ZiElement_DuplicateData(TVgObject fromElement, const void *fromPrivate, TVgObject toElement,
                                   void *toPrivate) {
-    if (!iIsDataSlice(toElement, toPrivate) || fromPrivate == NULL) return kVgSuccess;
+    if (toPrivate != NULL && !iIsDataSlice(toElement, toPrivate)) return iLevel_NewForDuplicate(toElement, toPrivate);
+    if (toPrivate == NULL || fromPrivate == NULL) return kVgSuccess;
     TVgElementClassPrivate *p = ZiElementClass_GetPrivate(fromElement->header.objectClass);
     if (p == NULL) return kVgFailure;
     if (p->copyDuplicate) return p->copyDuplicate(fromPrivate, toPrivate) == kVgSuccess ? kVgSuccess : kVgFailure;

@@ -113,17 +113,18 @@ TVgObject iObject_DuplicateByLevels(TVgObject object, TVgXObjectClass c) {
     return copy;
 }
 
-/* The copy method makes a whole object of the class; each ancestor that
- * duplicates then fills its slice of the copy from the source's. What its
- * new method set up there is released first, so that the duplicate method
- * fills the slice as it fills a fresh one; a level the copy does not have
- * (a copy of another class) is left alone. */
-TVgObject iObject_DuplicateByCopy(TVgObject object, TVgXObjectClass c, TVgXObjectCopyMethod copyMethod) {
-    TVgObject copy = copyMethod(object);
+/* The copying level's copy method makes a whole object of the class, the
+ * levels from it down as that method makes them; each ancestor of the
+ * copying level that duplicates then fills its slice of the copy from the
+ * source's. What its new method set up there is released first, so that
+ * the duplicate method fills the slice as it fills a fresh one; a level the
+ * copy does not have (a copy of another class) is left alone. */
+TVgObject iObject_DuplicateByCopy(TVgObject object, TVgXObjectClass c, TVgXObjectClass copyingLevel) {
+    TVgObject copy = copyingLevel->copyMethod(object);
     if (copy == NULL) return NULL;
     TVgXObjectClass copyClass = copy->header.objectClass;
     TVgClassPath path = ZiObjectClass_GetPath(c);
-    for (uint32_t i = path.count - 1; i-- > 0;) {
+    for (uint32_t i = copyingLevel->nTypes - 1; i-- > 0;) {
         TVgXObjectClass level = path.level[i];
         if (level->duplicateMethod == NULL || ZiObjectClass_GetLevel(copyClass, i) != level) continue;
         void *slice = iSlice(level, copy);
@@ -175,7 +176,7 @@ TVgObject ZiObjectHierarchy_DuplicateObject(TVgObject object) {
     TVgXObjectClass c = object->header.objectClass;
     switch (c->duplication) {
         case ZcDuplicationByLevels: return iObject_DuplicateByLevels(object, c);
-        case ZcDuplicationByCopy: return iObject_DuplicateByCopy(object, c, c->duplicationCopyMethod);
+        case ZcDuplicationByCopy: return iObject_DuplicateByCopy(object, c, c->duplicationCopyLevel);
         default:
             ZmWarning_Post(
                 kVgWarningNoDuplicateMethod,

@@ -369,7 +369,7 @@ void iCache_Method(TVgXObjectClass c, TVgXMethodType code, void *slot) {
 
 void iCache_Duplication(TVgXObjectClass c) {
     c->duplication = ZcDuplicationNone;
-    c->duplicationCopyMethod = NULL;
+    c->duplicationCopyLevel = NULL;
     for (TVgXObjectClass level = c; level; level = level->parentClass) {
         uint32_t duplicateSource = 0, copySource = 0;
         const bool duplicates = ZiObjectClass_GetOwnMethod(level, kVgXMethodTypeObjectDuplicate, &duplicateSource);
@@ -380,7 +380,7 @@ void iCache_Duplication(TVgXObjectClass c) {
         }
         if (copies) {
             c->duplication = ZcDuplicationByCopy;
-            c->duplicationCopyMethod = level->copyMethod;
+            c->duplicationCopyLevel = level;
             return;
         }
     }

@@ -21,9 +21,9 @@ enum { ZcObjectHierarchyMaxDepth = 16, ZcObjectClassMaxNameLength = 1023 };
  * that answers 'dupl' or 'copy' itself, so that a subclass's own method
  * wins over one it inherits: 'dupl' there duplicates level by level, a
  * 'copy' has that level's copy method make the copy, which every ancestor
- * then fixes up. Where the level answers both, the one its lookup meets
- * first wins ('dupl' from the same source); with neither anywhere the class
- * does not duplicate. */
+ * of that level then fixes up. Where the level answers both, the one its
+ * lookup meets first wins ('dupl' from the same source); with neither
+ * anywhere the class does not duplicate. */
 enum { ZcDuplicationNone = 0, ZcDuplicationByLevels = 1, ZcDuplicationByCopy = 2 };
 
 typedef TVgStatus (*TVgClassUpdateRegisterMethod)(TVgXObjectClass watcher, TVgXObjectClass subClass);
@@ -90,10 +90,10 @@ struct TVgXObjectClassRecord {
     TVgXObjectDisposeMethod disposeMethod;
     TVgXObjectCopyMethod copyMethod;
     TVgXObjectDuplicateMethod duplicateMethod;
-    /* How its objects are duplicated (ZcDuplication...), and the copy
-     * method that makes the copy when they are copied. */
+    /* How its objects are duplicated (ZcDuplication...), and the level
+     * whose copy method makes the copy when they are copied. */
     uint32_t duplication;
-    TVgXObjectCopyMethod duplicationCopyMethod;
+    TVgXObjectClass duplicationCopyLevel;
     TVgXObjectPeekMethod peekMethod;
     TVgXObjectSubmitMethod submitMethod;
     uintptr_t isDrawable;

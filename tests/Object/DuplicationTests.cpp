@@ -4,7 +4,8 @@
  * its own 'copy', its own 'dupl' or neither, and every other method as its
  * parent does. A class's own method makes the duplicate, whatever its
  * parent answers for its subclasses; with neither it duplicates as its
- * parent does.
+ * parent does. Two levels deep, each level's slice is whole in the
+ * duplicate, and released once.
  */
 #include "VG3D.h"
 
@@ -64,9 +65,75 @@ TVgXFunctionPointer Methods(TVgXMethodType code) {
     }
 }
 
+/* Two levels below a family's class: each level's slice holds a value its
+ * own methods set and release, counted, so that a slice left unmade or
+ * released twice shows. The lower level releases nothing, as an element
+ * leaf without a duplicate method of its own is copied byte for byte. */
+constexpr uint32_t kReleased = 0xDEADu;
+TVgXObjectClass gLevel[2]; /* the upper and the lower class */
+TVgXObjectClass gAbove[2]; /* the class each is registered below */
+int gLive, gReleasedTwice;
+
+template <int L>
+uint32_t &LevelSlice(TVgObject object) {
+    return *static_cast<uint32_t *>(VgXObjectClass_GetPrivate(gLevel[L], object));
+}
+
+template <int L>
+TVgStatus LevelNew(TVgObject, void *slice, const void *) {
+    *static_cast<uint32_t *>(slice) = kFresh;
+    if (L == 0) ++gLive;
+    return kVgSuccess;
+}
+
+void UpperDelete(TVgObject, void *slice) {
+    uint32_t &value = *static_cast<uint32_t *>(slice);
+    if (value == kReleased) ++gReleasedTwice;
+    if (value != kReleased) --gLive;
+    value = kReleased;
+}
+
+template <int L>
+TVgStatus LevelDuplicate(TVgObject, const void *from, TVgObject, void *to) {
+    *static_cast<uint32_t *>(to) = *static_cast<const uint32_t *>(from);
+    if (L == 0) ++gLive;
+    return kVgSuccess;
+}
+
+template <int L>
+TVgObject LevelCopy(TVgObject object) {
+    TVgObject copy = VgXObjectHierarchy_NewObject(VgXObject_GetClass(object), const_cast<void *>(gRecord));
+    if (copy) LevelSlice<L>(copy) = LevelSlice<L>(object);
+    return copy;
+}
+
+template <int L, Own own>
+TVgXFunctionPointer LevelMethods(TVgXMethodType code) {
+    switch (code) {
+        case kVgXMethodTypeObjectNew: return (TVgXFunctionPointer)LevelNew<L>;
+        case kVgXMethodTypeObjectDelete: return L == 0 ? (TVgXFunctionPointer)UpperDelete : nullptr;
+        case kVgXMethodTypeObjectCopy: return own == kOwnCopy ? (TVgXFunctionPointer)LevelCopy<L> : nullptr;
+        case kVgXMethodTypeObjectDuplicate:
+            return own == kOwnDuplicate ? (TVgXFunctionPointer)LevelDuplicate<L> : nullptr;
+        default: return IsObjectMethod(code) ? nullptr : VgXObjectClass_GetMethod(gAbove[L], code);
+    }
+}
+
+template <int L>
+TVgXMetaHandler LevelMethodsFor(Own own) {
+    return own == kOwnCopy ? LevelMethods<L, kOwnCopy> : own == kOwnDuplicate ? LevelMethods<L, kOwnDuplicate>
+                                                                              : LevelMethods<L, kNeither>;
+}
+
 /* A texture's class takes its size before its kind's record. */
 struct TextureParameter {
     uint32_t width, height;
+    const void *record;
+};
+
+struct Family {
+    const char *what;
+    TVgObjectType parent;
     const void *record;
 };
 
@@ -76,15 +143,40 @@ protected:
         ASSERT_EQ(VgInitialize(), kVgSuccess);
         ASSERT_EQ(VgError_Register(OnPost, 0), kVgSuccess);
         ASSERT_EQ(VgWarning_Register(OnPost, 0), kVgSuccess);
+        image = VgMemoryStorage_New(reinterpret_cast<const unsigned char *>(pixels), sizeof pixels);
+        ASSERT_NE(image, nullptr);
+        pixmap.image = image;
+        pixmapContext.pixmap = {target.data(), 2, 2, 8, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
     }
-    void TearDown() override { VgExit(); }
-};
+    void TearDown() override {
+        if (image) VgObject_Dispose(image);
+        VgExit();
+    }
 
-TEST_F(DuplicationTest, AClassOfEveryFamilyDuplicatesThroughItsOwnMethodOrAsItsParent) {
+    /* A class of every family with the creation record of its objects. */
+    std::vector<Family> Families() const {
+        return {
+            {"geometry", kVgGeometryTypeBox, &box},
+            {"camera", kVgCameraTypeViewAngleAspect, &viewAngle},
+            {"light", kVgLightTypePoint, &point},
+            {"style", kVgStyleTypeFill, &edges},
+            {"shader", kVgIlluminationTypePhong, nullptr},
+            {"texture", kVgTextureTypePixmap, &texture},
+            {"group", kVgGroupTypeDisplay, nullptr},
+            {"transform", kVgTransformTypeTranslate, &translate},
+            {"storage", kVgStorageTypeMemory, nullptr},
+            {"draw context", kVgDrawContextTypePixmap, &pixmapContext},
+            {"pick", kVgPickTypeWindowPoint, &pick},
+            {"renderer", kVgRendererTypeWireFrame, nullptr},
+            {"attribute set", kVgSetTypeAttribute, nullptr},
+            {"string", kVgStringTypeC, nullptr},
+            {"element", kVgObjectTypeElement, nullptr},
+        };
+    }
+
     const uint32_t pixels[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0x00FFFFFFu};
-    TVgObject image = VgMemoryStorage_New(reinterpret_cast<const unsigned char *>(pixels), sizeof pixels);
-    ASSERT_NE(image, nullptr);
-    const TVgStoragePixmap pixmap = {image, 2, 2, 8, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
+    TVgObject image = nullptr;
+    TVgStoragePixmap pixmap = {nullptr, 2, 2, 8, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
     const TextureParameter texture = {2, 2, &pixmap};
     const TVgBoxData box = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}, nullptr, nullptr};
     const TVgCameraData camera = {{{0, 0, 3}, {0, 0, 0}, {0, 1, 0}}, {0.5f, 20}, {{-1, 1}, 2, 2}};
@@ -92,32 +184,12 @@ TEST_F(DuplicationTest, AClassOfEveryFamilyDuplicatesThroughItsOwnMethodOrAsItsP
     const TVgPointLightData point = {{kVgTrue, 0.8f, {1, 1, 1}}, kVgFalse, kVgAttenuationTypeNone, {0, 0, 2}};
     const TVgFillStyle edges = kVgFillStyleEdges;
     const TVgVector3D translate = {1, 2, 3};
-    std::vector<uint32_t> target(16);
+    std::vector<uint32_t> target = std::vector<uint32_t>(16);
     TVgPixmapDrawContextData pixmapContext = {};
-    pixmapContext.pixmap = {target.data(), 2, 2, 8, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
     const TVgWindowPointPickData pick = {{kVgPickSortNearToFar, kVgPickDetailMaskObject, 3}, {8, 8}, 1.5f, 2.5f};
+};
 
-    const struct Family {
-        const char *what;
-        TVgObjectType parent;
-        const void *record;
-    } families[] = {
-        {"geometry", kVgGeometryTypeBox, &box},
-        {"camera", kVgCameraTypeViewAngleAspect, &viewAngle},
-        {"light", kVgLightTypePoint, &point},
-        {"style", kVgStyleTypeFill, &edges},
-        {"shader", kVgIlluminationTypePhong, nullptr},
-        {"texture", kVgTextureTypePixmap, &texture},
-        {"group", kVgGroupTypeDisplay, nullptr},
-        {"transform", kVgTransformTypeTranslate, &translate},
-        {"storage", kVgStorageTypeMemory, nullptr},
-        {"draw context", kVgDrawContextTypePixmap, &pixmapContext},
-        {"pick", kVgPickTypeWindowPoint, &pick},
-        {"renderer", kVgRendererTypeWireFrame, nullptr},
-        {"attribute set", kVgSetTypeAttribute, nullptr},
-        {"string", kVgStringTypeC, nullptr},
-        {"element", kVgObjectTypeElement, nullptr},
-    };
+TEST_F(DuplicationTest, AClassOfEveryFamilyDuplicatesThroughItsOwnMethodOrAsItsParent) {
     const struct {
         Own own;
         TVgXMetaHandler methods;
@@ -128,7 +200,7 @@ TEST_F(DuplicationTest, AClassOfEveryFamilyDuplicatesThroughItsOwnMethodOrAsItsP
         {kNeither, Methods<kNeither>, "neither"},
     };
     DebugCapture capture;
-    for (const Family &f : families) {
+    for (const Family &f : Families()) {
         gParent = VgXObjectHierarchy_FindClassByType(f.parent);
         gRecord = f.record;
         ASSERT_NE(gParent, nullptr) << f.what;
@@ -183,7 +255,65 @@ TEST_F(DuplicationTest, AClassOfEveryFamilyDuplicatesThroughItsOwnMethodOrAsItsP
         for (auto c = registered.rbegin(); c != registered.rend(); ++c)
             EXPECT_EQ(VgXObjectHierarchy_UnregisterClass(*c), kVgSuccess) << f.what;
     }
-    VgObject_Dispose(image);
+    EXPECT_EQ(capture.Count("Assertion"), 0u);
+}
+
+/* A class below a class of a plug-in, each answering its own 'copy', its own
+ * 'dupl' or neither: the upper level's slice is the source's where that
+ * level answers 'dupl', or makes the duplicate by its 'copy' (the lower
+ * answering neither), and a fresh one otherwise, never left unmade; the
+ * lower level's own method carries its slice. Every slice is released
+ * once. A duplicate refused is refused with a post. */
+TEST_F(DuplicationTest, EachLevelOfAClassTwoLevelsBelowAFamilyIsWholeInTheDuplicate) {
+    const Own kinds[] = {kOwnCopy, kOwnDuplicate, kNeither};
+    const char *names[] = {"its own 'copy'", "its own 'dupl'", "neither"};
+    DebugCapture capture;
+    for (const Family &f : Families()) {
+        gRecord = f.record;
+        const bool isElement = f.parent == kVgObjectTypeElement;
+        for (Own upper : kinds)
+            for (Own lower : kinds) {
+                const std::string what = std::string(f.what) + ": upper with " + names[upper] + ", lower with " +
+                                         names[lower];
+                gAbove[0] = VgXObjectHierarchy_FindClassByType(f.parent);
+                ASSERT_NE(gAbove[0], nullptr) << what;
+                TVgObjectType upperType = 'tdu0';
+                gLevel[0] = isElement ? VgXElementClass_Register(&upperType, nullptr, sizeof(uint32_t),
+                                                                 LevelMethodsFor<0>(upper))
+                                      : ZiObjectHierarchy_RegisterClassByType(f.parent, upperType, nullptr,
+                                                                              LevelMethodsFor<0>(upper), nullptr, 0,
+                                                                              sizeof(uint32_t));
+                ASSERT_NE(gLevel[0], nullptr) << what;
+                gAbove[1] = gLevel[0];
+                gLevel[1] = ZiObjectHierarchy_RegisterClassByType(upperType, 'tdl0', nullptr,
+                                                                  LevelMethodsFor<1>(lower), nullptr, 0,
+                                                                  sizeof(uint32_t));
+                ASSERT_NE(gLevel[1], nullptr) << what;
+                gLive = gReleasedTwice = 0;
+                TVgObject object = VgXObjectHierarchy_NewObject(gLevel[1], const_cast<void *>(f.record));
+                ASSERT_NE(object, nullptr) << what;
+                LevelSlice<0>(object) = LevelSlice<1>(object) = kSet;
+                gPosts.clear();
+                TVgObject copy = VgObject_Duplicate(object);
+                if (copy) {
+                    EXPECT_TRUE(gPosts.empty()) << what << ": posted " << gPosts[0];
+                    EXPECT_EQ(VgXObject_GetClass(copy), gLevel[1]) << what;
+                    const bool upperCarried = upper == kOwnDuplicate || (upper == kOwnCopy && lower == kNeither);
+                    EXPECT_EQ(LevelSlice<0>(copy), upperCarried ? kSet : kFresh) << what << ": the upper slice";
+                    if (lower != kNeither) {
+                        EXPECT_EQ(LevelSlice<1>(copy), kSet) << what << ": the lower slice";
+                    }
+                    VgObject_Dispose(copy);
+                } else {
+                    EXPECT_FALSE(gPosts.empty()) << what << ": refused without a post";
+                }
+                VgObject_Dispose(object);
+                EXPECT_EQ(gLive, 0) << what << ": upper slices made and released";
+                EXPECT_EQ(gReleasedTwice, 0) << what << ": upper slices released twice";
+                EXPECT_EQ(VgXObjectHierarchy_UnregisterClass(gLevel[1]), kVgSuccess) << what;
+                EXPECT_EQ(VgXObjectHierarchy_UnregisterClass(gLevel[0]), kVgSuccess) << what;
+            }
+    }
     EXPECT_EQ(capture.Count("Assertion"), 0u);
 }
 
