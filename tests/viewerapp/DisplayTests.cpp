@@ -1228,6 +1228,75 @@ TEST_F(Display, APasteWaitsForAClipboardOwnerSlowerThanAMenu) {
     }
 }
 
+/* Another program that never answers held the clipboard while a menu
+ * opened, then one that answers at once took it over. What the new owner
+ * offers is asked of it anew: Ctrl+V pastes its model at once, and so does
+ * the Edit menu's Paste, offered as the menu opens (asked again only once
+ * the silent owner's request had timed out, they would wait half a
+ * minute). */
+TEST_F(Display, AClipboardOwnerThatTakesOverFromOneThatNeverAnsweredIsAskedAtOnce) {
+    const std::string model = BoxScene("offered.vgsc");
+    std::vector<uint32_t> shown(kClientWidth * kClientHeight);
+    Step([&] { ZpWindow_Composite(vaApp.mainWindow, shown.data(), kClientWidth * 4, kClientWidth, kClientHeight); });
+    EXPECT_EQ(AppTest::Run(model), 0);
+    UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+    struct Case {
+        const char *name;
+        const char *paste; /* keys typed over the viewer */
+        bool fromMenu;     /* they open the Edit menu, whose one item offered is then chosen */
+    };
+    const Case cases[] = {{"Ctrl+V", "ctrl+v", false}, {"Edit > Paste", "alt+e", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t log = logs;
+        pid_t viewer = Start("");
+        std::string window = WaitWindow("^Velograph 3D Viewer$");
+        ASSERT_FALSE(window.empty()) << Read(In("vgview-" + std::to_string(log) + ".log"));
+        int top = MenuBarHeight(window);
+        ASSERT_GT(top, 0);
+        SilentClipboardOwner silent;
+        ASSERT_TRUE(silent.Owns());
+        usleep(300000);
+        /* The Help menu opens, asking the silent owner, and closes. */
+        size_t alone = ShownWindows(viewer);
+        Sh("xdotool mousemove --window " + window + " " + std::to_string(kClientWidth - 20) + " " +
+           std::to_string(top / 2) + " click 1");
+        bool open = false;
+        for (double end = Now() + 10; Now() < end && !open; usleep(20000)) open = ShownWindows(viewer) > alone;
+        ASSERT_TRUE(open) << "the Help menu opens";
+        usleep(600000);
+        Sh("xdotool key Escape");
+        bool closed = false;
+        for (double end = Now() + 10; Now() < end && !closed; usleep(20000)) closed = ShownWindows(viewer) == alone;
+        ASSERT_TRUE(closed) << "the Help menu closes";
+        unlink(In("owner.log").c_str());
+        pid_t owner = Launch(VG_SLOW_CLIPBOARD, {"Velograph 3D Metafile", model, "0"}, In("owner.log"));
+        started.push_back(owner);
+        bool owned = false;
+        for (double end = Now() + 20; Now() < end && !owned; usleep(20000)) owned = Read(In("owner.log")) == "owned\n";
+        ASSERT_TRUE(owned) << Read(In("owner.log"));
+        usleep(300000);
+        Sh("xdotool mousemove --window " + window + " 200 200 key " + c.paste);
+        double asked = Now();
+        if (c.fromMenu) {
+            open = false;
+            for (double end = Now() + 10; Now() < end && !open; usleep(20000)) open = ShownWindows(viewer) > alone;
+            ASSERT_TRUE(open) << "the Edit menu opens";
+            usleep(200000);
+            Sh("xdotool key Down Return");
+        }
+        bool pasted = false;
+        for (double end = asked + 5; Now() < end && !pasted; usleep(200000))
+            pasted = Client(Shot(window, In("pasted.png"))) == shown;
+        EXPECT_TRUE(pasted) << "the model pasted and shown within 5 s; the screenshot is " << In("pasted.png");
+        if (c.fromMenu && !pasted) Sh("xdotool key Escape");
+        Keys(window, "ctrl+w");
+        EXPECT_EQ(Finish(viewer, 40), 0) << Read(In("vgview-" + std::to_string(log) + ".log"));
+        kill(owner, SIGTERM);
+        Finish(owner, 5);
+    }
+}
+
 /* Scene files with a table of contents open in vgview: a text file in
  * which one box is written twice, the second time as a reference to the
  * first, and a file in database mode; the title names each. */
