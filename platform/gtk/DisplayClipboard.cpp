@@ -58,7 +58,7 @@ void iLoop_UntilUserGoesOn(Done done) {
 const guint kClipboardFormatsWait = 400; /* milliseconds */
 struct ClipboardTargets {
     guint holder = 0;       /* counts the clipboard's changes of hands */
-    bool asking = false;    /* a request is out */
+    bool asking = false;    /* a request is out to the present holder */
     bool known = false;     /* the formats answer for the present holder */
     bool kept = false;      /* the display tells when the clipboard changes hands */
     bool menuWaits = false; /* a menu opened before the answer came */
@@ -66,8 +66,10 @@ struct ClipboardTargets {
 } gTargets;
 
 void iClipboard_Targets(GtkClipboard *, GdkAtom *targets, gint count, gpointer data) {
+    /* An answer for a holder gone since counts for nothing, and the request
+     * out to the present one, if any, is still out. */
+    if (GPOINTER_TO_UINT(data) != gTargets.holder) return;
     gTargets.asking = false;
-    if (GPOINTER_TO_UINT(data) != gTargets.holder) return; /* for a holder gone since */
     gTargets.formats.clear();
     for (gint i = 0; i < count; ++i) {
         gchar *name = gdk_atom_name(targets[i]);
@@ -79,9 +81,12 @@ void iClipboard_Targets(GtkClipboard *, GdkAtom *targets, gint count, gpointer d
     gTargets.menuWaits = false;
 }
 
+/* A request out to the holder gone (one that never answers, say) does not
+ * hold back the next look: the new holder is asked anew. */
 void iClipboard_OwnerChanged(GtkClipboard *, GdkEvent *, gpointer) {
     ++gTargets.holder;
     gTargets.known = false;
+    gTargets.asking = false;
 }
 
 void iClipboard_Ask(void) {

@@ -1059,6 +1059,24 @@ void iChooser_Size(GtkWidget *chooser, gpointer) {
     gtk_window_resize(GTK_WINDOW(chooser), width, height);
 }
 
+/* The file dialog's bar of the folders above the one shown gives each a
+ * button as wide as its whole name, and asks for as much room as the
+ * widest of them, those scrolled out of sight too: a folder named with a
+ * couple of hundred characters anywhere above would make the dialog wider
+ * than the screen, its own buttons past the edge. A name longer than
+ * kFolderNameShown characters is shortened in the middle instead. */
+const int kFolderNameShown = 32;
+
+void iPathBar_Added(GtkContainer *, GtkWidget *button, gpointer) {
+    GtkWidget *found = iWidget_Find(button, [](GtkWidget *w) { return GTK_IS_LABEL(w) != FALSE; });
+    if (!found) return;
+    GtkLabel *label = GTK_LABEL(found);
+    int length = (int)g_utf8_strlen(gtk_label_get_text(label), -1);
+    if (length <= kFolderNameShown) return;
+    gtk_label_set_ellipsize(label, PANGO_ELLIPSIZE_MIDDLE);
+    gtk_label_set_width_chars(label, kFolderNameShown);
+}
+
 BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
     GtkWidget *chooser = gtk_file_chooser_dialog_new(
         save ? "Save As" : "Open", iTop_Window(record->hwndOwner),
@@ -1069,6 +1087,8 @@ BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
     gtk_file_chooser_set_local_only(files, TRUE);
     g_signal_connect_after(chooser, "realize", G_CALLBACK(iChooser_Size), nullptr);
     g_signal_connect_after(chooser, "map", G_CALLBACK(iChooser_Size), nullptr);
+    if (GtkWidget *bar = iWidget_Find(chooser, [](GtkWidget *w) { return strcmp(G_OBJECT_TYPE_NAME(w), "GtkPathBar") == 0; }))
+        g_signal_connect(bar, "add", G_CALLBACK(iPathBar_Added), nullptr);
     /* It starts in the folder the record names, else in the working folder. */
     const char *start = record->lpstrInitialDir && *record->lpstrInitialDir ? record->lpstrInitialDir : nullptr;
     if (!start || !gtk_file_chooser_set_current_folder(files, start)) {

@@ -62,16 +62,21 @@ void iClipboard_Free(Entry &entry) {
 }
 
 /* What another program offers: its entries get their data when it is
- * asked for. A menu that opens looks only briefly, and a program that has
- * not answered by then offers nothing for now; while a menu's state is set
- * supposing it offers everything, the look does not wait at all. */
-void iClipboard_ReadForeign(void) {
+ * asked for. Only a command the user asked for that needs it (a paste:
+ * the data taken outside a menu's opening, or a look while the user's
+ * command waits for it) waits until that program answers or the user goes
+ * on. Any other look, a menu's that opens or a question of what the
+ * clipboard holds, is brief, and a program that has not answered by then
+ * offers nothing for now; while a menu's state is set supposing it offers
+ * everything, the look does not wait at all. */
+void iClipboard_ReadForeign(bool forData) {
     const ZpDisplayBackend *display = ZpiDisplay();
     if (!display || (gEntryCount && !gForeign)) return;
     UINT formats[64];
-    ZpClipboardLook look = gSupposing > 0                         ? kZpClipboardLookKnown
-                           : gMenusOpening > 0 && gPatience == 0 ? kZpClipboardLookBrief
-                                                                  : kZpClipboardLookPatient;
+    bool patient = gPatience > 0 || (forData && gMenusOpening == 0);
+    ZpClipboardLook look = gSupposing > 0 ? kZpClipboardLookKnown
+                           : patient      ? kZpClipboardLookPatient
+                                          : kZpClipboardLookBrief;
     int count = display->ClipboardFormats(formats, 64, look);
     bool supposed = false;
     if (count < 0) {
@@ -89,13 +94,13 @@ void iClipboard_ReadForeign(void) {
     gSupposed = gForeign && supposed;
 }
 
-/* A caller asks what the clipboard holds: what another program offers is
- * read once for each opening. Copy and Cut, which empty it and set their
- * own, never wait on that program. */
-void iClipboard_Look(void) {
+/* A caller asks what the clipboard holds, or for its data: what another
+ * program offers is read once for each opening. Copy and Cut, which empty
+ * it and set their own, never wait on that program. */
+void iClipboard_Look(bool forData) {
     if (gOpen && gLooked) return;
     gLooked = gOpen;
-    iClipboard_ReadForeign();
+    iClipboard_ReadForeign(forData);
 }
 
 }  // namespace
@@ -244,7 +249,7 @@ HANDLE GetClipboardData(UINT format) {
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    iClipboard_Look();
+    iClipboard_Look(true);
     for (int i = 0; i < gEntryCount; ++i) {
         if (gEntries[i].format != format) continue;
         const ZpDisplayBackend *display = ZpiDisplay();
@@ -266,7 +271,7 @@ HANDLE GetClipboardData(UINT format) {
 }
 
 int CountClipboardFormats(void) {
-    if (gOpen) iClipboard_Look();
+    if (gOpen) iClipboard_Look(false);
     return gEntryCount;
 }
 
@@ -275,7 +280,7 @@ UINT EnumClipboardFormats(UINT format) {
         SetLastError(ERROR_ACCESS_DENIED);
         return 0;
     }
-    iClipboard_Look();
+    iClipboard_Look(false);
     if (format == 0) return gEntryCount ? gEntries[0].format : 0;
     for (int i = 0; i + 1 < gEntryCount; ++i)
         if (gEntries[i].format == format) return gEntries[i + 1].format;
@@ -283,7 +288,7 @@ UINT EnumClipboardFormats(UINT format) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
-    iClipboard_Look();
+    iClipboard_Look(false);
     for (int i = 0; i < gEntryCount; ++i)
         if (gEntries[i].format == format) return TRUE;
     return FALSE;

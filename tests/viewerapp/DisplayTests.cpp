@@ -1090,6 +1090,74 @@ TEST_F(Display, AClickAfterEachEditCommandIsAnsweredAtOnceThoughTheClipboardOwne
     }
 }
 
+/* A model cut comes back on Undo from the clipboard; once another program
+ * that never answers holds it, Undo is no paste the user asked for and asks
+ * that program what it offers no longer than a menu does: no wait cursor
+ * comes while it looks, and a click on File after it is answered at once. */
+TEST_F(Display, UndoingACutAsksAClipboardOwnerThatNeverAnswersNoLongerThanAMenu) {
+    struct Case {
+        const char *name;
+        const char *empty;       /* what empties the viewer: keys typed, or a click */
+        const char *emptyChoose; /* typed once the menu it opens is up, if any */
+        const char *undo;        /* what undoes it */
+        const char *undoChoose;
+    };
+    /* The first item the keys reach in a menu is its first not greyed: Cut
+     * in the popup over a model, and Undo in the Edit menu once the viewer
+     * is empty and the clipboard's owner silent. */
+    const Case cases[] = {{"Ctrl+X, then Ctrl+Z", "key ctrl+x", nullptr, "key ctrl+z", nullptr},
+                          {"Ctrl+X, then Edit > Undo", "key ctrl+x", nullptr, "key alt+e", "Down Return"},
+                          {"the popup's Cut, then Ctrl+Z", "click 3", "Down Return", "key ctrl+z", nullptr}};
+    std::vector<CursorPicture> wait = NamedCursor("wait");
+    ASSERT_FALSE(wait.empty()) << "the server tells the cursor it shows";
+    const std::string scene = BoxScene();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t log = logs;
+        pid_t viewer = Start(scene);
+        std::string window = WaitWindow("box.vgsc - Velograph 3D Viewer");
+        ASSERT_FALSE(window.empty()) << Read(In("vgview-" + std::to_string(log) + ".log"));
+        int top = MenuBarHeight(window);
+        ASSERT_GT(top, 0);
+        size_t alone = ShownWindows(viewer);
+        /* Types the keys over the viewer (or clicks there), and the item's
+         * keys once the menu that opens is up; whether it opened and closed. */
+        auto type = [&](const char *keys, const char *choose) {
+            Sh("xdotool mousemove --window " + window + " 200 200 " + keys);
+            if (!choose) return true;
+            bool open = false;
+            for (double end = Now() + 10; Now() < end && !open; usleep(20000)) open = ShownWindows(viewer) > alone;
+            if (!open) return false;
+            usleep(200000);
+            Sh(std::string("xdotool key --delay 50 ") + choose);
+            bool closed = false;
+            for (double end = Now() + 10; Now() < end && !closed; usleep(20000)) closed = ShownWindows(viewer) == alone;
+            return closed;
+        };
+        ASSERT_TRUE(type(c.empty, c.emptyChoose)) << "the menu opens, and the item chosen closes it";
+        /* The viewer has the step done (a cut put the model on the
+         * clipboard) before the other program takes the clipboard. */
+        usleep(500000);
+        SilentClipboardOwner silent;
+        ASSERT_TRUE(silent.Owns());
+        usleep(300000);
+        ASSERT_TRUE(type(c.undo, c.undoChoose)) << "the menu opens, and the item chosen closes it";
+        bool waited = false;
+        for (double end = Now() + 2; Now() < end && !waited; usleep(10000))
+            waited = std::find(wait.begin(), wait.end(), ShownCursor()) != wait.end();
+        EXPECT_FALSE(waited) << "the wait cursor while Undo looks at the clipboard";
+        Sh("xdotool mousemove --window " + window + " 20 " + std::to_string(top / 2) + " click 1");
+        double clicked = Now(), opened = 0;
+        for (double end = clicked + 10; Now() < end && !opened; usleep(20000))
+            if (ShownWindows(viewer) > alone) opened = Now();
+        ASSERT_GT(opened, 0) << "the File menu comes up";
+        EXPECT_LT(opened - clicked, 2.0) << "answered " << opened - clicked << " s after the click";
+        Sh("xdotool key Escape");
+        Keys(window, "ctrl+q");
+        EXPECT_EQ(Finish(viewer, 10), 0) << Read(In("vgview-" + std::to_string(log) + ".log"));
+    }
+}
+
 /* Another program holds the clipboard and answers each request for its
  * formats or its data only after a pause longer than a menu waits. A paste
  * the user asks for waits for them as the toolkit does, with the wait
@@ -1155,6 +1223,75 @@ TEST_F(Display, APasteWaitsForAClipboardOwnerSlowerThanAMenu) {
         EXPECT_TRUE(pasted) << "the model pasted and shown; the screenshot is " << In("pasted.png");
         Keys(window, "ctrl+w");
         EXPECT_EQ(Finish(viewer), 0) << Read(In("vgview-" + std::to_string(log) + ".log"));
+        kill(owner, SIGTERM);
+        Finish(owner, 5);
+    }
+}
+
+/* Another program that never answers held the clipboard while a menu
+ * opened, then one that answers at once took it over. What the new owner
+ * offers is asked of it anew: Ctrl+V pastes its model at once, and so does
+ * the Edit menu's Paste, offered as the menu opens (asked again only once
+ * the silent owner's request had timed out, they would wait half a
+ * minute). */
+TEST_F(Display, AClipboardOwnerThatTakesOverFromOneThatNeverAnsweredIsAskedAtOnce) {
+    const std::string model = BoxScene("offered.vgsc");
+    std::vector<uint32_t> shown(kClientWidth * kClientHeight);
+    Step([&] { ZpWindow_Composite(vaApp.mainWindow, shown.data(), kClientWidth * 4, kClientWidth, kClientHeight); });
+    EXPECT_EQ(AppTest::Run(model), 0);
+    UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+    struct Case {
+        const char *name;
+        const char *paste; /* keys typed over the viewer */
+        bool fromMenu;     /* they open the Edit menu, whose one item offered is then chosen */
+    };
+    const Case cases[] = {{"Ctrl+V", "ctrl+v", false}, {"Edit > Paste", "alt+e", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t log = logs;
+        pid_t viewer = Start("");
+        std::string window = WaitWindow("^Velograph 3D Viewer$");
+        ASSERT_FALSE(window.empty()) << Read(In("vgview-" + std::to_string(log) + ".log"));
+        int top = MenuBarHeight(window);
+        ASSERT_GT(top, 0);
+        SilentClipboardOwner silent;
+        ASSERT_TRUE(silent.Owns());
+        usleep(300000);
+        /* The Help menu opens, asking the silent owner, and closes. */
+        size_t alone = ShownWindows(viewer);
+        Sh("xdotool mousemove --window " + window + " " + std::to_string(kClientWidth - 20) + " " +
+           std::to_string(top / 2) + " click 1");
+        bool open = false;
+        for (double end = Now() + 10; Now() < end && !open; usleep(20000)) open = ShownWindows(viewer) > alone;
+        ASSERT_TRUE(open) << "the Help menu opens";
+        usleep(600000);
+        Sh("xdotool key Escape");
+        bool closed = false;
+        for (double end = Now() + 10; Now() < end && !closed; usleep(20000)) closed = ShownWindows(viewer) == alone;
+        ASSERT_TRUE(closed) << "the Help menu closes";
+        unlink(In("owner.log").c_str());
+        pid_t owner = Launch(VG_SLOW_CLIPBOARD, {"Velograph 3D Metafile", model, "0"}, In("owner.log"));
+        started.push_back(owner);
+        bool owned = false;
+        for (double end = Now() + 20; Now() < end && !owned; usleep(20000)) owned = Read(In("owner.log")) == "owned\n";
+        ASSERT_TRUE(owned) << Read(In("owner.log"));
+        usleep(300000);
+        Sh("xdotool mousemove --window " + window + " 200 200 key " + c.paste);
+        double asked = Now();
+        if (c.fromMenu) {
+            open = false;
+            for (double end = Now() + 10; Now() < end && !open; usleep(20000)) open = ShownWindows(viewer) > alone;
+            ASSERT_TRUE(open) << "the Edit menu opens";
+            usleep(200000);
+            Sh("xdotool key Down Return");
+        }
+        bool pasted = false;
+        for (double end = asked + 5; Now() < end && !pasted; usleep(200000))
+            pasted = Client(Shot(window, In("pasted.png"))) == shown;
+        EXPECT_TRUE(pasted) << "the model pasted and shown within 5 s; the screenshot is " << In("pasted.png");
+        if (c.fromMenu && !pasted) Sh("xdotool key Escape");
+        Keys(window, "ctrl+w");
+        EXPECT_EQ(Finish(viewer, 40), 0) << Read(In("vgview-" + std::to_string(log) + ".log"));
         kill(owner, SIGTERM);
         Finish(owner, 5);
     }

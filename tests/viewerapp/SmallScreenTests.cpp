@@ -4,7 +4,8 @@
  * and 4,000 characters, and the box a start with a file name of that length,
  * or one past the longest path, raises. Each lies on the screen with its
  * buttons, and each path in it is shown whole where the box can hold it and
- * shortened in the middle where it cannot.
+ * shortened in the middle where it cannot. So do the file dialogs started
+ * in a folder of such a path.
  */
 #include "DisplayLook.h"
 
@@ -184,6 +185,83 @@ TEST_F(SmallScreen, TheBoxOfAStartWithALongFileNameLiesOnTheScreenWithItsButton)
         UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
         ExpectOnTheScreen(watch.look, "the CreateFile box");
         EXPECT_EQ(watch.look.whole, c.whole ? 1u : 0u) << "the name shown whole";
+    }
+}
+
+/* What a file dialog shows once drawn, read from its widgets, and the
+ * dialog cancelled. */
+struct ChooserWatch {
+    std::string title;
+    bool seen = false;
+    GdkRectangle frame{0, 0, 0, 0};
+    std::vector<GdkRectangle> buttons; /* on the screen: the dialog's own and its folders' */
+    std::string folder;                /* the one it shows */
+    std::string problems;
+    static gboolean Tick(gpointer data) {
+        ChooserWatch *watch = static_cast<ChooserWatch *>(data);
+        GtkWidget *box = FindTopLevel([&](GtkWidget *w) {
+            return GTK_IS_FILE_CHOOSER_DIALOG(w) && gtk_widget_get_mapped(w) &&
+                   watch->title == gtk_window_get_title(GTK_WINDOW(w));
+        });
+        if (!box) return G_SOURCE_CONTINUE;
+        /* The folders' buttons come once the folders have been looked up. */
+        Iterate([] { return false; }, 0.5);
+        watch->seen = true;
+        GdkWindow *window = gtk_widget_get_window(box);
+        gdk_window_get_frame_extents(window, &watch->frame);
+        int originX = 0, originY = 0;
+        gdk_window_get_origin(window, &originX, &originY);
+        for (GtkWidget *button : FindWidgets(box, [](GtkWidget *w) { return GTK_IS_BUTTON(w) && gtk_widget_get_mapped(w); })) {
+            GtkAllocation place;
+            gtk_widget_get_allocation(button, &place);
+            int x = 0, y = 0;
+            gtk_widget_translate_coordinates(button, box, 0, 0, &x, &y);
+            watch->buttons.push_back(GdkRectangle{originX + x, originY + y, place.width, place.height});
+            for (GtkWidget *label : FindWidgets(button, [](GtkWidget *w) { return GTK_IS_LABEL(w); }))
+                if (pango_layout_is_ellipsized(gtk_label_get_layout(GTK_LABEL(label))) &&
+                    gtk_label_get_ellipsize(GTK_LABEL(label)) != PANGO_ELLIPSIZE_MIDDLE)
+                    watch->problems += std::string("\"") + gtk_label_get_text(GTK_LABEL(label)) + "\" shortened at an end; ";
+        }
+        if (gchar *shown = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(box))) {
+            watch->folder = shown;
+            g_free(shown);
+        }
+        gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
+        return G_SOURCE_REMOVE;
+    }
+};
+
+/* The file dialogs start in the folder of the file shown, whose path holds
+ * folders of 200 characters: each lies on the screen with its buttons, in
+ * that folder. */
+TEST_F(SmallScreen, TheFileDialogsInAFolderWithLongNamesLieOnTheScreenWithTheirButtons) {
+    for (size_t length : {size_t(245), size_t(1000), size_t(4000)}) {
+        for (BOOL open : {TRUE, FALSE}) {
+            const char *title = open ? "Open" : "Save As";
+            SCOPED_TRACE(std::string(title) + ", " + std::to_string(length) + " characters");
+            const std::string file = "/scene.vgsc";
+            std::string deep = Deep(length - file.size());
+            ASSERT_EQ(deep.size() + file.size(), length);
+            ChooserWatch watch;
+            watch.title = title;
+            guint source = 0;
+            EXPECT_EQ(RunLooking([&] {
+                          snprintf(vaApp.shown, sizeof vaApp.shown, "%s", (deep + file).c_str());
+                          source = g_timeout_add(100, ChooserWatch::Tick, &watch);
+                          char name[ZP_MAX_PATH];
+                          EXPECT_FALSE(vaFileDialog(name, open)) << "cancelled";
+                      }),
+                      0);
+            if (!watch.seen && source) g_source_remove(source);
+            UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+            ASSERT_TRUE(watch.seen) << "the dialog came up";
+            EXPECT_TRUE(Inside(watch.frame)) << "the dialog is " << Describe(watch.frame);
+            EXPECT_GE(watch.buttons.size(), 3u) << "its two buttons and a folder's";
+            for (const GdkRectangle &button : watch.buttons)
+                EXPECT_TRUE(Inside(button)) << "a button at " << Describe(button);
+            EXPECT_EQ(watch.folder, deep) << "the folder shown";
+            EXPECT_EQ(watch.problems, "");
+        }
     }
 }
 
