@@ -828,12 +828,16 @@ protected:
     TVgObject Make(TVgXObjectClass c, const SweptClass &kind) {
         TVgObject o = VgXObjectHierarchy_NewObject(c, const_cast<void *>(records->For(kind)));
         if (o == nullptr) return nullptr;
-        /* what its family holds: a group a box, an attribute set a colour */
+        /* what its family holds: a group a box and then a move, which a
+         * group that orders its members puts first; an attribute set a
+         * colour */
         const TVgBoxData b = {{-2, -2, 0}, {0, 0, 1}, {4, 0, 0}, {0, 4, 0}, nullptr, nullptr};
+        const TVgVector3D by = {5, 6, 0};
         if (kind.Below({kVgObjectTypeShared, kVgSharedTypeShape, kVgShapeTypeGroup})) {
-            TVgObject member = VgBox_New(&b);
-            VgGroup_AddObject(o, member);
-            VgObject_Dispose(member);
+            for (TVgObject member : {VgBox_New(&b), VgTranslateTransform_New(&by)}) {
+                VgGroup_AddObject(o, member);
+                VgObject_Dispose(member);
+            }
         }
         if (kind.Below({kVgObjectTypeShared, kVgSharedTypeSet, kVgSetTypeAttribute})) {
             const TVgColorRGB blue = {0, 0, 1};
@@ -934,10 +938,11 @@ protected:
     }
 
     /* Holds the subclass's loops to its parent's (none when the parent
-     * makes no objects), or to the loops without it where it was
-     * refused. */
+     * makes no objects), or to the loops without it where it was refused,
+     * in the loop or as its object was filled (a group that takes no
+     * members). */
     static void Judge(std::vector<Result> child, const std::vector<Result> &parent, const std::vector<Result> &without,
-                      const std::string &name, const std::string &parentName) {
+                      const std::string &name, const std::string &parentName, bool refusedWhenMade) {
         const std::string what = name + " below " + parentName;
         for (size_t i = 0; i < child.size(); ++i) {
             Result &c = child[i];
@@ -953,7 +958,7 @@ protected:
                     ++refusals;
                 else
                     rest.push_back(p);
-            if (refusals > 0 && c.gave == without[i].gave && rest == without[i].posts) continue;
+            if ((refusals > 0 || refusedWhenMade) && c.gave == without[i].gave && rest == without[i].posts) continue;
             /* a kind of its own below a base that makes no objects: it does
              * what its own methods do, and leaves the rest whole */
             if (parent.empty() && c.gave == without[i].gave) continue;
@@ -1030,7 +1035,8 @@ protected:
             } else {
                 ++used;
                 Judge(Use(role, o, element ? ElementTypeOf(below, type) : 0, c),
-                      parentMakes ? byParent : std::vector<Result>{}, without, name, parentName);
+                      parentMakes ? byParent : std::vector<Result>{}, without, name, parentName,
+                      std::any_of(made.begin(), made.end(), IsRefusal));
             }
             if (o) VgObject_Dispose(o);
             /* the renderers let go of what they kept of the object with the

@@ -359,6 +359,7 @@ constexpr TVgObjectType kDiffuseBelow = 'tsad', kSpecularBelow = 'tsas';
 constexpr TVgObjectType kCameraBelow = 'tsc0', kBareCameraBelow = 'tsd0';
 constexpr TVgObjectType kStyleBelow = 'tss0', kBareStyleBelow = 'tst0';
 constexpr TVgObjectType kPixmapBelow = 'tstx', kBarePixmapBelow = 'tstb';
+constexpr TVgObjectType kOrderedBelow = 'tsog', kBareOrderedBelow = 'tsob';
 
 /* What a texture class is made from: the size its texture level keeps,
  * then its kind's record. */
@@ -921,4 +922,34 @@ TEST_F(SubclassTest, ATextureShaderTheFileCannotHoldLeavesWhatHoldsItWhole) {
             for (TVgObject o : {file, storage}) VgObject_Dispose(o);
             EXPECT_EQ(Errors(), std::vector<std::string>{}) << what << ": reading back";
         }
+}
+
+/* A class below the ordered display group, which puts a transform before
+ * the geometry it was added after: answering the ordered group's methods
+ * it holds, draws, picks, bounds and writes its members in that order;
+ * answering none of its own (the display group's defaults, which the
+ * ordered group overrides, are no answer) it takes no member, said so with
+ * -28488, rather than holding them unordered as a display group would. */
+TEST_F(SubclassTest, AClassBelowTheOrderedDisplayGroupOrdersItsMembersOrTakesNone) {
+    TVgXObjectClass asKind = Below(kVgDisplayGroupTypeOrdered, kOrderedBelow, "OrderedBelow",
+                                   AsParent<kVgDisplayGroupTypeOrdered>);
+    TVgXObjectClass bare = Below(kVgDisplayGroupTypeOrdered, kBareOrderedBelow, "BareOrderedBelow", nullptr);
+    ASSERT_TRUE(asKind && bare);
+    const TVgVector3D by = {1.5f, 1, 0};
+    TVgObject box = Box(-0.5f, -0.5f), move = Own(VgTranslateTransform_New(&by));
+    TVgObject parent = Make(VgXObjectHierarchy_FindClassByType(kVgDisplayGroupTypeOrdered), nullptr);
+    TVgObject child = Make(asKind, nullptr), bareChild = Make(bare, nullptr);
+    ASSERT_TRUE(parent && child && bareChild);
+    for (TVgObject g : {parent, child})
+        for (TVgObject member : {box, move}) ASSERT_NE(VgGroup_AddObject(g, member), nullptr);
+    const std::map<TVgObject, std::string> names = {{box, "box"}};
+    const Loops byParent = Run({parent}, names);
+    ASSERT_NE(byParent.pixels, Frame({box})) << "the box is moved";
+    EXPECT_EQ(Run({child}, names), byParent) << "with the ordered group's methods";
+
+    EXPECT_EQ(VgGroup_AddObject(bareChild, box), nullptr);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"-28488 Group \"BareOrderedBelow\" does not hold objects as its kind"});
+    uint32_t held = 1;
+    EXPECT_EQ(VgGroup_CountObjects(bareChild, &held), kVgSuccess);
+    EXPECT_EQ(held, 0u);
 }
