@@ -187,11 +187,13 @@ TVgStatus iTextureShader_Traverse(TVgObject object, const void *data, TVgObject 
         return kVgFailure;
     }
     /* without its texture the shader would read back as none: a texture
-     * the file cannot hold leaves the shader out with it */
+     * the file cannot hold leaves the shader out with it, no record
+     * begun, and what holds the shader (a group, an attribute set) is
+     * written with the rest of what it holds */
     if (!ZiObject_IsWritable(texture, ZiView_GetWriteFile(view))) {
         ZiObject_PostNotWritable(texture);
         ZiObject_Dispose(texture);
-        return kVgFailure;
+        return kVgSuccess;
     }
     TVgStatus status = ZiView_SubmitWriteData(view, 0, NULL, NULL);
     if (status == kVgSuccess) status = ZiView_SubmitWriteObject(view, texture);

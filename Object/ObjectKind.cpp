@@ -34,15 +34,21 @@ bool iIsOwn(TVgXObjectClass c, TVgXObjectClass kind, TVgXMethodType code, TVgXFu
     return false;
 }
 
-/* A class answers a method as its kind when the kind has none, when it gets
- * the kind's, or when it has one of its own; a default from above the kind
- * (a virtual method the kind overrides) does not. */
+/* A class answers a method as its kind when the kind has none, or with one
+ * of its own, or with what it inherits where that is what its parent
+ * serves as the kind: the kind's method directly below the kind, and below
+ * a class that overrides what the kind answers (the ordered display group
+ * below the display group) that class's method, not the kind's. A default
+ * from above the kind, which the kind overrides, is no answer. */
 bool iAnswersAsKind(TVgXObjectClass c, TVgXObjectClass kind, TVgXMethodType code) {
     const TVgXFunctionPointer kindMethod = ZiObjectClass_GetMethod(kind, code);
     if (kindMethod == NULL) return true;
     const TVgXFunctionPointer method = ZiObjectClass_GetMethod(c, code);
     if (method == NULL) return false;
-    return method == kindMethod || iIsOwn(c, kind, code, method);
+    if (iIsOwn(c, kind, code, method)) return true;
+    TVgXObjectClass parent = c->parentClass;
+    if (parent == kind) return method == kindMethod;
+    return method == ZiObjectClass_GetMethod(parent, code) && iAnswersAsKind(parent, kind, code);
 }
 
 }  // namespace

@@ -23,8 +23,9 @@ TVgXObjectClass ZiObjectClass_GetKind(TVgXObjectClass objectClass);
 
 /* Whether the class answers each of the methods given that its kind
  * answers, with the kind's method or one of its own (a default from above
- * the kind, which the kind overrides, is not an answer); a kind, and a
- * class of no kind, answer for themselves. */
+ * the kind, which the kind overrides, is not an answer; below a class that
+ * overrides the kind's method, only that class's method is); a kind, and
+ * a class of no kind, answer for themselves. */
 TVgBoolean ZiObjectClass_AnswersAsKind(TVgXObjectClass objectClass, const TVgXMethodType *methods, uint32_t count);
 
 /* The same, posting -28488 with the refusal (its "%s" the class's name)

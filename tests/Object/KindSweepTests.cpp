@@ -4,9 +4,12 @@
  * 'dlte' and 'dupl' for a slice of its own, nothing else) and one that
  * answers its parent's methods besides. An object of each, made from the
  * record its parent is made from, is put to its family's use in every loop
- * (a frame under the wireframe and the interactive renderer, a pick, a
- * bound, a write in binary and in text read back) beside an object of the
- * parent and beside nothing. In each loop it is served as its parent's
+ * (a frame under the wireframe and the interactive renderer, a pick over
+ * the window and one about a point, an exact and an approximate bounding
+ * box and sphere, a write in binary and in text in each file mode, read
+ * back) beside an object of the parent and beside nothing, and so is a
+ * duplicate of it where its parent's objects duplicate. In each loop it is
+ * served as its parent's
  * object, giving what that gives (pixels, the view's state after each
  * submission, hits, bounds, files and the roots read from them, posts), or
  * refused with -28488 and the loop gives what it gives without it: never
@@ -465,10 +468,13 @@ public:
         const TVgWindowRectPickData all = {{kVgPickSortNone, kVgPickDetailMaskObject | kVgPickDetailMaskPickID, 0},
                                            {{0, 0}, {kSide - 1, kSide - 1}}};
         pick = VgWindowRectPick_New(&all);
+        const TVgWindowPointPickData middle = {
+            {kVgPickSortNone, kVgPickDetailMaskObject | kVgPickDetailMaskPickID, 0}, {24, 24}, 2, 2};
+        pointPick = VgWindowPointPick_New(&middle);
     }
     ~Stage() {
         for (TVgObject o : rest) VgObject_Dispose(o);
-        for (TVgObject o : {views[0], views[1], contexts[0], contexts[1], camera, lights, red, pick})
+        for (TVgObject o : {views[0], views[1], contexts[0], contexts[1], camera, lights, red, pick, pointPick})
             if (o) VgObject_Dispose(o);
     }
     Stage(const Stage &) = delete;
@@ -512,12 +518,12 @@ public:
     }
     bool Ready() const {
         return camera && lights && red && rest[0] && rest[1] && views[0] && views[1] && contexts[0] && contexts[1] &&
-               pick;
+               pick && pointPick;
     }
 
     TVgObject views[2] = {}, contexts[2] = {};
     std::vector<uint32_t> pixels[2];
-    TVgObject camera = nullptr, lights = nullptr, red = nullptr, pick = nullptr;
+    TVgObject camera = nullptr, lights = nullptr, red = nullptr, pick = nullptr, pointPick = nullptr;
     std::vector<TVgObject> rest;
 };
 
@@ -645,10 +651,11 @@ public:
         return r;
     }
 
-    Result Pick(const Setting &s) {
+    /* A pick over the whole window, or one about its middle. */
+    Result Pick(const Setting &s, bool point = false) {
         Result r;
         if (s.Lacks(kPick)) return {"not started", {}};
-        TVgObject view = ViewOf(s, false), pick = s.pick ? s.pick : stage.pick;
+        TVgObject view = ViewOf(s, false), pick = s.pick ? s.pick : point ? stage.pointPick : stage.pick;
         VgPick_EmptyHitList(pick);
         if (Run(
                 Swap(view, s) ? VgView_StartPicking(view, pick) : (TVgStatus)kVgFailure,
@@ -669,17 +676,35 @@ public:
         return r;
     }
 
-    Result Bound(const Setting &s) {
+    Result Bound(const Setting &s, TVgComputeBounds how = kVgComputeBoundsExact) {
         Result r;
         if (s.Lacks(kBound)) return {"not started", {}};
         TVgObject view = ViewOf(s, false);
         TVgBoundingBox box = {};
         if (Run(
-                Swap(view, s) ? VgView_StartBoundingBox(view, kVgComputeBoundsExact) : (TVgStatus)kVgFailure,
+                Swap(view, s) ? VgView_StartBoundingBox(view, how) : (TVgStatus)kVgFailure,
                 [&] { Submit(view, s, r.gave); }, [&] { return VgView_EndBoundingBox(view, &box); }, r.gave)) {
             std::ostringstream out;
             out << box.min.x << "," << box.min.y << "," << box.min.z << " " << box.max.x << "," << box.max.y << ","
                 << box.max.z << (box.isEmpty ? " empty" : "");
+            r.gave += out.str();
+        }
+        Restore(view, false);
+        r.posts = TakePosts();
+        return r;
+    }
+
+    Result Sphere(const Setting &s, TVgComputeBounds how) {
+        Result r;
+        if (s.Lacks(kBound)) return {"not started", {}};
+        TVgObject view = ViewOf(s, false);
+        TVgBoundingSphere sphere = {};
+        if (Run(
+                Swap(view, s) ? VgView_StartBoundingSphere(view, how) : (TVgStatus)kVgFailure,
+                [&] { Submit(view, s, r.gave); }, [&] { return VgView_EndBoundingSphere(view, &sphere); }, r.gave)) {
+            std::ostringstream out;
+            out << sphere.origin.x << "," << sphere.origin.y << "," << sphere.origin.z << " " << sphere.radius
+                << (sphere.isEmpty ? " empty" : "");
             r.gave += out.str();
         }
         Restore(view, false);
@@ -764,14 +789,23 @@ public:
     }
 
     /* Every loop, in order: both frames, the pick, the bound, and a write
-     * in binary and in text. */
+     * in binary and in text; then the pick about a point, the approximate
+     * bound, both bounding spheres, and the stream and database writes. */
     std::vector<Result> All(const Setting &s) {
         return {Frame(s, false),
                 Frame(s, true),
                 Pick(s),
                 Bound(s),
                 Write(s, kVgFileModeNormal),
-                Write(s, kVgFileModeNormal | kVgFileModeText)};
+                Write(s, kVgFileModeNormal | kVgFileModeText),
+                Pick(s, true),
+                Bound(s, kVgComputeBoundsApproximate),
+                Sphere(s, kVgComputeBoundsExact),
+                Sphere(s, kVgComputeBoundsApproximate),
+                Write(s, kVgFileModeStream),
+                Write(s, kVgFileModeDatabase),
+                Write(s, kVgFileModeStream | kVgFileModeText),
+                Write(s, kVgFileModeDatabase | kVgFileModeText)};
     }
 
 private:
@@ -792,8 +826,20 @@ private:
     Stage &stage;
 };
 
-const char *const kLoopNames[] = {"the wireframe frame", "the interactive frame", "the pick",
-                                  "the bound",           "the binary write",      "the text write"};
+const char *const kLoopNames[] = {"the wireframe frame",
+                                  "the interactive frame",
+                                  "the pick",
+                                  "the bound",
+                                  "the binary write",
+                                  "the text write",
+                                  "the pick about a point",
+                                  "the approximate bound",
+                                  "the bounding sphere",
+                                  "the approximate bounding sphere",
+                                  "the binary stream write",
+                                  "the binary database write",
+                                  "the text stream write",
+                                  "the text database write"};
 
 /* The sweep ------------------------------------------------------------------------------ */
 
@@ -828,12 +874,16 @@ protected:
     TVgObject Make(TVgXObjectClass c, const SweptClass &kind) {
         TVgObject o = VgXObjectHierarchy_NewObject(c, const_cast<void *>(records->For(kind)));
         if (o == nullptr) return nullptr;
-        /* what its family holds: a group a box, an attribute set a colour */
+        /* what its family holds: a group a box and then a move, which a
+         * group that orders its members puts first; an attribute set a
+         * colour */
         const TVgBoxData b = {{-2, -2, 0}, {0, 0, 1}, {4, 0, 0}, {0, 4, 0}, nullptr, nullptr};
+        const TVgVector3D by = {5, 6, 0};
         if (kind.Below({kVgObjectTypeShared, kVgSharedTypeShape, kVgShapeTypeGroup})) {
-            TVgObject member = VgBox_New(&b);
-            VgGroup_AddObject(o, member);
-            VgObject_Dispose(member);
+            for (TVgObject member : {VgBox_New(&b), VgTranslateTransform_New(&by)}) {
+                VgGroup_AddObject(o, member);
+                VgObject_Dispose(member);
+            }
         }
         if (kind.Below({kVgObjectTypeShared, kVgSharedTypeSet, kVgSetTypeAttribute})) {
             const TVgColorRGB blue = {0, 0, 1};
@@ -934,10 +984,11 @@ protected:
     }
 
     /* Holds the subclass's loops to its parent's (none when the parent
-     * makes no objects), or to the loops without it where it was
-     * refused. */
+     * makes no objects), or to the loops without it where it was refused,
+     * in the loop or as its object was filled (a group that takes no
+     * members). */
     static void Judge(std::vector<Result> child, const std::vector<Result> &parent, const std::vector<Result> &without,
-                      const std::string &name, const std::string &parentName) {
+                      const std::string &name, const std::string &parentName, bool refusedWhenMade) {
         const std::string what = name + " below " + parentName;
         for (size_t i = 0; i < child.size(); ++i) {
             Result &c = child[i];
@@ -953,7 +1004,7 @@ protected:
                     ++refusals;
                 else
                     rest.push_back(p);
-            if (refusals > 0 && c.gave == without[i].gave && rest == without[i].posts) continue;
+            if ((refusals > 0 || refusedWhenMade) && c.gave == without[i].gave && rest == without[i].posts) continue;
             /* a kind of its own below a base that makes no objects: it does
              * what its own methods do, and leaves the rest whole */
             if (parent.empty() && c.gave == without[i].gave) continue;
@@ -999,6 +1050,9 @@ protected:
         TakePosts();
         TVgObject p = element ? nullptr : Make(parent, c);
         const bool parentMakes = element ? Takes(role, ElementTypeOf(parent, c.type()), c) : p != nullptr;
+        TVgObject parentCopy = p ? VgObject_Duplicate(p) : nullptr;
+        const bool parentDuplicates = parentCopy != nullptr;
+        if (parentCopy) VgObject_Dispose(parentCopy);
         TakePosts();
         const std::vector<Result> byParent = Use(role, p, element ? ElementTypeOf(parent, c.type()) : 0, c);
         const std::vector<Result> without = Use(role, nullptr, 0, c);
@@ -1030,7 +1084,20 @@ protected:
             } else {
                 ++used;
                 Judge(Use(role, o, element ? ElementTypeOf(below, type) : 0, c),
-                      parentMakes ? byParent : std::vector<Result>{}, without, name, parentName);
+                      parentMakes ? byParent : std::vector<Result>{}, without, name, parentName,
+                      std::any_of(made.begin(), made.end(), IsRefusal));
+                /* a duplicate of it is what it is, where its parent's
+                 * objects duplicate, or it is refused with a post */
+                TVgObject copy = parentDuplicates && o ? VgObject_Duplicate(o) : nullptr;
+                const std::vector<std::string> copied = TakePosts();
+                EXPECT_TRUE(copy || !parentDuplicates || !o || !copied.empty())
+                    << what << " does not duplicate, without a post";
+                if (copy) {
+                    SCOPED_TRACE("a duplicate of " + name);
+                    Judge(Use(role, copy, 0, c), parentMakes ? byParent : std::vector<Result>{}, without, name,
+                          parentName, std::any_of(made.begin(), made.end(), IsRefusal));
+                    VgObject_Dispose(copy);
+                }
             }
             if (o) VgObject_Dispose(o);
             /* the renderers let go of what they kept of the object with the

@@ -359,6 +359,7 @@ constexpr TVgObjectType kDiffuseBelow = 'tsad', kSpecularBelow = 'tsas';
 constexpr TVgObjectType kCameraBelow = 'tsc0', kBareCameraBelow = 'tsd0';
 constexpr TVgObjectType kStyleBelow = 'tss0', kBareStyleBelow = 'tst0';
 constexpr TVgObjectType kPixmapBelow = 'tstx', kBarePixmapBelow = 'tstb';
+constexpr TVgObjectType kOrderedBelow = 'tsog', kBareOrderedBelow = 'tsob';
 
 /* What a texture class is made from: the size its texture level keeps,
  * then its kind's record. */
@@ -831,12 +832,13 @@ TEST_F(SubclassTest, ATextureShaderOfATextureTheFileCannotHoldIsLeftOutWhole) {
         EXPECT_EQ(kind, "txsu;box (-0.5,-0.5);") << form.name;
         EXPECT_EQ(Read(Write({byChild, box}, form), form), kind) << form.name << ": with its kind's methods";
         EXPECT_EQ(Errors(), std::vector<std::string>{}) << form.name;
-        /* the shader's submit answers the failure; the write goes on */
+        /* the shader is left out as a refused object is, its submit
+         * answering success, so that a group holding it goes on too */
         TVgObject storage = VgMemoryStorage_New(nullptr, 0), file = VgFile_New();
         ASSERT_EQ(VgFile_SetStorage(file, storage), kVgSuccess);
         ASSERT_EQ(VgFile_OpenWrite(file, form.mode), kVgSuccess);
         ASSERT_EQ(VgView_StartWriting(view, file), kVgSuccess);
-        EXPECT_EQ(VgObject_Submit(byBare, view), kVgFailure) << form.name;
+        EXPECT_EQ(VgObject_Submit(byBare, view), kVgSuccess) << form.name;
         EXPECT_EQ(VgObject_Submit(box, view), kVgSuccess) << form.name;
         EXPECT_EQ(VgView_EndWriting(view), kVgViewStatusDone) << form.name;
         EXPECT_EQ(VgFile_Close(file), kVgSuccess) << form.name;
@@ -850,4 +852,104 @@ TEST_F(SubclassTest, ATextureShaderOfATextureTheFileCannotHoldIsLeftOutWhole) {
         if (form.otherOrder) bytes = OtherOrder::Of(bytes);
         EXPECT_EQ(Read(bytes, form), "box (-0.5,-0.5);") << form.name << ": the shader goes whole";
     }
+}
+
+/* A texture shader whose texture the file cannot hold, met inside a group
+ * or as the surface shader of a geometry's attribute set, is left out of
+ * the write with -28488 as it is at the top of a scene: the group and the
+ * geometry are written with the rest of what they hold, and the roots after
+ * them too, as if the shader were not there (byte for byte where no label
+ * or table of contents numbers the records). */
+TEST_F(SubclassTest, ATextureShaderTheFileCannotHoldLeavesWhatHoldsItWhole) {
+    const uint32_t texels[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0x00FFFFFFu};
+    TVgObject image = Own(VgMemoryStorage_New(reinterpret_cast<const unsigned char *>(texels), sizeof texels));
+    const TVgStoragePixmap pixmap = {image, 2, 2, 8, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
+    const TextureParameter made = {2, 2, &pixmap};
+    TVgXObjectClass bare = Below(kVgTextureTypePixmap, kBarePixmapBelow, "BarePixmapBelow", nullptr);
+    ASSERT_NE(bare, nullptr);
+    TVgObject shader = Own(VgTextureShader_New(Make(bare, &made)));
+    const TVgColorRGB red = {1, 0, 0};
+
+    /* a display group holding the shader before a box, and one holding the
+     * box alone */
+    TVgObject group = Own(VgDisplayGroup_New()), groupWithout = Own(VgDisplayGroup_New());
+    TVgObject inside = Box(-0.5f, 0.5f);
+    ASSERT_NE(VgGroup_AddObject(group, shader), nullptr);
+    for (TVgObject g : {group, groupWithout}) ASSERT_NE(VgGroup_AddObject(g, inside), nullptr);
+    /* a box whose attribute set holds a colour and the shader, and one whose
+     * set holds the colour alone */
+    TVgObject set = Own(VgAttributeSet_New()), setWithout = Own(VgAttributeSet_New());
+    for (TVgObject s : {set, setWithout})
+        ASSERT_EQ(VgAttributeSet_Add(s, kVgAttributeTypeDiffuseColor, &red), kVgSuccess);
+    ASSERT_EQ(VgAttributeSet_Add(set, kVgAttributeTypeSurfaceShader, &shader), kVgSuccess);
+    TVgObject shaded = Box(-2.5f, -0.5f), shadedWithout = Box(-2.5f, -0.5f);
+    ASSERT_EQ(VgGeometry_SetAttributeSet(shaded, set), kVgSuccess);
+    ASSERT_EQ(VgGeometry_SetAttributeSet(shadedWithout, setWithout), kVgSuccess);
+    TVgObject after = Box(1.5f, -0.5f);
+    Errors();
+
+    const struct {
+        const char *what;
+        TVgObject with, without;
+    } holders[] = {{"a group", group, groupWithout}, {"an attribute set", shaded, shadedWithout}};
+    for (const auto &h : holders)
+        for (const Form &form : kForms) {
+            const std::string what = std::string(h.what) + ", " + form.name;
+            const Bytes expected = Write({h.without, after}, form);
+            ASSERT_EQ(Errors(), std::vector<std::string>{}) << what;
+            const Bytes bytes = Write({h.with, after}, form);
+            EXPECT_EQ(Errors(), std::vector<std::string>{"-28488 Writing not supported for \"BarePixmapBelow\""})
+                << what;
+            if (!(form.mode & (kVgFileModeText | kVgFileModeDatabase))) {
+                EXPECT_EQ(bytes, expected) << what << ": written as without the shader";
+            }
+            EXPECT_EQ(Read(bytes, form), Read(expected, form)) << what;
+            if (h.with != shaded) continue;
+            /* the box keeps its set, the colour in it */
+            TVgObject storage = VgMemoryStorage_New(bytes.data(), (uint32_t)bytes.size()), file = VgFile_New();
+            ASSERT_EQ(VgFile_SetStorage(file, storage), kVgSuccess);
+            ASSERT_EQ(VgFile_OpenRead(file, nullptr), kVgSuccess) << what;
+            TVgObject first = VgFile_ReadObject(file), held = nullptr;
+            ASSERT_NE(first, nullptr) << what;
+            EXPECT_EQ(VgGeometry_GetAttributeSet(first, &held), kVgSuccess) << what;
+            TVgColorRGB colour = {};
+            EXPECT_TRUE(held && VgAttributeSet_Get(held, kVgAttributeTypeDiffuseColor, &colour) == kVgSuccess &&
+                        colour.r == 1.0f && colour.g == 0.0f)
+                << what;
+            for (TVgObject o : {held, first})
+                if (o) VgObject_Dispose(o);
+            VgFile_Close(file);
+            for (TVgObject o : {file, storage}) VgObject_Dispose(o);
+            EXPECT_EQ(Errors(), std::vector<std::string>{}) << what << ": reading back";
+        }
+}
+
+/* A class below the ordered display group, which puts a transform before
+ * the geometry it was added after: answering the ordered group's methods
+ * it holds, draws, picks, bounds and writes its members in that order;
+ * answering none of its own (the display group's defaults, which the
+ * ordered group overrides, are no answer) it takes no member, said so with
+ * -28488, rather than holding them unordered as a display group would. */
+TEST_F(SubclassTest, AClassBelowTheOrderedDisplayGroupOrdersItsMembersOrTakesNone) {
+    TVgXObjectClass asKind = Below(kVgDisplayGroupTypeOrdered, kOrderedBelow, "OrderedBelow",
+                                   AsParent<kVgDisplayGroupTypeOrdered>);
+    TVgXObjectClass bare = Below(kVgDisplayGroupTypeOrdered, kBareOrderedBelow, "BareOrderedBelow", nullptr);
+    ASSERT_TRUE(asKind && bare);
+    const TVgVector3D by = {1.5f, 1, 0};
+    TVgObject box = Box(-0.5f, -0.5f), move = Own(VgTranslateTransform_New(&by));
+    TVgObject parent = Make(VgXObjectHierarchy_FindClassByType(kVgDisplayGroupTypeOrdered), nullptr);
+    TVgObject child = Make(asKind, nullptr), bareChild = Make(bare, nullptr);
+    ASSERT_TRUE(parent && child && bareChild);
+    for (TVgObject g : {parent, child})
+        for (TVgObject member : {box, move}) ASSERT_NE(VgGroup_AddObject(g, member), nullptr);
+    const std::map<TVgObject, std::string> names = {{box, "box"}};
+    const Loops byParent = Run({parent}, names);
+    ASSERT_NE(byParent.pixels, Frame({box})) << "the box is moved";
+    EXPECT_EQ(Run({child}, names), byParent) << "with the ordered group's methods";
+
+    EXPECT_EQ(VgGroup_AddObject(bareChild, box), nullptr);
+    EXPECT_EQ(Errors(), std::vector<std::string>{"-28488 Group \"BareOrderedBelow\" does not hold objects as its kind"});
+    uint32_t held = 1;
+    EXPECT_EQ(VgGroup_CountObjects(bareChild, &held), kVgSuccess);
+    EXPECT_EQ(held, 0u);
 }
