@@ -11,6 +11,8 @@
 
 #include "Object/Storage/UnixStorage.h"
 
+#include <cctype>
+
 #include <sys/stat.h>
 
 namespace {
@@ -199,6 +201,56 @@ TEST_F(WholeFileReadTest, ATableTheHeaderNamesThatCannotBeReadThereIsReportedOnc
                 EXPECT_EQ(errors, "-28428 ") << read.posts;
             }
         }
+}
+
+/* A text record whose counts promise more than the file holds, in a file
+ * larger than the storage's buffer: through a pipe, whose size is not
+ * known until it has been read to its end, the counts are held to what
+ * the data holds as they are from memory, so the record is refused with
+ * the same report and nothing is made for what the counts promise. */
+TEST_F(WholeFileReadTest, ATextRecordWhoseCountsPassItsFileIsRefusedThroughAPipeAsFromMemory) {
+    TVgObject mesh = Own(VgMesh_New());
+    std::vector<TVgMeshVertex> vertices;
+    for (int i = 0; i < 1200; ++i) {
+        const TVgVertex3D v = {{(float)i, (float)(i % 7), 0.25f * (float)(i % 5)}, nullptr};
+        vertices.push_back(VgMesh_VertexNew(mesh, &v));
+    }
+    for (int i = 0; i + 2 < 1200; i += 3) ASSERT_NE(VgMesh_FaceNew(mesh, 3, &vertices[i], nullptr), nullptr);
+    /* each count is the number before its comment in the record */
+    const struct {
+        const char *name;
+        std::vector<std::pair<std::string, std::string>> counts;
+    } cases[] = {
+        {"vertices whose points would pass 4 GiB", {{"nVertices", "357913942"}}},
+        {"faces and holes past 2^32 polygons", {{"nFaces", "4294967295"}, {"nContours", "2"}}},
+        {"more vertices than the file holds", {{"nVertices", "100000000"}}},
+    };
+    for (TVgFileMode mode : kFileModes) {
+        const Bytes written = Write({mesh, Point(1)}, kText, mode);
+        for (const auto &c : cases) {
+            const std::string what = std::string(c.name) + ", " + FileModeName(mode);
+            SCOPED_TRACE(what);
+            std::string text = Text(written);
+            for (const auto &[label, number] : c.counts) {
+                const size_t comment = text.find("# " + label);
+                ASSERT_NE(comment, std::string::npos) << text.substr(0, 400);
+                size_t end = text.find_last_not_of(" \t", comment - 1) + 1, begin = end;
+                while (begin > 0 && std::isdigit((unsigned char)text[begin - 1])) --begin;
+                ASSERT_LT(begin, end) << label;
+                text.replace(begin, end - begin, number);
+            }
+            const Bytes bytes(text.begin(), text.end());
+            ASSERT_GT(bytes.size(), 4u * ZcStorageBufferSize);
+            const Reading memory = FromMemory(bytes, 10);
+            ASSERT_TRUE(memory.ended);
+            EXPECT_NE(memory.posts, "") << "the damage is reported";
+            const Reading piped = FromPipe(TempPath("damaged", &bytes), 10);
+            EXPECT_TRUE(piped.ended);
+            EXPECT_EQ(piped.posts, memory.posts);
+            EXPECT_TRUE(piped.roots == memory.roots) << piped.roots.size() << " roots read, " << memory.roots.size()
+                                                     << " from memory";
+        }
+    }
 }
 
 /* A storage class of a plug-in over a stdio stream that says nothing of
