@@ -695,8 +695,10 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
             if (rs->activeReadInGroup != kVgFileReadObjectsInGroup &&
                 iLeafType(result->header.objectClass) != kVgObjectTypeType) {
                 TVgBoolean attached = kVgFalse;
+                /* the group's refusal, not one an earlier call left posted */
+                const uint32_t posts = ZiError_GetPostCount();
                 TVgStatus added = ZiFile_AddToGroup(file, result, &attached);
-                if (ZiError_PeekLast() == kVgErrorCannotAddToGroup) {
+                if (ZiError_GetPostCount() != posts && ZiError_PeekLast() == kVgErrorCannotAddToGroup) {
                     ZiError_Clear();
                     if (ZiFile_PutInGroupSet(file, result) == kVgSuccess) attached = kVgTrue;
                     ZmWarning_Post(kVgWarningAddedToSet, "Could not add to group; put in set");
