@@ -11,6 +11,7 @@
 
 #include "Object/Storage/UnixStorage.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include <sys/stat.h>
@@ -251,6 +252,47 @@ TEST_F(WholeFileReadTest, ATextRecordWhoseCountsPassItsFileIsRefusedThroughAPipe
                                                      << " from memory";
         }
     }
+}
+
+/* A binary record whose size passes the file, in a file larger than the
+ * storage's buffer: through a pipe the size is held to what the data holds,
+ * as from memory, with the same report, the roots before it read alike. */
+TEST_F(WholeFileReadTest, ABinaryRecordWhoseSizePassesItsFileIsRefusedThroughAPipeAsFromMemory) {
+    const Scene scene = {"many points", {900}};
+    for (Form form : {kHost, kSwapped})
+        for (TVgFileMode mode : kFileModes) {
+            const std::string what = std::string(FormName(form)) + " " + FileModeName(mode);
+            SCOPED_TRACE(what);
+            Bytes bytes = WriteScene(scene, form, mode);
+            ASSERT_GT(bytes.size(), 2u * ZcStorageBufferSize);
+            /* the size word of the 600th point record, in the file's order */
+            const bool swapped = form == kSwapped;
+            const auto word = [&](uint32_t v) {
+                Bytes w(4);
+                for (int i = 0; i < 4; ++i) w[i] = (uint8_t)(v >> (swapped ? 24 - 8 * i : 8 * i));
+                return w;
+            };
+            Bytes pattern = word(kVgGeometryTypePoint), twelve = word(12);
+            pattern.insert(pattern.end(), twelve.begin(), twelve.end());
+            size_t at = 0;
+            for (int n = 0; n < 600; ++n) {
+                at = (size_t)(std::search(bytes.begin() + (std::ptrdiff_t)at, bytes.end(), pattern.begin(),
+                                          pattern.end()) -
+                              bytes.begin());
+                ASSERT_LT(at, bytes.size()) << n;
+                at += 8;
+            }
+            const Bytes huge = word(0x7FFFFFF0u);
+            std::copy(huge.begin(), huge.end(), bytes.begin() + (std::ptrdiff_t)(at - 4));
+            const Reading memory = FromMemory(bytes, 2000);
+            ASSERT_TRUE(memory.ended);
+            EXPECT_NE(memory.posts, "") << "the damage is reported";
+            const Reading piped = FromPipe(TempPath("damaged", &bytes), 2000);
+            EXPECT_TRUE(piped.ended);
+            EXPECT_EQ(piped.posts, memory.posts);
+            EXPECT_TRUE(piped.roots == memory.roots) << piped.roots.size() << " roots read, " << memory.roots.size()
+                                                     << " from memory";
+        }
 }
 
 /* A storage class of a plug-in over a stdio stream that says nothing of
