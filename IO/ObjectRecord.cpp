@@ -160,8 +160,9 @@ TVgStatus ZiObjectData_BeginRead(uint32_t *size, TVgObject file) {
         return kVgFailure;
     }
     /* A size past the enclosing budget, or past what the storage still
-     * holds (the root's budget is unlimited), is a damaged record. */
-    if (objectSize > ZiFilePrimitives_ReadableBytes(f)) {
+     * holds (the root's budget is unlimited), is a damaged record; a stream
+     * that cannot tell its size yet reads on as far as the record reaches. */
+    if (objectSize > ZiFilePrimitives_ReadableBytes(f) || !ZiStorage_HoldsAtLeast(f->storage, objectSize)) {
         ZmError_Post(kVgErrorReadFailed, NULL);
         ZiStack_Pop(f->sizeStack);
         return kVgFailure;

@@ -128,10 +128,19 @@ extern "C" {
 
 /* Passing over failures -------------------------------------------------------------------------- */
 
+/* The latest error the read posted, 0 when it has posted none since the
+ * read at the root began: an error an earlier call left posted, which the
+ * application has not fetched, is not this read's, and stays posted. */
+static TVgError iReadError(TVgObject file) {
+    const TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    if (f && f->readState && ZiError_GetPostCount() == f->readState->postsAtRoot) return 0;
+    return ZiError_PeekLast();
+}
+
 /* Whether the latest failure may be passed over: none posted, text
  * scanning and misplaced data, data exhausted, groups left open. */
-TVgBoolean ZiReadState_IsSafeToPassOver(void) {
-    const TVgError last = ZiError_PeekLast();
+TVgBoolean ZiReadState_IsSafeToPassOver(TVgObject file) {
+    const TVgError last = iReadError(file);
     const bool safe = last == 0 || (last >= kVgErrorTextSyntax && last <= kVgErrorUnresolvedFilePointer) ||
                       last == kVgErrorEndOfContainerNotTested || last == kVgErrorReadFailed ||
                       last == kVgErrorGroupsRemain;
@@ -143,10 +152,10 @@ TVgBoolean ZiReadState_IsSafeToPassOver(void) {
  * damage of the file, and its report stays. */
 TVgBoolean ZiFile_SkipForSafety(TVgObject file) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
-    TVgError last = ZiError_PeekLast();
+    TVgError last = iReadError(file);
     const bool outOfReach = f->tableOutOfReach && last == kVgErrorUnresolvedFilePointer;
     f->tableOutOfReach = 0;
-    if (!ZiReadState_IsSafeToPassOver()) return kVgFalse;
+    if (!ZiReadState_IsSafeToPassOver(file)) return kVgFalse;
     if (last != 0 && !outOfReach) ZiError_Clear();
     ZmWarning_Post(kVgWarningReadFailed, "Skipped for safety");
     return kVgTrue;

@@ -190,7 +190,7 @@ TVgBoolean iStateIsEndOfContainer(TVgObject file, TVgObjectReadState *st, TVgObj
             if (ZiObjectData_EndRead(file) != kVgSuccess) {
                 /* a record whose end cannot be read (a cut file) is not
                  * handed out as if it were whole */
-                if (!ZiReadState_IsSafeToPassOver()) st->failed = 1;
+                if (!ZiReadState_IsSafeToPassOver(file)) st->failed = 1;
                 st->readStateMode = ZcReadStateMode_Done;
                 if (st->containerSize) ZiObjectData_PopRead(file);
                 return kVgTrue;
@@ -208,7 +208,7 @@ TVgBoolean iStateIsEndOfContainer(TVgObject file, TVgObjectReadState *st, TVgObj
         case ZcReadStateMode_InSubObjects:
             if (ZiObjectData_IsMoreData(file)) return kVgFalse;
             st->readStateMode = ZcReadStateMode_Done;
-            if (ZiObjectData_EndRead(file) != kVgSuccess && !ZiReadState_IsSafeToPassOver()) st->failed = 1;
+            if (ZiObjectData_EndRead(file) != kVgSuccess && !ZiReadState_IsSafeToPassOver(file)) st->failed = 1;
             return kVgTrue;
         default: return kVgTrue;
     }
@@ -404,7 +404,7 @@ TVgStatus iReadRoot_Fail(TVgObject file, TVgObjectReadState *enclosing, TVgObjec
         TVgFileReadState *rs = ZiFile_GetPrivate(file)->readState;
         while (ZiStack_Top(rs->groupStack)) ZiGroupStack_Abandon(file, rs->groupStack);
         rs->passedOverTo = ZiFile_PassOverFailedRecord(file);
-    } else if (!ZiReadState_IsSafeToPassOver()) {
+    } else if (!ZiReadState_IsSafeToPassOver(file)) {
         enclosing->failed = 1;
     }
     return kVgFailure;
@@ -632,6 +632,7 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
     if (rs == NULL) return kVgFailure;
     TVgObjectReadState *enclosing = iEnclosing(file);
     TVgObjectReadState *const parent = enclosing; /* NULL at the root */
+    if (parent == NULL) rs->postsAtRoot = ZiError_GetPostCount();
     bool oneObject = (flags & ZcReadRoot_OneObject) != 0;
     TVgObject result = NULL;
     for (;;) {
@@ -694,8 +695,10 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
             if (rs->activeReadInGroup != kVgFileReadObjectsInGroup &&
                 iLeafType(result->header.objectClass) != kVgObjectTypeType) {
                 TVgBoolean attached = kVgFalse;
+                /* the group's refusal, not one an earlier call left posted */
+                const uint32_t posts = ZiError_GetPostCount();
                 TVgStatus added = ZiFile_AddToGroup(file, result, &attached);
-                if (ZiError_PeekLast() == kVgErrorCannotAddToGroup) {
+                if (ZiError_GetPostCount() != posts && ZiError_PeekLast() == kVgErrorCannotAddToGroup) {
                     ZiError_Clear();
                     if (ZiFile_PutInGroupSet(file, result) == kVgSuccess) attached = kVgTrue;
                     ZmWarning_Post(kVgWarningAddedToSet, "Could not add to group; put in set");
@@ -872,8 +875,10 @@ TVgXObjectClass ZiFile_GetReadObjectClass(TVgObject file) {
 }
 
 TVgStatus ZiFile_AttachAttributeSet(TVgObject attributeSet, TVgObject file) {
-    if (ZiFile_GetReadState(file) == NULL) return kVgFailure;
+    TVgFileReadState *rs = ZiFile_GetReadState(file);
+    if (rs == NULL) return kVgFailure;
     TVgObjectReadState *const parent = iEnclosing(file);
+    if (parent == NULL) rs->postsAtRoot = ZiError_GetPostCount();
     TVgObject result = NULL;
     for (;;) {
         TVgObjectReadState *st = NULL;

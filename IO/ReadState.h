@@ -72,6 +72,10 @@ typedef struct TVgFileReadState {
     /* Objects given to the objects being read so far: a read that hands
      * out nothing tells by it whether what it read was kept. */
     uint32_t attached;
+    /* How many errors had been posted when the read at the root began: a
+     * failure after which no more have been posted posted nothing itself,
+     * whatever an earlier call left posted. */
+    uint32_t postsAtRoot;
 } TVgFileReadState;
 
 TVgFileReadState *ZiReadState_New(void);
@@ -187,9 +191,10 @@ void ZiFile_UnwindObjectState(TVgObject file);
 
 /* Passing over failures (IO/ReadEnd.cpp) ------------------------------------------------- */
 
-/* Whether the latest failure may be passed over: none posted, text
- * scanning and misplaced data, data exhausted, groups left open. */
-TVgBoolean ZiReadState_IsSafeToPassOver(void);
+/* Whether the latest failure of the read may be passed over: none posted
+ * since the read at the root began, text scanning and misplaced data, data
+ * exhausted, groups left open. */
+TVgBoolean ZiReadState_IsSafeToPassOver(TVgObject file);
 /* Passes over a failure with warning -28290 when it may be. */
 TVgBoolean ZiFile_SkipForSafety(TVgObject file);
 /* Moves the file past the root record whose read failed; answers where

@@ -96,10 +96,10 @@ TVgXFunctionPointer ZiObjectIO_Methods(TVgXMethodType methodType, TVgXObjectRead
 
 namespace {
 
-/* Text: every value takes two characters at least. */
+/* Text: every value takes two characters at least. A stream that cannot
+ * tell its size yet reads on as far as the values would reach. */
 bool iTextCanHold(TVgFilePrivate *f, uint64_t values) {
-    uint64_t remaining = 0;
-    return !ZiStorage_GetRemaining(f->storage, &remaining) || values <= remaining / 2;
+    return ZiStorage_HoldsAtLeast(f->storage, 2 * values) != kVgFalse;
 }
 
 TVgBoolean iRecord_Fits(bool fits) {

@@ -772,6 +772,17 @@ TVgBoolean ZiStorage_GetRemaining(TVgObject storage, uint64_t *remaining) {
     return kVgTrue;
 }
 
+TVgBoolean ZiStorage_HoldsAtLeast(TVgObject storage, uint64_t count) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (p == NULL || !p->isOpen || !(p->storageMode & ZcStorageMode_Reading)) return kVgTrue;
+    if (iKeeps(p) && !p->sizeKnown) {
+        /* what it reads on to is the data the read goes on to take */
+        return iReadOnTo(storage, p, iPosition(p) + count) ? kVgTrue : kVgFalse;
+    }
+    uint64_t remaining = 0;
+    return !ZiStorage_GetRemaining(storage, &remaining) || count <= remaining ? kVgTrue : kVgFalse;
+}
+
 void ZiStorage_ForgetSize(TVgObject storage) {
     TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
     if (p == NULL) return;

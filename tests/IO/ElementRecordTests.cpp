@@ -269,27 +269,41 @@ TEST_F(ElementRecordTest, AnElementItsClassRefusesInAReadCostsOnlyItsOwnRecord) 
     ASSERT_EQ(ZiSet_Add(style, kVgAttributeTypeDiffuseColor, &colour), kVgSuccess);
     const std::vector<TVgObject> roots = {Own(ZiFillStyle_New(kVgFillStylePoints)), set, style,
                                           Own(ZiFillStyle_New(kVgFillStyleFilled))};
-    for (Form form : kForms)
-        for (TVgFileMode mode : kFileModes) {
-            const std::string what = std::string(FormName(form)) + " " + FileModeName(mode);
-            refuseThirteen = false;
-            const Bytes bytes = Write(roots, form, mode);
-            refuseThirteen = true;
-            log->Clear();
-            std::vector<TVgObject> read = ReadByExports(bytes, what);
-            ASSERT_EQ(read.size(), roots.size()) << what << ": every root is read";
-            EXPECT_TRUE(log->errors.empty()) << what << ": " << log->errors[0].text;
-            EXPECT_TRUE(PostedWarning(kVgWarningReadFailed, "Skipped for safety")) << what;
-            TVgVector3D gotNormal = {};
-            EXPECT_EQ(VgObject_GetLeafType(read[1]), (TVgObjectType)kVgSharedTypeSet) << what;
-            EXPECT_EQ(ZiSet_Get(read[1], kVgAttributeTypeNormal, &gotNormal), kVgSuccess) << what;
-            TVgColorRGB gotColour = {};
-            EXPECT_EQ(ZiSet_Get(read[2], kVgAttributeTypeDiffuseColor, &gotColour), kVgSuccess) << what;
-            for (TVgObject holder : {read[1], read[2]}) EXPECT_FALSE(ZiSet_Contains(holder, picky)) << what;
-            uint32_t fill = 0;
-            EXPECT_EQ(VgFillStyle_Get(read[3], &fill), kVgSuccess) << what;
-            EXPECT_EQ(fill, (uint32_t)kVgFillStyleFilled) << what;
-        }
+    /* An error an earlier call posted and the application has not fetched
+     * (a refusal made directly) is not what the read met: it costs the read
+     * nothing and stays posted. */
+    for (bool standing : {false, true})
+        for (Form form : kForms)
+            for (TVgFileMode mode : kFileModes) {
+                const std::string what = std::string(FormName(form)) + " " + FileModeName(mode) +
+                                         (standing ? ", an earlier refusal not fetched" : "");
+                refuseThirteen = false;
+                const Bytes bytes = Write(roots, form, mode);
+                refuseThirteen = true;
+                VgError_Get(nullptr);
+                if (standing) {
+                    /* posted with no handler that would fetch it */
+                    delete log;
+                    log = nullptr;
+                    EXPECT_EQ(VgSet_Add(Own(VgSet_New()), picky, &thirteen), kVgFailure);
+                    log = new PostLog;
+                }
+                log->Clear();
+                std::vector<TVgObject> read = ReadByExports(bytes, what);
+                ASSERT_EQ(read.size(), roots.size()) << what << ": every root is read";
+                EXPECT_TRUE(log->errors.empty()) << what << ": " << log->errors[0].text;
+                EXPECT_TRUE(PostedWarning(kVgWarningReadFailed, "Skipped for safety")) << what;
+                EXPECT_EQ(VgError_Get(nullptr), standing ? kVgErrorInvalidData : 0) << what;
+                TVgVector3D gotNormal = {};
+                EXPECT_EQ(VgObject_GetLeafType(read[1]), (TVgObjectType)kVgSharedTypeSet) << what;
+                EXPECT_EQ(ZiSet_Get(read[1], kVgAttributeTypeNormal, &gotNormal), kVgSuccess) << what;
+                TVgColorRGB gotColour = {};
+                EXPECT_EQ(ZiSet_Get(read[2], kVgAttributeTypeDiffuseColor, &gotColour), kVgSuccess) << what;
+                for (TVgObject holder : {read[1], read[2]}) EXPECT_FALSE(ZiSet_Contains(holder, picky)) << what;
+                uint32_t fill = 0;
+                EXPECT_EQ(VgFillStyle_Get(read[3], &fill), kVgSuccess) << what;
+                EXPECT_EQ(fill, (uint32_t)kVgFillStyleFilled) << what;
+            }
     log->Clear();
     EXPECT_EQ(ZiSet_Add(Own(ZiSet_New()), picky, &thirteen), kVgFailure);
     EXPECT_TRUE(PostedError(kVgErrorInvalidData, "Element \"TestPicky\" refused its data"));

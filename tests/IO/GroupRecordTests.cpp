@@ -113,6 +113,35 @@ TEST_F(GroupRecordTest, AGroupOfEveryKindSharedByTwoPlacesReadsBackAsOneGroupAnd
         }
 }
 
+/* An error an earlier call left posted, which the application has not
+ * fetched, is not what the read met: a group read while a refused addition
+ * to a group stands takes its members as written, nothing else, and the
+ * earlier error stays posted. */
+TEST_F(GroupRecordTest, AGroupReadWhileAnEarlierRefusedAdditionStandsTakesItsMembersAsWritten) {
+    TVgObject group = Own(VgGroup_New()), point = Own(APoint());
+    ASSERT_NE(VgGroup_AddObject(group, point), nullptr);
+    const std::vector<TVgObject> roots = {group, Own(APoint())};
+    for (TVgFileMode mode : kFileModes)
+        for (Form form : kForms) {
+            const std::string what = FileModeName(mode) + ", " + FormName(form);
+            const Bytes written = Write(roots, form, mode);
+            VgError_Get(nullptr);
+            {
+                /* posted with no handler that would fetch it */
+                delete log;
+                log = nullptr;
+                TVgObject refusing = Own(VgGroup_New());
+                EXPECT_EQ(VgGroup_AddObject(refusing, refusing), nullptr) << what;
+                log = new PostLog;
+            }
+            const std::vector<TVgObject> read = ReadQuietly(written, what);
+            ASSERT_EQ(read.size(), roots.size()) << what;
+            EXPECT_EQ(CountMembers(read[0]), 1u) << what;
+            EXPECT_EQ(Comparable(Write(read, form, mode), form), Comparable(written, form)) << what << ": written again";
+            EXPECT_EQ(VgError_Get(nullptr), kVgErrorCannotAddToGroup) << what;
+        }
+}
+
 /* The group read at the first place has its members added by the reader;
  * an edit of the caller's after that is an edit all the same. */
 TEST_F(GroupRecordTest, AGroupEditedAfterItWasReadIsReadAgainForTheNextReference) {

@@ -11,6 +11,9 @@
 
 #include "Object/Storage/UnixStorage.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <sys/stat.h>
 
 namespace {
@@ -198,6 +201,97 @@ TEST_F(WholeFileReadTest, ATableTheHeaderNamesThatCannotBeReadThereIsReportedOnc
                 for (const PostRecord &post : log->errors) errors += std::to_string(post.code) + " ";
                 EXPECT_EQ(errors, "-28428 ") << read.posts;
             }
+        }
+}
+
+/* A text record whose counts promise more than the file holds, in a file
+ * larger than the storage's buffer: through a pipe, whose size is not
+ * known until it has been read to its end, the counts are held to what
+ * the data holds as they are from memory, so the record is refused with
+ * the same report and nothing is made for what the counts promise. */
+TEST_F(WholeFileReadTest, ATextRecordWhoseCountsPassItsFileIsRefusedThroughAPipeAsFromMemory) {
+    TVgObject mesh = Own(VgMesh_New());
+    std::vector<TVgMeshVertex> vertices;
+    for (int i = 0; i < 1200; ++i) {
+        const TVgVertex3D v = {{(float)i, (float)(i % 7), 0.25f * (float)(i % 5)}, nullptr};
+        vertices.push_back(VgMesh_VertexNew(mesh, &v));
+    }
+    for (int i = 0; i + 2 < 1200; i += 3) ASSERT_NE(VgMesh_FaceNew(mesh, 3, &vertices[i], nullptr), nullptr);
+    /* each count is the number before its comment in the record */
+    const struct {
+        const char *name;
+        std::vector<std::pair<std::string, std::string>> counts;
+    } cases[] = {
+        {"vertices whose points would pass 4 GiB", {{"nVertices", "357913942"}}},
+        {"faces and holes past 2^32 polygons", {{"nFaces", "4294967295"}, {"nContours", "2"}}},
+        {"more vertices than the file holds", {{"nVertices", "100000000"}}},
+    };
+    for (TVgFileMode mode : kFileModes) {
+        const Bytes written = Write({mesh, Point(1)}, kText, mode);
+        for (const auto &c : cases) {
+            const std::string what = std::string(c.name) + ", " + FileModeName(mode);
+            SCOPED_TRACE(what);
+            std::string text = Text(written);
+            for (const auto &[label, number] : c.counts) {
+                const size_t comment = text.find("# " + label);
+                ASSERT_NE(comment, std::string::npos) << text.substr(0, 400);
+                size_t end = text.find_last_not_of(" \t", comment - 1) + 1, begin = end;
+                while (begin > 0 && std::isdigit((unsigned char)text[begin - 1])) --begin;
+                ASSERT_LT(begin, end) << label;
+                text.replace(begin, end - begin, number);
+            }
+            const Bytes bytes(text.begin(), text.end());
+            ASSERT_GT(bytes.size(), 4u * ZcStorageBufferSize);
+            const Reading memory = FromMemory(bytes, 10);
+            ASSERT_TRUE(memory.ended);
+            EXPECT_NE(memory.posts, "") << "the damage is reported";
+            const Reading piped = FromPipe(TempPath("damaged", &bytes), 10);
+            EXPECT_TRUE(piped.ended);
+            EXPECT_EQ(piped.posts, memory.posts);
+            EXPECT_TRUE(piped.roots == memory.roots) << piped.roots.size() << " roots read, " << memory.roots.size()
+                                                     << " from memory";
+        }
+    }
+}
+
+/* A binary record whose size passes the file, in a file larger than the
+ * storage's buffer: through a pipe the size is held to what the data holds,
+ * as from memory, with the same report, the roots before it read alike. */
+TEST_F(WholeFileReadTest, ABinaryRecordWhoseSizePassesItsFileIsRefusedThroughAPipeAsFromMemory) {
+    const Scene scene = {"many points", {900}};
+    for (Form form : {kHost, kSwapped})
+        for (TVgFileMode mode : kFileModes) {
+            const std::string what = std::string(FormName(form)) + " " + FileModeName(mode);
+            SCOPED_TRACE(what);
+            Bytes bytes = WriteScene(scene, form, mode);
+            ASSERT_GT(bytes.size(), 2u * ZcStorageBufferSize);
+            /* the size word of the 600th point record, in the file's order */
+            const bool swapped = form == kSwapped;
+            const auto word = [&](uint32_t v) {
+                Bytes w(4);
+                for (int i = 0; i < 4; ++i) w[i] = (uint8_t)(v >> (swapped ? 24 - 8 * i : 8 * i));
+                return w;
+            };
+            Bytes pattern = word(kVgGeometryTypePoint), twelve = word(12);
+            pattern.insert(pattern.end(), twelve.begin(), twelve.end());
+            size_t at = 0;
+            for (int n = 0; n < 600; ++n) {
+                at = (size_t)(std::search(bytes.begin() + (std::ptrdiff_t)at, bytes.end(), pattern.begin(),
+                                          pattern.end()) -
+                              bytes.begin());
+                ASSERT_LT(at, bytes.size()) << n;
+                at += 8;
+            }
+            const Bytes huge = word(0x7FFFFFF0u);
+            std::copy(huge.begin(), huge.end(), bytes.begin() + (std::ptrdiff_t)(at - 4));
+            const Reading memory = FromMemory(bytes, 2000);
+            ASSERT_TRUE(memory.ended);
+            EXPECT_NE(memory.posts, "") << "the damage is reported";
+            const Reading piped = FromPipe(TempPath("damaged", &bytes), 2000);
+            EXPECT_TRUE(piped.ended);
+            EXPECT_EQ(piped.posts, memory.posts);
+            EXPECT_TRUE(piped.roots == memory.roots) << piped.roots.size() << " roots read, " << memory.roots.size()
+                                                     << " from memory";
         }
 }
 
