@@ -36,8 +36,8 @@ template <typename Layout, bool Dither, typename Depth, int N, bool FewRowsFirst
 KY_SW_INLINE void iTriangleDraw(const TKyDrawPrivate *p, KySWTriangleSetup &setup, Shade &&shade) {
     constexpr bool kSmallWalk = kKySWHasSmallWalk<Layout, Dither, Depth, N>;
     if constexpr (FewRowsFirst || !kSmallWalk) {
-        const bool few = FewRowsFirst && kSmallWalk ? KySWRowEnd(p, setup) <= KySWRowStart(setup)
-                                                    : KySWTriangleHasFewRows(p, setup);
+        const bool few =
+            FewRowsFirst && kSmallWalk ? KySWRowEnd(p, setup) <= KySWRowStart(setup) : KySWTriangleHasFewRows(p, setup);
         if (few) {
             KySWScanFewRows<Layout, Dither, Depth, N>(p, setup, shade);
             return;
