@@ -13,6 +13,8 @@
 #include "engine/Software/SWTriSmall.h"
 #include "engine/Software/SWTriangles.h"
 
+#include <string.h>
+
 #include <type_traits>
 
 namespace {
@@ -27,13 +29,16 @@ constexpr bool kHasWideSpans = std::is_same_v<Layout, KySWLayoutARGB32> && !Dith
  * or eight; one of few rows finds its spans once for both, and a small one
  * where the routine has the small walk is shaded without the test, its
  * walk drawing only what its rows cover. A mesh asks for the few-row walk
- * before the small one (FewRowsFirst): most of its triangles are a pixel
- * or two, which that walk draws for less. */
+ * before the small one (FewRowsFirst) for a triangle of one row: most of
+ * its triangles are a pixel or two, which that walk draws for less, while
+ * the small walk draws one of two rows for less. */
 template <typename Layout, bool Dither, typename Depth, int N, bool FewRowsFirst, typename Shade>
 KY_SW_INLINE void iTriangleDraw(const TKyDrawPrivate *p, KySWTriangleSetup &setup, Shade &&shade) {
     constexpr bool kSmallWalk = kKySWHasSmallWalk<Layout, Dither, Depth, N>;
     if constexpr (FewRowsFirst || !kSmallWalk) {
-        if (KySWTriangleHasFewRows(p, setup)) {
+        const bool few =
+            FewRowsFirst && kSmallWalk ? KySWRowEnd(p, setup) <= KySWRowStart(setup) : KySWTriangleHasFewRows(p, setup);
+        if (few) {
             KySWScanFewRows<Layout, Dither, Depth, N>(p, setup, shade);
             return;
         }
@@ -206,16 +211,21 @@ KY_SW_INLINE void iMeshWalk(const TKyDrawPrivate *p, const KySWMeshCall &call, K
             KySWTriangleSetup &t = setups[k];
             const TKyVertexGouraud *sorted[3] = {t.a, t.b, t.c};
             KySWDoubles q[3] = {}, depth = {};
-            /* without the cache, scaled as the triangle routine scales them, in lanes */
-            if (!table && kDepth) KySWTriangleDepthLanes<N>(t.a->z, t.b->z, t.c->z, biases[facing[k]], depth);
-            for (int j = 0; j < 3; ++j) {
-                if (table) {
+            if (table) {
+                /* each entry's four values read whole, the depth lane taken from
+                 * the back-facing depth by a mask where the triangle faces away */
+                const KySWInt64s back = KySWInt64s{0, 0, 0, -(int64_t)facing[k]};
+                for (int j = 0; j < 3; ++j) {
                     const MeshVertex &m = table[sorted[j] - v];
-                    q[j] =
-                        KySWDoubles{m.front.q[0], m.front.q[1], m.front.q[2], facing[k] ? m.backDepth : m.front.q[3]};
-                } else {
-                    KySWScaledLanes<N>(sorted[j], depth[j], q[j]);
+                    KySWDoubles front;
+                    memcpy(&front, m.front.q, sizeof front);
+                    const KySWDoubles backDepth = KySWDoubles{} + m.backDepth;
+                    q[j] = (KySWDoubles)(((KySWInt64s)front & ~back) | ((KySWInt64s)backDepth & back));
                 }
+            } else {
+                /* without the cache, scaled as the triangle routine scales them, in lanes */
+                if (kDepth) KySWTriangleDepthLanes<N>(t.a->z, t.b->z, t.c->z, biases[facing[k]], depth);
+                for (int j = 0; j < 3; ++j) KySWScaledLanes<N>(sorted[j], depth[j], q[j]);
             }
             KySWTriangleShadeLanes<N>(&t, q[0], q[1], q[2]);
         }

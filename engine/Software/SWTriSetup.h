@@ -318,13 +318,19 @@ KY_SW_INLINE void KySWTriangleEdges(KySWTriangleSetup *s) {
 
 template <int N>
 KY_SW_INLINE void KySWTriangleEdges4(KySWTriangleSetup *const s[], int n) {
-    /* lane k holds triangle k; lanes past n repeat the first */
-    KySWDoubles xA, yA, xB, yB, xC, yC, first, mid;
+    /* lane k holds triangle k; lanes past n repeat the first. The
+     * coordinates are gathered as floats and widened four at once, which
+     * is exact. */
+    KySWFloats fxA, fyA, fxB, fyB, fxC, fyC;
+    KySWDoubles first, mid;
     for (int k = 0; k < 4; ++k) {
         const KySWTriangleSetup *t = s[k < n ? k : 0];
-        xA[k] = t->a->x, yA[k] = t->a->y, xB[k] = t->b->x, yB[k] = t->b->y, xC[k] = t->c->x, yC[k] = t->c->y;
+        fxA[k] = t->a->x, fyA[k] = t->a->y, fxB[k] = t->b->x, fyB[k] = t->b->y, fxC[k] = t->c->x, fyC[k] = t->c->y;
         first[k] = (double)t->rowFirst, mid[k] = (double)t->rowMid;
     }
+    KySWDoubles xA, yA, xB, yB, xC, yC;
+    KySWWiden<N>(fxA, xA), KySWWiden<N>(fyA, yA), KySWWiden<N>(fxB, xB);
+    KySWWiden<N>(fyB, yB), KySWWiden<N>(fxC, xC), KySWWiden<N>(fyC, yC);
     int64_t x[3][4], step[3][4];
     KySWEdgeLanes<N>(xA, yA, xC, yC, first, x[0], step[0]);
     KySWEdgeLanes<N>(xA, yA, xB, yB, first, x[1], step[1]);
