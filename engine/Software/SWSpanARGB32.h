@@ -40,6 +40,10 @@ KY_SW_INLINE void KySWDrawBlendedARGB32(uintptr_t pixel, uintptr_t depth, const 
      * depth test (none of a whole group's past the span, which costs it
      * nothing) */
     KySWWords8 keep = ~valid, old, drawn;
+    /* read before the depths are stored: the z buffer's lines may lie a
+     * multiple of 4 KiB from the frame's, where a load after the store
+     * would wait on it */
+    Lanes::Load(old, reinterpret_cast<const void *>(pixel));
     if constexpr (Depth::kBytes != 0) {
         KySWWords8 stored, kept;
         Lanes::Load(stored, reinterpret_cast<const void *>(depth));
@@ -51,7 +55,6 @@ KY_SW_INLINE void KySWDrawBlendedARGB32(uintptr_t pixel, uintptr_t depth, const 
         }
         Lanes::Store(reinterpret_cast<void *>(depth), kept);
     }
-    Lanes::Load(old, reinterpret_cast<const void *>(pixel));
     KySWSelect8(drawn, keep, old, colour);
     Lanes::Store(reinterpret_cast<void *>(pixel), drawn);
 }
