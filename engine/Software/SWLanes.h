@@ -2,7 +2,7 @@
  * The width of the software engine's vector spans, chosen once for the
  * processor: eight 32-bit lanes where it has AVX2, four (SSE2, which every
  * x86-64 has) otherwise; where it has AVX-512 as well, the row walk of
- * large Gouraud triangles of 32-bit pixels and the per-pixel textured walks
+ * large Gouraud triangles of 32-bit pixels and the textured walks
  * (SWTexLanes.h) run sixteen. A span loop is written once over a
  * lane count; the lanes are the compiler's generic vectors, so the same
  * template compiles to SSE2 in an ordinary function, to AVX2 inside one
@@ -131,14 +131,13 @@ KY_SW_INLINE void KySWSelect(typename KySWLaneTypes<N>::Words &out, const typena
     else
         out = (mask & a) | (~mask & b);
 }
-/* The lanes where a is not below b, unsigned: where the larger of the two
- * is a, one instruction fewer than the compiler's compare. */
-KY_SW_WIDE inline void KySWNotBelow8(KySWWords8 &notBelow, const KySWWords8 &a, const KySWWords8 &b) {
+/* The lower of a and b in each lane, unsigned. */
+KY_SW_WIDE inline void KySWLowest8(KySWWords8 &lowest, const KySWWords8 &a, const KySWWords8 &b) {
     __m256i x, y;
     memcpy(&x, &a, sizeof x);
     memcpy(&y, &b, sizeof y);
-    const __m256i larger = _mm256_cmpeq_epi32(_mm256_max_epu32(x, y), x);
-    memcpy(&notBelow, &larger, sizeof notBelow);
+    const __m256i low = _mm256_min_epu32(x, y);
+    memcpy(&lowest, &low, sizeof lowest);
 }
 
 /* The 32-bit pixels of eight lanes of 16.16 channels, r carrying the

@@ -27,7 +27,11 @@
  * `pixel` and `depth` that the mask `valid` holds (lanes of all ones),
  * their colours and depths given: stored where their depth passes. All
  * eight lie inside the row, which is read and written whole: the lanes
- * that are not drawn are written back as they were read. */
+ * that are not drawn are written back as they were read. Tested less-than,
+ * the depth each lane keeps is the lower of the stored one and the one
+ * offered (the highest there is where the lane is not drawn, which never
+ * passes), and a lane keeps its pixel where that is the stored one: one
+ * operation each, where a blend would take the compare's mask. */
 template <typename Depth>
 KY_SW_INLINE void KySWDrawBlendedARGB32(uintptr_t pixel, uintptr_t depth, const KySWWords8 &valid,
                                         const KySWWords8 &colour, const KySWWords8 &z) {
@@ -36,16 +40,19 @@ KY_SW_INLINE void KySWDrawBlendedARGB32(uintptr_t pixel, uintptr_t depth, const 
      * depth test (none of a whole group's past the span, which costs it
      * nothing) */
     KySWWords8 keep = ~valid, old, drawn;
+    /* read before the depths are stored: the z buffer's lines may lie a
+     * multiple of 4 KiB from the frame's, where a load after the store
+     * would wait on it */
     Lanes::Load(old, reinterpret_cast<const void *>(pixel));
     if constexpr (Depth::kBytes != 0) {
         KySWWords8 stored, kept;
         Lanes::Load(stored, reinterpret_cast<const void *>(depth));
         if constexpr (Depth::kTest != kKySWZAlways) {
-            KySWWords8 failing;
-            KySWNotBelow8(failing, z, stored);
-            keep |= failing;
+            KySWLowest8(kept, z | keep, stored);
+            keep = (KySWWords8)(kept == stored);
+        } else {
+            KySWSelect8(kept, keep, stored, z);
         }
-        KySWSelect8(kept, keep, stored, z);
         Lanes::Store(reinterpret_cast<void *>(depth), kept);
     }
     KySWSelect8(drawn, keep, old, colour);
@@ -66,14 +73,21 @@ KY_SW_INLINE void KySWDrawTailARGB32(uintptr_t pixelRow, uintptr_t depthRow, int
                                      uint32_t rest, bool last, const KySWWords8 &red, const KySWWords8 &green,
                                      const KySWWords8 &blue, const KySWWords8 &depthLanes,
                                      const uint32_t laneStep[kKySWQuantities]) {
+    if (__builtin_expect(column >= 0 && column <= width - 8, 1)) {
+        /* inside the row where it lies: the span's lanes are its first or last rest */
+        KySWWords8 valid, colour;
+        KySWFirstLanes8(valid, rest, last);
+        KySWPackARGB8(colour, red, green, blue);
+        const uintptr_t depth = Depth::kBytes ? depthRow + (uintptr_t)(column * 4) : 0;
+        KySWDrawBlendedARGB32<Depth>(pixelRow + (uintptr_t)(column * 4), depth, valid, colour, depthLanes);
+        return;
+    }
     KySWWords8 r = red, g = green, b = blue, z = depthLanes;
     const int64_t lo = last ? column + 8 - (int64_t)rest : column, hi = lo + (int64_t)rest - 1;
-    const int64_t at = column < 0 ? 0 : column > width - 8 ? width - 8 : column;
-    if (__builtin_expect(at != column, 0)) {
-        const uint32_t shift = (uint32_t)(at - column);
-        r += shift * laneStep[kKySWRed], g += shift * laneStep[kKySWGreen], b += shift * laneStep[kKySWBlue];
-        if constexpr (Depth::kBytes != 0) z += shift * laneStep[kKySWDepthQ];
-    }
+    const int64_t at = column < 0 ? 0 : width - 8;
+    const uint32_t shift = (uint32_t)(at - column);
+    r += shift * laneStep[kKySWRed], g += shift * laneStep[kKySWGreen], b += shift * laneStep[kKySWBlue];
+    if constexpr (Depth::kBytes != 0) z += shift * laneStep[kKySWDepthQ];
     /* the lanes from lo - at to hi - at */
     KySWWords8 valid, from;
     KySWFirstLanes8(valid, (uint32_t)(hi - at + 1), false);

@@ -85,8 +85,7 @@ KY_SW_INLINE void KySWTexDraw(const TKyDrawPrivate *p, const KySWTexSetup &s) {
         });
 }
 
-/* The walk of one triangle in four lanes, in eight, and (the per-pixel
- * schedule) in sixteen. */
+/* The walk of one triangle in four lanes, in eight and in sixteen. */
 template <template <typename, typename, typename, bool, bool> class Pixel, typename Layout, typename Texel,
           typename Depth, bool Four, bool Dither>
 void KySWTexDrawNarrow(const TKyDrawPrivate *p, const KySWTexSetup &s) {
@@ -131,7 +130,7 @@ void KySWTexTriangle(TKyDrawContext *drawContext, const TKyVertexTexture *v0, co
         KySWWithTexel(texture->pixelType, [&](auto texel) {
             using Texel = decltype(texel);
             constexpr bool kFour = kKySWTexFourPixel<PerPixelOnly, Texel, Depth>;
-            if constexpr (!kFour && kKySWTexLanes<Layout, Depth>)
+            if constexpr (kKySWTexLanes<Layout, Depth>)
                 if (KySWTexWidestLanes())
                     return KySWTexDrawWidest<Pixel, Layout, Texel, Depth, kFour, Dither>(p, setup);
             if (kKySWTexLanes<Layout, Depth> && KySWWideLanes())
@@ -222,7 +221,7 @@ void KySWTexMesh(TKyDrawContext *drawContext, const KySWMeshCall &call) {
         KySWWithTexel(texture->pixelType, [&](auto texel) {
             using Texel = decltype(texel);
             constexpr bool kFour = kKySWTexFourPixel<PerPixelOnly, Texel, Depth>;
-            if constexpr (!kFour && kKySWTexLanes<Layout, Depth>)
+            if constexpr (kKySWTexLanes<Layout, Depth>)
                 if (KySWTexWidestLanes())
                     return KySWTexMeshWidest<Pixel, Layout, Texel, Depth, kFour, Dither, Terms>(p, call, cache);
             if (kKySWTexLanes<Layout, Depth> && KySWWideLanes())

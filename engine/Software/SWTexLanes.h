@@ -1,19 +1,21 @@
 /*
  * The textured walks N positions at a time (four in SSE2, eight in AVX2,
- * sixteen in AVX-512 for the per-pixel schedule),
- * for 32-bit pixels without z or with a 32-bit z buffer: the texel
- * coordinates of a group of positions from the schedule's own single-
- * precision sequence of w, u and v (each value the one the one-at-a-time
- * walk reaches by its additions, found for the group at once where the
- * additions are a ramp), the texels fetched a group ahead, then the depth
- * test, the family's colours and the stores in lanes. A group whose coordinates,
- * depths or colour terms leave what 32-bit lanes hold exactly, with four
- * lanes one that is not wholly inside the span, and with eight one that is
- * not wholly inside the row, is drawn by the one-at-a-time pixel stage
- * instead, which the walk keeps in step; so the pixels are exactly those of
- * the one-at-a-time walk. Four and eight lanes read a group's pixels and
- * depths whole and store them whole, the lanes that are not drawn written
- * back as they were read; sixteen store under masks of lane bits.
+ * sixteen in AVX-512), for 32-bit pixels without z or with a 32-bit z
+ * buffer: the texel coordinates of a group of positions from the
+ * schedule's own single-precision sequence of w, u and v (each value the
+ * one the one-at-a-time walk reaches by its additions, found for the group
+ * at once where the additions are a ramp), and with a z buffer tested
+ * less-than the group's depth test, so that a group wholly behind what is
+ * stored fetches nothing and draws nothing; the texels fetched a group
+ * ahead, then the family's colours and the stores in lanes. A group whose
+ * coordinates, depths or colour terms leave what 32-bit lanes hold
+ * exactly, with four lanes one that is not wholly inside the span, and
+ * with eight one that is not wholly inside the row, is drawn by the
+ * one-at-a-time pixel stage instead, which the walk keeps in step; so the
+ * pixels are exactly those of the one-at-a-time walk. Four and eight lanes
+ * read a group's pixels and depths whole and store them whole, the lanes
+ * that are not drawn written back as they were read; sixteen store under
+ * masks of lane bits.
  */
 #ifndef KY_SW_TEX_LANES_H
 #define KY_SW_TEX_LANES_H
@@ -88,7 +90,7 @@ inline bool KySWTexProcessorHasWidestLanes(void) {
     static const bool has = KySWProcessorHasWidestLanes() && (__builtin_cpu_init(), __builtin_cpu_supports("avx512bw"));
     return has;
 }
-/* Whether the per-pixel textured walks run sixteen lanes: where sixteen
+/* Whether the textured walks run sixteen lanes: where sixteen
  * are chosen and the processor can. */
 inline bool KySWTexWidestLanes(void) { return KySWWidestLanes() && KySWTexProcessorHasWidestLanes(); }
 
@@ -292,7 +294,11 @@ template <int N, typename Ints>
 KY_SW_INLINE void KySWTexQuarters(const Ints &a, const Ints &b, Ints &out) {
     const Ints h = (a + b) >> 1;
     Ints first, second; /* a a h h, and a h h b */
-    if constexpr (N == 8) {
+    if constexpr (N == 16) {
+        first = __builtin_shufflevector(a, h, 0, 1, 18, 19, 4, 5, 22, 23, 8, 9, 26, 27, 12, 13, 30, 31);
+        second = __builtin_shufflevector(a, h, 0, 17, 18, 19, 4, 21, 22, 23, 8, 25, 26, 27, 12, 29, 30, 31);
+        second = __builtin_shufflevector(second, b, 0, 1, 2, 19, 4, 5, 6, 23, 8, 9, 10, 27, 12, 13, 14, 31);
+    } else if constexpr (N == 8) {
         first = __builtin_shufflevector(a, h, 0, 1, 10, 11, 4, 5, 14, 15);
         second = __builtin_shufflevector(a, h, 0, 9, 10, 11, 4, 13, 14, 15);
         second = __builtin_shufflevector(second, b, 0, 1, 2, 11, 4, 5, 6, 15);
@@ -352,7 +358,6 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
     using Ints = typename L::Ints;
     using Floats = typename L::Floats;
     static_assert(Layout::kBytes == 4 && (Depth::kBytes == 0 || Depth::kBytes == 4), "32-bit pixels and depths");
-    static_assert(!(Four && N == 16), "sixteen lanes walk the per-pixel schedule only");
     constexpr bool kDepth = Depth::kBytes != 0;
     constexpr int kAll = (1 << N) - 1;
 
@@ -403,16 +408,27 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
      * the exact coordinates at the group's first position (as in `ends`) */
     float w = start.w, u = start.u, v = start.v;
     if constexpr (!Four) sums[0].x = w, sums[1].x = u, sums[2].x = v;
-    using Ints4 = typename KySWLaneTypes<4>::Ints;
     using Floats4 = typename KySWLaneTypes<4>::Floats;
-    Ints4 previous{};
+    /* the exact coordinates at a group's quad ends: with sixteen lanes u at
+     * the four, then v; with eight u at the two, then v; with four u and v */
+    constexpr int kEnds = N == 16 ? 8 : 4;
+    using Ends = typename KySWLaneTypes<kEnds>::Ints;
+    using EndsF = typename KySWLaneTypes<kEnds>::Floats;
+    Ends previous{};
     bool previousFits = false;
+    /* four-pixel: u, v and w side by side, each lane's additions those of
+     * the value alone */
+    Floats4 uvw{}, step4{};
     if constexpr (Four) {
         const float reciprocal = 1.0f / w;
         const int32_t u0 = (int32_t)KySWTexCoord(reciprocal, u), v0 = (int32_t)KySWTexCoord(reciprocal, v);
-        previous = N == 8 ? Ints4{0, u0, 0, v0} : Ints4{u0, v0, u0, v0};
+        if constexpr (N == 16)
+            previous = Ends{0, 0, 0, u0, 0, 0, 0, v0};
+        else
+            previous = N == 8 ? Ends{0, u0, 0, v0} : Ends{u0, v0, u0, v0};
         previousFits = KySWTexFits(u0) && KySWTexFits(v0);
-        w += s.dW4, u += s.dU4, v += s.dV4;
+        step4 = Floats4{s.dU4, s.dV4, s.dW4, 0.0f};
+        uvw = Floats4{u, v, w, 0.0f} + step4;
     }
 
     /* What a group's draw needs of its coordinates, made a group ahead so
@@ -421,6 +437,10 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
         Words valid;
         int validBits;
         bool inLanes;
+        /* tested less-than: the depths stored at the group's lanes, and the
+         * lanes that pass (lane bits in sixteen lanes) */
+        Words stored, pass;
+        uint32_t passBits;
         Floats W, U, V; /* per pixel: the schedule's values, in position order */
         int64_t eu[N / 4 + 1], ev[N / 4 + 1];
         Words texel;
@@ -429,26 +449,55 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
      * positions lie in the row, which it reads and stores whole (a store
      * under a mask is slow on some processors with AVX2); one that reaches
      * past an end of the row, at most the first and last of a span, is
-     * drawn one at a time. */
+     * drawn one at a time. The group's lowest column lies from 0 to
+     * width - N for the positions from rowLow to rowLow + rowSpan. */
     const int64_t width = p->width;
+    const int64_t rowLow = forward ? -sp.start : sp.start - (width - 1);
+    const uint64_t rowSpan = (uint64_t)(width - N);
     auto inRow = [&](int64_t position) KY_SW_ALWAYS_INLINE {
-        const int64_t lowest = forward ? sp.start + position : sp.start - position - (N - 1);
-        return lowest >= 0 && lowest + N <= width;
+        return width >= N && (uint64_t)(position - rowLow) <= rowSpan;
     };
-    auto prepare = [&](const Ints &at, int64_t position, Group &g) KY_SW_ALWAYS_INLINE {
+    /* A group is tested against the z buffer as it is prepared, before its
+     * coordinates and texels: one whose positions all lie behind what is
+     * stored draws nothing, whichever walk would draw it, and is passed
+     * over whole. The groups before it in the span touch none of its
+     * depths, so what it reads stays true until it draws. */
+    constexpr bool kEarlyDepth = kDepth && Depth::kTest != kKySWZAlways;
+    auto prepare = [&](const Ints &at, int64_t position, const Words &zAt, uintptr_t offset,
+                       Group &g) KY_SW_ALWAYS_INLINE {
         Words valid{};
         int validBits;
-        if constexpr (N == 16) {
+        if (__builtin_expect(position >= skip && position + N <= count, 1)) {
+            valid = ~Words{}, validBits = kAll;
+        } else if constexpr (N == 16) {
             validBits = KySWTexInside16(at, (int32_t)skip, (int32_t)count);
         } else {
             valid = (Words)((at >= (int32_t)skip) & (at < (int32_t)count));
             validBits = KySWMaskBits(valid);
         }
-        g.valid = valid, g.validBits = validBits;
         /* the coordinates of the group's positions in lanes, and one at a
          * time (position order) should the group fall back */
         Ints column{}, row{};
         bool inLanes = validBits != 0 && (N == 16 || (N == 8 ? inRow(position) : validBits == kAll));
+        if constexpr (kEarlyDepth) {
+            if (inLanes) {
+                const uintptr_t depthAt = firstDepth + offset;
+                Words stored;
+                if constexpr (N == 16) {
+                    KySWMaskedLoad16(stored, depthAt, (uint32_t)validBits);
+                    const uint32_t passBits = KySWBelow16((uint32_t)validBits, zAt, stored);
+                    g.passBits = passBits;
+                    if (passBits == 0) validBits = 0, inLanes = false;
+                } else {
+                    L::Load(stored, reinterpret_cast<const void *>(depthAt));
+                    const Words pass = valid & (Words)(zAt < stored);
+                    g.pass = pass;
+                    if (KySWMaskBits(pass) == 0) validBits = 0, inLanes = false;
+                }
+                g.stored = stored;
+            }
+        }
+        g.valid = valid, g.validBits = validBits;
         Floats W, U, V;
         int64_t *eu = g.eu, *ev = g.ev;
         if constexpr (!Four) {
@@ -469,27 +518,37 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
                 if (!forward) KySWLaneTypes<N>::Reverse(column), KySWLaneTypes<N>::Reverse(row);
             }
         } else {
-            /* the exact coordinates at the group's quad ends: with eight
-             * lanes u at the first and second, then v; with four u and v */
-            Floats4 numerator, divisor;
-            if constexpr (N == 8) {
-                const float wB = w + s.dW4, uB = u + s.dU4, vB = v + s.dV4;
-                numerator = Floats4{u, uB, v, vB}, divisor = Floats4{w, wB, w, wB};
-                w = wB + s.dW4, u = uB + s.dU4, v = vB + s.dV4;
+            /* the exact coordinates at the group's quad ends, as in `previous` */
+            EndsF numerator, divisor;
+            if constexpr (N == 16) {
+                const Floats4 second = uvw + step4, third = second + step4, fourth = third + step4;
+                const Floats4 early = __builtin_shufflevector(uvw, second, 0, 4, 1, 5),
+                              late = __builtin_shufflevector(third, fourth, 0, 4, 1, 5);
+                const Floats4 earlyW = __builtin_shufflevector(uvw, second, 2, 6, 2, 6),
+                              lateW = __builtin_shufflevector(third, fourth, 2, 6, 2, 6);
+                numerator = __builtin_shufflevector(early, late, 0, 1, 4, 5, 2, 3, 6, 7);
+                divisor = __builtin_shufflevector(earlyW, lateW, 0, 1, 4, 5, 0, 1, 4, 5);
+                uvw = fourth + step4;
+            } else if constexpr (N == 8) {
+                const Floats4 second = uvw + step4;
+                numerator = __builtin_shufflevector(uvw, second, 0, 4, 1, 5);
+                divisor = __builtin_shufflevector(uvw, second, 2, 6, 2, 6);
+                uvw = second + step4;
             } else {
-                numerator = Floats4{u, v, u, v}, divisor = Floats4{w, w, w, w};
-                w += s.dW4, u += s.dU4, v += s.dV4;
+                numerator = __builtin_shufflevector(uvw, uvw, 0, 1, 0, 1);
+                divisor = __builtin_shufflevector(uvw, uvw, 2, 2, 2, 2);
+                uvw += step4;
             }
-            const Floats4 exact = (1.0f / divisor) * numerator;
-            const typename KySWLaneTypes<4>::Words fit =
-                (typename KySWLaneTypes<4>::Words)((exact > -1073741824.0f) & (exact < 1073741824.0f));
-            Ints4 ends;
+            const EndsF exact = (1.0f / divisor) * numerator;
+            const typename KySWLaneTypes<kEnds>::Words fit =
+                (typename KySWLaneTypes<kEnds>::Words)((exact > -1073741824.0f) & (exact < 1073741824.0f));
+            Ends ends;
             bool endsFit = true;
-            if (__builtin_expect(KySWMaskBits(fit) == 15, 1)) {
-                ends = __builtin_convertvector(exact, Ints4);
+            if (__builtin_expect(KySWMaskBits(fit) == (1 << kEnds) - 1, 1)) {
+                ends = __builtin_convertvector(exact, Ends);
             } else {
                 /* beyond what lanes convert: one at a time, as the walk of one pixel at a time */
-                for (int k = 0; k < 4; ++k) {
+                for (int k = 0; k < kEnds; ++k) {
                     ends[k] = (int32_t)KySWTexCoord(1.0f / divisor[k], numerator[k]);
                     endsFit &= KySWTexFits(ends[k]);
                 }
@@ -498,7 +557,15 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
             if (inLanes) {
                 /* a and b: each quad's exact ends */
                 Ints au, bu, av, bv;
-                if constexpr (N == 8) {
+                if constexpr (N == 16) {
+                    au = __builtin_shufflevector(previous, ends, 3, 3, 3, 3, 8, 8, 8, 8, 9, 9, 9, 9, 10, 10, 10, 10);
+                    bu = __builtin_shufflevector(previous, ends, 8, 8, 8, 8, 9, 9, 9, 9, 10, 10, 10, 10, 11, 11, 11,
+                                                 11);
+                    av = __builtin_shufflevector(previous, ends, 7, 7, 7, 7, 12, 12, 12, 12, 13, 13, 13, 13, 14, 14,
+                                                 14, 14);
+                    bv = __builtin_shufflevector(previous, ends, 12, 12, 12, 12, 13, 13, 13, 13, 14, 14, 14, 14, 15,
+                                                 15, 15, 15);
+                } else if constexpr (N == 8) {
                     au = __builtin_shufflevector(previous, ends, 1, 1, 1, 1, 4, 4, 4, 4);
                     bu = __builtin_shufflevector(previous, ends, 4, 4, 4, 4, 5, 5, 5, 5);
                     av = __builtin_shufflevector(previous, ends, 3, 3, 3, 3, 6, 6, 6, 6);
@@ -512,7 +579,10 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
                 KySWTexQuarters<N>(au, bu, column), KySWTexQuarters<N>(av, bv, row);
                 if (!forward) KySWLaneTypes<N>::Reverse(column), KySWLaneTypes<N>::Reverse(row);
             } else if (validBits != 0) {
-                if constexpr (N == 8) {
+                if constexpr (N == 16) {
+                    eu[0] = previous[3], ev[0] = previous[7];
+                    for (int k = 0; k < 4; ++k) eu[k + 1] = ends[k], ev[k + 1] = ends[k + 4];
+                } else if constexpr (N == 8) {
                     eu[0] = previous[1], eu[1] = ends[0], eu[2] = ends[1];
                     ev[0] = previous[3], ev[1] = ends[2], ev[2] = ends[3];
                 } else {
@@ -546,12 +616,13 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
     int64_t scalarAt = 0; /* the position the one-at-a-time stage stands at */
     Group groups[2];
     Group *ahead = &groups[0], *now = &groups[1];
-    prepare(at, 0, *ahead);
+    prepare(at, 0, z, groupOffset, *ahead);
     for (int64_t position = 0; position < count; position += N) {
         Group *const swap = now;
         now = ahead, ahead = swap;
         const Group &g = *now;
-        if (position + N < count) prepare(at + N, position + N, *ahead);
+        if (position + N < count)
+            prepare(at + N, position + N, z + zStep, groupOffset + (uintptr_t)(N * stride), *ahead);
         const Words valid = g.valid;
         const int validBits = g.validBits;
         const Floats &W = g.W, &U = g.U, &V = g.V;
@@ -606,12 +677,7 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
                 if constexpr (kDepth) {
                     const uintptr_t depthAt = firstDepth + groupOffset;
                     uint32_t depthBits = passBits;
-                    if constexpr (Depth::kTest != kKySWZAlways) {
-                        Words stored;
-                        KySWMaskedLoad16(stored, depthAt, passBits);
-                        passBits = KySWBelow16(passBits, z, stored);
-                        depthBits = passBits & drawBits;
-                    }
+                    if constexpr (kEarlyDepth) passBits = g.passBits, depthBits = passBits & drawBits;
                     KySWMaskedStore16(depthAt, depthBits, z);
                 }
                 KySWMaskedStore16(pixelAt, passBits & drawBits, colour);
@@ -621,10 +687,10 @@ KY_SW_INLINE bool KySWTexWalkLanes(const TKyDrawPrivate *p, const KySWTexSetup &
                 if constexpr (kDepth) {
                     const uintptr_t depthAt = firstDepth + groupOffset;
                     Words stored, kept;
-                    L::Load(stored, reinterpret_cast<const void *>(depthAt));
-                    if constexpr (Depth::kTest != kKySWZAlways) {
-                        pass &= (Words)(z < stored);
-                        depthStore = pass & draws;
+                    if constexpr (kEarlyDepth) {
+                        stored = g.stored, pass = g.pass, depthStore = pass & draws;
+                    } else {
+                        L::Load(stored, reinterpret_cast<const void *>(depthAt));
                     }
                     KySWSelect<N>(kept, depthStore, z, stored);
                     L::Store(reinterpret_cast<void *>(depthAt), kept);

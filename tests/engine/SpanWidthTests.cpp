@@ -229,9 +229,11 @@ void DrawTextured(Canvas &canvas, int lanes, TKyTexture *texture, uint32_t op, u
 
 /* In a rectangle 70 wide, and in ones from one pixel wide to a few
  * groups, where the groups that would reach past the row's ends are drawn
- * one at a time and the others whole. */
+ * one at a time and the others whole (in sixteen lanes under masks, where
+ * the processor has them). */
 TEST_F(SpanWidths, TexturedSpansInEightLanesDrawAsInFour) {
     if (!KySWProcessorHasWideLanes()) GTEST_SKIP() << "the processor has no AVX2";
+    const int widest = KySWProcessorHasWidestLanes() && KySWTexProcessorHasWidestLanes() ? 16 : 8;
     const int kHeight = 41;
     std::mt19937 random(11);
     for (int width : {70, 1, 5, 8, 9, 17, 30}) {
@@ -240,10 +242,12 @@ TEST_F(SpanWidths, TexturedSpansInEightLanesDrawAsInFour) {
             [&](TKyTexture *texture, uint32_t op, uint32_t flags, uint32_t zFunction, const std::string &what) {
                 const std::vector<TKyVertexTexture> v = RandomTextured(random, width, kHeight, 24);
                 Canvas four(engine_, kKyPixelARGB32, width, kHeight, flags),
-                    eight(engine_, kKyPixelARGB32, width, kHeight, flags);
+                    eight(engine_, kKyPixelARGB32, width, kHeight, flags),
+                    sixteen(engine_, kKyPixelARGB32, width, kHeight, flags);
                 DrawTextured(four, 4, texture, op, zFunction, v);
                 DrawTextured(eight, 8, texture, op, zFunction, v);
-                EXPECT_EQ(Differences(four, eight), 0) << what << ", width " << width;
+                DrawTextured(sixteen, widest, texture, op, zFunction, v);
+                EXPECT_EQ(Differences(four, eight, sixteen), 0) << what << ", width " << width;
             });
     }
 }
@@ -320,8 +324,7 @@ TEST_F(SpanWidths, LanesTouchNothingBeforeOrPastTheBuffers) {
 }
 
 /* Textured scenes drawn in sixteen lanes give the pixels and depths of
- * four and eight: the per-pixel walks run sixteen, the four-pixel walks
- * eight. */
+ * four and eight, through the per-pixel walks and the four-pixel ones. */
 TEST_F(SpanWidths, TexturedSpansInSixteenLanesDrawAsInFourAndEight) {
     if (!KySWProcessorHasWidestLanes() || !KySWTexProcessorHasWidestLanes())
         GTEST_SKIP() << "the processor has no AVX-512 with 16-bit lanes";
@@ -576,6 +579,72 @@ TEST_F(SpanWidths, LargeTrianglesDrawAlikeInEveryWidth) {
         EXPECT_GT(drawn, 100);
         const int differences = Differences(four, eight, sixteen);
         EXPECT_EQ(differences, 0) << "flags " << c.flags << ", " << drawn << " drawn";
+    }
+}
+
+
+/* The pixels and depths of a canvas, row by row. */
+std::vector<uint32_t> Snapshot(const Canvas &canvas) {
+    std::vector<uint32_t> all;
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x) all.push_back(canvas.Pixel(x, y)), all.push_back(canvas.Depth(x, y));
+    return all;
+}
+
+/* Each triangle drawn again at once at the same depths in other colours
+ * (Gouraud ones recoloured, textured ones from another texture) changes
+ * nothing under the less-than test, in every width and every walk: specks,
+ * small triangles, ones tall enough for the rows' own walk and wide ones
+ * past the sides, the textured ones through the four-pixel walk (lit) and
+ * the per-pixel one (decal). Every lane ties with the depth it finds, so a
+ * tie taken for a pass anywhere, in a whole group or in one past a span's
+ * end, shows. */
+TEST_F(SpanWidths, ARepeatAtTheSameDepthsChangesNothingInEveryWidth) {
+    const int kWidth = 90, kHeight = 70;
+    std::vector<int> widths = {4};
+    if (KySWProcessorHasWideLanes()) widths.push_back(8);
+    if (KySWProcessorHasWidestLanes()) widths.push_back(16);
+    std::mt19937 random(23);
+    /* opaque texels, so that the lit walk draws every pixel too */
+    const auto opaque = [&](int, int, int) { return (uint32_t)random() | 0xFF000000u; };
+    TestTexture first(engine_, kKyPixelARGB32, 5, 4, true, opaque), second(engine_, kKyPixelARGB32, 5, 4, true, opaque);
+    ASSERT_EQ(first.Status(), kKyStatusOK);
+    ASSERT_EQ(second.Status(), kKyStatusOK);
+    const std::vector<TKyVertexGouraud> v = TrianglesAcross(random, kWidth, kHeight, 160);
+    const std::vector<TKyVertexTexture> textured = RandomTextured(random, kWidth, kHeight, 60);
+    for (int lanes : widths) {
+        ASSERT_TRUE(KySWChooseLanes(lanes));
+        Canvas canvas(engine_, kKyPixelARGB32, kWidth, kHeight, kKyContextDeepZ);
+        SetInt(canvas.Context(), kKyTagZFunction, kKyZFunctionLess);
+        canvas.Start();
+        int changed = 0, drawn = 0;
+        for (size_t i = 0; i + 2 < v.size(); i += 3) {
+            canvas.Triangle(v[i], v[i + 1], v[i + 2], i % 2);
+            const std::vector<uint32_t> before = Snapshot(canvas);
+            TKyVertexGouraud again[3] = {v[i], v[i + 1], v[i + 2]};
+            for (TKyVertexGouraud &a : again) a.r = 1 - a.r, a.g = 1 - a.g, a.b = 0.5f * a.b;
+            canvas.Triangle(again[0], again[1], again[2], i % 2);
+            changed += Snapshot(canvas) != before;
+        }
+        for (uint32_t op : {(uint32_t)kKyTextureOpModulate,
+                            (uint32_t)(kKyTextureOpDecal | kKyTextureOpModulate | kKyTextureOpHighlight)}) {
+            SetInt(canvas.Context(), kKyTagTextureOp, op);
+            canvas.Start();
+            for (size_t i = 0; i + 2 < textured.size(); i += 3) {
+                SetPtr(canvas.Context(), kKyTagTexture, first.Get());
+                canvas.Textured(textured[i], textured[i + 1], textured[i + 2], i % 2);
+                const std::vector<uint32_t> before = Snapshot(canvas);
+                SetPtr(canvas.Context(), kKyTagTexture, second.Get());
+                canvas.Textured(textured[i], textured[i + 1], textured[i + 2], i % 2);
+                changed += Snapshot(canvas) != before;
+            }
+            SetPtr(canvas.Context(), kKyTagTexture, nullptr);
+        }
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) drawn += canvas.Drawn(x, y);
+        EXPECT_GT(drawn, kWidth * kHeight / 2) << lanes << " lanes";
+        EXPECT_EQ(changed, 0) << lanes << " lanes: triangles a repeat changed";
+        EXPECT_EQ(canvas.CanariesLost(), 0) << lanes << " lanes";
     }
 }
 
