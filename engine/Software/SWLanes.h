@@ -24,6 +24,15 @@
  * only, so that no floating-point result can differ from the narrower
  * routines'. */
 #define KY_SW_WIDEST __attribute__((target("avx2,avx512f")))
+/* A pixel-by-pixel walk compiled inside an eight-lane routine is kept
+ * scalar: vectorised, its conditional stores of pixel and depth become
+ * masked stores, many times slower than plain ones on processors with AVX2
+ * and no AVX-512. */
+#if defined(__GNUC__) && !defined(__clang__)
+#define KY_SW_SCALAR __attribute__((optimize("no-tree-vectorize")))
+#else
+#define KY_SW_SCALAR
+#endif
 /* Inlined into its caller whatever the optimisation level, so that a span
  * loop is compiled for the caller's processor: KY_SW_INLINE a function,
  * KY_SW_ALWAYS_INLINE a lambda, and KY_SW_FLATTEN everything a routine

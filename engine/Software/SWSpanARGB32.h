@@ -281,9 +281,10 @@ KY_SW_INLINE void KySWDrawGroupARGB32(uintptr_t pixel, uintptr_t depth, const ty
 /* A span of 32-bit pixels whose values leave their range, or of one pixel,
  * walked pixel by pixel as KySWScanRow walks it. */
 template <typename Depth>
-KY_SW_WIDE __attribute__((noinline)) void KySWRowKeptARGB32(uint8_t *pixel, uint8_t *depth, bool forward, int64_t count,
-                                                            const int64_t value[kKySWQuantities],
-                                                            const KySWTriangleSetup &t) {
+KY_SW_WIDE KY_SW_SCALAR __attribute__((noinline)) void KySWRowKeptARGB32(uint8_t *pixel, uint8_t *depth, bool forward,
+                                                                         int64_t count,
+                                                                         const int64_t value[kKySWQuantities],
+                                                                         const KySWTriangleSetup &t) {
     KySWSpan s{};
     s.pixel = pixel, s.depth = depth;
     s.pixelStride = forward ? 4 : -4, s.depthStride = forward ? Depth::kBytes : -(ptrdiff_t)Depth::kBytes;
