@@ -10,6 +10,8 @@
 #include "DisplayLook.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -46,19 +48,27 @@ std::string Describe(const GdkRectangle &r) {
            std::to_string(r.y);
 }
 
-void Look(GtkWidget *box, const std::string &path, BoxLook *look) {
-    look->seen = true;
+/* The frame of a top-level box on the screen, and its mapped buttons, each
+ * with its rectangle on the screen. */
+std::vector<std::pair<GtkWidget *, GdkRectangle>> ScreenButtons(GtkWidget *box, GdkRectangle *frame) {
     GdkWindow *window = gtk_widget_get_window(box);
-    gdk_window_get_frame_extents(window, &look->frame);
+    gdk_window_get_frame_extents(window, frame);
     int originX = 0, originY = 0;
     gdk_window_get_origin(window, &originX, &originY);
+    std::vector<std::pair<GtkWidget *, GdkRectangle>> buttons;
     for (GtkWidget *button : FindWidgets(box, [](GtkWidget *w) { return GTK_IS_BUTTON(w) && gtk_widget_get_mapped(w); })) {
         GtkAllocation place;
         gtk_widget_get_allocation(button, &place);
         int x = 0, y = 0;
         gtk_widget_translate_coordinates(button, box, 0, 0, &x, &y);
-        look->buttons.push_back(GdkRectangle{originX + x, originY + y, place.width, place.height});
+        buttons.emplace_back(button, GdkRectangle{originX + x, originY + y, place.width, place.height});
     }
+    return buttons;
+}
+
+void Look(GtkWidget *box, const std::string &path, BoxLook *look) {
+    look->seen = true;
+    for (const auto &[button, place] : ScreenButtons(box, &look->frame)) look->buttons.push_back(place);
     for (GtkWidget *label : FindWidgets(box, [](GtkWidget *w) { return GTK_IS_LABEL(w) && gtk_widget_get_mapped(w); })) {
         std::string text = gtk_label_get_text(GTK_LABEL(label));
         if (text.find(path) == std::string::npos) continue;
@@ -207,16 +217,8 @@ struct ChooserWatch {
         /* The folders' buttons come once the folders have been looked up. */
         Iterate([] { return false; }, 0.5);
         watch->seen = true;
-        GdkWindow *window = gtk_widget_get_window(box);
-        gdk_window_get_frame_extents(window, &watch->frame);
-        int originX = 0, originY = 0;
-        gdk_window_get_origin(window, &originX, &originY);
-        for (GtkWidget *button : FindWidgets(box, [](GtkWidget *w) { return GTK_IS_BUTTON(w) && gtk_widget_get_mapped(w); })) {
-            GtkAllocation place;
-            gtk_widget_get_allocation(button, &place);
-            int x = 0, y = 0;
-            gtk_widget_translate_coordinates(button, box, 0, 0, &x, &y);
-            watch->buttons.push_back(GdkRectangle{originX + x, originY + y, place.width, place.height});
+        for (const auto &[button, place] : ScreenButtons(box, &watch->frame)) {
+            watch->buttons.push_back(place);
             for (GtkWidget *label : FindWidgets(button, [](GtkWidget *w) { return GTK_IS_LABEL(w); }))
                 if (pango_layout_is_ellipsized(gtk_label_get_layout(GTK_LABEL(label))) &&
                     gtk_label_get_ellipsize(GTK_LABEL(label)) != PANGO_ELLIPSIZE_MIDDLE)
