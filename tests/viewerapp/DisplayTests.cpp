@@ -960,6 +960,20 @@ size_t ShownWindows(pid_t program) {
     return (size_t)std::count(list.begin(), list.end(), '\n') + (list.empty() ? 0 : 1);
 }
 
+/* Waits for the menu that keys just typed open, chooses from it with the
+ * keys `choose` and waits for it to close: whether it both opened and
+ * closed, the program showing `alone` windows without it. */
+bool ChooseFromMenu(pid_t program, size_t alone, const char *choose) {
+    bool open = false;
+    for (double end = Now() + 10; Now() < end && !open; usleep(20000)) open = ShownWindows(program) > alone;
+    if (!open) return false;
+    usleep(200000);
+    Sh(std::string("xdotool key --delay 50 ") + choose);
+    bool closed = false;
+    for (double end = Now() + 10; Now() < end && !closed; usleep(20000)) closed = ShownWindows(program) == alone;
+    return closed;
+}
+
 /* Another program holds the clipboard and never answers a request for it.
  * A menu that opens asks for the clipboard's formats and waits only a
  * moment for them: the Escape typed half a second after the click closes
@@ -1047,14 +1061,7 @@ TEST_F(Display, AClickAfterEachEditCommandIsAnsweredAtOnceThoughTheClipboardOwne
         size_t alone = ShownWindows(viewer);
         Sh("xdotool mousemove --window " + window + " 200 200 key " + c.keys);
         if (c.choose) {
-            bool open = false;
-            for (double end = Now() + 10; Now() < end && !open; usleep(20000)) open = ShownWindows(viewer) > alone;
-            ASSERT_TRUE(open) << "the Edit menu opens";
-            usleep(200000);
-            Sh(std::string("xdotool key --delay 50 ") + c.choose);
-            bool closed = false;
-            for (double end = Now() + 10; Now() < end && !closed; usleep(20000)) closed = ShownWindows(viewer) == alone;
-            ASSERT_TRUE(closed) << "the item chosen closes the menu";
+            ASSERT_TRUE(ChooseFromMenu(viewer, alone, c.choose)) << "the Edit menu opens, and the item chosen closes it";
         }
         if (c.waits) {
             bool waiting = false;
@@ -1124,15 +1131,7 @@ TEST_F(Display, UndoingACutAsksAClipboardOwnerThatNeverAnswersNoLongerThanAMenu)
          * keys once the menu that opens is up; whether it opened and closed. */
         auto type = [&](const char *keys, const char *choose) {
             Sh("xdotool mousemove --window " + window + " 200 200 " + keys);
-            if (!choose) return true;
-            bool open = false;
-            for (double end = Now() + 10; Now() < end && !open; usleep(20000)) open = ShownWindows(viewer) > alone;
-            if (!open) return false;
-            usleep(200000);
-            Sh(std::string("xdotool key --delay 50 ") + choose);
-            bool closed = false;
-            for (double end = Now() + 10; Now() < end && !closed; usleep(20000)) closed = ShownWindows(viewer) == alone;
-            return closed;
+            return !choose || ChooseFromMenu(viewer, alone, choose);
         };
         ASSERT_TRUE(type(c.empty, c.emptyChoose)) << "the menu opens, and the item chosen closes it";
         /* The viewer has the step done (a cut put the model on the
