@@ -18,6 +18,7 @@
 #include "VG3D.h"
 
 #include "DebugCapture.h"
+#include "ObjectMethods.h"
 
 #include <gtest/gtest.h>
 
@@ -102,20 +103,7 @@ TVgXFunctionPointer Bare(TVgXMethodType code) {
 /* The methods each level answers for its own slice, or for its class's own
  * registration; the rest a class may take over from its parent. */
 bool IsLevelMethod(TVgXMethodType code) {
-    switch (code) {
-        case kVgXMethodTypeObjectClassRegister:
-        case kVgXMethodTypeObjectClassReplace:
-        case kVgXMethodTypeObjectClassUnregister:
-        case kVgXMethodTypeObjectNew:
-        case kVgXMethodTypeObjectDelete:
-        case kVgXMethodTypeObjectDispose:
-        case kVgXMethodTypeObjectCopy:
-        case kVgXMethodTypeObjectDuplicate:
-        case kVgXMethodTypeObjectClassVersion:
-        case kVgXMethodTypeObjectClassName:
-        case kVgXMethodTypeElementType: return true;
-        default: return false;
-    }
+    return IsObjectMethod(code) || code == kVgXMethodTypeObjectClassName || code == kVgXMethodTypeElementType;
 }
 
 /* A metahandler per parent: a class answering its parent's methods asks

@@ -33,6 +33,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <functional>
 #include <fcntl.h>
 #include <memory>
 #include <set>
@@ -974,6 +975,24 @@ bool ChooseFromMenu(pid_t program, size_t alone, const char *choose) {
     return closed;
 }
 
+/* Whether the pointer shows one of `cursors` within `seconds`. */
+bool CursorShownWithin(const std::vector<CursorPicture> &cursors, double seconds) {
+    for (double end = Now() + seconds; Now() < end; usleep(10000))
+        if (std::find(cursors.begin(), cursors.end(), ShownCursor()) != cursors.end()) return true;
+    return false;
+}
+
+/* Clicks File on the menu bar of `window`, `top` pixels tall, and answers
+ * how many seconds passed until `answered` held, or 0 if it did not
+ * within 10 s. */
+double SecondsToAnswerAClickOnFile(const std::string &window, int top, const std::function<bool()> &answered) {
+    Sh("xdotool mousemove --window " + window + " 20 " + std::to_string(top / 2) + " click 1");
+    double clicked = Now();
+    for (double end = clicked + 10; Now() < end; usleep(20000))
+        if (answered()) return Now() - clicked;
+    return 0;
+}
+
 /* Another program holds the clipboard and never answers a request for it.
  * A menu that opens asks for the clipboard's formats and waits only a
  * moment for them: the Escape typed half a second after the click closes
@@ -1064,17 +1083,12 @@ TEST_F(Display, AClickAfterEachEditCommandIsAnsweredAtOnceThoughTheClipboardOwne
             ASSERT_TRUE(ChooseFromMenu(viewer, alone, c.choose)) << "the Edit menu opens, and the item chosen closes it";
         }
         if (c.waits) {
-            bool waiting = false;
-            for (double end = Now() + 10; Now() < end && !waiting; usleep(10000))
-                waiting = std::find(wait.begin(), wait.end(), ShownCursor()) != wait.end();
-            EXPECT_TRUE(waiting) << "the wait cursor while the paste waits";
+            EXPECT_TRUE(CursorShownWithin(wait, 10)) << "the wait cursor while the paste waits";
         }
-        Sh("xdotool mousemove --window " + window + " 20 " + std::to_string(top / 2) + " click 1");
-        double clicked = Now(), opened = 0;
-        for (double end = clicked + 10; Now() < end && !opened; usleep(20000))
-            if (c.box ? !Windows(c.box).empty() : ShownWindows(viewer) > alone) opened = Now();
-        ASSERT_GT(opened, 0) << (c.box ? c.box : "the File menu") << " comes up";
-        EXPECT_LT(opened - clicked, 2.0) << "answered " << opened - clicked << " s after the click";
+        const double answer = SecondsToAnswerAClickOnFile(
+            window, top, [&] { return c.box ? !Windows(c.box).empty() : ShownWindows(viewer) > alone; });
+        ASSERT_GT(answer, 0) << (c.box ? c.box : "the File menu") << " comes up";
+        EXPECT_LT(answer, 2.0) << "answered " << answer << " s after the click";
         if (c.box) {
             std::string box = Windows(c.box).front();
             Keys(box, "Return");
@@ -1141,16 +1155,10 @@ TEST_F(Display, UndoingACutAsksAClipboardOwnerThatNeverAnswersNoLongerThanAMenu)
         ASSERT_TRUE(silent.Owns());
         usleep(300000);
         ASSERT_TRUE(type(c.undo, c.undoChoose)) << "the menu opens, and the item chosen closes it";
-        bool waited = false;
-        for (double end = Now() + 2; Now() < end && !waited; usleep(10000))
-            waited = std::find(wait.begin(), wait.end(), ShownCursor()) != wait.end();
-        EXPECT_FALSE(waited) << "the wait cursor while Undo looks at the clipboard";
-        Sh("xdotool mousemove --window " + window + " 20 " + std::to_string(top / 2) + " click 1");
-        double clicked = Now(), opened = 0;
-        for (double end = clicked + 10; Now() < end && !opened; usleep(20000))
-            if (ShownWindows(viewer) > alone) opened = Now();
-        ASSERT_GT(opened, 0) << "the File menu comes up";
-        EXPECT_LT(opened - clicked, 2.0) << "answered " << opened - clicked << " s after the click";
+        EXPECT_FALSE(CursorShownWithin(wait, 2)) << "the wait cursor while Undo looks at the clipboard";
+        const double answer = SecondsToAnswerAClickOnFile(window, top, [&] { return ShownWindows(viewer) > alone; });
+        ASSERT_GT(answer, 0) << "the File menu comes up";
+        EXPECT_LT(answer, 2.0) << "answered " << answer << " s after the click";
         Sh("xdotool key Escape");
         Keys(window, "ctrl+q");
         EXPECT_EQ(Finish(viewer, 10), 0) << Read(In("vgview-" + std::to_string(log) + ".log"));
