@@ -1,13 +1,15 @@
 /*
- * The splay tree: every found or inserted node is lifted to the root by
- * single rotations (no zig-zig or zig-zag steps), so a node found at depth d
- * takes d rotations. Walking and freeing follow the parent links and use no
- * recursion and no extra storage. A hashed tree runs the same steps on the
- * tree of one bucket; it doubles its buckets whenever it holds as many nodes
- * as it has buckets, so a bucket holds few nodes whatever order the keys
- * come in. A tree that splays in pairs lifts by zig-zig and zig-zag steps,
- * and lifts the last node met by a find that misses too, each step about
- * halving the depth of the nodes on the path.
+ * The splay tree: every found or inserted node is lifted to the root, in
+ * one of two ways chosen when the tree is made. A tree that splays in pairs
+ * (the write's table of objects and the binary read's table of positions)
+ * lifts by zig-zig and zig-zag steps, and lifts the last node met by a find
+ * that misses too, each step about halving the depth of the nodes on the
+ * path; a plain tree (the types, a stream write's table by id) lifts by
+ * single rotations, so a node found at depth d takes d rotations. Walking
+ * and freeing follow the parent links and use no recursion and no extra
+ * storage. A hashed tree runs the same steps on the tree of one bucket; it
+ * doubles its buckets whenever it holds as many nodes as it has buckets, so
+ * a bucket holds few nodes whatever order the keys come in.
  */
 #include "Utility/SplayTree.h"
 

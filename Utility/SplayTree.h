@@ -1,7 +1,8 @@
 /*
  * The splay tree the scene file core keeps its tables of shared objects in
  * (by address, by file position and by label): a binary search tree that
- * lifts every node it finds or inserts to the root by single rotations.
+ * lifts every node it finds or inserts to the root, by single rotations or,
+ * in a tree made to splay in pairs, by pairs of them.
  * Nodes are records of a size fixed per tree: the header below, then the
  * caller's data. A hashed tree spreads its nodes over buckets by a hash of
  * the key, each bucket a tree of its own, so that keys arriving in any
