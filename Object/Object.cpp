@@ -41,37 +41,45 @@ void iObject_Free(TVgObject object) {
     ZiMemory_Free(object);
 }
 
-/* Releases levels [0, failed) of a half-made object and frees it. */
-void iObject_Unwind(TVgObject object, const TVgClassPath &path, uint32_t failed) {
+/* Releases levels [0, failed) of a half-made object of the class and frees
+ * it. */
+void iObject_UnwindAt(TVgObject object, TVgXObjectClass c, uint32_t failed) {
     if (failed == 0) {
-        object->header.objectClass->objectRefCount--;
+        c->objectRefCount--;
         iObject_Free(object);
         return;
     }
-    ZiObjectHierarchy_DeleteObjectFrom(path.level[failed - 1], object);
+    ZiObjectHierarchy_DeleteObjectFrom(c->levels[failed - 1], object);
+}
+
+/* The same, the class given by its path. */
+void iObject_Unwind(TVgObject object, const TVgClassPath &path, uint32_t failed) {
+    iObject_UnwindAt(object, path.level[path.count - 1], failed);
 }
 
 /* Runs every level's 'newo' from the root down, the one of the level given
- * (the leaf when none is) replaced by the method given. */
+ * (the leaf when none is) replaced by the method given. The levels are read
+ * from the class's own table, which its registration filled. */
 TVgObject iObject_New(TVgXObjectClass c, TVgXObjectNewMethod leafNew, bool runLeaf, uint32_t leafSize,
                       const void *parameter, TVgXObjectClass replaced = NULL) {
     if (!ZmAssert(ZiObjectClass_IsClassRecord(c))) return NULL;
     TVgObject object = iObject_Allocate(c, leafSize);
     if (object == NULL) return NULL;
-    TVgClassPath path = ZiObjectClass_GetPath(c);
     c->objectRefCount++;
     TVgXObjectNewMethod replacement = leafNew;
     if (replaced && replaced != c) leafNew = c->newMethod;
-    for (uint32_t i = 0; i + 1 < path.count; ++i) {
-        TVgXObjectClass level = path.level[i];
+    const uint32_t leaf = c->nTypes - 1;
+    for (uint32_t i = 0; i < leaf; ++i) {
+        TVgXObjectClass level = c->levels[i];
+        if (level->instanceDataSize == 0) continue;
         TVgXObjectNewMethod method = level == replaced ? replacement : level->newMethod;
-        if (method && level->instanceDataSize > 0 && method(object, iSlice(level, object), parameter) == kVgFailure) {
-            iObject_Unwind(object, path, i);
+        if (method && method(object, iSlice(level, object), parameter) == kVgFailure) {
+            iObject_UnwindAt(object, c, i);
             return NULL;
         }
     }
     if (runLeaf && leafNew && c->instanceDataSize > 0 && leafNew(object, iSlice(c, object), parameter) == kVgFailure) {
-        iObject_Unwind(object, path, path.count - 1);
+        iObject_UnwindAt(object, c, leaf);
         return NULL;
     }
     return object;

@@ -477,8 +477,12 @@ bool iRegister_NewRecord(TRegistration &r, const TClassSpec &spec) {
     c->instanceDataSize = spec.instanceDataSize;
     c->nTypes = parent ? parent->nTypes + 1 : 1;
     c->siblingIndex = -1;
-    if (parent) memcpy(c->types, parent->types, parent->nTypes * sizeof(TVgObjectType));
+    if (parent) {
+        memcpy(c->types, parent->types, parent->nTypes * sizeof(TVgObjectType));
+        memcpy(c->levels, parent->levels, parent->nTypes * sizeof(TVgXObjectClass));
+    }
     c->types[c->nTypes - 1] = spec.type;
+    c->levels[c->nTypes - 1] = c;
     if (spec.name) {
         uint32_t length = ZiString_BoundedLength(spec.name, ZcObjectClassMaxNameLength + 1);
         if (length > ZcObjectClassMaxNameLength) return false;
@@ -596,13 +600,6 @@ TVgTypeText ZiObjectType_Text(TVgObjectType type) {
     memcpy(t.text, &type, 4);
     t.text[4] = '\0';
     return t;
-}
-
-TVgBoolean ZiObjectClass_IsClassRecord(const void *objectClass) {
-    if (objectClass == NULL) return kVgFalse;
-    uint32_t magic;
-    memcpy(&magic, objectClass, sizeof magic);
-    return magic == ZcObjectClassMagic ? kVgTrue : kVgFalse;
 }
 
 TVgSubClassRecord *ZiObjectHierarchy_NewSubClassRecord(void) {

@@ -10,6 +10,8 @@
 #include "Utility/HashTable.h"
 #include "Utility/Trie.h"
 
+#include <string.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -68,6 +70,11 @@ struct TVgXObjectClassRecord {
     uint32_t version;
     uint32_t nTypes;
     TVgObjectType types[ZcObjectHierarchyMaxDepth];
+    /* The class of each level of its path, levels[0] the root and
+     * levels[nTypes - 1] the class itself, filled once when it registers (a
+     * class's ancestors stay as they are while it is registered), so that a
+     * level is found in one step. */
+    TVgXObjectClass levels[ZcObjectHierarchyMaxDepth];
     char *name;
     TVgXObjectClass parentClass;
     TVgSubClassRecord *subClassRecord;
@@ -100,6 +107,15 @@ struct TVgXObjectClassRecord {
     uint32_t isDataClass;
     void *fileMethods;
 };
+
+/* Whether the pointer is a class record, by its signature; in the header
+ * because every check of an object and of a class asks it. */
+inline TVgBoolean ZiObjectClass_IsClassRecord(const void *objectClass) {
+    if (objectClass == NULL) return kVgFalse;
+    uint32_t magic;
+    memcpy(&magic, objectClass, sizeof magic);
+    return magic == ZcObjectClassMagic ? kVgTrue : kVgFalse;
+}
 
 /* The two-word header of every object; the instance slices follow it. */
 typedef struct TVgObjectHeader {
@@ -151,7 +167,6 @@ TVgStatus ZiObjectHierarchy_UnregisterClass(TVgXObjectClass objectClass);
 TVgStatus ZiObjectClass_Unregister(TVgXObjectClass objectClass);
 TVgXObjectClass ZiObjectHierarchy_FindClassByType(TVgObjectType type);
 TVgXObjectClass ZiObjectHierarchy_FindClassByName(const char *name);
-TVgBoolean ZiObjectClass_IsClassRecord(const void *objectClass);
 
 /* Methods and class-data records ----------------------------------------- */
 TVgXFunctionPointer ZiObjectClass_GetMethod(TVgXObjectClass objectClass, TVgXMethodType methodType);
@@ -172,8 +187,11 @@ typedef struct TVgClassPath {
 } TVgClassPath;
 TVgClassPath ZiObjectClass_GetPath(TVgXObjectClass objectClass);
 /* The class of the level at the given depth of a class's path (the class
- * itself or one of its parents), NULL when the path is not that deep. */
-TVgXObjectClass ZiObjectClass_GetLevel(TVgXObjectClass objectClass, uint32_t depth);
+ * itself or one of its parents), NULL when the path is not that deep: one
+ * read of the table its registration filled. */
+inline TVgXObjectClass ZiObjectClass_GetLevel(TVgXObjectClass objectClass, uint32_t depth) {
+    return objectClass && depth < objectClass->nTypes ? objectClass->levels[depth] : NULL;
+}
 void *ZiObjectClass_GetClassPrivate(TVgXObjectClass levelClass, TVgXObjectClass objectClass);
 TVgObjectClassData *ZiObjectClassData_Init(TVgObjectClassData *data, TVgObjectType type, const char *name,
                                            TVgXMetaHandler metaHandler, TVgXMetaHandler virtualMetaHandler,

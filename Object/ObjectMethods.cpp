@@ -17,11 +17,7 @@ void ZiObjectClass_GetClassPath(TVgXObjectClass objectClass, uint32_t *count,
                                 TVgXObjectClass path[ZcObjectHierarchyMaxDepth]) {
     uint32_t n = objectClass->nTypes;
     if (!ZmAssert(n >= 1 && n < ZcObjectHierarchyMaxDepth)) n = n < 1 ? 1 : ZcObjectHierarchyMaxDepth - 1;
-    TVgXObjectClass c = objectClass;
-    for (uint32_t i = n; i-- > 0 && c;) {
-        path[i] = c;
-        c = c->parentClass;
-    }
+    memcpy(path, objectClass->levels, n * sizeof(TVgXObjectClass));
     *count = n;
 }
 
@@ -29,12 +25,6 @@ TVgClassPath ZiObjectClass_GetPath(TVgXObjectClass objectClass) {
     TVgClassPath p;
     ZiObjectClass_GetClassPath(objectClass, &p.count, p.level);
     return p;
-}
-
-TVgXObjectClass ZiObjectClass_GetLevel(TVgXObjectClass objectClass, uint32_t depth) {
-    TVgXObjectClass c = objectClass;
-    while (c && c->nTypes > depth + 1) c = c->parentClass;
-    return c && c->nTypes == depth + 1 ? c : NULL;
 }
 
 namespace {

@@ -221,9 +221,11 @@ TVgBoolean ZiRenderer_IsRenderer(TVgObject object) {
     return c && iIsRendererClass(c) ? kVgTrue : kVgFalse;
 }
 
+/* The renderer level's slice of the class record, at the offset the
+ * renderer base's registration laid out. */
 TVgRendererClass *ZiRendererClass_GetPrivate(TVgXObjectClass objectClass) {
     if (ZgRendererClass == NULL || !iIsRendererClass(objectClass)) return NULL;
-    return (TVgRendererClass *)ZiObjectClass_GetClassPrivate(ZgRendererClass, objectClass);
+    return (TVgRendererClass *)((char *)objectClass + ZgRendererClass->classOffset);
 }
 
 TVgRendererPrivate *ZiRenderer_GetPrivate(TVgObject renderer) {

@@ -367,6 +367,15 @@ TEST_F(ObjectModelTest, RandomRegistrationsAgreeWithAModelTree) {
         EXPECT_EQ(counted, kids.size());
         for (TVgObjectType k : kids)
             EXPECT_EQ(ZiHashTable_Find(c->subClassRecord->children, (uint32_t)k), ZiObjectHierarchy_FindClassByType(k));
+        /* every level of its path is the model's ancestor at that depth, also
+         * where a type left and came back under another record */
+        std::vector<TVgObjectType> path;
+        for (TVgObjectType t = type; t; t = model.at(t).parent) path.insert(path.begin(), t);
+        ASSERT_EQ(c->nTypes, path.size());
+        for (uint32_t depth = 0; depth < path.size(); ++depth)
+            EXPECT_EQ(ZiObjectClass_GetLevel(c, depth), ZiObjectHierarchy_FindClassByType(path[depth]))
+                << "depth " << depth;
+        EXPECT_EQ(ZiObjectClass_GetLevel(c, c->nTypes), nullptr);
     }
     /* tear-down: every class is unregistered after all of its subclasses */
     gCalls.clear();
