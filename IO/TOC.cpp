@@ -1,10 +1,13 @@
 /*
  * The tables of contents of a file. Writing, one table collects an entry
- * for every shared object written, keyed by the object, hands out ids to
- * those referred to and is written as a record at close. Reading, tables
- * are read along the chain that starts at the header's pointer (or found by
- * a forward scan when the chain cannot be followed), and objects read at a
- * known location are recorded by location. Every search that moves the
+ * for every shared object written, keyed by the object (by id in a stream
+ * file), hands out ids to those referred to and is written as a record at
+ * close. Reading, tables are read along the chain that starts at the
+ * header's pointer (or found by a forward scan when the chain cannot be
+ * followed), and objects read at a known location are recorded by
+ * location; an entry is held to what the writer writes (an id, and a
+ * place that begins a record of the type it names), and a table that
+ * lies is damage the file reports at its end. Every search that moves the
  * storage puts it back where it was.
  */
 #include "IO/TOC.h"
@@ -663,7 +666,8 @@ void ZiTOC_ForgetObject(TVgObject file, TVgObject object, const TVgFilePointer *
             return;
         }
     }
-    /* Stream and database files key their entries by id. */
+    /* A stream file keys its entries by id (a stream database file too):
+     * there the entry is looked for one by one. */
     for (TVgDLListNode *n = ZiDLList_First(&f->tocList); n; n = ZiDLList_Next(&f->tocList, n)) {
         TVgTOCPrivate *p = iNodeTOC(n);
         for (TVgTOCEntry *e : iEntries(p->entryTree))

@@ -176,6 +176,55 @@ TEST_F(TableEntryTest, AnEntryWhosePlaceBeginsNoRecordOfItsTypeIsReportedOnce) {
         }
 }
 
+/* A text table names each place by its record's label: an entry that
+ * names the label of a record of another type, read before or further
+ * on, lies as in binary, and so does an entry without an id. */
+TEST_F(TableEntryTest, ATextEntryWhoseLabelBeginsNoRecordOfItsTypeIsReportedOnce) {
+    for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeDatabase}) {
+        const std::string what = FileModeName(mode);
+        const Reading once = FromMemory(Write(Scene(false), kText, mode));
+        const std::string whole = Text(Write(Scene(true), kText, mode));
+        ASSERT_EQ(FromMemory(Bytes(whole.begin(), whole.end())).posts, "") << what;
+        ASSERT_NE(FromMemory(Bytes(whole.begin(), whole.end())).roots, once.roots) << what;
+        /* the table's entry for the Reference's id, "id label>" */
+        const size_t reference = whole.find("Reference ( ");
+        ASSERT_NE(reference, std::string::npos) << whole;
+        const std::string id = whole.substr(reference + 12, whole.find(' ', reference + 12) - reference - 12);
+        const size_t entry = whole.find("\n\t\t" + id + " ", whole.find("# nEntries"));
+        ASSERT_NE(entry, std::string::npos) << whole;
+        const size_t label = entry + 4 + id.size(), labelEnd = whole.find('>', label);
+        ASSERT_EQ(whole.substr(label, 5), "point") << whole;
+        const size_t first = whole.find("\tline") + 1, last = whole.rfind("\tline", whole.find("TableOfContents")) + 1;
+        const std::string before = whole.substr(first, whole.find(':', first) - first),
+                          further = whole.substr(last, whole.find(':', last) - last);
+        ASSERT_EQ(whole.substr(whole.find(before + ":") + before.size(), 9), ":\n\tLine (") << whole;
+        ASSERT_EQ(whole.substr(whole.find(further + ":") + further.size(), 9), ":\n\tLine (") << whole;
+        const struct {
+            const char *name;
+            size_t at, size;
+            std::string by;
+        } lies[] = {
+            {"a line read before", label, labelEnd - label, before},
+            {"a line further on", label, labelEnd - label, further},
+            {"an id of zero", entry + 3, id.size(), "0"},
+        };
+        for (const auto &l : lies) {
+            SCOPED_TRACE(std::string(l.name) + ", " + what);
+            std::string lying = whole;
+            lying.replace(l.at, l.size, l.by);
+            for (bool piped : {false, true}) {
+                const Bytes bytes(lying.begin(), lying.end());
+                const Reading read = piped ? FromPipe(bytes) : FromMemory(bytes);
+                const char *through = piped ? "through a pipe" : "from memory";
+                EXPECT_TRUE(read.ended) << through;
+                EXPECT_EQ(read.errors, "-28428 ") << through << "\n" << read.posts;
+                EXPECT_TRUE(read.roots == once.roots) << through << ": " << read.roots.size() << " roots\n"
+                                                      << read.posts;
+            }
+        }
+    }
+}
+
 /* A plug-in class that answers every method of its kind as its parent
  * does. */
 template <TVgObjectType parent>
