@@ -304,6 +304,7 @@ TVgStatus iReadEntryType(TVgObject file, TVgFilePrivate *f, TVgTOCEntry *entry) 
         TVgFileObjectHeader header;
         if (ZiObjectHeader_Read(&header, file) != kVgSuccess) return kVgFailure;
         entry->objectClass = header.objectClass;
+        entry->namedClass = header.objectClass;
         ZiObjectHeader_Empty(&header, file);
         return kVgSuccess;
     }
@@ -316,6 +317,7 @@ TVgStatus iReadEntryType(TVgObject file, TVgFilePrivate *f, TVgTOCEntry *entry) 
     } else if (TVgTypeNode *node = ZiFile_FindType(file, type)) {
         entry->objectClass = node->objectClass;
     }
+    entry->namedClass = entry->objectClass;
     return kVgSuccess;
 }
 
@@ -333,8 +335,8 @@ bool iIsOrAbove(TVgXObjectClass c, TVgXObjectClass named) {
  * an object of a custom code the table could not name a class for is of
  * another code (reading a record of the code would have declared it). */
 bool iEntryNamesClass(const TVgTOCEntry &entry, TVgXObjectClass recorded) {
-    if (!entry.typed || recorded == NULL || IsExternalClass(entry.objectClass)) return true;
-    return iIsOrAbove(recorded, entry.objectClass);
+    if (!entry.typed || recorded == NULL || IsExternalClass(entry.namedClass)) return true;
+    return iIsOrAbove(recorded, entry.namedClass);
 }
 
 /* Whether a record header, the object's own inside any wrapper, is of the
@@ -343,8 +345,8 @@ bool iEntryNamesHeader(TVgObject file, const TVgTOCEntry *e, const TVgFileObject
     if (!e->typed) return true;
     if (ZiFile_GetPrivate(file)->primType == ZcFilePrimitivesType_7Bit_Text) {
         /* an unknown class's name is not kept with the entry */
-        if (e->objectClass == ZiUnknownText_GetClass()) return h->isUnknown != 0;
-        return !h->isUnknown && iIsOrAbove(h->objectClass, e->objectClass);
+        if (e->namedClass == ZiUnknownText_GetClass()) return h->isUnknown != 0;
+        return !h->isUnknown && iIsOrAbove(h->objectClass, e->namedClass);
     }
     /* an unknown record's type is its code, a known one's its class */
     if (h->isUnknown) return h->type == e->fileType;
@@ -454,6 +456,7 @@ TVgObject iTOC_Read(TVgObject file) {
                 old->objectClass = entry.objectClass;
             }
             old->typed = entry.typed;
+            old->namedClass = entry.namedClass;
             old->fileType = entry.fileType;
             old->links = TVgTreeNode{};
             old->links._magic = ZcTreeMagic;

@@ -28,10 +28,11 @@ typedef struct TVgTOCEntry {
     TVgObject reference; /* owned, or NULL */
     uint32_t external;
     uint32_t resolving; /* its object is being read for a reference */
-    /* Reading: whether the table named the object's type, and the code it
-     * named, as the file codes it (binary; in text the class's name names
-     * it). */
+    /* Reading: whether the table named the object's type, the class it
+     * named (none for a custom code not declared yet) and, in binary, the
+     * code as the file codes it. */
     uint32_t typed;
+    TVgXObjectClass namedClass;
     int32_t fileType;
     /* Reading: the table gave this id to a place that begins no record of
      * the type it named. The id resolves to nothing; the record at the

@@ -20,11 +20,13 @@
 namespace {
 
 /* What a read loop met: each root's fingerprint, the errors and every
- * post, and whether the loop came to the end of the file. */
+ * post, whether the loop came to the end of the file, and the names of the
+ * files the file's external references name. */
 struct Reading {
     std::vector<std::string> roots;
     std::string errors, posts;
     bool ended = false;
+    std::vector<std::string> externals;
 };
 
 class TableEntryTest : public ObjectRecordTest {
@@ -49,7 +51,7 @@ public:
 
     /* The usual loop, with a turn limit so that a loop that would not end
      * fails instead. */
-    Reading ReadLoop(TVgObject from) {
+    Reading ReadLoop(TVgObject from, bool listExternals = false) {
         Reading r;
         log->Clear();
         TVgObject reader = Own(VgFile_New());
@@ -60,12 +62,26 @@ public:
             for (; turns < 20 && !VgFile_IsEndOfFile(reader); ++turns)
                 if (TVgObject object = VgFile_ReadObject(reader)) roots.push_back(object);
             r.ended = turns < 20;
+            Posts(r);
+            if (TVgObject names = listExternals ? VgFile_GetExternalReferences(reader) : nullptr) {
+                TVgGroupPosition at = nullptr;
+                for (VgGroup_GetFirstPosition(names, &at); at; VgGroup_GetNextPosition(names, &at)) {
+                    TVgObject name = nullptr;
+                    char *text = nullptr;
+                    if (VgGroup_GetPositionObject(names, at, &name) == kVgSuccess &&
+                        VgCString_GetString(name, &text) == kVgSuccess) {
+                        r.externals.push_back(text);
+                        VgCString_EmptyData(&text);
+                    }
+                    if (name) VgObject_Dispose(name);
+                }
+                VgObject_Dispose(names);
+            }
             VgFile_Close(reader);
+        } else {
+            Posts(r);
         }
         VgFile_SetStorage(reader, nullptr);
-        for (const PostRecord &post : log->errors) r.errors += std::to_string(post.code) + " ";
-        for (const auto *kind : {&log->errors, &log->warnings, &log->notices})
-            for (const PostRecord &post : *kind) r.posts += std::to_string(post.code) + " " + post.text + "\n";
         for (TVgObject root : roots) {
             r.roots.push_back(RecordFingerprint::Of(root));
             VgObject_Dispose(root);
@@ -73,15 +89,22 @@ public:
         return r;
     }
 
-    Reading FromMemory(const Bytes &bytes) {
-        return ReadLoop(Own(VgMemoryStorage_New(bytes.data(), (uint32_t)bytes.size())));
+    /* What the loop posted, before anything else is asked of the file. */
+    void Posts(Reading &r) {
+        for (const PostRecord &post : log->errors) r.errors += std::to_string(post.code) + " ";
+        for (const auto *kind : {&log->errors, &log->warnings, &log->notices})
+            for (const PostRecord &post : *kind) r.posts += std::to_string(post.code) + " " + post.text + "\n";
+    }
+
+    Reading FromMemory(const Bytes &bytes, bool listExternals = false) {
+        return ReadLoop(Own(VgMemoryStorage_New(bytes.data(), (uint32_t)bytes.size())), listExternals);
     }
 
     /* The bytes come out of `cat` through a pipe the storage reads. */
-    Reading FromPipe(const Bytes &bytes) {
+    Reading FromPipe(const Bytes &bytes, bool listExternals = false) {
         FILE *pipe = popen(("cat '" + TempPath("lying", &bytes) + "'").c_str(), "r");
         if (pipe == nullptr) return {};
-        Reading r = ReadLoop(Own(VgUnixStorage_New(pipe)));
+        Reading r = ReadLoop(Own(VgUnixStorage_New(pipe)), listExternals);
         pclose(pipe);
         return r;
     }
@@ -223,6 +246,42 @@ TEST_F(TableEntryTest, ATextEntryWhoseLabelBeginsNoRecordOfItsTypeIsReportedOnce
             }
         }
     }
+}
+
+/* Objects of another file, marked as its external references, held twice
+ * (the second time as a Reference to the external one): in every form and
+ * mode the file resolves them from the other file, names that file for
+ * each, and posts nothing, through a pipe as from memory. */
+TEST_F(TableEntryTest, ExternalReferencesResolveAndAreListedInEveryFormWithNoPost) {
+    for (Form form : kForms)
+        for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeDatabase}) {
+            const std::string what = std::string(FormName(form)) + " " + FileModeName(mode);
+            const Bytes other = Write({Point(1), Line(2)}, form, kVgFileModeDatabase);
+            const std::string path = TempPath("other", &other);
+            TVgObject storage = Own(VgUnixPathStorage_New(path.c_str())), from = Own(VgFile_New());
+            ASSERT_EQ(VgFile_SetStorage(from, storage), kVgSuccess);
+            ASSERT_EQ(VgFile_OpenRead(from, nullptr), kVgSuccess) << what;
+            std::vector<TVgObject> theirs;
+            while (!VgFile_IsEndOfFile(from))
+                if (TVgObject o = Own(VgFile_ReadObject(from))) theirs.push_back(o);
+            ASSERT_EQ(theirs.size(), 2u) << what;
+            for (TVgObject o : theirs) ASSERT_EQ(VgFile_MarkAsExternalReference(from, o), kVgSuccess) << what;
+            ASSERT_EQ(VgFile_Close(from), kVgSuccess);
+            TVgObject group = Own(VgGroup_New());
+            VgGroup_AddObject(group, theirs[0]);
+            const std::vector<TVgObject> scene = {Point(3), theirs[0], theirs[1], group};
+            std::vector<std::string> expected;
+            for (TVgObject o : scene) expected.push_back(RecordFingerprint::Of(o));
+            const Bytes bytes = Write(scene, form, mode);
+            for (bool piped : {false, true}) {
+                const Reading read = piped ? FromPipe(bytes, true) : FromMemory(bytes, true);
+                const char *through = piped ? "through a pipe" : "from memory";
+                EXPECT_TRUE(read.ended) << what << " " << through;
+                EXPECT_EQ(read.posts, "") << what << " " << through;
+                EXPECT_TRUE(read.roots == expected) << what << " " << through;
+                EXPECT_EQ(read.externals, std::vector<std::string>(2, path)) << what << " " << through;
+            }
+        }
 }
 
 /* A plug-in class that answers every method of its kind as its parent
