@@ -145,8 +145,10 @@ struct BinaryFile {
     }
 };
 
-/* The same scene with the point held once: what a read that loses the
- * Reference gives. */
+/* Host and swapped binary, normal and database: whatever the lie, the
+ * Reference reads as nothing, every other object as written (the roots of
+ * the scene with the point held once), and the damage is reported once,
+ * through a pipe as from memory. */
 TEST_F(TableEntryTest, AnEntryWhosePlaceBeginsNoRecordOfItsTypeIsReportedOnce) {
     for (Form form : {kHost, kSwapped})
         for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeDatabase}) {
