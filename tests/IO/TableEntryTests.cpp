@@ -299,7 +299,9 @@ TVgXFunctionPointer AsParent(TVgXMethodType code) {
  * and of plug-in classes below the point and the group (written under a
  * type of their own, read as what their kind's reader makes): each file
  * with References reads back, through a pipe as from memory, with no post
- * and the roots a stream file of the scene (every object in full) gives. */
+ * and the roots a stream file of the scene (every object in full) gives;
+ * and so again once the class below the point is gone, its records read
+ * as unknown objects. */
 TEST_F(TableEntryTest, EveryFileTheLibraryWritesResolvesItsReferencesWithNoPost) {
     TVgXObjectClass point = ZiObjectHierarchy_RegisterClassByType(kVgGeometryTypePoint, 'tepp', "PointBelow",
                                                                   AsParent<kVgGeometryTypePoint>, nullptr, 0, 0);
@@ -307,26 +309,35 @@ TEST_F(TableEntryTest, EveryFileTheLibraryWritesResolvesItsReferencesWithNoPost)
                                                                   AsParent<kVgShapeTypeGroup>, nullptr, 0, 0);
     ASSERT_TRUE(point && group);
     const TVgPointData data = {{5, 6, 7}, nullptr};
-    TVgObject below = Own(VgXObjectHierarchy_NewObject(point, (void *)&data));
-    TVgObject holder = Own(VgXObjectHierarchy_NewObject(group, nullptr)), plain = Own(VgGroup_New());
+    TVgObject below = VgXObjectHierarchy_NewObject(point, (void *)&data);
+    TVgObject holder = VgXObjectHierarchy_NewObject(group, nullptr), plain = VgGroup_New();
     TVgObject line = Line(8), shared = Point(9);
     for (TVgObject member : {below, line, shared, below}) VgGroup_AddObject(holder, member);
     VgGroup_AddObject(plain, holder);
     VgGroup_AddObject(plain, shared);
     const std::vector<TVgObject> scene = {line, holder, plain, below, holder, shared};
-    for (Form form : kForms) {
-        const Reading whole = FromMemory(Write(scene, form, kVgFileModeStream));
-        ASSERT_EQ(whole.posts, "") << FormName(form);
-        ASSERT_EQ(whole.roots.size(), scene.size()) << FormName(form);
-        for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeDatabase}) {
-            const std::string what = std::string(FormName(form)) + " " + FileModeName(mode);
-            const Bytes bytes = Write(scene, form, mode);
-            for (bool piped : {false, true}) {
-                const Reading read = piped ? FromPipe(bytes) : FromMemory(bytes);
-                const char *through = piped ? "through a pipe" : "from memory";
-                EXPECT_TRUE(read.ended) << what << " " << through;
-                EXPECT_EQ(read.posts, "") << what << " " << through;
-                EXPECT_TRUE(read.roots == whole.roots) << what << " " << through;
+    std::vector<std::pair<std::string, Bytes>> files;
+    for (Form form : kForms)
+        for (TVgFileMode mode : {kVgFileModeStream, kVgFileModeNormal, kVgFileModeDatabase})
+            files.push_back({std::string(FormName(form)) + " " + FileModeName(mode), Write(scene, form, mode)});
+    for (TVgObject o : {below, holder, plain}) VgObject_Dispose(o);
+    for (bool registered : {true, false}) {
+        if (!registered) {
+            ASSERT_EQ(ZiObjectHierarchy_UnregisterClass(point), kVgSuccess);
+        }
+        for (size_t stream = 0; stream < files.size(); stream += 3) {
+            const Reading whole = FromMemory(files[stream].second);
+            ASSERT_EQ(whole.posts, "") << files[stream].first << (registered ? "" : ", unregistered");
+            ASSERT_EQ(whole.roots.size(), scene.size()) << files[stream].first;
+            for (size_t i = stream + 1; i < stream + 3; ++i) {
+                const std::string what = files[i].first + (registered ? "" : ", unregistered");
+                for (bool piped : {false, true}) {
+                    const Reading read = piped ? FromPipe(files[i].second) : FromMemory(files[i].second);
+                    const char *through = piped ? "through a pipe" : "from memory";
+                    EXPECT_TRUE(read.ended) << what << " " << through;
+                    EXPECT_EQ(read.posts, "") << what << " " << through;
+                    EXPECT_TRUE(read.roots == whole.roots) << what << " " << through;
+                }
             }
         }
     }
