@@ -85,6 +85,10 @@ typedef struct TVgFilePrivate {
     /* A Reference just failed because the storage cannot reach the table
      * of contents: passing over its failure keeps that report. */
     uint8_t tableOutOfReach;
+    /* A table of contents read was found to lie: an entry lists what no
+     * writer lists, or names a place that begins no record of its type.
+     * The file is damaged, and reported at its end as a cut one is. */
+    uint8_t tableLies;
 } TVgFilePrivate;
 
 extern TVgXObjectClass ZgFileClass;

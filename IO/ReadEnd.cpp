@@ -217,12 +217,13 @@ TVgBoolean ZiReadState_IsAtEnd(TVgObject file) {
     if (!atEnd) return kVgFalse;
     /* At the end of the records, a file cut short of what they promised is
      * reported once (-28428): a group read object by object (or as a
-     * shell) whose EndGroup the storage does not hold, or a table of
-     * contents that is lost. */
+     * shell) whose EndGroup the storage does not hold, a table of contents
+     * that is lost, or one that lies (zero bytes where its entries were,
+     * an entry whose place begins no record of its type). */
     if (rs->next == NULL && ZiFile_GetObjectState(file) == NULL) {
         const bool groupOpen = ZiStack_Top(rs->groupStack) != NULL;
         if (groupOpen) ZiGroupStack_Release(file, rs->groupStack);
-        if (!f->cutReported && (groupOpen || iTableLost(file, f))) {
+        if (!f->cutReported && (groupOpen || f->tableLies || iTableLost(file, f))) {
             f->cutReported = 1;
             ZmError_Post(kVgErrorReadFailed, NULL);
         }

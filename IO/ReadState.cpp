@@ -520,6 +520,7 @@ TVgStatus ZiFile_BeginRead(TVgObject file) {
     f->cutReported = 0;
     f->tablePlaceChecked = 0;
     f->tableOutOfReach = 0;
+    f->tableLies = 0;
     return f->readState ? kVgSuccess : kVgFailure;
 }
 

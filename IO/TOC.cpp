@@ -1,10 +1,13 @@
 /*
  * The tables of contents of a file. Writing, one table collects an entry
- * for every shared object written, keyed by the object, hands out ids to
- * those referred to and is written as a record at close. Reading, tables
- * are read along the chain that starts at the header's pointer (or found by
- * a forward scan when the chain cannot be followed), and objects read at a
- * known location are recorded by location. Every search that moves the
+ * for every shared object written, keyed by the object (by id in a stream
+ * file), hands out ids to those referred to and is written as a record at
+ * close. Reading, tables are read along the chain that starts at the
+ * header's pointer (or found by a forward scan when the chain cannot be
+ * followed), and objects read at a known location are recorded by
+ * location; an entry is held to what the writer writes (an id, and a
+ * place that begins a record of the type it names), and a table that
+ * lies is damage the file reports at its end. Every search that moves the
  * storage puts it back where it was.
  */
 #include "IO/TOC.h"
@@ -291,27 +294,85 @@ TVgTOCEntry *iFindReadingOn(TVgObject file, TVgFilePrivate *f, uint32_t refID, b
  * its location (with resolution, the object of the other file). */
 bool IsExternalClass(TVgXObjectClass c) { return c && c->types[c->nTypes - 1] == kVgReferenceTypeExternal; }
 
-/* The class a typed entry names. A custom code not declared yet names
- * none: the table may be read before the Type record, which must still
- * decide the code's class. */
-TVgStatus iReadEntryClass(TVgObject file, TVgFilePrivate *f, TVgXObjectClass *objectClass) {
-    *objectClass = NULL;
+/* The type a typed entry names: its class, and in binary its code. A
+ * custom code not declared yet names no class: the table may be read
+ * before the Type record, which must still decide the code's class. */
+TVgStatus iReadEntryType(TVgObject file, TVgFilePrivate *f, TVgTOCEntry *entry) {
+    entry->typed = 1;
+    entry->objectClass = NULL;
     if (f->primType == ZcFilePrimitivesType_7Bit_Text) {
         TVgFileObjectHeader header;
         if (ZiObjectHeader_Read(&header, file) != kVgSuccess) return kVgFailure;
-        *objectClass = header.objectClass;
+        entry->objectClass = header.objectClass;
+        entry->namedClass = header.objectClass;
         ZiObjectHeader_Empty(&header, file);
         return kVgSuccess;
     }
     int32_t type = 0;
     if (ZiInt32_Read(&type, file) != kVgSuccess) return kVgFailure;
+    entry->fileType = type;
     if (type >= 0) {
-        *objectClass = ZiObjectHierarchy_FindClassByType(type);
-        if (*objectClass == NULL) *objectClass = ZiUnknownBinary_GetClass();
+        entry->objectClass = ZiObjectHierarchy_FindClassByType(type);
+        if (entry->objectClass == NULL) entry->objectClass = ZiUnknownBinary_GetClass();
     } else if (TVgTypeNode *node = ZiFile_FindType(file, type)) {
-        *objectClass = node->objectClass;
+        entry->objectClass = node->objectClass;
     }
+    entry->namedClass = entry->objectClass;
     return kVgSuccess;
+}
+
+/* Whether a class is the one an entry names or one above it: a class
+ * below a kind may be written under a type of its own and read as what
+ * its kind's reader makes, or written under its kind's type. */
+bool iIsOrAbove(TVgXObjectClass c, TVgXObjectClass named) {
+    for (; named; named = named->parentClass)
+        if (named == c) return true;
+    return false;
+}
+
+/* Whether an object recorded at a place is of the type a typed entry for
+ * that place names. An external reference's object is the other file's;
+ * an object of a custom code the table could not name a class for is of
+ * another code (reading a record of the code would have declared it). */
+bool iEntryNamesClass(const TVgTOCEntry &entry, TVgXObjectClass recorded) {
+    if (!entry.typed || recorded == NULL || IsExternalClass(entry.namedClass)) return true;
+    return iIsOrAbove(recorded, entry.namedClass);
+}
+
+/* Whether a record header, the object's own inside any wrapper, is of the
+ * type the entry names. */
+bool iEntryNamesHeader(TVgObject file, const TVgTOCEntry *e, const TVgFileObjectHeader *h) {
+    if (!e->typed) return true;
+    if (ZiFile_GetPrivate(file)->primType == ZcFilePrimitivesType_7Bit_Text) {
+        /* an unknown class's name is not kept with the entry */
+        if (e->namedClass == ZiUnknownText_GetClass()) return h->isUnknown != 0;
+        return !h->isUnknown && iIsOrAbove(h->objectClass, e->namedClass);
+    }
+    /* an unknown record's type is its code, a known one's its class */
+    if (h->isUnknown) return h->type == e->fileType;
+    TVgXObjectClass named = NULL;
+    if (e->fileType >= 0)
+        named = ZiObjectHierarchy_FindClassByType(e->fileType);
+    else if (const TVgTypeNode *node = ZiFile_FindType(file, e->fileType))
+        named = node->objectClass;
+    return iIsOrAbove(h->objectClass, named);
+}
+
+/* Whether the record at the storage's position begins as the writer
+ * writes the entry's object: a record of the type the entry names, alone
+ * or as the first in a Container or BeginGroup. A look that finds it
+ * leaves the state the read then takes; what a look posts does not stay
+ * posted. */
+bool iEntryRecordHere(TVgObject file, const TVgTOCEntry *e) {
+    TVgErrorClient before;
+    ZiErrorManager_Keep(&before);
+    ZiError_Clear();
+    TVgObjectReadState *st = NULL;
+    const bool looked = ZiFile_PeekNextObjectState(file, ZcReadRoot_OneObject, &st) == kVgSuccess;
+    const bool found = looked && iEntryNamesHeader(file, e, &st->header);
+    if (looked && !found) ZiFile_UnwindObjectState(file);
+    ZiErrorManager_PutBack(&before);
+    return found;
 }
 
 TVgObject iTOC_Read(TVgObject file) {
@@ -325,6 +386,8 @@ TVgObject iTOC_Read(TVgObject file) {
     uint32_t count = 0;
     std::vector<TVgTOCEntry *> listed;
     auto fail = [&]() -> TVgObject {
+        /* a table the writer wrote reads whole */
+        if (ZiError_PeekLast() != kVgErrorOutOfMemory) f->tableLies = 1;
         ZiTree_Delete(tree);
         ZiFilePointer_Release(p->nextTOCLoc);
         p->nextTOCLoc = NULL;
@@ -362,9 +425,16 @@ TVgObject iTOC_Read(TVgObject file) {
         TVgTOCEntry entry = {};
         if (ZiUns32_Read(&entry.refID, file) != kVgSuccess || ZiFilePointer_Read(&entry.fPos, file) != kVgSuccess)
             return fail();
-        if (p->tocEntryType == 1 && iReadEntryClass(file, f, &entry.objectClass) != kVgSuccess) {
+        if (p->tocEntryType == 1 && iReadEntryType(file, f, &entry) != kVgSuccess) {
             ZiFilePointer_Release(entry.fPos);
             return fail();
+        }
+        if (entry.refID == 0) {
+            /* no writer lists an object without an id: zero bytes where
+             * the entries were */
+            ZiFilePointer_Release(entry.fPos);
+            f->tableLies = 1;
+            continue;
         }
         TVgTOCEntry *old = p->entryTree ? (TVgTOCEntry *)ZiTree_Find(p->entryTree, &entry.links) : NULL;
         TVgBoolean exists = kVgFalse;
@@ -376,13 +446,18 @@ TVgObject iTOC_Read(TVgObject file) {
             ZiFilePointer_Release(entry.fPos);
             old->refID = entry.refID;
             if (IsExternalClass(entry.objectClass)) old->external = 1;
-            if (p->tocEntryType == 1 && entry.objectClass) {
-                if (old->objectClass == NULL)
-                    old->objectClass = entry.objectClass;
-                else if (old->objectClass->types[old->objectClass->nTypes - 1] !=
-                         entry.objectClass->types[entry.objectClass->nTypes - 1])
-                    ZmWarning_Post(kVgWarningTOCTypeMismatch, "TOC objectclass doesn't match object");
+            if (!iEntryNamesClass(entry, old->objectClass)) {
+                /* the record there is another object's: the id is the lie,
+                 * the object stays the place's own */
+                ZmWarning_Post(kVgWarningTOCTypeMismatch, "TOC objectclass doesn't match object");
+                old->lies = 1;
+                f->tableLies = 1;
+            } else if (p->tocEntryType == 1 && entry.objectClass && old->objectClass == NULL) {
+                old->objectClass = entry.objectClass;
             }
+            old->typed = entry.typed;
+            old->namedClass = entry.namedClass;
+            old->fileType = entry.fileType;
             old->links = TVgTreeNode{};
             old->links._magic = ZcTreeMagic;
             kept = (TVgTOCEntry *)ZiTree_Insert(tree, &old->links, kVgFalse, &exists);
@@ -395,9 +470,11 @@ TVgObject iTOC_Read(TVgObject file) {
             entry.external = IsExternalClass(entry.objectClass) ? 1 : 0;
             kept = iEntry_Insert(tree, entry, &exists);
             if (kept == NULL || exists) {
-                /* A location listed twice keeps its first entry. */
+                /* A location listed twice keeps its first entry; no writer
+                 * lists one twice. */
                 ZiFilePointer_Release(entry.fPos);
                 if (kept == NULL) return fail();
+                f->tableLies = 1;
                 continue;
             }
         }
@@ -409,6 +486,7 @@ TVgObject iTOC_Read(TVgObject file) {
     for (TVgTOCEntry *e : listed) {
         if (!byID.empty() && byID.back()->refID == e->refID) {
             ZmError_Post(kVgErrorInconsistentFileData, "Duplicate TOC id found in file");
+            f->tableLies = 1;
             continue;
         }
         byID.push_back(e);
@@ -591,7 +669,8 @@ void ZiTOC_ForgetObject(TVgObject file, TVgObject object, const TVgFilePointer *
             return;
         }
     }
-    /* Stream and database files key their entries by id. */
+    /* A stream file keys its entries by id (a stream database file too):
+     * there the entry is looked for one by one. */
     for (TVgDLListNode *n = ZiDLList_First(&f->tocList); n; n = ZiDLList_Next(&f->tocList, n)) {
         TVgTOCPrivate *p = iNodeTOC(n);
         for (TVgTOCEntry *e : iEntries(p->entryTree))
@@ -783,7 +862,7 @@ TVgObject ZiTOC_GetReference(TVgObject file, uint32_t refID) {
 /* The object of an entry found for a reference; one that leads back to its
  * own entry resolves to nothing. */
 static TVgStatus iEntry_Resolve(TVgObject file, TVgTOCEntry *e, TVgObject reference, TVgObject *object) {
-    if (e->status == 1 || e->resolving) {
+    if (e->status == 1 || e->resolving || e->lies) {
         ZmWarning_Post(kVgWarningInvalidReference, "Invalid Reference");
         return kVgSuccess;
     }
@@ -794,8 +873,9 @@ static TVgStatus iEntry_Resolve(TVgObject file, TVgTOCEntry *e, TVgObject refere
     TVgStatus status = ZiTOCEntry_ReadObject(file, e, object);
     e->resolving = 0;
     /* A record that gives no object is not read again for the next
-     * reference to it. */
-    if (*object == NULL) e->status = 1;
+     * reference to it; a place that lies stays the place of its own
+     * record. */
+    if (*object == NULL && !e->lies) e->status = 1;
     return status;
 }
 
@@ -849,7 +929,7 @@ TVgStatus ZiTOC_FindObjectReference(TVgObject file, TVgObject object, TVgObject 
                 TVgTOCPrivate *p = iNodeTOC(n);
                 for (uint32_t i = 0; i < p->nEntries; ++i) {
                     TVgTOCEntry *e = p->entries[i];
-                    if (e->object != object) continue;
+                    if (e->object != object || e->lies) continue;
                     if (e->refID == 0) return kVgFailure;
                     if (e->reference == NULL && (e->reference = ZiReference_New(e->refID, file)) == NULL)
                         return kVgFailure;
@@ -971,6 +1051,14 @@ TVgStatus ZiTOCEntry_ReadObject(TVgObject file, TVgTOCEntry *e, TVgObject *objec
         e->status = 1;
         return kVgFailure;
     }
+    /* An entry whose place begins no record of its type (the header, the
+     * middle of a record, another object's record, zero bytes) lies: the
+     * file is damaged, and nothing there is read for the id. */
+    if (!iEntryRecordHere(file, e)) {
+        e->lies = 1;
+        ZiFile_GetPrivate(file)->tableLies = 1;
+        return kVgFailure;
+    }
     TVgObject read = NULL;
     if (ZiFile_ReadRoot(file, ZcReadRoot_OneObject, &read) != kVgSuccess) return kVgFailure;
     if (read == NULL) return kVgSuccess;
@@ -979,6 +1067,7 @@ TVgStatus ZiTOCEntry_ReadObject(TVgObject file, TVgTOCEntry *e, TVgObject *objec
          * holds itself. */
         ZiObject_Dispose(read);
         e->status = 1;
+        ZiFile_GetPrivate(file)->tableLies = 1;
         return kVgFailure;
     }
     if (e->object != read) {

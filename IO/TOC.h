@@ -28,6 +28,16 @@ typedef struct TVgTOCEntry {
     TVgObject reference; /* owned, or NULL */
     uint32_t external;
     uint32_t resolving; /* its object is being read for a reference */
+    /* Reading: whether the table named the object's type, the class it
+     * named (none for a custom code not declared yet) and, in binary, the
+     * code as the file codes it. */
+    uint32_t typed;
+    TVgXObjectClass namedClass;
+    int32_t fileType;
+    /* Reading: the table gave this id to a place that begins no record of
+     * the type it named. The id resolves to nothing; the record at the
+     * place is read and recorded as any other. */
+    uint32_t lies;
 } TVgTOCEntry;
 
 typedef struct TVgTOCPrivate {
