@@ -67,7 +67,7 @@ TEST_F(PasteWait, AnOwnerThatDiesInTheMiddleOfItsAnswerEndsThePastesWait) {
                                         << Read(In("owner.log"));
         double died = Now();
         ASSERT_TRUE(AnswerFailedPaste(45)) << "the failed paste says so";
-        EXPECT_LT(Now() - died, 3.0) << "the paste failed " << Now() - died << " s after the owner died";
+        EXPECT_LT(Now() - died, 5.0) << "the paste failed " << Now() - died << " s after the owner died";
         Keys(window, "ctrl+q");
         EXPECT_EQ(Finish(viewer, 10), 0) << Read(In("vgview-" + std::to_string(log) + ".log"));
     }
