@@ -1080,17 +1080,33 @@ void iPathBar_Added(GtkContainer *, GtkWidget *button, gpointer) {
     gtk_label_set_width_chars(label, kFolderNameShown);
 }
 
-/* Save As chose a file that is there: whether to replace it is asked in a
+/* Whether the user replaces the file at `path`, which is there: asked in a
  * box of the platform's, fitted to the screen as every box is, rather than
  * in the toolkit's own, which grows as wide as the path's folder and file
  * names unbroken, past the screen's edge with its buttons. */
-GtkFileChooserConfirmation iChooser_ConfirmReplace(GtkFileChooser *files, gpointer) {
+bool iFile_Replaces(GtkWindow *chooser, const std::string &path) {
+    std::string text = path + " already exists.\nDo you want to replace it?";
+    return iBox_Run(chooser, text.c_str(), "Confirm Save As", MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+}
+
+/* The file a name chosen names: with the default extension where its
+ * last part has none. */
+std::string iFile_Completed(const std::string &path, LPCSTR extension) {
+    size_t slash = path.rfind('/');
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!extension || !*extension || base.empty() || base.find('.') != std::string::npos) return path;
+    return path + "." + extension;
+}
+
+/* The toolkit asks about the name as typed; a name the extension completes
+ * names another file, asked about once the dialog has answered. */
+GtkFileChooserConfirmation iChooser_ConfirmReplace(GtkFileChooser *files, gpointer data) {
+    const OPENFILENAMEA *record = static_cast<const OPENFILENAMEA *>(data);
     gchar *name = gtk_file_chooser_get_filename(files);
-    std::string text = std::string(name ? name : "") + " already exists.\nDo you want to replace it?";
+    std::string path = name ? name : "";
     g_free(name);
-    return iBox_Run(GTK_WINDOW(files), text.c_str(), "Confirm Save As", MB_YESNO | MB_ICONEXCLAMATION) == IDYES
-               ? GTK_FILE_CHOOSER_CONFIRMATION_ACCEPT_FILENAME
-               : GTK_FILE_CHOOSER_CONFIRMATION_SELECT_AGAIN;
+    bool replaces = iFile_Completed(path, record->lpstrDefExt) != path || iFile_Replaces(GTK_WINDOW(files), path);
+    return replaces ? GTK_FILE_CHOOSER_CONFIRMATION_ACCEPT_FILENAME : GTK_FILE_CHOOSER_CONFIRMATION_SELECT_AGAIN;
 }
 
 BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
@@ -1100,7 +1116,7 @@ BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
         save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser *files = GTK_FILE_CHOOSER(chooser);
     gtk_file_chooser_set_do_overwrite_confirmation(files, (record->Flags & OFN_OVERWRITEPROMPT) ? TRUE : FALSE);
-    g_signal_connect(chooser, "confirm-overwrite", G_CALLBACK(iChooser_ConfirmReplace), nullptr);
+    g_signal_connect(chooser, "confirm-overwrite", G_CALLBACK(iChooser_ConfirmReplace), record);
     gtk_file_chooser_set_local_only(files, TRUE);
     g_signal_connect_after(chooser, "realize", G_CALLBACK(iChooser_Size), nullptr);
     g_signal_connect_after(chooser, "map", G_CALLBACK(iChooser_Size), nullptr);
@@ -1127,14 +1143,17 @@ BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
     }
     BOOL chosen = FALSE;
     *error = 0;
-    if (iDialog_Run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+    while (iDialog_Run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
         gchar *name = gtk_file_chooser_get_filename(files);
-        std::string path = name ? name : "";
+        std::string typed = name ? name : "";
         g_free(name);
-        size_t slash = path.rfind('/');
-        std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-        if (record->lpstrDefExt && *record->lpstrDefExt && !base.empty() && base.find('.') == std::string::npos)
-            path += std::string(".") + record->lpstrDefExt;
+        std::string path = iFile_Completed(typed, record->lpstrDefExt);
+        /* The file the extension completes the name to is asked about
+         * here; where it is not replaced, the dialog stays up for another
+         * name. */
+        if (save && path != typed && (record->Flags & OFN_OVERWRITEPROMPT) &&
+            g_file_test(path.c_str(), G_FILE_TEST_EXISTS) && !iFile_Replaces(GTK_WINDOW(chooser), path))
+            continue;
         if (path.empty()) {
             *error = CDERR_INITIALIZATION;
         } else if (path.size() + 1 > record->nMaxFile) {
@@ -1149,6 +1168,7 @@ BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
             record->nFileExtension = (WORD)(dot != std::string::npos && dot > offset && dot < 0xFFFF ? dot + 1 : 0);
             chosen = TRUE;
         }
+        break;
     }
     gtk_widget_destroy(chooser);
     return chosen;

@@ -274,6 +274,7 @@ TEST_F(SmallScreen, TheFileDialogsInAFolderWithLongNamesLieOnTheScreenWithTheirB
  * and answered; where the dialog stays up after, it is cancelled. */
 struct ReplaceWatch {
     std::string path;     /* of the file chosen */
+    std::string typed;    /* its name as typed */
     bool replace = false; /* the answer */
     int phase = 0;    /* choosing, asked, answered */
     double started = Now();
@@ -308,9 +309,8 @@ struct ReplaceWatch {
         }
         if (watch->phase == 0) {
             Iterate([] { return false; }, 0.5);
-            gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser),
-                                              watch->path.substr(watch->path.rfind('/') + 1).c_str());
-            gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
+            gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), watch->typed.c_str());
+            gtk_widget_activate(gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT));
             watch->phase = 1;
         } else if (watch->phase == 1 && question) {
             Iterate([] { return false; }, 0.3);
@@ -333,24 +333,30 @@ struct ReplaceWatch {
 
 /* The question lies on the screen with its buttons whatever the length of
  * the folder's or the file's name, the path whole where it can hold it;
- * Yes delivers the file chosen, No leaves the dialog up to choose again. */
+ * Yes delivers the file chosen, No leaves the dialog up to choose again.
+ * A name typed without its extension names the file with it, which is
+ * asked about as well. */
 TEST_F(SmallScreen, TheQuestionWhetherToReplaceAFileLiesOnTheScreenWithItsButtons) {
     struct Case {
         const char *name;
         std::string path;
         bool replace;
+        bool typedWithoutExtension = false;
     };
     const std::string file = "/scene.vgsc";
     const Case cases[] = {{"a folder name of 115 characters", Deep(folder.size() + 116) + file, true},
                           {"a file name of 90 characters", folder + "/" + std::string(85, 'f') + ".vgsc", false},
                           {"a path of 1,000 characters", Deep(1000 - file.size()) + file, false},
-                          {"a path of 4,000 characters", Deep(4000 - file.size()) + file, true}};
+                          {"a path of 4,000 characters", Deep(4000 - file.size()) + file, true},
+                          {"a name typed without its extension", folder + "/typed.vgsc", false, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         WriteText(c.path, "there");
         ReplaceWatch watch;
         watch.path = c.path;
         watch.replace = c.replace;
+        watch.typed = c.path.substr(c.path.rfind('/') + 1);
+        if (c.typedWithoutExtension) watch.typed.resize(watch.typed.rfind('.'));
         guint source = 0;
         BOOL chosen = FALSE;
         std::string name;
