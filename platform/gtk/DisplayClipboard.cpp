@@ -37,11 +37,16 @@ struct WaitCursor {
 /* Waits, the wait cursor shown, until done() answers true or the user
  * goes on: a key or a button pressed meanwhile (held, and handled after)
  * ends the wait, so another program that never answers holds the program
- * no longer than the user lets it. */
+ * no longer than the user lets it. The program's windows are painted as
+ * the wait goes on, a window the user resizes drawn at its new size. */
 template <typename Done>
 void iLoop_UntilUserGoesOn(Done done) {
     WaitCursor cursor;
-    while (!done() && iInput_PressesHeld() == 0) g_main_context_iteration(nullptr, TRUE);
+    gHost->PaintDue();
+    while (!done() && iInput_PressesHeld() == 0) {
+        g_main_context_iteration(nullptr, TRUE);
+        gHost->PaintDue();
+    }
 }
 
 /* The formats another program offers on the clipboard, asked for with the
@@ -62,6 +67,7 @@ struct ClipboardTargets {
     bool known = false;     /* the formats answer for the present holder */
     bool kept = false;      /* the display tells when the clipboard changes hands */
     bool menuWaits = false; /* a menu opened before the answer came */
+    unsigned departures = 0; /* the times a holder left with none after it */
     std::vector<UINT> formats; /* the platform's formats among those offered */
 } gTargets;
 
@@ -82,9 +88,12 @@ void iClipboard_Targets(GtkClipboard *, GdkAtom *targets, gint count, gpointer d
 }
 
 /* A request out to the holder gone (one that never answers, say) does not
- * hold back the next look: the new holder is asked anew. */
-void iClipboard_OwnerChanged(GtkClipboard *, GdkEvent *, gpointer) {
+ * hold back the next look: the new holder is asked anew. A holder that
+ * leaves the clipboard to none (it ended, or its window went) answers
+ * nothing more. */
+void iClipboard_OwnerChanged(GtkClipboard *, GdkEvent *event, gpointer) {
     ++gTargets.holder;
+    if (event && event->type == GDK_OWNER_CHANGE && !event->owner_change.owner) ++gTargets.departures;
     gTargets.known = false;
     gTargets.asking = false;
 }
@@ -162,7 +171,10 @@ BOOL iBackend_ClipboardFetch(UINT format, void **bytes, size_t *size) {
         InputHold hold;
         gtk_clipboard_request_contents(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), gdk_atom_intern(name, FALSE),
                                        iClipboard_Contents, request);
-        iLoop_UntilUserGoesOn([request] { return request->answered; });
+        /* A holder that goes away (dies in the middle of its answer, say)
+         * sends no more of it: the toolkit would wait on for half a minute. */
+        unsigned departures = gTargets.departures;
+        iLoop_UntilUserGoesOn([request, departures] { return request->answered || gTargets.departures != departures; });
     }
     if (!request->answered) {
         request->abandoned = true;

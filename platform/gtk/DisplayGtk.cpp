@@ -936,7 +936,7 @@ gint iDialog_Run(GtkDialog *dialog) {
     return run.answer;
 }
 
-int iBox_Run(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+int iBox_Run(GtkWindow *owner, LPCSTR text, LPCSTR caption, UINT type);
 
 /* Boxes raised inside the menu bar's handler, shown when it has returned. */
 struct PendingBox {
@@ -953,7 +953,8 @@ gboolean iBoxes_ShowPending(gpointer) {
     for (auto &entry : gTops)
         if (entry.second->menubar) gtk_menu_shell_cancel(GTK_MENU_SHELL(entry.second->menubar));
     for (const PendingBox &box : boxes)
-        iBox_Run(box.owner && IsWindow(box.owner) ? box.owner : nullptr, box.text.c_str(), box.caption.c_str(), box.type);
+        iBox_Run(iTop_Window(box.owner && IsWindow(box.owner) ? box.owner : nullptr), box.text.c_str(), box.caption.c_str(),
+                 box.type);
     return G_SOURCE_REMOVE;
 }
 
@@ -974,7 +975,7 @@ int iBackend_MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         gPendingBoxes.push_back(PendingBox{owner, text, caption, type});
         return iBox_Default(type);
     }
-    return iBox_Run(owner, text, caption, type);
+    return iBox_Run(iTop_Window(owner), text, caption, type);
 }
 
 /* A box's text wraps within the box's width wherever a line must break (a
@@ -982,7 +983,7 @@ int iBackend_MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
  * screen, the box grows wider, as little as holds the text whole and at
  * most as wide as the screen; where even that does not, it shows as many
  * lines as leave it room, shortened in the middle. */
-void iBox_Fit(GtkWidget *box, HWND owner) {
+void iBox_Fit(GtkWidget *box, GtkWindow *owner) {
     GtkWidget *area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(box));
     GtkWidget *text =
         area ? iWidget_Find(area, [](GtkWidget *w) { return GTK_IS_LABEL(w) && gtk_widget_get_visible(w); }) : nullptr;
@@ -992,7 +993,7 @@ void iBox_Fit(GtkWidget *box, HWND owner) {
     gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
     LONG screenWidth = 0, screenHeight = 0;
     iBackend_ScreenSize(&screenWidth, &screenHeight);
-    int room = (int)screenHeight - iFrame_Height(iTop_Window(owner));
+    int room = (int)screenHeight - iFrame_Height(owner);
     auto wanted = [&](int characters, int lines) {
         gtk_label_set_max_width_chars(label, characters);
         iText_Limit(label, lines);
@@ -1014,7 +1015,9 @@ void iBox_Fit(GtkWidget *box, HWND owner) {
     wanted(widest, iLines_Fitting(length, room, [&](int lines) { return wanted(widest, lines).height; }));
 }
 
-int iBox_Run(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+/* A box over the window that owns it: a top-level window of the program,
+ * or a toolkit dialog that asks a question of its own. */
+int iBox_Run(GtkWindow *owner, LPCSTR text, LPCSTR caption, UINT type) {
     GtkMessageType kind = GTK_MESSAGE_OTHER;
     switch (type & 0xF0) {
         case MB_ICONHAND: kind = GTK_MESSAGE_ERROR; break;
@@ -1022,7 +1025,7 @@ int iBox_Run(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         case MB_ICONEXCLAMATION: kind = GTK_MESSAGE_WARNING; break;
         case MB_ICONASTERISK: kind = GTK_MESSAGE_INFO; break;
     }
-    GtkWidget *box = gtk_message_dialog_new(iTop_Window(owner), GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s", text);
+    GtkWidget *box = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, kind, GTK_BUTTONS_NONE, "%s", text);
     gtk_window_set_title(GTK_WINDOW(box), caption);
     switch (type & 0xF) {
         case MB_OKCANCEL:
@@ -1077,6 +1080,35 @@ void iPathBar_Added(GtkContainer *, GtkWidget *button, gpointer) {
     gtk_label_set_width_chars(label, kFolderNameShown);
 }
 
+/* Whether the user replaces the file at `path`, which is there: asked in a
+ * box of the platform's, fitted to the screen as every box is, rather than
+ * in the toolkit's own, which grows as wide as the path's folder and file
+ * names unbroken, past the screen's edge with its buttons. */
+bool iFile_Replaces(GtkWindow *chooser, const std::string &path) {
+    std::string text = path + " already exists.\nDo you want to replace it?";
+    return iBox_Run(chooser, text.c_str(), "Confirm Save As", MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+}
+
+/* The file a name chosen names: with the default extension where its
+ * last part has none. */
+std::string iFile_Completed(const std::string &path, LPCSTR extension) {
+    size_t slash = path.rfind('/');
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!extension || !*extension || base.empty() || base.find('.') != std::string::npos) return path;
+    return path + "." + extension;
+}
+
+/* The toolkit asks about the name as typed; a name the extension completes
+ * names another file, asked about once the dialog has answered. */
+GtkFileChooserConfirmation iChooser_ConfirmReplace(GtkFileChooser *files, gpointer data) {
+    const OPENFILENAMEA *record = static_cast<const OPENFILENAMEA *>(data);
+    gchar *name = gtk_file_chooser_get_filename(files);
+    std::string path = name ? name : "";
+    g_free(name);
+    bool replaces = iFile_Completed(path, record->lpstrDefExt) != path || iFile_Replaces(GTK_WINDOW(files), path);
+    return replaces ? GTK_FILE_CHOOSER_CONFIRMATION_ACCEPT_FILENAME : GTK_FILE_CHOOSER_CONFIRMATION_SELECT_AGAIN;
+}
+
 BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
     GtkWidget *chooser = gtk_file_chooser_dialog_new(
         save ? "Save As" : "Open", iTop_Window(record->hwndOwner),
@@ -1084,6 +1116,7 @@ BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
         save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser *files = GTK_FILE_CHOOSER(chooser);
     gtk_file_chooser_set_do_overwrite_confirmation(files, (record->Flags & OFN_OVERWRITEPROMPT) ? TRUE : FALSE);
+    g_signal_connect(chooser, "confirm-overwrite", G_CALLBACK(iChooser_ConfirmReplace), record);
     gtk_file_chooser_set_local_only(files, TRUE);
     g_signal_connect_after(chooser, "realize", G_CALLBACK(iChooser_Size), nullptr);
     g_signal_connect_after(chooser, "map", G_CALLBACK(iChooser_Size), nullptr);
@@ -1110,14 +1143,17 @@ BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
     }
     BOOL chosen = FALSE;
     *error = 0;
-    if (iDialog_Run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+    while (iDialog_Run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
         gchar *name = gtk_file_chooser_get_filename(files);
-        std::string path = name ? name : "";
+        std::string typed = name ? name : "";
         g_free(name);
-        size_t slash = path.rfind('/');
-        std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-        if (record->lpstrDefExt && *record->lpstrDefExt && !base.empty() && base.find('.') == std::string::npos)
-            path += std::string(".") + record->lpstrDefExt;
+        std::string path = iFile_Completed(typed, record->lpstrDefExt);
+        /* The file the extension completes the name to is asked about
+         * here; where it is not replaced, the dialog stays up for another
+         * name. */
+        if (save && path != typed && (record->Flags & OFN_OVERWRITEPROMPT) &&
+            g_file_test(path.c_str(), G_FILE_TEST_EXISTS) && !iFile_Replaces(GTK_WINDOW(chooser), path))
+            continue;
         if (path.empty()) {
             *error = CDERR_INITIALIZATION;
         } else if (path.size() + 1 > record->nMaxFile) {
@@ -1132,6 +1168,7 @@ BOOL iBackend_FileDialog(OPENFILENAMEA *record, BOOL save, DWORD *error) {
             record->nFileExtension = (WORD)(dot != std::string::npos && dot > offset && dot < 0xFFFF ? dot + 1 : 0);
             chosen = TRUE;
         }
+        break;
     }
     gtk_widget_destroy(chooser);
     return chosen;

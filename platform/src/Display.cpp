@@ -31,6 +31,7 @@ HWND iHost_TopLevel(HWND handle) {
 const ZpDisplayHost kHost = {
     iHost_PostInput,   ZpiWindow_At,      iHost_TopLevel,          ZpiCursor_Info,        ZpiDialog_Ended,
     ZpiClipboard_Data, ZpiClipboard_Lost, ZpiClipboard_FormatName, ZpiClipboard_FormatFind, ZpiKeyboard_SetKey,
+    ZpiPaint_Due,
 };
 
 void iReason(char *reason, DWORD size, const char *text) {

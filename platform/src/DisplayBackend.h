@@ -40,6 +40,9 @@ typedef struct ZpDisplayHost {
     /* A key held or let go now, as the desktop reports it; the program's
      * key state follows as it takes the input queued after. */
     void (*KeyboardKey)(int virtualKey, BOOL down);
+    /* The windows with an area to paint are painted now: a wait on another
+     * program inside a command draws what the user resizes meanwhile. */
+    void (*PaintDue)(void);
 } ZpDisplayHost;
 
 /* How long a look at the formats another program offers on the clipboard

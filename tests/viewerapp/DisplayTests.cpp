@@ -25,6 +25,7 @@
  */
 #include "AppFixture.h"
 #include "DisplayLook.h"
+#include "DisplayProcess.h"
 #include "SphereMesh.h"
 #include "XProbe.h"
 #include "../viewer/ViewerFixture.h"
@@ -46,7 +47,8 @@
 
 namespace {
 
-const int kClientWidth = 400, kClientHeight = 450;
+/* The client area of the main window at its first size. */
+std::vector<uint32_t> Client(const Picture &picture) { return Client(picture, kClientWidth, kClientHeight); }
 
 /* The strip's six buttons in order, with their tooltips' texts. */
 struct StripButton {
@@ -59,169 +61,6 @@ const StripButton kStripButtons[] = {{kVgViewerFlagButtonCamera, "Camera Viewpoi
                                      {kVgViewerFlagButtonZoom, "Zoom"},
                                      {kVgViewerFlagButtonPan, "Move up-down-left-right"},
                                      {kVgViewerFlagButtonReset, "Reset"}};
-
-/* Starts a program with its arguments, its output into a log, with the
- * environment's variables and those given ("NAME=value"). */
-pid_t Launch(const std::string &program, const std::vector<std::string> &arguments, const std::string &log,
-             const std::vector<std::string> &environment = {}) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd >= 0) {
-            dup2(fd, 1);
-            dup2(fd, 2);
-        }
-        for (const std::string &variable : environment) putenv(strdup(variable.c_str()));
-        std::vector<char *> words{const_cast<char *>(program.c_str())};
-        for (const std::string &argument : arguments) words.push_back(const_cast<char *>(argument.c_str()));
-        words.push_back(nullptr);
-        execv(program.c_str(), words.data());
-        _exit(127);
-    }
-    return pid;
-}
-
-/* The exit code, or -1 when it has not ended in time (it is then killed). */
-int WaitExit(pid_t pid, double seconds = 10) {
-    for (double end = Now() + seconds; Now() < end; usleep(20000)) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
-}
-
-/* The windows whose name matches, as xdotool finds them. */
-std::vector<std::string> Windows(const std::string &name) {
-    std::vector<std::string> ids;
-    std::string list = Output("xdotool search --onlyvisible --name " + Quoted(name) + " 2>/dev/null");
-    for (size_t at = 0; at < list.size();) {
-        size_t end = list.find('\n', at);
-        if (end == std::string::npos) end = list.size();
-        if (end > at) ids.push_back(list.substr(at, end - at));
-        at = end + 1;
-    }
-    return ids;
-}
-
-/* A loaded machine can hold a program's first window back for a long
- * while; the wait costs nothing when the window comes. */
-std::string WaitWindow(const std::string &name, size_t count = 1, double seconds = 45) {
-    for (double end = Now() + seconds; Now() < end; usleep(50000)) {
-        std::vector<std::string> ids = Windows(name);
-        if (ids.size() >= count) return ids.back();
-    }
-    return "";
-}
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels; /* 0x00RRGGBB */
-};
-
-Picture Shot(const std::string &window, const std::string &file) {
-    Picture picture;
-    if (!Sh(std::string(VG_SCREENSHOT) + " " + window + " " + Quoted(file) + " 2>" + Quoted(file + ".log"))) return picture;
-    GdkPixbuf *image = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
-    if (!image) return picture;
-    picture.width = gdk_pixbuf_get_width(image);
-    picture.height = gdk_pixbuf_get_height(image);
-    int channels = gdk_pixbuf_get_n_channels(image), stride = gdk_pixbuf_get_rowstride(image);
-    const guchar *bytes = gdk_pixbuf_read_pixels(image);
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x) {
-            const guchar *p = bytes + y * stride + x * channels;
-            picture.pixels.push_back(((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2]);
-        }
-    g_object_unref(image);
-    return picture;
-}
-
-/* The client area: the window's bottom 400 x 450 pixels, below the menu bar. */
-std::vector<uint32_t> Client(const Picture &picture) {
-    std::vector<uint32_t> client;
-    if (picture.width != kClientWidth || picture.height <= kClientHeight) return client;
-    for (int y = picture.height - kClientHeight; y < picture.height; ++y)
-        for (int x = 0; x < kClientWidth; ++x) client.push_back(picture.pixels[(size_t)y * picture.width + x]);
-    return client;
-}
-
-/* A window's size on the display, "WIDTHxHEIGHT". */
-std::string WindowSize(const std::string &window) {
-    std::string geometry = Output("xdotool getwindowgeometry --shell " + window);
-    size_t width = geometry.find("WIDTH="), height = geometry.find("HEIGHT=");
-    if (width == std::string::npos || height == std::string::npos) return "";
-    return std::to_string(atoi(geometry.c_str() + width + 6)) + "x" + std::to_string(atoi(geometry.c_str() + height + 7));
-}
-
-int MenuBarHeight(const std::string &window) {
-    std::string geometry = Output("xdotool getwindowgeometry --shell " + window);
-    size_t at = geometry.find("HEIGHT=");
-    return at == std::string::npos ? 0 : atoi(geometry.c_str() + at + 7) - kClientHeight;
-}
-
-/* Keys typed into whatever window the pointer is over, as X gives them. */
-void Keys(const std::string &window, const std::string &keys) {
-    Sh("xdotool mousemove --window " + window + " 200 10 key --delay 30 " + keys);
-}
-
-class Display : public AppTest {
-public:
-    void SetUp() override {
-        AppTest::SetUp();
-        ASSERT_TRUE(getenv("DISPLAY")) << "the display tests run under xvfb-run";
-    }
-    void TearDown() override {
-        /* What a failure needs to be read afterwards: the windows the
-         * display holds and what each program printed. */
-        if (HasFailure()) {
-            printf("windows on the display:\n%s\n",
-                   Output("for w in $(xdotool search --name '.' 2>/dev/null); do echo \"$w $(xdotool getwindowname $w "
-                          "2>/dev/null)\"; done")
-                       .c_str());
-            for (size_t k = 0; k < logs; ++k) {
-                std::string log = In("vgview-" + std::to_string(k) + ".log");
-                printf("%s:\n%s\n", log.c_str(), Read(log).c_str());
-            }
-        }
-        for (pid_t pid : started) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        AppTest::TearDown();
-    }
-    pid_t Start(const std::string &argument, const std::vector<std::string> &environment = {}) {
-        pid_t pid = Launch(VG_VGVIEW, argument.empty() ? std::vector<std::string>{} : std::vector<std::string>{argument},
-                           In("vgview-" + std::to_string(logs++) + ".log"), environment);
-        started.push_back(pid);
-        return pid;
-    }
-    /* Waits for the program to end by itself; its output on failure. */
-    int Finish(pid_t pid, double seconds = 10) {
-        int code = WaitExit(pid, seconds);
-        started.erase(std::remove(started.begin(), started.end(), pid), started.end());
-        return code;
-    }
-    /* The model's bytes as a viewer in memory writes them after `step`. */
-    std::string InMemory(const std::string &scene, std::function<void()> step) {
-        std::string bytes;
-        Step([&] {
-            step();
-            std::string buffer(1 << 16, '\0');
-            uint32_t size = 0;
-            if (VgWinViewerWriteData(vaApp.viewer, buffer.data(), (uint32_t)buffer.size(), &size) == kVgSuccess)
-                bytes.assign(buffer.data(), size);
-        });
-        EXPECT_EQ(AppTest::Run(scene), 0);
-        UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
-        steps.clear();
-        nextStep = 0;
-        return bytes;
-    }
-    std::vector<pid_t> started;
-    size_t logs = 0;
-};
 
 /* vgview's read of a file held by the test: the program is busy in its
  * read, its input unread and its other threads running, until the test
@@ -953,44 +792,6 @@ TEST_F(Display, TheInputAfterARightClickWhileAReadIsUnderWayGoesToItsMenu) {
         EXPECT_EQ(Finish(viewer, 20), 0) << "Ctrl+Q ends the program with the menu closed\n"
                                          << Read(In("vgview-" + std::to_string(log) + ".log"));
     }
-}
-
-/* The program's windows on the display, its menus among them. */
-size_t ShownWindows(pid_t program) {
-    std::string list = Output("xdotool search --onlyvisible --pid " + std::to_string(program) + " 2>/dev/null");
-    return (size_t)std::count(list.begin(), list.end(), '\n') + (list.empty() ? 0 : 1);
-}
-
-/* Waits for the menu that keys just typed open, chooses from it with the
- * keys `choose` and waits for it to close: whether it both opened and
- * closed, the program showing `alone` windows without it. */
-bool ChooseFromMenu(pid_t program, size_t alone, const char *choose) {
-    bool open = false;
-    for (double end = Now() + 10; Now() < end && !open; usleep(20000)) open = ShownWindows(program) > alone;
-    if (!open) return false;
-    usleep(200000);
-    Sh(std::string("xdotool key --delay 50 ") + choose);
-    bool closed = false;
-    for (double end = Now() + 10; Now() < end && !closed; usleep(20000)) closed = ShownWindows(program) == alone;
-    return closed;
-}
-
-/* Whether the pointer shows one of `cursors` within `seconds`. */
-bool CursorShownWithin(const std::vector<CursorPicture> &cursors, double seconds) {
-    for (double end = Now() + seconds; Now() < end; usleep(10000))
-        if (std::find(cursors.begin(), cursors.end(), ShownCursor()) != cursors.end()) return true;
-    return false;
-}
-
-/* Clicks File on the menu bar of `window`, `top` pixels tall, and answers
- * how many seconds passed until `answered` held, or 0 if it did not
- * within 10 s. */
-double SecondsToAnswerAClickOnFile(const std::string &window, int top, const std::function<bool()> &answered) {
-    Sh("xdotool mousemove --window " + window + " 20 " + std::to_string(top / 2) + " click 1");
-    double clicked = Now();
-    for (double end = clicked + 10; Now() < end; usleep(20000))
-        if (answered()) return Now() - clicked;
-    return 0;
 }
 
 /* Another program holds the clipboard and never answers a request for it.

@@ -5,11 +5,13 @@
  * or one past the longest path, raises. Each lies on the screen with its
  * buttons, and each path in it is shown whole where the box can hold it and
  * shortened in the middle where it cannot. So do the file dialogs started
- * in a folder of such a path.
+ * in a folder of such a path, and the question whether to replace a file
+ * Save As chose.
  */
 #include "DisplayLook.h"
 
 #include <algorithm>
+#include <string.h>
 #include <utility>
 #include <vector>
 
@@ -263,6 +265,118 @@ TEST_F(SmallScreen, TheFileDialogsInAFolderWithLongNamesLieOnTheScreenWithTheirB
                 EXPECT_TRUE(Inside(button)) << "a button at " << Describe(button);
             EXPECT_EQ(watch.folder, deep) << "the folder shown";
             EXPECT_EQ(watch.problems, "");
+        }
+    }
+}
+
+/* Save As chooses a file that is there, by its name typed in its folder:
+ * the question whether to replace it, once drawn, is read from its widgets
+ * and answered; where the dialog stays up after, it is cancelled. */
+struct ReplaceWatch {
+    std::string path;     /* of the file chosen */
+    std::string typed;    /* its name as typed */
+    bool replace = false; /* the answer */
+    int phase = 0;    /* choosing, asked, answered */
+    double started = Now();
+    BoxLook look;
+    double answered = 0;
+    bool stayed = false; /* the dialog up after the answer, to choose again */
+    bool ended = false;
+    static gboolean Tick(gpointer data) {
+        ReplaceWatch *watch = static_cast<ReplaceWatch *>(data);
+        gboolean go = watch->Step();
+        watch->ended = !go;
+        return go;
+    }
+    gboolean Step() {
+        ReplaceWatch *watch = this;
+        GtkWidget *chooser = FindTopLevel([](GtkWidget *w) {
+            return GTK_IS_FILE_CHOOSER_DIALOG(w) && gtk_widget_get_mapped(w) &&
+                   strcmp(gtk_window_get_title(GTK_WINDOW(w)), "Save As") == 0;
+        });
+        GtkWidget *question = chooser ? FindTopLevel([&](GtkWidget *w) {
+            return w != chooser && GTK_IS_DIALOG(w) && gtk_widget_get_mapped(w) &&
+                   gtk_window_get_transient_for(GTK_WINDOW(w)) == GTK_WINDOW(chooser);
+        })
+                                      : nullptr;
+        bool late = Now() - watch->started > 30;
+        if (!chooser && watch->phase > 0) return G_SOURCE_REMOVE;
+        if (!chooser) return late ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+        if (late) {
+            if (question) gtk_dialog_response(GTK_DIALOG(question), IDNO);
+            gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+            return G_SOURCE_REMOVE;
+        }
+        if (watch->phase == 0) {
+            Iterate([] { return false; }, 0.5);
+            gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), watch->typed.c_str());
+            gtk_widget_activate(gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT));
+            watch->phase = 1;
+        } else if (watch->phase == 1 && question) {
+            Iterate([] { return false; }, 0.3);
+            Look(question, watch->path, &watch->look);
+            gtk_dialog_response(GTK_DIALOG(question), watch->replace ? IDYES : IDNO);
+            watch->phase = 2;
+        } else if (watch->phase == 2 && !question) {
+            /* Still up a while after the answer: the dialog waits for
+             * another name. The loop runs outside this look meanwhile, so
+             * that a dialog that has answered can close. */
+            if (watch->answered == 0) watch->answered = Now();
+            if (Now() - watch->answered < 3) return G_SOURCE_CONTINUE;
+            watch->stayed = true;
+            gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+            return G_SOURCE_REMOVE;
+        }
+        return G_SOURCE_CONTINUE;
+    }
+};
+
+/* The question lies on the screen with its buttons whatever the length of
+ * the folder's or the file's name, the path whole where it can hold it;
+ * Yes delivers the file chosen, No leaves the dialog up to choose again.
+ * A name typed without its extension names the file with it, which is
+ * asked about as well. */
+TEST_F(SmallScreen, TheQuestionWhetherToReplaceAFileLiesOnTheScreenWithItsButtons) {
+    struct Case {
+        const char *name;
+        std::string path;
+        bool replace;
+        bool typedWithoutExtension = false;
+    };
+    const std::string file = "/scene.vgsc";
+    const Case cases[] = {{"a folder name of 115 characters", Deep(folder.size() + 116) + file, true},
+                          {"a file name of 90 characters", folder + "/" + std::string(85, 'f') + ".vgsc", false},
+                          {"a path of 1,000 characters", Deep(1000 - file.size()) + file, false},
+                          {"a path of 4,000 characters", Deep(4000 - file.size()) + file, true},
+                          {"a name typed without its extension", folder + "/typed.vgsc", false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(c.path, "there");
+        ReplaceWatch watch;
+        watch.path = c.path;
+        watch.replace = c.replace;
+        watch.typed = c.path.substr(c.path.rfind('/') + 1);
+        if (c.typedWithoutExtension) watch.typed.resize(watch.typed.rfind('.'));
+        guint source = 0;
+        BOOL chosen = FALSE;
+        std::string name;
+        EXPECT_EQ(RunLooking([&] {
+                      snprintf(vaApp.shown, sizeof vaApp.shown, "%s", c.path.c_str());
+                      source = g_timeout_add(100, ReplaceWatch::Tick, &watch);
+                      char buffer[ZP_MAX_PATH] = "";
+                      chosen = vaFileDialog(buffer, FALSE);
+                      name = buffer;
+                  }),
+                  0);
+        if (source && !watch.ended) g_source_remove(source);
+        UnregisterClassA(kVaClassName, GetModuleHandleA(nullptr));
+        ExpectOnTheScreen(watch.look, "the question");
+        EXPECT_EQ(watch.look.buttons.size(), 2u) << "Yes and No";
+        EXPECT_EQ(chosen, c.replace ? TRUE : FALSE);
+        if (c.replace) {
+            EXPECT_EQ(name, c.path);
+        } else {
+            EXPECT_TRUE(watch.stayed) << "the dialog stays up to choose again";
         }
     }
 }
