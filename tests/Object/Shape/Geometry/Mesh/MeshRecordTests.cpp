@@ -610,11 +610,13 @@ int SameWayEdges(TVgObject mesh) {
 
 /* Three triangles on one pair of vertices, made by a caller: the first two
  * share an edge and the third, running along the pair the way the first
- * does, gets an edge of its own. The file lists the third first, so the
- * reader joins it with the first through their common edge, the two
- * disagreeing. In every form the read gives back each face as the file
- * stores it and writes the same file again; the caller's next edit of
- * that part orients it as it does any mesh's. */
+ * does, gets an edge of its own. The file lists them in the order they
+ * were made, so in every form the read makes the same edges, no two faces
+ * disagreeing, and writes the same file again. A file made by hand that
+ * lists the third first has the reader join it with the first through
+ * their common edge, the two disagreeing: the read gives back each face as
+ * the file stores it and writes that file again, and the caller's next
+ * edit of that part orients it as it does any mesh's. */
 TEST_F(MeshRecordTest, FacesThatDisagreeAcrossAnEdgeReadAsTheFileStoresThem) {
     TVgObject mesh = Own(VgMesh_New());
     const TVgPoint3D p[5] = {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {1, -1, 0}, {1, 0, 1}};
@@ -634,31 +636,55 @@ TEST_F(MeshRecordTest, FacesThatDisagreeAcrossAnEdgeReadAsTheFileStoresThem) {
         const Bytes written = Write({mesh}, form);
         std::vector<TVgObject> roots = Read(written);
         ASSERT_EQ(roots.size(), 1u);
-        TVgObject read = roots[0];
-        EXPECT_TRUE(ZiMesh_CheckRings(read));
-        EXPECT_EQ(MeshInNumbers(read).faces, shape.faces);
-        EXPECT_EQ(SameWayEdges(read), 1) << "the file's first two faces share an edge";
-        const Bytes again = Write({read}, form);
+        EXPECT_TRUE(ZiMesh_CheckRings(roots[0]));
+        EXPECT_TRUE(MeshInNumbers(roots[0]) == shape);
+        EXPECT_EQ(SameWayEdges(roots[0]), 0);
+        const Bytes again = Write({roots[0]}, form);
         if (form == kText)
             EXPECT_EQ(WithoutLabelCounter(again), WithoutLabelCounter(written));
         else
             EXPECT_TRUE(again == written);
-
-        /* a face along a free side of the file's first face joins the
-         * part whose faces disagree */
-        TVgMeshIterator it;
-        TVgMeshNode *first = ZiMesh_FirstMeshFace(read, &it);
-        std::vector<TVgMeshNode *> corners;
-        for (TVgMeshNode *x = ZiMesh_FirstFaceVertex(first, &it); x; x = ZiMesh_NextFaceVertex(&it))
-            corners.push_back(x);
-        TVgMeshNode *far = nullptr;
-        for (TVgMeshNode *x = ZiMesh_FirstMeshVertex(read, &it); x; x = ZiMesh_NextMeshVertex(&it))
-            if (std::find(corners.begin(), corners.end(), x) == corners.end()) far = x;
-        const TVgMeshVertex cycle[3] = {ZiMesh_VertexHandle(corners[2]), ZiMesh_VertexHandle(corners[1]),
-                                        ZiMesh_VertexHandle(far)};
-        ASSERT_NE(VgMesh_FaceNew(read, 3, cycle, nullptr), nullptr);
-        EXPECT_EQ(SameWayEdges(read), 0);
     }
+
+    /* the third face first, then the two that share an edge */
+    std::string text = "Mesh ( 5";
+    for (const TVgPoint3D &q : p)
+        for (float x : {q.x, q.y, q.z}) text += " " + std::to_string((int)x);
+    text += " 3 0 3 0 1 4 3 0 1 2 3 1 0 3 )";
+    const Bytes file = TextFile(text);
+    std::vector<TVgObject> roots = Read(file);
+    ASSERT_EQ(roots.size(), 1u);
+    TVgObject read = roots[0];
+    EXPECT_TRUE(ZiMesh_CheckRings(read));
+    EXPECT_EQ(SameWayEdges(read), 1) << "the file's first two faces share an edge";
+    const Described stored = MeshInNumbers(read);
+    for (Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        const Bytes written = Write({read}, form);
+        std::vector<TVgObject> again = Read(written);
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_TRUE(MeshInNumbers(again[0]) == stored);
+        EXPECT_EQ(SameWayEdges(again[0]), 1);
+        const Bytes rewritten = Write({again[0]}, form);
+        if (form == kText)
+            EXPECT_EQ(WithoutLabelCounter(rewritten), WithoutLabelCounter(written));
+        else
+            EXPECT_TRUE(rewritten == written);
+    }
+
+    /* a face along a free side of the file's first face joins the part
+     * whose faces disagree */
+    TVgMeshIterator it;
+    TVgMeshNode *first = ZiMesh_FirstMeshFace(read, &it);
+    std::vector<TVgMeshNode *> corners;
+    for (TVgMeshNode *x = ZiMesh_FirstFaceVertex(first, &it); x; x = ZiMesh_NextFaceVertex(&it)) corners.push_back(x);
+    TVgMeshNode *far = nullptr;
+    for (TVgMeshNode *x = ZiMesh_FirstMeshVertex(read, &it); x; x = ZiMesh_NextMeshVertex(&it))
+        if (std::find(corners.begin(), corners.end(), x) == corners.end()) far = x;
+    const TVgMeshVertex cycle[3] = {ZiMesh_VertexHandle(corners[2]), ZiMesh_VertexHandle(corners[1]),
+                                    ZiMesh_VertexHandle(far)};
+    ASSERT_NE(VgMesh_FaceNew(read, 3, cycle, nullptr), nullptr);
+    EXPECT_EQ(SameWayEdges(read), 0);
 }
 
 }  // namespace
