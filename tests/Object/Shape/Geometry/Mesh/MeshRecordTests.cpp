@@ -13,6 +13,7 @@
 #include "SwappedRecords.h"
 
 #include "Object/Set.h"
+#include "Object/Storage/UnixStorage.h"
 #include "Object/Unknown/Unknown.h"
 #include "VG3D.h"
 
@@ -1199,4 +1200,87 @@ TEST_F(MeshContainerTest, EdgesOfOnePairOfVerticesKeepTheirOwnSets) {
             else
                 EXPECT_TRUE(rewritten == written) << what;
         }
+}
+
+namespace {
+
+/* Four vertices, 0 a pole and 1, 2, 3 about it, and faces over them made
+ * in an order as an importer makes them: faces naming a vertex twice
+ * among others, along pairs of vertices more than twice. */
+struct MadeOrder {
+    const char *name;
+    bool delayed;
+    std::vector<std::array<int, 3>> faces;
+};
+
+const MadeOrder kMadeOrders[] = {
+    {"an importer's order", true, {{1, 0, 2}, {3, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 0, 3}}},
+    {"the same, each face its own update", false, {{1, 0, 2}, {3, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 0, 3}}},
+    {"the pole twice first", true, {{0, 0, 1}, {2, 0, 0}, {1, 0, 2}, {3, 0, 1}, {0, 3, 0}, {2, 3, 0}}},
+    {"a fan, then its pairs again", true, {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {1, 0, 0}, {2, 1, 0}, {3, 0, 3}}},
+    {"three along 0-1, the third naming 0 twice", true, {{0, 1, 2}, {1, 0, 3}, {0, 1, 0}, {3, 1, 0}}},
+    {"degenerate faces of their own between", true, {{2, 0, 0}, {1, 2, 0}, {0, 1, 1}, {3, 2, 0}, {1, 0, 3}}},
+};
+
+}  // namespace
+
+/* Each mesh made through the interface in one of those orders, written in
+ * every mode and form and read back from memory and through a pipe, is the
+ * mesh written: its faces in their order, the same edges between the same
+ * ends with the same faces beside them, and the read writes the very file
+ * it was read from. */
+TEST_F(MeshContainerTest, AMeshMadeInAnImportersOrderReadsBackAsMade) {
+    for (const MadeOrder &order : kMadeOrders) {
+        TVgObject mesh = Own(VgMesh_New());
+        if (order.delayed) {
+            ASSERT_EQ(VgMesh_DelayUpdates(mesh), kVgSuccess);
+        }
+        const TVgPoint3D points[4] = {{0, 0, 0}, {2, 0, 0}, {-1, 2, 0}, {-1, -2, 1}};
+        TVgMeshVertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            const TVgVertex3D data = {points[i], nullptr};
+            v[i] = VgMesh_VertexNew(mesh, &data);
+        }
+        for (const auto &f : order.faces) {
+            const TVgMeshVertex cycle[3] = {v[f[0]], v[f[1]], v[f[2]]};
+            ASSERT_NE(VgMesh_FaceNew(mesh, 3, cycle, nullptr), nullptr) << order.name;
+        }
+        if (order.delayed) {
+            ASSERT_EQ(VgMesh_ResumeUpdates(mesh), kVgSuccess);
+        }
+        const Described made = MeshInNumbers(mesh);
+        for (TVgFileMode mode : kModes)
+            for (Form form : kForms) {
+                const std::string what = std::string(order.name) + ", " + ModeName(mode) + ", " + FormName(form);
+                const Bytes written = Write({mesh}, form, mode);
+                const std::string path = TempPath("made_order", &written);
+                for (bool piped : {false, true}) {
+                    std::vector<TVgObject> read;
+                    if (piped) {
+                        FILE *pipe = popen(("cat '" + path + "'").c_str(), "r");
+                        ASSERT_NE(pipe, nullptr);
+                        TVgObject storage = Own(VgUnixStorage_New(pipe)), reader = Own(VgFile_New());
+                        ASSERT_EQ(VgFile_SetStorage(reader, storage), kVgSuccess);
+                        ASSERT_EQ(VgFile_OpenRead(reader, nullptr), kVgSuccess) << what;
+                        for (int reads = 0; reads < 10 && !VgFile_IsEndOfFile(reader); ++reads)
+                            if (TVgObject object = VgFile_ReadObject(reader)) read.push_back(Own(object));
+                        EXPECT_EQ(VgFile_Close(reader), kVgSuccess);
+                        pclose(pipe);
+                    } else {
+                        read = ReadQuietly(written, what);
+                    }
+                    const std::string how = what + (piped ? ", through a pipe" : ", from memory");
+                    ASSERT_EQ(read.size(), 1u) << how;
+                    const Described back = MeshInNumbers(read[0]);
+                    EXPECT_EQ(back.faces, made.faces) << how;
+                    EXPECT_EQ(back.edges.size(), made.edges.size()) << how;
+                    EXPECT_TRUE(back.edges == made.edges) << how;
+                    const Bytes rewritten = Write({read[0]}, form, mode);
+                    if (form == kText)
+                        EXPECT_EQ(WithoutLabelCounter(rewritten), WithoutLabelCounter(written)) << how;
+                    else
+                        EXPECT_TRUE(rewritten == written) << how;
+                }
+            }
+    }
 }
