@@ -384,6 +384,16 @@ private:
                 faces.push_back(f);
                 corners.emplace_back(order.begin(), order.end());
             }
+            /* as an importer makes them, with updates delayed: now and then
+             * a triangle naming a vertex of the last face twice */
+            if (delayed && !faces.empty() && Chance(20)) {
+                const uint32_t a = order[0], b = order[1 + U((uint32_t)order.size() - 1)];
+                const TVgMeshVertex twice[3] = {vertices[a], vertices[b], vertices[Chance(50) ? a : b]};
+                if (TVgMeshFace f = VgMesh_FaceNew(mesh, 3, twice, SharedSetOrNone())) {
+                    faces.push_back(f);
+                    corners.push_back({a, b});
+                }
+            }
         }
         for (size_t hole = 0; faces.size() > 2 && hole < faces.size() && Chance(40); ++hole) {
             const size_t into = (hole + 1) % faces.size();
