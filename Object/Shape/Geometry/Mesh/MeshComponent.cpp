@@ -117,10 +117,13 @@ T *iSortList(T *head, Key key) {
 
 /* Faces are listed in the order they were made (their numbers keep it:
  * a new face takes a number above every other, and a renumbering follows
- * the lists), each part's faces together, the parts by their first face.
- * Made again in the order listed, as a file of the mesh makes them, the
- * faces make this mesh: which existing edge a face takes, where a pair of
- * vertices has several, depends on the faces made before it. */
+ * the lists), each part's faces together, the parts by their first face,
+ * as the reader lists the faces of a record in the order it makes them.
+ * Which existing edge a face takes, where a pair of vertices has several,
+ * depends on the faces made before it: made again in the order listed, as
+ * a file of the mesh makes them, the faces make this mesh, unless a face
+ * made in a part of its own between the faces of another changed what a
+ * later one took. */
 void iSortMembers(TVgMeshComponentRecord *c) {
     c->members = iSortList(c->members, [](const TVgMeshNode *n) { return n->index; });
     TVgMeshNode *prev = NULL;
@@ -130,7 +133,8 @@ void iSortMembers(TVgMeshComponentRecord *c) {
 void iSortFaceParts(TVgMeshPrivate *m) {
     TVgMeshComponentRecord **head = &m->components[1];
     if (*head == NULL) return;
-    *head = iSortList(*head, [](const TVgMeshComponentRecord *c) { return c->members ? c->members->index : UINT32_MAX; });
+    const auto first = [](const TVgMeshComponentRecord *c) { return c->members ? c->members->index : UINT32_MAX; };
+    *head = iSortList(*head, first);
     TVgMeshComponentRecord *prev = NULL;
     for (TVgMeshComponentRecord *c = *head; c; prev = c, c = c->next) c->prev = prev;
 }
@@ -216,13 +220,13 @@ void iFlood(TVgMeshComponentRecord *old, TVgMeshComponentRecord *made, TVgMeshNo
         /* A part that cannot be oriented keeps the faces as they were made:
          * turning some would change them for nothing, and differently each
          * time the part is split again (a file read back would not hold the
-         * faces it was written with). */
-        /* Nor is a part turned where a face runs through a vertex twice:
-         * which of the edges between two vertices such a face took, and
-         * which a face made after it, depends on the way round the faces
-         * stood when each was made. Turned afterwards, the part is one its
-         * faces, made again as they now stand (as a file of the mesh makes
-         * them), do not make: it would read back with other edges. */
+         * faces it was written with). Nor is a part turned where a face
+         * runs through a vertex twice: which of the edges between two
+         * vertices such a face took, and which a face made after it,
+         * depends on the way round the faces stood when each was made.
+         * Turned afterwards, the part is one its faces, made again as they
+         * now stand (as a file of the mesh makes them), do not make: it
+         * would read back with other edges. */
         const bool turnOdd = count0 > count1;
         bool turn = (made->flags & ZcMeshComponentOrientable) && !(made->mesh->flags & ZcMeshKeepFaces);
         for (TVgMeshNode *f = made->members; f && turn; f = f->next) turn = !iNamesAVertexTwice(f);
