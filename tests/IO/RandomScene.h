@@ -2,7 +2,8 @@
  * A random scene drawn from a seed, for the round trips of scene files:
  * the objects of a scene of every record kind (its values drawn from the
  * same seed) and beside them an editable mesh whose faces turn either way,
- * NURB curves and patches, and objects read from files of their own:
+ * made at times as an importer makes one (updates delayed, triangles naming
+ * a vertex twice among its faces), NURB curves and patches, and objects read from files of their own:
  * unknown objects, a mesh whose faces disagree across its edges and now
  * and then name a vertex twice, and the trimesh, read back from a file
  * that holds the objects of its container among its attribute arrays;
@@ -350,8 +351,10 @@ private:
     }
 
     /* Faces of 3 to 5 distinct vertices in either turn, no vertex pair on
-     * more than two faces, at times one made a hole of another that shares
-     * no vertex with it; sets on vertices, faces, corners and edges. */
+     * more than two faces besides the triangles naming a vertex twice that
+     * a mesh made with its updates delayed takes now and then, at times one
+     * made a hole of another that shares no vertex with it; sets on
+     * vertices, faces, corners and edges. */
     TVgObject Mesh() {
         TVgObject mesh = Keep(VgMesh_New());
         const bool delayed = Chance(50);
