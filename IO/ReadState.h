@@ -146,8 +146,20 @@ typedef struct TVgContainerReading {
 
 /* Reads the container of the object being read to its end (or to the
  * object its reader takes last), asking the reader of each object. Every
- * container is read this way, the core's own reading of what a class
- * reader leaves included. */
+ * container of an object is read this way, the core's own reading of what
+ * a class reader leaves included.
+ *
+ * Five readers read the objects of a record's own container apart, because
+ * there an object means something by its place, counted against the record
+ * before it, and each has its own rule for an object missing or of another
+ * kind, where this reading asks of each object alone whether it is taken:
+ * the attribute set lists (IO/ObjectList.cpp: the k-th object goes to the
+ * slot the list's k-th index names, and a list that fails keeps none), a
+ * mesh's vertex and face set lists, its MeshCorners and its MeshEdges
+ * (IO/MeshIO.cpp: the k-th set goes to the k-th element or entry the record
+ * names; one missing or not a set loses that entry alone, with a warning),
+ * and a trimesh's arrays of objects (IO/TriMeshIO.cpp: the k-th record
+ * fills value k, and the record fails unless the count is its own). */
 TVgStatus ZiFile_ReadContainer(TVgObject file, const TVgContainerReading *reading);
 /* The reading of a container whose objects the object being read takes
  * or keeps, as the core reads what a class reader leaves. */

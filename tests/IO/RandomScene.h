@@ -2,7 +2,8 @@
  * A random scene drawn from a seed, for the round trips of scene files:
  * the objects of a scene of every record kind (its values drawn from the
  * same seed) and beside them an editable mesh whose faces turn either way,
- * NURB curves and patches, and objects read from files of their own:
+ * made at times as an importer makes one (updates delayed, triangles naming
+ * a vertex twice among its faces), NURB curves and patches, and objects read from files of their own:
  * unknown objects, a mesh whose faces disagree across its edges and now
  * and then name a vertex twice, and the trimesh, read back from a file
  * that holds the objects of its container among its attribute arrays;
@@ -350,8 +351,10 @@ private:
     }
 
     /* Faces of 3 to 5 distinct vertices in either turn, no vertex pair on
-     * more than two faces, at times one made a hole of another that shares
-     * no vertex with it; sets on vertices, faces, corners and edges. */
+     * more than two faces besides the triangles naming a vertex twice that
+     * a mesh made with its updates delayed takes now and then, at times one
+     * made a hole of another that shares no vertex with it; sets on
+     * vertices, faces, corners and edges. */
     TVgObject Mesh() {
         TVgObject mesh = Keep(VgMesh_New());
         const bool delayed = Chance(50);
@@ -383,6 +386,16 @@ private:
             if (TVgMeshFace f = VgMesh_FaceNew(mesh, (uint32_t)cycle.size(), cycle.data(), SharedSetOrNone())) {
                 faces.push_back(f);
                 corners.emplace_back(order.begin(), order.end());
+            }
+            /* as an importer makes them, with updates delayed: now and then
+             * a triangle naming a vertex of the last face twice */
+            if (delayed && !faces.empty() && Chance(20)) {
+                const uint32_t a = order[0], b = order[1 + U((uint32_t)order.size() - 1)];
+                const TVgMeshVertex twice[3] = {vertices[a], vertices[b], vertices[Chance(50) ? a : b]};
+                if (TVgMeshFace f = VgMesh_FaceNew(mesh, 3, twice, SharedSetOrNone())) {
+                    faces.push_back(f);
+                    corners.push_back({a, b});
+                }
             }
         }
         for (size_t hole = 0; faces.size() > 2 && hole < faces.size() && Chance(40); ++hole) {

@@ -84,6 +84,83 @@ void iSetParity(TVgMeshNode *n, bool parity) {
         n->flags &= ~(uint32_t)ZcMeshNodeParity;
 }
 
+/* A list linked through next sorted by key, stably, by merging its runs:
+ * a list that is sorted but for a few members costs a pass or two. */
+template <typename T, typename Key>
+T *iSortList(T *head, Key key) {
+    for (;;) {
+        T *sorted = NULL, **tail = &sorted, *p = head;
+        uint32_t merges = 0;
+        const auto run = [&](T *from) {
+            T *end = from;
+            while (end->next && key(end->next) >= key(end)) end = end->next;
+            p = end->next;
+            end->next = NULL;
+            return from;
+        };
+        while (p) {
+            T *a = run(p), *b = p ? run(p) : NULL;
+            while (a && b) {
+                T **least = key(b) < key(a) ? &b : &a;
+                *tail = *least;
+                *least = (*least)->next;
+                tail = &(*tail)->next;
+            }
+            for (*tail = a ? a : b; *tail; tail = &(*tail)->next) {
+            }
+            ++merges;
+        }
+        head = sorted;
+        if (merges <= 1) return head;
+    }
+}
+
+/* Faces are listed in the order they were made (their numbers keep it:
+ * a new face takes a number above every other, and a renumbering follows
+ * the lists), each part's faces together, the parts by their first face,
+ * as the reader lists the faces of a record in the order it makes them.
+ * Which existing edge a face takes, where a pair of vertices has several,
+ * depends on the faces made before it: made again in the order listed, as
+ * a file of the mesh makes them, the faces make this mesh, unless a face
+ * made in a part of its own between the faces of another changed what a
+ * later one took. */
+void iSortMembers(TVgMeshComponentRecord *c) {
+    c->members = iSortList(c->members, [](const TVgMeshNode *n) { return n->index; });
+    TVgMeshNode *prev = NULL;
+    for (TVgMeshNode *n = c->members; n; prev = n, n = n->next) n->prev = prev;
+}
+
+void iSortFaceParts(TVgMeshPrivate *m) {
+    TVgMeshComponentRecord **head = &m->components[1];
+    if (*head == NULL) return;
+    const auto first = [](const TVgMeshComponentRecord *c) { return c->members ? c->members->index : UINT32_MAX; };
+    *head = iSortList(*head, first);
+    TVgMeshComponentRecord *prev = NULL;
+    for (TVgMeshComponentRecord *c = *head; c; prev = c, c = c->next) c->prev = prev;
+}
+
+/* Whether a contour of the face runs through a vertex more than once (the
+ * vertices' parity, which only their own split reads, marks them). */
+bool iNamesAVertexTwice(TVgMeshNode *face) {
+    bool twice = false;
+    for (TVgMeshRing *c = face->rings; c; c = c->next)
+        for (int pass = 0; pass < 2; ++pass) {
+            if (c->edge.record == NULL) continue;
+            TVgMeshEdgeRef d = c->edge;
+            do {
+                TVgMeshNode *v = ZiMesh_OriginRing(ZiMesh_Rot(d))->owner;
+                if (pass == 0) {
+                    twice = twice || iParity(v);
+                    iSetParity(v, true);
+                } else {
+                    iSetParity(v, false);
+                }
+                d = ZiMesh_Onext(d);
+            } while (!ZiMeshEdgeRef_Equal(d, c->edge));
+        }
+    return twice;
+}
+
 /* Puts a ring on another owner without the freeing of emptied components
  * (the flood decides about those). */
 void iRing_MoveTo(TVgMeshRing *ring, TVgMeshNode *owner) {
@@ -143,9 +220,17 @@ void iFlood(TVgMeshComponentRecord *old, TVgMeshComponentRecord *made, TVgMeshNo
         /* A part that cannot be oriented keeps the faces as they were made:
          * turning some would change them for nothing, and differently each
          * time the part is split again (a file read back would not hold the
-         * faces it was written with). */
+         * faces it was written with). Nor is a part turned where a face
+         * runs through a vertex twice: which of the edges between two
+         * vertices such a face took, and which a face made after it,
+         * depends on the way round the faces stood when each was made.
+         * Turned afterwards, the part is one its faces, made again as they
+         * now stand (as a file of the mesh makes them), do not make: it
+         * would read back with other edges. */
         const bool turnOdd = count0 > count1;
-        if ((made->flags & ZcMeshComponentOrientable) && !(made->mesh->flags & ZcMeshKeepFaces))
+        bool turn = (made->flags & ZcMeshComponentOrientable) && !(made->mesh->flags & ZcMeshKeepFaces);
+        for (TVgMeshNode *f = made->members; f && turn; f = f->next) turn = !iNamesAVertexTwice(f);
+        if (turn)
             for (TVgMeshNode *f = made->members; f; f = f->next)
                 if (iParity(f) == turnOdd) iTurnOver(f);
         /* Whether the vertices' part is orientable follows its faces: the
@@ -161,6 +246,7 @@ void iFlood(TVgMeshComponentRecord *old, TVgMeshComponentRecord *made, TVgMeshNo
      * expect to find it clear (a face left marked would be taken for one
      * the ordering was given, and dropped from its list). */
     for (TVgMeshNode *n = made->members; n; n = n->next) iSetParity(n, false);
+    if (!vertices) iSortMembers(made);
 }
 
 /* Splits or frees one component that is not clean. */
@@ -216,6 +302,7 @@ TVgStatus iUpdate(TVgMeshPrivate *m) {
             return kVgFailure;
         }
     }
+    if (changed) iSortFaceParts(m);
     m->flags &= ~(uint32_t)(ZcMeshScratchVertices | ZcMeshScratchFaces);
     m->scratch[0] = m->scratch[1] = NULL;
     if (changed && (m->decomposition || m->savedDecomposition)) ZiMesh_DiscardDecompositions(m);

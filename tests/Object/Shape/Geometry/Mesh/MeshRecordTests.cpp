@@ -13,6 +13,7 @@
 #include "SwappedRecords.h"
 
 #include "Object/Set.h"
+#include "Object/Storage/UnixStorage.h"
 #include "Object/Unknown/Unknown.h"
 #include "VG3D.h"
 
@@ -610,11 +611,13 @@ int SameWayEdges(TVgObject mesh) {
 
 /* Three triangles on one pair of vertices, made by a caller: the first two
  * share an edge and the third, running along the pair the way the first
- * does, gets an edge of its own. The file lists the third first, so the
- * reader joins it with the first through their common edge, the two
- * disagreeing. In every form the read gives back each face as the file
- * stores it and writes the same file again; the caller's next edit of
- * that part orients it as it does any mesh's. */
+ * does, gets an edge of its own. The file lists them in the order they
+ * were made, so in every form the read makes the same edges, no two faces
+ * disagreeing, and writes the same file again. A file made by hand that
+ * lists the third first has the reader join it with the first through
+ * their common edge, the two disagreeing: the read gives back each face as
+ * the file stores it and writes that file again, and the caller's next
+ * edit of that part orients it as it does any mesh's. */
 TEST_F(MeshRecordTest, FacesThatDisagreeAcrossAnEdgeReadAsTheFileStoresThem) {
     TVgObject mesh = Own(VgMesh_New());
     const TVgPoint3D p[5] = {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {1, -1, 0}, {1, 0, 1}};
@@ -634,31 +637,55 @@ TEST_F(MeshRecordTest, FacesThatDisagreeAcrossAnEdgeReadAsTheFileStoresThem) {
         const Bytes written = Write({mesh}, form);
         std::vector<TVgObject> roots = Read(written);
         ASSERT_EQ(roots.size(), 1u);
-        TVgObject read = roots[0];
-        EXPECT_TRUE(ZiMesh_CheckRings(read));
-        EXPECT_EQ(MeshInNumbers(read).faces, shape.faces);
-        EXPECT_EQ(SameWayEdges(read), 1) << "the file's first two faces share an edge";
-        const Bytes again = Write({read}, form);
+        EXPECT_TRUE(ZiMesh_CheckRings(roots[0]));
+        EXPECT_TRUE(MeshInNumbers(roots[0]) == shape);
+        EXPECT_EQ(SameWayEdges(roots[0]), 0);
+        const Bytes again = Write({roots[0]}, form);
         if (form == kText)
             EXPECT_EQ(WithoutLabelCounter(again), WithoutLabelCounter(written));
         else
             EXPECT_TRUE(again == written);
-
-        /* a face along a free side of the file's first face joins the
-         * part whose faces disagree */
-        TVgMeshIterator it;
-        TVgMeshNode *first = ZiMesh_FirstMeshFace(read, &it);
-        std::vector<TVgMeshNode *> corners;
-        for (TVgMeshNode *x = ZiMesh_FirstFaceVertex(first, &it); x; x = ZiMesh_NextFaceVertex(&it))
-            corners.push_back(x);
-        TVgMeshNode *far = nullptr;
-        for (TVgMeshNode *x = ZiMesh_FirstMeshVertex(read, &it); x; x = ZiMesh_NextMeshVertex(&it))
-            if (std::find(corners.begin(), corners.end(), x) == corners.end()) far = x;
-        const TVgMeshVertex cycle[3] = {ZiMesh_VertexHandle(corners[2]), ZiMesh_VertexHandle(corners[1]),
-                                        ZiMesh_VertexHandle(far)};
-        ASSERT_NE(VgMesh_FaceNew(read, 3, cycle, nullptr), nullptr);
-        EXPECT_EQ(SameWayEdges(read), 0);
     }
+
+    /* the third face first, then the two that share an edge */
+    std::string text = "Mesh ( 5";
+    for (const TVgPoint3D &q : p)
+        for (float x : {q.x, q.y, q.z}) text += " " + std::to_string((int)x);
+    text += " 3 0 3 0 1 4 3 0 1 2 3 1 0 3 )";
+    const Bytes file = TextFile(text);
+    std::vector<TVgObject> roots = Read(file);
+    ASSERT_EQ(roots.size(), 1u);
+    TVgObject read = roots[0];
+    EXPECT_TRUE(ZiMesh_CheckRings(read));
+    EXPECT_EQ(SameWayEdges(read), 1) << "the file's first two faces share an edge";
+    const Described stored = MeshInNumbers(read);
+    for (Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        const Bytes written = Write({read}, form);
+        std::vector<TVgObject> again = Read(written);
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_TRUE(MeshInNumbers(again[0]) == stored);
+        EXPECT_EQ(SameWayEdges(again[0]), 1);
+        const Bytes rewritten = Write({again[0]}, form);
+        if (form == kText)
+            EXPECT_EQ(WithoutLabelCounter(rewritten), WithoutLabelCounter(written));
+        else
+            EXPECT_TRUE(rewritten == written);
+    }
+
+    /* a face along a free side of the file's first face joins the part
+     * whose faces disagree */
+    TVgMeshIterator it;
+    TVgMeshNode *first = ZiMesh_FirstMeshFace(read, &it);
+    std::vector<TVgMeshNode *> corners;
+    for (TVgMeshNode *x = ZiMesh_FirstFaceVertex(first, &it); x; x = ZiMesh_NextFaceVertex(&it)) corners.push_back(x);
+    TVgMeshNode *far = nullptr;
+    for (TVgMeshNode *x = ZiMesh_FirstMeshVertex(read, &it); x; x = ZiMesh_NextMeshVertex(&it))
+        if (std::find(corners.begin(), corners.end(), x) == corners.end()) far = x;
+    const TVgMeshVertex cycle[3] = {ZiMesh_VertexHandle(corners[2]), ZiMesh_VertexHandle(corners[1]),
+                                    ZiMesh_VertexHandle(far)};
+    ASSERT_NE(VgMesh_FaceNew(read, 3, cycle, nullptr), nullptr);
+    EXPECT_EQ(SameWayEdges(read), 0);
 }
 
 }  // namespace
@@ -1173,4 +1200,87 @@ TEST_F(MeshContainerTest, EdgesOfOnePairOfVerticesKeepTheirOwnSets) {
             else
                 EXPECT_TRUE(rewritten == written) << what;
         }
+}
+
+namespace {
+
+/* Four vertices, 0 a pole and 1, 2, 3 about it, and faces over them made
+ * in an order as an importer makes them: faces naming a vertex twice
+ * among others, along pairs of vertices more than twice. */
+struct MadeOrder {
+    const char *name;
+    bool delayed;
+    std::vector<std::array<int, 3>> faces;
+};
+
+const MadeOrder kMadeOrders[] = {
+    {"an importer's order", true, {{1, 0, 2}, {3, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 0, 3}}},
+    {"the same, each face its own update", false, {{1, 0, 2}, {3, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 0, 3}}},
+    {"the pole twice first", true, {{0, 0, 1}, {2, 0, 0}, {1, 0, 2}, {3, 0, 1}, {0, 3, 0}, {2, 3, 0}}},
+    {"a fan, then its pairs again", true, {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {1, 0, 0}, {2, 1, 0}, {3, 0, 3}}},
+    {"three along 0-1, the third naming 0 twice", true, {{0, 1, 2}, {1, 0, 3}, {0, 1, 0}, {3, 1, 0}}},
+    {"degenerate faces of their own between", true, {{2, 0, 0}, {1, 2, 0}, {0, 1, 1}, {3, 2, 0}, {1, 0, 3}}},
+};
+
+}  // namespace
+
+/* Each mesh made through the interface in one of those orders, written in
+ * every mode and form and read back from memory and through a pipe, is the
+ * mesh written: its faces in their order, the same edges between the same
+ * ends with the same faces beside them, and the read writes the very file
+ * it was read from. */
+TEST_F(MeshContainerTest, AMeshMadeInAnImportersOrderReadsBackAsMade) {
+    for (const MadeOrder &order : kMadeOrders) {
+        TVgObject mesh = Own(VgMesh_New());
+        if (order.delayed) {
+            ASSERT_EQ(VgMesh_DelayUpdates(mesh), kVgSuccess);
+        }
+        const TVgPoint3D points[4] = {{0, 0, 0}, {2, 0, 0}, {-1, 2, 0}, {-1, -2, 1}};
+        TVgMeshVertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            const TVgVertex3D data = {points[i], nullptr};
+            v[i] = VgMesh_VertexNew(mesh, &data);
+        }
+        for (const auto &f : order.faces) {
+            const TVgMeshVertex cycle[3] = {v[f[0]], v[f[1]], v[f[2]]};
+            ASSERT_NE(VgMesh_FaceNew(mesh, 3, cycle, nullptr), nullptr) << order.name;
+        }
+        if (order.delayed) {
+            ASSERT_EQ(VgMesh_ResumeUpdates(mesh), kVgSuccess);
+        }
+        const Described made = MeshInNumbers(mesh);
+        for (TVgFileMode mode : kModes)
+            for (Form form : kForms) {
+                const std::string what = std::string(order.name) + ", " + ModeName(mode) + ", " + FormName(form);
+                const Bytes written = Write({mesh}, form, mode);
+                const std::string path = TempPath("made_order", &written);
+                for (bool piped : {false, true}) {
+                    std::vector<TVgObject> read;
+                    if (piped) {
+                        FILE *pipe = popen(("cat '" + path + "'").c_str(), "r");
+                        ASSERT_NE(pipe, nullptr);
+                        TVgObject storage = Own(VgUnixStorage_New(pipe)), reader = Own(VgFile_New());
+                        ASSERT_EQ(VgFile_SetStorage(reader, storage), kVgSuccess);
+                        ASSERT_EQ(VgFile_OpenRead(reader, nullptr), kVgSuccess) << what;
+                        for (int reads = 0; reads < 10 && !VgFile_IsEndOfFile(reader); ++reads)
+                            if (TVgObject object = VgFile_ReadObject(reader)) read.push_back(Own(object));
+                        EXPECT_EQ(VgFile_Close(reader), kVgSuccess);
+                        pclose(pipe);
+                    } else {
+                        read = ReadQuietly(written, what);
+                    }
+                    const std::string how = what + (piped ? ", through a pipe" : ", from memory");
+                    ASSERT_EQ(read.size(), 1u) << how;
+                    const Described back = MeshInNumbers(read[0]);
+                    EXPECT_EQ(back.faces, made.faces) << how;
+                    EXPECT_EQ(back.edges.size(), made.edges.size()) << how;
+                    EXPECT_TRUE(back.edges == made.edges) << how;
+                    const Bytes rewritten = Write({read[0]}, form, mode);
+                    if (form == kText)
+                        EXPECT_EQ(WithoutLabelCounter(rewritten), WithoutLabelCounter(written)) << how;
+                    else
+                        EXPECT_TRUE(rewritten == written) << how;
+                }
+            }
+    }
 }
