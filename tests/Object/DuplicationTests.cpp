@@ -359,4 +359,56 @@ TEST_F(DuplicationTest, EachLevelOfAClassTwoLevelsBelowAFamilyIsWholeInTheDuplic
     EXPECT_EQ(capture.Count("Assertion"), 0u);
 }
 
+/* A group duplicates each object it holds as that object's class finds:
+ * an object whose class answers its own 'dupl' comes out whole, and one
+ * whose class finds neither 'dupl' nor 'copy' refuses the group's
+ * duplicate with -28299, its new method never run without its record. */
+TEST_F(DuplicationTest, AGroupDuplicatesWhatItHoldsAsEachObjectsClassFinds) {
+    gParent = VgXObjectHierarchy_FindClassByType(kVgGeometryTypeBox);
+    gRecord = &box;
+    ASSERT_NE(gParent, nullptr);
+    TVgObjectType duplicatingType = 'tdg0', plainType = 'tdg1';
+    TVgXObjectClass duplicating = ZiObjectHierarchy_RegisterClassByType(
+        kVgGeometryTypeBox, duplicatingType, nullptr, Methods<kOwnDuplicate>, nullptr, 0, sizeof(uint64_t));
+    TVgXObjectClass plain = ZiObjectHierarchy_RegisterClassByType(kVgGeometryTypeBox, plainType, nullptr,
+                                                                  Methods<kNeither>, nullptr, 0, sizeof(uint64_t));
+    ASSERT_TRUE(duplicating && plain);
+    TVgObject group = VgDisplayGroup_New();
+    TVgObject boxObject = VgBox_New(&box);
+    TVgObject own = VgXObjectHierarchy_NewObject(duplicating, const_cast<TVgBoxData *>(&box));
+    TVgObject other = VgXObjectHierarchy_NewObject(plain, const_cast<TVgBoxData *>(&box));
+    ASSERT_TRUE(group && boxObject && own && other);
+    OwnSlice(own) = OwnSlice(other) = kSet;
+    ASSERT_NE(VgGroup_AddObject(group, boxObject), nullptr);
+    ASSERT_NE(VgGroup_AddObject(group, own), nullptr);
+    gNewWithoutRecord = 0;
+    gPosts.clear();
+
+    TVgObject copy = VgObject_Duplicate(group);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(gPosts.empty());
+    std::vector<TVgObject> held;
+    TVgGroupPosition position = nullptr;
+    for (VgGroup_GetFirstPosition(copy, &position); position; VgGroup_GetNextPosition(copy, &position)) {
+        TVgObject o = nullptr;
+        ASSERT_EQ(VgGroup_GetPositionObject(copy, position, &o), kVgSuccess);
+        held.push_back(o);
+    }
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(VgObject_GetLeafType(held[0]), kVgGeometryTypeBox);
+    ASSERT_EQ(VgXObject_GetClass(held[1]), duplicating);
+    EXPECT_EQ(OwnSlice(held[1]), kSet);
+    for (TVgObject o : held) VgObject_Dispose(o);
+    VgObject_Dispose(copy);
+
+    ASSERT_NE(VgGroup_AddObject(group, other), nullptr);
+    gPosts.clear();
+    EXPECT_EQ(VgObject_Duplicate(group), nullptr);
+    EXPECT_EQ(gPosts, std::vector<int32_t>{kVgWarningNoDuplicateMethod});
+    EXPECT_EQ(gNewWithoutRecord, 0);
+    for (TVgObject o : {group, boxObject, own, other}) VgObject_Dispose(o);
+    EXPECT_EQ(VgXObjectHierarchy_UnregisterClass(plain), kVgSuccess);
+    EXPECT_EQ(VgXObjectHierarchy_UnregisterClass(duplicating), kVgSuccess);
+}
+
 }  // namespace
