@@ -67,8 +67,8 @@ void iStateDelete(TVgObject, void *state) { ZiShared_ReleaseHeld((TVgObject *)st
 
 void iDefaultSet_Release() { ZiShared_ReleaseHeld(&ZgDefaultHighlightSet); }
 
-/* The default set is the highlight class's own: a subclass that leaves
- * takes it with it from no view. */
+/* The default set every view starts from goes with the highlight class
+ * alone; a subclass that leaves takes nothing with it. */
 void iUnregister(TVgXObjectClass objectClass, void *) {
     if (objectClass != gHighlightClass) return;
     iDefaultSet_Release();
