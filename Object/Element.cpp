@@ -79,17 +79,14 @@ bool iServesAsKind(TVgXObjectClass c) {
 /* A level other than the kind's that inherits the element's duplicate
  * method from the family holds no element data: its slice is its own
  * class's, which answers for it as a level without a duplicate method
- * does, with its new method and no parameter. Left as it is, the slice would be what the
+ * does, with its new method and no parameter (the family's own new method
+ * leaves such a slice alone). Left as it is, the slice would be what the
  * duplicate's allocation or the level's delete method left there. */
 TVgStatus iLevel_NewForDuplicate(TVgObject element, void *slice) {
-    const TVgClassPath path = ZiObjectClass_GetPath(element->header.objectClass);
-    for (uint32_t i = 0; i < path.count; ++i) {
-        TVgXObjectClass level = path.level[i];
-        if (level->instanceDataSize == 0 || (char *)element + level->instanceOffset != slice) continue;
-        if (level->newMethod == NULL || level->newMethod == ZiElement_NewData) return kVgSuccess;
-        return level->newMethod(element, slice, NULL) != kVgFailure ? kVgSuccess : kVgFailure;
-    }
-    return kVgSuccess;
+    TVgXObjectClass level = ZiObject_GetSliceLevel(element, slice);
+    if (level == NULL || level == ZiObjectClass_GetKind(element->header.objectClass) || level->newMethod == NULL)
+        return kVgSuccess;
+    return level->newMethod(element, slice, NULL) != kVgFailure ? kVgSuccess : kVgFailure;
 }
 
 /* The two reference-holding element classes ------------------------------ */

@@ -1,8 +1,8 @@
 /*
  * Objects: creation runs the new methods of the levels root first,
- * deletion the delete methods leaf first; duplication level by level or
- * through a copy method, as the nearest level that answers one itself
- * decides; disposal, type tests and slice access.
+ * deletion the delete methods leaf first; duplication level by level with
+ * the 'dupl' the class's lookup finds, else through the 'copy' it finds;
+ * disposal, type tests and slice access.
  */
 #include "Object/Object.h"
 
@@ -121,18 +121,17 @@ TVgObject iObject_DuplicateByLevels(TVgObject object, TVgXObjectClass c) {
     return copy;
 }
 
-/* The copying level's copy method makes a whole object of the class, the
- * levels from it down as that method makes them; each ancestor of the
- * copying level that duplicates then fills its slice of the copy from the
- * source's. What its new method set up there is released first, so that
- * the duplicate method fills the slice as it fills a fresh one; a level the
- * copy does not have (a copy of another class) is left alone. */
-TVgObject iObject_DuplicateByCopy(TVgObject object, TVgXObjectClass c, TVgXObjectClass copyingLevel) {
-    TVgObject copy = copyingLevel->copyMethod(object);
+/* The class's copy method makes a whole object of the class; each ancestor
+ * that duplicates then fills its slice of the copy from the source's. What
+ * its new method set up there is released first, so that the duplicate
+ * method fills the slice as it fills a fresh one; a level the copy does not
+ * have (a copy of another class) is left alone. */
+TVgObject iObject_DuplicateByCopy(TVgObject object, TVgXObjectClass c) {
+    TVgObject copy = c->copyMethod(object);
     if (copy == NULL) return NULL;
     TVgXObjectClass copyClass = copy->header.objectClass;
     TVgClassPath path = ZiObjectClass_GetPath(c);
-    for (uint32_t i = copyingLevel->nTypes - 1; i-- > 0;) {
+    for (uint32_t i = path.count - 1; i-- > 0;) {
         TVgXObjectClass level = path.level[i];
         if (level->duplicateMethod == NULL || ZiObjectClass_GetLevel(copyClass, i) != level) continue;
         void *slice = iSlice(level, copy);
@@ -182,15 +181,11 @@ TVgStatus ZiObjectHierarchy_DeleteObject(TVgObject object) {
 
 TVgObject ZiObjectHierarchy_DuplicateObject(TVgObject object) {
     TVgXObjectClass c = object->header.objectClass;
-    switch (c->duplication) {
-        case ZcDuplicationByLevels: return iObject_DuplicateByLevels(object, c);
-        case ZcDuplicationByCopy: return iObject_DuplicateByCopy(object, c, c->duplicationCopyLevel);
-        default:
-            ZmWarning_Post(
-                kVgWarningNoDuplicateMethod,
-                ZiError_FormatString("Object \"%s\" does not support Duplicate method", c->name ? c->name : ""));
-            return NULL;
-    }
+    if (c->duplicateMethod) return iObject_DuplicateByLevels(object, c);
+    if (c->copyMethod) return iObject_DuplicateByCopy(object, c);
+    ZmWarning_Post(kVgWarningNoDuplicateMethod,
+                   ZiError_FormatString("Object \"%s\" does not support Duplicate method", c->name ? c->name : ""));
+    return NULL;
 }
 
 TVgStatus ZiObject_Dispose(TVgObject object) {

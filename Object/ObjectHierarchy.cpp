@@ -367,25 +367,6 @@ void iCache_Method(TVgXObjectClass c, TVgXMethodType code, void *slot) {
     memcpy(slot, &m, sizeof m);
 }
 
-void iCache_Duplication(TVgXObjectClass c) {
-    c->duplication = ZcDuplicationNone;
-    c->duplicationCopyLevel = NULL;
-    for (TVgXObjectClass level = c; level; level = level->parentClass) {
-        uint32_t duplicateSource = 0, copySource = 0;
-        const bool duplicates = ZiObjectClass_GetOwnMethod(level, kVgXMethodTypeObjectDuplicate, &duplicateSource);
-        const bool copies = ZiObjectClass_GetOwnMethod(level, kVgXMethodTypeObjectCopy, &copySource);
-        if (duplicates && (!copies || duplicateSource <= copySource)) {
-            c->duplication = ZcDuplicationByLevels;
-            return;
-        }
-        if (copies) {
-            c->duplication = ZcDuplicationByCopy;
-            c->duplicationCopyLevel = level;
-            return;
-        }
-    }
-}
-
 /* The steps of a registration: find the parent, check that the class it
  * replaces may go, build the record, then tell the class tree. Each step
  * posts its own refusal. */
@@ -512,7 +493,6 @@ bool iRegister_CacheMethods(TVgXObjectClass c) {
     iCache_Method(c, kVgXMethodTypeObjectDispose, &c->disposeMethod);
     iCache_Method(c, kVgXMethodTypeObjectCopy, &c->copyMethod);
     iCache_Method(c, kVgXMethodTypeObjectDuplicate, &c->duplicateMethod);
-    iCache_Duplication(c);
     iCache_Method(c, kVgXMethodTypeObjectPeek, &c->peekMethod);
     iCache_Method(c, kVgXMethodTypeObjectSubmit, &c->submitMethod);
     c->isDrawable = VgXMethod_ToValue(ZiObjectClass_GetMethod(c, kVgXMethodTypeObjectIsDrawable));

@@ -19,15 +19,6 @@ extern "C" {
 enum { ZcObjectClassMagic = 0xFEEDFACE, ZcObjectMagic = 0xFEED3D3D };
 enum { ZcObjectHierarchyMaxDepth = 16, ZcObjectClassMaxNameLength = 1023 };
 
-/* Duplication follows the nearest level of a class's path (the class first)
- * that answers 'dupl' or 'copy' itself, so that a subclass's own method
- * wins over one it inherits: 'dupl' there duplicates level by level, a
- * 'copy' has that level's copy method make the copy, which every ancestor
- * of that level then fixes up. Where the level answers both, the one its
- * lookup meets first wins ('dupl' from the same source); with neither
- * anywhere the class does not duplicate. */
-enum { ZcDuplicationNone = 0, ZcDuplicationByLevels = 1, ZcDuplicationByCopy = 2 };
-
 typedef TVgStatus (*TVgClassUpdateRegisterMethod)(TVgXObjectClass watcher, TVgXObjectClass subClass);
 typedef void (*TVgClassUpdateUnregisterMethod)(TVgXObjectClass watcher, TVgXObjectClass subClass);
 
@@ -97,10 +88,6 @@ struct TVgXObjectClassRecord {
     TVgXObjectDisposeMethod disposeMethod;
     TVgXObjectCopyMethod copyMethod;
     TVgXObjectDuplicateMethod duplicateMethod;
-    /* How its objects are duplicated (ZcDuplication...), and the level
-     * whose copy method makes the copy when they are copied. */
-    uint32_t duplication;
-    TVgXObjectClass duplicationCopyLevel;
     TVgXObjectPeekMethod peekMethod;
     TVgXObjectSubmitMethod submitMethod;
     uintptr_t isDrawable;
@@ -170,12 +157,6 @@ TVgXObjectClass ZiObjectHierarchy_FindClassByName(const char *name);
 
 /* Methods and class-data records ----------------------------------------- */
 TVgXFunctionPointer ZiObjectClass_GetMethod(TVgXObjectClass objectClass, TVgXMethodType methodType);
-/* What the level answers itself, whatever its subclasses would inherit: its
- * own explicit list, its metahandler, then its virtual metahandler, the
- * source that answered given in that order (ZcMethodSource...). */
-enum { ZcMethodSourceExplicit = 0, ZcMethodSourceMetaHandler = 1, ZcMethodSourceVirtual = 2 };
-TVgXFunctionPointer ZiObjectClass_GetOwnMethod(TVgXObjectClass levelClass, TVgXMethodType methodType,
-                                              uint32_t *source);
 TVgMethodPair *ZiObjectClass_FindExplicitMethod(TVgXObjectClass objectClass, TVgXMethodType methodType);
 TVgStatus ZiObjectClass_AddMethod(TVgXObjectClass objectClass, TVgXMethodType methodType, TVgXFunctionPointer method);
 void ZiObjectClass_GetClassPath(TVgXObjectClass objectClass, uint32_t *count,

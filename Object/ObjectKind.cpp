@@ -60,6 +60,13 @@ TVgXObjectClass ZiObjectClass_GetKind(TVgXObjectClass objectClass) {
     return ZiObjectClass_GetLevel(objectClass, iKindDepth(objectClass));
 }
 
+TVgXObjectClass ZiObject_GetSliceLevel(TVgObject object, const void *slice) {
+    if (object == NULL || slice == NULL) return NULL;
+    for (TVgXObjectClass level = object->header.objectClass; level; level = level->parentClass)
+        if (level->instanceDataSize > 0 && (const char *)object + level->instanceOffset == slice) return level;
+    return NULL;
+}
+
 TVgBoolean ZiObjectClass_AnswersAsKind(TVgXObjectClass objectClass, const TVgXMethodType *methods, uint32_t count) {
     TVgXObjectClass kind = ZiObjectClass_GetKind(objectClass);
     if (kind == NULL || kind == objectClass) return kVgTrue;

@@ -21,6 +21,11 @@ extern "C" {
  * family's base or lies above one (a kind of nothing). */
 TVgXObjectClass ZiObjectClass_GetKind(TVgXObjectClass objectClass);
 
+/* The level of the object's class whose instance slice the pointer is:
+ * the kind's, which a family's methods fill for the kind, or another
+ * level's, which is that level's own. NULL when it is no level's slice. */
+TVgXObjectClass ZiObject_GetSliceLevel(TVgObject object, const void *slice);
+
 /* Whether the class answers each of the methods given that its kind
  * answers, with the kind's method or one of its own (a default from above
  * the kind, which the kind overrides, is not an answer; below a class that

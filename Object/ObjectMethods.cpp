@@ -47,18 +47,6 @@ TVgMethodPair *ZiObjectClass_FindExplicitMethod(TVgXObjectClass objectClass, TVg
     return NULL;
 }
 
-TVgXFunctionPointer ZiObjectClass_GetOwnMethod(TVgXObjectClass levelClass, TVgXMethodType methodType,
-                                               uint32_t *source) {
-    *source = ZcMethodSourceExplicit;
-    if (TVgMethodPair *pair = iList_Find(levelClass->explicitMethods, methodType))
-        if (pair->method) return pair->method;
-    *source = ZcMethodSourceMetaHandler;
-    if (levelClass->metaHandler)
-        if (TVgXFunctionPointer m = levelClass->metaHandler(methodType)) return m;
-    *source = ZcMethodSourceVirtual;
-    return levelClass->virtualMetaHandler ? levelClass->virtualMetaHandler(methodType) : NULL;
-}
-
 TVgXFunctionPointer ZiObjectClass_GetMethod(TVgXObjectClass objectClass, TVgXMethodType methodType) {
     if (!ZmAssert(ZiObjectClass_IsClassRecord(objectClass))) return NULL;
     if (TVgMethodPair *pair = ZiObjectClass_FindExplicitMethod(objectClass, methodType))

@@ -38,9 +38,11 @@ void ZiTracker_Delete(TVgObject, void *privateData) {
     p->trackerRef = NULL;
 }
 
-/* The class goes with the library's stop: the controllers, which stay,
- * let go of their tracker objects first. */
-void iUnregister(TVgXObjectClass, void *) {
+/* The tracker class goes with the library's stop: the controllers, which
+ * stay, let go of their tracker objects first. A subclass that leaves
+ * takes nothing of the tracker level with it. */
+void iUnregister(TVgXObjectClass objectClass, void *) {
+    if (objectClass != ZgTrackerClass) return;
     ZiController_ForgetTrackers();
     ZiCursorTracker_Unregister();
     ZgTrackerClass = NULL;

@@ -2,10 +2,12 @@
  * Duplication of plug-in classes below a class of every family, through the
  * exported interface: below each, a class with a slice of its own answers
  * its own 'copy', its own 'dupl' or neither, and every other method as its
- * parent does. A class's own method makes the duplicate, whatever its
- * parent answers for its subclasses; with neither it duplicates as its
- * parent does. Two levels deep, each level's slice is whole in the
- * duplicate, and released once.
+ * parent does. The duplicate is made with what the class's lookup finds:
+ * its own methods and those its family's virtual metahandlers give every
+ * class below them, never what its parent answers in its own metahandler.
+ * 'dupl' found duplicates level by level, else 'copy' found makes the copy,
+ * else the duplicate is refused with -28299. Two levels deep, each level's
+ * slice is whole in the duplicate, and released once.
  */
 #include "VG3D.h"
 
@@ -23,9 +25,22 @@ namespace {
 enum Own { kOwnCopy, kOwnDuplicate, kNeither };
 constexpr uint64_t kFresh = 1, kSet = 2; /* the own slice of a new object, and of the source */
 
+/* What a family's virtual metahandlers give every class below it. */
+enum Inherited { kNothing, kFamilyDuplicate, kFamilyCopy };
+enum How { kNone, kByLevels, kByCopy };
+
+/* As the class's lookup finds its methods: its own 'dupl', else one its
+ * family gives, else its own 'copy', else one its family gives. */
+How Expected(Own own, Inherited family) {
+    if (own == kOwnDuplicate || family == kFamilyDuplicate) return kByLevels;
+    if (own == kOwnCopy || family == kFamilyCopy) return kByCopy;
+    return kNone;
+}
+
 TVgXObjectClass gParent; /* the class the subclasses are registered below */
 const void *gRecord; /* the creation record of the family's objects */
 int gCopies, gDuplicates; /* own methods run */
+int gNewWithoutRecord; /* own new methods given anything but the family's record */
 std::vector<int32_t> gPosts; /* errors and warnings */
 
 void OnPost(int32_t, int32_t last, int32_t) { gPosts.push_back(last); }
@@ -35,7 +50,9 @@ uint64_t &OwnSlice(TVgObject object) {
     return *static_cast<uint64_t *>(VgXObjectClass_GetPrivate(c, object));
 }
 
-TVgStatus New(TVgObject, void *slice, const void *) {
+/* A new method that reads its creation record, as a plug-in's does. */
+TVgStatus New(TVgObject, void *slice, const void *parameter) {
+    if (parameter != gRecord) ++gNewWithoutRecord;
     std::memcpy(slice, &kFresh, sizeof kFresh);
     return kVgSuccess;
 }
@@ -100,9 +117,11 @@ TVgStatus LevelDuplicate(TVgObject, const void *from, TVgObject, void *to) {
     return kVgSuccess;
 }
 
+/* A copy as a plug-in may write one for its own objects: a new object of
+ * its own class. */
 template <int L>
 TVgObject LevelCopy(TVgObject object) {
-    TVgObject copy = VgXObjectHierarchy_NewObject(VgXObject_GetClass(object), const_cast<void *>(gRecord));
+    TVgObject copy = VgXObjectHierarchy_NewObject(gLevel[L], const_cast<void *>(gRecord));
     if (copy) LevelSlice<L>(copy) = LevelSlice<L>(object);
     return copy;
 }
@@ -135,6 +154,8 @@ struct Family {
     const char *what;
     TVgObjectType parent;
     const void *record;
+    Inherited inherited = kNothing;
+    bool duplicates = true; /* whether the family's own objects do */
 };
 
 class DuplicationTest : public ::testing::Test {
@@ -164,13 +185,13 @@ protected:
             {"texture", kVgTextureTypePixmap, &texture},
             {"group", kVgGroupTypeDisplay, nullptr},
             {"transform", kVgTransformTypeTranslate, &translate},
-            {"storage", kVgStorageTypeMemory, nullptr},
-            {"draw context", kVgDrawContextTypePixmap, &pixmapContext},
-            {"pick", kVgPickTypeWindowPoint, &pick},
-            {"renderer", kVgRendererTypeWireFrame, nullptr},
+            {"storage", kVgStorageTypeMemory, nullptr, kNothing, false},
+            {"draw context", kVgDrawContextTypePixmap, &pixmapContext, kNothing, false},
+            {"pick", kVgPickTypeWindowPoint, &pick, kNothing, false},
+            {"renderer", kVgRendererTypeWireFrame, nullptr, kFamilyCopy},
             {"attribute set", kVgSetTypeAttribute, nullptr},
             {"string", kVgStringTypeC, nullptr},
-            {"element", kVgObjectTypeElement, nullptr},
+            {"element", kVgObjectTypeElement, nullptr, kFamilyDuplicate},
         };
     }
 
@@ -189,7 +210,7 @@ protected:
     const TVgWindowPointPickData pick = {{kVgPickSortNearToFar, kVgPickDetailMaskObject, 3}, {8, 8}, 1.5f, 2.5f};
 };
 
-TEST_F(DuplicationTest, AClassOfEveryFamilyDuplicatesThroughItsOwnMethodOrAsItsParent) {
+TEST_F(DuplicationTest, AClassOfEveryFamilyDuplicatesWithTheMethodsItsLookupFinds) {
     const struct {
         Own own;
         TVgXMetaHandler methods;
@@ -204,16 +225,17 @@ TEST_F(DuplicationTest, AClassOfEveryFamilyDuplicatesThroughItsOwnMethodOrAsItsP
         gParent = VgXObjectHierarchy_FindClassByType(f.parent);
         gRecord = f.record;
         ASSERT_NE(gParent, nullptr) << f.what;
-        /* Elements have no objects of their base; the others duplicate as
-         * their parent's objects do. */
+        /* Elements have no objects of their base; the others duplicate
+         * their own objects where the family's class answers for them. */
+        if (f.parent != kVgObjectTypeElement) {
+            TVgObject parentObject = VgXObjectHierarchy_NewObject(gParent, const_cast<void *>(f.record));
+            ASSERT_NE(parentObject, nullptr) << f.what;
+            TVgObject parentCopy = VgObject_Duplicate(parentObject);
+            EXPECT_EQ(parentCopy != nullptr, f.duplicates) << f.what << ": an object of the family's own class";
+            for (TVgObject o : {parentCopy, parentObject})
+                if (o) VgObject_Dispose(o);
+        }
         const bool isElement = f.parent == kVgObjectTypeElement;
-        TVgObject parentObject =
-            isElement ? nullptr : VgXObjectHierarchy_NewObject(gParent, const_cast<void *>(f.record));
-        ASSERT_TRUE(isElement || parentObject) << f.what;
-        TVgObject parentCopy = parentObject ? VgObject_Duplicate(parentObject) : nullptr;
-        const bool parentDuplicates = isElement || parentCopy != nullptr;
-        for (TVgObject o : {parentCopy, parentObject})
-            if (o) VgObject_Dispose(o);
 
         std::vector<TVgXObjectClass> registered;
         for (const auto &s : subclasses) {
@@ -227,12 +249,15 @@ TEST_F(DuplicationTest, AClassOfEveryFamilyDuplicatesThroughItsOwnMethodOrAsItsP
             TVgObject object = VgXObjectHierarchy_NewObject(c, const_cast<void *>(f.record));
             ASSERT_NE(object, nullptr) << what << ": made";
             OwnSlice(object) = kSet;
-            gCopies = gDuplicates = 0;
+            gCopies = gDuplicates = gNewWithoutRecord = 0;
             gPosts.clear();
             TVgObject copy = VgObject_Duplicate(object);
-            EXPECT_EQ(gCopies, s.own == kOwnCopy ? 1 : 0) << what;
-            if (s.own == kOwnCopy) {
-                EXPECT_NE(copy, nullptr) << what;
+            const How how = Expected(s.own, f.inherited);
+            EXPECT_EQ(gCopies, how == kByCopy && s.own == kOwnCopy ? 1 : 0) << what << ": its own 'copy' run";
+            EXPECT_EQ(gNewWithoutRecord, 0) << what << ": its new method run without its record";
+            if (how == kNone) {
+                EXPECT_EQ(copy, nullptr) << what;
+                EXPECT_EQ(gPosts, std::vector<int32_t>{kVgWarningNoDuplicateMethod}) << what;
             } else if (s.own == kOwnDuplicate) {
                 /* level by level: where the family's levels need their record
                  * to be made anew, the duplicate is refused before its own
@@ -240,14 +265,15 @@ TEST_F(DuplicationTest, AClassOfEveryFamilyDuplicatesThroughItsOwnMethodOrAsItsP
                 EXPECT_EQ(copy != nullptr, gDuplicates == 1) << what;
                 EXPECT_TRUE(copy != nullptr || !gPosts.empty()) << what << ": refused without a post";
             } else {
-                EXPECT_EQ(copy != nullptr, parentDuplicates) << what << ": duplicates as its parent does";
+                EXPECT_NE(copy, nullptr) << what;
             }
             if (copy) {
                 EXPECT_EQ(VgXObject_GetClass(copy), c) << what;
                 EXPECT_TRUE(gPosts.empty()) << what << ": posted " << gPosts[0];
-                if (s.own != kNeither) {
-                    EXPECT_EQ(OwnSlice(copy), kSet) << what << ": the own slice is the source's";
-                }
+                /* An element's class here is its kind, whose slice holds the element's data: the family's
+                 * duplicate carries it. A renderer's base makes a fresh one. */
+                const bool carried = s.own != kNeither || isElement;
+                EXPECT_EQ(OwnSlice(copy), carried ? kSet : kFresh) << what << ": the own slice";
                 VgObject_Dispose(copy);
             }
             VgObject_Dispose(object);
@@ -259,11 +285,14 @@ TEST_F(DuplicationTest, AClassOfEveryFamilyDuplicatesThroughItsOwnMethodOrAsItsP
 }
 
 /* A class below a class of a plug-in, each answering its own 'copy', its own
- * 'dupl' or neither: the upper level's slice is the source's where that
- * level answers 'dupl', or makes the duplicate by its 'copy' (the lower
- * answering neither), and a fresh one otherwise, never left unmade; the
- * lower level's own method carries its slice. Every slice is released
- * once. A duplicate refused is refused with a post. */
+ * 'dupl' or neither, the copy making an object of its own class: the lower
+ * class's lookup alone decides how its objects are duplicated (the upper
+ * class's own 'copy' is not among what it finds), and the duplicate is of
+ * the lower class. The upper level's slice is the source's where that
+ * level answers 'dupl', and a fresh one otherwise, never left unmade; the
+ * lower level's slice is the source's where its own method made the
+ * duplicate. Every slice is released once. A duplicate refused is refused
+ * with -28299. */
 TEST_F(DuplicationTest, EachLevelOfAClassTwoLevelsBelowAFamilyIsWholeInTheDuplicate) {
     const Own kinds[] = {kOwnCopy, kOwnDuplicate, kNeither};
     const char *names[] = {"its own 'copy'", "its own 'dupl'", "neither"};
@@ -295,16 +324,22 @@ TEST_F(DuplicationTest, EachLevelOfAClassTwoLevelsBelowAFamilyIsWholeInTheDuplic
                 LevelSlice<0>(object) = LevelSlice<1>(object) = kSet;
                 gPosts.clear();
                 TVgObject copy = VgObject_Duplicate(object);
+                const How how = Expected(lower, f.inherited);
+                if (how == kNone) {
+                    EXPECT_EQ(copy, nullptr) << what;
+                    EXPECT_EQ(gPosts, std::vector<int32_t>{kVgWarningNoDuplicateMethod}) << what;
+                }
                 if (copy) {
                     EXPECT_TRUE(gPosts.empty()) << what << ": posted " << gPosts[0];
                     EXPECT_EQ(VgXObject_GetClass(copy), gLevel[1]) << what;
                     /* An element's upper class is its kind, whose slice holds the element's data: the
                      * duplicate carries the data whatever the levels answer. */
-                    const bool upperCarried =
-                        isElement || upper == kOwnDuplicate || (upper == kOwnCopy && lower == kNeither);
-                    EXPECT_EQ(LevelSlice<0>(copy), upperCarried ? kSet : kFresh) << what << ": the upper slice";
-                    if (lower != kNeither) {
-                        EXPECT_EQ(LevelSlice<1>(copy), kSet) << what << ": the lower slice";
+                    const bool upperCarried = isElement || upper == kOwnDuplicate;
+                    const bool lowerCarried =
+                        (how == kByLevels && lower == kOwnDuplicate) || (how == kByCopy && lower == kOwnCopy);
+                    if (VgXObject_GetClass(copy) == gLevel[1]) {
+                        EXPECT_EQ(LevelSlice<0>(copy), upperCarried ? kSet : kFresh) << what << ": the upper slice";
+                        EXPECT_EQ(LevelSlice<1>(copy), lowerCarried ? kSet : kFresh) << what << ": the lower slice";
                     }
                     VgObject_Dispose(copy);
                 } else {
@@ -322,6 +357,58 @@ TEST_F(DuplicationTest, EachLevelOfAClassTwoLevelsBelowAFamilyIsWholeInTheDuplic
             }
     }
     EXPECT_EQ(capture.Count("Assertion"), 0u);
+}
+
+/* A group duplicates each object it holds as that object's class finds:
+ * an object whose class answers its own 'dupl' comes out whole, and one
+ * whose class finds neither 'dupl' nor 'copy' refuses the group's
+ * duplicate with -28299, its new method never run without its record. */
+TEST_F(DuplicationTest, AGroupDuplicatesWhatItHoldsAsEachObjectsClassFinds) {
+    gParent = VgXObjectHierarchy_FindClassByType(kVgGeometryTypeBox);
+    gRecord = &box;
+    ASSERT_NE(gParent, nullptr);
+    TVgObjectType duplicatingType = 'tdg0', plainType = 'tdg1';
+    TVgXObjectClass duplicating = ZiObjectHierarchy_RegisterClassByType(
+        kVgGeometryTypeBox, duplicatingType, nullptr, Methods<kOwnDuplicate>, nullptr, 0, sizeof(uint64_t));
+    TVgXObjectClass plain = ZiObjectHierarchy_RegisterClassByType(kVgGeometryTypeBox, plainType, nullptr,
+                                                                  Methods<kNeither>, nullptr, 0, sizeof(uint64_t));
+    ASSERT_TRUE(duplicating && plain);
+    TVgObject group = VgDisplayGroup_New();
+    TVgObject boxObject = VgBox_New(&box);
+    TVgObject own = VgXObjectHierarchy_NewObject(duplicating, const_cast<TVgBoxData *>(&box));
+    TVgObject other = VgXObjectHierarchy_NewObject(plain, const_cast<TVgBoxData *>(&box));
+    ASSERT_TRUE(group && boxObject && own && other);
+    OwnSlice(own) = OwnSlice(other) = kSet;
+    ASSERT_NE(VgGroup_AddObject(group, boxObject), nullptr);
+    ASSERT_NE(VgGroup_AddObject(group, own), nullptr);
+    gNewWithoutRecord = 0;
+    gPosts.clear();
+
+    TVgObject copy = VgObject_Duplicate(group);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(gPosts.empty());
+    std::vector<TVgObject> held;
+    TVgGroupPosition position = nullptr;
+    for (VgGroup_GetFirstPosition(copy, &position); position; VgGroup_GetNextPosition(copy, &position)) {
+        TVgObject o = nullptr;
+        ASSERT_EQ(VgGroup_GetPositionObject(copy, position, &o), kVgSuccess);
+        held.push_back(o);
+    }
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(VgObject_GetLeafType(held[0]), kVgGeometryTypeBox);
+    ASSERT_EQ(VgXObject_GetClass(held[1]), duplicating);
+    EXPECT_EQ(OwnSlice(held[1]), kSet);
+    for (TVgObject o : held) VgObject_Dispose(o);
+    VgObject_Dispose(copy);
+
+    ASSERT_NE(VgGroup_AddObject(group, other), nullptr);
+    gPosts.clear();
+    EXPECT_EQ(VgObject_Duplicate(group), nullptr);
+    EXPECT_EQ(gPosts, std::vector<int32_t>{kVgWarningNoDuplicateMethod});
+    EXPECT_EQ(gNewWithoutRecord, 0);
+    for (TVgObject o : {group, boxObject, own, other}) VgObject_Dispose(o);
+    EXPECT_EQ(VgXObjectHierarchy_UnregisterClass(plain), kVgSuccess);
+    EXPECT_EQ(VgXObjectHierarchy_UnregisterClass(duplicating), kVgSuccess);
 }
 
 }  // namespace

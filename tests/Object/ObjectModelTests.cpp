@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <random>
@@ -527,13 +528,27 @@ TVgXFunctionPointer DuplicateForAll(TVgXMethodType m) {
 }
 TVgXFunctionPointer CopyForAll(TVgXMethodType m) { return m == kVgXMethodTypeObjectCopy ? Fn(CopyThroughClass) : NULL; }
 
+/* A copy method as a plug-in may write one for its own objects: a new
+ * object of its own class, whatever the source's class. */
+TVgXObjectClass gOwnClass;
+TVgObject CopyAsOwnClass(TVgObject object) {
+    gCalls.push_back("copy:" + Leaf(object));
+    return ZmObject_New(gOwnClass, NULL);
+}
+TVgXFunctionPointer CopyingAsOwnClassMeta(TVgXMethodType m) {
+    return m == kVgXMethodTypeObjectCopy ? Fn(CopyAsOwnClass) : LoggingMeta(m);
+}
+
 }  // namespace
 
 /* Each level of a path answers 'dupl', 'copy' or neither, in its own
- * metahandler or for its subclasses in its virtual one; the nearest level
- * that answers one itself decides how an object of the leaf is duplicated:
- * level by level, through that level's copy, or not at all. */
-TEST_F(ObjectModelTest, DuplicationTakesTheMethodOfTheNearestLevelThatAnswersOne) {
+ * metahandler or for its subclasses in its virtual one. An object of the
+ * leaf is duplicated with what the leaf's lookup finds (its ancestors'
+ * explicit lists, its own metahandler, then its own and its ancestors'
+ * virtual metahandlers; never an ancestor's own metahandler): level by
+ * level where it finds 'dupl', else through the 'copy' it finds, else not
+ * at all. */
+TEST_F(ObjectModelTest, DuplicationTakesTheMethodsTheLeafsLookupFinds) {
     struct Level {
         TVgXMetaHandler meta, virtualMeta;
     };
@@ -544,22 +559,25 @@ TEST_F(ObjectModelTest, DuplicationTakesTheMethodOfTheNearestLevelThatAnswersOne
     } cases[] = {
         {"a leaf's own copy, below a root that answers 'dupl' for all",
          {{LoggingMeta, DuplicateForAll}, {CopyingMeta, NULL}},
-         "copy"},
+         "levels"},
         {"a leaf's own 'dupl', below a root that answers 'copy' for all",
          {{LoggingMeta, CopyForAll}, {DuplicatingMeta, NULL}},
          "levels"},
         {"a leaf without either, below a parent whose own copy it does not inherit",
          {{DuplicatingMeta, NULL}, {CopyingMeta, NULL}, {LoggingMeta, NULL}},
-         "copy"},
+         "none"},
         {"a leaf without either, below a parent whose own 'dupl' it does not inherit",
          {{LoggingMeta, CopyForAll}, {DuplicatingMeta, NULL}, {LoggingMeta, NULL}},
+         "copy"},
+        {"a leaf without either, below a parent whose own copy makes one of its own class",
+         {{LoggingMeta, DuplicateForAll}, {CopyingAsOwnClassMeta, NULL}, {LoggingMeta, NULL}},
          "levels"},
         {"a leaf without either, below a root that answers 'copy' for all",
          {{LoggingMeta, CopyForAll}, {LoggingMeta, NULL}},
          "copy"},
         {"a leaf's own copy, beside a 'dupl' its family gives it as its virtual metahandler",
          {{LoggingMeta, NULL}, {CopyingMeta, DuplicateForAll}},
-         "copy"},
+         "levels"},
         {"a leaf that answers both", {{LoggingMeta, NULL}, {CopyingAndDuplicatingMeta, NULL}}, "levels"},
         {"a path where nothing answers either", {{LoggingMeta, NULL}, {LoggingMeta, NULL}}, "none"},
     };
@@ -567,6 +585,7 @@ TEST_F(ObjectModelTest, DuplicationTakesTheMethodOfTheNearestLevelThatAnswersOne
         TVgObjectType parent = 0, type = 'dpl0';
         TVgXObjectClass leaf = NULL;
         for (const Level &level : c.path) {
+            gOwnClass = leaf;
             leaf = ZiObjectHierarchy_RegisterClassByType(parent, type, NULL, level.meta, level.virtualMeta, 0,
                                                          sizeof(int32_t));
             ASSERT_NE(leaf, nullptr) << c.what;
@@ -578,11 +597,13 @@ TEST_F(ObjectModelTest, DuplicationTakesTheMethodOfTheNearestLevelThatAnswersOne
         log->Clear();
         TVgObject copy = ZiObjectHierarchy_DuplicateObject(o);
         const bool copied = std::count(gCalls.begin(), gCalls.end(), "copy:" + Leaf(leaf)) == 1;
-        const bool byLevels = !copied && std::count(gCalls.begin(), gCalls.end(), "dupl") == 1;
+        const size_t levels = std::count(gCalls.begin(), gCalls.end(), "dupl");
+        const bool byLevels = !copied && levels >= 1;
         const std::string how = copy == nullptr ? "none" : copied ? "copy" : byLevels ? "levels" : "another way";
         EXPECT_EQ(how, c.expected) << c.what;
         if (copy == nullptr) {
             EXPECT_TRUE(log->HasWarning(kVgWarningNoDuplicateMethod)) << c.what;
+            EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "new:" + Leaf(leaf)), 0) << c.what << ": nothing made";
         } else {
             EXPECT_EQ(copy->header.objectClass, leaf) << c.what;
             ZiObjectHierarchy_DeleteObject(copy);
@@ -594,6 +615,38 @@ TEST_F(ObjectModelTest, DuplicationTakesTheMethodOfTheNearestLevelThatAnswersOne
             level = above;
         }
     }
+}
+
+/* The library's own classes take their duplication from what their own
+ * lookup finds, as a plug-in's do: none of them relies on what an ancestor
+ * answers in its own metahandler, which is not asked for it. Below a class
+ * that answers 'dupl' or 'copy' in its own metahandler, every class finds
+ * one itself but for the listed ones, whose objects are never duplicated. */
+TEST_F(ObjectModelTest, EveryLibraryClassBelowADuplicatingClassFindsItsOwnDuplication) {
+    auto answers = [](TVgXObjectClass c, TVgXMethodType code) {
+        return c->metaHandler && c->metaHandler(code) != NULL;
+    };
+    std::vector<std::string> lacking;
+    std::function<void(TVgObjectType, bool)> walk = [&](TVgObjectType type, bool above) {
+        TVgXObjectClass c = ZiObjectHierarchy_FindClassByType(type);
+        ASSERT_NE(c, nullptr);
+        if (above && c->duplicateMethod == NULL && c->copyMethod == NULL) lacking.push_back(c->name ? c->name : "");
+        above = above || answers(c, kVgXMethodTypeObjectDuplicate) || answers(c, kVgXMethodTypeObjectCopy);
+        TVgSubClassData data = {0, nullptr};
+        if (VgObjectHierarchy_GetSubClassData(type, &data) != kVgSuccess) return;
+        const std::vector<TVgObjectType> below(data.classTypes, data.classTypes + data.numClasses);
+        VgObjectHierarchy_EmptySubClassData(&data);
+        for (TVgObjectType t : below) walk(t, above);
+    };
+    for (TVgObjectType root :
+         {kVgObjectTypeShared, kVgObjectTypeView, kVgObjectTypeElement, kVgObjectTypePick, kVgObjectTypeMetafileData})
+        if (ZiObjectHierarchy_FindClassByType(root)) walk(root, false);
+    std::sort(lacking.begin(), lacking.end());
+    /* the abstract bases, and the classes whose objects only the library
+     * makes (a reader, a decomposition) and never duplicates */
+    const std::vector<std::string> none = {"Camera",    "ExternalReference", "Geometry",  "Reference",
+                                           "Style",     "SurfaceShader",     "Transform", "fullDecomp"};
+    EXPECT_EQ(lacking, none);
 }
 
 /* A copy is a whole object of its class; each ancestor that duplicates then

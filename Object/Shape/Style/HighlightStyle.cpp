@@ -67,7 +67,13 @@ void iStateDelete(TVgObject, void *state) { ZiShared_ReleaseHeld((TVgObject *)st
 
 void iDefaultSet_Release() { ZiShared_ReleaseHeld(&ZgDefaultHighlightSet); }
 
-void iUnregister(TVgXObjectClass, void *) { iDefaultSet_Release(); }
+/* The default set every view starts from goes with the highlight class
+ * alone; a subclass that leaves takes nothing with it. */
+void iUnregister(TVgXObjectClass objectClass, void *) {
+    if (objectClass != gHighlightClass) return;
+    iDefaultSet_Release();
+    gHighlightClass = NULL;
+}
 
 /* The default set follows the attribute set class; other classes under
  * 'set ' mean nothing to the highlight. */
