@@ -79,4 +79,19 @@ void ZiObjectClass_PostRefused(TVgXObjectClass objectClass, const char *refusal)
     ZmError_Post(kVgErrorUnsupportedValue, ZiError_FormatString(refusal, objectClass->name ? objectClass->name : ""));
 }
 
+TVgBoolean ZiObjectClass_TakesOwnPath(TVgXObjectClass objectClass, const TVgXMethodType *methods, uint32_t count) {
+    TVgXObjectClass kind = ZiObjectClass_GetKind(objectClass);
+    if (kind == NULL || kind == objectClass) return kVgFalse;
+    for (uint32_t i = 0; i < count; ++i) {
+        const TVgXFunctionPointer method = ZiObjectClass_GetMethod(objectClass, methods[i]);
+        if (method && method != ZiObjectClass_GetMethod(kind, methods[i])) return kVgTrue;
+    }
+    return kVgFalse;
+}
+
+TVgXFunctionPointer ZiObjectClass_GetPathMethod(TVgBoolean ownPath, TVgXFunctionPointer method,
+                                                TVgXFunctionPointer kindMethod) {
+    return ownPath && method == kindMethod ? NULL : method;
+}
+
 }  // extern "C"

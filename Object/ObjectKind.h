@@ -36,12 +36,33 @@ TVgBoolean ZiObjectClass_ServesAsKind(TVgXObjectClass objectClass, const TVgXMet
 /* Posts -28488 with the refusal, its "%s" the class's name. */
 void ZiObjectClass_PostRefused(TVgXObjectClass objectClass, const char *refusal);
 
+/* Whether the class takes a path of its own through the loops of its kind:
+ * below its kind, it answers one of the methods given (those that open a
+ * path, as a geometry's decomposition does) with one of its own, not its
+ * kind's. Every loop then serves it by its own path: by a method it
+ * answers unlike its kind, where it has one for the loop, and otherwise
+ * through the methods given, never by a method it shares with its kind, so
+ * that no loop takes the kind's path while another takes the class's. A
+ * kind, and a class of no kind, take no path of their own. */
+TVgBoolean ZiObjectClass_TakesOwnPath(TVgXObjectClass objectClass, const TVgXMethodType *methods, uint32_t count);
+
+/* The method a loop serves the class with, of its method for the loop and
+ * its kind's: NULL, the loop to take the class's own path, where the class
+ * takes one (ownPath, from ZiObjectClass_TakesOwnPath) and the method is
+ * its kind's; the method otherwise. */
+TVgXFunctionPointer ZiObjectClass_GetPathMethod(TVgBoolean ownPath, TVgXFunctionPointer method,
+                                                TVgXFunctionPointer kindMethod);
+
 #ifdef __cplusplus
 }
 
 template <uint32_t count>
 TVgBoolean ZiObjectClass_AnswersAsKind(TVgXObjectClass objectClass, const TVgXMethodType (&methods)[count]) {
     return ZiObjectClass_AnswersAsKind(objectClass, methods, count);
+}
+template <uint32_t count>
+TVgBoolean ZiObjectClass_TakesOwnPath(TVgXObjectClass objectClass, const TVgXMethodType (&methods)[count]) {
+    return ZiObjectClass_TakesOwnPath(objectClass, methods, count);
 }
 template <uint32_t count>
 TVgBoolean ZiObjectClass_ServesAsKind(TVgXObjectClass objectClass, const TVgXMethodType (&methods)[count],
