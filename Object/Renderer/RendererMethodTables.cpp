@@ -164,7 +164,7 @@ void iRemoveShapeStateMethod(TVgRendererClass *r, TVgXObjectClass c, TVgXMetaHan
  * indexed by them holds the kinds directly below the family's root. A class
  * registered below a kind has no entry (its index would meet a kind's). */
 bool iIsKindOf(TVgXObjectClass c, TVgObjectType rootType) {
-    return c->siblingIndex >= 0 && c->parentClass && iLeafType(c->parentClass) == rootType;
+    return c->siblingIndex >= 0 && ZiObjectClass_IsKindOf(c, rootType);
 }
 
 /* A camera, light or geometry submit method, at the class's sibling index. */
