@@ -959,10 +959,11 @@ TEST_F(SubclassTest, AClassBelowTheOrderedDisplayGroupOrdersItsMembersOrTakesNon
 }
 
 /* A class below a geometry kind that answers its kind's methods but
- * decomposes into a geometry of its own, with no pick or bound method of
- * its own, in each renderer that draws the kind itself: what the frame
- * draws is what a pick hits and the bound holds. The class's record lies
- * on the left of the view, its decomposition (a triangle) on the right. */
+ * decomposes into a geometry of its own, with no pick or bound method or
+ * with its kind's, in each renderer that draws the kind itself: the frame
+ * draws its decomposition, and what it draws is what a pick (rectangle and
+ * point) hits and each bound holds. The class's record lies on the left
+ * of the view, its decomposition (a triangle) on the right. */
 namespace {
 
 constexpr uint32_t kOwnSide = 64;
@@ -971,7 +972,11 @@ constexpr float kOwnHalf = 8; /* the view shows x and y from -8 to 8 */
 const TVgTriangleData kDecomposed = {{{{3, -2, 0}, nullptr}, {{7, -2, 0}, nullptr}, {{5, 3, 0}, nullptr}}, nullptr};
 const TVgPoint3D kOnRecord = {-6, -2, 0}, kOnDecomposition = {3, -2, 0};
 
-TVgStatus DecomposeApart(TVgObject, const void *, TVgObject view) { return VgTriangle_Submit(&kDecomposed, view); }
+uint32_t gDecomposed = 0;
+TVgStatus DecomposeApart(TVgObject, const void *, TVgObject view) {
+    ++gDecomposed;
+    return VgTriangle_Submit(&kDecomposed, view);
+}
 
 /* A class below the kind with a decomposition of its own, answering the
  * kind's other methods as its parent does; with its kind's pick and bound
@@ -1040,11 +1045,8 @@ protected:
         return pixels;
     }
 
-    /* The objects a pick over the pixels about (x, y) hits. */
-    std::vector<TVgObject> PickAbout(TVgObject object, int x, int y) {
-        const TVgWindowRectPickData data = {{kVgPickSortNone, kVgPickDetailMaskObject, 0},
-                                            {{x - 1.0f, y - 1.0f}, {x + 2.0f, y + 2.0f}}};
-        TVgObject pick = VgWindowRectPick_New(&data);
+    /* The objects the pick hits. */
+    std::vector<TVgObject> Hits(TVgObject pick, TVgObject object) {
         std::vector<TVgObject> hits;
         EXPECT_EQ(VgView_StartPicking(view, pick), kVgSuccess);
         TVgViewStatus status;
@@ -1063,16 +1065,59 @@ protected:
         VgObject_Dispose(pick);
         return hits;
     }
+    /* A rectangle over the pixels about (x, y), and a point at the window
+     * point of p. */
+    std::vector<TVgObject> PickAbout(TVgObject object, int x, int y) {
+        const TVgWindowRectPickData data = {{kVgPickSortNone, kVgPickDetailMaskObject, 0},
+                                            {{x - 1.0f, y - 1.0f}, {x + 2.0f, y + 2.0f}}};
+        return Hits(VgWindowRectPick_New(&data), object);
+    }
+    std::vector<TVgObject> PickAt(TVgObject object, const TVgPoint3D &p) {
+        const TVgWindowPointPickData data = {
+            {kVgPickSortNone, kVgPickDetailMaskObject, 0},
+            {(p.x + kOwnHalf) * kOwnSide / (2 * kOwnHalf), (kOwnHalf - p.y) * kOwnSide / (2 * kOwnHalf)},
+            2,
+            2};
+        return Hits(VgWindowPointPick_New(&data), object);
+    }
 
-    TVgBoundingBox Bound(TVgObject object) {
-        TVgBoundingBox box = {};
-        EXPECT_EQ(VgView_StartBoundingBox(view, kVgComputeBoundsExact), kVgSuccess);
+    /* A bound of a loop, and whether it holds a point of the plane z = 0
+     * (within the margin). */
+    struct Held {
+        TVgBoundingBox box;
+        TVgBoundingSphere sphere;
+        bool isSphere;
+        bool IsEmpty() const { return isSphere ? sphere.isEmpty : box.isEmpty; }
+        bool Holds(const TVgPoint2D &w, float margin) const {
+            if (!isSphere)
+                return w.x >= box.min.x - margin && w.x <= box.max.x + margin && w.y >= box.min.y - margin &&
+                       w.y <= box.max.y + margin;
+            const float dx = w.x - sphere.origin.x, dy = w.y - sphere.origin.y, dz = sphere.origin.z;
+            return std::sqrt(dx * dx + dy * dy + dz * dz) <= sphere.radius + margin;
+        }
+    };
+    /* The box, exact and approximate, and the sphere. */
+    std::vector<Held> Bounds(TVgObject object) {
+        std::vector<Held> out;
+        for (TVgComputeBounds how : {kVgComputeBoundsExact, kVgComputeBoundsApproximate}) {
+            TVgBoundingBox box = {};
+            EXPECT_EQ(VgView_StartBoundingBox(view, how), kVgSuccess);
+            TVgViewStatus status;
+            do {
+                EXPECT_EQ(VgObject_Submit(object, view), kVgSuccess);
+            } while ((status = VgView_EndBoundingBox(view, &box)) == kVgViewStatusRetraverse);
+            EXPECT_EQ(status, kVgViewStatusDone);
+            out.push_back({box, {}, false});
+        }
+        TVgBoundingSphere sphere = {};
+        EXPECT_EQ(VgView_StartBoundingSphere(view, kVgComputeBoundsExact), kVgSuccess);
         TVgViewStatus status;
         do {
             EXPECT_EQ(VgObject_Submit(object, view), kVgSuccess);
-        } while ((status = VgView_EndBoundingBox(view, &box)) == kVgViewStatusRetraverse);
+        } while ((status = VgView_EndBoundingSphere(view, &sphere)) == kVgViewStatusRetraverse);
         EXPECT_EQ(status, kVgViewStatusDone);
-        return box;
+        out.push_back({{}, sphere, true});
+        return out;
     }
 
     /* Window pixels of a point of the view's plane z = 0, and back. */
@@ -1209,20 +1254,41 @@ TEST_F(OwnDecompositionTest, AClassWithItsOwnDecompositionIsDrawnPickedAndBounde
                 ToWindow(off, &ox, &oy);
                 EXPECT_EQ(PickAbout(object, ox, oy), std::vector<TVgObject>{}) << what << ": picked where not drawn";
 
-                /* the bound holds every pixel drawn */
-                const TVgBoundingBox box = Bound(object);
-                ASSERT_FALSE(box.isEmpty) << what;
-                const float margin = 2 * kOwnHalf / kOwnSide;
-                size_t outside = 0;
-                for (const auto &[lx, ly] : lit) {
-                    const TVgPoint2D w = ToWorld(lx, ly);
-                    outside += w.x < box.min.x - margin || w.x > box.max.x + margin || w.y < box.min.y - margin ||
-                               w.y > box.max.y + margin;
+                /* a point pick within what is drawn about the decomposition
+                 * hits, one on the record does not */
+                const TVgPoint3D within = {5, -0.5f, 0};
+                EXPECT_EQ(PickAt(object, within), std::vector<TVgObject>{object}) << what << ": point picked";
+                EXPECT_EQ(PickAt(object, kOnRecord), std::vector<TVgObject>{})
+                    << what << ": point picked on the record";
+
+                /* each bound (exact and approximate box, sphere) holds every
+                 * pixel drawn */
+                const char *const bounds[] = {"exact box", "approximate box", "sphere"};
+                const std::vector<Held> held = Bounds(object);
+                for (size_t b = 0; b < held.size(); ++b) {
+                    ASSERT_FALSE(held[b].IsEmpty()) << what << ", " << bounds[b];
+                    size_t outside = 0;
+                    for (const auto &[lx, ly] : lit)
+                        outside += !held[b].Holds(ToWorld(lx, ly), 2 * kOwnHalf / kOwnSide);
+                    EXPECT_EQ(outside, 0u) << what << ": pixels drawn outside the " << bounds[b];
                 }
-                EXPECT_EQ(outside, 0u) << what << ": pixels drawn outside the bound";
                 VgObject_Dispose(object);
             }
     }
+
+    /* a renderer that takes every geometry itself is handed the class's
+     * objects whole, as it is every kind's */
+    ASSERT_TRUE(UseRenderer(kVgRendererTypeGeneric));
+    for (const auto &k : kinds)
+        for (const TVgObjectType below : {k.alone, k.withKinds}) {
+            TVgObject object =
+                VgXObjectHierarchy_NewObject(VgXObjectHierarchy_FindClassByType(below), (void *)k.record);
+            ASSERT_NE(object, nullptr) << k.name;
+            gDecomposed = 0;
+            Frame({object});
+            EXPECT_EQ(gDecomposed, 0u) << k.name << " in the generic renderer";
+            VgObject_Dispose(object);
+        }
     VgObject_Dispose(image);
     VgError_Get(nullptr);
     VgWarning_Get(nullptr);
