@@ -33,12 +33,12 @@ enum { kClassStackEntriesPerCache = 16 };
 uint32_t *gSlotSerials;
 uint32_t gNextSerial;
 
-/* Whether the class lies in the shape or set family of the other. */
 TVgShapeStateRecord *iRecord(TVgXObjectClass c) {
     TVgSetClassPrivate *p = c ? ZiSetClass_GetPrivate(c) : NULL;
     return p ? &p->state : NULL;
 }
 
+/* Whether the class keeps a value in the view's state stacks. */
 TVgBoolean iKeepsState(TVgXObjectClass c) {
     const TVgShapeStateRecord *s = iRecord(c);
     return s && s->size != 0 ? kVgTrue : kVgFalse;

@@ -9,7 +9,9 @@
  * exactly as its kind; one that does not, or holds no record of its own, is
  * refused with -28488 where the method is used, and the loop gives what it
  * gives without the object: the same pixels, hits and bounds, and a sound
- * file holding the rest.
+ * file holding the rest. A class with a decomposition of its own, below
+ * each kind a renderer draws itself, is drawn, picked and bounded through
+ * it in every renderer.
  */
 #include "VG3D.h"
 
