@@ -233,7 +233,7 @@ TVgBoolean ZiObject_IsWritable(TVgObject object, TVgObject file) {
     const TVgFileObjectMethods *m = ZiIO_GetWriteMethods(c, version);
     if (m == NULL) return kVgFalse;
     if (c == ZgShapeClass) return kVgFalse;
-    if (ZgShapeClass == NULL || ZiObjectClass_GetLevel(c, 1) != ZgShapeClass) return kVgTrue;
+    if (!ZiObjectClass_IsWithin(c, ZgShapeClass)) return kVgTrue;
     const TVgFileObjectMethods *shape = ZiIO_GetWriteMethods(ZgShapeClass, version);
     return shape == NULL || m->traverse != shape->traverse || m->write != shape->write ? kVgTrue : kVgFalse;
 }

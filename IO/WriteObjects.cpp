@@ -11,6 +11,7 @@
 #include "IO/IOClassMethods.h"
 #include "IO/Reference.h"
 #include "IO/TOC.h"
+#include "Object/ObjectKind.h"
 #include "Object/SharedObject.h"
 #include "Object/Storage/Storage.h"
 #include "Object/View/ViewWriteFile.h"
@@ -55,7 +56,7 @@ TVgStatus ZiWriteState_SubmitObject(TVgObject view, TVgObject object, TVgBoolean
     /* a reader knows the end of a group by its class: one below it, served
      * as it, is written as the end of a group */
     TVgXObjectClass endGroup = ZiEndGroup_GetClass();
-    if (object->header.objectClass != endGroup && ZiObjectClass_GetLevel(object->header.objectClass, 1) == endGroup)
+    if (object->header.objectClass != endGroup && ZiObjectClass_IsWithin(object->header.objectClass, endGroup))
         return ZiWriteState_SubmitEndGroup(view);
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     TVgObject toWrite = object, reference = NULL;

@@ -86,4 +86,54 @@ void ZiObjectClass_PostRefused(TVgXObjectClass objectClass, const char *refusal)
     ZmError_Post(kVgErrorUnsupportedValue, ZiError_FormatString(refusal, objectClass->name ? objectClass->name : ""));
 }
 
+TVgBoolean ZiObjectClass_IsWithin(TVgXObjectClass objectClass, TVgXObjectClass ancestor) {
+    if (objectClass == NULL || ancestor == NULL || ancestor->nTypes == 0) return kVgFalse;
+    return ZiObjectClass_GetLevel(objectClass, ancestor->nTypes - 1) == ancestor ? kVgTrue : kVgFalse;
+}
+
+TVgBoolean ZiObjectClass_IsOfFamily(TVgXObjectClass objectClass, TVgObjectType family) {
+    if (objectClass == NULL) return kVgFalse;
+    const uint32_t base = iKindDepth(objectClass) - 1;
+    return objectClass->nTypes > base && objectClass->types[base] == family ? kVgTrue : kVgFalse;
+}
+
+TVgBoolean ZiObjectClass_IsKindOf(TVgXObjectClass objectClass, TVgObjectType family) {
+    return ZiObjectClass_IsOfFamily(objectClass, family) && ZiObjectClass_GetKind(objectClass) == objectClass
+               ? kVgTrue
+               : kVgFalse;
+}
+
+TVgXObjectClass ZiObjectClass_FindServingAncestor(TVgXObjectClass objectClass,
+                                                  TVgBoolean (*serves)(TVgXObjectClass level)) {
+    for (TVgXObjectClass a = objectClass ? objectClass->parentClass : NULL; a && a->parentClass; a = a->parentClass)
+        if (serves(a)) return a;
+    return NULL;
+}
+
+TVgXObjectClass ZiObjectClass_GetServingLevel(TVgXObjectClass objectClass, TVgXMethodType method) {
+    TVgXObjectClass kind = ZiObjectClass_GetKind(objectClass), level = objectClass;
+    if (kind == NULL || kind == objectClass) return objectClass;
+    const TVgXFunctionPointer own = ZiObjectClass_GetMethod(objectClass, method);
+    for (TVgXObjectClass above = objectClass->parentClass; above; above = above->parentClass) {
+        if (ZiObjectClass_GetMethod(above, method) == own) level = above;
+        if (above == kind) break;
+    }
+    return level;
+}
+
+TVgBoolean ZiObjectClass_TakesOwnPath(TVgXObjectClass objectClass, const TVgXMethodType *methods, uint32_t count) {
+    TVgXObjectClass kind = ZiObjectClass_GetKind(objectClass);
+    if (kind == NULL || kind == objectClass) return kVgFalse;
+    for (uint32_t i = 0; i < count; ++i) {
+        const TVgXFunctionPointer method = ZiObjectClass_GetMethod(objectClass, methods[i]);
+        if (method && method != ZiObjectClass_GetMethod(kind, methods[i])) return kVgTrue;
+    }
+    return kVgFalse;
+}
+
+TVgXFunctionPointer ZiObjectClass_GetPathMethod(TVgBoolean ownPath, TVgXFunctionPointer method,
+                                                TVgXFunctionPointer kindMethod) {
+    return ownPath && method == kindMethod ? NULL : method;
+}
+
 }  // extern "C"

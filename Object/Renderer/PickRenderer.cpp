@@ -7,6 +7,7 @@
  */
 #include "Object/Renderer/PickRenderer.h"
 
+#include "Object/ObjectKind.h"
 #include "Object/Pick/Pick.h"
 #include "Object/SharedObject.h"
 #include "Object/Shape/Geometry/GeometryDecomposition.h"
@@ -167,7 +168,7 @@ TVgStatus iEndGroup(TVgObject view, void *privateData, TVgObject group, void **p
     return kVgSuccess;
 }
 
-bool iIsGeometryClass(TVgXObjectClass c) { return c && c->nTypes > 2 && c->types[2] == kGeometryFamily; }
+bool iIsGeometryClass(TVgXObjectClass c) { return ZiObjectClass_IsOfFamily(c, kGeometryFamily); }
 
 TVgStatus iSubmitGeometry(TVgObject view, void *privateData, TVgXObjectClass geometryClass, TVgObject geometry,
                           const void *publicData) {

@@ -10,6 +10,7 @@
 
 #include "VgObject.h"
 
+#include "Object/ObjectKind.h"
 #include "Object/Renderer/RendererMethodTables.h"
 #include "Object/SharedObject.h"
 #include "System/Assertion.h"
@@ -233,14 +234,13 @@ TVgRendererPrivate *ZiRenderer_GetPrivate(TVgObject renderer) {
     return (TVgRendererPrivate *)ZiObjectClass_GetPrivate(ZgRendererClass, renderer);
 }
 
+/* A renderer's methods are handed the slice of the level that answers
+ * them: a class below a renderer that starts its frames as that renderer
+ * does is served as it. */
 void *ZiRenderer_GetLeafPrivate(TVgObject renderer) {
-    TVgXObjectClass level = renderer->header.objectClass;
-    const TVgRendererClass *r = ZiRendererClass_GetPrivate(level);
-    for (TVgXObjectClass above = level->parentClass; r && above && iLeafType(above) != kVgSharedTypeRenderer;
-         above = above->parentClass) {
-        const TVgRendererClass *a = ZiRendererClass_GetPrivate(above);
-        if (a && a->startFrame == r->startFrame) level = above;
-    }
+    TVgXObjectClass c = renderer->header.objectClass;
+    TVgXObjectClass level =
+        ZiRendererClass_GetPrivate(c) ? ZiObjectClass_GetServingLevel(c, kVgXMethodTypeRendererStartFrame) : c;
     return ZiObjectClass_GetPrivate(level, renderer);
 }
 

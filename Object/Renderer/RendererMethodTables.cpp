@@ -13,6 +13,7 @@
 #include "Object/AttributeSet.h"
 #include "Object/ObjectKind.h"
 #include "Object/Set.h"
+#include "Object/Shape/Geometry/GeometryDecomposition.h"
 #include "System/Assertion.h"
 
 namespace {
@@ -163,7 +164,7 @@ void iRemoveShapeStateMethod(TVgRendererClass *r, TVgXObjectClass c, TVgXMetaHan
  * indexed by them holds the kinds directly below the family's root. A class
  * registered below a kind has no entry (its index would meet a kind's). */
 bool iIsKindOf(TVgXObjectClass c, TVgObjectType rootType) {
-    return c->siblingIndex >= 0 && c->parentClass && iLeafType(c->parentClass) == rootType;
+    return c->siblingIndex >= 0 && ZiObjectClass_IsKindOf(c, rootType);
 }
 
 /* A camera, light or geometry submit method, at the class's sibling index. */
@@ -328,11 +329,16 @@ void ZiRendererMethods_RemoveLightClass(TVgXObjectClass rendererClass, TVgXObjec
     if (r) iRemoveClassMethod(&r->submitLight, objectClass, kLightType);
 }
 
-/* A class below a kind is drawn through its kind's method, as its kind. */
+/* A class below a kind is drawn through its kind's method, as its kind;
+ * one that decomposes on its own is asked of the renderer by its own type
+ * (its sibling index would meet a kind's in the table), so that a renderer
+ * that does not know the type decomposes it, as its picks and bounds do. */
 TVgXFunctionPointer ZiRendererMethods_GetGeometryMethod(const TVgRendererClass *r, TVgXObjectClass objectClass) {
     if (r == NULL || r->submitGeometry.methods == NULL || objectClass == NULL) return NULL;
     TVgXObjectClass kind = ZiObjectClass_GetKind(objectClass);
     if (kind == NULL || !iIsKindOf(kind, kGeometryType)) return NULL;
+    if (kind != objectClass && ZiGeometryClass_DecomposesOnItsOwn(objectClass))
+        return r->submitGeometry.metaHandler(iLeafType(objectClass));
     return ZiMethodTable_Get(r->submitGeometry.methods, kind->siblingIndex);
 }
 

@@ -9,6 +9,7 @@
 #include "Object/Storage/UnixStorage.h"
 
 #include "Object/Object.h"
+#include "Object/ObjectKind.h"
 #include "Object/String.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
@@ -43,7 +44,7 @@ uint32_t iPathLength(const char *pathName) {
  * moves its bytes through the stream's methods. */
 TVgStatus iUnix_New(TVgObject storage, void *privateData, const void *parameters) {
     const TVgUnixStorageData *data = (const TVgUnixStorageData *)parameters;
-    if (ZiObjectClass_GetLevel(storage->header.objectClass, kPathDepth) != ZgUnixPathStorageClass &&
+    if (!ZiObjectClass_IsWithin(storage->header.objectClass, ZgUnixPathStorageClass) &&
         (!ZiObject_CheckRecordGiven(data, "stdStorage") || !ZiObject_CheckRecordGiven(data->stdFile, "stdStorage")))
         return kVgFailure;
     ((TVgUnixStoragePrivate *)privateData)->stdFile = data ? data->stdFile : NULL;

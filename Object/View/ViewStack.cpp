@@ -12,6 +12,7 @@
 #include "VgObject.h"
 
 #include "Object/ObjectHierarchy.h"
+#include "Object/ObjectKind.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
 #include "System/Memory.h"
@@ -32,14 +33,15 @@ enum { kClassStackEntriesPerCache = 16 };
 uint32_t *gSlotSerials;
 uint32_t gNextSerial;
 
-/* Whether the class lies in the shape or set family of the other. */
-bool iIsSameFamily(TVgXObjectClass c, TVgXObjectClass other) {
-    return c->nTypes >= 2 && c->types[0] == kVgObjectTypeShared && c->types[1] == other->types[1];
-}
-
 TVgShapeStateRecord *iRecord(TVgXObjectClass c) {
     TVgSetClassPrivate *p = c ? ZiSetClass_GetPrivate(c) : NULL;
     return p ? &p->state : NULL;
+}
+
+/* Whether the class keeps a value in the view's state stacks. */
+TVgBoolean iKeepsState(TVgXObjectClass c) {
+    const TVgShapeStateRecord *s = iRecord(c);
+    return s && s->size != 0 ? kVgTrue : kVgFalse;
 }
 
 uint32_t iHeaderSize(void) { return ZiObjectHierarchy_AlignSize((uint32_t)sizeof(TVgViewStackElement)); }
@@ -267,9 +269,8 @@ TVgStatus ZiViewStack_RegisterStateClass(TVgXObjectClass, TVgXObjectClass object
      * such ancestor of its family, keeping its own set and push: the class
      * is served as its kind, whose state the renderers and the getters
      * know, also when it answers the kind's state methods as its own. */
-    for (TVgXObjectClass a = objectClass->parentClass; a && iIsSameFamily(a, objectClass); a = a->parentClass) {
-        TVgShapeStateRecord *from = iRecord(a);
-        if (from == NULL || from->size == 0) continue;
+    if (TVgXObjectClass a = ZiObjectClass_FindServingAncestor(objectClass, iKeepsState)) {
+        const TVgShapeStateRecord *from = iRecord(a);
         s->sharing = kVgTrue;
         s->index = from->index;
         s->size = from->size;

@@ -9,14 +9,19 @@
  * exactly as its kind; one that does not, or holds no record of its own, is
  * refused with -28488 where the method is used, and the loop gives what it
  * gives without the object: the same pixels, hits and bounds, and a sound
- * file holding the rest.
+ * file holding the rest. A class with a decomposition of its own, below
+ * each kind a renderer draws itself, is drawn, picked and bounded through
+ * it in every renderer.
  */
 #include "VG3D.h"
 
+#include "MethodCast.h"
 #include "ObjectMethods.h"
 #include "RecordWalker.h"
 #include "WireFrameViewTest.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -931,8 +936,8 @@ TEST_F(SubclassTest, ATextureShaderTheFileCannotHoldLeavesWhatHoldsItWhole) {
  * ordered group overrides, are no answer) it takes no member, said so with
  * -28488, rather than holding them unordered as a display group would. */
 TEST_F(SubclassTest, AClassBelowTheOrderedDisplayGroupOrdersItsMembersOrTakesNone) {
-    TVgXObjectClass asKind = Below(kVgDisplayGroupTypeOrdered, kOrderedBelow, "OrderedBelow",
-                                   AsParent<kVgDisplayGroupTypeOrdered>);
+    TVgXObjectClass asKind =
+        Below(kVgDisplayGroupTypeOrdered, kOrderedBelow, "OrderedBelow", AsParent<kVgDisplayGroupTypeOrdered>);
     TVgXObjectClass bare = Below(kVgDisplayGroupTypeOrdered, kBareOrderedBelow, "BareOrderedBelow", nullptr);
     ASSERT_TRUE(asKind && bare);
     const TVgVector3D by = {1.5f, 1, 0};
@@ -948,8 +953,345 @@ TEST_F(SubclassTest, AClassBelowTheOrderedDisplayGroupOrdersItsMembersOrTakesNon
     EXPECT_EQ(Run({child}, names), byParent) << "with the ordered group's methods";
 
     EXPECT_EQ(VgGroup_AddObject(bareChild, box), nullptr);
-    EXPECT_EQ(Errors(), std::vector<std::string>{"-28488 Group \"BareOrderedBelow\" does not hold objects as its kind"});
+    EXPECT_EQ(Errors(),
+              std::vector<std::string>{"-28488 Group \"BareOrderedBelow\" does not hold objects as its kind"});
     uint32_t held = 1;
     EXPECT_EQ(VgGroup_CountObjects(bareChild, &held), kVgSuccess);
     EXPECT_EQ(held, 0u);
+}
+
+/* A class below a geometry kind that answers its kind's methods but
+ * decomposes into a geometry of its own, with no pick or bound method or
+ * with its kind's, in each renderer that draws the kind itself: the frame
+ * draws its decomposition, and what it draws is what a pick (rectangle and
+ * point) hits and each bound holds. The class's record lies on the left
+ * of the view, its decomposition (a triangle) on the right. */
+namespace {
+
+constexpr uint32_t kOwnSide = 64;
+constexpr float kOwnHalf = 8; /* the view shows x and y from -8 to 8 */
+
+const TVgTriangleData kDecomposed = {{{{3, -2, 0}, nullptr}, {{7, -2, 0}, nullptr}, {{5, 3, 0}, nullptr}}, nullptr};
+const TVgPoint3D kOnRecord = {-6, -2, 0}, kOnDecomposition = {3, -2, 0};
+
+uint32_t gDecomposed = 0;
+TVgStatus DecomposeApart(TVgObject, const void *, TVgObject view) {
+    ++gDecomposed;
+    return VgTriangle_Submit(&kDecomposed, view);
+}
+
+/* A class below the kind with a decomposition of its own, answering the
+ * kind's other methods as its parent does; with its kind's pick and bound
+ * methods too, or with none. */
+template <TVgObjectType parent, bool kindsPicksAndBounds>
+TVgXFunctionPointer OwnDecomposition(TVgXMethodType code) {
+    switch (code) {
+        case kVgXMethodTypeGeometryGetDecomposition: return Fn(DecomposeApart);
+        case kVgXMethodTypeGeometryBoundingBox:
+        case kVgXMethodTypeGeometryBoundingSphere:
+        case kVgXMethodTypeGeometryPickMetaHandler:
+        case kVgPickTypeWindowPoint:
+        case kVgPickTypeWindowRect: return kindsPicksAndBounds ? AsParent<parent>(code) : nullptr;
+        default: return AsParent<parent>(code);
+    }
+}
+
+class OwnDecompositionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(VgInitialize(), kVgSuccess);
+        pixels.assign(kOwnSide * kOwnSide, 0);
+        TVgPixmapDrawContextData data = {};
+        data.drawContextData.clearImageMethod = kVgClearImageMethodColor;
+        data.drawContextData.clearImageColor = {1, 0, 0, 0.25f};
+        data.pixmap = {pixels.data(),     kOwnSide,     kOwnSide,       kOwnSide * 4, 32,
+                       kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
+        TVgOrthographicCameraData camera = {
+            {{{0, 0, 10}, {0, 0, 0}, {0, 1, 0}}, {1, 20}, {{-1, 1}, 2, 2}}, -kOwnHalf, kOwnHalf, kOwnHalf, -kOwnHalf};
+        const TVgLightData ambient = {kVgTrue, 1, {1, 1, 1}};
+        TVgObject light = VgAmbientLight_New(&ambient);
+        lights = VgLightGroup_New();
+        VgGroup_AddObject(lights, light);
+        VgObject_Dispose(light);
+        drawContext = VgPixmapDrawContext_New(&data);
+        view = VgView_New();
+        cameraObject = VgOrthographicCamera_New(&camera);
+        ASSERT_TRUE(drawContext && view && cameraObject && lights);
+        ASSERT_EQ(VgView_SetDrawContext(view, drawContext), kVgSuccess);
+        ASSERT_EQ(VgView_SetCamera(view, cameraObject), kVgSuccess);
+        ASSERT_EQ(VgView_SetLightGroup(view, lights), kVgSuccess);
+    }
+    void TearDown() override {
+        for (TVgObject o : {view, cameraObject, drawContext, lights})
+            if (o) VgObject_Dispose(o);
+        EXPECT_EQ(VgExit(), kVgSuccess);
+    }
+
+    bool UseRenderer(TVgObjectType type) {
+        TVgObject renderer = VgRenderer_NewFromType(type);
+        if (renderer == nullptr) return false;
+        const bool set = VgView_SetRenderer(view, renderer) == kVgSuccess;
+        VgObject_Dispose(renderer);
+        return set;
+    }
+
+    /* The pixels a frame of the objects draws. */
+    std::vector<uint32_t> Frame(const std::vector<TVgObject> &objects) {
+        pixels.assign(pixels.size(), 0);
+        EXPECT_EQ(VgView_StartRendering(view), kVgSuccess);
+        TVgViewStatus status;
+        do {
+            for (TVgObject o : objects) EXPECT_EQ(VgObject_Submit(o, view), kVgSuccess);
+        } while ((status = VgView_EndRendering(view)) == kVgViewStatusRetraverse);
+        EXPECT_EQ(status, kVgViewStatusDone);
+        return pixels;
+    }
+
+    /* The objects the pick hits. */
+    std::vector<TVgObject> Hits(TVgObject pick, TVgObject object) {
+        std::vector<TVgObject> hits;
+        EXPECT_EQ(VgView_StartPicking(view, pick), kVgSuccess);
+        TVgViewStatus status;
+        do {
+            EXPECT_EQ(VgObject_Submit(object, view), kVgSuccess);
+        } while ((status = VgView_EndPicking(view)) == kVgViewStatusRetraverse);
+        EXPECT_EQ(status, kVgViewStatusDone);
+        uint32_t n = 0;
+        VgPick_GetNumHits(pick, &n);
+        for (uint32_t i = 0; i < n; ++i) {
+            TVgHitData hit = {};
+            if (VgPick_GetHitData(pick, i, &hit) != kVgSuccess) continue;
+            hits.push_back(hit.object);
+            VgHit_EmptyData(&hit);
+        }
+        VgObject_Dispose(pick);
+        return hits;
+    }
+    /* A rectangle over the pixels about (x, y), and a point at the window
+     * point of p. */
+    std::vector<TVgObject> PickAbout(TVgObject object, int x, int y) {
+        const TVgWindowRectPickData data = {{kVgPickSortNone, kVgPickDetailMaskObject, 0},
+                                            {{x - 1.0f, y - 1.0f}, {x + 2.0f, y + 2.0f}}};
+        return Hits(VgWindowRectPick_New(&data), object);
+    }
+    std::vector<TVgObject> PickAt(TVgObject object, const TVgPoint3D &p) {
+        const TVgWindowPointPickData data = {
+            {kVgPickSortNone, kVgPickDetailMaskObject, 0},
+            {(p.x + kOwnHalf) * kOwnSide / (2 * kOwnHalf), (kOwnHalf - p.y) * kOwnSide / (2 * kOwnHalf)},
+            2,
+            2};
+        return Hits(VgWindowPointPick_New(&data), object);
+    }
+
+    /* A bound of a loop, and whether it holds a point of the plane z = 0
+     * (within the margin). */
+    struct Held {
+        TVgBoundingBox box;
+        TVgBoundingSphere sphere;
+        bool isSphere;
+        bool IsEmpty() const { return isSphere ? sphere.isEmpty : box.isEmpty; }
+        bool Holds(const TVgPoint2D &w, float margin) const {
+            if (!isSphere)
+                return w.x >= box.min.x - margin && w.x <= box.max.x + margin && w.y >= box.min.y - margin &&
+                       w.y <= box.max.y + margin;
+            const float dx = w.x - sphere.origin.x, dy = w.y - sphere.origin.y, dz = sphere.origin.z;
+            return std::sqrt(dx * dx + dy * dy + dz * dz) <= sphere.radius + margin;
+        }
+    };
+    /* The box, exact and approximate, and the sphere. */
+    std::vector<Held> Bounds(TVgObject object) {
+        std::vector<Held> out;
+        for (TVgComputeBounds how : {kVgComputeBoundsExact, kVgComputeBoundsApproximate}) {
+            TVgBoundingBox box = {};
+            EXPECT_EQ(VgView_StartBoundingBox(view, how), kVgSuccess);
+            TVgViewStatus status;
+            do {
+                EXPECT_EQ(VgObject_Submit(object, view), kVgSuccess);
+            } while ((status = VgView_EndBoundingBox(view, &box)) == kVgViewStatusRetraverse);
+            EXPECT_EQ(status, kVgViewStatusDone);
+            out.push_back({box, {}, false});
+        }
+        TVgBoundingSphere sphere = {};
+        EXPECT_EQ(VgView_StartBoundingSphere(view, kVgComputeBoundsExact), kVgSuccess);
+        TVgViewStatus status;
+        do {
+            EXPECT_EQ(VgObject_Submit(object, view), kVgSuccess);
+        } while ((status = VgView_EndBoundingSphere(view, &sphere)) == kVgViewStatusRetraverse);
+        EXPECT_EQ(status, kVgViewStatusDone);
+        out.push_back({{}, sphere, true});
+        return out;
+    }
+
+    /* Window pixels of a point of the view's plane z = 0, and back. */
+    static void ToWindow(const TVgPoint3D &p, int *x, int *y) {
+        *x = (int)((p.x + kOwnHalf) * kOwnSide / (2 * kOwnHalf));
+        *y = (int)((kOwnHalf - p.y) * kOwnSide / (2 * kOwnHalf));
+    }
+    static TVgPoint2D ToWorld(int x, int y) {
+        const float unit = 2 * kOwnHalf / kOwnSide;
+        return {(x + 0.5f) * unit - kOwnHalf, kOwnHalf - (y + 0.5f) * unit};
+    }
+
+    std::vector<uint32_t> pixels;
+    TVgObject drawContext = nullptr, view = nullptr, cameraObject = nullptr, lights = nullptr;
+};
+
+}  // namespace
+
+TEST_F(OwnDecompositionTest, AClassWithItsOwnDecompositionIsDrawnPickedAndBoundedAlikeInEveryRenderer) {
+    TVgVertex3D quad[4] = {
+        {{-6, -2, 0}, nullptr}, {{-3, -2, 0}, nullptr}, {{-3, 2, 0}, nullptr}, {{-6, 2, 0}, nullptr}};
+    const TVgPointData point = {kOnRecord, nullptr};
+    const TVgLineData line = {{{kOnRecord, nullptr}, {{-3, 2, 0}, nullptr}}, nullptr};
+    const TVgTriangleData triangle = {{quad[0], quad[1], quad[2]}, nullptr};
+    const TVgPolyLineData polyLine = {4, quad, nullptr, nullptr};
+    const TVgPolygonData polygon = {4, quad, nullptr};
+    TVgGeneralPolygonContourData contour = {4, quad};
+    const TVgGeneralPolygonData generalPolygon = {1, &contour, kVgGeneralPolygonShapeHintComplex, nullptr};
+    TVgPolyhedronTriangleData faces[2] = {{{0, 1, 2}, kVgPolyhedronEdge01 | kVgPolyhedronEdge12, nullptr},
+                                          {{0, 2, 3}, kVgPolyhedronEdge12 | kVgPolyhedronEdge20, nullptr}};
+    const TVgPolyhedronData polyhedron = {4, quad, 0, nullptr, 2, faces, nullptr};
+    TVgPoint3D meshPoints[4] = {quad[0].point, quad[1].point, quad[2].point, quad[3].point};
+    TVgTriMeshTriangleData meshTriangles[2] = {{{0, 1, 2}}, {{0, 2, 3}}};
+    const TVgTriMeshData triMesh = {nullptr,       2,
+                                    meshTriangles, 0,
+                                    nullptr,       0,
+                                    nullptr,       0,
+                                    nullptr,       4,
+                                    meshPoints,    0,
+                                    nullptr,       {{-6, -2, 0}, {-3, 2, 0}, kVgFalse}};
+    uint8_t bits[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const TVgMarkerData marker = {kOnRecord, -4, -4, {bits, 8, 8, 1, kVgEndianBig}, nullptr};
+    std::vector<uint32_t> texels(8 * 8, 0x00FFFFFFu);
+    TVgObject image = VgMemoryStorage_New((unsigned char *)texels.data(), (uint32_t)(texels.size() * 4));
+    ASSERT_NE(image, nullptr);
+    const TVgPixmapMarkerData pixmapMarker = {
+        kOnRecord, -4, -4, {image, 8, 8, 32, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle}, nullptr};
+
+    enum : uint32_t { kWire = 1, kInteractive = 2, kBoth = 3 };
+    const struct {
+        const char *name;
+        TVgObjectType kind, alone, withKinds;
+        TVgXMetaHandler aloneMeta, withKindsMeta;
+        const void *record;
+        uint32_t drawnBy; /* the renderers that draw the kind themselves */
+    } kinds[] = {
+        {"Point", kVgGeometryTypePoint, 'tso0', 'tsq0', OwnDecomposition<kVgGeometryTypePoint, false>,
+         OwnDecomposition<kVgGeometryTypePoint, true>, &point, kBoth},
+        {"Line", kVgGeometryTypeLine, 'tso1', 'tsq1', OwnDecomposition<kVgGeometryTypeLine, false>,
+         OwnDecomposition<kVgGeometryTypeLine, true>, &line, kBoth},
+        {"PolyLine", kVgGeometryTypePolyLine, 'tso2', 'tsq2', OwnDecomposition<kVgGeometryTypePolyLine, false>,
+         OwnDecomposition<kVgGeometryTypePolyLine, true>, &polyLine, kBoth},
+        {"Polygon", kVgGeometryTypePolygon, 'tso3', 'tsq3', OwnDecomposition<kVgGeometryTypePolygon, false>,
+         OwnDecomposition<kVgGeometryTypePolygon, true>, &polygon, kBoth},
+        {"Triangle", kVgGeometryTypeTriangle, 'tso4', 'tsq4', OwnDecomposition<kVgGeometryTypeTriangle, false>,
+         OwnDecomposition<kVgGeometryTypeTriangle, true>, &triangle, kBoth},
+        {"GeneralPolygon", kVgGeometryTypeGeneralPolygon, 'tso5', 'tsq5',
+         OwnDecomposition<kVgGeometryTypeGeneralPolygon, false>, OwnDecomposition<kVgGeometryTypeGeneralPolygon, true>,
+         &generalPolygon, kWire},
+        {"TriMesh", kVgGeometryTypeTriMesh, 'tso6', 'tsq6', OwnDecomposition<kVgGeometryTypeTriMesh, false>,
+         OwnDecomposition<kVgGeometryTypeTriMesh, true>, &triMesh, kBoth},
+        {"Polyhedron", kVgGeometryTypePolyhedron, 'tso7', 'tsq7', OwnDecomposition<kVgGeometryTypePolyhedron, false>,
+         OwnDecomposition<kVgGeometryTypePolyhedron, true>, &polyhedron, kWire},
+        {"Marker", kVgGeometryTypeMarker, 'tso8', 'tsq8', OwnDecomposition<kVgGeometryTypeMarker, false>,
+         OwnDecomposition<kVgGeometryTypeMarker, true>, &marker, kBoth},
+        {"PixmapMarker", kVgGeometryTypePixmapMarker, 'tso9', 'tsq9',
+         OwnDecomposition<kVgGeometryTypePixmapMarker, false>, OwnDecomposition<kVgGeometryTypePixmapMarker, true>,
+         &pixmapMarker, kBoth},
+    };
+    const struct {
+        const char *name;
+        TVgObjectType type;
+        uint32_t bit;
+    } renderers[] = {{"wireframe", kVgRendererTypeWireFrame, kWire},
+                     {"interactive", kVgRendererTypeInteractive, kInteractive}};
+    for (const auto &r : renderers) {
+        ASSERT_TRUE(UseRenderer(r.type)) << r.name;
+        const std::vector<uint32_t> empty = Frame({});
+        for (const auto &k : kinds)
+            for (const bool withKinds : {false, true}) {
+                if (!(k.drawnBy & r.bit)) continue;
+                const TVgObjectType below = withKinds ? k.withKinds : k.alone;
+                const std::string name =
+                    std::string(k.name) + (withKinds ? "OwnDecompositionKindsPicks" : "OwnDecomposition");
+                const std::string what = name + " in the " + r.name + " renderer";
+                TVgXObjectClass c =
+                    VgObjectHierarchy_IsTypeRegistered(below) ? VgXObjectHierarchy_FindClassByType(below) : nullptr;
+                if (c == nullptr)
+                    c = ZiObjectHierarchy_RegisterClassByType(k.kind, below, name.c_str(),
+                                                              withKinds ? k.withKindsMeta : k.aloneMeta, nullptr, 0, 0);
+                ASSERT_NE(c, nullptr) << what;
+                TVgObject object = VgXObjectHierarchy_NewObject(c, (void *)k.record);
+                ASSERT_NE(object, nullptr) << what;
+
+                /* the pixels drawn, about the record and about the decomposition */
+                const std::vector<uint32_t> drawn = Frame({object});
+                std::vector<std::pair<int, int>> lit;
+                for (uint32_t i = 0; i < drawn.size(); ++i)
+                    if (drawn[i] != empty[i]) lit.push_back({(int)(i % kOwnSide), (int)(i / kOwnSide)});
+                ASSERT_FALSE(lit.empty()) << what;
+                auto nearest = [&](const TVgPoint3D &p, int *x, int *y) {
+                    int px, py, best = INT32_MAX;
+                    ToWindow(p, &px, &py);
+                    for (const auto &[lx, ly] : lit) {
+                        const int d = std::max(std::abs(lx - px), std::abs(ly - py));
+                        if (d < best) best = d, *x = lx, *y = ly;
+                    }
+                    return best;
+                };
+                int x = 0, y = 0;
+                const bool atRecord = nearest(kOnRecord, &x, &y) <= 4;
+                const bool atDecomposition = nearest(kOnDecomposition, &x, &y) <= 4;
+                EXPECT_NE(atRecord, atDecomposition) << what << ": drawn one way";
+                EXPECT_TRUE(atDecomposition) << what << ": drawn through its decomposition";
+
+                /* a pick over what is drawn hits, one over where the other way
+             * would draw does not */
+                const TVgPoint3D &on = atDecomposition ? kOnDecomposition : kOnRecord;
+                const TVgPoint3D &off = atDecomposition ? kOnRecord : kOnDecomposition;
+                nearest(on, &x, &y);
+                EXPECT_EQ(PickAbout(object, x, y), std::vector<TVgObject>{object})
+                    << what << ": picked where drawn, at " << x << "," << y;
+                int ox, oy;
+                ToWindow(off, &ox, &oy);
+                EXPECT_EQ(PickAbout(object, ox, oy), std::vector<TVgObject>{}) << what << ": picked where not drawn";
+
+                /* a point pick within what is drawn about the decomposition
+                 * hits, one on the record does not */
+                const TVgPoint3D within = {5, -0.5f, 0};
+                EXPECT_EQ(PickAt(object, within), std::vector<TVgObject>{object}) << what << ": point picked";
+                EXPECT_EQ(PickAt(object, kOnRecord), std::vector<TVgObject>{})
+                    << what << ": point picked on the record";
+
+                /* each bound (exact and approximate box, sphere) holds every
+                 * pixel drawn */
+                const char *const bounds[] = {"exact box", "approximate box", "sphere"};
+                const std::vector<Held> held = Bounds(object);
+                for (size_t b = 0; b < held.size(); ++b) {
+                    ASSERT_FALSE(held[b].IsEmpty()) << what << ", " << bounds[b];
+                    size_t outside = 0;
+                    for (const auto &[lx, ly] : lit)
+                        outside += !held[b].Holds(ToWorld(lx, ly), 2 * kOwnHalf / kOwnSide);
+                    EXPECT_EQ(outside, 0u) << what << ": pixels drawn outside the " << bounds[b];
+                }
+                VgObject_Dispose(object);
+            }
+    }
+
+    /* a renderer that takes every geometry itself is handed the class's
+     * objects whole, as it is every kind's */
+    ASSERT_TRUE(UseRenderer(kVgRendererTypeGeneric));
+    for (const auto &k : kinds)
+        for (const TVgObjectType below : {k.alone, k.withKinds}) {
+            TVgObject object =
+                VgXObjectHierarchy_NewObject(VgXObjectHierarchy_FindClassByType(below), (void *)k.record);
+            ASSERT_NE(object, nullptr) << k.name;
+            gDecomposed = 0;
+            Frame({object});
+            EXPECT_EQ(gDecomposed, 0u) << k.name << " in the generic renderer";
+            VgObject_Dispose(object);
+        }
+    VgObject_Dispose(image);
+    VgError_Get(nullptr);
+    VgWarning_Get(nullptr);
 }

@@ -12,6 +12,7 @@
 
 #include "IO/AttachMethods.h"
 #include "Object/AttributeSet.h"
+#include "Object/ObjectKind.h"
 #include "Object/Pick/Pick.h"
 #include "Object/Shape/Geometry/GeometryDecomposition.h"
 #include "Object/Shape/Shape.h"
@@ -58,13 +59,35 @@ TVgStatus iNoAttributeSetMethod(TVgObject geometry) {
     return kVgFailure;
 }
 
+TVgXGeometryDataMethod iPickMethod(TVgXObjectClass geometryClass, int32_t pickIndex) {
+    TVgGeometryClassPrivate *g = ZiGeometryClass_GetPrivate(geometryClass);
+    if (g == NULL || g->pickMethodTable == NULL) return NULL;
+    return (TVgXGeometryDataMethod)ZiMethodTable_Get(g->pickMethodTable, pickIndex);
+}
+
+/* The method a class is served with in a loop: a class that decomposes on
+ * its own is not served with a method it shares with its kind. */
+template <typename OfKind>
+TVgXGeometryDataMethod iPathMethod(TVgXObjectClass geometryClass, TVgXGeometryDataMethod method, OfKind ofKind) {
+    if (method == NULL) return NULL;
+    TVgXObjectClass kind = ZiObjectClass_GetKind(geometryClass);
+    if (kind == NULL || kind == geometryClass) return method;
+    return (TVgXGeometryDataMethod)ZiObjectClass_GetPathMethod(ZiGeometryClass_DecomposesOnItsOwn(geometryClass),
+                                                               (TVgXFunctionPointer)method,
+                                                               (TVgXFunctionPointer)ofKind(kind));
+}
+
 /* Decomposition stands in for a bounding method the class lacks. */
-TVgStatus iSubmitBounds(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData, TVgObject view,
-                        TVgXGeometryDataMethod TVgGeometryClassPrivate::*which) {
+template <TVgXGeometryDataMethod TVgGeometryClassPrivate::*which>
+TVgStatus iSubmitBounds(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData, TVgObject view) {
     TVgGeometryClassPrivate *g = ZiGeometryClass_GetPrivate(geometryClass);
     if (!ZmAssert(g != NULL)) return kVgFailure;
     if (!ZiGeometry_CheckPublicData(geometryClass, geometry, publicData)) return kVgSuccess;
-    if (g->*which) return (g->*which)(geometry, publicData, view);
+    const TVgXGeometryDataMethod method = iPathMethod(geometryClass, g->*which, [](TVgXObjectClass kind) {
+        const TVgGeometryClassPrivate *k = ZiGeometryClass_GetPrivate(kind);
+        return k ? k->*which : (TVgXGeometryDataMethod)NULL;
+    });
+    if (method) return method(geometry, publicData, view);
     return ZiGeometry_SubmitDecomposition(geometryClass, geometry, publicData, view);
 }
 
@@ -81,9 +104,8 @@ TVgGeometryClassPrivate *ZiGeometryClass_GetPrivate(TVgXObjectClass objectClass)
 }
 
 TVgXGeometryDataMethod ZiGeometryClass_GetPickMethod(TVgXObjectClass geometryClass, int32_t pickIndex) {
-    TVgGeometryClassPrivate *g = ZiGeometryClass_GetPrivate(geometryClass);
-    if (g == NULL || g->pickMethodTable == NULL) return NULL;
-    return (TVgXGeometryDataMethod)ZiMethodTable_Get(g->pickMethodTable, pickIndex);
+    return iPathMethod(geometryClass, iPickMethod(geometryClass, pickIndex),
+                       [pickIndex](TVgXObjectClass kind) { return iPickMethod(kind, pickIndex); });
 }
 
 /* Sibling indexes are dense among one parent's subclasses only: the table
@@ -220,12 +242,12 @@ TVgStatus ZiGeometry_Submit(TVgObject geometry, TVgObject view) {
 
 TVgStatus ZiGeometry_SubmitBoundingBox(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData,
                                        TVgObject view) {
-    return iSubmitBounds(geometryClass, geometry, publicData, view, &TVgGeometryClassPrivate::boundingBox);
+    return iSubmitBounds<&TVgGeometryClassPrivate::boundingBox>(geometryClass, geometry, publicData, view);
 }
 
 TVgStatus ZiGeometry_SubmitBoundingSphere(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData,
                                           TVgObject view) {
-    return iSubmitBounds(geometryClass, geometry, publicData, view, &TVgGeometryClassPrivate::boundingSphere);
+    return iSubmitBounds<&TVgGeometryClassPrivate::boundingSphere>(geometryClass, geometry, publicData, view);
 }
 
 /* Registration ------------------------------------------------------------------------ */

@@ -25,6 +25,11 @@ TVgBoolean ZiGeometry_CheckPublicData(TVgXObjectClass geometryClass, TVgObject g
     return kVgFalse;
 }
 
+TVgBoolean ZiGeometryClass_DecomposesOnItsOwn(TVgXObjectClass geometryClass) {
+    static const TVgXMethodType kDecomposition[] = {kVgXMethodTypeGeometryGetDecomposition};
+    return ZiObjectClass_TakesOwnPath(geometryClass, kDecomposition);
+}
+
 TVgStatus ZiGeometry_SubmitDecomposition(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData,
                                          TVgObject view) {
     TVgGeometryClassPrivate *gClass = ZiGeometryClass_GetPrivate(geometryClass);

@@ -13,6 +13,14 @@
 extern "C" {
 #endif
 
+/* Whether the class decomposes on its own: below its kind, with a
+ * decomposition that is not its kind's. Such a class takes that path in
+ * every loop, whatever renderer draws its kind: a frame decomposes it
+ * unless the renderer draws its own type, and a pick or a bound decomposes
+ * it unless the class has a method of its own (not its kind's) for them,
+ * so that what a frame draws is what a pick hits and a bound holds. */
+TVgBoolean ZiGeometryClass_DecomposesOnItsOwn(TVgXObjectClass geometryClass);
+
 TVgStatus ZiGeometry_SubmitDecomposition(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData,
                                          TVgObject view);
 /* Whether the class's methods can be handed the geometry as submitted: a
