@@ -32,6 +32,9 @@ enum { ZcStorageBufferSize = 4096, ZcStorageMinimumBufferSize = 128, ZcStorageHi
  * growth that would fails instead of wrapping. */
 #define ZcStorageMaximumPosition 0xFFFFFFFFu
 
+/* How an open storage's buffer holds what it read (Storage.cpp). */
+typedef struct TVgStorageBuffering TVgStorageBuffering;
+
 typedef struct TVgStoragePrivate {
     TVgObject attachment; /* the file that uses the storage, not counted */
     uint32_t storageMode; /* 0 while closed */
@@ -51,12 +54,16 @@ typedef struct TVgStoragePrivate {
      * fails too. */
     uint8_t writeFailed;
     /* The class stream cannot be sought (a pipe, a console): while reading,
-     * the buffer keeps every byte from the first, so any position already
-     * read is gone back to and one further on is read on to. */
-    uint8_t keepsAll;
+     * a position further on is read on to. */
+    uint8_t cannotSeek;
     /* The end of what the class stream was given since the storage was
      * opened for writing. */
     uint32_t streamEnd;
+    /* Chosen with the mode: a ring of a bufferful, or, for a stream that
+     * cannot be sought open for reading by what may go back, a buffer that
+     * keeps every byte from the first, so any position already read is gone
+     * back to. NULL while closed. */
+    const TVgStorageBuffering *buffering;
 } TVgStoragePrivate;
 
 typedef TVgStatus (*TVgStorageOpenMethod)(TVgObject storage, uint32_t mode);
@@ -165,8 +172,13 @@ TVgStatus ZiStorage_GetString(TVgObject storage, TVgObject *string);
  * or of its room. */
 void ZiStorage_SetEOF(TVgObject storage);
 /* For the class open methods: the class stream cannot be sought, so a
- * storage open for reading keeps all it reads. */
+ * storage open for reading reads on to what it is asked for, and keeps all
+ * it reads unless it is read as a stream. */
 void ZiStorage_SetCannotSeek(TVgObject storage);
+/* For the file's open, once the header has told a stream-mode file: the
+ * read never goes back before where it stands, so from here on the
+ * storage keeps no more than a ring of what it read. */
+void ZiStorage_ReadAsStream(TVgObject storage);
 uint8_t ZiStorage_GetNewLineChar(TVgObject storage);
 
 TVgStatus ZiStorage_GetData(TVgObject storage, uint32_t offset, uint32_t count, void *data, uint32_t *sizeRead);

@@ -24,6 +24,7 @@ struct Reading {
     std::vector<std::string> roots;
     std::string posts;
     bool ended = false;
+    uint32_t mostHeld = 0; /* the largest buffer the storage held during the read */
 };
 
 /* A scene: shared points held twice by groups, with points that hold
@@ -78,8 +79,11 @@ public:
         std::vector<TVgObject> roots;
         if (VgFile_OpenRead(reader, nullptr) == kVgSuccess) {
             size_t turns = 0;
-            for (; turns < limit && !VgFile_IsEndOfFile(reader); ++turns)
+            const TVgStoragePrivate *held = ZiStorage_GetPrivate(from);
+            for (; turns < limit && !VgFile_IsEndOfFile(reader); ++turns) {
                 if (TVgObject object = VgFile_ReadObject(reader)) roots.push_back(object);
+                r.mostHeld = std::max(r.mostHeld, held->b_allocSize);
+            }
             r.ended = turns < limit;
             VgFile_Close(reader);
         }
@@ -204,6 +208,126 @@ TEST_F(WholeFileReadTest, ATableTheHeaderNamesThatCannotBeReadThereIsReportedOnc
         }
 }
 
+/* A word of `width` bytes at `at`, in the byte order of the binary file. */
+void PutWord(Bytes &bytes, size_t at, uint64_t value, int width) {
+    const bool big = bytes[0] == 'V';
+    for (int i = 0; i < width; ++i) bytes[at + i] = (uint8_t)(value >> (8 * (big ? width - 1 - i : i)));
+}
+
+/* The posts without the source place each names: a storage that cannot
+ * be sought reports from the storage what memory reports from its class. */
+std::string WithoutPlaces(const std::string &posts) {
+    std::string out;
+    for (size_t at = 0; at < posts.size();) {
+        size_t end = posts.find('\n', at);
+        if (end == std::string::npos) end = posts.size();
+        std::string line = posts.substr(at, end - at);
+        const size_t place = line.find(".cpp:");
+        if (place != std::string::npos) {
+            const size_t from = line.rfind(' ', place) + 1, to = line.find(':', place + 5) + 1;
+            line.erase(from, to - from);
+        }
+        out += line + "\n";
+        at = end + 1;
+    }
+    return out;
+}
+
+/* The ways a file is damaged below, each where its form and mode have what
+ * it damages (a binary table of contents, a binary size word); false
+ * where they have not. */
+struct Damage {
+    const char *what;
+    bool (*apply)(Bytes &bytes, bool binary);
+};
+const Damage kDamages[] = {
+    {"the first table entry names a place past the end",
+     [](Bytes &b, bool binary) {
+         const uint64_t table = binary ? TablePlace(b) : 0;
+         if (table == 0 || table + 52 > b.size()) return false;
+         /* the record's type and size, the next table, two seeds, the
+          * entries' type and size, their count; then the first entry's id */
+         PutWord(b, table + 8 + 8 + 4 * 5 + 4, b.size() + 4096, 8);
+         return true;
+     }},
+    {"the first record's size word is 0x7ffffff0",
+     [](Bytes &b, bool binary) {
+         if (!binary) return false;
+         PutWord(b, 24 + 4, 0x7FFFFFF0u, 4);
+         return true;
+     }},
+    {"cut in the middle",
+     [](Bytes &b, bool) {
+         b.resize(b.size() / 2 + 3);
+         return true;
+     }},
+};
+
+/* A damaged file larger than the storage's buffer reads through a pipe as
+ * it reads from memory: the same roots, the same posts, in every mode and
+ * form; and the storage holds no more than the bytes the pipe gives. */
+TEST_F(WholeFileReadTest, ADamagedFileReadsThroughAPipeAsFromMemory) {
+    const Scene scene = {"a group before many points", {2, 0, 300}};
+    const size_t limit = 2 * Roots(scene).size() + 10;
+    for (Form form : kForms)
+        for (TVgFileMode mode : kFileModes) {
+            const Bytes whole = WriteScene(scene, form, mode);
+            ASSERT_GT(whole.size(), (size_t)ZcStorageBufferSize);
+            for (const Damage &damage : kDamages) {
+                Bytes bytes = whole;
+                if (!damage.apply(bytes, form != kText)) continue;
+                SCOPED_TRACE(std::string(damage.what) + ", " + FormName(form) + " " + FileModeName(mode));
+                const Reading memory = FromMemory(bytes, limit);
+                ASSERT_TRUE(memory.ended);
+                const Reading piped = FromPipe(TempPath("damaged", &bytes), limit);
+                EXPECT_TRUE(piped.ended);
+                EXPECT_EQ(WithoutPlaces(piped.posts), WithoutPlaces(memory.posts));
+                EXPECT_TRUE(piped.roots == memory.roots) << piped.roots.size() << " roots read, " << memory.roots.size()
+                                                         << " from memory";
+                EXPECT_LE(piped.mostHeld, 4 * bytes.size() + ZcStorageBufferSize);
+            }
+        }
+}
+
+/* A stream-mode file never goes back, so through a pipe it reads within a
+ * few buffers however long it is, as from memory, in every form. */
+TEST_F(WholeFileReadTest, AStreamReadsThroughAPipeWithinAFewBuffers) {
+    const Scene scene = {"many points", {4000}};
+    for (Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        const Bytes bytes = WriteScene(scene, form, kVgFileModeStream);
+        ASSERT_GT(bytes.size(), 16u * ZcStorageBufferSize);
+        const Reading memory = FromMemory(bytes, 4010);
+        const Reading piped = FromPipe(TempPath("stream", &bytes), 4010);
+        EXPECT_TRUE(piped.ended);
+        EXPECT_EQ(piped.posts, memory.posts);
+        EXPECT_EQ(piped.roots.size(), 4000u);
+        EXPECT_TRUE(piped.roots == memory.roots);
+        EXPECT_LE(piped.mostHeld, 4u * ZcStorageBufferSize) << "bytes held for a file of " << bytes.size();
+    }
+}
+
+/* A small file whose first record's size word promises 2 GiB: through a
+ * pipe the storage reads on only as far as the data goes, so what it
+ * holds stays within the file's bytes, in every mode and byte order, and
+ * the read reports what it reports from memory. */
+TEST_F(WholeFileReadTest, ASizeWordPastASmallFileCostsThePipeNoMoreThanTheFile) {
+    const Scene scene = {"points", {380}};
+    for (Form form : {kHost, kSwapped})
+        for (TVgFileMode mode : kFileModes) {
+            SCOPED_TRACE(std::string(FormName(form)) + " " + FileModeName(mode));
+            Bytes bytes = WriteScene(scene, form, mode);
+            ASSERT_GT(bytes.size(), 7000u);
+            ASSERT_LT(bytes.size(), 16000u);
+            PutWord(bytes, 24 + 4, 0x7FFFFFF0u, 4);
+            const Reading memory = FromMemory(bytes, 800);
+            const Reading piped = FromPipe(TempPath("huge size", &bytes), 800);
+            EXPECT_TRUE(piped.ended);
+            EXPECT_EQ(WithoutPlaces(piped.posts), WithoutPlaces(memory.posts));
+            EXPECT_LE(piped.mostHeld, 4 * bytes.size() + ZcStorageBufferSize);
+        }
+}
+
 /* A text record whose counts promise more than the file holds, in a file
  * larger than the storage's buffer: through a pipe, whose size is not
  * known until it has been read to its end, the counts are held to what
@@ -250,6 +374,7 @@ TEST_F(WholeFileReadTest, ATextRecordWhoseCountsPassItsFileIsRefusedThroughAPipe
             EXPECT_EQ(piped.posts, memory.posts);
             EXPECT_TRUE(piped.roots == memory.roots) << piped.roots.size() << " roots read, " << memory.roots.size()
                                                      << " from memory";
+            EXPECT_LE(piped.mostHeld, 4 * bytes.size() + ZcStorageBufferSize) << "held to what the file holds";
         }
     }
 }
@@ -292,6 +417,7 @@ TEST_F(WholeFileReadTest, ABinaryRecordWhoseSizePassesItsFileIsRefusedThroughAPi
             EXPECT_EQ(piped.posts, memory.posts);
             EXPECT_TRUE(piped.roots == memory.roots) << piped.roots.size() << " roots read, " << memory.roots.size()
                                                      << " from memory";
+            EXPECT_LE(piped.mostHeld, 4 * bytes.size() + ZcStorageBufferSize) << "held to what the file holds";
         }
 }
 
