@@ -266,9 +266,9 @@ struct TVgStorageBuffering {
 namespace {
 
 template <class Regime>
-constexpr TVgStorageBuffering kBuffering = {Regime::Fill,       Regime::LookAhead,  Regime::ReachForward,
-                                            Regime::FindSize,   Regime::ReadDirect, Regime::kBulkReads,
-                                            Regime::kReachesAnywhere};
+constexpr TVgStorageBuffering kBuffering = {
+    Regime::Fill,       Regime::LookAhead,  Regime::ReachForward,    Regime::FindSize,
+    Regime::ReadDirect, Regime::kBulkReads, Regime::kReachesAnywhere};
 
 /* Chosen whenever the mode changes: the keep-all only for a stream that
  * cannot be sought, open for reading by what may go back. */
@@ -344,9 +344,9 @@ TVgStatus iCachedSize(TVgObject storage, TVgStoragePrivate *p, uint32_t *size) {
  * refused where its storage would be opened, naming it. */
 bool iMovesBytes(TVgObject storage) {
     static const TVgXMethodType kMoves[] = {
-        kVgXMethodTypeStorageOpen,     kVgXMethodTypeStorageReopen,      kVgXMethodTypeStorageClose,
-        kVgXMethodTypeStorageSeek,     kVgXMethodTypeStorageTell,        kVgXMethodTypeStorageRead,
-        kVgXMethodTypeStorageWrite,    kVgXMethodTypeStorageEndOfFile,   kVgXMethodTypeStorageGetSize,
+        kVgXMethodTypeStorageOpen,      kVgXMethodTypeStorageReopen,      kVgXMethodTypeStorageClose,
+        kVgXMethodTypeStorageSeek,      kVgXMethodTypeStorageTell,        kVgXMethodTypeStorageRead,
+        kVgXMethodTypeStorageWrite,     kVgXMethodTypeStorageEndOfFile,   kVgXMethodTypeStorageGetSize,
         kVgXMethodTypeStorageGetString, kVgXMethodTypeMemoryStorageResize};
     const TVgStorageClassMethods *m = iMethods(storage);
     TVgXObjectClass c = storage->header.objectClass;

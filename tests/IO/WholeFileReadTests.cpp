@@ -57,8 +57,9 @@ public:
     }
 
     /* Every object of the scene submitted in one writing loop. */
-    Bytes WriteScene(const Scene &scene, Form form, TVgFileMode mode) {
-        const std::vector<TVgObject> roots = Roots(scene);
+    Bytes WriteScene(const Scene &scene, Form form, TVgFileMode mode) { return WriteRoots(Roots(scene), form, mode); }
+
+    Bytes WriteRoots(const std::vector<TVgObject> &roots, Form form, TVgFileMode mode) {
         OpenWrite(form, mode);
         {
             scene_test::WritingLoop loop(file);
@@ -261,6 +262,15 @@ const Damage kDamages[] = {
          b.resize(b.size() / 2 + 3);
          return true;
      }},
+    {"a word two thirds in is 0x7ffffff0, or a parenthesis opens there",
+     [](Bytes &b, bool binary) {
+         const size_t at = b.size() * 2 / 3 & ~(size_t)3;
+         if (binary)
+             PutWord(b, at, 0x7FFFFFF0u, 4);
+         else
+             b[at] = '(';
+         return true;
+     }},
 };
 
 /* A damaged file larger than the storage's buffer reads through a pipe as
@@ -268,25 +278,34 @@ const Damage kDamages[] = {
  * form; and the storage holds no more than the bytes the pipe gives. */
 TEST_F(WholeFileReadTest, ADamagedFileReadsThroughAPipeAsFromMemory) {
     const Scene scene = {"a group before many points", {2, 0, 300}};
+    /* and a group of many points around a group of more, read whole */
+    TVgObject outer = Own(VgGroup_New()), inner = Own(VgGroup_New());
+    for (int i = 0; i < 200; ++i) VgGroup_AddObject(inner, Point(0.5f + (float)i));
+    for (int i = 0; i < 300; ++i) {
+        if (i == 200) VgGroup_AddObject(outer, inner);
+        VgGroup_AddObject(outer, Point((float)i));
+    }
+    const std::vector<TVgObject> grouped = {Point(-1), outer, Point(-2)};
     const size_t limit = 2 * Roots(scene).size() + 10;
     for (Form form : kForms)
-        for (TVgFileMode mode : kFileModes) {
-            const Bytes whole = WriteScene(scene, form, mode);
-            ASSERT_GT(whole.size(), (size_t)ZcStorageBufferSize);
-            for (const Damage &damage : kDamages) {
-                Bytes bytes = whole;
-                if (!damage.apply(bytes, form != kText)) continue;
-                SCOPED_TRACE(std::string(damage.what) + ", " + FormName(form) + " " + FileModeName(mode));
-                const Reading memory = FromMemory(bytes, limit);
-                ASSERT_TRUE(memory.ended);
-                const Reading piped = FromPipe(TempPath("damaged", &bytes), limit);
-                EXPECT_TRUE(piped.ended);
-                EXPECT_EQ(WithoutPlaces(piped.posts), WithoutPlaces(memory.posts));
-                EXPECT_TRUE(piped.roots == memory.roots) << piped.roots.size() << " roots read, " << memory.roots.size()
-                                                         << " from memory";
-                EXPECT_LE(piped.mostHeld, 4 * bytes.size() + ZcStorageBufferSize);
+        for (TVgFileMode mode : kFileModes)
+            for (const Bytes &whole : {WriteScene(scene, form, mode), WriteRoots(grouped, form, mode)}) {
+                ASSERT_GT(whole.size(), (size_t)ZcStorageBufferSize);
+                for (const Damage &damage : kDamages) {
+                    Bytes bytes = whole;
+                    if (!damage.apply(bytes, form != kText)) continue;
+                    SCOPED_TRACE(std::string(damage.what) + ", " + FormName(form) + " " + FileModeName(mode) + ", " +
+                                 std::to_string(whole.size()) + " bytes");
+                    const Reading memory = FromMemory(bytes, limit);
+                    ASSERT_TRUE(memory.ended);
+                    const Reading piped = FromPipe(TempPath("damaged", &bytes), limit);
+                    EXPECT_TRUE(piped.ended);
+                    EXPECT_EQ(WithoutPlaces(piped.posts), WithoutPlaces(memory.posts));
+                    EXPECT_TRUE(piped.roots == memory.roots)
+                        << piped.roots.size() << " roots read, " << memory.roots.size() << " from memory";
+                    EXPECT_LE(piped.mostHeld, 4 * bytes.size() + ZcStorageBufferSize);
+                }
             }
-        }
 }
 
 /* A stream-mode file never goes back, so through a pipe it reads within a
@@ -372,8 +391,8 @@ TEST_F(WholeFileReadTest, ATextRecordWhoseCountsPassItsFileIsRefusedThroughAPipe
             const Reading piped = FromPipe(TempPath("damaged", &bytes), 10);
             EXPECT_TRUE(piped.ended);
             EXPECT_EQ(piped.posts, memory.posts);
-            EXPECT_TRUE(piped.roots == memory.roots) << piped.roots.size() << " roots read, " << memory.roots.size()
-                                                     << " from memory";
+            EXPECT_TRUE(piped.roots == memory.roots)
+                << piped.roots.size() << " roots read, " << memory.roots.size() << " from memory";
             EXPECT_LE(piped.mostHeld, 4 * bytes.size() + ZcStorageBufferSize) << "held to what the file holds";
         }
     }
@@ -415,8 +434,8 @@ TEST_F(WholeFileReadTest, ABinaryRecordWhoseSizePassesItsFileIsRefusedThroughAPi
             const Reading piped = FromPipe(TempPath("damaged", &bytes), 2000);
             EXPECT_TRUE(piped.ended);
             EXPECT_EQ(piped.posts, memory.posts);
-            EXPECT_TRUE(piped.roots == memory.roots) << piped.roots.size() << " roots read, " << memory.roots.size()
-                                                     << " from memory";
+            EXPECT_TRUE(piped.roots == memory.roots)
+                << piped.roots.size() << " roots read, " << memory.roots.size() << " from memory";
             EXPECT_LE(piped.mostHeld, 4 * bytes.size() + ZcStorageBufferSize) << "held to what the file holds";
         }
 }
