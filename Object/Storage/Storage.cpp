@@ -1,6 +1,8 @@
 /*
  * The storage base class: registration with its class-method table, the
- * buffer of an open storage and every transfer through it. A fill that
+ * buffer of an open storage (a ring, or for a stream that cannot be sought
+ * read by what may go back, one that keeps it all) and every transfer
+ * through it. A fill that
  * comes up short, or a read that fails, marks the end of the data, so a
  * reader stops with -28457 instead of asking again; positions are computed
  * in 64 bits and never pass 4 GiB - 1. The size, once asked, is kept until
@@ -344,9 +346,9 @@ TVgStatus iCachedSize(TVgObject storage, TVgStoragePrivate *p, uint32_t *size) {
  * refused where its storage would be opened, naming it. */
 bool iMovesBytes(TVgObject storage) {
     static const TVgXMethodType kMoves[] = {
-        kVgXMethodTypeStorageOpen,      kVgXMethodTypeStorageReopen,      kVgXMethodTypeStorageClose,
-        kVgXMethodTypeStorageSeek,      kVgXMethodTypeStorageTell,        kVgXMethodTypeStorageRead,
-        kVgXMethodTypeStorageWrite,     kVgXMethodTypeStorageEndOfFile,   kVgXMethodTypeStorageGetSize,
+        kVgXMethodTypeStorageOpen,     kVgXMethodTypeStorageReopen,      kVgXMethodTypeStorageClose,
+        kVgXMethodTypeStorageSeek,     kVgXMethodTypeStorageTell,        kVgXMethodTypeStorageRead,
+        kVgXMethodTypeStorageWrite,    kVgXMethodTypeStorageEndOfFile,   kVgXMethodTypeStorageGetSize,
         kVgXMethodTypeStorageGetString, kVgXMethodTypeMemoryStorageResize};
     const TVgStorageClassMethods *m = iMethods(storage);
     TVgXObjectClass c = storage->header.objectClass;

@@ -154,9 +154,10 @@ TVgStatus ZiStorage_GetSize(TVgObject storage, uint32_t *size);
 /* The bytes between the position and the size, when the size is known or
  * can be had; false when it cannot be told. Nothing is posted. */
 TVgBoolean ZiStorage_GetRemaining(TVgObject storage, uint64_t *remaining);
-/* Whether at least `count` bytes lie past the position: a stream that keeps
- * all it reads reads on as far as that, and no further than its data; one
- * whose size cannot be told answers true. Only a shortage of memory on
+/* Whether at least `count` bytes lie past the position: a stream that
+ * cannot be sought reads on as far as that, holding what it read from the
+ * position on, and no further than its data; one whose size cannot be told
+ * answers true. Only a shortage of memory on
  * the way is posted. */
 TVgBoolean ZiStorage_HoldsAtLeast(TVgObject storage, uint64_t count);
 /* For the classes: what the storage stands on was replaced (a block, a
