@@ -138,14 +138,12 @@ bool iHoldTo(TVgObject storage, TVgStoragePrivate *p, uint64_t target) {
  * read by a stream-mode file, which never goes back) reads on, letting go
  * of what the reader has passed, and holds only what a look ahead needs. */
 struct Ring {
-    static TVgStatus Fill(TVgObject storage, TVgStoragePrivate *p, uint32_t) {
-        uint32_t keep = (uint32_t)(p->b_end - p->b_start);
-        if (keep > ZcStorageHistory) keep = ZcStorageHistory;
-        uint8_t *into = p->b_start;
-        if (keep > 0) {
-            memmove(p->b_start, p->b_end - keep, keep);
-            into += keep;
-        }
+    static TVgStatus Fill(TVgObject storage, TVgStoragePrivate *p, uint32_t need) {
+        LetGo(p);
+        const uint32_t keep = (uint32_t)(p->b_end - p->b_start);
+        /* a place told holds more than the history: read on after it */
+        if (keep > ZcStorageHistory) return iAppend(storage, p, need);
+        uint8_t *into = p->b_start + keep;
         p->b_offset = p->position - keep;
         uint32_t request = p->b_allocSize - keep;
         uint32_t room = ZcStorageMaximumPosition - p->position;
@@ -159,11 +157,16 @@ struct Ring {
         return iIdle(p);
     }
 
-    /* What lies before the reader goes, but for its history. */
+    /* What lies before the reader goes, but for its history and, in a
+     * stream that cannot be sought, what lies after a place last told. */
     static void LetGo(TVgStoragePrivate *p) {
         const uint32_t before = iBuffered(p);
-        if (before <= ZcStorageHistory) return;
-        const uint32_t drop = before - ZcStorageHistory;
+        uint64_t from = iPosition(p) - (before < ZcStorageHistory ? before : (uint32_t)ZcStorageHistory);
+        if (p->cannotSeek)
+            for (uint32_t told : p->told)
+                if (told >= p->b_offset && told < from) from = told;
+        const uint32_t drop = (uint32_t)(from - p->b_offset);
+        if (drop == 0) return;
         memmove(p->b_start, p->b_start + drop, (size_t)(p->b_end - p->b_start) - drop);
         p->b_offset += drop;
         p->b_cur -= drop;
@@ -324,6 +327,7 @@ void iStartBuffer(TVgStoragePrivate *p, uint32_t mode) {
     p->writeFailed = 0;
     p->streamEnd = 0;
     p->storageMode = mode;
+    p->told[0] = p->told[1] = ZcStorageNotTold;
 }
 
 /* The cached size, or the class's answer, which the cache then keeps. */
@@ -676,6 +680,10 @@ TVgStatus ZiStorage_Tell(TVgObject storage, uint32_t *position) {
     TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
     if (!ZmAssert(p != NULL)) return kVgFailure;
     *position = (uint32_t)iPosition(p);
+    if (p->storageMode & ZcStorageMode_Reading) {
+        p->told[1] = p->told[0];
+        p->told[0] = *position;
+    }
     return kVgSuccess;
 }
 
@@ -949,6 +957,7 @@ void ZiStorage_ReadAsStream(TVgObject storage) {
     TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
     if (!ZmAssert(p != NULL) || !p->isOpen || !(p->storageMode & ZcStorageMode_Reading)) return;
     p->storageMode |= ZcStorageMode_Stream;
+    p->told[0] = p->told[1] = ZcStorageNotTold;
     iChooseBuffering(p);
 }
 

@@ -31,6 +31,7 @@ enum { ZcStorageBufferSize = 4096, ZcStorageMinimumBufferSize = 128, ZcStorageHi
 /* Positions and sizes of a storage never pass this; a seek, transfer or
  * growth that would fails instead of wrapping. */
 #define ZcStorageMaximumPosition 0xFFFFFFFFu
+#define ZcStorageNotTold 0xFFFFFFFFu
 
 /* How an open storage's buffer holds what it read (Storage.cpp). */
 typedef struct TVgStorageBuffering TVgStorageBuffering;
@@ -64,6 +65,11 @@ typedef struct TVgStoragePrivate {
      * keeps every byte from the first, so any position already read is gone
      * back to. NULL while closed. */
     const TVgStorageBuffering *buffering;
+    /* The last two positions told while reading (ZcStorageNotTold for
+     * none): a reader that asks where it stands may come back there (to a
+     * record's start, told again past its header), so the ring of a stream
+     * that cannot be sought keeps the bytes from them on. */
+    uint32_t told[2];
 } TVgStoragePrivate;
 
 typedef TVgStatus (*TVgStorageOpenMethod)(TVgObject storage, uint32_t mode);

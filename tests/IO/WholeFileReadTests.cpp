@@ -489,4 +489,36 @@ TEST_F(WholeFileReadTest, AStreamThatCanNeitherBeSoughtNorKeptEndsTheLoop) {
     ZiObjectHierarchy_UnregisterClass(plain);
 }
 
+/* Where a read looks ahead and comes back to where it stood, through a
+ * pipe it reads as from memory in every mode, a stream too: a text object
+ * of an unknown class larger than the storage's buffer (its body is
+ * measured, then copied), and zero padding after the last record longer
+ * than a buffer, alone or followed by a byte that is no padding. */
+TEST_F(WholeFileReadTest, WhatAReadLooksAheadAtAndComesBackToReadsThroughAPipeAsFromMemory) {
+    for (TVgFileMode mode : kFileModes) {
+        std::vector<std::pair<std::string, Bytes>> cases;
+        std::string text = Text(Write({Point(1), Point(2)}, kText, mode)), body = "\nGizmo (";
+        for (int i = 0; i < 3000; ++i) body += " " + std::to_string(i);
+        text.insert(TextRecordEnd(text, text.find("Point")), body + " )\n");
+        cases.push_back({"a large unknown text object", Bytes(text.begin(), text.end())});
+        for (Form form : {kHost, kSwapped}) {
+            Bytes padded = Write({Point(1), Point(2)}, form, mode);
+            padded.resize(padded.size() + 3 * ZcStorageBufferSize, 0);
+            cases.push_back({std::string("zero padding, ") + FormName(form), padded});
+            padded.back() = 7;
+            cases.push_back({std::string("zero padding and a byte, ") + FormName(form), padded});
+        }
+        for (const auto &[what, bytes] : cases) {
+            SCOPED_TRACE(what + ", " + FileModeName(mode));
+            const Reading memory = FromMemory(bytes, 10);
+            const Reading piped = FromPipe(TempPath("looked at", &bytes), 10);
+            EXPECT_TRUE(piped.ended);
+            EXPECT_EQ(WithoutPlaces(piped.posts), WithoutPlaces(memory.posts));
+            EXPECT_TRUE(piped.roots == memory.roots)
+                << piped.roots.size() << " roots read, " << memory.roots.size() << " from memory";
+            EXPECT_LE(piped.mostHeld, 4 * bytes.size() + ZcStorageBufferSize);
+        }
+    }
+}
+
 }  // namespace
