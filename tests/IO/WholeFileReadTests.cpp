@@ -3,7 +3,8 @@
  * the library writes, small and past many fills of the storage's buffer,
  * with References before, within and after a buffer of the table of
  * contents, read from a stream that cannot be sought root for root as from
- * memory. With the table the header names lost: the damage reported once.
+ * memory; damaged files posting what memory posts, with what the storage
+ * holds bounded by the file, and a stream within a few buffers. With the table the header names lost: the damage reported once.
  * The usual read loop ends on each.
  */
 #include "ObjectRecordTest.h"
