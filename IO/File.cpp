@@ -151,9 +151,15 @@ TVgStatus ZiFile_SetPrimitivesType(TVgObject file, uint32_t type) {
 /* Open, close, abort ---------------------------------------------------------------------------- */
 
 TVgStatus ZiFileState_OpenRead(TVgObject file, TVgFileMode *mode) {
+    TVgFileMode opened = 0;
     if (ZiFilePrimitives_Reset(file) == kVgSuccess && ZiFile_BeginRead(file) == kVgSuccess &&
-        ZiHeader_Read(file, mode) == kVgSuccess && ZiTOC_NewForRead(file) == kVgSuccess)
+        ZiHeader_Read(file, &opened) == kVgSuccess && ZiTOC_NewForRead(file) == kVgSuccess) {
+        /* a stream-mode file is read once from front to back: its storage
+         * need not keep what the read has passed */
+        if (opened & kVgFileModeStream) ZiStorage_ReadAsStream(ZiFile_GetPrivate(file)->storage);
+        if (mode) *mode = opened;
         return kVgSuccess;
+    }
     ZiFileState_Abort(file);
     return kVgFailure;
 }

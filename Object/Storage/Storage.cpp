@@ -1,6 +1,8 @@
 /*
  * The storage base class: registration with its class-method table, the
- * buffer of an open storage and every transfer through it. A fill that
+ * buffer of an open storage (a ring, or for a stream that cannot be sought
+ * read by what may go back, one that keeps it all) and every transfer
+ * through it. A fill that
  * comes up short, or a read that fails, marks the end of the data, so a
  * reader stops with -28457 instead of asking again; positions are computed
  * in 64 bits and never pass 4 GiB - 1. The size, once asked, is kept until
@@ -67,8 +69,6 @@ TVgStatus iCheckOpen(TVgStoragePrivate *p, uint32_t modeBit, const char *refusal
     return kVgSuccess;
 }
 
-bool iKeeps(const TVgStoragePrivate *p) { return p->keepsAll && (p->storageMode & ZcStorageMode_Reading); }
-
 /* The end of what a fill or a read on met: the size is where it stopped. */
 void iMetEnd(TVgStoragePrivate *p) {
     p->size = p->position;
@@ -76,12 +76,21 @@ void iMetEnd(TVgStoragePrivate *p) {
     p->eof = 1;
 }
 
-/* A fill of a storage that keeps all it reads: the new bytes go after the
- * ones kept, a bufferful or what the caller needs, the block growing to
- * hold them; the reader stays where it was. One fill asks at most as much
- * again as is held, so a size far past the data (a damaged record, a
- * place past the end) costs no more room than the data itself. */
-TVgStatus iFillKept(TVgObject storage, TVgStoragePrivate *p, uint32_t need) {
+/* A storage open for reading whose class stream cannot be sought: a
+ * position further on is read on to, and its size is not known until its
+ * end has been read. */
+bool iReadsOn(const TVgStoragePrivate *p) {
+    return p->cannotSeek && p->b_start && (p->storageMode & ZcStorageMode_Reading);
+}
+
+uint64_t iHeldEnd(const TVgStoragePrivate *p) { return (uint64_t)p->b_offset + (uint64_t)(p->b_end - p->b_start); }
+
+/* Reads a bufferful, or what the caller needs, after the bytes the buffer
+ * holds, the block growing to hold them; the reader stays where it was.
+ * One read asks at most as much again as is held, so a size far past the
+ * data (a damaged record, a place past the end) costs no more room than
+ * the data itself. */
+TVgStatus iAppend(TVgObject storage, TVgStoragePrivate *p, uint32_t need) {
     const uint32_t used = (uint32_t)(p->b_end - p->b_start), reader = iBuffered(p);
     const uint32_t most = used > ZcStorageBufferSize ? used : (uint32_t)ZcStorageBufferSize;
     uint32_t request = need > ZcStorageBufferSize ? need : (uint32_t)ZcStorageBufferSize;
@@ -107,44 +116,174 @@ TVgStatus iFillKept(TVgObject storage, TVgStoragePrivate *p, uint32_t need) {
     return iIdle(p);
 }
 
-/* Refills the buffer from the class stream, keeping up to 16 bytes of
- * history before the new bytes so that one can be unread. A storage that
- * keeps all it reads reads on after what it holds, at least `need` bytes
- * when it is given. */
-TVgStatus iFill(TVgObject storage, TVgStoragePrivate *p, uint32_t need = 0) {
-    if (iKeeps(p)) return iFillKept(storage, p, need);
-    uint32_t keep = (uint32_t)(p->b_end - p->b_start);
-    if (keep > ZcStorageHistory) keep = ZcStorageHistory;
-    uint8_t *into = p->b_start;
-    if (keep > 0) {
-        memmove(p->b_start, p->b_end - keep, keep);
-        into += keep;
-    }
-    p->b_offset = p->position - keep;
-    uint32_t request = p->b_allocSize - keep;
-    uint32_t room = ZcStorageMaximumPosition - p->position;
-    if (request > room) request = room;
-    p->b_cur = into;
-    uint32_t count = request > 0 ? iMethods(storage)->read(storage, request, into) : 0;
-    if (count > request) count = request;
-    p->position += count;
-    p->b_end = p->b_cur + count;
-    if (count < request || request == 0) iMetEnd(p);
-    return iIdle(p);
-}
-
-/* Reads on until the storage holds the byte before the target, or to the
- * end of the data; false when the target lies past it or a fill failed. */
-bool iReadOnTo(TVgObject storage, TVgStoragePrivate *p, uint64_t target) {
+/* Reads on after what the buffer holds until it holds the byte before the
+ * target, or to the end of the data; false when the target lies past it
+ * or a read failed. */
+bool iHoldTo(TVgObject storage, TVgStoragePrivate *p, uint64_t target) {
     for (;;) {
-        const uint64_t held = (uint64_t)p->b_offset + (uint64_t)(p->b_end - p->b_start);
-        if (target <= held) return true;
+        if (target <= iHeldEnd(p)) return true;
         if (p->eof) return false;
-        const uint64_t missing = target - held;
-        if (iFill(storage, p, missing < ZcStorageMaximumPosition ? (uint32_t)missing : ZcStorageMaximumPosition) !=
+        const uint64_t missing = target - iHeldEnd(p);
+        if (iAppend(storage, p, missing < ZcStorageMaximumPosition ? (uint32_t)missing : ZcStorageMaximumPosition) !=
             kVgSuccess)
             return false;
     }
+}
+
+/* The two buffers of a storage open for reading ------------------------------------------------ */
+
+/* The ring: a bufferful at a time, with up to 16 bytes of history kept
+ * before the new bytes so that one can be unread. A storage that can be
+ * sought goes anywhere else through its class; one that cannot (a pipe
+ * read by a stream-mode file, which never goes back) reads on, letting go
+ * of what the reader has passed, and holds only what a look ahead needs. */
+struct Ring {
+    static TVgStatus Fill(TVgObject storage, TVgStoragePrivate *p, uint32_t need) {
+        LetGo(p);
+        const uint32_t keep = (uint32_t)(p->b_end - p->b_start);
+        /* a place told holds more than the history: read on after it */
+        if (keep > ZcStorageHistory) return iAppend(storage, p, need);
+        uint8_t *into = p->b_start + keep;
+        p->b_offset = p->position - keep;
+        uint32_t request = p->b_allocSize - keep;
+        uint32_t room = ZcStorageMaximumPosition - p->position;
+        if (request > room) request = room;
+        p->b_cur = into;
+        uint32_t count = request > 0 ? iMethods(storage)->read(storage, request, into) : 0;
+        if (count > request) count = request;
+        p->position += count;
+        p->b_end = p->b_cur + count;
+        if (count < request || request == 0) iMetEnd(p);
+        return iIdle(p);
+    }
+
+    /* What lies before the reader goes, but for its history and, in a
+     * stream that cannot be sought, what lies after a place last told. */
+    static void LetGo(TVgStoragePrivate *p) {
+        const uint32_t before = iBuffered(p);
+        uint64_t from = iPosition(p) - (before < ZcStorageHistory ? before : (uint32_t)ZcStorageHistory);
+        if (p->cannotSeek)
+            for (uint32_t told : p->told)
+                if (told >= p->b_offset && told < from) from = told;
+        const uint32_t drop = (uint32_t)(from - p->b_offset);
+        if (drop == 0) return;
+        memmove(p->b_start, p->b_start + drop, (size_t)(p->b_end - p->b_start) - drop);
+        p->b_offset += drop;
+        p->b_cur -= drop;
+        p->b_end -= drop;
+    }
+
+    static bool LookAhead(TVgObject storage, TVgStoragePrivate *p, uint64_t target) {
+        if (target > iHeldEnd(p)) LetGo(p);
+        return iHoldTo(storage, p, target);
+    }
+
+    /* On to a target past what is held, a bufferful at a time. */
+    static bool ReachForward(TVgObject storage, TVgStoragePrivate *p, uint64_t target) {
+        while (target > iHeldEnd(p)) {
+            if (p->eof) return false;
+            p->b_cur = p->b_end;
+            if (Fill(storage, p, 0) != kVgSuccess) return false;
+        }
+        return true;
+    }
+
+    /* A stream that cannot be sought could tell its size only by reading
+     * on to its end and losing the reader's place: its class answers. */
+    static bool FindSize(TVgObject, TVgStoragePrivate *) { return true; }
+
+    static TVgStatus ReadDirect(TVgObject storage, TVgStoragePrivate *p, uint32_t count, void *buffer,
+                                uint32_t *moved) {
+        uint32_t request = count, room = ZcStorageMaximumPosition - p->position;
+        if (request > room) request = room;
+        uint32_t done = request > 0 && !p->eof ? iMethods(storage)->read(storage, request, buffer) : 0;
+        if (done > request) done = request;
+        p->position += done;
+        p->b_offset = p->position;
+        p->b_cur = p->b_end = p->b_start;
+        *moved = done;
+        if (done < count) {
+            iMetEnd(p);
+            ZmError_Post(kVgErrorStorageReadWriteFailed, "While reading");
+            return kVgFailure;
+        }
+        return iIdle(p);
+    }
+
+    static constexpr bool kBulkReads = true, kReachesAnywhere = false;
+};
+
+/* The keep-all: for a stream that cannot be sought, read by a file whose
+ * mode may send the read back (to a table of contents, to an object a
+ * Reference names), every byte from the first stays, so any position
+ * already read is gone back to and one further on is read on to. */
+struct KeepAll {
+    static TVgStatus Fill(TVgObject storage, TVgStoragePrivate *p, uint32_t need) { return iAppend(storage, p, need); }
+    static bool LookAhead(TVgObject storage, TVgStoragePrivate *p, uint64_t target) {
+        return iHoldTo(storage, p, target);
+    }
+    static bool ReachForward(TVgObject storage, TVgStoragePrivate *p, uint64_t target) {
+        return iHoldTo(storage, p, target);
+    }
+    /* read on to the end */
+    static bool FindSize(TVgObject storage, TVgStoragePrivate *p) {
+        return iHoldTo(storage, p, ZcStorageMaximumPosition) || p->eof;
+    }
+
+    /* A bulk read goes through what is kept; the reader stands after it. */
+    static TVgStatus ReadDirect(TVgObject storage, TVgStoragePrivate *p, uint32_t count, void *buffer,
+                                uint32_t *moved) {
+        const bool whole = iHoldTo(storage, p, (uint64_t)p->b_offset + iBuffered(p) + count);
+        uint32_t available = (uint32_t)(p->b_end - p->b_cur);
+        if (available > count) available = count;
+        memcpy(buffer, p->b_cur, available);
+        p->b_cur += available;
+        *moved = available;
+        if (whole) return kVgSuccess;
+        if (p->eof) ZmError_Post(kVgErrorStorageReadWriteFailed, "While reading");
+        return kVgFailure;
+    }
+
+    static constexpr bool kBulkReads = false, kReachesAnywhere = true;
+};
+
+}  // namespace
+
+/* What the storage's transfers ask of the buffer they read through. */
+struct TVgStorageBuffering {
+    /* More bytes for a reader that has taken every byte held, at least
+     * `need` where the buffer can hold them. */
+    TVgStatus (*fill)(TVgObject storage, TVgStoragePrivate *p, uint32_t need);
+    /* For a stream that cannot be sought: the bytes up to the target held
+     * from the reader on, and the reader moved on to a target past them. */
+    bool (*lookAhead)(TVgObject storage, TVgStoragePrivate *p, uint64_t target);
+    bool (*reachForward)(TVgObject storage, TVgStoragePrivate *p, uint64_t target);
+    /* False when the size cannot be had; true leaves it to the class when
+     * it is not known yet. */
+    bool (*findSize)(TVgObject storage, TVgStoragePrivate *p);
+    TVgStatus (*readDirect)(TVgObject storage, TVgStoragePrivate *p, uint32_t count, void *buffer, uint32_t *moved);
+    /* A read of a bufferful or more goes straight into the caller's memory. */
+    bool bulkReads;
+    /* Every position of the data can be gone to and come back from. */
+    bool reachesAnywhere;
+};
+
+namespace {
+
+template <class Regime>
+constexpr TVgStorageBuffering kBuffering = {
+    Regime::Fill,       Regime::LookAhead,  Regime::ReachForward,    Regime::FindSize,
+    Regime::ReadDirect, Regime::kBulkReads, Regime::kReachesAnywhere};
+
+/* Chosen whenever the mode changes: the keep-all only for a stream that
+ * cannot be sought, open for reading by what may go back. */
+void iChooseBuffering(TVgStoragePrivate *p) {
+    const bool keeps = iReadsOn(p) && !(p->storageMode & ZcStorageMode_Stream);
+    p->buffering = keeps ? &kBuffering<KeepAll> : &kBuffering<Ring>;
+}
+
+TVgStatus iFill(TVgObject storage, TVgStoragePrivate *p, uint32_t need = 0) {
+    return p->buffering->fill(storage, p, need);
 }
 
 /* Writes n bytes to the device at the position and moves the position past
@@ -188,12 +327,12 @@ void iStartBuffer(TVgStoragePrivate *p, uint32_t mode) {
     p->writeFailed = 0;
     p->streamEnd = 0;
     p->storageMode = mode;
+    p->told[0] = p->told[1] = ZcStorageNotTold;
 }
 
 /* The cached size, or the class's answer, which the cache then keeps. */
 TVgStatus iCachedSize(TVgObject storage, TVgStoragePrivate *p, uint32_t *size) {
-    /* a stream that cannot tell its size is read on to its end */
-    if (!p->sizeKnown && iKeeps(p) && !iReadOnTo(storage, p, ZcStorageMaximumPosition) && !p->eof) return kVgFailure;
+    if (!p->sizeKnown && iReadsOn(p) && !p->buffering->findSize(storage, p)) return kVgFailure;
     if (p->sizeKnown) {
         *size = p->size;
         return kVgSuccess;
@@ -225,21 +364,6 @@ bool iMovesBytes(TVgObject storage) {
 
 TVgStatus iClassSeek(TVgObject storage, uint32_t origin, int64_t offset) {
     return iMethods(storage)->seek(storage, origin, offset) == kVgSuccess ? kVgSuccess : kVgFailure;
-}
-
-/* A bulk read from a storage that keeps all it reads: the bytes go
- * through what it keeps, and the reader stands after them. */
-TVgStatus iReadKept(TVgObject storage, TVgStoragePrivate *p, uint32_t count, void *buffer, uint32_t *moved) {
-    const uint64_t at = (uint64_t)p->b_offset + iBuffered(p);
-    const bool whole = iReadOnTo(storage, p, at + count);
-    uint32_t available = (uint32_t)(p->b_end - p->b_cur);
-    if (available > count) available = count;
-    memcpy(buffer, p->b_cur, available);
-    p->b_cur += available;
-    *moved = available;
-    if (whole) return kVgSuccess;
-    if (p->eof) ZmError_Post(kVgErrorStorageReadWriteFailed, "While reading");
-    return kVgFailure;
 }
 
 /* Runs one of the class's data transfers outside the buffer (the two data
@@ -386,15 +510,16 @@ TVgStatus ZiStorage_Open(TVgObject storage, uint32_t mode) {
     uint8_t *block = (uint8_t *)ZiMemory_Allocate(size);
     if (block == NULL) return kVgFailure;
     TVgStorageClassMethods *m = iMethods(storage);
-    p->keepsAll = 0;
+    p->cannotSeek = 0;
     if (m->open && m->open(storage, mode) != kVgSuccess) {
         ZiMemory_Free(block);
-        p->keepsAll = 0;
+        p->cannotSeek = 0;
         return kVgFailure;
     }
     p->b_allocSize = size;
     p->b_start = block;
     iStartBuffer(p, mode);
+    iChooseBuffering(p);
     return reading ? iFill(storage, p) : (TVgStatus)kVgSuccess;
 }
 
@@ -408,6 +533,7 @@ TVgStatus ZiStorage_Reopen(TVgObject storage, uint32_t mode) {
     if ((mode & ZcStorageMode_Reading) && (p->storageMode & ZcStorageMode_Reading) && p->b_offset == 0) {
         p->b_cur = p->b_start;
         p->storageMode = mode;
+        iChooseBuffering(p);
         return kVgSuccess;
     }
     TVgStorageClassMethods *m = iMethods(storage);
@@ -415,6 +541,7 @@ TVgStatus ZiStorage_Reopen(TVgObject storage, uint32_t mode) {
     if (mode & ZcStorageMode_Writing) {
         if (p->position != 0 && iClassSeek(storage, ZcSeekMode_Set, 0) != kVgSuccess) return kVgFailure;
         iStartBuffer(p, mode);
+        iChooseBuffering(p);
         return kVgSuccess;
     }
     if (iClassSeek(storage, ZcSeekMode_Set, 0) != kVgSuccess) return kVgFailure;
@@ -425,6 +552,7 @@ TVgStatus ZiStorage_Reopen(TVgObject storage, uint32_t mode) {
     p->b_cur = p->b_end = p->b_start;
     p->position = 0;
     p->storageMode = mode;
+    iChooseBuffering(p);
     return iFill(storage, p);
 }
 
@@ -529,9 +657,12 @@ TVgStatus ZiStorage_SeekTo(TVgObject storage, uint64_t target) {
         return kVgFailure;
     }
     if (p->storageMode & ZcStorageMode_Writing) iRaiseEnd(p);
-    /* a stream that cannot be sought holds every byte before the target
-     * once it has read on to it; past its end it fails, as a seek does */
-    if (iKeeps(p) && !iReadOnTo(storage, p, target)) return kVgFailure;
+    /* a stream that cannot be sought reads on to a target past what it
+     * holds; past its end it fails as a memory storage's seek does */
+    if (iReadsOn(p) && target > iHeldEnd(p) && !p->buffering->reachForward(storage, p, target)) {
+        if (p->eof) ZmError_Post(kVgErrorStorageReadWriteFailed, "Seeking past EOF");
+        return kVgFailure;
+    }
     uint64_t first = p->b_offset, last = first + (uint64_t)(p->b_end - p->b_start);
     if (first <= target && target <= last) {
         p->b_cur = p->b_start + (target - first);
@@ -549,6 +680,10 @@ TVgStatus ZiStorage_Tell(TVgObject storage, uint32_t *position) {
     TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
     if (!ZmAssert(p != NULL)) return kVgFailure;
     *position = (uint32_t)iPosition(p);
+    if (p->storageMode & ZcStorageMode_Reading) {
+        p->told[1] = p->told[0];
+        p->told[0] = *position;
+    }
     return kVgSuccess;
 }
 
@@ -576,8 +711,7 @@ TVgStatus ZiStorage_Read(TVgObject storage, uint32_t count, void *buffer) {
             ZmError_Post(kVgErrorStorageReadWriteFailed, "While reading");
             return kVgFailure;
         }
-        /* what a storage keeps never goes past its buffer */
-        if (n >= p->b_allocSize && !iKeeps(p)) break;
+        if (n >= p->b_allocSize && p->buffering->bulkReads) break;
         if (iFill(storage, p, n) != kVgSuccess) return kVgFailure;
     }
     /* The rest is at least a bufferful: straight into the caller's memory. */
@@ -632,21 +766,7 @@ TVgStatus ZiStorage_ReadDirect(TVgObject storage, uint32_t count, void *buffer, 
     if (!ZmAssert(p != NULL)) return kVgFailure;
     if (iCheckOpen(p, ZcStorageMode_Reading, "Storage is not open for reading") != kVgSuccess) return kVgFailure;
     if (!ZmAssert(p->b_cur == p->b_end)) return kVgFailure;
-    if (iKeeps(p)) return iReadKept(storage, p, count, buffer, moved);
-    uint32_t request = count, room = ZcStorageMaximumPosition - p->position;
-    if (request > room) request = room;
-    uint32_t done = request > 0 && !p->eof ? iMethods(storage)->read(storage, request, buffer) : 0;
-    if (done > request) done = request;
-    p->position += done;
-    p->b_offset = p->position;
-    p->b_cur = p->b_end = p->b_start;
-    *moved = done;
-    if (done < count) {
-        iMetEnd(p);
-        ZmError_Post(kVgErrorStorageReadWriteFailed, "While reading");
-        return kVgFailure;
-    }
-    return iIdle(p);
+    return p->buffering->readDirect(storage, p, count, buffer, moved);
 }
 
 TVgStatus ZiStorage_WriteDirect(TVgObject storage, uint32_t count, const void *data, uint32_t *moved) {
@@ -763,8 +883,8 @@ TVgStatus ZiStorage_GetSize(TVgObject storage, uint32_t *size) {
 TVgBoolean ZiStorage_GetRemaining(TVgObject storage, uint64_t *remaining) {
     TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
     if (p == NULL || !p->isOpen || !(p->storageMode & ZcStorageMode_Reading)) return kVgFalse;
-    /* a stream that keeps all it reads is read on only when it must be */
-    if (iKeeps(p) && !p->sizeKnown) return kVgFalse;
+    /* a stream that cannot be sought is read on only when it must be */
+    if (iReadsOn(p) && !p->sizeKnown) return kVgFalse;
     uint32_t size = 0;
     if (iCachedSize(storage, p, &size) != kVgSuccess) return kVgFalse;
     uint64_t at = iPosition(p);
@@ -775,9 +895,9 @@ TVgBoolean ZiStorage_GetRemaining(TVgObject storage, uint64_t *remaining) {
 TVgBoolean ZiStorage_HoldsAtLeast(TVgObject storage, uint64_t count) {
     TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
     if (p == NULL || !p->isOpen || !(p->storageMode & ZcStorageMode_Reading)) return kVgTrue;
-    if (iKeeps(p) && !p->sizeKnown) {
+    if (iReadsOn(p) && !p->sizeKnown) {
         /* what it reads on to is the data the read goes on to take */
-        return iReadOnTo(storage, p, iPosition(p) + count) ? kVgTrue : kVgFalse;
+        return p->buffering->lookAhead(storage, p, iPosition(p) + count) ? kVgTrue : kVgFalse;
     }
     uint64_t remaining = 0;
     return !ZiStorage_GetRemaining(storage, &remaining) || count <= remaining ? kVgTrue : kVgFalse;
@@ -809,7 +929,8 @@ TVgStatus ZiStorage_IsEndOfFile(TVgObject storage, TVgBoolean *isEnd) {
 TVgBoolean ZiStorage_CanReachAnywhere(TVgObject storage) {
     TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
     if (p == NULL || !p->isOpen || p->b_start == NULL) return kVgFalse;
-    if (iKeeps(p) || ((p->storageMode & ZcStorageMode_Reading) && p->b_offset == 0 && p->eof)) return kVgTrue;
+    if ((p->storageMode & ZcStorageMode_Reading) && (p->buffering->reachesAnywhere || (p->b_offset == 0 && p->eof)))
+        return kVgTrue;
     /* where the class stream stands already: a stream that cannot be sought
      * (a pipe) refuses even that */
     return iClassSeek(storage, ZcSeekMode_Set, p->position) == kVgSuccess ? kVgTrue : kVgFalse;
@@ -829,7 +950,15 @@ void ZiStorage_SetEOF(TVgObject storage) {
 
 void ZiStorage_SetCannotSeek(TVgObject storage) {
     TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
-    if (ZmAssert(p != NULL)) p->keepsAll = 1;
+    if (ZmAssert(p != NULL)) p->cannotSeek = 1;
+}
+
+void ZiStorage_ReadAsStream(TVgObject storage) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (!ZmAssert(p != NULL) || !p->isOpen || !(p->storageMode & ZcStorageMode_Reading)) return;
+    p->storageMode |= ZcStorageMode_Stream;
+    p->told[0] = p->told[1] = ZcStorageNotTold;
+    iChooseBuffering(p);
 }
 
 /* The data exports ----------------------------------------------------------------------------- */

@@ -31,6 +31,10 @@ enum { ZcStorageBufferSize = 4096, ZcStorageMinimumBufferSize = 128, ZcStorageHi
 /* Positions and sizes of a storage never pass this; a seek, transfer or
  * growth that would fails instead of wrapping. */
 #define ZcStorageMaximumPosition 0xFFFFFFFFu
+#define ZcStorageNotTold 0xFFFFFFFFu
+
+/* How an open storage's buffer holds what it read (Storage.cpp). */
+typedef struct TVgStorageBuffering TVgStorageBuffering;
 
 typedef struct TVgStoragePrivate {
     TVgObject attachment; /* the file that uses the storage, not counted */
@@ -51,12 +55,21 @@ typedef struct TVgStoragePrivate {
      * fails too. */
     uint8_t writeFailed;
     /* The class stream cannot be sought (a pipe, a console): while reading,
-     * the buffer keeps every byte from the first, so any position already
-     * read is gone back to and one further on is read on to. */
-    uint8_t keepsAll;
+     * a position further on is read on to. */
+    uint8_t cannotSeek;
     /* The end of what the class stream was given since the storage was
      * opened for writing. */
     uint32_t streamEnd;
+    /* Chosen with the mode: a ring of a bufferful, or, for a stream that
+     * cannot be sought open for reading by what may go back, a buffer that
+     * keeps every byte from the first, so any position already read is gone
+     * back to. NULL while closed. */
+    const TVgStorageBuffering *buffering;
+    /* The last two positions told while reading (ZcStorageNotTold for
+     * none): a reader that asks where it stands may come back there (to a
+     * record's start, told again past its header), so the ring of a stream
+     * that cannot be sought keeps the bytes from them on. */
+    uint32_t told[2];
 } TVgStoragePrivate;
 
 typedef TVgStatus (*TVgStorageOpenMethod)(TVgObject storage, uint32_t mode);
@@ -147,9 +160,10 @@ TVgStatus ZiStorage_GetSize(TVgObject storage, uint32_t *size);
 /* The bytes between the position and the size, when the size is known or
  * can be had; false when it cannot be told. Nothing is posted. */
 TVgBoolean ZiStorage_GetRemaining(TVgObject storage, uint64_t *remaining);
-/* Whether at least `count` bytes lie past the position: a stream that keeps
- * all it reads reads on as far as that, and no further than its data; one
- * whose size cannot be told answers true. Only a shortage of memory on
+/* Whether at least `count` bytes lie past the position: a stream that
+ * cannot be sought reads on as far as that, holding what it read from the
+ * position on, and no further than its data; one whose size cannot be told
+ * answers true. Only a shortage of memory on
  * the way is posted. */
 TVgBoolean ZiStorage_HoldsAtLeast(TVgObject storage, uint64_t count);
 /* For the classes: what the storage stands on was replaced (a block, a
@@ -165,8 +179,13 @@ TVgStatus ZiStorage_GetString(TVgObject storage, TVgObject *string);
  * or of its room. */
 void ZiStorage_SetEOF(TVgObject storage);
 /* For the class open methods: the class stream cannot be sought, so a
- * storage open for reading keeps all it reads. */
+ * storage open for reading reads on to what it is asked for, and keeps all
+ * it reads unless it is read as a stream. */
 void ZiStorage_SetCannotSeek(TVgObject storage);
+/* For the file's open, once the header has told a stream-mode file: the
+ * read never goes back before where it stands, so from here on the
+ * storage keeps no more than a ring of what it read. */
+void ZiStorage_ReadAsStream(TVgObject storage);
 uint8_t ZiStorage_GetNewLineChar(TVgObject storage);
 
 TVgStatus ZiStorage_GetData(TVgObject storage, uint32_t offset, uint32_t count, void *data, uint32_t *sizeRead);

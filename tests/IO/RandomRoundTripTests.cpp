@@ -9,7 +9,8 @@
  * and cut at random bytes and about the ends of its roots it either
  * reports the cut once (see AnswerToCut) or ends after a whole root with
  * no post; a loop that reads and passes over what failed, and stops when
- * it cannot, ends with the same roots.
+ * it cannot, ends with the same roots. Through a pipe, the file and its
+ * first cut read as from memory.
  *
  * A failing seed names itself with what its scene holds and the variables
  * that replay it. The environment replays one seed (VG_ROUNDTRIP_SEED=17),
@@ -26,11 +27,16 @@
 
 #include "IO/ObjectRecord.h"
 #include "Object/Set.h"
+#include "Object/Storage/UnixStorage.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <thread>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -223,16 +229,46 @@ protected:
     };
     void Read(const Bytes &bytes, size_t expected, Reading &r) {
         log->Clear();
-        if (VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()) == kVgSuccess &&
-            VgFile_OpenRead(file, nullptr) == kVgSuccess) {
-            for (size_t reads = 0; reads < expected + 8 && !(r.ended = VgFile_IsEndOfFile(file)); ++reads)
-                if (TVgObject o = VgFile_ReadObject(file)) {
+        ReadFrom(VgMemoryStorage_Set(storage, bytes.data(), (uint32_t)bytes.size()) == kVgSuccess, file, storage,
+                 expected, r);
+    }
+    /* The same bytes through a pipe, written into it by a thread of their
+     * own (which leaves off, its broken-pipe signal held back, where the
+     * read stops before the end). */
+    void ReadPiped(const Bytes &bytes, size_t expected, Reading &r) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        std::thread writer([&bytes, in = ends[1]] {
+            sigset_t broken;
+            sigemptyset(&broken);
+            sigaddset(&broken, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &broken, nullptr);
+            for (size_t done = 0; done < bytes.size();) {
+                const ssize_t n = write(in, bytes.data() + done, bytes.size() - done);
+                if (n <= 0) break;
+                done += (size_t)n;
+            }
+            close(in);
+        });
+        log->Clear();
+        FILE *stream = fdopen(ends[0], "rb");
+        TVgObject piped = VgUnixStorage_New(stream), reader = VgFile_New();
+        ReadFrom(piped && VgFile_SetStorage(reader, piped) == kVgSuccess, reader, piped, expected, r);
+        VgObject_Dispose(reader);
+        if (piped) VgObject_Dispose(piped);
+        fclose(stream);
+        writer.join();
+    }
+    void ReadFrom(bool ready, TVgObject from, TVgObject under, size_t expected, Reading &r) {
+        if (ready && VgFile_OpenRead(from, nullptr) == kVgSuccess) {
+            for (size_t reads = 0; reads < expected + 8 && !(r.ended = VgFile_IsEndOfFile(from)); ++reads)
+                if (TVgObject o = VgFile_ReadObject(from)) {
                     r.roots.push_back(o);
                     uint32_t at = 0;
-                    ZiStorage_Tell(storage, &at);
+                    ZiStorage_Tell(under, &at);
                     r.ends.push_back(at);
                 }
-            VgFile_Close(file);
+            VgFile_Close(from);
         } else {
             r.ended = true;
         }
@@ -256,6 +292,22 @@ protected:
             r.ended = true;
         }
         log->Clear();
+    }
+    /* Through a pipe the bytes read as from memory: the same roots, the
+     * same posts. */
+    void AsFromMemory(const Bytes &bytes, const Reading &memory, const std::string &at,
+                      const std::function<void(const std::string &)> &problem) {
+        Reading piped;
+        ReadPiped(bytes, memory.roots.size(), piped);
+        if (piped.posts != memory.posts)
+            return problem(at + "through a pipe posted \"" + piped.posts + "\", from memory \"" + memory.posts + "\"");
+        if (piped.ended != memory.ended) return problem(at + "through a pipe the read ends otherwise");
+        bool same = piped.roots.size() == memory.roots.size();
+        for (size_t i = 0; same && i < memory.roots.size(); ++i)
+            same = Fingerprint(piped.roots[i]) == Fingerprint(memory.roots[i]);
+        if (!same)
+            problem(at + "through a pipe " + std::to_string(piped.roots.size()) + " roots read otherwise than the " +
+                    std::to_string(memory.roots.size()) + " from memory");
     }
     /* The loop that skips ends, with the roots the end test gives. */
     static void SameAsSkipping(const Reading &skipping, const Reading &read, const std::string &at,
@@ -435,6 +487,7 @@ protected:
         if (!read.ended) problem("the read did not come to the end");
         if (read.roots.size() != e.roots.size())
             problem(std::to_string(read.roots.size()) + " roots read of " + std::to_string(e.roots.size()));
+        AsFromMemory(files.first, read, "", problem);
         /* the first root that differs: those after it may only have moved */
         for (size_t i = 0; i < read.roots.size() && i < e.roots.size(); ++i) {
             const std::string print = Fingerprint(read.roots[i]);
@@ -446,7 +499,7 @@ protected:
         WriteAgain(e, form, mode, read, files, problem);
         DrawAgain(e, read, files.second, problem);
         for (uint32_t k = 0, n = FromEnvironment("VG_ROUNDTRIP_CUTS", kCutsPerFile); k < n; ++k)
-            Cut(files.first, (size_t)(e.cuts() % files.first.size()), form, read, problem);
+            Cut(files.first, (size_t)(e.cuts() % files.first.size()), form, read, problem, false, k == 0);
         /* and at a root's end, and a byte either side of it */
         if (!read.ends.empty()) {
             const size_t end = read.ends[e.cuts() % read.ends.size()];
@@ -530,11 +583,12 @@ protected:
      * as the whole file gives them, where no byte of the next root lies
      * before it. */
     void Cut(const Bytes &whole, size_t cut, Form form, const Reading &full, const Problem &problem,
-             bool skipping = false) {
+             bool skipping = false, bool piped = false) {
         const Bytes part(whole.begin(), whole.begin() + (long)cut);
         Reading r;
         Read(part, full.roots.size(), r);
         const std::string at = "cut at " + std::to_string(cut) + " of " + std::to_string(whole.size()) + ", ";
+        if (piped) AsFromMemory(part, r, at, problem);
         if (!r.ended) problem(at + "the read did not come to the end");
         if (skipping) {
             Reading s;

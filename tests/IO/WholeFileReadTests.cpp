@@ -3,7 +3,8 @@
  * the library writes, small and past many fills of the storage's buffer,
  * with References before, within and after a buffer of the table of
  * contents, read from a stream that cannot be sought root for root as from
- * memory. With the table the header names lost: the damage reported once.
+ * memory; damaged files posting what memory posts, with what the storage
+ * holds bounded by the file, and a stream within a few buffers. With the table the header names lost: the damage reported once.
  * The usual read loop ends on each.
  */
 #include "ObjectRecordTest.h"
@@ -24,6 +25,7 @@ struct Reading {
     std::vector<std::string> roots;
     std::string posts;
     bool ended = false;
+    uint32_t mostHeld = 0; /* the largest buffer the storage held during the read */
 };
 
 /* A scene: shared points held twice by groups, with points that hold
@@ -56,8 +58,9 @@ public:
     }
 
     /* Every object of the scene submitted in one writing loop. */
-    Bytes WriteScene(const Scene &scene, Form form, TVgFileMode mode) {
-        const std::vector<TVgObject> roots = Roots(scene);
+    Bytes WriteScene(const Scene &scene, Form form, TVgFileMode mode) { return WriteRoots(Roots(scene), form, mode); }
+
+    Bytes WriteRoots(const std::vector<TVgObject> &roots, Form form, TVgFileMode mode) {
         OpenWrite(form, mode);
         {
             scene_test::WritingLoop loop(file);
@@ -78,8 +81,11 @@ public:
         std::vector<TVgObject> roots;
         if (VgFile_OpenRead(reader, nullptr) == kVgSuccess) {
             size_t turns = 0;
-            for (; turns < limit && !VgFile_IsEndOfFile(reader); ++turns)
+            const TVgStoragePrivate *held = ZiStorage_GetPrivate(from);
+            for (; turns < limit && !VgFile_IsEndOfFile(reader); ++turns) {
                 if (TVgObject object = VgFile_ReadObject(reader)) roots.push_back(object);
+                r.mostHeld = std::max(r.mostHeld, held->b_allocSize);
+            }
             r.ended = turns < limit;
             VgFile_Close(reader);
         }
@@ -204,6 +210,144 @@ TEST_F(WholeFileReadTest, ATableTheHeaderNamesThatCannotBeReadThereIsReportedOnc
         }
 }
 
+/* A word of `width` bytes at `at`, in the byte order of the binary file. */
+void PutWord(Bytes &bytes, size_t at, uint64_t value, int width) {
+    const bool big = bytes[0] == 'V';
+    for (int i = 0; i < width; ++i) bytes[at + i] = (uint8_t)(value >> (8 * (big ? width - 1 - i : i)));
+}
+
+/* The posts without the source place each names: a storage that cannot
+ * be sought reports from the storage what memory reports from its class. */
+std::string WithoutPlaces(const std::string &posts) {
+    std::string out;
+    for (size_t at = 0; at < posts.size();) {
+        size_t end = posts.find('\n', at);
+        if (end == std::string::npos) end = posts.size();
+        std::string line = posts.substr(at, end - at);
+        const size_t place = line.find(".cpp:");
+        if (place != std::string::npos) {
+            const size_t from = line.rfind(' ', place) + 1, to = line.find(':', place + 5) + 1;
+            line.erase(from, to - from);
+        }
+        out += line + "\n";
+        at = end + 1;
+    }
+    return out;
+}
+
+/* The ways a file is damaged below, each where its form and mode have what
+ * it damages (a binary table of contents, a binary size word); false
+ * where they have not. */
+struct Damage {
+    const char *what;
+    bool (*apply)(Bytes &bytes, bool binary);
+};
+const Damage kDamages[] = {
+    {"the first table entry names a place past the end",
+     [](Bytes &b, bool binary) {
+         const uint64_t table = binary ? TablePlace(b) : 0;
+         if (table == 0 || table + 52 > b.size()) return false;
+         /* the record's type and size, the next table, two seeds, the
+          * entries' type and size, their count; then the first entry's id */
+         PutWord(b, table + 8 + 8 + 4 * 5 + 4, b.size() + 4096, 8);
+         return true;
+     }},
+    {"the first record's size word is 0x7ffffff0",
+     [](Bytes &b, bool binary) {
+         if (!binary) return false;
+         PutWord(b, 24 + 4, 0x7FFFFFF0u, 4);
+         return true;
+     }},
+    {"cut in the middle",
+     [](Bytes &b, bool) {
+         b.resize(b.size() / 2 + 3);
+         return true;
+     }},
+    {"a word two thirds in is 0x7ffffff0, or a parenthesis opens there",
+     [](Bytes &b, bool binary) {
+         const size_t at = b.size() * 2 / 3 & ~(size_t)3;
+         if (binary)
+             PutWord(b, at, 0x7FFFFFF0u, 4);
+         else
+             b[at] = '(';
+         return true;
+     }},
+};
+
+/* A damaged file larger than the storage's buffer reads through a pipe as
+ * it reads from memory: the same roots, the same posts, in every mode and
+ * form; and the storage holds no more than the bytes the pipe gives. */
+TEST_F(WholeFileReadTest, ADamagedFileReadsThroughAPipeAsFromMemory) {
+    const Scene scene = {"a group before many points", {2, 0, 300}};
+    /* and a group of many points around a group of more, read whole */
+    TVgObject outer = Own(VgGroup_New()), inner = Own(VgGroup_New());
+    for (int i = 0; i < 200; ++i) VgGroup_AddObject(inner, Point(0.5f + (float)i));
+    for (int i = 0; i < 300; ++i) {
+        if (i == 200) VgGroup_AddObject(outer, inner);
+        VgGroup_AddObject(outer, Point((float)i));
+    }
+    const std::vector<TVgObject> grouped = {Point(-1), outer, Point(-2)};
+    const size_t limit = 2 * Roots(scene).size() + 10;
+    for (Form form : kForms)
+        for (TVgFileMode mode : kFileModes)
+            for (const Bytes &whole : {WriteScene(scene, form, mode), WriteRoots(grouped, form, mode)}) {
+                ASSERT_GT(whole.size(), (size_t)ZcStorageBufferSize);
+                for (const Damage &damage : kDamages) {
+                    Bytes bytes = whole;
+                    if (!damage.apply(bytes, form != kText)) continue;
+                    SCOPED_TRACE(std::string(damage.what) + ", " + FormName(form) + " " + FileModeName(mode) + ", " +
+                                 std::to_string(whole.size()) + " bytes");
+                    const Reading memory = FromMemory(bytes, limit);
+                    ASSERT_TRUE(memory.ended);
+                    const Reading piped = FromPipe(TempPath("damaged", &bytes), limit);
+                    EXPECT_TRUE(piped.ended);
+                    EXPECT_EQ(WithoutPlaces(piped.posts), WithoutPlaces(memory.posts));
+                    EXPECT_TRUE(piped.roots == memory.roots)
+                        << piped.roots.size() << " roots read, " << memory.roots.size() << " from memory";
+                    EXPECT_LE(piped.mostHeld, 4 * bytes.size() + ZcStorageBufferSize);
+                }
+            }
+}
+
+/* A stream-mode file never goes back, so through a pipe it reads within a
+ * few buffers however long it is, as from memory, in every form. */
+TEST_F(WholeFileReadTest, AStreamReadsThroughAPipeWithinAFewBuffers) {
+    const Scene scene = {"many points", {4000}};
+    for (Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        const Bytes bytes = WriteScene(scene, form, kVgFileModeStream);
+        ASSERT_GT(bytes.size(), 16u * ZcStorageBufferSize);
+        const Reading memory = FromMemory(bytes, 4010);
+        const Reading piped = FromPipe(TempPath("stream", &bytes), 4010);
+        EXPECT_TRUE(piped.ended);
+        EXPECT_EQ(piped.posts, memory.posts);
+        EXPECT_EQ(piped.roots.size(), 4000u);
+        EXPECT_TRUE(piped.roots == memory.roots);
+        EXPECT_LE(piped.mostHeld, 4u * ZcStorageBufferSize) << "bytes held for a file of " << bytes.size();
+    }
+}
+
+/* A small file whose first record's size word promises 2 GiB: through a
+ * pipe the storage reads on only as far as the data goes, so what it
+ * holds stays within the file's bytes, in every mode and byte order, and
+ * the read reports what it reports from memory. */
+TEST_F(WholeFileReadTest, ASizeWordPastASmallFileCostsThePipeNoMoreThanTheFile) {
+    const Scene scene = {"points", {380}};
+    for (Form form : {kHost, kSwapped})
+        for (TVgFileMode mode : kFileModes) {
+            SCOPED_TRACE(std::string(FormName(form)) + " " + FileModeName(mode));
+            Bytes bytes = WriteScene(scene, form, mode);
+            ASSERT_GT(bytes.size(), 7000u);
+            ASSERT_LT(bytes.size(), 16000u);
+            PutWord(bytes, 24 + 4, 0x7FFFFFF0u, 4);
+            const Reading memory = FromMemory(bytes, 800);
+            const Reading piped = FromPipe(TempPath("huge size", &bytes), 800);
+            EXPECT_TRUE(piped.ended);
+            EXPECT_EQ(WithoutPlaces(piped.posts), WithoutPlaces(memory.posts));
+            EXPECT_LE(piped.mostHeld, 4 * bytes.size() + ZcStorageBufferSize);
+        }
+}
+
 /* A text record whose counts promise more than the file holds, in a file
  * larger than the storage's buffer: through a pipe, whose size is not
  * known until it has been read to its end, the counts are held to what
@@ -248,8 +392,9 @@ TEST_F(WholeFileReadTest, ATextRecordWhoseCountsPassItsFileIsRefusedThroughAPipe
             const Reading piped = FromPipe(TempPath("damaged", &bytes), 10);
             EXPECT_TRUE(piped.ended);
             EXPECT_EQ(piped.posts, memory.posts);
-            EXPECT_TRUE(piped.roots == memory.roots) << piped.roots.size() << " roots read, " << memory.roots.size()
-                                                     << " from memory";
+            EXPECT_TRUE(piped.roots == memory.roots)
+                << piped.roots.size() << " roots read, " << memory.roots.size() << " from memory";
+            EXPECT_LE(piped.mostHeld, 4 * bytes.size() + ZcStorageBufferSize) << "held to what the file holds";
         }
     }
 }
@@ -290,8 +435,9 @@ TEST_F(WholeFileReadTest, ABinaryRecordWhoseSizePassesItsFileIsRefusedThroughAPi
             const Reading piped = FromPipe(TempPath("damaged", &bytes), 2000);
             EXPECT_TRUE(piped.ended);
             EXPECT_EQ(piped.posts, memory.posts);
-            EXPECT_TRUE(piped.roots == memory.roots) << piped.roots.size() << " roots read, " << memory.roots.size()
-                                                     << " from memory";
+            EXPECT_TRUE(piped.roots == memory.roots)
+                << piped.roots.size() << " roots read, " << memory.roots.size() << " from memory";
+            EXPECT_LE(piped.mostHeld, 4 * bytes.size() + ZcStorageBufferSize) << "held to what the file holds";
         }
 }
 
@@ -342,6 +488,38 @@ TEST_F(WholeFileReadTest, AStreamThatCanNeitherBeSoughtNorKeptEndsTheLoop) {
             EXPECT_EQ(references + cuts, log->errors.size()) << read.posts;
         }
     ZiObjectHierarchy_UnregisterClass(plain);
+}
+
+/* Where a read looks ahead and comes back to where it stood, through a
+ * pipe it reads as from memory in every mode, a stream too: a text object
+ * of an unknown class larger than the storage's buffer (its body is
+ * measured, then copied), and zero padding after the last record longer
+ * than a buffer, alone or followed by a byte that is no padding. */
+TEST_F(WholeFileReadTest, WhatAReadLooksAheadAtAndComesBackToReadsThroughAPipeAsFromMemory) {
+    for (TVgFileMode mode : kFileModes) {
+        std::vector<std::pair<std::string, Bytes>> cases;
+        std::string text = Text(Write({Point(1), Point(2)}, kText, mode)), body = "\nGizmo (";
+        for (int i = 0; i < 3000; ++i) body += " " + std::to_string(i);
+        text.insert(TextRecordEnd(text, text.find("Point")), body + " )\n");
+        cases.push_back({"a large unknown text object", Bytes(text.begin(), text.end())});
+        for (Form form : {kHost, kSwapped}) {
+            Bytes padded = Write({Point(1), Point(2)}, form, mode);
+            padded.resize(padded.size() + 3 * ZcStorageBufferSize, 0);
+            cases.push_back({std::string("zero padding, ") + FormName(form), padded});
+            padded.back() = 7;
+            cases.push_back({std::string("zero padding and a byte, ") + FormName(form), padded});
+        }
+        for (const auto &[what, bytes] : cases) {
+            SCOPED_TRACE(what + ", " + FileModeName(mode));
+            const Reading memory = FromMemory(bytes, 10);
+            const Reading piped = FromPipe(TempPath("looked at", &bytes), 10);
+            EXPECT_TRUE(piped.ended);
+            EXPECT_EQ(WithoutPlaces(piped.posts), WithoutPlaces(memory.posts));
+            EXPECT_TRUE(piped.roots == memory.roots)
+                << piped.roots.size() << " roots read, " << memory.roots.size() << " from memory";
+            EXPECT_LE(piped.mostHeld, 4 * bytes.size() + ZcStorageBufferSize);
+        }
+    }
 }
 
 }  // namespace

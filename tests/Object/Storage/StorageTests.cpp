@@ -655,10 +655,12 @@ TEST_F(StorageTest, APipeIsReadFromWhereItStandsByStreamAndRefusedByHandle) {
     EXPECT_EQ(ZiStorage_GetChar(s), 0) << "the writer is gone";
     log->Clear();
     EXPECT_EQ(ZiStorage_Seek(s, ZcSeekMode_Set, 4096 * 2), kVgFailure) << "nothing lies there";
+    EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "Seeking past EOF")) << "as a memory storage reports it";
+    log->Clear();
     uint32_t size = 0;
     EXPECT_EQ(VgStorage_GetSize(s, &size), kVgSuccess);
     EXPECT_EQ(size, 5u) << "the size is where the read met the end, not the pipe's answer";
-    EXPECT_TRUE(log->errors.empty()) << "the failures are the caller's to judge";
+    EXPECT_TRUE(log->errors.empty()) << "the pipe's own failures are the caller's to judge";
     EXPECT_EQ(LastSystemError(ZcErrorGroup_Unix), 0);
     EXPECT_EQ(ZiStorage_Seek(s, ZcSeekMode_Set, 1), kVgSuccess) << "what was read is kept";
     EXPECT_EQ(ZiStorage_GetChar(s), 'i');
@@ -712,6 +714,48 @@ TEST_F(StorageTest, APipeKeepsWhatItReadsSoThatEveryPositionIsReachedAgain) {
     EXPECT_EQ(ZiStorage_SeekTo(s, data.size() + 1), kVgFailure) << "past the end";
     EXPECT_EQ(ZiStorage_SeekTo(s, 0), kVgSuccess);
     EXPECT_EQ(ZiStorage_GetChar(s), data[0]);
+    ZiStorage_Close(s);
+    ZiObject_Dispose(s);
+    fclose(stream);
+}
+
+/* A pipe read as a stream (a stream-mode file never goes back): the
+ * storage holds a ring of a bufferful, reads on to what a look ahead or a
+ * seek further on asks, letting go of what the reader passed, and cannot
+ * go back past its history. */
+TEST_F(StorageTest, APipeReadAsAStreamHoldsARingAndReadsOnToWhatItIsAsked) {
+    const uint32_t buffer = ZcStorageBufferSize;
+    Bytes data(12 * buffer + 45);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = (uint8_t)(i * 7 + i / 251);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], data.data(), data.size()), (ssize_t)data.size()) << "the pipe holds it all";
+    close(fds[1]);
+    FILE *stream = fdopen(fds[0], "rb");
+    TVgObject s = ZiUnixStorage_New(stream);
+    log->Clear();
+    ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Reading), kVgSuccess);
+    ZiStorage_ReadAsStream(s);
+    const TVgStoragePrivate *p = ZiStorage_GetPrivate(s);
+    EXPECT_FALSE(ZiStorage_CanReachAnywhere(s));
+    Bytes got(3 * buffer + 10);
+    ASSERT_EQ(ZiStorage_Read(s, (uint32_t)got.size(), got.data()), kVgSuccess);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), data.begin()));
+    EXPECT_EQ(p->b_allocSize, buffer) << "a ring of one bufferful";
+    EXPECT_TRUE(ZiStorage_HoldsAtLeast(s, 2 * buffer)) << "a look ahead within the data";
+    EXPECT_LE(p->b_allocSize, 4 * buffer) << "it holds what the look ahead asked, from the reader on";
+    EXPECT_EQ(ZiStorage_GetChar(s), data[got.size()]) << "the reader stays where it was";
+    ASSERT_EQ(ZiStorage_SeekTo(s, 9 * buffer + 3), kVgSuccess) << "further on";
+    EXPECT_EQ(ZiStorage_GetChar(s), data[9 * buffer + 3]);
+    EXPECT_LE(p->b_allocSize, 4 * buffer) << "what a seek passes is let go";
+    EXPECT_EQ(ZiStorage_SeekTo(s, 100), kVgFailure) << "gone: a stream never goes back";
+    EXPECT_TRUE(log->errors.empty());
+    EXPECT_FALSE(ZiStorage_HoldsAtLeast(s, 4 * buffer)) << "less than that is left";
+    uint32_t size = 0;
+    EXPECT_EQ(ZiStorage_GetSize(s, &size), kVgSuccess);
+    EXPECT_EQ(size, data.size()) << "where the look ahead met the end";
+    EXPECT_EQ(ZiStorage_SeekTo(s, data.size() + 1), kVgFailure);
+    EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "Seeking past EOF")) << "as a memory storage reports it";
     ZiStorage_Close(s);
     ZiObject_Dispose(s);
     fclose(stream);
