@@ -6,8 +6,9 @@
  * slice and no 'dupl' or 'copy'; one that answers only 'copy', and one
  * below that with a slice and neither; one that answers only its parent's
  * file methods; and below a geometry, one that answers the geometry's
- * methods with a decomposition of its own and no pick or bound method. An object of each, made from the
- * record its parent is made from, is put to its family's use in every loop
+ * methods with a decomposition of its own and no pick or bound method. An
+ * object of each, made from the record its parent is made from, is put to
+ * its family's use in every loop
  * (a frame under the wireframe and the interactive renderer, a pick over
  * the window and one about a point, an exact and an approximate bounding
  * box and sphere, a write in binary and in text in each file mode, read
@@ -113,9 +114,7 @@ TVgXFunctionPointer Bare(TVgXMethodType code) {
 }
 
 /* A slice of its own and no way to duplicate it. */
-TVgXFunctionPointer Sliced(TVgXMethodType code) {
-    return code == kVgXMethodTypeObjectDuplicate ? nullptr : Bare(code);
-}
+TVgXFunctionPointer Sliced(TVgXMethodType code) { return code == kVgXMethodTypeObjectDuplicate ? nullptr : Bare(code); }
 
 /* Only 'copy': a new object of the class registered so (one at a time),
  * made from the record its objects are made from; the levels above fill
@@ -535,8 +534,7 @@ const std::map<TVgObjectType, PublicNew> &PublicNews() {
         {kVgSetTypeAttribute, [](const void *) { return VgAttributeSet_New(); }},
         {kVgSharedTypeSet, [](const void *) { return VgSet_New(); }},
         {kVgRendererTypeWireFrame, [](const void *) { return VgRenderer_NewFromType(kVgRendererTypeWireFrame); }},
-        {kVgRendererTypeInteractive,
-         [](const void *) { return VgRenderer_NewFromType(kVgRendererTypeInteractive); }},
+        {kVgRendererTypeInteractive, [](const void *) { return VgRenderer_NewFromType(kVgRendererTypeInteractive); }},
     };
     return news;
 }
@@ -1231,8 +1229,8 @@ protected:
             /* a marker's bound is its place; its image is drawn beside it */
             const bool marker =
                 VgObject_IsType(o, kVgGeometryTypeMarker) || VgObject_IsType(o, kVgGeometryTypePixmapMarker);
-            EXPECT_TRUE(marker || outside == 0) << in << ": " << outside << " of the " << at.size()
-                                                << " pixels drawn lie outside its bound";
+            EXPECT_TRUE(marker || outside == 0)
+                << in << ": " << outside << " of the " << at.size() << " pixels drawn lie outside its bound";
             EXPECT_TRUE(Hits(view, o, {{(float)minX, (float)minY}, {maxX + 1.0f, maxY + 1.0f}}))
                 << in << ": a pick over the pixels drawn, " << minX << "," << minY << " to " << maxX << "," << maxY
                 << ", misses it";
@@ -1257,9 +1255,9 @@ protected:
      * is made now, and both duplicate as before; after the last has left,
      * both give the first loops of each kind as before. */
     void ExpectWhole(const SweptClass &c, Role role, TVgXObjectClass parent, TVgElementType parentElementType,
-                     const Setting &before, const std::vector<Result> &byBefore,
-                     const std::vector<Result> &byParent, bool parentMakes, bool parentDuplicates,
-                     bool hostDuplicates, TVgObject p, const std::string &what, bool last) {
+                     const Setting &before, const std::vector<Result> &byBefore, const std::vector<Result> &byParent,
+                     bool parentMakes, bool parentDuplicates, bool hostDuplicates, TVgObject p, const std::string &what,
+                     bool last) {
         const bool element = role == Role::Element || role == Role::Attribute;
         Loops loops(*stage);
         TakePosts();
@@ -1279,7 +1277,10 @@ protected:
         /* between the classes, a frame and a write; after the last, every
          * loop of the first kinds */
         compare(last ? loops.Core(before)
-                     : std::vector<Result>{loops.Frame(before, false), {"unrun", {}}, {"unrun", {}}, {"unrun", {}},
+                     : std::vector<Result>{loops.Frame(before, false),
+                                           {"unrun", {}},
+                                           {"unrun", {}},
+                                           {"unrun", {}},
                                            loops.Write(before, kVgFileModeNormal)},
                 byBefore, "an object of its parent made before");
         /* after the last, one made now in views, lights and a scene made now
@@ -1303,8 +1304,8 @@ protected:
             if (o == nullptr) continue;
             TVgObject copy = VgObject_Duplicate(o);
             EXPECT_EQ(copy != nullptr, element ? hostDuplicates : parentDuplicates)
-                << "after " << what << " left, an object of its parent "
-                << (copy ? "duplicates" : "does not duplicate") << " as it did not before";
+                << "after " << what << " left, an object of its parent " << (copy ? "duplicates" : "does not duplicate")
+                << " as it did not before";
             if (copy) VgObject_Dispose(copy);
         }
         if (fresh) VgObject_Dispose(fresh);
@@ -1397,12 +1398,11 @@ protected:
             for (TVgObject view : stage->views)
                 if (VgView_StartRendering(view) == kVgSuccess) VgView_EndRendering(view);
             TakePosts();
-            EXPECT_EQ(VgXObjectHierarchy_UnregisterClass(classes[i]), kVgSuccess)
-                << names[i] << " is not unregistered";
+            EXPECT_EQ(VgXObjectHierarchy_UnregisterClass(classes[i]), kVgSuccess) << names[i] << " is not unregistered";
             classes[i] = nullptr;
             TakePosts();
-            ExpectWhole(c, role, parent, parentElementType, *before, byBefore, byParent, parentMakes,
-                        parentDuplicates, hostDuplicates, p, names[i] + " below " + parentName, false);
+            ExpectWhole(c, role, parent, parentElementType, *before, byBefore, byParent, parentMakes, parentDuplicates,
+                        hostDuplicates, p, names[i] + " below " + parentName, false);
         };
         for (size_t i = 0; i < kVariants; ++i) {
             const Variant &v = variants[i];
@@ -1441,19 +1441,18 @@ protected:
                 const TVgElementType elementType = element ? ElementTypeOf(below, types[i]) : 0;
                 const std::vector<Result> &parentLoops = parentMakes ? byParent : std::vector<Result>{};
                 if (!v.geometries)
-                    Judge(v.everyLoop ? Use(role, o, elementType, c) : UseCore(role, o, elementType, c),
-                          parentLoops, without, name, parentName, refusedWhenMade);
+                    Judge(v.everyLoop ? Use(role, o, elementType, c) : UseCore(role, o, elementType, c), parentLoops,
+                          without, name, parentName, refusedWhenMade);
                 else if (o)
                     ExpectOnePath(o, what);
                 /* a duplicate is made by what the class's lookup finds, as
                  * an object of the class holding what the original holds,
                  * or it is refused with a post */
-                TVgObject copy = o && (parentDuplicates || v.duplication == Duplication::None) ? VgObject_Duplicate(o)
-                                                                                               : nullptr;
+                TVgObject copy =
+                    o && (parentDuplicates || v.duplication == Duplication::None) ? VgObject_Duplicate(o) : nullptr;
                 const std::vector<std::string> copied = TakePosts();
-                const bool refused = std::any_of(copied.begin(), copied.end(), [](const std::string &post) {
-                    return post.rfind("-28299 ", 0) == 0;
-                });
+                const bool refused = std::any_of(copied.begin(), copied.end(),
+                                                 [](const std::string &post) { return post.rfind("-28299 ", 0) == 0; });
                 if (o && copy == nullptr && v.duplication == Duplication::Own) {
                     EXPECT_TRUE(!parentDuplicates || !copied.empty()) << what << " does not duplicate, without a post";
                 } else if (o && copy == nullptr && v.duplication == Duplication::Copy) {
