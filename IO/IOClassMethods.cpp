@@ -9,6 +9,7 @@
 #include "Object/Object.h"
 #include "Object/ObjectKind.h"
 #include "Object/SharedObject.h"
+#include "Object/Shape/Group/Group.h"
 #include "Object/Shape/Shape.h"
 #include "Object/View/ViewWriteFile.h"
 #include "System/Assertion.h"
@@ -224,11 +225,15 @@ TVgBoolean ZiObjectClass_IsWritable(TVgXObjectClass c, TVgObject file) {
  * that a reader could give back. A class below a kind whose file methods
  * are handed its record ('peek'), answering none of its own (a plug-in's
  * class gets only its own methods and the virtual ones), would hand them
- * none. */
+ * none; one that does not keep its elements as its kind keeps them (an
+ * attribute set's values), or a group that does not hold objects as its
+ * kind does (it takes none), would be written as an empty record. */
 TVgBoolean ZiObject_IsWritable(TVgObject object, TVgObject file) {
-    static const TVgXMethodType kRecord[] = {kVgXMethodTypeObjectPeek};
+    static const TVgXMethodType kRecord[] = {kVgXMethodTypeObjectPeek, kVgXMethodTypeSetGetNextType,
+                                             kVgXMethodTypeSetGetPointer, kVgXMethodTypeSetAdd};
     TVgXObjectClass c = object->header.objectClass;
     if (!ZiShared_IsShared(object) || !ZiObjectClass_AnswersAsKind(c, kRecord)) return kVgFalse;
+    if (ZiGroup_IsGroup(object) && !ZiGroupClass_Get(c)->holdsAsKind) return kVgFalse;
     const uint32_t version = ZiIO_GetFileVersion(file);
     const TVgFileObjectMethods *m = ZiIO_GetWriteMethods(c, version);
     if (m == NULL) return kVgFalse;

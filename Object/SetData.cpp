@@ -5,6 +5,9 @@
  */
 #include "Object/Set.h"
 
+#include "VgErrors.h"
+
+#include "Object/ObjectKind.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
 #include "System/Memory.h"
@@ -78,6 +81,12 @@ uint32_t ZiSetData_GetCount(TVgObject set) {
 TVgStatus ZiSetData_AddByClass(TVgObject set, TVgXObjectClass elementClass, const void *data) {
     TVgSetPrivate *p = iSetData_Private(set);
     if (p == NULL) return kVgFailure;
+    /* The element base and the attribute base hold no data of their own:
+     * their types name no element a set could keep, or duplicate. */
+    if (ZiObjectClass_GetKind(elementClass) == NULL) {
+        ZmError_Post(kVgErrorUnknownElementType, "Unknown element type");
+        return kVgFailure;
+    }
     uint32_t position = 0;
     if (ZiSetData_Find(p, ZiElementClass_GetType(elementClass), &position)) {
         TVgObject held = p->setData->elements[position];

@@ -138,6 +138,43 @@ TEST_F(ElementSetTest, TypeZeroAndMissingTypesChangeNothingAndPostNothing) {
     VgObject_Dispose(set);
 }
 
+/* The element base and the attribute base name classes that hold no data:
+ * no set, attribute set or shape takes an element of their type, each
+ * says so, and what holds the rest still duplicates. */
+TEST_F(ElementSetTest, TheElementAndAttributeBaseTypesAreRefusedWhereTheyAreAdded) {
+    const struct {
+        const char *what;
+        TVgObject holder;
+        TVgStatus (*add)(TVgObject, TVgElementType, const void *);
+    } holders[] = {
+        {"a set", VgSet_New(), VgSet_Add},
+        {"a shape through the set export", NewShape(), VgSet_Add},
+        {"a shape", NewShape(), VgShape_AddElement},
+        {"an attribute set", VgAttributeSet_New(), VgAttributeSet_Add},
+        {"an attribute set through the set export", VgAttributeSet_New(), VgSet_Add},
+    };
+    const unsigned char data[64] = {};
+    const TVgColorRGB green = {0, 1, 0};
+    for (const auto &h : holders) {
+        ASSERT_NE(h.holder, nullptr) << h.what;
+        ASSERT_EQ(h.add(h.holder, kVgAttributeTypeDiffuseColor, &green), kVgSuccess) << h.what;
+        for (TVgElementType base : {(TVgElementType)kVgObjectTypeElement, (TVgElementType)kVgElementTypeAttribute}) {
+            log->Clear();
+            EXPECT_EQ(h.add(h.holder, base, data), kVgFailure) << h.what << ", type " << base;
+            EXPECT_TRUE(Posted(log->errors, kVgErrorUnknownElementType, "Unknown element type"))
+                << h.what << ", type " << base;
+            EXPECT_EQ(VgSet_Contains(h.holder, base), kVgFalse) << h.what << ", type " << base;
+        }
+        EXPECT_EQ(Types(h.holder), std::vector<TVgElementType>{kVgAttributeTypeDiffuseColor}) << h.what;
+        log->Clear();
+        TVgObject copy = VgObject_Duplicate(h.holder);
+        EXPECT_NE(copy, nullptr) << h.what;
+        EXPECT_TRUE(log->errors.empty() && log->warnings.empty()) << h.what;
+        if (copy) VgObject_Dispose(copy);
+        VgObject_Dispose(h.holder);
+    }
+}
+
 TEST_F(ElementSetTest, ElementSizesComeFromTheRegistry) {
     struct {
         TVgElementType type;

@@ -1,9 +1,14 @@
 /*
  * The class tree swept at run time: below every class reachable from the
- * root types two plug-in classes are registered, one bare (its own 'newo',
- * 'dlte' and 'dupl' for a slice of its own, nothing else) and one that
- * answers its parent's methods besides. An object of each, made from the
- * record its parent is made from, is put to its family's use in every loop
+ * root types plug-in classes are registered, one bare (its own 'newo',
+ * 'dlte' and 'dupl' for a slice of its own, nothing else), one that
+ * answers its parent's methods besides, and one below that; one with a
+ * slice and no 'dupl' or 'copy'; one that answers only 'copy', and one
+ * below that with a slice and neither; one that answers only its parent's
+ * file methods; and below a geometry, one that answers the geometry's
+ * methods with a decomposition of its own and no pick or bound method. An
+ * object of each, made from the record its parent is made from, is put to
+ * its family's use in every loop
  * (a frame under the wireframe and the interactive renderer, a pick over
  * the window and one about a point, an exact and an approximate bounding
  * box and sphere, a write in binary and in text in each file mode, read
@@ -13,7 +18,12 @@
  * object, giving what that gives (pixels, the view's state after each
  * submission, hits, bounds, files and the roots read from them, posts), or
  * refused with -28488 and the loop gives what it gives without it: never
- * half served, never refused without a word, never an internal check.
+ * half served, never refused without a word, never an internal check. A
+ * duplicate is made by the methods the class's lookup finds, as an object
+ * of the class, holding what the original holds, or it is refused with a
+ * post. A geometry is drawn, picked and bounded along one path. And after
+ * each class below it has left, the parent's family is whole: an object of
+ * the parent made before and one made after give what they gave before.
  */
 #include "VG3D.h"
 
@@ -23,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -76,18 +88,19 @@ bool IsRefusal(const std::string &post) {
  * cleared by its own methods. */
 struct OwnSlice {
     uint32_t magic, copies;
+    const void *record; /* what the object was made from */
 };
 constexpr uint32_t kOwnMagic = 0x5EE75EE7u;
 
-TVgStatus OwnNew(TVgObject, void *slice, const void *) {
-    *static_cast<OwnSlice *>(slice) = {kOwnMagic, 0};
+TVgStatus OwnNew(TVgObject, void *slice, const void *record) {
+    *static_cast<OwnSlice *>(slice) = {kOwnMagic, 0, record};
     return kVgSuccess;
 }
 void OwnDelete(TVgObject, void *slice) { static_cast<OwnSlice *>(slice)->magic = 0; }
 TVgStatus OwnDuplicate(TVgObject, const void *from, TVgObject, void *to) {
     const OwnSlice *f = static_cast<const OwnSlice *>(from);
     if (f->magic != kOwnMagic) return kVgFailure;
-    *static_cast<OwnSlice *>(to) = {kOwnMagic, f->copies + 1};
+    *static_cast<OwnSlice *>(to) = {kOwnMagic, f->copies + 1, f->record};
     return kVgSuccess;
 }
 
@@ -98,6 +111,28 @@ TVgXFunctionPointer Bare(TVgXMethodType code) {
         case kVgXMethodTypeObjectDuplicate: return (TVgXFunctionPointer)OwnDuplicate;
         default: return nullptr;
     }
+}
+
+/* A slice of its own and no way to duplicate it. */
+TVgXFunctionPointer Sliced(TVgXMethodType code) { return code == kVgXMethodTypeObjectDuplicate ? nullptr : Bare(code); }
+
+/* Only 'copy': a new object of the class registered so (one at a time),
+ * made from the record its objects are made from; the levels above fill
+ * it from the original. */
+TVgXObjectClass gCopyingClass = nullptr;
+const void *gCopyingRecord = nullptr;
+TVgObject CopyOfItsClass(TVgObject) {
+    return gCopyingClass ? VgXObjectHierarchy_NewObject(gCopyingClass, const_cast<void *>(gCopyingRecord)) : nullptr;
+}
+TVgXFunctionPointer CopyOnly(TVgXMethodType code) {
+    return code == kVgXMethodTypeObjectCopy ? (TVgXFunctionPointer)CopyOfItsClass : nullptr;
+}
+
+/* A decomposition of its own, away from where its kind's record lies: a
+ * box in the upper left of the view. */
+TVgStatus DecomposeToTheCorner(TVgObject, const void *, TVgObject view) {
+    const TVgBoxData corner = {{-12, 7, -1}, {0, 0, 2}, {5, 0, 0}, {0, 5, 0}, nullptr, nullptr};
+    return VgBox_Submit(&corner, view);
 }
 
 /* The methods each level answers for its own slice, or for its class's own
@@ -117,11 +152,41 @@ TVgXFunctionPointer AsParent(TVgXMethodType code) {
     if (IsLevelMethod(code) || gParents[N] == nullptr) return nullptr;
     return VgXObjectClass_GetMethod(gParents[N], code);
 }
+/* Its own slice and, of its parent's methods, only the file methods. */
+template <int N>
+TVgXFunctionPointer FileMethodsOfParent(TVgXMethodType code) {
+    if (TVgXFunctionPointer own = Bare(code)) return own;
+    if (!IsFileMethod(code) || gParents[N] == nullptr) return nullptr;
+    return VgXObjectClass_GetMethod(gParents[N], code);
+}
+/* Its parent's methods with a decomposition of its own, and no pick or
+ * bound method: the library chooses how it is drawn, picked and bounded. */
+template <int N>
+TVgXFunctionPointer Decomposing(TVgXMethodType code) {
+    switch (code) {
+        case kVgXMethodTypeGeometryGetDecomposition: return (TVgXFunctionPointer)DecomposeToTheCorner;
+        case kVgXMethodTypeGeometryBoundingBox:
+        case kVgXMethodTypeGeometryBoundingSphere:
+        case kVgXMethodTypeGeometryPickMetaHandler: return nullptr;
+        default: return AsParent<N>(code);
+    }
+}
 template <size_t... N>
 constexpr std::array<TVgXMetaHandler, kSlots> AsParentHandlers(std::index_sequence<N...>) {
     return {AsParent<(int)N>...};
 }
+template <size_t... N>
+constexpr std::array<TVgXMetaHandler, kSlots> FileMethodHandlers(std::index_sequence<N...>) {
+    return {FileMethodsOfParent<(int)N>...};
+}
+template <size_t... N>
+constexpr std::array<TVgXMetaHandler, kSlots> DecomposingHandlers(std::index_sequence<N...>) {
+    return {Decomposing<(int)N>...};
+}
 constexpr std::array<TVgXMetaHandler, kSlots> kAsParent = AsParentHandlers(std::make_index_sequence<kSlots>{});
+constexpr std::array<TVgXMetaHandler, kSlots> kFileMethodsOfParent =
+    FileMethodHandlers(std::make_index_sequence<kSlots>{});
+constexpr std::array<TVgXMetaHandler, kSlots> kDecomposing = DecomposingHandlers(std::make_index_sequence<kSlots>{});
 
 /* The class tree ------------------------------------------------------------------------ */
 
@@ -427,6 +492,53 @@ private:
     const uint32_t on = 1;
 };
 
+/* The exports that make an object of a kind from its record, as an
+ * application makes one: what a family's own state (a class pointer, a
+ * default object) serves. */
+using PublicNew = TVgObject (*)(const void *record);
+template <typename Data, TVgObject (*New)(const Data *)>
+TVgObject FromRecord(const void *record) {
+    return New(static_cast<const Data *>(record));
+}
+const std::map<TVgObjectType, PublicNew> &PublicNews() {
+    static const std::map<TVgObjectType, PublicNew> news = {
+        {kVgGeometryTypeBox, FromRecord<TVgBoxData, VgBox_New>},
+        {kVgGeometryTypePoint, FromRecord<TVgPointData, VgPoint_New>},
+        {kVgGeometryTypeLine, FromRecord<TVgLineData, VgLine_New>},
+        {kVgGeometryTypeTriangle, FromRecord<TVgTriangleData, VgTriangle_New>},
+        {kVgGeometryTypePolyLine, FromRecord<TVgPolyLineData, VgPolyLine_New>},
+        {kVgGeometryTypePolygon, FromRecord<TVgPolygonData, VgPolygon_New>},
+        {kVgGeometryTypeGeneralPolygon, FromRecord<TVgGeneralPolygonData, VgGeneralPolygon_New>},
+        {kVgGeometryTypePolyhedron, FromRecord<TVgPolyhedronData, VgPolyhedron_New>},
+        {kVgGeometryTypeTriGrid, FromRecord<TVgTriGridData, VgTriGrid_New>},
+        {kVgGeometryTypeTriMesh, FromRecord<TVgTriMeshData, VgTriMesh_New>},
+        {kVgGeometryTypeMarker, FromRecord<TVgMarkerData, VgMarker_New>},
+        {kVgGeometryTypePixmapMarker, FromRecord<TVgPixmapMarkerData, VgPixmapMarker_New>},
+        {kVgGeometryTypeNURBCurve, FromRecord<TVgNURBCurveData, VgNURBCurve_New>},
+        {kVgGeometryTypeNURBPatch, FromRecord<TVgNURBPatchData, VgNURBPatch_New>},
+        {kVgGeometryTypeEllipsoid, FromRecord<TVgEllipsoidData, VgEllipsoid_New>},
+        {kVgGeometryTypeEllipse, FromRecord<TVgEllipseData, VgEllipse_New>},
+        {kVgGeometryTypeDisk, FromRecord<TVgDiskData, VgDisk_New>},
+        {kVgGeometryTypeCylinder, FromRecord<TVgCylinderData, VgCylinder_New>},
+        {kVgGeometryTypeCone, FromRecord<TVgConeData, VgCone_New>},
+        {kVgGeometryTypeTorus, FromRecord<TVgTorusData, VgTorus_New>},
+        {kVgPickTypeWindowPoint, FromRecord<TVgWindowPointPickData, VgWindowPointPick_New>},
+        {kVgPickTypeWindowRect, FromRecord<TVgWindowRectPickData, VgWindowRectPick_New>},
+        {kVgStyleTypeHighlight,
+         [](const void *record) { return VgHighlightStyle_New(*static_cast<const TVgObject *>(record)); }},
+        {kVgSharedTypeTracker,
+         [](const void *record) {
+             return (TVgObject)VgTracker_New(*static_cast<const TVgTrackerNotifyFunc *>(record));
+         }},
+        {kVgObjectTypeView, [](const void *) { return VgView_New(); }},
+        {kVgSetTypeAttribute, [](const void *) { return VgAttributeSet_New(); }},
+        {kVgSharedTypeSet, [](const void *) { return VgSet_New(); }},
+        {kVgRendererTypeWireFrame, [](const void *) { return VgRenderer_NewFromType(kVgRendererTypeWireFrame); }},
+        {kVgRendererTypeInteractive, [](const void *) { return VgRenderer_NewFromType(kVgRendererTypeInteractive); }},
+    };
+    return news;
+}
+
 /* The stage ------------------------------------------------------------------------------ */
 
 /* Two views on pixmaps, one under each renderer, with a camera looking down
@@ -613,6 +725,7 @@ public:
     /* The scene submitted in a loop, and the view's state as the rest of
      * the scene meets it. */
     void Submit(TVgObject view, const Setting &s, std::string &gave) {
+        gave += Probe(view);
         for (TVgObject o : s.scene) {
             const bool rest = std::find(stage.rest.begin(), stage.rest.end(), o) != stage.rest.end();
             if (rest) gave += Probe(view);
@@ -796,6 +909,12 @@ public:
                 Write(s, kVgFileModeDatabase | kVgFileModeText)};
     }
 
+    /* The first loops of every kind: both frames, the pick, the bound and
+     * the binary write. */
+    std::vector<Result> Core(const Setting &s) {
+        return {Frame(s, false), Frame(s, true), Pick(s), Bound(s), Write(s, kVgFileModeNormal)};
+    }
+
 private:
     /* Puts what the setting gives in the view's place (and back); false
      * when the view refuses it. */
@@ -831,6 +950,8 @@ const char *const kLoopNames[] = {"the wireframe frame",
 
 /* The sweep ------------------------------------------------------------------------------ */
 
+bool IsGeometry(const SweptClass &c);
+
 class KindSweepTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -859,8 +980,11 @@ protected:
 
     /* An object of the class, made through it from the record; the element
      * classes make their objects as elements of a box, later. */
-    TVgObject Make(TVgXObjectClass c, const SweptClass &kind) {
-        TVgObject o = VgXObjectHierarchy_NewObject(c, const_cast<void *>(records->For(kind)));
+    TVgObject Make(TVgXObjectClass c, const SweptClass &kind, bool publicly = false) {
+        const auto made = PublicNews().find(kind.type());
+        const bool exported = publicly && made != PublicNews().end();
+        TVgObject o = exported ? made->second(records->For(kind))
+                               : VgXObjectHierarchy_NewObject(c, const_cast<void *>(records->For(kind)));
         if (o == nullptr) return nullptr;
         /* what its family holds: a group a box and then a move, which a
          * group that orders its members puts first; an attribute set a
@@ -1019,86 +1143,355 @@ protected:
     }
 
     /* Whether an element of the type is taken by a set of its family's
-     * (an element is made as it is added). */
-    bool Takes(Role role, TVgElementType type, const SweptClass &kind) {
+     * (an element is made as it is added); and, asked, whether the set
+     * that took it duplicates. */
+    bool Takes(Role role, TVgElementType type, const SweptClass &kind, bool *duplicates = nullptr) {
         TVgObject set = role == Role::Attribute ? VgAttributeSet_New() : VgSet_New();
         const bool taken = set && VgSet_Add(set, type, records->ElementData(kind)) == kVgSuccess;
+        if (taken && duplicates) {
+            TVgObject copy = VgObject_Duplicate(set);
+            *duplicates = copy != nullptr;
+            if (copy) VgObject_Dispose(copy);
+        }
         if (set) VgObject_Dispose(set);
         return taken;
     }
 
-    /* Registers the two classes below the class, and holds each to the
-     * rule in every loop. */
+    std::vector<Result> UseCore(Role role, TVgObject o, TVgElementType elementType, const SweptClass &kind) {
+        Setting s;
+        Place(s, role, o, elementType, kind);
+        Loops loops(*stage);
+        return loops.Core(s);
+    }
+
+    /* Whether a pick about the window point, or over the window rectangle,
+     * hits the object, alone. */
+    bool Hits(TVgObject view, TVgObject o, float x, float y) {
+        const TVgWindowPointPickData data = {{kVgPickSortNone, kVgPickDetailMaskObject, 0}, {x, y}, 2, 2};
+        return Hits(view, o, VgWindowPointPick_New(&data));
+    }
+    bool Hits(TVgObject view, TVgObject o, const TVgArea &area) {
+        const TVgWindowRectPickData data = {{kVgPickSortNone, kVgPickDetailMaskObject, 0}, area};
+        return Hits(view, o, VgWindowRectPick_New(&data));
+    }
+    bool Hits(TVgObject view, TVgObject o, TVgObject pick) {
+        uint32_t n = 0;
+        if (pick && VgView_StartPicking(view, pick) == kVgSuccess) {
+            do {
+                VgObject_Submit(o, view);
+            } while (VgView_EndPicking(view) == kVgViewStatusRetraverse);
+            VgPick_GetNumHits(pick, &n);
+        }
+        if (pick) VgObject_Dispose(pick);
+        return n > 0;
+    }
+
+    /* A geometry alone is drawn, picked and bounded along one path, under
+     * each renderer: a pick over a pixel drawn hits it, one away from all
+     * of them does not, and its bound holds every pixel drawn. */
+    void ExpectOnePath(TVgObject o, const std::string &what) {
+        for (int r = 0; r < 2; ++r) {
+            TVgObject view = stage->views[r];
+            std::vector<uint32_t> &pixels = stage->pixels[r];
+            auto frame = [&](bool with) {
+                std::fill(pixels.begin(), pixels.end(), 0u);
+                if (VgView_StartRendering(view) != kVgSuccess) return std::vector<uint32_t>{};
+                do {
+                    if (with) VgObject_Submit(o, view);
+                } while (VgView_EndRendering(view) == kVgViewStatusRetraverse);
+                return pixels;
+            };
+            const std::vector<uint32_t> empty = frame(false), drawn = frame(true);
+            std::vector<std::pair<int, int>> at;
+            for (size_t i = 0; i < drawn.size() && i < empty.size(); ++i)
+                if (drawn[i] != empty[i]) at.emplace_back((int)(i % kSide), (int)(i / kSide));
+            TakePosts();
+            if (at.empty()) continue;
+            ++onePath;
+            const std::string in = what + (r ? ", the interactive renderer" : ", the wireframe renderer");
+            /* the stage's camera sees 28 units across, y up */
+            TVgBoundingBox box = {};
+            if (VgView_StartBoundingBox(view, kVgComputeBoundsExact) == kVgSuccess) {
+                do {
+                    VgObject_Submit(o, view);
+                } while (VgView_EndBoundingBox(view, &box) == kVgViewStatusRetraverse);
+            }
+            const float scale = kSide / 28.0f, left = (box.min.x + 14) * scale, right = (box.max.x + 14) * scale,
+                        top = (14 - box.max.y) * scale, bottom = (14 - box.min.y) * scale;
+            size_t outside = 0;
+            int minX = kSide, maxX = -1, minY = kSide, maxY = -1;
+            for (const auto &[x, y] : at) {
+                const float cx = x + 0.5f, cy = y + 0.5f;
+                if (box.isEmpty || cx < left - 1.5f || cx > right + 1.5f || cy < top - 1.5f || cy > bottom + 1.5f)
+                    ++outside;
+                minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+            }
+            /* a marker's bound is its place; its image is drawn beside it */
+            const bool marker =
+                VgObject_IsType(o, kVgGeometryTypeMarker) || VgObject_IsType(o, kVgGeometryTypePixmapMarker);
+            EXPECT_TRUE(marker || outside == 0)
+                << in << ": " << outside << " of the " << at.size() << " pixels drawn lie outside its bound";
+            EXPECT_TRUE(Hits(view, o, {{(float)minX, (float)minY}, {maxX + 1.0f, maxY + 1.0f}}))
+                << in << ": a pick over the pixels drawn, " << minX << "," << minY << " to " << maxX << "," << maxY
+                << ", misses it";
+            /* the place farthest from everything drawn, where it is far */
+            int farX = -1, farY = -1, farthest = 8;
+            for (int y = 1; y < (int)kSide; y += 3)
+                for (int x = 1; x < (int)kSide; x += 3) {
+                    const int d = std::max({minX - x, x - maxX, minY - y, y - maxY});
+                    if (d > farthest) farthest = d, farX = x, farY = y;
+                }
+            if (farX >= 0) {
+                EXPECT_FALSE(Hits(view, o, farX + 0.5f, farY + 0.5f))
+                    << in << ": a pick at " << farX << "," << farY << ", away from every pixel drawn, hits it";
+            }
+            TakePosts();
+        }
+    }
+
+    /* The parent's family after a class below it left: the object of the
+     * parent made before the sweep (in the setting it was placed in) draws
+     * and writes as it did before any class was registered below it, one
+     * is made now, and both duplicate as before; after the last has left,
+     * both give the first loops of each kind as before. */
+    void ExpectWhole(const SweptClass &c, Role role, TVgXObjectClass parent, TVgElementType parentElementType,
+                     const Setting &before, const std::vector<Result> &byBefore, const std::vector<Result> &byParent,
+                     bool parentMakes, bool parentDuplicates, bool hostDuplicates, TVgObject p, const std::string &what,
+                     bool last) {
+        const bool element = role == Role::Element || role == Role::Attribute;
+        Loops loops(*stage);
+        TakePosts();
+        auto compare = [&](const std::vector<Result> &now, const std::vector<Result> &then, const char *which) {
+            for (size_t i = 0; i < now.size(); ++i)
+                if (now[i].gave != "unrun" && !(now[i] == then[i])) {
+                    std::string posts, before;
+                    for (const std::string &p : now[i].posts) posts += "\n    " + p;
+                    for (const std::string &p : then[i].posts) before += "\n    " + p;
+                    ADD_FAILURE() << "after " << what << " left, " << which << ", " << kLoopNames[i]
+                                  << ": gives otherwise than before it was registered"
+                                  << (now[i].gave == then[i].gave ? " (only its posts differ)" : "")
+                                  << "; it posted:" << (posts.empty() ? " nothing" : posts)
+                                  << "\n  before:" << (before.empty() ? " nothing" : before);
+                }
+        };
+        /* between the classes, a frame and a write; after the last, every
+         * loop of the first kinds */
+        compare(last ? loops.Core(before)
+                     : std::vector<Result>{loops.Frame(before, false),
+                                           {"unrun", {}},
+                                           {"unrun", {}},
+                                           {"unrun", {}},
+                                           loops.Write(before, kVgFileModeNormal)},
+                byBefore, "an object of its parent made before");
+        /* after the last, one made now in views, lights and a scene made now
+         * too */
+        std::unique_ptr<Stage> kept;
+        if (last) {
+            kept = std::move(stage);
+            stage = std::make_unique<Stage>();
+            TakePosts();
+        }
+        TVgObject fresh = element ? nullptr : Make(parent, c, true);
+        const bool makes = element ? Takes(role, parentElementType, c) : fresh != nullptr;
+        TakePosts();
+        EXPECT_EQ(makes, parentMakes) << "after " << what << " left, its parent "
+                                      << (parentMakes ? "makes no object" : "makes objects");
+        if (makes && last)
+            compare(UseCore(role, fresh, parentElementType, c), byParent, "an object of its parent made after");
+        std::vector<TVgObject> duplicated = {p, fresh};
+        if (element && !before.owned.empty()) duplicated = {before.owned.front()};
+        for (TVgObject o : duplicated) {
+            if (o == nullptr) continue;
+            TVgObject copy = VgObject_Duplicate(o);
+            EXPECT_EQ(copy != nullptr, element ? hostDuplicates : parentDuplicates)
+                << "after " << what << " left, an object of its parent " << (copy ? "duplicates" : "does not duplicate")
+                << " as it did not before";
+            if (copy) VgObject_Dispose(copy);
+        }
+        if (fresh) VgObject_Dispose(fresh);
+        if (kept) stage = std::move(kept);
+        TakePosts();
+    }
+
+    /* How a class below the parent duplicates. */
+    enum class Duplication {
+        Own, /* its own 'dupl' for its own slice */
+        None, /* a slice and neither 'dupl' nor 'copy' */
+        Copy, /* only 'copy', which makes an object of its class */
+    };
+    struct Variant {
+        const char *prefix;
+        TVgXMetaHandler handler;
+        uint32_t size;
+        Duplication duplication;
+        bool everyLoop; /* every loop, or the first of each kind */
+        bool judgeCopy; /* a duplicate put to use as the original is */
+        int below; /* the variant it is registered below, or -1 for the parent */
+        bool geometries; /* only below a geometry */
+    };
+
+    /* Registers the classes below the class, and holds each to the rule in
+     * every loop; after each has left, holds the parent's family to what
+     * it was before. */
     void Sweep(const SweptClass &c) {
         const std::string parentName = TypeName(c.type());
         TVgXObjectClass parent = VgXObjectHierarchy_FindClassByType(c.type());
         ASSERT_NE(parent, nullptr) << parentName;
         const Role role = RoleOf(c);
         const bool element = role == Role::Element || role == Role::Attribute;
+        const TVgElementType parentElementType = element ? ElementTypeOf(parent, c.type()) : 0;
         TakePosts();
         TVgObject p = element ? nullptr : Make(parent, c);
-        const bool parentMakes = element ? Takes(role, ElementTypeOf(parent, c.type()), c) : p != nullptr;
+        const bool parentMakes = element ? Takes(role, parentElementType, c) : p != nullptr;
         TVgObject parentCopy = p ? VgObject_Duplicate(p) : nullptr;
         const bool parentDuplicates = parentCopy != nullptr;
         if (parentCopy) VgObject_Dispose(parentCopy);
         TakePosts();
-        const std::vector<Result> byParent = Use(role, p, element ? ElementTypeOf(parent, c.type()) : 0, c);
+        const std::vector<Result> byParent = Use(role, p, parentElementType, c);
         const std::vector<Result> without = Use(role, nullptr, 0, c);
+        /* the parent's object in its family's use, kept while classes come
+         * and go below it */
+        auto before = std::make_unique<Setting>();
+        Place(*before, role, p, parentElementType, c);
+        TakePosts();
+        const std::vector<Result> byBefore = Loops(*stage).Core(*before);
+        bool hostDuplicates = false;
+        if (element && !before->owned.empty()) {
+            TVgObject copy = VgObject_Duplicate(before->owned.front());
+            hostDuplicates = copy != nullptr;
+            if (copy) VgObject_Dispose(copy);
+        }
+        /* an element a set takes, the set duplicates with it */
+        bool holderDuplicates = true;
+        if (element && Takes(role, parentElementType, c, &holderDuplicates)) {
+            EXPECT_TRUE(holderDuplicates) << "a set that took an element of " << parentName << " does not duplicate";
+        }
+        const bool geometry = IsGeometry(c);
+        if (geometry && p) ExpectOnePath(p, parentName);
+        TakePosts();
 
         ASSERT_LT(slot, kSlots) << "more classes than the sweep has metahandlers";
-        gParents[slot] = parent;
-        const struct {
-            const char *prefix;
-            TVgXMetaHandler handler;
-        } variants[] = {{"Bare", Bare}, {"AsParent", kAsParent[slot++]}};
-        for (const auto &v : variants) {
-            const std::string name = std::string(v.prefix) + parentName, what = name + " below " + parentName;
-            TVgObjectType type = 0;
-            TVgXObjectClass below = VgXObjectHierarchy_RegisterClass(c.type(), &type, name.c_str(), v.handler, nullptr,
-                                                                     0, sizeof(OwnSlice));
-            const std::vector<std::string> registered = TakePosts();
-            if (below == nullptr) {
-                EXPECT_FALSE(registered.empty()) << what << " is not registered, without a post";
-                continue;
-            }
-            ++swept;
-            TVgObject o = element ? nullptr : Make(below, c);
-            const bool makes = element ? Takes(role, ElementTypeOf(below, type), c) : o != nullptr;
-            const std::vector<std::string> made = TakePosts();
-            if (!makes) {
-                /* refused where its objects are made, or as its parent is */
-                EXPECT_TRUE(std::any_of(made.begin(), made.end(), IsRefusal) || (!parentMakes && !made.empty()))
-                    << what << " makes no object, without refusing";
-            } else {
-                ++used;
-                Judge(Use(role, o, element ? ElementTypeOf(below, type) : 0, c),
-                      parentMakes ? byParent : std::vector<Result>{}, without, name, parentName,
-                      std::any_of(made.begin(), made.end(), IsRefusal));
-                /* a duplicate of it is what it is, where its parent's
-                 * objects duplicate, or it is refused with a post */
-                TVgObject copy = parentDuplicates && o ? VgObject_Duplicate(o) : nullptr;
-                const std::vector<std::string> copied = TakePosts();
-                EXPECT_TRUE(copy || !parentDuplicates || !o || !copied.empty())
-                    << what << " does not duplicate, without a post";
-                if (copy) {
-                    SCOPED_TRACE("a duplicate of " + name);
-                    Judge(Use(role, copy, 0, c), parentMakes ? byParent : std::vector<Result>{}, without, name,
-                          parentName, std::any_of(made.begin(), made.end(), IsRefusal));
-                    VgObject_Dispose(copy);
-                }
-            }
-            if (o) VgObject_Dispose(o);
-            /* the renderers let go of what they kept of the object with the
-             * next frame */
+        const int at = slot++;
+        gParents[at] = parent;
+        gCopyingRecord = records->For(c);
+        const Variant variants[] = {
+            {"Bare", Bare, sizeof(OwnSlice), Duplication::Own, true, true, -1, false},
+            {"AsParent", kAsParent[at], sizeof(OwnSlice), Duplication::Own, true, true, -1, false},
+            {"Deep", kAsParent[at], sizeof(OwnSlice), Duplication::Own, false, false, 1, false},
+            {"Sliced", Sliced, sizeof(OwnSlice), Duplication::None, false, true, -1, false},
+            {"CopyOnly", CopyOnly, 0, Duplication::Copy, false, true, -1, false},
+            {"BelowCopy", Sliced, sizeof(OwnSlice), Duplication::None, false, true, 4, false},
+            {"FileOnly", kFileMethodsOfParent[at], sizeof(OwnSlice), Duplication::Own, true, false, -1, false},
+            {"Decomposing", kDecomposing[at], sizeof(OwnSlice), Duplication::Own, false, false, -1, true},
+        };
+        constexpr size_t kVariants = std::size(variants);
+        std::array<TVgXObjectClass, kVariants> classes = {};
+        std::array<TVgObjectType, kVariants> types = {};
+        std::array<std::string, kVariants> names;
+        auto leave = [&](size_t i) {
+            if (classes[i] == nullptr) return;
+            if (classes[i] == gCopyingClass) gCopyingClass = nullptr;
+            /* the renderers let go of what they kept of its objects with
+             * the next frame */
             stage->Configure(stage->views[0], false);
             stage->Configure(stage->views[1], true);
             for (TVgObject view : stage->views)
                 if (VgView_StartRendering(view) == kVgSuccess) VgView_EndRendering(view);
             TakePosts();
-            EXPECT_EQ(VgXObjectHierarchy_UnregisterClass(below), kVgSuccess) << what << " is not unregistered";
+            EXPECT_EQ(VgXObjectHierarchy_UnregisterClass(classes[i]), kVgSuccess) << names[i] << " is not unregistered";
+            classes[i] = nullptr;
             TakePosts();
+            ExpectWhole(c, role, parent, parentElementType, *before, byBefore, byParent, parentMakes, parentDuplicates,
+                        hostDuplicates, p, names[i] + " below " + parentName, false);
+        };
+        for (size_t i = 0; i < kVariants; ++i) {
+            const Variant &v = variants[i];
+            if (v.geometries && !geometry) continue;
+            const bool deep = v.below >= 0;
+            if (deep && classes[v.below] == nullptr) continue;
+            names[i] = std::string(v.prefix) + parentName;
+            const std::string &name = names[i], what = name + " below " + parentName;
+            const TVgObjectType registeredBelow = deep ? types[v.below] : c.type();
+            TVgXObjectClass below = VgXObjectHierarchy_RegisterClass(registeredBelow, &types[i], name.c_str(),
+                                                                     v.handler, nullptr, 0, v.size);
+            const std::vector<std::string> registered = TakePosts();
+            classes[i] = below;
+            if (below == nullptr) {
+                EXPECT_FALSE(registered.empty()) << what << " is not registered, without a post";
+                continue;
+            }
+            if (v.duplication == Duplication::Copy) gCopyingClass = below;
+            ++swept;
+            TVgObject o = element ? nullptr : Make(below, c);
+            const bool makes = element ? Takes(role, ElementTypeOf(below, types[i]), c) : o != nullptr;
+            const std::vector<std::string> made = TakePosts();
+            const bool refusedWhenMade = std::any_of(made.begin(), made.end(), IsRefusal);
+            bool holderDuplicates = true;
+            if (element && makes && v.duplication == Duplication::Own &&
+                Takes(role, ElementTypeOf(below, types[i]), c, &holderDuplicates)) {
+                EXPECT_TRUE(holderDuplicates) << "a set that took an element of " << what << " does not duplicate";
+            }
+            TakePosts();
+            if (!makes) {
+                /* refused where its objects are made, or as its parent is */
+                EXPECT_TRUE(refusedWhenMade || (!parentMakes && !made.empty()))
+                    << what << " makes no object, without refusing";
+            } else {
+                ++used;
+                const TVgElementType elementType = element ? ElementTypeOf(below, types[i]) : 0;
+                const std::vector<Result> &parentLoops = parentMakes ? byParent : std::vector<Result>{};
+                if (!v.geometries)
+                    Judge(v.everyLoop ? Use(role, o, elementType, c) : UseCore(role, o, elementType, c), parentLoops,
+                          without, name, parentName, refusedWhenMade);
+                else if (o)
+                    ExpectOnePath(o, what);
+                /* a duplicate is made by what the class's lookup finds, as
+                 * an object of the class holding what the original holds,
+                 * or it is refused with a post */
+                TVgObject copy =
+                    o && (parentDuplicates || v.duplication == Duplication::None) ? VgObject_Duplicate(o) : nullptr;
+                const std::vector<std::string> copied = TakePosts();
+                const bool refused = std::any_of(copied.begin(), copied.end(),
+                                                 [](const std::string &post) { return post.rfind("-28299 ", 0) == 0; });
+                if (o && copy == nullptr && v.duplication == Duplication::Own) {
+                    EXPECT_TRUE(!parentDuplicates || !copied.empty()) << what << " does not duplicate, without a post";
+                } else if (o && copy == nullptr && v.duplication == Duplication::Copy) {
+                    EXPECT_FALSE(parentDuplicates) << what << " does not duplicate through its own 'copy'";
+                } else if (o && copy == nullptr) {
+                    EXPECT_TRUE(refused || (!parentDuplicates && !copied.empty()))
+                        << what << ", with neither 'dupl' nor 'copy', does not duplicate, without -28299";
+                }
+                if (copy) {
+                    SCOPED_TRACE("a duplicate of " + name);
+                    EXPECT_EQ(VgXObject_GetClass(copy), below) << what << ": its duplicate is of another class";
+                    if (VgXObject_GetClass(copy) == below && v.size) {
+                        const auto *from = static_cast<const OwnSlice *>(VgXObjectClass_GetPrivate(below, o));
+                        const auto *to = static_cast<const OwnSlice *>(VgXObjectClass_GetPrivate(below, copy));
+                        EXPECT_TRUE(from && to && to->magic == kOwnMagic && to->record == from->record)
+                            << what << ": its duplicate does not hold what it holds";
+                    }
+                    if (v.judgeCopy && VgXObject_GetClass(copy) == below)
+                        Judge(v.everyLoop ? Use(role, copy, 0, c) : UseCore(role, copy, 0, c), parentLoops, without,
+                              name, parentName, refusedWhenMade);
+                    VgObject_Dispose(copy);
+                }
+            }
+            if (o) VgObject_Dispose(o);
+            TakePosts();
+            /* a class that another is registered below stays until that
+             * one has left */
+            bool holds = false;
+            for (size_t j = i + 1; j < kVariants; ++j) holds = holds || variants[j].below == (int)i;
+            if (holds) continue;
+            leave(i);
+            if (deep) leave((size_t)v.below);
         }
+        for (size_t i = kVariants; i-- > 0;) leave(i);
+        ExpectWhole(c, role, parent, parentElementType, *before, byBefore, byParent, parentMakes, parentDuplicates,
+                    hostDuplicates, p, "every class below " + parentName, true);
+        before.reset();
         if (p) VgObject_Dispose(p);
+        gCopyingRecord = nullptr;
         EXPECT_EQ(assertions.Count("Assertion"), 0u) << parentName << ":\n" << Lines();
         assertions.Clear();
         TakePosts();
@@ -1122,7 +1515,7 @@ protected:
     std::unique_ptr<Records> records;
     std::unique_ptr<Stage> stage;
     int slot = 0;
-    uint32_t swept = 0, used = 0;
+    uint32_t swept = 0, used = 0, onePath = 0;
 };
 
 /* The shards of the sweep, each a part of the tree, so that they run side by
@@ -1148,6 +1541,7 @@ bool IsRest(const SweptClass &c) { return !IsGeometry(c) && !IsStateShape(c) && 
 TEST_F(KindSweepTest, EveryClassBelowAGeometryIsDrawnAsItsKindOrRefused) {
     SweepWhere(IsGeometry);
     EXPECT_GT(used, 30u);
+    EXPECT_GT(onePath, 30u);
 }
 
 TEST_F(KindSweepTest, EveryClassBelowAStyleTransformOrShaderChangesTheStateAsItsKindOrIsRefused) {

@@ -365,6 +365,7 @@ constexpr TVgObjectType kCameraBelow = 'tsc0', kBareCameraBelow = 'tsd0';
 constexpr TVgObjectType kStyleBelow = 'tss0', kBareStyleBelow = 'tst0';
 constexpr TVgObjectType kPixmapBelow = 'tstx', kBarePixmapBelow = 'tstb';
 constexpr TVgObjectType kOrderedBelow = 'tsog', kBareOrderedBelow = 'tsob';
+constexpr TVgObjectType kSetBelow = 'tsat', kFileOnlySetBelow = 'tsaf', kFileOnlyOrderedBelow = 'tsof';
 
 /* What a texture class is made from: the size its texture level keeps,
  * then its kind's record. */
@@ -816,6 +817,78 @@ TEST_F(SubclassTest, AnAttributeTheFileCannotHoldIsLeftOutOfItsSetWithAPost) {
     }
 }
 
+/* A class below the attribute set holds its colour in the set's values.
+ * Answering the set's methods it is written as the set, alone and as a
+ * box's set; answering only the set's file methods, it would be written
+ * without what it holds, so it is left out with -28488 and the box is
+ * written without it, in every mode and form. */
+TVgXFunctionPointer FileMethodsOfTheAttributeSet(TVgXMethodType code) {
+    TVgXObjectClass c = VgXObjectHierarchy_FindClassByType(kVgSetTypeAttribute);
+    return c && IsFileMethod(code) ? VgXObjectClass_GetMethod(c, code) : nullptr;
+}
+
+TEST_F(SubclassTest, AClassBelowTheAttributeSetIsWrittenAsTheSetItHoldsOrLeftOut) {
+    const struct {
+        TVgObjectType type;
+        const char *name;
+        TVgXMetaHandler metaHandler;
+        const char *read;
+        bool refused;
+    } cases[] = {
+        {kSetBelow, "SetBelow", AsParent<kVgSetTypeAttribute>, "set 0,0,1;box set 0,0,1;", false},
+        {kFileOnlySetBelow, "FileOnlySet", FileMethodsOfTheAttributeSet, "box;", true},
+    };
+    /* a root by its kind and the diffuse colour it holds or its set holds */
+    auto colour = [](TVgObject set) {
+        TVgColorRGB c = {-1, -1, -1};
+        std::ostringstream out;
+        if (VgAttributeSet_Get(set, kVgAttributeTypeDiffuseColor, &c) == kVgSuccess)
+            out << " " << c.r << "," << c.g << "," << c.b;
+        return out.str();
+    };
+    auto roots = [&](const Bytes &bytes) {
+        TVgObject storage = VgMemoryStorage_New(bytes.data(), (uint32_t)bytes.size()), file = VgFile_New();
+        std::string out;
+        if (VgFile_SetStorage(file, storage) == kVgSuccess && VgFile_OpenRead(file, nullptr) == kVgSuccess) {
+            while (!VgFile_IsEndOfFile(file)) {
+                TVgObject root = VgFile_ReadObject(file), held = nullptr;
+                if (root == nullptr) break;
+                if (VgObject_IsType(root, kVgSetTypeAttribute)) out += "set" + colour(root);
+                if (VgObject_IsType(root, kVgGeometryTypeBox)) {
+                    out += "box";
+                    if (VgGeometry_GetAttributeSet(root, &held) == kVgSuccess && held) {
+                        out += " set" + colour(held);
+                        VgObject_Dispose(held);
+                    }
+                }
+                out += ";";
+                VgObject_Dispose(root);
+            }
+            VgFile_Close(file);
+        }
+        for (TVgObject o : {file, storage}) VgObject_Dispose(o);
+        return out;
+    };
+    const TVgColorRGB blue = {0, 0, 1};
+    for (const auto &c : cases) {
+        TVgXObjectClass below = Below(kVgSetTypeAttribute, c.type, c.name, c.metaHandler);
+        ASSERT_NE(below, nullptr) << c.name;
+        TVgObject set = Make(below, nullptr), box = Box(-0.5f, -0.5f);
+        ASSERT_NE(set, nullptr) << c.name;
+        ASSERT_EQ(VgAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, &blue), kVgSuccess) << c.name;
+        ASSERT_EQ(colour(set), " 0,0,1") << c.name;
+        ASSERT_EQ(VgGeometry_SetAttributeSet(box, set), kVgSuccess) << c.name;
+        const std::string refusal = std::string("-28488 Writing not supported for \"") + c.name + "\"";
+        for (const Form &form : kForms) {
+            const Bytes bytes = Write({set, box}, form);
+            EXPECT_EQ(Errors(), c.refused ? std::vector<std::string>(2, refusal) : std::vector<std::string>{})
+                << c.name << ", " << form.name;
+            EXPECT_EQ(roots(bytes), c.read) << c.name << ", " << form.name;
+            EXPECT_EQ(Errors(), std::vector<std::string>{}) << c.name << ", " << form.name << ": reading back";
+        }
+    }
+}
+
 /* A class below the pixmap texture inside a texture shader: answering its
  * kind's methods it is written and read back as the kind; answering none
  * of its own, the file cannot hold it, and the shader goes with it, said
@@ -929,12 +1002,19 @@ TEST_F(SubclassTest, ATextureShaderTheFileCannotHoldLeavesWhatHoldsItWhole) {
         }
 }
 
+/* The ordered display group's file methods, and nothing else. */
+TVgXFunctionPointer FileMethodsOfTheOrderedGroup(TVgXMethodType code) {
+    TVgXObjectClass c = VgXObjectHierarchy_FindClassByType(kVgDisplayGroupTypeOrdered);
+    return c && IsFileMethod(code) ? VgXObjectClass_GetMethod(c, code) : nullptr;
+}
+
 /* A class below the ordered display group, which puts a transform before
  * the geometry it was added after: answering the ordered group's methods
  * it holds, draws, picks, bounds and writes its members in that order;
  * answering none of its own (the display group's defaults, which the
  * ordered group overrides, are no answer) it takes no member, said so with
- * -28488, rather than holding them unordered as a display group would. */
+ * -28488, rather than holding them unordered as a display group would;
+ * answering only its file methods, it is not written as an empty group. */
 TEST_F(SubclassTest, AClassBelowTheOrderedDisplayGroupOrdersItsMembersOrTakesNone) {
     TVgXObjectClass asKind =
         Below(kVgDisplayGroupTypeOrdered, kOrderedBelow, "OrderedBelow", AsParent<kVgDisplayGroupTypeOrdered>);
@@ -958,6 +1038,22 @@ TEST_F(SubclassTest, AClassBelowTheOrderedDisplayGroupOrdersItsMembersOrTakesNon
     uint32_t held = 1;
     EXPECT_EQ(VgGroup_CountObjects(bareChild, &held), kVgSuccess);
     EXPECT_EQ(held, 0u);
+
+    /* answering only the ordered group's file methods, it takes no members
+     * either, and is written in no form rather than as an empty group */
+    TVgXObjectClass fileOnly =
+        Below(kVgDisplayGroupTypeOrdered, kFileOnlyOrderedBelow, "FileOnlyOrderedBelow", FileMethodsOfTheOrderedGroup);
+    ASSERT_NE(fileOnly, nullptr);
+    TVgObject fileOnlyChild = Make(fileOnly, nullptr);
+    EXPECT_EQ(VgGroup_AddObject(fileOnlyChild, box), nullptr);
+    EXPECT_EQ(Errors(),
+              std::vector<std::string>{"-28488 Group \"FileOnlyOrderedBelow\" does not hold objects as its kind"});
+    for (const Form &form : kForms) {
+        const Bytes bytes = Write({fileOnlyChild, box}, form);
+        EXPECT_EQ(Errors(), std::vector<std::string>{"-28488 Writing not supported for \"FileOnlyOrderedBelow\""})
+            << form.name;
+        EXPECT_EQ(Read(bytes, form), "box (-0.5,-0.5);") << form.name;
+    }
 }
 
 /* A class below a geometry kind that answers its kind's methods but

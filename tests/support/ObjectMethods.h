@@ -6,6 +6,7 @@
 #ifndef VG_TEST_OBJECT_METHODS_H
 #define VG_TEST_OBJECT_METHODS_H
 
+#include "VgFile.h"
 #include "VgObjectClass.h"
 
 inline bool IsObjectMethod(TVgXMethodType code) {
@@ -19,6 +20,20 @@ inline bool IsObjectMethod(TVgXMethodType code) {
         case kVgXMethodTypeObjectCopy:
         case kVgXMethodTypeObjectDuplicate:
         case kVgXMethodTypeObjectClassVersion: return true;
+        default: return false;
+    }
+}
+
+/* The methods through which a file reads and writes a class's objects. */
+inline bool IsFileMethod(TVgXMethodType code) {
+    switch (code) {
+        case kVgXMethodTypeObjectFileVersion:
+        case kVgXMethodTypeObjectRead:
+        case kVgXMethodTypeObjectReadData:
+        case kVgXMethodTypeObjectAttach:
+        case kVgXMethodTypeObjectTraverse:
+        case kVgXMethodTypeObjectTraverseData:
+        case kVgXMethodTypeObjectWrite: return true;
         default: return false;
     }
 }
