@@ -150,8 +150,9 @@ TVgStatus ZiRenderer_New(TVgObject renderer, void *privateData, const void *) {
 
 void ZiRenderer_Delete(TVgObject, void *) {}
 
-/* A class that answers neither 'dupl' nor 'copy' of its own duplicates as
- * a fresh renderer of its class: no setting is carried over. */
+/* The copy every renderer class finds through the base's virtual
+ * metahandler, after any 'dupl' or 'copy' of its own: a fresh renderer of
+ * its class, no setting carried over. */
 TVgObject ZiRenderer_Copy(TVgObject renderer) {
     return ZiObjectHierarchy_NewObject(renderer->header.objectClass, NULL, __FILE__, __LINE__);
 }
