@@ -1220,6 +1220,15 @@ const MadeOrder kMadeOrders[] = {
     {"a fan, then its pairs again", true, {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {1, 0, 0}, {2, 1, 0}, {3, 0, 3}}},
     {"three along 0-1, the third naming 0 twice", true, {{0, 1, 2}, {1, 0, 3}, {0, 1, 0}, {3, 1, 0}}},
     {"degenerate faces of their own between", true, {{2, 0, 0}, {1, 2, 0}, {0, 1, 1}, {3, 2, 0}, {1, 0, 3}}},
+    {"a part of its own made between, changing a later face's edges",
+     true,
+     {{2, 0, 0}, {1, 2, 0}, {0, 1, 1}, {3, 2, 0}, {0, 3, 3}, {1, 0, 3}}},
+    {"a face naming a vertex twice, of its own, before a face along its pair",
+     true,
+     {{2, 0, 3}, {0, 2, 1}, {2, 3, 3}, {1, 1, 2}, {2, 1, 3}}},
+    {"two such faces between the faces of another part",
+     true,
+     {{0, 3, 1}, {0, 0, 1}, {2, 3, 1}, {1, 1, 2}, {2, 2, 1}, {1, 0, 2}}},
 };
 
 }  // namespace
