@@ -182,9 +182,9 @@ void ZiStorage_SetEOF(TVgObject storage);
  * storage open for reading reads on to what it is asked for, and keeps all
  * it reads unless it is read as a stream. */
 void ZiStorage_SetCannotSeek(TVgObject storage);
-/* For the file's open, once the header has told a stream-mode file: the
- * read never goes back before where it stands, so from here on the
- * storage keeps no more than a ring of what it read. */
+/* For the file's open, once the header has told a stream-mode file with
+ * no table of contents: the read never goes back before where it stands,
+ * so from here on the storage keeps no more than a ring of what it read. */
 void ZiStorage_ReadAsStream(TVgObject storage);
 uint8_t ZiStorage_GetNewLineChar(TVgObject storage);
 
