@@ -163,8 +163,7 @@ TVgBoolean ZiStorage_GetRemaining(TVgObject storage, uint64_t *remaining);
 /* Whether at least `count` bytes lie past the position: a stream that
  * cannot be sought reads on as far as that, holding what it read from the
  * position on, and no further than its data; one whose size cannot be told
- * answers true. Only a shortage of memory on
- * the way is posted. */
+ * answers true. Only a shortage of memory on the way is posted. */
 TVgBoolean ZiStorage_HoldsAtLeast(TVgObject storage, uint64_t count);
 /* For the classes: what the storage stands on was replaced (a block, a
  * stream, a path), so the size it cached is no longer known. */

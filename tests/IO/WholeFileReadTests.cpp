@@ -4,8 +4,9 @@
  * with References before, within and after a buffer of the table of
  * contents, read from a stream that cannot be sought root for root as from
  * memory; damaged files posting what memory posts, with what the storage
- * holds bounded by the file, and a stream within a few buffers. With the table the header names lost: the damage reported once.
- * The usual read loop ends on each.
+ * holds bounded by the file; a stream within a few buffers; a file with
+ * padding after it. With the table the header names lost: the damage
+ * reported once. The usual read loop ends on each.
  */
 #include "ObjectRecordTest.h"
 #include "RecordFingerprint.h"
