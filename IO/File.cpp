@@ -154,9 +154,12 @@ TVgStatus ZiFileState_OpenRead(TVgObject file, TVgFileMode *mode) {
     TVgFileMode opened = 0;
     if (ZiFilePrimitives_Reset(file) == kVgSuccess && ZiFile_BeginRead(file) == kVgSuccess &&
         ZiHeader_Read(file, &opened) == kVgSuccess && ZiTOC_NewForRead(file) == kVgSuccess) {
-        /* a stream-mode file is read once from front to back: its storage
-         * need not keep what the read has passed */
-        if (opened & kVgFileModeStream) ZiStorage_ReadAsStream(ZiFile_GetPrivate(file)->storage);
+        /* a stream-mode file without a table of contents is read once from
+         * front to back: its storage need not keep what the read has
+         * passed. A stream database file has a table, whose place the end
+         * of the read goes back to. */
+        if ((opened & (kVgFileModeStream | kVgFileModeDatabase)) == kVgFileModeStream)
+            ZiStorage_ReadAsStream(ZiFile_GetPrivate(file)->storage);
         if (mode) *mode = opened;
         return kVgSuccess;
     }

@@ -19,6 +19,7 @@
 #include "IO/Text.h"
 #include "IO/Type.h"
 #include "IO/WriteState.h"
+#include "Object/ObjectKind.h"
 #include "Object/SharedObject.h"
 #include "Object/Unknown/Unknown.h"
 #include "System/Assertion.h"
@@ -321,22 +322,15 @@ TVgStatus iReadEntryType(TVgObject file, TVgFilePrivate *f, TVgTOCEntry *entry) 
     return kVgSuccess;
 }
 
-/* Whether a class is the one an entry names or one above it: a class
- * below a kind may be written under a type of its own and read as what
- * its kind's reader makes, or written under its kind's type. */
-bool iIsOrAbove(TVgXObjectClass c, TVgXObjectClass named) {
-    for (; named; named = named->parentClass)
-        if (named == c) return true;
-    return false;
-}
-
 /* Whether an object recorded at a place is of the type a typed entry for
- * that place names. An external reference's object is the other file's;
+ * that place names, or of a class above it: a class below a kind may be
+ * written under a type of its own and read as what its kind's reader
+ * makes, or written under its kind's type. An external reference's object is the other file's;
  * an object of a custom code the table could not name a class for is of
  * another code (reading a record of the code would have declared it). */
 bool iEntryNamesClass(const TVgTOCEntry &entry, TVgXObjectClass recorded) {
     if (!entry.typed || recorded == NULL || IsExternalClass(entry.namedClass)) return true;
-    return iIsOrAbove(recorded, entry.namedClass);
+    return ZiObjectClass_IsWithin(entry.namedClass, recorded);
 }
 
 /* Whether a record header, the object's own inside any wrapper, is of the
@@ -346,7 +340,7 @@ bool iEntryNamesHeader(TVgObject file, const TVgTOCEntry *e, const TVgFileObject
     if (ZiFile_GetPrivate(file)->primType == ZcFilePrimitivesType_7Bit_Text) {
         /* an unknown class's name is not kept with the entry */
         if (e->namedClass == ZiUnknownText_GetClass()) return h->isUnknown != 0;
-        return !h->isUnknown && iIsOrAbove(h->objectClass, e->namedClass);
+        return !h->isUnknown && ZiObjectClass_IsWithin(e->namedClass, h->objectClass);
     }
     /* an unknown record's type is its code, a known one's its class */
     if (h->isUnknown) return h->type == e->fileType;
@@ -355,7 +349,7 @@ bool iEntryNamesHeader(TVgObject file, const TVgTOCEntry *e, const TVgFileObject
         named = ZiObjectHierarchy_FindClassByType(e->fileType);
     else if (const TVgTypeNode *node = ZiFile_FindType(file, e->fileType))
         named = node->objectClass;
-    return iIsOrAbove(h->objectClass, named);
+    return ZiObjectClass_IsWithin(named, h->objectClass);
 }
 
 /* Whether the record at the storage's position begins as the writer

@@ -2,11 +2,10 @@
  * The storage base class: registration with its class-method table, the
  * buffer of an open storage (a ring, or for a stream that cannot be sought
  * read by what may go back, one that keeps it all) and every transfer
- * through it. A fill that
- * comes up short, or a read that fails, marks the end of the data, so a
- * reader stops with -28457 instead of asking again; positions are computed
- * in 64 bits and never pass 4 GiB - 1. The size, once asked, is kept until
- * the bytes change under it through the storage.
+ * through it. A fill that comes up short, or a read that fails, marks the
+ * end of the data, so a reader stops with -28457 instead of asking again;
+ * positions are computed in 64 bits and never pass 4 GiB - 1. The size,
+ * once asked, is kept until the bytes change under it through the storage.
  */
 #include "Object/Storage/Storage.h"
 

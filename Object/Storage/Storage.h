@@ -163,8 +163,7 @@ TVgBoolean ZiStorage_GetRemaining(TVgObject storage, uint64_t *remaining);
 /* Whether at least `count` bytes lie past the position: a stream that
  * cannot be sought reads on as far as that, holding what it read from the
  * position on, and no further than its data; one whose size cannot be told
- * answers true. Only a shortage of memory on
- * the way is posted. */
+ * answers true. Only a shortage of memory on the way is posted. */
 TVgBoolean ZiStorage_HoldsAtLeast(TVgObject storage, uint64_t count);
 /* For the classes: what the storage stands on was replaced (a block, a
  * stream, a path), so the size it cached is no longer known. */
@@ -182,9 +181,9 @@ void ZiStorage_SetEOF(TVgObject storage);
  * storage open for reading reads on to what it is asked for, and keeps all
  * it reads unless it is read as a stream. */
 void ZiStorage_SetCannotSeek(TVgObject storage);
-/* For the file's open, once the header has told a stream-mode file: the
- * read never goes back before where it stands, so from here on the
- * storage keeps no more than a ring of what it read. */
+/* For the file's open, once the header has told a stream-mode file with
+ * no table of contents: the read never goes back before where it stands,
+ * so from here on the storage keeps no more than a ring of what it read. */
 void ZiStorage_ReadAsStream(TVgObject storage);
 uint8_t ZiStorage_GetNewLineChar(TVgObject storage);
 

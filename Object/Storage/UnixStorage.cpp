@@ -53,8 +53,8 @@ TVgStatus iUnix_New(TVgObject storage, void *privateData, const void *parameters
 
 /* Rewinds the stream; a console or a pipe cannot be rewound and is read
  * from where it stands, the storage reading on to what it is asked for
- * and keeping what the reader may go back to. Only a console is reported. The open succeeds
- * either way. */
+ * and keeping what the reader may go back to. Only a console is reported.
+ * The open succeeds either way. */
 TVgStatus iUnix_Open(TVgObject storage, uint32_t) {
     FILE *stream = iStream(storage);
     if (stream && fseek(stream, 0, SEEK_SET) != 0) {

@@ -4,8 +4,9 @@
  * with References before, within and after a buffer of the table of
  * contents, read from a stream that cannot be sought root for root as from
  * memory; damaged files posting what memory posts, with what the storage
- * holds bounded by the file, and a stream within a few buffers. With the table the header names lost: the damage reported once.
- * The usual read loop ends on each.
+ * holds bounded by the file; a stream within a few buffers; a file with
+ * padding after it. With the table the header names lost: the damage
+ * reported once. The usual read loop ends on each.
  */
 #include "ObjectRecordTest.h"
 #include "RecordFingerprint.h"
@@ -138,11 +139,18 @@ const Scene kScenes[] = {
     {"two groups, then a buffer and more", {250, 0, 0, 260}},
 };
 
+/* Every mode the library writes, a stream database file among them. */
+const TVgFileMode kEveryMode[] = {kVgFileModeNormal, kVgFileModeStream, kVgFileModeDatabase,
+                                  kVgFileModeStream | kVgFileModeDatabase};
+std::string EveryModeName(TVgFileMode mode) {
+    return mode == (kVgFileModeStream | kVgFileModeDatabase) ? "stream database" : FileModeName(mode);
+}
+
 TEST_F(WholeFileReadTest, EveryFileTheLibraryWritesReadsThroughAPipeAsFromMemory) {
     for (const Scene &scene : kScenes)
         for (Form form : kForms)
-            for (TVgFileMode mode : kFileModes) {
-                const std::string what = std::string(scene.name) + ", " + FormName(form) + " " + FileModeName(mode);
+            for (TVgFileMode mode : kEveryMode) {
+                const std::string what = std::string(scene.name) + ", " + FormName(form) + " " + EveryModeName(mode);
                 SCOPED_TRACE(what);
                 const Bytes bytes = WriteScene(scene, form, mode);
                 ASSERT_GT(bytes.size(), 24u);
@@ -289,13 +297,13 @@ TEST_F(WholeFileReadTest, ADamagedFileReadsThroughAPipeAsFromMemory) {
     const std::vector<TVgObject> grouped = {Point(-1), outer, Point(-2)};
     const size_t limit = 2 * Roots(scene).size() + 10;
     for (Form form : kForms)
-        for (TVgFileMode mode : kFileModes)
+        for (TVgFileMode mode : kEveryMode)
             for (const Bytes &whole : {WriteScene(scene, form, mode), WriteRoots(grouped, form, mode)}) {
                 ASSERT_GT(whole.size(), (size_t)ZcStorageBufferSize);
                 for (const Damage &damage : kDamages) {
                     Bytes bytes = whole;
                     if (!damage.apply(bytes, form != kText)) continue;
-                    SCOPED_TRACE(std::string(damage.what) + ", " + FormName(form) + " " + FileModeName(mode) + ", " +
+                    SCOPED_TRACE(std::string(damage.what) + ", " + FormName(form) + " " + EveryModeName(mode) + ", " +
                                  std::to_string(whole.size()) + " bytes");
                     const Reading memory = FromMemory(bytes, limit);
                     ASSERT_TRUE(memory.ended);
@@ -334,8 +342,8 @@ TEST_F(WholeFileReadTest, AStreamReadsThroughAPipeWithinAFewBuffers) {
 TEST_F(WholeFileReadTest, ASizeWordPastASmallFileCostsThePipeNoMoreThanTheFile) {
     const Scene scene = {"points", {380}};
     for (Form form : {kHost, kSwapped})
-        for (TVgFileMode mode : kFileModes) {
-            SCOPED_TRACE(std::string(FormName(form)) + " " + FileModeName(mode));
+        for (TVgFileMode mode : kEveryMode) {
+            SCOPED_TRACE(std::string(FormName(form)) + " " + EveryModeName(mode));
             Bytes bytes = WriteScene(scene, form, mode);
             ASSERT_GT(bytes.size(), 7000u);
             ASSERT_LT(bytes.size(), 16000u);
@@ -523,3 +531,30 @@ TEST_F(WholeFileReadTest, WhatAReadLooksAheadAtAndComesBackToReadsThroughAPipeAs
 }
 
 }  // namespace
+
+/* A file followed by padding, as a storage of a fixed size leaves it (zero
+ * bytes after binary, blanks after text): through a pipe the end test
+ * reads the padding to its end and then looks back at the table the
+ * header names, which a stream database file has as well. It reads as
+ * from memory, in every mode and form. */
+TEST_F(WholeFileReadTest, AFileFollowedByPaddingReadsThroughAPipeAsFromMemory) {
+    const Scene scene = {"many points", {600}};
+    for (Form form : kForms)
+        for (TVgFileMode mode : kEveryMode) {
+            const Bytes written = WriteScene(scene, form, mode);
+            for (size_t pad : {(size_t)100, 5 * (size_t)ZcStorageBufferSize}) {
+                SCOPED_TRACE(std::string(FormName(form)) + " " + EveryModeName(mode) + ", " + std::to_string(pad) +
+                             " bytes of padding");
+                Bytes bytes = written;
+                bytes.resize(bytes.size() + pad, form == kText ? ' ' : 0);
+                const Reading memory = FromMemory(bytes, 1300);
+                ASSERT_TRUE(memory.ended);
+                EXPECT_EQ(memory.posts, "");
+                const Reading piped = FromPipe(TempPath("padded", &bytes), 1300);
+                EXPECT_TRUE(piped.ended);
+                EXPECT_EQ(WithoutPlaces(piped.posts), WithoutPlaces(memory.posts));
+                EXPECT_TRUE(piped.roots == memory.roots)
+                    << piped.roots.size() << " roots read, " << memory.roots.size() << " from memory";
+            }
+        }
+}
