@@ -43,18 +43,13 @@ void iObject_Free(TVgObject object) {
 
 /* Releases levels [0, failed) of a half-made object of the class and frees
  * it. */
-void iObject_UnwindAt(TVgObject object, TVgXObjectClass c, uint32_t failed) {
+void iObject_Unwind(TVgObject object, TVgXObjectClass c, uint32_t failed) {
     if (failed == 0) {
         c->objectRefCount--;
         iObject_Free(object);
         return;
     }
     ZiObjectHierarchy_DeleteObjectFrom(c->levels[failed - 1], object);
-}
-
-/* The same, the class given by its path. */
-void iObject_Unwind(TVgObject object, const TVgClassPath &path, uint32_t failed) {
-    iObject_UnwindAt(object, path.level[path.count - 1], failed);
 }
 
 /* Runs every level's 'newo' from the root down, the one of the level given
@@ -74,12 +69,12 @@ TVgObject iObject_New(TVgXObjectClass c, TVgXObjectNewMethod leafNew, bool runLe
         if (level->instanceDataSize == 0) continue;
         TVgXObjectNewMethod method = level == replaced ? replacement : level->newMethod;
         if (method && method(object, iSlice(level, object), parameter) == kVgFailure) {
-            iObject_UnwindAt(object, c, i);
+            iObject_Unwind(object, c, i);
             return NULL;
         }
     }
     if (runLeaf && leafNew && c->instanceDataSize > 0 && leafNew(object, iSlice(c, object), parameter) == kVgFailure) {
-        iObject_UnwindAt(object, c, leaf);
+        iObject_Unwind(object, c, leaf);
         return NULL;
     }
     return object;
@@ -103,18 +98,17 @@ TVgStatus iObject_Delete(TVgXObjectClass levelClass, TVgObject object, TVgXObjec
 TVgObject iObject_DuplicateByLevels(TVgObject object, TVgXObjectClass c) {
     TVgObject copy = iObject_Allocate(c, c->instanceDataSize);
     if (copy == NULL) return NULL;
-    TVgClassPath path = ZiObjectClass_GetPath(c);
     /* Counted while the levels run, so that unwinding takes the count back. */
     c->objectRefCount++;
-    for (uint32_t i = 0; i < path.count; ++i) {
-        TVgXObjectClass level = path.level[i];
+    for (uint32_t i = 0; i < c->nTypes; ++i) {
+        TVgXObjectClass level = c->levels[i];
         bool ok = true;
         if (level->duplicateMethod)
             ok = level->duplicateMethod(object, iSlice(level, object), copy, iSlice(level, copy)) == kVgSuccess;
         else if (level->newMethod)
             ok = level->newMethod(copy, iSlice(level, copy), NULL) != kVgFailure;
         if (!ok) {
-            iObject_Unwind(copy, path, i);
+            iObject_Unwind(copy, c, i);
             return NULL;
         }
     }
@@ -130,9 +124,8 @@ TVgObject iObject_DuplicateByCopy(TVgObject object, TVgXObjectClass c) {
     TVgObject copy = c->copyMethod(object);
     if (copy == NULL) return NULL;
     TVgXObjectClass copyClass = copy->header.objectClass;
-    TVgClassPath path = ZiObjectClass_GetPath(c);
-    for (uint32_t i = path.count - 1; i-- > 0;) {
-        TVgXObjectClass level = path.level[i];
+    for (uint32_t i = c->nTypes - 1; i-- > 0;) {
+        TVgXObjectClass level = c->levels[i];
         if (level->duplicateMethod == NULL || ZiObjectClass_GetLevel(copyClass, i) != level) continue;
         void *slice = iSlice(level, copy);
         if (slice && level->deleteMethod) level->deleteMethod(copy, slice);
