@@ -11,7 +11,9 @@
  * gives without the object: the same pixels, hits and bounds, and a sound
  * file holding the rest. A class with a decomposition of its own, below
  * each kind a renderer draws itself, is drawn, picked and bounded through
- * it in every renderer.
+ * it in every renderer; one holding only its kind's record is picked and
+ * bounded as its kind in a view whose renderer draws it as its kind, and
+ * refused in each loop where that renderer refuses it.
  */
 #include "VG3D.h"
 
