@@ -835,11 +835,16 @@ TVgStatus iEdges_ReadData(TVgObject mesh, TVgObject file) {
         ZmError_Post(kVgErrorMisplacedSubObject, "Reading MeshEdges");
         status = iInconsistent("Invalid mesh edges data");
     }
+    /* An entry whose vertices the mesh read joins by fewer edges than the
+     * entry counts loses its set, as a list loses a set past its elements:
+     * with a warning, the entries after it kept in step. */
     for (uint32_t k = 0; k < n && status == kVgSuccess; ++k) {
         TVgObject read = ZiFile_IsEndOfContainer(file, NULL) ? NULL : ZiFile_ReadObject(file);
         if (read == NULL || !ZiAttributeSet_IsAttributeSet(read)) {
             ZmWarning_Post(kVgWarningReadFailed, "MeshEdges");
-        } else if (edges[k] && ZiMesh_SetEdgeAttributeSet(mesh, edges[k], read) != kVgSuccess) {
+        } else if (edges[k] == NULL) {
+            ZmWarning_Post(kVgWarningObjectCountMismatch, "MeshEdges index out of range.");
+        } else if (ZiMesh_SetEdgeAttributeSet(mesh, edges[k], read) != kVgSuccess) {
             status = iInconsistent("Invalid mesh edges data");
         }
         if (read) ZiObject_Dispose(read);

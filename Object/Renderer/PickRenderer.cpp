@@ -187,11 +187,7 @@ TVgStatus iSubmitGeometry(TVgObject view, void *privateData, TVgXObjectClass geo
         }
     }
     p->geometryDepth++;
-    TVgXGeometryDataMethod pickMethod = ZiGeometryClass_GetPickMethod(geometryClass, p->pickIndex);
-    TVgStatus status = !pickMethod ? ZiGeometry_SubmitDecomposition(geometryClass, geometry, publicData, view)
-                       : ZiGeometry_CheckPublicData(geometryClass, geometry, publicData)
-                           ? pickMethod(geometry, publicData, view)
-                           : (TVgStatus)kVgSuccess;
+    TVgStatus status = ZiGeometry_SubmitPick(geometryClass, geometry, publicData, view, p->pickIndex);
     p->geometryDepth--;
     if (!topLevel) return status;
     ZmAssert(p->geometryDepth == 0);

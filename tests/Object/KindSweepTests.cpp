@@ -6,7 +6,9 @@
  * slice and no 'dupl' or 'copy'; one that answers only 'copy', and one
  * below that with a slice and neither; one that answers only its parent's
  * file methods; and below a geometry, one that answers the geometry's
- * methods with a decomposition of its own and no pick or bound method. An
+ * methods with a decomposition of its own and no pick or bound method,
+ * and one (and one below that) that answers only its record and its
+ * drawable flag ('peek', 'isdr'), no pick, bound or decomposition. An
  * object of each, made from the record its parent is made from, is put to
  * its family's use in every loop
  * (a frame under the wireframe and the interactive renderer, a pick over
@@ -21,7 +23,10 @@
  * half served, never refused without a word, never an internal check. A
  * duplicate is made by the methods the class's lookup finds, as an object
  * of the class, holding what the original holds, or it is refused with a
- * post. A geometry is drawn, picked and bounded along one path. And after
+ * post. A geometry, of every class below a geometry and its duplicate, is
+ * drawn, picked and bounded along one path under each renderer: what a
+ * frame draws a pick hits and each bound holds, and where a frame refuses
+ * it, the pick and the bounds refuse it too. And after
  * each class below it has left, the parent's family is whole: an object of
  * the parent made before and one made after give what they gave before.
  */
@@ -43,6 +48,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -171,6 +177,17 @@ TVgXFunctionPointer Decomposing(TVgXMethodType code) {
         default: return AsParent<N>(code);
     }
 }
+/* Its own slice and, of its parent's methods, only the record and the
+ * drawable flag ('peek', 'isdr'): no pick, bound or decomposition method.
+ * Below a geometry, a renderer that draws its kind itself draws it as the
+ * kind, and there it is picked and bounded as the kind too. */
+template <int N>
+TVgXFunctionPointer RecordOfParent(TVgXMethodType code) {
+    if (TVgXFunctionPointer own = Bare(code)) return own;
+    if ((code != kVgXMethodTypeObjectPeek && code != kVgXMethodTypeObjectIsDrawable) || gParents[N] == nullptr)
+        return nullptr;
+    return VgXObjectClass_GetMethod(gParents[N], code);
+}
 template <size_t... N>
 constexpr std::array<TVgXMetaHandler, kSlots> AsParentHandlers(std::index_sequence<N...>) {
     return {AsParent<(int)N>...};
@@ -183,10 +200,15 @@ template <size_t... N>
 constexpr std::array<TVgXMetaHandler, kSlots> DecomposingHandlers(std::index_sequence<N...>) {
     return {Decomposing<(int)N>...};
 }
+template <size_t... N>
+constexpr std::array<TVgXMetaHandler, kSlots> RecordHandlers(std::index_sequence<N...>) {
+    return {RecordOfParent<(int)N>...};
+}
 constexpr std::array<TVgXMetaHandler, kSlots> kAsParent = AsParentHandlers(std::make_index_sequence<kSlots>{});
 constexpr std::array<TVgXMetaHandler, kSlots> kFileMethodsOfParent =
     FileMethodHandlers(std::make_index_sequence<kSlots>{});
 constexpr std::array<TVgXMetaHandler, kSlots> kDecomposing = DecomposingHandlers(std::make_index_sequence<kSlots>{});
+constexpr std::array<TVgXMetaHandler, kSlots> kRecordOfParent = RecordHandlers(std::make_index_sequence<kSlots>{});
 
 /* The class tree ------------------------------------------------------------------------ */
 
@@ -275,6 +297,7 @@ public:
     Records() {
         image = VgMemoryStorage_New(reinterpret_cast<const unsigned char *>(texels), sizeof texels);
         pixmap = {image, 2, 2, 8, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
+        pixmapMarker.pixmap = pixmap;
         pixmapParameter = {2, 2, &pixmap};
         mipmap.image = image;
         mipmap.pixelType = kVgPixelTypeRGB32;
@@ -466,7 +489,8 @@ private:
                                     nullptr,       {{-4, -4, 0}, {4, 4, 1}, kVgFalse}};
     uint8_t bits[8] = {0xFF, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0xFF};
     const TVgMarkerData marker = {{0, 0, 0}, -4, -4, {bits, 8, 8, 1, kVgEndianBig}, nullptr};
-    const TVgPixmapMarkerData pixmapMarker = {{0, 0, 0}, -1, -1, pixmap, nullptr};
+    /* its image is the pixmap's, set up once the pixmap is */
+    TVgPixmapMarkerData pixmapMarker = {{0, 0, 0}, -1, -1, {}, nullptr};
     TVgRationalPoint4D curvePoints[3] = {{-4, -4, 0, 1}, {0, 6, 0, 1}, {4, -4, 0, 1}};
     float curveKnots[6] = {0, 0, 0, 1, 1, 1};
     const TVgNURBCurveData curve = {3, 3, curvePoints, curveKnots, nullptr};
@@ -1186,9 +1210,66 @@ protected:
         return n > 0;
     }
 
+    /* The bounds of a geometry alone: the box and the sphere, exact and
+     * approximate, each as the extent it covers in the window, or nothing
+     * for an empty bound; and whether a loop posted a refusal. */
+    struct Bounds {
+        struct Bound {
+            const char *name;
+            bool empty, isSphere;
+            TVgBoundingBox box;
+            TVgBoundingSphere sphere;
+        };
+        std::vector<Bound> all;
+        bool refused = false;
+    };
+    Bounds BoundsOf(TVgObject view, TVgObject o) {
+        Bounds bounds;
+        /* whether the loop ran to its end */
+        auto run = [&](TVgStatus started, auto end) {
+            if (started != kVgSuccess) return false;
+            TVgViewStatus status;
+            do {
+                VgObject_Submit(o, view);
+            } while ((status = end()) == kVgViewStatusRetraverse);
+            return status == kVgViewStatusDone;
+        };
+        for (TVgComputeBounds how : {kVgComputeBoundsExact, kVgComputeBoundsApproximate}) {
+            const bool exact = how == kVgComputeBoundsExact;
+            Bounds::Bound box = {exact ? "box" : "approximate box", true, false, {}, {}};
+            box.empty =
+                !run(VgView_StartBoundingBox(view, how), [&] { return VgView_EndBoundingBox(view, &box.box); }) ||
+                box.box.isEmpty;
+            Bounds::Bound sphere = {exact ? "sphere" : "approximate sphere", true, true, {}, {}};
+            sphere.empty = !run(VgView_StartBoundingSphere(view, how), [&] {
+                return VgView_EndBoundingSphere(view, &sphere.sphere);
+            }) || sphere.sphere.isEmpty;
+            bounds.all.push_back(box);
+            bounds.all.push_back(sphere);
+        }
+        const std::vector<std::string> posts = TakePosts();
+        bounds.refused = std::any_of(posts.begin(), posts.end(), IsRefusal);
+        return bounds;
+    }
+    /* Whether the bound holds the pixel, within a pixel and a half; the
+     * stage's camera looks down -z and sees 28 units across, y up. */
+    static bool Holds(const Bounds::Bound &b, int x, int y) {
+        const float scale = kSide / 28.0f, margin = 1.5f / scale;
+        const float wx = (x + 0.5f) / scale - 14, wy = 14 - (y + 0.5f) / scale;
+        if (b.empty) return false;
+        if (!b.isSphere)
+            return wx >= b.box.min.x - margin && wx <= b.box.max.x + margin && wy >= b.box.min.y - margin &&
+                   wy <= b.box.max.y + margin;
+        const float dx = wx - b.sphere.origin.x, dy = wy - b.sphere.origin.y;
+        return std::sqrt(dx * dx + dy * dy) <= b.sphere.radius + margin;
+    }
+
     /* A geometry alone is drawn, picked and bounded along one path, under
-     * each renderer: a pick over a pixel drawn hits it, one away from all
-     * of them does not, and its bound holds every pixel drawn. */
+     * each renderer: a pick over the pixels drawn (a rectangle about them
+     * all, and a point on the one nearest their middle) hits it, a point
+     * away from all of them does not, and each bound holds every pixel
+     * drawn. Where the frame refuses it, so do the pick and the bounds:
+     * nothing hit, nothing held. */
     void ExpectOnePath(TVgObject o, const std::string &what) {
         for (int r = 0; r < 2; ++r) {
             TVgObject view = stage->views[r];
@@ -1201,39 +1282,72 @@ protected:
                 } while (VgView_EndRendering(view) == kVgViewStatusRetraverse);
                 return pixels;
             };
-            const std::vector<uint32_t> empty = frame(false), drawn = frame(true);
+            const std::vector<uint32_t> empty = frame(false);
+            TakePosts();
+            const std::vector<uint32_t> drawn = frame(true);
+            const std::vector<std::string> framePosts = TakePosts();
             std::vector<std::pair<int, int>> at;
             for (size_t i = 0; i < drawn.size() && i < empty.size(); ++i)
                 if (drawn[i] != empty[i]) at.emplace_back((int)(i % kSide), (int)(i / kSide));
-            TakePosts();
-            if (at.empty()) continue;
-            ++onePath;
             const std::string in = what + (r ? ", the interactive renderer" : ", the wireframe renderer");
-            /* the stage's camera sees 28 units across, y up */
-            TVgBoundingBox box = {};
-            if (VgView_StartBoundingBox(view, kVgComputeBoundsExact) == kVgSuccess) {
-                do {
-                    VgObject_Submit(o, view);
-                } while (VgView_EndBoundingBox(view, &box) == kVgViewStatusRetraverse);
+            if (at.empty()) {
+                if (std::none_of(framePosts.begin(), framePosts.end(), IsRefusal)) continue;
+                ++refusedPath;
+                EXPECT_FALSE(Hits(view, o, {{0, 0}, {(float)kSide, (float)kSide}}))
+                    << in << ": refused in the frame, a pick over the window hits it";
+                EXPECT_FALSE(Hits(view, o, kSide / 2.0f, kSide / 2.0f))
+                    << in << ": refused in the frame, a pick at the window's middle hits it";
+                const std::vector<std::string> picked = TakePosts();
+                EXPECT_TRUE(std::any_of(picked.begin(), picked.end(), IsRefusal))
+                    << in << ": refused in the frame, its picks are not refused";
+                const Bounds bounds = BoundsOf(view, o);
+                for (const Bounds::Bound &b : bounds.all)
+                    EXPECT_TRUE(b.empty) << in << ": refused in the frame, its " << b.name << " holds something";
+                EXPECT_TRUE(bounds.refused) << in << ": refused in the frame, its bounds are not refused";
+                continue;
             }
-            const float scale = kSide / 28.0f, left = (box.min.x + 14) * scale, right = (box.max.x + 14) * scale,
-                        top = (14 - box.max.y) * scale, bottom = (14 - box.min.y) * scale;
-            size_t outside = 0;
+            ++onePath;
+            const Bounds bounds = BoundsOf(view, o);
             int minX = kSide, maxX = -1, minY = kSide, maxY = -1;
+            float sumX = 0, sumY = 0;
             for (const auto &[x, y] : at) {
-                const float cx = x + 0.5f, cy = y + 0.5f;
-                if (box.isEmpty || cx < left - 1.5f || cx > right + 1.5f || cy < top - 1.5f || cy > bottom + 1.5f)
-                    ++outside;
                 minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+                sumX += x, sumY += y;
             }
             /* a marker's bound is its place; its image is drawn beside it */
             const bool marker =
                 VgObject_IsType(o, kVgGeometryTypeMarker) || VgObject_IsType(o, kVgGeometryTypePixmapMarker);
-            EXPECT_TRUE(marker || outside == 0)
-                << in << ": " << outside << " of the " << at.size() << " pixels drawn lie outside its bound";
+            for (const Bounds::Bound &b : bounds.all) {
+                size_t outside = 0;
+                for (const auto &[x, y] : at) outside += !Holds(b, x, y);
+                EXPECT_TRUE(marker || outside == 0)
+                    << in << ": " << outside << " of the " << at.size() << " pixels drawn lie outside its " << b.name;
+            }
             EXPECT_TRUE(Hits(view, o, {{(float)minX, (float)minY}, {maxX + 1.0f, maxY + 1.0f}}))
                 << in << ": a pick over the pixels drawn, " << minX << "," << minY << " to " << maxX << "," << maxY
                 << ", misses it";
+            /* a point on a pixel drawn hits it: the pixels most closely
+             * surrounded by others drawn, nearest the middle of them all,
+             * tried in turn, each at its middle and near its corners (the
+             * middle of a pixel on an edge drawn may lie a little outside
+             * the face it bounds) */
+            const float midX = sumX / at.size(), midY = sumY / at.size();
+            std::set<std::pair<int, int>> lit(at.begin(), at.end());
+            std::vector<std::tuple<int, float, int, int>> inner;
+            for (const auto &[x, y] : at) {
+                int around = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) around += (dx || dy) && lit.count({x + dx, y + dy});
+                inner.emplace_back(-around, (x - midX) * (x - midX) + (y - midY) * (y - midY), x, y);
+            }
+            std::sort(inner.begin(), inner.end());
+            bool pointHits = false;
+            const float within[][2] = {{0.5f, 0.5f}, {0.1f, 0.1f}, {0.9f, 0.1f}, {0.1f, 0.9f}, {0.9f, 0.9f}};
+            for (size_t i = 0; i < inner.size() && i < 5 && !pointHits; ++i)
+                for (const auto &[dx, dy] : within)
+                    if (!pointHits) pointHits = Hits(view, o, std::get<2>(inner[i]) + dx, std::get<3>(inner[i]) + dy);
+            EXPECT_TRUE(pointHits) << in << ": a pick at a pixel drawn, about " << std::get<2>(inner.front()) << ","
+                                   << std::get<3>(inner.front()) << ", misses it";
             /* the place farthest from everything drawn, where it is far */
             int farX = -1, farY = -1, farthest = 8;
             for (int y = 1; y < (int)kSide; y += 3)
@@ -1328,6 +1442,7 @@ protected:
         bool judgeCopy; /* a duplicate put to use as the original is */
         int below; /* the variant it is registered below, or -1 for the parent */
         bool geometries; /* only below a geometry */
+        bool judged; /* held to its parent's loops, or to those without it */
     };
 
     /* Registers the classes below the class, and holds each to the rule in
@@ -1375,14 +1490,16 @@ protected:
         gParents[at] = parent;
         gCopyingRecord = records->For(c);
         const Variant variants[] = {
-            {"Bare", Bare, sizeof(OwnSlice), Duplication::Own, true, true, -1, false},
-            {"AsParent", kAsParent[at], sizeof(OwnSlice), Duplication::Own, true, true, -1, false},
-            {"Deep", kAsParent[at], sizeof(OwnSlice), Duplication::Own, false, false, 1, false},
-            {"Sliced", Sliced, sizeof(OwnSlice), Duplication::None, false, true, -1, false},
-            {"CopyOnly", CopyOnly, 0, Duplication::Copy, false, true, -1, false},
-            {"BelowCopy", Sliced, sizeof(OwnSlice), Duplication::None, false, true, 4, false},
-            {"FileOnly", kFileMethodsOfParent[at], sizeof(OwnSlice), Duplication::Own, true, false, -1, false},
-            {"Decomposing", kDecomposing[at], sizeof(OwnSlice), Duplication::Own, false, false, -1, true},
+            {"Bare", Bare, sizeof(OwnSlice), Duplication::Own, true, true, -1, false, true},
+            {"AsParent", kAsParent[at], sizeof(OwnSlice), Duplication::Own, true, true, -1, false, true},
+            {"Deep", kAsParent[at], sizeof(OwnSlice), Duplication::Own, false, false, 1, false, true},
+            {"Sliced", Sliced, sizeof(OwnSlice), Duplication::None, false, true, -1, false, true},
+            {"CopyOnly", CopyOnly, 0, Duplication::Copy, false, true, -1, false, true},
+            {"BelowCopy", Sliced, sizeof(OwnSlice), Duplication::None, false, true, 4, false, true},
+            {"FileOnly", kFileMethodsOfParent[at], sizeof(OwnSlice), Duplication::Own, true, false, -1, false, true},
+            {"Decomposing", kDecomposing[at], sizeof(OwnSlice), Duplication::Own, false, false, -1, true, false},
+            {"RecordOnly", kRecordOfParent[at], sizeof(OwnSlice), Duplication::Own, true, true, -1, true, true},
+            {"DeepRecordOnly", kRecordOfParent[at], sizeof(OwnSlice), Duplication::Own, false, true, 8, true, true},
         };
         constexpr size_t kVariants = std::size(variants);
         std::array<TVgXObjectClass, kVariants> classes = {};
@@ -1440,11 +1557,11 @@ protected:
                 ++used;
                 const TVgElementType elementType = element ? ElementTypeOf(below, types[i]) : 0;
                 const std::vector<Result> &parentLoops = parentMakes ? byParent : std::vector<Result>{};
-                if (!v.geometries)
+                if (v.judged)
                     Judge(v.everyLoop ? Use(role, o, elementType, c) : UseCore(role, o, elementType, c), parentLoops,
                           without, name, parentName, refusedWhenMade);
-                else if (o)
-                    ExpectOnePath(o, what);
+                /* every class below a geometry takes one path */
+                if (geometry && o) ExpectOnePath(o, what);
                 /* a duplicate is made by what the class's lookup finds, as
                  * an object of the class holding what the original holds,
                  * or it is refused with a post */
@@ -1473,6 +1590,8 @@ protected:
                     if (v.judgeCopy && VgXObject_GetClass(copy) == below)
                         Judge(v.everyLoop ? Use(role, copy, 0, c) : UseCore(role, copy, 0, c), parentLoops, without,
                               name, parentName, refusedWhenMade);
+                    if (geometry && v.judgeCopy && VgXObject_GetClass(copy) == below)
+                        ExpectOnePath(copy, "a duplicate of " + what);
                     VgObject_Dispose(copy);
                 }
             }
@@ -1515,7 +1634,7 @@ protected:
     std::unique_ptr<Records> records;
     std::unique_ptr<Stage> stage;
     int slot = 0;
-    uint32_t swept = 0, used = 0, onePath = 0;
+    uint32_t swept = 0, used = 0, onePath = 0, refusedPath = 0;
 };
 
 /* The shards of the sweep, each a part of the tree, so that they run side by
@@ -1542,6 +1661,7 @@ TEST_F(KindSweepTest, EveryClassBelowAGeometryIsDrawnAsItsKindOrRefused) {
     SweepWhere(IsGeometry);
     EXPECT_GT(used, 30u);
     EXPECT_GT(onePath, 30u);
+    EXPECT_GT(refusedPath, 30u);
 }
 
 TEST_F(KindSweepTest, EveryClassBelowAStyleTransformOrShaderChangesTheStateAsItsKindOrIsRefused) {

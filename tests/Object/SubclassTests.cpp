@@ -11,7 +11,9 @@
  * gives without the object: the same pixels, hits and bounds, and a sound
  * file holding the rest. A class with a decomposition of its own, below
  * each kind a renderer draws itself, is drawn, picked and bounded through
- * it in every renderer.
+ * it in every renderer; one holding only its kind's record is picked and
+ * bounded as its kind in a view whose renderer draws it as its kind, and
+ * refused in each loop where that renderer refuses it.
  */
 #include "VG3D.h"
 
@@ -27,6 +29,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -45,6 +48,15 @@ std::string Expression(const std::string &text) {
     size_t first = text.find(':');
     size_t second = first == std::string::npos ? first : text.find(':', first + 1);
     return second == std::string::npos ? text : text.substr(second + 1);
+}
+
+/* The errors posted since the last look, as "code expression". */
+std::vector<std::string> TakeErrors() {
+    std::vector<std::string> out;
+    for (const Post &p : gErrors) out.push_back(std::to_string(p.code) + " " + Expression(p.text));
+    gErrors.clear();
+    VgError_Get(nullptr);
+    return out;
 }
 
 /* The metahandler of a plug-in class that answers every method of its
@@ -167,14 +179,7 @@ protected:
         return c ? Make(c, &data) : Own(VgBox_New(&data));
     }
 
-    /* The errors posted since the last look, as "code expression". */
-    static std::vector<std::string> Errors() {
-        std::vector<std::string> out;
-        for (const Post &p : gErrors) out.push_back(std::to_string(p.code) + " " + Expression(p.text));
-        gErrors.clear();
-        VgError_Get(nullptr);
-        return out;
-    }
+    static std::vector<std::string> Errors() { return TakeErrors(); }
 
     /* One loop over the objects, started, submitted again while its end
      * asks for it. */
@@ -1232,9 +1237,20 @@ protected:
     TVgObject drawContext = nullptr, view = nullptr, cameraObject = nullptr, lights = nullptr;
 };
 
-}  // namespace
+/* A record of each kind a renderer draws itself, and a box, on the left of
+ * the view: the quad from (-6, -2) to (-3, 2), a point at one corner, a
+ * line along its diagonal and markers about that corner. */
+struct RecordsOnTheLeft {
+    RecordsOnTheLeft() {
+        image = VgMemoryStorage_New((unsigned char *)texels.data(), (uint32_t)(texels.size() * 4));
+        pixmapMarker.pixmap.image = image;
+    }
+    ~RecordsOnTheLeft() {
+        if (image) VgObject_Dispose(image);
+    }
+    RecordsOnTheLeft(const RecordsOnTheLeft &) = delete;
+    RecordsOnTheLeft &operator=(const RecordsOnTheLeft &) = delete;
 
-TEST_F(OwnDecompositionTest, AClassWithItsOwnDecompositionIsDrawnPickedAndBoundedAlikeInEveryRenderer) {
     TVgVertex3D quad[4] = {
         {{-6, -2, 0}, nullptr}, {{-3, -2, 0}, nullptr}, {{-3, 2, 0}, nullptr}, {{-6, 2, 0}, nullptr}};
     const TVgPointData point = {kOnRecord, nullptr};
@@ -1258,12 +1274,18 @@ TEST_F(OwnDecompositionTest, AClassWithItsOwnDecompositionIsDrawnPickedAndBounde
                                     nullptr,       {{-6, -2, 0}, {-3, 2, 0}, kVgFalse}};
     uint8_t bits[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const TVgMarkerData marker = {kOnRecord, -4, -4, {bits, 8, 8, 1, kVgEndianBig}, nullptr};
-    std::vector<uint32_t> texels(8 * 8, 0x00FFFFFFu);
-    TVgObject image = VgMemoryStorage_New((unsigned char *)texels.data(), (uint32_t)(texels.size() * 4));
-    ASSERT_NE(image, nullptr);
-    const TVgPixmapMarkerData pixmapMarker = {
-        kOnRecord, -4, -4, {image, 8, 8, 32, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle}, nullptr};
+    std::vector<uint32_t> texels = std::vector<uint32_t>(8 * 8, 0x00FFFFFFu);
+    TVgObject image = nullptr;
+    TVgPixmapMarkerData pixmapMarker = {
+        kOnRecord, -4, -4, {nullptr, 8, 8, 32, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle}, nullptr};
+    const TVgBoxData box = {{-6, -2, -0.5f}, {0, 0, 1}, {3, 0, 0}, {0, 4, 0}, nullptr, nullptr};
+};
 
+}  // namespace
+
+TEST_F(OwnDecompositionTest, AClassWithItsOwnDecompositionIsDrawnPickedAndBoundedAlikeInEveryRenderer) {
+    const RecordsOnTheLeft on;
+    ASSERT_NE(on.image, nullptr);
     enum : uint32_t { kWire = 1, kInteractive = 2, kBoth = 3 };
     const struct {
         const char *name;
@@ -1273,27 +1295,27 @@ TEST_F(OwnDecompositionTest, AClassWithItsOwnDecompositionIsDrawnPickedAndBounde
         uint32_t drawnBy; /* the renderers that draw the kind themselves */
     } kinds[] = {
         {"Point", kVgGeometryTypePoint, 'tso0', 'tsq0', OwnDecomposition<kVgGeometryTypePoint, false>,
-         OwnDecomposition<kVgGeometryTypePoint, true>, &point, kBoth},
+         OwnDecomposition<kVgGeometryTypePoint, true>, &on.point, kBoth},
         {"Line", kVgGeometryTypeLine, 'tso1', 'tsq1', OwnDecomposition<kVgGeometryTypeLine, false>,
-         OwnDecomposition<kVgGeometryTypeLine, true>, &line, kBoth},
+         OwnDecomposition<kVgGeometryTypeLine, true>, &on.line, kBoth},
         {"PolyLine", kVgGeometryTypePolyLine, 'tso2', 'tsq2', OwnDecomposition<kVgGeometryTypePolyLine, false>,
-         OwnDecomposition<kVgGeometryTypePolyLine, true>, &polyLine, kBoth},
+         OwnDecomposition<kVgGeometryTypePolyLine, true>, &on.polyLine, kBoth},
         {"Polygon", kVgGeometryTypePolygon, 'tso3', 'tsq3', OwnDecomposition<kVgGeometryTypePolygon, false>,
-         OwnDecomposition<kVgGeometryTypePolygon, true>, &polygon, kBoth},
+         OwnDecomposition<kVgGeometryTypePolygon, true>, &on.polygon, kBoth},
         {"Triangle", kVgGeometryTypeTriangle, 'tso4', 'tsq4', OwnDecomposition<kVgGeometryTypeTriangle, false>,
-         OwnDecomposition<kVgGeometryTypeTriangle, true>, &triangle, kBoth},
+         OwnDecomposition<kVgGeometryTypeTriangle, true>, &on.triangle, kBoth},
         {"GeneralPolygon", kVgGeometryTypeGeneralPolygon, 'tso5', 'tsq5',
          OwnDecomposition<kVgGeometryTypeGeneralPolygon, false>, OwnDecomposition<kVgGeometryTypeGeneralPolygon, true>,
-         &generalPolygon, kWire},
+         &on.generalPolygon, kWire},
         {"TriMesh", kVgGeometryTypeTriMesh, 'tso6', 'tsq6', OwnDecomposition<kVgGeometryTypeTriMesh, false>,
-         OwnDecomposition<kVgGeometryTypeTriMesh, true>, &triMesh, kBoth},
+         OwnDecomposition<kVgGeometryTypeTriMesh, true>, &on.triMesh, kBoth},
         {"Polyhedron", kVgGeometryTypePolyhedron, 'tso7', 'tsq7', OwnDecomposition<kVgGeometryTypePolyhedron, false>,
-         OwnDecomposition<kVgGeometryTypePolyhedron, true>, &polyhedron, kWire},
+         OwnDecomposition<kVgGeometryTypePolyhedron, true>, &on.polyhedron, kWire},
         {"Marker", kVgGeometryTypeMarker, 'tso8', 'tsq8', OwnDecomposition<kVgGeometryTypeMarker, false>,
-         OwnDecomposition<kVgGeometryTypeMarker, true>, &marker, kBoth},
+         OwnDecomposition<kVgGeometryTypeMarker, true>, &on.marker, kBoth},
         {"PixmapMarker", kVgGeometryTypePixmapMarker, 'tso9', 'tsq9',
          OwnDecomposition<kVgGeometryTypePixmapMarker, false>, OwnDecomposition<kVgGeometryTypePixmapMarker, true>,
-         &pixmapMarker, kBoth},
+         &on.pixmapMarker, kBoth},
     };
     const struct {
         const char *name;
@@ -1387,7 +1409,217 @@ TEST_F(OwnDecompositionTest, AClassWithItsOwnDecompositionIsDrawnPickedAndBounde
             EXPECT_EQ(gDecomposed, 0u) << k.name << " in the generic renderer";
             VgObject_Dispose(object);
         }
-    VgObject_Dispose(image);
     VgError_Get(nullptr);
     VgWarning_Get(nullptr);
+}
+
+/* A class below a geometry kind that answers only its kind's record and
+ * drawable flag ('peek', 'isdr'), with no pick, bound or decomposition
+ * method: a renderer that draws the kind itself draws it as the kind, and
+ * in a view with that renderer a pick and each bound serve it as the kind
+ * too, so that what the frame draws is what they hit and hold. Where the
+ * view's renderer does not draw the kind itself, the frame refuses the
+ * class, and so do the pick and the bounds, as before; a class answering
+ * neither its kind's record nor any method is refused in every loop. */
+namespace {
+
+template <TVgObjectType parent>
+TVgXFunctionPointer RecordOnly(TVgXMethodType code) {
+    return code == kVgXMethodTypeObjectPeek || code == kVgXMethodTypeObjectIsDrawable ? AsParent<parent>(code)
+                                                                                      : nullptr;
+}
+
+class DrawnAsItsKindTest : public OwnDecompositionTest {
+protected:
+    void SetUp() override {
+        OwnDecompositionTest::SetUp();
+        gErrors.clear();
+        ZiDevelopmentError_Register(OnError);
+    }
+    void TearDown() override {
+        ZiDevelopmentError_Register(nullptr);
+        VgError_Get(nullptr);
+        VgWarning_Get(nullptr);
+        OwnDecompositionTest::TearDown();
+    }
+    /* The objects a point pick at the window pixel's middle, or a rectangle
+     * pick over the pixels given, hits. */
+    std::vector<TVgObject> PointPick(TVgObject object, int x, int y) {
+        const TVgWindowPointPickData data = {{kVgPickSortNone, kVgPickDetailMaskObject, 0}, {x + 0.5f, y + 0.5f}, 2, 2};
+        return Hits(VgWindowPointPick_New(&data), object);
+    }
+    bool PickPoint(TVgObject object, int x, int y) { return !PointPick(object, x, y).empty(); }
+    std::vector<TVgObject> RectPick(TVgObject object, int left, int top, int right, int bottom) {
+        const TVgWindowRectPickData data = {{kVgPickSortNone, kVgPickDetailMaskObject, 0},
+                                            {{(float)left, (float)top}, {right + 1.0f, bottom + 1.0f}}};
+        return Hits(VgWindowRectPick_New(&data), object);
+    }
+    static std::string Described(const Held &h) {
+        std::ostringstream out;
+        if (h.IsEmpty()) return "empty";
+        if (h.isSphere)
+            out << h.sphere.origin.x << "," << h.sphere.origin.y << "," << h.sphere.origin.z << " r "
+                << h.sphere.radius;
+        else
+            out << h.box.min.x << "," << h.box.min.y << "," << h.box.min.z << " " << h.box.max.x << "," << h.box.max.y
+                << "," << h.box.max.z;
+        return out.str();
+    }
+};
+
+}  // namespace
+
+TEST_F(DrawnAsItsKindTest, AClassHoldingItsKindsRecordIsPickedAndBoundedWhereAFrameDrawsItAsItsKind) {
+    const RecordsOnTheLeft on;
+    ASSERT_NE(on.image, nullptr);
+    enum : uint32_t { kWire = 1, kInteractive = 2, kGeneric = 4, kEvery = 7 };
+    /* the renderers that draw the kind themselves; the generic renderer
+     * takes every kind itself, drawing nothing */
+    const struct {
+        const char *name;
+        TVgObjectType kind, recordOnly, bare;
+        TVgXMetaHandler recordOnlyMeta;
+        const void *record;
+        uint32_t drawnBy;
+    } kinds[] = {
+        {"Point", kVgGeometryTypePoint, 'tsr0', 'tsn0', RecordOnly<kVgGeometryTypePoint>, &on.point, kEvery},
+        {"Line", kVgGeometryTypeLine, 'tsr1', 'tsn1', RecordOnly<kVgGeometryTypeLine>, &on.line, kEvery},
+        {"PolyLine", kVgGeometryTypePolyLine, 'tsr2', 'tsn2', RecordOnly<kVgGeometryTypePolyLine>, &on.polyLine,
+         kEvery},
+        {"Polygon", kVgGeometryTypePolygon, 'tsr3', 'tsn3', RecordOnly<kVgGeometryTypePolygon>, &on.polygon, kEvery},
+        {"Triangle", kVgGeometryTypeTriangle, 'tsr4', 'tsn4', RecordOnly<kVgGeometryTypeTriangle>, &on.triangle,
+         kEvery},
+        {"GeneralPolygon", kVgGeometryTypeGeneralPolygon, 'tsr5', 'tsn5', RecordOnly<kVgGeometryTypeGeneralPolygon>,
+         &on.generalPolygon, kWire | kGeneric},
+        {"TriMesh", kVgGeometryTypeTriMesh, 'tsr6', 'tsn6', RecordOnly<kVgGeometryTypeTriMesh>, &on.triMesh, kEvery},
+        {"Polyhedron", kVgGeometryTypePolyhedron, 'tsr7', 'tsn7', RecordOnly<kVgGeometryTypePolyhedron>, &on.polyhedron,
+         kWire | kGeneric},
+        {"Marker", kVgGeometryTypeMarker, 'tsr8', 'tsn8', RecordOnly<kVgGeometryTypeMarker>, &on.marker, kEvery},
+        {"PixmapMarker", kVgGeometryTypePixmapMarker, 'tsr9', 'tsn9', RecordOnly<kVgGeometryTypePixmapMarker>,
+         &on.pixmapMarker, kEvery},
+        {"Box", kVgGeometryTypeBox, 'tsra', 'tsna', RecordOnly<kVgGeometryTypeBox>, &on.box, kGeneric},
+    };
+    const struct {
+        const char *name;
+        TVgObjectType type;
+        uint32_t bit;
+    } renderers[] = {{"wireframe", kVgRendererTypeWireFrame, kWire},
+                     {"interactive", kVgRendererTypeInteractive, kInteractive},
+                     {"generic", kVgRendererTypeGeneric, kGeneric}};
+    const char *const boundNames[] = {"exact box", "approximate box", "sphere"};
+    int away[2];
+    ToWindow(kOnDecomposition, &away[0], &away[1]);
+    for (const auto &r : renderers) {
+        ASSERT_TRUE(UseRenderer(r.type)) << r.name;
+        const std::vector<uint32_t> empty = Frame({});
+        for (const auto &k : kinds) {
+            TVgXObjectClass kindClass = VgXObjectHierarchy_FindClassByType(k.kind);
+            ASSERT_NE(kindClass, nullptr) << k.name;
+            const std::string recordOnlyName = std::string("RecordOnly") + k.name,
+                              bareName = std::string("Bare") + k.name;
+            auto below = [&](TVgObjectType type, const std::string &name, TVgXMetaHandler meta) {
+                TVgXObjectClass c =
+                    VgObjectHierarchy_IsTypeRegistered(type) ? VgXObjectHierarchy_FindClassByType(type) : nullptr;
+                return c ? c : ZiObjectHierarchy_RegisterClassByType(k.kind, type, name.c_str(), meta, nullptr, 0, 0);
+            };
+            TVgXObjectClass recordOnly = below(k.recordOnly, recordOnlyName, k.recordOnlyMeta);
+            TVgXObjectClass bare = below(k.bare, bareName, nullptr);
+            ASSERT_TRUE(recordOnly && bare) << k.name;
+            TVgObject ofKind = VgXObjectHierarchy_NewObject(kindClass, (void *)k.record);
+            TVgObject served = VgXObjectHierarchy_NewObject(recordOnly, (void *)k.record);
+            TVgObject bareObject = VgXObjectHierarchy_NewObject(bare, (void *)k.record);
+            ASSERT_TRUE(ofKind && served && bareObject) << k.name;
+            EXPECT_EQ(VgObject_IsDrawable(served), kVgTrue) << recordOnlyName;
+            TakeErrors();
+
+            /* the kind's own object: what it draws, hits and holds */
+            const std::vector<uint32_t> kindDrawn = Frame({ofKind});
+            std::vector<std::pair<int, int>> lit;
+            for (uint32_t i = 0; i < kindDrawn.size(); ++i)
+                if (kindDrawn[i] != empty[i]) lit.push_back({(int)(i % kOwnSide), (int)(i / kOwnSide)});
+            ASSERT_EQ(lit.empty(), r.bit == kGeneric) << k.name << " in the " << r.name << " renderer";
+            const std::vector<Held> kindBounds = Bounds(ofKind);
+            ASSERT_EQ(TakeErrors(), std::vector<std::string>{}) << k.name << " in the " << r.name << " renderer";
+            int left = 0, top = 0;
+            ToWindow(kOnRecord, &left, &top);
+            int right = left, bottom = top;
+            for (const auto &[x, y] : lit)
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                bottom = std::max(bottom, y);
+            /* the points a pick about the record is tried at: every pixel
+             * the kind draws, or about its record where it draws none */
+            std::vector<std::pair<int, int>> tried = lit;
+            if (tried.empty())
+                for (int y = top - 8; y <= top + 8; y += 2)
+                    for (int x = left - 2; x <= left + 14; x += 2) tried.push_back({x, y});
+            size_t kindHits = 0;
+            std::vector<bool> kindHit;
+            for (const auto &[x, y] : tried) {
+                kindHit.push_back(PickPoint(ofKind, x, y));
+                kindHits += kindHit.back();
+            }
+            ASSERT_GT(kindHits, 0u) << k.name << " in the " << r.name << " renderer: its own picks";
+            ASSERT_EQ(TakeErrors(), std::vector<std::string>{}) << k.name << " in the " << r.name << " renderer";
+
+            const bool drawnAsKind = (k.drawnBy & r.bit) != 0;
+            const std::string what = recordOnlyName + " in the " + r.name + " renderer";
+            const std::vector<uint32_t> drawn = Frame({served});
+            if (drawnAsKind) {
+                EXPECT_EQ(drawn, kindDrawn) << what << ": drawn as its kind";
+                EXPECT_EQ(TakeErrors(), std::vector<std::string>{}) << what << ": drawn";
+                /* a point on each place its kind is picked at picks it, and
+                 * nowhere else among them; a rectangle over its pixels too;
+                 * a point and a rectangle away from it pick nothing */
+                size_t differ = 0;
+                for (size_t i = 0; i < tried.size(); ++i)
+                    differ += PickPoint(served, tried[i].first, tried[i].second) != kindHit[i];
+                EXPECT_EQ(differ, 0u) << what << ": of " << tried.size()
+                                      << " points, picked otherwise than its kind at";
+                EXPECT_EQ(RectPick(served, left, top, right, bottom), std::vector<TVgObject>{served})
+                    << what << ": a rectangle over what its kind covers";
+                EXPECT_EQ(PointPick(served, away[0], away[1]), std::vector<TVgObject>{}) << what << ": picked away";
+                EXPECT_EQ(RectPick(served, away[0] - 1, away[1] - 1, away[0] + 1, away[1] + 1),
+                          std::vector<TVgObject>{})
+                    << what << ": picked away by a rectangle";
+                EXPECT_EQ(TakeErrors(), std::vector<std::string>{}) << what << ": picked";
+                /* each bound is its kind's, and holds every pixel drawn (a
+                 * marker's bound is its place, its image drawn beside it) */
+                const std::vector<Held> held = Bounds(served);
+                EXPECT_EQ(TakeErrors(), std::vector<std::string>{}) << what << ": bounded";
+                const bool marker = k.kind == kVgGeometryTypeMarker || k.kind == kVgGeometryTypePixmapMarker;
+                for (size_t b = 0; b < held.size() && b < kindBounds.size(); ++b) {
+                    EXPECT_EQ(Described(held[b]), Described(kindBounds[b])) << what << ", " << boundNames[b];
+                    size_t outside = 0;
+                    for (const auto &[x, y] : lit)
+                        outside += held[b].IsEmpty() || !held[b].Holds(ToWorld(x, y), 2 * kOwnHalf / kOwnSide);
+                    EXPECT_TRUE(marker ? !held[b].IsEmpty() : outside == 0)
+                        << what << ": " << outside << " pixels drawn outside the " << boundNames[b];
+                }
+            }
+
+            /* refused in the frame: refused in the pick and the bounds too,
+             * as is a class answering nothing, wherever it is drawn */
+            for (const auto &[object, name, refused] :
+                 {std::tuple{served, recordOnlyName, !drawnAsKind}, std::tuple{bareObject, bareName, true}}) {
+                if (!refused) continue;
+                const std::string refusal = "-28488 Renderer does not support '" + name + "'";
+                const std::string in = name + " in the " + r.name + " renderer";
+                if (object == bareObject) Frame({object});
+                const std::vector<uint32_t> refusedFrame = object == bareObject ? pixels : drawn;
+                EXPECT_EQ(refusedFrame, empty) << in << ": drawn";
+                EXPECT_EQ(TakeErrors(), std::vector<std::string>{refusal}) << in << ": the frame";
+                size_t hit = 0;
+                for (const auto &[x, y] : lit.empty() ? tried : lit) hit += PickPoint(object, x, y);
+                EXPECT_EQ(hit, 0u) << in << ": picked at a point";
+                EXPECT_EQ(TakeErrors(), std::vector<std::string>((lit.empty() ? tried : lit).size(), refusal))
+                    << in << ": the point picks";
+                EXPECT_EQ(RectPick(object, 0, 0, kOwnSide - 1, kOwnSide - 1), std::vector<TVgObject>{})
+                    << in << ": picked over the window";
+                EXPECT_EQ(TakeErrors(), std::vector<std::string>{refusal}) << in << ": the rectangle pick";
+                for (const Held &h : Bounds(object)) EXPECT_TRUE(h.IsEmpty()) << in << ": bounded";
+                EXPECT_EQ(TakeErrors(), std::vector<std::string>(3, refusal)) << in << ": the bounds";
+            }
+            for (TVgObject o : {ofKind, served, bareObject}) VgObject_Dispose(o);
+        }
+    }
 }

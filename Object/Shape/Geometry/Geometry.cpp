@@ -14,8 +14,10 @@
 #include "Object/AttributeSet.h"
 #include "Object/ObjectKind.h"
 #include "Object/Pick/Pick.h"
+#include "Object/Renderer/RendererMethodTables.h"
 #include "Object/Shape/Geometry/GeometryDecomposition.h"
 #include "Object/Shape/Shape.h"
+#include "Object/View/View.h"
 #include "Object/View/ViewRenderer.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
@@ -67,28 +69,61 @@ TVgXGeometryDataMethod iPickMethod(TVgXObjectClass geometryClass, int32_t pickIn
 
 /* The method a class is served with in a loop: a class that decomposes on
  * its own is not served with a method it shares with its kind. */
-template <typename OfKind>
-TVgXGeometryDataMethod iPathMethod(TVgXObjectClass geometryClass, TVgXGeometryDataMethod method, OfKind ofKind) {
+template <typename MethodOf>
+TVgXGeometryDataMethod iPathMethod(TVgXObjectClass geometryClass, MethodOf methodOf) {
+    const TVgXGeometryDataMethod method = methodOf(geometryClass);
     if (method == NULL) return NULL;
     TVgXObjectClass kind = ZiObjectClass_GetKind(geometryClass);
     if (kind == NULL || kind == geometryClass) return method;
     return (TVgXGeometryDataMethod)ZiObjectClass_GetPathMethod(ZiGeometryClass_DecomposesOnItsOwn(geometryClass),
                                                                (TVgXFunctionPointer)method,
-                                                               (TVgXFunctionPointer)ofKind(kind));
+                                                               (TVgXFunctionPointer)methodOf(kind));
+}
+
+/* The kind a frame of the view draws the geometry as: a class below its
+ * kind that takes no path of its own and hands over its kind's record is
+ * drawn through the view's renderer's method for the kind, where that
+ * renderer has one. There a pick or a bound serves it as the kind too, so
+ * that what the frame draws is what they hit and hold; NULL where the
+ * frame serves the class by its own methods, and so do they. */
+TVgXObjectClass iDrawnAsKind(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData,
+                             TVgObject view) {
+    TVgXObjectClass kind = ZiObjectClass_GetKind(geometryClass);
+    if (kind == NULL || kind == geometryClass || ZiGeometryClass_DecomposesOnItsOwn(geometryClass)) return NULL;
+    if (!ZiGeometry_HandsRecord(geometryClass, geometry, publicData)) return NULL;
+    const TVgViewPrivate *v = ZiView_GetPrivate(view);
+    if (v == NULL || v->renderer == NULL) return NULL;
+    const TVgRendererClass *drawing = ZiRendererClass_GetPrivate(v->renderer->header.objectClass);
+    return ZiRendererMethods_GetGeometryMethod(drawing, geometryClass) ? kind : NULL;
+}
+
+/* A loop that draws nothing (a pick, a bound) serves a geometry by its
+ * class's method for the loop, or by its kind's where the view draws it
+ * as its kind, or else by the decomposition of the class it is served as;
+ * a class with none of these is refused, named. */
+template <typename MethodOf>
+TVgStatus iSubmitToLoop(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData, TVgObject view,
+                        MethodOf methodOf) {
+    if (!ZiGeometry_CheckPublicData(geometryClass, geometry, publicData)) return kVgSuccess;
+    if (const TVgXGeometryDataMethod method = iPathMethod(geometryClass, methodOf))
+        return method(geometry, publicData, view);
+    TVgXObjectClass kind = iDrawnAsKind(geometryClass, geometry, publicData, view);
+    if (kind == NULL) return ZiGeometry_SubmitDecomposition(geometryClass, geometry, publicData, view);
+    if (const TVgXGeometryDataMethod method = methodOf(kind)) return method(geometry, publicData, view);
+    const TVgGeometryClassPrivate *k = ZiGeometryClass_GetPrivate(kind);
+    if (k && k->getDecomposition) return k->getDecomposition(geometry, publicData, view);
+    ZiGeometry_PostUnsupported(geometryClass);
+    return kVgSuccess;
 }
 
 /* Decomposition stands in for a bounding method the class lacks. */
 template <TVgXGeometryDataMethod TVgGeometryClassPrivate::*which>
 TVgStatus iSubmitBounds(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData, TVgObject view) {
-    TVgGeometryClassPrivate *g = ZiGeometryClass_GetPrivate(geometryClass);
-    if (!ZmAssert(g != NULL)) return kVgFailure;
-    if (!ZiGeometry_CheckPublicData(geometryClass, geometry, publicData)) return kVgSuccess;
-    const TVgXGeometryDataMethod method = iPathMethod(geometryClass, g->*which, [](TVgXObjectClass kind) {
-        const TVgGeometryClassPrivate *k = ZiGeometryClass_GetPrivate(kind);
-        return k ? k->*which : (TVgXGeometryDataMethod)NULL;
+    if (!ZmAssert(ZiGeometryClass_GetPrivate(geometryClass) != NULL)) return kVgFailure;
+    return iSubmitToLoop(geometryClass, geometry, publicData, view, [](TVgXObjectClass c) {
+        const TVgGeometryClassPrivate *g = ZiGeometryClass_GetPrivate(c);
+        return g ? g->*which : (TVgXGeometryDataMethod)NULL;
     });
-    if (method) return method(geometry, publicData, view);
-    return ZiGeometry_SubmitDecomposition(geometryClass, geometry, publicData, view);
 }
 
 }  // namespace
@@ -104,8 +139,7 @@ TVgGeometryClassPrivate *ZiGeometryClass_GetPrivate(TVgXObjectClass objectClass)
 }
 
 TVgXGeometryDataMethod ZiGeometryClass_GetPickMethod(TVgXObjectClass geometryClass, int32_t pickIndex) {
-    return iPathMethod(geometryClass, iPickMethod(geometryClass, pickIndex),
-                       [pickIndex](TVgXObjectClass kind) { return iPickMethod(kind, pickIndex); });
+    return iPathMethod(geometryClass, [pickIndex](TVgXObjectClass c) { return iPickMethod(c, pickIndex); });
 }
 
 /* Sibling indexes are dense among one parent's subclasses only: the table
@@ -238,6 +272,13 @@ TVgStatus ZiGeometry_AttachAttributeSet(TVgObject attributeSet, TVgObject geomet
 
 TVgStatus ZiGeometry_Submit(TVgObject geometry, TVgObject view) {
     return ZiView_SubmitGeometry(view, geometry->header.objectClass, geometry, ZiObject_PeekData(geometry));
+}
+
+TVgStatus ZiGeometry_SubmitPick(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData,
+                                TVgObject view, int32_t pickIndex) {
+    if (!ZmAssert(ZiGeometryClass_GetPrivate(geometryClass) != NULL)) return kVgFailure;
+    return iSubmitToLoop(geometryClass, geometry, publicData, view,
+                         [pickIndex](TVgXObjectClass c) { return iPickMethod(c, pickIndex); });
 }
 
 TVgStatus ZiGeometry_SubmitBoundingBox(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData,

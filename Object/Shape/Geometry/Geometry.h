@@ -65,6 +65,13 @@ TVgStatus ZiGeometry_SetAttributeSet(TVgObject geometry, TVgObject attributeSet)
 TVgStatus ZiGeometry_AttachAttributeSet(TVgObject attributeSet, TVgObject geometry);
 
 TVgStatus ZiGeometry_Submit(TVgObject geometry, TVgObject view);
+/* A geometry in a pick or a bound: its class's method for the loop (the
+ * pick kind's at its sibling index, the bounding box's or sphere's), its
+ * kind's where a frame of the view draws it as its kind, or else the
+ * decomposition of the class it is served as; refused with -28488 naming
+ * its class where there is none. */
+TVgStatus ZiGeometry_SubmitPick(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData,
+                                TVgObject view, int32_t pickIndex);
 TVgStatus ZiGeometry_SubmitBoundingBox(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData,
                                        TVgObject view);
 TVgStatus ZiGeometry_SubmitBoundingSphere(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData,

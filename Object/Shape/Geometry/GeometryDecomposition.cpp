@@ -18,9 +18,14 @@ void ZiGeometry_PostUnsupported(TVgXObjectClass geometryClass) {
                                                                 geometryClass->name ? geometryClass->name : ""));
 }
 
-TVgBoolean ZiGeometry_CheckPublicData(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData) {
+TVgBoolean ZiGeometry_HandsRecord(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData) {
     static const TVgXMethodType kRecord[] = {kVgXMethodTypeObjectPeek};
-    if (publicData != NULL || geometry == NULL || ZiObjectClass_AnswersAsKind(geometryClass, kRecord)) return kVgTrue;
+    return publicData != NULL || geometry == NULL || ZiObjectClass_AnswersAsKind(geometryClass, kRecord) ? kVgTrue
+                                                                                                         : kVgFalse;
+}
+
+TVgBoolean ZiGeometry_CheckPublicData(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData) {
+    if (ZiGeometry_HandsRecord(geometryClass, geometry, publicData)) return kVgTrue;
     ZiGeometry_PostUnsupported(geometryClass);
     return kVgFalse;
 }

@@ -29,6 +29,8 @@ TVgStatus ZiGeometry_SubmitDecomposition(TVgXObjectClass geometryClass, TVgObjec
  * geometry, and a kind a loop cannot take, is refused with -28488 naming
  * its class; the loop goes on without it. */
 TVgBoolean ZiGeometry_CheckPublicData(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData);
+/* The same without the post. */
+TVgBoolean ZiGeometry_HandsRecord(TVgXObjectClass geometryClass, TVgObject geometry, const void *publicData);
 void ZiGeometry_PostUnsupported(TVgXObjectClass geometryClass);
 
 #ifdef __cplusplus
