@@ -33,6 +33,12 @@
 
 static TVgXObjectClass ZgTOCClass;
 
+/* A normal or database file holds an entry for every shared object it
+ * reads at a known place while it is open: what an entry holds is what a
+ * large file's read holds per object. */
+static_assert(sizeof(TVgTOCEntry) == sizeof(TVgTreeNode) + 5 * sizeof(void *) + 4 * sizeof(uint32_t),
+              "a table entry is its links, five pointers and four words");
+
 namespace {
 
 /* Entries ------------------------------------------------------------------------------------ */
