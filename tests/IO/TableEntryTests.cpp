@@ -529,59 +529,280 @@ TEST_F(TableEntryTest, ExternalReferencesResolveAndAreListedInEveryFormWithNoPos
         }
 }
 
-/* A plug-in class that answers every method of its kind as its parent
- * does. */
-template <TVgObjectType parent>
-TVgXFunctionPointer AsParent(TVgXMethodType code) {
-    if (IsObjectMethod(code)) return nullptr;
-    TVgXObjectClass c = VgXObjectHierarchy_FindClassByType(parent);
-    return c ? VgXObjectClass_GetMethod(c, code) : nullptr;
-}
+/* Plug-in classes below every kind the library writes ------------------------------------- */
 
-/* Every object held twice, in a group and beside it, of built-in classes
- * and of plug-in classes below the point and the group (written under a
- * type of their own, read as what their kind's reader makes): each file
- * with References reads back, through a pipe as from memory, with no post
- * and the roots a stream file of the scene (every object in full) gives;
- * and so again once the class below the point is gone, its records read
- * as unknown objects. */
+/* The kind each plug-in class below it answers every method of, as its
+ * parent does: one metahandler for each, as a metahandler is asked only
+ * for a method. */
+constexpr size_t kMostKinds = 128;
+TVgXObjectClass gKindOf[kMostKinds];
+template <size_t i>
+TVgXFunctionPointer AsKind(TVgXMethodType code) {
+    return IsObjectMethod(code) || gKindOf[i] == nullptr ? nullptr : VgXObjectClass_GetMethod(gKindOf[i], code);
+}
+template <size_t... i>
+constexpr std::array<TVgXMetaHandler, sizeof...(i)> AsKinds(std::index_sequence<i...>) {
+    return {AsKind<i>...};
+}
+const std::array<TVgXMetaHandler, kMostKinds> kAsKind = AsKinds(std::make_index_sequence<kMostKinds>());
+
+/* The parameter a texture class is made with: the size its texture level
+ * keeps, then the kind's record, as the kind's New gives it. */
+struct TextureParameter {
+    uint32_t width, height;
+    const void *record;
+};
+
+/* Every kind of object the library writes on its own, each with the record
+ * its class makes an object from (an object of a class below the kind is
+ * made from the same) and what is added to the object made. */
+class WritableKinds {
+public:
+    struct Kind {
+        TVgObjectType type;
+        const void *record;
+        std::function<void(TVgObject)> fill;
+    };
+    std::vector<Kind> kinds;
+
+    WritableKinds() {
+        image = VgMemoryStorage_New(reinterpret_cast<const unsigned char *>(texels), sizeof texels);
+        pixmap = {image, 2, 2, 8, 32, kVgPixelTypeRGB32, kVgEndianBig, kVgEndianLittle};
+        pixmapParameter = {2, 2, &pixmap};
+        mipmap.image = image;
+        mipmap.pixelType = kVgPixelTypeRGB32;
+        mipmap.byteOrder = kVgEndianLittle;
+        mipmap.mipmaps[0] = {2, 2, 8, 0};
+        mipmapParameter = {2, 2, &mipmap};
+        pixmapMarker = {{0, 0, 0}, -1, -1, pixmap, nullptr};
+        texture = VgPixmapTexture_New(&pixmap);
+        highlight = VgAttributeSet_New();
+        VgAttributeSet_Add(highlight, kVgAttributeTypeDiffuseColor, &green);
+        view = VgView_New();
+        records[kVgSharedTypeViewHints] = view; /* the view itself, as its New takes it */
+        member = VgPoint_New(&pointGeometry);
+        const auto none = [](TVgObject) {};
+        const auto holdsMember = [this](TVgObject group) { VgGroup_AddObject(group, member); };
+        const TVgObjectType plain[] = {
+            kVgStyleTypeBackfacing, kVgStyleTypeSubdivision, kVgStyleTypeHighlight, kVgStyleTypePickID,
+            kVgStyleTypePickParts, kVgStyleTypeReceiveShadows, kVgStyleTypeFill, kVgStyleTypeInterpolation,
+            kVgStyleTypeOrientation, kVgStyleTypeAntiAlias, kVgTransformTypeMatrix, kVgTransformTypeRotate,
+            kVgTransformTypeRotateAboutPoint, kVgTransformTypeRotateAboutAxis, kVgTransformTypeScale,
+            kVgTransformTypeTranslate, kVgTransformTypeQuaternion, kVgTransformTypeReset, kVgLightTypeAmbient,
+            kVgLightTypeDirectional, kVgLightTypePoint, kVgLightTypeSpot, kVgCameraTypeViewAngleAspect,
+            kVgCameraTypeViewPlane, kVgCameraTypeOrthographic, kVgIlluminationTypePhong, kVgIlluminationTypeLambert,
+            kVgIlluminationTypeNULL, kVgSurfaceShaderTypeTexture, kVgTextureTypePixmap, kVgTextureTypeMipmap,
+            kVgGeometryTypeBox, kVgGeometryTypePoint, kVgGeometryTypeLine, kVgGeometryTypeTriangle,
+            kVgGeometryTypePolyLine, kVgGeometryTypePolygon, kVgGeometryTypeGeneralPolygon,
+            kVgGeometryTypePolyhedron, kVgGeometryTypeTriGrid, kVgGeometryTypeTriMesh, kVgGeometryTypeMarker,
+            kVgGeometryTypePixmapMarker, kVgGeometryTypeNURBCurve, kVgGeometryTypeNURBPatch,
+            kVgGeometryTypeEllipsoid, kVgGeometryTypeEllipse, kVgGeometryTypeDisk, kVgGeometryTypeCylinder,
+            kVgGeometryTypeCone, kVgGeometryTypeTorus, kVgSharedTypeViewHints, kVgRendererTypeWireFrame,
+            kVgRendererTypeGeneric, kVgStringTypeC};
+        for (TVgObjectType type : plain) kinds.push_back({type, records.count(type) ? records[type] : nullptr, none});
+        kinds.push_back({kVgGeometryTypeMesh, nullptr, [](TVgObject mesh) {
+                             const TVgVertex3D corners[3] = {{{0, 0, 0}, nullptr}, {{1, 0, 0}, nullptr},
+                                                             {{0, 1, 0}, nullptr}};
+                             TVgMeshVertex v[3];
+                             for (int i = 0; i < 3; ++i) v[i] = VgMesh_VertexNew(mesh, &corners[i]);
+                             VgMesh_FaceNew(mesh, 3, v, nullptr);
+                         }});
+        kinds.push_back({kVgSetTypeAttribute, nullptr, [this](TVgObject set) {
+                             VgAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, &green);
+                         }});
+        for (TVgObjectType group : {(TVgObjectType)kVgShapeTypeGroup, (TVgObjectType)kVgGroupTypeDisplay, (TVgObjectType)kVgDisplayGroupTypeOrdered,
+                                    (TVgObjectType)kVgDisplayGroupTypeIOProxy, (TVgObjectType)kVgGroupTypeLight,
+                                    (TVgObjectType)kVgGroupTypeInfo})
+            kinds.push_back({group, nullptr, holdsMember});
+    }
+    ~WritableKinds() {
+        for (TVgObject o : {member, view, highlight, texture, image}) VgObject_Dispose(o);
+    }
+    WritableKinds(const WritableKinds &) = delete;
+    WritableKinds &operator=(const WritableKinds &) = delete;
+
+private:
+    const uint32_t texels[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0x00FFFFFFu};
+    TVgObject image = nullptr, texture = nullptr, highlight = nullptr, view = nullptr, member = nullptr;
+    TVgStoragePixmap pixmap = {};
+    TVgMipmap mipmap = {};
+    TextureParameter pixmapParameter = {}, mipmapParameter = {};
+    const TVgColorRGB green = {0, 1, 0};
+
+    const TVgCameraData seen = {{{1, 2, 30}, {0, 0, 0}, {0, 1, 0}}, {1, 60}, {{-1, 1}, 2, 2}};
+    const TVgViewAngleAspectCameraData viewAngle = {seen, 0.8f, 1};
+    const TVgViewPlaneCameraData viewPlane = {seen, 30, 12, 12, 1, -1};
+    const TVgOrthographicCameraData orthographic = {seen, -10, 12, 12, -10};
+    const TVgLightData ambient = {kVgTrue, 0.5f, {1, 0.5f, 0.25f}};
+    const TVgDirectionalLightData directional = {{kVgTrue, 0.75f, {0.5f, 1, 1}}, kVgFalse, {0.6f, 0, -0.8f}};
+    const TVgPointLightData point = {{kVgTrue, 0.8f, {1, 1, 1}}, kVgFalse, kVgAttenuationTypeNone, {2, 2, 8}};
+    const TVgSpotLightData spot = {
+        {kVgTrue, 0.9f, {1, 1, 0.5f}}, kVgFalse, kVgAttenuationTypeNone, {0, 0, 20}, {0, 0, -1}, 0.25f, 0.5f,
+        kVgFallOffTypeNone};
+    const TVgBackfacingStyle culled = kVgBackfacingStyleCulled;
+    const TVgSubdivisionStyleData subdivision = {kVgSubdivisionMethodConstant, 5, 3};
+    const uint32_t pickID = 42;
+    const TVgPickPartsMasks parts = kVgPickPartsMaskFace;
+    const TVgBoolean receives = kVgFalse;
+    const TVgFillStyle edges = kVgFillStyleEdges;
+    const TVgInterpolationStyle vertex = kVgInterpolationStyleVertex;
+    const TVgOrientationStyle clockwise = kVgOrientationStyleClockwise;
+    const TVgAntiAliasStyleData antiAlias = {kVgOn, kVgAntiAliasModeMaskEdges, 0.75f};
+    const TVgVector3D translate = {2, 1, 0}, scale = {1.5f, 0.5f, 1};
+    const TVgRotateTransformData rotate = {kVgAxisZ, 0.5f};
+    const TVgRotateAboutPointTransformData aboutPoint = {kVgAxisZ, 0.5f, {1, 0, 0}};
+    const TVgRotateAboutAxisTransformData aboutAxis = {{1, 0, 0}, {0, 0, 1}, 0.5f};
+    const TVgMatrix4x4 matrix = {{{1, 0, 0, 0}, {0.5f, 1, 0, 0}, {0, 0, 1, 0}, {-1, 0.5f, 0, 1}}};
+    const TVgQuaternion quaternion = {0, 0, 0.2474040f, 0.9689124f};
+
+    TVgVertex3D corners[4] = {
+        {{-4, -4, 0}, nullptr}, {{4, -4, 0}, nullptr}, {{4, 4, 0}, nullptr}, {{-4, 4, 0}, nullptr}};
+    const TVgBoxData box = {{-3, -3, -3}, {0, 0, 6}, {6, 0, 0}, {0, 6, 0}, nullptr, nullptr};
+    const TVgPointData pointGeometry = {{1, 1, 0}, nullptr};
+    const TVgLineData line = {{{{-4, -4, 0}, nullptr}, {{4, 3, 0}, nullptr}}, nullptr};
+    const TVgTriangleData triangle = {{{{-4, -4, 0}, nullptr}, {{4, -4, 0}, nullptr}, {{0, 4, 0}, nullptr}}, nullptr};
+    const TVgPolyLineData polyLine = {4, corners, nullptr, nullptr};
+    const TVgPolygonData polygon = {4, corners, nullptr};
+    TVgGeneralPolygonContourData contour = {4, corners};
+    const TVgGeneralPolygonData generalPolygon = {1, &contour, kVgGeneralPolygonShapeHintComplex, nullptr};
+    TVgPolyhedronTriangleData faces[2] = {{{0, 1, 2}, kVgPolyhedronEdge01 | kVgPolyhedronEdge12, nullptr},
+                                          {{0, 2, 3}, kVgPolyhedronEdge12 | kVgPolyhedronEdge20, nullptr}};
+    const TVgPolyhedronData polyhedron = {4, corners, 0, nullptr, 2, faces, nullptr};
+    TVgVertex3D grid[4] = {{{-4, -4, 0}, nullptr}, {{4, -4, 0}, nullptr}, {{-4, 4, 0}, nullptr}, {{4, 4, 1}, nullptr}};
+    const TVgTriGridData triGrid = {2, 2, grid, nullptr, nullptr};
+    TVgPoint3D meshPoints[4] = {{-4, -4, 0}, {4, -4, 0}, {4, 4, 0}, {-4, 4, 1}};
+    TVgTriMeshTriangleData meshTriangles[2] = {{{0, 1, 2}}, {{0, 2, 3}}};
+    const TVgTriMeshData triMesh = {nullptr, 2,       meshTriangles, 0, nullptr, 0, nullptr, 0, nullptr, 4,
+                                    meshPoints, 0,    nullptr,       {{-4, -4, 0}, {4, 4, 1}, kVgFalse}};
+    uint8_t bits[8] = {0xFF, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0xFF};
+    const TVgMarkerData marker = {{0, 0, 0}, -4, -4, {bits, 8, 8, 1, kVgEndianBig}, nullptr};
+    TVgPixmapMarkerData pixmapMarker = {};
+    TVgRationalPoint4D curvePoints[3] = {{-4, -4, 0, 1}, {0, 6, 0, 1}, {4, -4, 0, 1}};
+    float curveKnots[6] = {0, 0, 0, 1, 1, 1};
+    const TVgNURBCurveData curve = {3, 3, curvePoints, curveKnots, nullptr};
+    TVgRationalPoint4D patchPoints[4] = {{-4, -4, 0, 1}, {4, -4, 0, 1}, {-4, 4, 0, 1}, {4, 4, 2, 1}};
+    float patchKnots[4] = {0, 0, 1, 1};
+    const TVgNURBPatchData patch = {2, 2, 2, 2, patchPoints, patchKnots, patchKnots, 0, nullptr, nullptr};
+    const TVgEllipsoidData ellipsoid = {{0, 0, 0}, {0, 0, 4}, {4, 0, 0}, {0, 4, 0}, 0, 1, 0, 1,
+                                        kVgEndCapNone, nullptr, nullptr};
+    const TVgEllipseData ellipse = {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}, 0, 1, nullptr};
+    const TVgDiskData disk = {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}, 0, 1, 0, 1, nullptr};
+    const TVgCylinderData cylinder = {{0, 0, -2}, {0, 2, 4}, {4, 0, 0}, {0, 3, 0}, 0, 1, 0, 1, kVgEndCapNone,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr};
+    const TVgConeData cone = {{0, 0, -2}, {0, 2, 4}, {4, 0, 0}, {0, 3, 0}, 0, 1, 0, 1, kVgEndCapNone,
+                              nullptr, nullptr, nullptr, nullptr};
+    const TVgTorusData torus = {{0, 0, 0}, {0, 0, 1}, {4, 0, 0}, {0, 4, 0}, 1, 0, 1, 0, 1, kVgEndCapNone,
+                                nullptr, nullptr};
+    const char *string = "a C string";
+
+    std::map<TVgObjectType, const void *> records = {
+        {kVgCameraTypeViewAngleAspect, &viewAngle}, {kVgCameraTypeViewPlane, &viewPlane},
+        {kVgCameraTypeOrthographic, &orthographic}, {kVgLightTypeAmbient, &ambient},
+        {kVgLightTypeDirectional, &directional}, {kVgLightTypePoint, &point}, {kVgLightTypeSpot, &spot},
+        {kVgStyleTypeBackfacing, &culled}, {kVgStyleTypeSubdivision, &subdivision},
+        {kVgStyleTypeHighlight, &highlight}, {kVgStyleTypePickID, &pickID}, {kVgStyleTypePickParts, &parts},
+        {kVgStyleTypeReceiveShadows, &receives}, {kVgStyleTypeFill, &edges},
+        {kVgStyleTypeInterpolation, &vertex}, {kVgStyleTypeOrientation, &clockwise},
+        {kVgStyleTypeAntiAlias, &antiAlias}, {kVgTransformTypeTranslate, &translate},
+        {kVgTransformTypeScale, &scale}, {kVgTransformTypeRotate, &rotate},
+        {kVgTransformTypeRotateAboutPoint, &aboutPoint}, {kVgTransformTypeRotateAboutAxis, &aboutAxis},
+        {kVgTransformTypeMatrix, &matrix}, {kVgTransformTypeQuaternion, &quaternion},
+        {kVgSurfaceShaderTypeTexture, &texture}, {kVgTextureTypePixmap, &pixmapParameter},
+        {kVgTextureTypeMipmap, &mipmapParameter},
+        {kVgGeometryTypeBox, &box}, {kVgGeometryTypePoint, &pointGeometry}, {kVgGeometryTypeLine, &line},
+        {kVgGeometryTypeTriangle, &triangle}, {kVgGeometryTypePolyLine, &polyLine},
+        {kVgGeometryTypePolygon, &polygon}, {kVgGeometryTypeGeneralPolygon, &generalPolygon},
+        {kVgGeometryTypePolyhedron, &polyhedron}, {kVgGeometryTypeTriGrid, &triGrid},
+        {kVgGeometryTypeTriMesh, &triMesh}, {kVgGeometryTypeMarker, &marker},
+        {kVgGeometryTypePixmapMarker, &pixmapMarker}, {kVgGeometryTypeNURBCurve, &curve},
+        {kVgGeometryTypeNURBPatch, &patch}, {kVgGeometryTypeEllipsoid, &ellipsoid},
+        {kVgGeometryTypeEllipse, &ellipse}, {kVgGeometryTypeDisk, &disk}, {kVgGeometryTypeCylinder, &cylinder},
+        {kVgGeometryTypeCone, &cone}, {kVgGeometryTypeTorus, &torus}, {kVgStringTypeC, &string}};
+};
+
+/* Below every kind the library writes, two plug-in classes that answer
+ * every method of their kind as it does (so written under a type of their
+ * own, read as what their kind's reader makes), one named plainly and one
+ * with blanks in its name, as class names may hold; an object of each is
+ * held twice, beside the others and in a group, so that the second time
+ * it is a Reference. Each file with References reads back, through a pipe
+ * as from memory, with no post and the roots a stream file of the scene
+ * (every object in full) gives; and so again once the classes are gone
+ * (but those below a group, a light or a camera), their records read as
+ * unknown objects. A text file labels an object by
+ * its class's name, blanks and all. */
+/* The kinds whose plug-in classes stay when the others go: an unknown
+ * object keeps no group open, nor takes the records a light or a camera
+ * holds in its container. */
+const TVgObjectType kKeptWhenGone[] = {kVgShapeTypeGroup, kVgShapeTypeLight, kVgShapeTypeCamera};
+
 TEST_F(TableEntryTest, EveryFileTheLibraryWritesResolvesItsReferencesWithNoPost) {
-    TVgXObjectClass point = ZiObjectHierarchy_RegisterClassByType(kVgGeometryTypePoint, 'tepp', "PointBelow",
-                                                                  AsParent<kVgGeometryTypePoint>, nullptr, 0, 0);
-    TVgXObjectClass group = ZiObjectHierarchy_RegisterClassByType(kVgShapeTypeGroup, 'tegg', "GroupBelow",
-                                                                  AsParent<kVgShapeTypeGroup>, nullptr, 0, 0);
-    ASSERT_TRUE(point && group);
-    const TVgPointData data = {{5, 6, 7}, nullptr};
-    TVgObject below = VgXObjectHierarchy_NewObject(point, (void *)&data);
-    TVgObject holder = VgXObjectHierarchy_NewObject(group, nullptr), plain = VgGroup_New();
-    TVgObject line = Line(8), shared = Point(9);
-    for (TVgObject member : {below, line, shared, below}) VgGroup_AddObject(holder, member);
-    VgGroup_AddObject(plain, holder);
-    VgGroup_AddObject(plain, shared);
-    const std::vector<TVgObject> scene = {line, holder, plain, below, holder, shared};
+    WritableKinds writable;
+    std::vector<TVgXObjectClass> registered;
+    std::vector<TVgObject> objects;
+    for (const WritableKinds::Kind &kind : writable.kinds) {
+        TVgXObjectClass parent = VgXObjectHierarchy_FindClassByType(kind.type);
+        ASSERT_NE(parent, nullptr) << kind.type;
+        char name[1025] = {};
+        ASSERT_EQ(VgObjectHierarchy_GetStringFromType(kind.type, name), kVgSuccess);
+        for (const std::string &below : {std::string(name) + "Below", "Plug In " + std::string(name)}) {
+            const size_t i = registered.size();
+            ASSERT_LT(i, kMostKinds);
+            gKindOf[i] = parent;
+            TVgXObjectClass c = ZiObjectHierarchy_RegisterClassByType(kind.type, (TVgObjectType)('te00' + i),
+                                                                      below.c_str(), kAsKind[i], nullptr, 0, 0);
+            ASSERT_NE(c, nullptr) << below;
+            registered.push_back(c);
+            TVgObject object = VgXObjectHierarchy_NewObject(c, const_cast<void *>(kind.record));
+            ASSERT_NE(object, nullptr) << below;
+            kind.fill(object);
+            objects.push_back(object);
+        }
+    }
+    std::vector<TVgObject> scene = objects;
+    scene.push_back(VgGroup_New());
+    for (TVgObject o : objects) VgGroup_AddObject(scene.back(), o);
     std::vector<std::pair<std::string, Bytes>> files;
     for (Form form : kForms)
-        for (TVgFileMode mode : {kVgFileModeStream, kVgFileModeNormal, kVgFileModeDatabase})
+        for (TVgFileMode mode : {kVgFileModeStream, kVgFileModeNormal, kVgFileModeDatabase}) {
+            log->Clear();
             files.push_back({std::string(FormName(form)) + " " + FileModeName(mode), Write(scene, form, mode)});
-    for (TVgObject o : {below, holder, plain}) VgObject_Dispose(o);
-    for (bool registered : {true, false}) {
-        if (!registered) {
-            ASSERT_EQ(ZiObjectHierarchy_UnregisterClass(point), kVgSuccess);
+            std::string codes, posts;
+            Posts(codes, posts);
+            ASSERT_EQ(posts, "") << "writing " << files.back().first;
+        }
+    const auto normalText = std::find_if(files.begin(), files.end(), [](const auto &f) { return f.first == "text normal"; });
+    ASSERT_NE(normalText, files.end());
+    const std::string text = Text(normalText->second);
+    size_t references = 0;
+    for (size_t at = text.find("Reference ( "); at != std::string::npos; at = text.find("Reference ( ", at + 1))
+        ++references;
+    EXPECT_GE(references, objects.size()) << "each object is written once, then as a Reference";
+    EXPECT_NE(text.find("\n\tplug in box"), std::string::npos) << "a label made from a name with blanks";
+    EXPECT_NE(text.find("\n\t\tPlug In Box\n"), std::string::npos) << "a table entry naming it";
+    for (TVgObject o : scene) VgObject_Dispose(o);
+    for (bool classes : {true, false}) {
+        if (!classes) {
+            for (auto c = registered.rbegin(); c != registered.rend(); ++c)
+                if (std::none_of(std::begin(kKeptWhenGone), std::end(kKeptWhenGone), [&](TVgObjectType kind) {
+                        return ZiObjectClass_IsWithin(*c, VgXObjectHierarchy_FindClassByType(kind));
+                    })) {
+                    ASSERT_EQ(ZiObjectHierarchy_UnregisterClass(*c), kVgSuccess);
+                }
         }
         for (size_t stream = 0; stream < files.size(); stream += 3) {
+            const std::string gone = classes ? "" : ", the classes gone";
             const Reading whole = Read(From::Memory, files[stream].second);
-            ASSERT_EQ(whole.posts, "") << files[stream].first << (registered ? "" : ", unregistered");
-            ASSERT_EQ(whole.roots.size(), scene.size()) << files[stream].first;
-            for (size_t i = stream + 1; i < stream + 3; ++i) {
-                const std::string what = files[i].first + (registered ? "" : ", unregistered");
+            ASSERT_EQ(whole.posts, "") << files[stream].first << gone;
+            ASSERT_EQ(whole.roots.size(), scene.size()) << files[stream].first << gone;
+            for (size_t i = stream + 1; i < stream + 3; ++i)
                 for (From from : {From::Memory, From::Pipe}) {
+                    const std::string what = files[i].first + gone + " " + StorageName(from);
                     const Reading read = Read(from, files[i].second);
-                    const char *through = StorageName(from);
-                    EXPECT_TRUE(read.ended) << what << " " << through;
-                    EXPECT_EQ(read.posts, "") << what << " " << through;
-                    EXPECT_TRUE(read.roots == whole.roots) << what << " " << through;
+                    EXPECT_TRUE(read.ended) << what;
+                    EXPECT_EQ(read.posts, "") << what;
+                    EXPECT_TRUE(read.roots == whole.roots) << what;
                 }
-            }
         }
     }
 }
