@@ -1087,13 +1087,16 @@ TVgStatus ZiTOCEntry_ReadObject(TVgObject file, TVgTOCEntry *e, TVgObject *objec
     *object = NULL;
     if (!ZmAssert(e->fPos != NULL)) return kVgFailure;
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
-    /* A place the storage cannot reach (past its end, a label no record
-     * carries) is damage of the table, which the file reports at its end,
-     * in every storage alike: what the failed seek posted does not stay. */
+    /* A place a storage that goes anywhere cannot reach (past its end, a
+     * label no record carries) is damage of the table, which the file
+     * reports at its end, in every such storage alike: what the failed seek
+     * posted does not stay. A storage that cannot go back keeps its own
+     * report. */
     TVgErrorClient before;
     ZiErrorManager_Keep(&before);
+    const bool reachesAnywhere = ZiStorage_CanReachAnywhere(f->storage);
     if (ZiFilePointer_Seek(e->fPos, file) != kVgSuccess) {
-        if (ZiError_PeekLast() != kVgErrorOutOfMemory) {
+        if (reachesAnywhere && ZiError_PeekLast() != kVgErrorOutOfMemory) {
             ZiErrorManager_PutBack(&before);
             f->tableLies = 1;
         }
