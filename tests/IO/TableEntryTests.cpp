@@ -435,22 +435,24 @@ TEST_F(DamagedTableTest, AnEntryAtAWholeRecordOfAnotherTypeGivesTheObjectReadThe
  * Reference reads as nothing, the group is read with its five other
  * members, and the file reports its damage once at its end, in every form
  * and mode and from every storage. And so where the Reference is itself a
- * root. */
+ * root, before another or the last before the table. */
 TEST_F(TableEntryTest, AnEntryThatCannotBeReachedLosesItsReferenceAloneAndIsReportedOnce) {
-    for (bool inGroup : {true, false})
+    enum Where { kInAGroup, kAtTheRoot, kLast };
+    const char *const names[] = {"in a group", "at the root", "the last root"};
+    for (Where where : {kInAGroup, kAtTheRoot, kLast})
         for (Form form : kForms)
             for (TVgFileMode mode : {kVgFileModeNormal, kVgFileModeDatabase}) {
-                const std::string what = std::string(inGroup ? "in a group, " : "at the root, ") + FormName(form) +
-                                         " " + FileModeName(mode);
+                const std::string what = std::string(names[where]) + ", " + FormName(form) + " " + FileModeName(mode);
                 TVgObject shared = Point(7);
                 const std::vector<TVgObject> others = {Line(1), Line(2), Point(3), Line(4), Point(5)};
                 std::vector<TVgObject> members = others;
                 members.insert(members.begin() + 1, shared);
-                const std::vector<TVgObject> scene =
-                    inGroup ? std::vector<TVgObject>{shared, Group(members)} : std::vector<TVgObject>{shared, shared, Line(9)};
-                const std::vector<std::string> expected =
-                    inGroup ? Fingerprints({Point(7), Group(others)}) : Fingerprints({Point(7), Line(9)});
-                Bytes bytes = Write(scene, form, mode);
+                const std::vector<TVgObject> scenes[] = {
+                    {shared, Group(members)}, {shared, shared, Line(9)}, {Line(9), shared, shared}};
+                const std::vector<std::string> expected[] = {Fingerprints({Point(7), Group(others)}),
+                                                             Fingerprints({Point(7), Line(9)}),
+                                                             Fingerprints({Line(9), Point(7)})};
+                Bytes bytes = Write(scenes[where], form, mode);
                 ASSERT_EQ(Read(From::Memory, bytes).posts, "") << what;
                 if (form == kText) {
                     std::string t = Text(bytes);
@@ -475,8 +477,8 @@ TEST_F(TableEntryTest, AnEntryThatCannotBeReachedLosesItsReferenceAloneAndIsRepo
                     EXPECT_TRUE(read.ended) << what << " " << StorageName(from);
                     EXPECT_EQ(read.codes.substr(0, read.codes.find('W')), "E-28428 ")
                         << what << " " << StorageName(from) << "\n" << read.posts;
-                    EXPECT_TRUE(read.roots == expected) << what << " " << StorageName(from) << ": "
-                                                        << read.roots.size() << " roots\n" << read.posts;
+                    EXPECT_TRUE(read.roots == expected[where]) << what << " " << StorageName(from) << ": "
+                                                               << read.roots.size() << " roots\n" << read.posts;
                 }
             }
 }
