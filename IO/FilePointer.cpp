@@ -201,7 +201,7 @@ TVgStatus ZiFilePointer_Read(TVgFilePointer **pointer, TVgObject file) {
     if (f->primType == ZcFilePrimitivesType_7Bit_Text) {
         if (ZiFilePrimitives_ChargeRead(f, 8) != kVgSuccess) return kVgFailure;
         char token[ZcFileStringBufferSize];
-        if (ZiText_ScanToken(file, "%s", token) != kVgSuccess) return kVgFailure;
+        if (ZiText_ScanReference(file, token) != kVgSuccess) return kVgFailure;
         size_t length = strlen(token);
         if (length == 0 || token[length - 1] != '>') {
             ZmError_Post(kVgErrorTextSyntax, "File Pointers end with '>'");

@@ -731,6 +731,10 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
             break;
         }
         if (result) break;
+        /* At the root, a record that gave nothing (a Reference that reads
+         * as nothing) and no record after it end the read: the end test
+         * reports what the file lacks, not a look past its last record. */
+        if (parent == NULL && ZiStack_Top(rs->groupStack) == NULL && ZiReadState_IsAtEnd(file)) break;
     }
     *object = result;
     return kVgSuccess;

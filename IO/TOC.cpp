@@ -5,13 +5,16 @@
  * close. Reading, tables are read along the chain that starts at the
  * header's pointer (or found by a forward scan when the chain cannot be
  * followed), and objects read at a known location are recorded by
- * location; an entry is held to what the writer writes (an id, and a
- * place that begins a record of the type it names), and a table that
- * lies is damage the file reports at its end. Every search that moves the
- * storage puts it back where it was.
+ * location. An entry is held to what a writer writes, an id and a place
+ * that begins a record: a table that lies (an entry without an id, a
+ * place twice, a place that begins no record or cannot be reached) is
+ * damage the file reports at its end, and a place that begins a whole
+ * record of another type gives that record's object with a warning.
+ * Every search that moves the storage puts it back where it was.
  */
 #include "IO/TOC.h"
 
+#include "IO/GroupIO.h"
 #include "IO/Header.h"
 #include "IO/Primitives.h"
 #include "IO/ReadState.h"
@@ -32,6 +35,12 @@
 #include <vector>
 
 static TVgXObjectClass ZgTOCClass;
+
+/* A normal or database file holds an entry for every shared object it
+ * reads at a known place while it is open: what an entry holds is what a
+ * large file's read holds per object. */
+static_assert(sizeof(TVgTOCEntry) == sizeof(TVgTreeNode) + 5 * sizeof(void *) + 4 * sizeof(uint32_t),
+              "a table entry is its links, five pointers and four words");
 
 namespace {
 
@@ -245,18 +254,27 @@ TVgStatus iReadTOCHere(TVgObject file) {
 }
 
 /* Looks for the next table record from the storage's position on: each
- * step must advance, and any failure ends the scan. */
+ * step must advance, and any failure ends the scan. A scan that finds no
+ * table posts nothing of what it met on the way (the blanks after a text
+ * file's last record, which a look for one more record runs out in, or a
+ * damaged record, which the read that takes it reports). */
 TVgStatus iScanForward(TVgObject file, TVgFilePrivate *f) {
+    TVgErrorClient kept;
+    ZiErrorManager_Keep(&kept);
+    auto notFound = [&]() -> TVgStatus {
+        if (ZiError_PeekLast() != kVgErrorOutOfMemory) ZiErrorManager_PutBack(&kept);
+        return kVgFailure;
+    };
     for (;;) {
         TVgBoolean atEnd = kVgTrue;
-        if (ZiStorage_IsEndOfFile(f->storage, &atEnd) != kVgSuccess || atEnd) return kVgFailure;
+        if (ZiStorage_IsEndOfFile(f->storage, &atEnd) != kVgSuccess || atEnd) return notFound();
         uint32_t before = 0, after = 0;
-        if (ZiStorage_Tell(f->storage, &before) != kVgSuccess) return kVgFailure;
+        if (ZiStorage_Tell(f->storage, &before) != kVgSuccess) return notFound();
         TVgObjectType type = ZiReadState_GetNextObjectType(file, kVgFalse);
-        if (type == 0) return kVgFailure;
+        if (type == 0) return notFound();
         if (type == kVgObjectTypeTableOfContents && !iReadBefore(f, file)) return iReadTOCHere(file);
-        if (ZiReadState_SkipObject(file, ZcReadRoot_GroupShells) != kVgSuccess) return kVgFailure;
-        if (ZiStorage_Tell(f->storage, &after) != kVgSuccess || after <= before) return kVgFailure;
+        if (ZiReadState_SkipObject(file, ZcReadRoot_GroupShells) != kVgSuccess) return notFound();
+        if (ZiStorage_Tell(f->storage, &after) != kVgSuccess || after <= before) return notFound();
     }
 }
 
@@ -352,21 +370,46 @@ bool iEntryNamesHeader(TVgObject file, const TVgTOCEntry *e, const TVgFileObject
     return ZiObjectClass_IsWithin(named, h->objectClass);
 }
 
-/* Whether the record at the storage's position begins as the writer
- * writes the entry's object: a record of the type the entry names, alone
- * or as the first in a Container or BeginGroup. A look that finds it
- * leaves the state the read then takes; what a look posts does not stay
- * posted. */
-bool iEntryRecordHere(TVgObject file, const TVgTOCEntry *e) {
+/* A record that no table lists an object at: the file's header, a table,
+ * a type declaration, the end of a group, or what no class reads as a
+ * shared object. */
+bool iListsNoObject(const TVgFileObjectHeader *h) {
+    const TVgXObjectClass c = h->objectClass;
+    return c == NULL || c->types[0] != kVgObjectTypeShared || c == ZgTOCClass || c == ZiType_GetClass() ||
+           c == ZiEndGroup_GetClass();
+}
+
+/* What the place of an entry begins, as the reader finds it there. */
+enum class Place {
+    Named,   /* a record of the type the entry names */
+    Another, /* a whole record of a known class of another type */
+    None     /* no record an entry may name: the header, the middle of a
+              * record, zero bytes, a table */
+};
+
+/* Looks at the record at the storage's position, the object's own inside
+ * any Container or BeginGroup wrapper, as the writer writes an entry's
+ * object there. A look that finds a record to read leaves the state the
+ * read then takes; what a look posts does not stay posted. */
+Place iEntryRecordHere(TVgObject file, const TVgTOCEntry *e) {
     TVgErrorClient before;
     ZiErrorManager_Keep(&before);
     ZiError_Clear();
     TVgObjectReadState *st = NULL;
-    const bool looked = ZiFile_PeekNextObjectState(file, ZcReadRoot_OneObject, &st) == kVgSuccess;
-    const bool found = looked && iEntryNamesHeader(file, e, &st->header);
-    if (looked && !found) ZiFile_UnwindObjectState(file);
+    Place place = Place::None;
+    if (ZiFile_PeekNextObjectState(file, ZcReadRoot_OneObject, &st) == kVgSuccess) {
+        const TVgFileObjectHeader *h = &st->header;
+        const bool named = iEntryNamesHeader(file, e, h);
+        /* a record of an unknown type is one only where the entry names
+         * that type: anything else may be bytes that are no record */
+        if (h->isUnknown)
+            place = named ? Place::Named : Place::None;
+        else if (!iListsNoObject(h))
+            place = named ? Place::Named : Place::Another;
+        if (place == Place::None) ZiFile_UnwindObjectState(file);
+    }
     ZiErrorManager_PutBack(&before);
-    return found;
+    return place;
 }
 
 TVgObject iTOC_Read(TVgObject file) {
@@ -441,11 +484,9 @@ TVgObject iTOC_Read(TVgObject file) {
             old->refID = entry.refID;
             if (IsExternalClass(entry.objectClass)) old->external = 1;
             if (!iEntryNamesClass(entry, old->objectClass)) {
-                /* the record there is another object's: the id is the lie,
-                 * the object stays the place's own */
+                /* the place begins a whole record of another type, read
+                 * before: the entry keeps the class of the object read */
                 ZmWarning_Post(kVgWarningTOCTypeMismatch, "TOC objectclass doesn't match object");
-                old->lies = 1;
-                f->tableLies = 1;
             } else if (p->tocEntryType == 1 && entry.objectClass && old->objectClass == NULL) {
                 old->objectClass = entry.objectClass;
             }
@@ -1012,14 +1053,18 @@ static TVgStatus iReadNext(TVgObject file, TVgFilePrivate *f) {
         if (previous) fallback = iLocationPointer(f, previous, NULL);
     }
     if (iFollowable(file, follow) && !iAlreadyRead(file, f, follow)) {
-        if (ZiFilePointer_Seek(follow, file) == kVgSuccess) {
-            TVgObjectType type = ZiReadState_GetNextObjectType(file, kVgFalse);
-            if (type == kVgObjectTypeTableOfContents) return iReadTOCHere(file);
-        }
+        TVgErrorClient before;
+        ZiErrorManager_Keep(&before);
+        if (ZiFilePointer_Seek(follow, file) == kVgSuccess &&
+            ZiReadState_GetNextObjectType(file, kVgFalse) == kVgObjectTypeTableOfContents)
+            return iReadTOCHere(file);
+        /* A chain pointer that leads to no table (past the storage's end,
+         * a label no record carries, another record) is passed by the
+         * scan: what the attempt posted does not stay. */
+        if (ZiError_PeekLast() != kVgErrorOutOfMemory) ZiErrorManager_PutBack(&before);
     } else if (follow && iFollowable(file, follow)) {
         return kVgFailure; /* the chain came back to a table already read */
     }
-    if (ZiError_PeekLast() == kVgErrorStorageReadWriteFailed) ZiError_Clear();
     if (fallback && iFollowable(file, fallback)) {
         if (ZiFilePointer_Seek(fallback, file) != kVgSuccess ||
             ZiReadState_SkipObject(file, ZcReadRoot_OneObject) != kVgSuccess)
@@ -1041,37 +1086,45 @@ TVgObject ZiTOCEntry_GetObject(TVgTOCEntry *e) {
 TVgStatus ZiTOCEntry_ReadObject(TVgObject file, TVgTOCEntry *e, TVgObject *object) {
     *object = NULL;
     if (!ZmAssert(e->fPos != NULL)) return kVgFailure;
+    TVgFilePrivate *f = ZiFile_GetPrivate(file);
+    /* A place a storage that goes anywhere cannot reach (past its end, a
+     * label no record carries) is damage of the table, which the file
+     * reports at its end, in every such storage alike: what the failed seek
+     * posted does not stay. A storage that cannot go back keeps its own
+     * report. */
+    TVgErrorClient before;
+    ZiErrorManager_Keep(&before);
+    const bool reachesAnywhere = ZiStorage_CanReachAnywhere(f->storage);
     if (ZiFilePointer_Seek(e->fPos, file) != kVgSuccess) {
+        if (reachesAnywhere && ZiError_PeekLast() != kVgErrorOutOfMemory) {
+            ZiErrorManager_PutBack(&before);
+            f->tableLies = 1;
+        }
         e->status = 1;
         return kVgFailure;
     }
-    /* An entry whose place begins no record of its type (the header, the
-     * middle of a record, another object's record, zero bytes) lies: the
-     * file is damaged, and nothing there is read for the id. */
-    if (!iEntryRecordHere(file, e)) {
+    /* An entry whose place begins no record (the header, the middle of a
+     * record, zero bytes) lies: nothing there is read for the id. One
+     * whose place begins a whole record of another type gives the object
+     * read there, with a warning, and keeps its class. */
+    const Place place = iEntryRecordHere(file, e);
+    if (place == Place::None) {
         e->lies = 1;
-        ZiFile_GetPrivate(file)->tableLies = 1;
+        f->tableLies = 1;
         return kVgFailure;
     }
     TVgObject read = NULL;
     if (ZiFile_ReadRoot(file, ZcReadRoot_OneObject, &read) != kVgSuccess) return kVgFailure;
     if (read == NULL) return kVgSuccess;
-    if (read->header.objectClass == ZgTOCClass) {
-        /* An entry naming a table of contents is damaged; a table never
-         * holds itself. */
-        ZiObject_Dispose(read);
-        e->status = 1;
-        ZiFile_GetPrivate(file)->tableLies = 1;
-        return kVgFailure;
-    }
     if (e->object != read) {
         if (e->object) ZiObject_Dispose(e->object);
         e->object = ZiShared_IsShared(read) ? ZiShared_GetReference(read) : NULL;
     }
     if (e->object) {
         e->editIndex = ZiShared_GetEditIndex(read);
-        if (e->objectClass == NULL) e->objectClass = read->header.objectClass;
+        if (e->objectClass == NULL || place == Place::Another) e->objectClass = read->header.objectClass;
     }
+    if (place == Place::Another) ZmWarning_Post(kVgWarningTOCTypeMismatch, "TOC objectclass doesn't match object");
     e->status = 0;
     *object = read;
     return kVgSuccess;

@@ -19,25 +19,25 @@ enum { kVgObjectTypeTableOfContents = 'toc ', ZcTOCEntrySize_Resolve = 12, ZcTOC
 
 typedef struct TVgTOCEntry {
     TVgTreeNode links;
-    uint32_t status; /* reading: 0 valid, 1 its location could not be reached */
     TVgXObjectClass objectClass;
     TVgObject object; /* a reference held, or NULL */
-    uint32_t editIndex;
-    uint32_t refID; /* 0 for none */
     TVgFilePointer *fPos; /* owned */
     TVgObject reference; /* owned, or NULL */
-    uint32_t external;
-    uint32_t resolving; /* its object is being read for a reference */
-    /* Reading: whether the table named the object's type, the class it
-     * named (none for a custom code not declared yet) and, in binary, the
-     * code as the file codes it. */
-    uint32_t typed;
-    TVgXObjectClass namedClass;
-    int32_t fileType;
-    /* Reading: the table gave this id to a place that begins no record of
-     * the type it named. The id resolves to nothing; the record at the
-     * place is read and recorded as any other. */
-    uint32_t lies;
+    TVgXObjectClass namedClass; /* reading: the class the table named, none for a custom code not declared yet */
+    uint32_t editIndex;
+    uint32_t refID; /* 0 for none */
+    int32_t fileType; /* reading, binary: the type the table named, as the file codes it */
+    /* One word of flags: a normal or database file holds an entry for
+     * every shared object it reads at a known place, as long as it is open,
+     * so the entry is kept small. */
+    uint32_t status : 1; /* reading: 0 valid, 1 its location could not be reached */
+    uint32_t external : 1;
+    uint32_t resolving : 1; /* its object is being read for a reference */
+    uint32_t typed : 1; /* reading: the table named the object's type */
+    /* Reading: the table gave this id to a place that begins no record
+     * (the header, the middle of a record, zero bytes). The id resolves to
+     * nothing; the record at the place is read and recorded as any other. */
+    uint32_t lies : 1;
 } TVgTOCEntry;
 
 typedef struct TVgTOCPrivate {

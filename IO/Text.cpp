@@ -460,6 +460,32 @@ TVgStatus ZiText_ScanClassName(TVgObject file, const char *format, char *destina
     return status;
 }
 
+TVgStatus ZiText_ScanReference(TVgObject file, char *destination) {
+    TVgFilePrivate *f = iFile(file);
+    destination[0] = '\0';
+    if (f == NULL || iSkipWhiteSpace(f) == 0) return kVgFailure;
+    uint32_t n = 0;
+    for (;;) {
+        uint8_t c = iGet(f);
+        if (c == 0) return kVgFailure;
+        if (c == ' ' && n > 0 && destination[n - 1] == '>') break;
+        if (c != ' ' && iIsSpace(c)) break;
+        if (c == '#' || c == '(' || c == ')') {
+            iUnget(f);
+            break;
+        }
+        if (n == ZcTextTokenMaximum) {
+            destination[n] = '\0';
+            iPostTooLong(destination, "%s");
+            return kVgFailure;
+        }
+        destination[n++] = (char)c;
+    }
+    while (n > 0 && destination[n - 1] == ' ') --n;
+    destination[n] = '\0';
+    return kVgSuccess;
+}
+
 TVgStatus ZiText_ReadLeftParen(uint32_t *size, TVgObject file) {
     TVgFilePrivate *f = iFile(file);
     if (f && iSkipWhiteSpace(f) == '(') {

@@ -27,6 +27,11 @@ uint8_t ZiText_SkipWhiteSpace(TVgObject file);
 TVgStatus ZiText_ScanToken(TVgObject file, const char *format, void *destination);
 /* A class name or label into a buffer of 1025 bytes. */
 TVgStatus ZiText_ScanClassName(TVgObject file, const char *format, char *destination);
+/* A reference token into a buffer of 1025 bytes: a label and the '>' that
+ * closes it. Labels are made from class names, which may hold blanks, so
+ * blanks are kept up to the '>' a blank follows (or other white space,
+ * '#', '(' or ')', which end it as any token). */
+TVgStatus ZiText_ScanReference(TVgObject file, char *destination);
 TVgStatus ZiText_ReadLeftParen(uint32_t *size, TVgObject file);
 TVgBoolean ZiText_IsMoreData(TVgObject file);
 TVgStatus ZiText_ReadRightParen(TVgObject file);
