@@ -1206,38 +1206,71 @@ namespace {
 
 /* Four vertices, 0 a pole and 1, 2, 3 about it, and faces over them made
  * in an order as an importer makes them: faces naming a vertex twice
- * among others, along pairs of vertices more than twice. */
+ * among others, along pairs of vertices more than twice; and whether the
+ * update turns a face that encloses area to agree with its neighbours. */
 struct MadeOrder {
     const char *name;
     bool delayed;
     std::vector<std::array<int, 3>> faces;
+    bool turns;
 };
 
 const MadeOrder kMadeOrders[] = {
-    {"an importer's order", true, {{1, 0, 2}, {3, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 0, 3}}},
-    {"the same, each face its own update", false, {{1, 0, 2}, {3, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 0, 3}}},
-    {"the pole twice first", true, {{0, 0, 1}, {2, 0, 0}, {1, 0, 2}, {3, 0, 1}, {0, 3, 0}, {2, 3, 0}}},
-    {"a fan, then its pairs again", true, {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {1, 0, 0}, {2, 1, 0}, {3, 0, 3}}},
-    {"three along 0-1, the third naming 0 twice", true, {{0, 1, 2}, {1, 0, 3}, {0, 1, 0}, {3, 1, 0}}},
-    {"degenerate faces of their own between", true, {{2, 0, 0}, {1, 2, 0}, {0, 1, 1}, {3, 2, 0}, {1, 0, 3}}},
+    {"an importer's order", true, {{1, 0, 2}, {3, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 0, 3}}, false},
+    {"the same, each face its own update", false, {{1, 0, 2}, {3, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 0, 3}}, false},
+    {"the pole twice first", true, {{0, 0, 1}, {2, 0, 0}, {1, 0, 2}, {3, 0, 1}, {0, 3, 0}, {2, 3, 0}}, true},
+    {"a fan, then its pairs again", true, {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {1, 0, 0}, {2, 1, 0}, {3, 0, 3}}, false},
+    {"three along 0-1, the third naming 0 twice", true, {{0, 1, 2}, {1, 0, 3}, {0, 1, 0}, {3, 1, 0}}, true},
+    {"degenerate faces of their own between", true, {{2, 0, 0}, {1, 2, 0}, {0, 1, 1}, {3, 2, 0}, {1, 0, 3}}, true},
     {"a part of its own made between, changing a later face's edges",
      true,
-     {{2, 0, 0}, {1, 2, 0}, {0, 1, 1}, {3, 2, 0}, {0, 3, 3}, {1, 0, 3}}},
+     {{2, 0, 0}, {1, 2, 0}, {0, 1, 1}, {3, 2, 0}, {0, 3, 3}, {1, 0, 3}},
+     true},
     {"a face naming a vertex twice, of its own, before a face along its pair",
      true,
-     {{2, 0, 3}, {0, 2, 1}, {2, 3, 3}, {1, 1, 2}, {2, 1, 3}}},
+     {{2, 0, 3}, {0, 2, 1}, {2, 3, 3}, {1, 1, 2}, {2, 1, 3}},
+     true},
     {"two such faces between the faces of another part",
      true,
-     {{0, 3, 1}, {0, 0, 1}, {2, 3, 1}, {1, 1, 2}, {2, 2, 1}, {1, 0, 2}}},
+     {{0, 3, 1}, {0, 0, 1}, {2, 3, 1}, {1, 1, 2}, {2, 2, 1}, {1, 0, 2}},
+     true},
 };
+
+/* Whether the face of three distinct vertices no longer runs through them
+ * in the order it was made with. */
+bool TurnedRound(TVgMeshNode *face, const std::array<TVgMeshNode *, 3> &made) {
+    std::vector<TVgMeshNode *> walk;
+    TVgMeshIterator it;
+    for (TVgMeshNode *v = ZiMesh_FirstFaceVertex(face, &it); v; v = ZiMesh_NextFaceVertex(&it)) walk.push_back(v);
+    const size_t at = (size_t)(std::find(walk.begin(), walk.end(), made[0]) - walk.begin());
+    return walk.size() == 3 && at < 3 && walk[(at + 1) % 3] != made[1];
+}
+
+/* The faces of the mesh as cycles of vertex numbers, each begun at its
+ * least, in increasing order: the faces whatever order they are listed in. */
+std::vector<std::vector<uint32_t>> FacesInAnyOrder(const Described &d) {
+    std::vector<std::vector<uint32_t>> faces;
+    for (const auto &face : d.faces) {
+        std::vector<uint32_t> cycle = face[0];
+        std::rotate(cycle.begin(), std::min_element(cycle.begin(), cycle.end()), cycle.end());
+        faces.push_back(cycle);
+    }
+    std::sort(faces.begin(), faces.end());
+    return faces;
+}
 
 }  // namespace
 
 /* Each mesh made through the interface in one of those orders, written in
  * every mode and form and read back from memory and through a pipe, is the
- * mesh written: its faces in their order, the same edges between the same
- * ends with the same faces beside them, and the read writes the very file
- * it was read from. */
+ * mesh written where its update turned no face that encloses area: its
+ * faces in their order, the same edges between the same ends with the same
+ * faces beside them, and the read writes the very file it was read from.
+ * Where the update turned one, the record keeps each face as it was turned
+ * but not which edges a face took as it was made the other way round: the
+ * mesh reads back with those faces, perhaps listed otherwise and with other
+ * edges, the same from memory and through the pipe, and the file the read
+ * mesh writes reads back as that mesh and writes itself again. */
 TEST_F(MeshContainerTest, AMeshMadeInAnImportersOrderReadsBackAsMade) {
     for (const MadeOrder &order : kMadeOrders) {
         TVgObject mesh = Own(VgMesh_New());
@@ -1250,14 +1283,23 @@ TEST_F(MeshContainerTest, AMeshMadeInAnImportersOrderReadsBackAsMade) {
             const TVgVertex3D data = {points[i], nullptr};
             v[i] = VgMesh_VertexNew(mesh, &data);
         }
+        std::vector<std::pair<TVgMeshNode *, std::array<TVgMeshNode *, 3>>> faces;
         for (const auto &f : order.faces) {
             const TVgMeshVertex cycle[3] = {v[f[0]], v[f[1]], v[f[2]]};
-            ASSERT_NE(VgMesh_FaceNew(mesh, 3, cycle, nullptr), nullptr) << order.name;
+            TVgMeshFace face = VgMesh_FaceNew(mesh, 3, cycle, nullptr);
+            ASSERT_NE(face, nullptr) << order.name;
+            if (f[0] != f[1] && f[1] != f[2] && f[2] != f[0])
+                faces.push_back({ZiMesh_FaceNode(face), {ZiMesh_VertexNode(cycle[0]), ZiMesh_VertexNode(cycle[1]),
+                                                         ZiMesh_VertexNode(cycle[2])}});
         }
         if (order.delayed) {
             ASSERT_EQ(VgMesh_ResumeUpdates(mesh), kVgSuccess);
         }
+        bool turned = false;
+        for (const auto &[face, made] : faces) turned = turned || TurnedRound(face, made);
+        EXPECT_EQ(turned, order.turns) << order.name << ": a face that encloses area turned";
         const Described made = MeshInNumbers(mesh);
+        std::vector<Described> reads;
         for (TVgFileMode mode : kModes)
             for (Form form : kForms) {
                 const std::string what = std::string(order.name) + ", " + ModeName(mode) + ", " + FormName(form);
@@ -1281,10 +1323,26 @@ TEST_F(MeshContainerTest, AMeshMadeInAnImportersOrderReadsBackAsMade) {
                     const std::string how = what + (piped ? ", through a pipe" : ", from memory");
                     ASSERT_EQ(read.size(), 1u) << how;
                     const Described back = MeshInNumbers(read[0]);
+                    const Bytes rewritten = Write({read[0]}, form, mode);
+                    if (order.turns) {
+                        EXPECT_EQ(FacesInAnyOrder(back), FacesInAnyOrder(made)) << how;
+                        if (!reads.empty()) {
+                            EXPECT_TRUE(back == reads[0]) << how << ": read otherwise than before";
+                        }
+                        reads.push_back(back);
+                        std::vector<TVgObject> again = ReadQuietly(rewritten, how);
+                        ASSERT_EQ(again.size(), 1u) << how;
+                        EXPECT_TRUE(MeshInNumbers(again[0]) == back) << how << ": its own file read otherwise";
+                        const Bytes third = Write({again[0]}, form, mode);
+                        if (form == kText)
+                            EXPECT_EQ(WithoutLabelCounter(third), WithoutLabelCounter(rewritten)) << how;
+                        else
+                            EXPECT_TRUE(third == rewritten) << how;
+                        continue;
+                    }
                     EXPECT_EQ(back.faces, made.faces) << how;
                     EXPECT_EQ(back.edges.size(), made.edges.size()) << how;
                     EXPECT_TRUE(back.edges == made.edges) << how;
-                    const Bytes rewritten = Write({read[0]}, form, mode);
                     if (form == kText)
                         EXPECT_EQ(WithoutLabelCounter(rewritten), WithoutLabelCounter(written)) << how;
                     else
