@@ -116,15 +116,23 @@ T *iSortList(T *head, Key key) {
     }
 }
 
-/* Faces are listed in the order they were made (their numbers keep it:
- * a new face takes a number above every other, and a renumbering follows
- * the lists), each part's faces together, the parts by their first face,
- * as the reader lists the faces of a record in the order it makes them.
- * Which existing edge a face takes, where a pair of vertices has several,
- * depends on the faces made before it: made again in the order listed, as
- * a file of the mesh makes them, the faces make this mesh, unless a face
- * made in a part of its own between the faces of another changed what a
- * later one took. */
+/* Where the edges a face took depended on the faces made before it (a
+ * pair of vertices with several edges, or one with no free side, a face
+ * built of edges of its own), its faces are listed in the order they were
+ * made (their numbers keep it: a new face takes a number above every
+ * other, and a renumbering follows the lists), each part's faces together,
+ * the parts by their first face, as the reader lists the faces of a record
+ * in the order it makes them: made again in the order listed, as a file of
+ * the mesh makes them, the faces make this mesh, unless a face made in a
+ * part of its own between the faces of another changed what a later one
+ * took, or an update turned a face. Elsewhere the order makes the same
+ * edges and the faces stay in the order the split meets them, which costs
+ * nothing; a mesh whose lists are set afterwards (read, duplicated) is not
+ * sorted either. */
+bool iListsAsMade(const TVgMeshPrivate *m) {
+    return (m->flags & (ZcMeshListAsMade | ZcMeshKeepFaces)) == ZcMeshListAsMade;
+}
+
 void iSortMembers(TVgMeshComponentRecord *c) {
     c->members = iSortList(c->members, [](const TVgMeshNode *n) { return n->index; });
     TVgMeshNode *prev = NULL;
@@ -262,7 +270,7 @@ void iFlood(TVgMeshComponentRecord *old, TVgMeshComponentRecord *made, TVgMeshNo
      * expect to find it clear (a face left marked would be taken for one
      * the ordering was given, and dropped from its list). */
     for (TVgMeshNode *n = made->members; n; n = n->next) iSetParity(n, false);
-    if (!vertices) iSortMembers(made);
+    if (!vertices && iListsAsMade(made->mesh)) iSortMembers(made);
 }
 
 /* Splits or frees one component that is not clean. */
@@ -318,7 +326,7 @@ TVgStatus iUpdate(TVgMeshPrivate *m) {
             return kVgFailure;
         }
     }
-    if (changed) iSortFaceParts(m);
+    if (changed && iListsAsMade(m)) iSortFaceParts(m);
     m->flags &= ~(uint32_t)(ZcMeshScratchVertices | ZcMeshScratchFaces);
     m->scratch[0] = m->scratch[1] = NULL;
     if (changed && (m->decomposition || m->savedDecomposition)) ZiMesh_DiscardDecompositions(m);
