@@ -152,8 +152,10 @@ void iSortFaceParts(TVgMeshPrivate *m) {
  * run out along an edge and straight back taken away (and an edge from a
  * vertex to itself), it still passes three corners. A face such as (3 0 0)
  * encloses none and is never drawn; (3 2 4 3 5) encloses the corner
- * 2 4 3 beside its run out to 5 and back. */
-bool iEnclosesArea(TVgMeshNode *face) {
+ * 2 4 3 beside its run out to 5 and back. Kept out of line: asked only of
+ * a face about to be turned, it would otherwise weigh on the flood's loop
+ * (each face's own update floods the whole part). */
+__attribute__((noinline)) bool iEnclosesArea(TVgMeshNode *face) {
     TVgMeshRing *outline = face->rings;
     if (outline == NULL || outline->edge.record == NULL) return false;
     TVgMeshNode *local[16], **corners = local;
