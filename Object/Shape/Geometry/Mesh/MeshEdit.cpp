@@ -176,7 +176,8 @@ bool iDropRepeats(TVgMeshNode **v, uint32_t *n) {
     return false;
 }
 
-/* FindFaceEdge; joining counts the edges from a to b it met. */
+/* The edge FindFaceEdge chooses; joining counts every edge from a to b it
+ * meets on the way. */
 bool iFindFaceEdge(TVgMeshNode *a, TVgMeshNode *b, TVgMeshRing *prevRing, TVgMeshRing *firstRing, TVgMeshEdgeRef *edge,
                    uint32_t *joining) {
     bool have = false;
