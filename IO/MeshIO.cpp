@@ -257,69 +257,6 @@ bool iListsInOrder(TVgObject mesh, const TRecord &r, const uint32_t *order, uint
     return same;
 }
 
-/* Whether the first polygons of two pieces have two vertices in common:
- * only then can the one made first change the edges the other takes. */
-bool iSharePair(const TRecord &r, uint32_t a, uint32_t b) {
-    const int32_t *wa = r.words + r.pieces[a].at, *wb = r.words + r.pieces[b].at;
-    const uint32_t na = (uint32_t)(wa[0] < 0 ? -wa[0] : wa[0]), nb = (uint32_t)(wb[0] < 0 ? -wb[0] : wb[0]);
-    bool one = false;
-    int32_t common = 0;
-    for (uint32_t i = 0; i < na; ++i) {
-        if (one && wa[1 + i] == common) continue;
-        for (uint32_t j = 0; j < nb; ++j)
-            if (wa[1 + i] == wb[1 + j]) {
-                if (one) return true;
-                one = true;
-                common = wa[1 + i];
-                break;
-            }
-    }
-    return false;
-}
-
-/* How far the search for a face made before its place runs: the orders it
- * tries, the faces it makes in all, and the pairs of faces it looks at. */
-constexpr uint32_t kTries = 32;
-constexpr uint64_t kTriedFaces = 1u << 18, kLookedAt = 1u << 16;
-
-/* A mesh lists its faces part by part, each part's in the order they were
- * made, where a caller may have made a face of one part between the faces
- * of another; and a face there, though no later face shares its edges, can
- * change the edges a later face takes (another edge along the same pair of
- * vertices, a face naming a vertex twice). Made in the order listed, that
- * later face takes other edges, and the mesh lists its faces otherwise.
- * The record does not say where such a face was made: tried from the last
- * face, each listed later than a face it shares two vertices with is made
- * just before that face, until the faces so made list as the record lists
- * them. The mesh found, or NULL (order and listed are scratch). */
-TVgObject iMesh_BuildOneTakenEarlier(const TRecord &r, TReadState &state, const uint32_t *first, uint32_t *order,
-                                     uint32_t *listed) {
-    const uint32_t n = r.numPieces;
-    uint32_t agree = 0, tries = 0;
-    uint64_t looked = 0;
-    while (agree < n && first[agree] == agree) ++agree;
-    for (uint32_t j = n; j-- > agree + 1;)
-        for (uint32_t i = j; i-- > 0;) {
-            if (++looked > kLookedAt) return NULL;
-            if (!iSharePair(r, j, i)) continue;
-            if (tries == kTries || (uint64_t)(tries + 1) * n > kTriedFaces) return NULL;
-            ++tries;
-            uint32_t k = 0;
-            for (uint32_t q = 0; q < n; ++q) {
-                if (q == i) order[k++] = j;
-                if (q != j) order[k++] = q;
-            }
-            TVgObject mesh = iMesh_Build(r, order, state);
-            if (mesh == NULL) return NULL;
-            iListsInOrder(mesh, r, order, listed);
-            bool recorded = true;
-            for (uint32_t q = 0; q < n && recorded; ++q) recorded = listed[q] == q;
-            if (recorded) return mesh;
-            ZiObject_Dispose(mesh);
-        }
-    return NULL;
-}
-
 /* The mesh the record's faces make in an order it lists them in. A mesh
  * lists its faces part by part, where a file may take them in any order:
  * made in the file's order, the faces whose parts come back later in the
@@ -327,37 +264,24 @@ TVgObject iMesh_BuildOneTakenEarlier(const TRecord &r, TReadState &state, const 
  * in the order listed. Where faces run along one pair of vertices more
  * than twice, or a face names a vertex twice, the edges a face shares
  * depend on the faces made before it, so a mesh made in the listed order
- * can have other edges and parts than the first. A file this library
- * wrote lists its faces as the mesh did; where its faces made in that
- * order do not list so, a face made before its place is looked for
- * (above). Failing that, the faces are made again in the order listed
- * until the mesh lists them as made: a file written of that mesh makes the
- * same mesh again. */
+ * can have other edges and parts than the first. The faces are made again
+ * in the order listed until the mesh lists them as made: a file written
+ * of that mesh makes the same mesh again. */
 TVgObject iMesh_BuildAsListed(const TRecord &r, TReadState &state, uint32_t **madeOrder) {
     const uint32_t bytes = (r.numPieces ? r.numPieces : 1) * (uint32_t)sizeof(uint32_t);
     uint32_t *order = (uint32_t *)ZiMemory_Allocate(bytes), *listed = (uint32_t *)ZiMemory_Allocate(bytes);
-    uint32_t *first = (uint32_t *)ZiMemory_Allocate(bytes);
     TVgObject mesh = NULL;
-    if (order && listed && first) {
+    if (order && listed) {
         for (uint32_t i = 0; i < r.numPieces; ++i) order[i] = i;
-        mesh = iMesh_Build(r, order, state);
-        if (mesh && !iListsInOrder(mesh, r, order, listed)) {
+        for (uint32_t round = 0; (mesh = iMesh_Build(r, order, state)) != NULL; ++round) {
+            if (iListsInOrder(mesh, r, order, listed) || round == kRebuilds) break;
             ZiObject_Dispose(mesh);
-            memcpy(first, listed, bytes);
-            mesh = iMesh_BuildOneTakenEarlier(r, state, first, order, listed);
-            if (mesh == NULL) memcpy(order, first, bytes);
-            for (uint32_t round = 1; mesh == NULL && (mesh = iMesh_Build(r, order, state)) != NULL; ++round) {
-                if (iListsInOrder(mesh, r, order, listed) || round == kRebuilds) break;
-                ZiObject_Dispose(mesh);
-                mesh = NULL;
-                uint32_t *swap = order;
-                order = listed;
-                listed = swap;
-            }
+            uint32_t *swap = order;
+            order = listed;
+            listed = swap;
         }
     }
     ZiMemory_Free(listed);
-    ZiMemory_Free(first);
     *madeOrder = order;
     return mesh;
 }

@@ -438,6 +438,7 @@ protected:
         Expected e(seed);
         log->Clear();
         OwnFiles(e.scene, problems);
+        problems.insert(problems.end(), e.scene.MadeOtherwise().begin(), e.scene.MadeOtherwise().end());
         e.roots = e.scene.Objects();
         for (TVgObject o : e.roots) e.prints.push_back(Fingerprint(o));
         std::vector<TVgObject> meshFree;

@@ -2,9 +2,10 @@
  * A random scene drawn from a seed, for the round trips of scene files:
  * the objects of a scene of every record kind (its values drawn from the
  * same seed) and beside them an editable mesh whose faces turn either way,
- * made at times as an importer makes one (updates delayed, triangles naming
- * a vertex twice among its faces), NURB curves and patches, and objects read from files of their own:
- * unknown objects, a mesh whose faces disagree across its edges and now
+ * made at times as an importer makes one (updates delayed), pinched faces
+ * and triangles naming a vertex twice among its faces, its orientation
+ * checked; NURB curves and patches, and objects read from files of their
+ * own: unknown objects, a mesh whose faces disagree across its edges and now
  * and then name a vertex twice, and the trimesh, read back from a file
  * that holds the objects of its container among its attribute arrays;
  * attribute sets, shaders, textures and geometries shared across kinds and
@@ -17,6 +18,8 @@
 #ifndef VG_TEST_RANDOM_SCENE_H
 #define VG_TEST_RANDOM_SCENE_H
 
+#include "../Object/Shape/Geometry/Mesh/MeshNumbers.h"
+#include "../Object/Shape/Geometry/Mesh/MeshOrientation.h"
 #include "ContainerRecords.h"
 #include "EveryRecordKind.h"
 #include "SwappedRecords.h"
@@ -238,6 +241,8 @@ public:
         return objects;
     }
     const std::vector<OwnFile> &OwnFiles() const { return ownFiles; }
+    /* What went wrong as the scene was made, a line each. */
+    const std::vector<std::string> &MadeOtherwise() const { return madeOtherwise; }
     /* A mesh's faces (their outlines) in the form its own file's are kept. */
     static std::vector<Cycle> Faces(TVgObject mesh) {
         std::vector<Cycle> faces;
@@ -351,10 +356,21 @@ private:
     }
 
     /* Faces of 3 to 5 distinct vertices in either turn, no vertex pair on
-     * more than two faces besides the triangles naming a vertex twice that
-     * a mesh made with its updates delayed takes now and then, at times one
-     * made a hole of another that shares no vertex with it; sets on
-     * vertices, faces, corners and edges. */
+     * more than two of them, and now and then beside them a triangle
+     * naming a vertex of the face before twice (it encloses no area) or a
+     * face pinched at a vertex of it, running through that vertex twice
+     * (out to another vertex and straight back) and enclosing area, in
+     * either turn; at times one made a hole of another that shares no
+     * vertex with it; made with its updates delayed, as an importer makes a
+     * mesh, or each face its own update; sets on vertices, faces, corners
+     * and edges. After the update every edge that two faces enclosing area
+     * share in a part the mesh calls orientable must be run both ways. The
+     * record keeps each face as the update left it, not the edges a face
+     * took as it was made where a face names a vertex twice: where the
+     * update turned a face that encloses area of such a mesh, or a face
+     * made in a part of its own between the faces of another changed the
+     * edges a later one took, its own file reads back otherwise, and the
+     * scene keeps the mesh that file reads back as. */
     TVgObject Mesh() {
         TVgObject mesh = Keep(VgMesh_New());
         const bool delayed = Chance(50);
@@ -368,6 +384,16 @@ private:
         std::map<std::pair<uint32_t, uint32_t>, int> uses;
         std::vector<TVgMeshFace> faces;
         std::vector<std::set<uint32_t>> corners;
+        bool twice = false; /* a face names a vertex twice */
+        const auto make = [&](const std::vector<uint32_t> &order) {
+            std::vector<TVgMeshVertex> cycle;
+            for (uint32_t i : order) cycle.push_back(vertices[i]);
+            TVgMeshFace f = VgMesh_FaceNew(mesh, (uint32_t)cycle.size(), cycle.data(), SharedSetOrNone());
+            if (f == nullptr) return false;
+            faces.push_back(f);
+            corners.emplace_back(order.begin(), order.end());
+            return true;
+        };
         for (int tries = 0; tries < 12; ++tries) {
             std::vector<uint32_t> order(n);
             for (uint32_t i = 0; i < n; ++i) order[i] = i;
@@ -381,21 +407,21 @@ private:
             for (size_t i = 0; i < order.size(); ++i) free = free && uses[edge(i)] < 2;
             if (!free) continue;
             for (size_t i = 0; i < order.size(); ++i) ++uses[edge(i)];
-            std::vector<TVgMeshVertex> cycle;
-            for (uint32_t i : order) cycle.push_back(vertices[i]);
-            if (TVgMeshFace f = VgMesh_FaceNew(mesh, (uint32_t)cycle.size(), cycle.data(), SharedSetOrNone())) {
-                faces.push_back(f);
-                corners.emplace_back(order.begin(), order.end());
-            }
-            /* as an importer makes them, with updates delayed: now and then
-             * a triangle naming a vertex of the last face twice */
-            if (delayed && !faces.empty() && Chance(20)) {
+            make(order);
+            if (faces.empty()) continue;
+            if (Chance(20)) {
                 const uint32_t a = order[0], b = order[1 + U((uint32_t)order.size() - 1)];
-                const TVgMeshVertex twice[3] = {vertices[a], vertices[b], vertices[Chance(50) ? a : b]};
-                if (TVgMeshFace f = VgMesh_FaceNew(mesh, 3, twice, SharedSetOrNone())) {
-                    faces.push_back(f);
-                    corners.push_back({a, b});
-                }
+                twice = make({a, b, Chance(50) ? a : b}) || twice;
+            } else if (Chance(15)) {
+                /* along the face's edge p-q either way, round r, out to w */
+                const uint32_t p = order[0], q = order[1];
+                std::vector<uint32_t> others;
+                for (uint32_t i = 0; i < n; ++i)
+                    if (i != p && i != q) others.push_back(i);
+                std::shuffle(others.begin(), others.end(), rng);
+                const uint32_t r = others[0], w = others[1];
+                twice = make(Chance(50) ? std::vector<uint32_t>{q, p, r, q, w} : std::vector<uint32_t>{p, q, r, p, w}) ||
+                        twice;
             }
         }
         for (size_t hole = 0; faces.size() > 2 && hole < faces.size() && Chance(40); ++hole) {
@@ -417,6 +443,14 @@ private:
             corners.erase(corners.begin() + (long)gone);
         }
         if (delayed) VgMesh_ResumeUpdates(mesh);
+        const std::string how = delayed ? "the mesh made with its updates delayed" : "the mesh made face by face";
+        if (const int sameWay = mesh_orientation::SameWayEdges(mesh))
+            madeOtherwise.push_back(how + " has " + std::to_string(sameWay) +
+                                    " shared edges run the same way by the two faces beside them");
+        if (twice) {
+            const std::vector<TVgObject> read = ReadFile(FileOf(kVgFileModeStream, mesh));
+            if (read.size() == 1 && !(MeshInNumbers(read[0]) == MeshInNumbers(mesh))) mesh = read[0];
+        }
         CornerAndEdgeSets(mesh);
         return mesh;
     }
@@ -768,6 +802,7 @@ private:
     std::map<TVgObject, std::vector<TVgObject>> strays;
     std::vector<Root> roots;
     std::vector<OwnFile> ownFiles;
+    std::vector<std::string> madeOtherwise;
 };
 
 }  // namespace random_scene

@@ -125,7 +125,8 @@ enum {
     ZcMeshRebuild = 8,
     ZcMeshIndicesStale = 16,
     ZcMeshUsesViewState = 32,
-    ZcMeshKeepFaces = 64 /* while an update turns no face over */
+    ZcMeshKeepFaces = 64, /* while an update turns no face over */
+    ZcMeshListAsMade = 128 /* the edges a face took depended on the faces made before it */
 };
 
 /* The instance data of class "Mesh". */

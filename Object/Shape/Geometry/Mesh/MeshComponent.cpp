@@ -4,16 +4,17 @@
  * components they touch; when the outermost bracket of delayed updates
  * closes, every marked component is split anew by a flood over the edge
  * structure, which also finds each part's box and whether it is
- * orientable, turns the minority-oriented faces of an orientable part over and aligns
- * each vertex's fans with its faces. A mesh rebuilt from a file's record
- * has its parts found the same way, but no face turned: it keeps the faces
- * the file stores.
+ * orientable, turns the minority-oriented faces of an orientable part over
+ * (all but those that enclose no area) and aligns each vertex's fans with
+ * its faces. A mesh rebuilt from a file's record has its parts found the
+ * same way, but no face turned: it keeps the faces the file stores.
  */
 #include "Object/Shape/Geometry/Mesh/Mesh.h"
 
 #include "Math/Bounds.h"
 #include "System/Assertion.h"
 #include "System/ErrorManager.h"
+#include "System/Memory.h"
 
 #include <string.h>
 
@@ -115,15 +116,23 @@ T *iSortList(T *head, Key key) {
     }
 }
 
-/* Faces are listed in the order they were made (their numbers keep it:
- * a new face takes a number above every other, and a renumbering follows
- * the lists), each part's faces together, the parts by their first face,
- * as the reader lists the faces of a record in the order it makes them.
- * Which existing edge a face takes, where a pair of vertices has several,
- * depends on the faces made before it: made again in the order listed, as
- * a file of the mesh makes them, the faces make this mesh, unless a face
- * made in a part of its own between the faces of another changed what a
- * later one took. */
+/* Where the edges a face took depended on the faces made before it (a
+ * pair of vertices with several edges, or one with no free side, a face
+ * built of edges of its own), its faces are listed in the order they were
+ * made (their numbers keep it: a new face takes a number above every
+ * other, and a renumbering follows the lists), each part's faces together,
+ * the parts by their first face, as the reader lists the faces of a record
+ * in the order it makes them: made again in the order listed, as a file of
+ * the mesh makes them, the faces make this mesh, unless a face made in a
+ * part of its own between the faces of another changed what a later one
+ * took, or an update turned a face. Elsewhere the order makes the same
+ * edges and the faces stay in the order the split meets them, which costs
+ * nothing; a mesh whose lists are set afterwards (read, duplicated) is not
+ * sorted either. */
+bool iListsAsMade(const TVgMeshPrivate *m) {
+    return (m->flags & (ZcMeshListAsMade | ZcMeshKeepFaces)) == ZcMeshListAsMade;
+}
+
 void iSortMembers(TVgMeshComponentRecord *c) {
     c->members = iSortList(c->members, [](const TVgMeshNode *n) { return n->index; });
     TVgMeshNode *prev = NULL;
@@ -139,26 +148,44 @@ void iSortFaceParts(TVgMeshPrivate *m) {
     for (TVgMeshComponentRecord *c = *head; c; prev = c, c = c->next) c->prev = prev;
 }
 
-/* Whether a contour of the face runs through a vertex more than once (the
- * vertices' parity, which only their own split reads, marks them). */
-bool iNamesAVertexTwice(TVgMeshNode *face) {
-    bool twice = false;
-    for (TVgMeshRing *c = face->rings; c; c = c->next)
-        for (int pass = 0; pass < 2; ++pass) {
-            if (c->edge.record == NULL) continue;
-            TVgMeshEdgeRef d = c->edge;
-            do {
-                TVgMeshNode *v = ZiMesh_OriginRing(ZiMesh_Rot(d))->owner;
-                if (pass == 0) {
-                    twice = twice || iParity(v);
-                    iSetParity(v, true);
-                } else {
-                    iSetParity(v, false);
-                }
-                d = ZiMesh_Onext(d);
-            } while (!ZiMeshEdgeRef_Equal(d, c->edge));
-        }
-    return twice;
+/* Whether the face's outline encloses area: taken round once, with every
+ * run out along an edge and straight back taken away (and an edge from a
+ * vertex to itself), it still passes three corners. A face such as (3 0 0)
+ * encloses none and is never drawn; (3 2 4 3 5) encloses the corner
+ * 2 4 3 beside its run out to 5 and back. Kept out of line: asked only of
+ * a face about to be turned, it would otherwise weigh on the flood's loop
+ * (each face's own update floods the whole part). */
+__attribute__((noinline)) bool iEnclosesArea(TVgMeshNode *face) {
+    TVgMeshRing *outline = face->rings;
+    if (outline == NULL || outline->edge.record == NULL) return false;
+    TVgMeshNode *local[16], **corners = local;
+    const uint32_t n = ZiMesh_OrbitLength(outline->edge);
+    if (n > 16 && (corners = (TVgMeshNode **)ZiMemory_Allocate(n * (uint32_t)sizeof *corners)) == NULL)
+        return true; /* turned, as any face of its part */
+    uint32_t k = 0;
+    TVgMeshEdgeRef d = outline->edge;
+    do {
+        TVgMeshNode *v = ZiMesh_OriginRing(ZiMesh_Rot(d))->owner;
+        if (k > 1 && corners[k - 2] == v)
+            --k;
+        else if (k == 0 || corners[k - 1] != v)
+            corners[k++] = v;
+        d = ZiMesh_Onext(d);
+    } while (!ZiMeshEdgeRef_Equal(d, outline->edge));
+    /* where the way round closes: runs out and back across its start */
+    uint32_t first = 0;
+    while (k - first >= 2 && corners[first] == corners[k - 1]) --k;
+    while (k - first >= 3) {
+        if (corners[k - 2] == corners[first])
+            k -= 2;
+        else if (corners[k - 1] == corners[first + 1])
+            first += 2;
+        else
+            break;
+        while (k - first >= 2 && corners[first] == corners[k - 1]) --k;
+    }
+    if (corners != local) ZiMemory_Free(corners);
+    return k - first >= 3;
 }
 
 /* Puts a ring on another owner without the freeing of emptied components
@@ -220,19 +247,18 @@ void iFlood(TVgMeshComponentRecord *old, TVgMeshComponentRecord *made, TVgMeshNo
         /* A part that cannot be oriented keeps the faces as they were made:
          * turning some would change them for nothing, and differently each
          * time the part is split again (a file read back would not hold the
-         * faces it was written with). Nor is a part turned where a face
-         * runs through a vertex twice: which of the edges between two
-         * vertices such a face took, and which a face made after it,
-         * depends on the way round the faces stood when each was made.
-         * Turned afterwards, the part is one its faces, made again as they
-         * now stand (as a file of the mesh makes them), do not make: it
-         * would read back with other edges. */
+         * faces it was written with). Of an orientable part every face
+         * that encloses area is turned with its side, one that runs through
+         * a vertex twice too. A face that encloses none (a triangle naming
+         * a vertex twice) is never drawn and is left as it was made: which
+         * of the edges between its two vertices it took, and which a face
+         * made after it, depends on the way round it stood, and turned it
+         * would leave a mesh its faces, made again as they now stand (as a
+         * file of the mesh makes them), do not make. */
         const bool turnOdd = count0 > count1;
-        bool turn = (made->flags & ZcMeshComponentOrientable) && !(made->mesh->flags & ZcMeshKeepFaces);
-        for (TVgMeshNode *f = made->members; f && turn; f = f->next) turn = !iNamesAVertexTwice(f);
-        if (turn)
+        if ((made->flags & ZcMeshComponentOrientable) && !(made->mesh->flags & ZcMeshKeepFaces))
             for (TVgMeshNode *f = made->members; f; f = f->next)
-                if (iParity(f) == turnOdd) iTurnOver(f);
+                if (iParity(f) == turnOdd && iEnclosesArea(f)) iTurnOver(f);
         /* Whether the vertices' part is orientable follows its faces: the
          * part of these faces' vertices is found again after them. */
         for (TVgMeshNode *f = made->members; f; f = f->next)
@@ -246,7 +272,7 @@ void iFlood(TVgMeshComponentRecord *old, TVgMeshComponentRecord *made, TVgMeshNo
      * expect to find it clear (a face left marked would be taken for one
      * the ordering was given, and dropped from its list). */
     for (TVgMeshNode *n = made->members; n; n = n->next) iSetParity(n, false);
-    if (!vertices) iSortMembers(made);
+    if (!vertices && iListsAsMade(made->mesh)) iSortMembers(made);
 }
 
 /* Splits or frees one component that is not clean. */
@@ -302,7 +328,7 @@ TVgStatus iUpdate(TVgMeshPrivate *m) {
             return kVgFailure;
         }
     }
-    if (changed) iSortFaceParts(m);
+    if (changed && iListsAsMade(m)) iSortFaceParts(m);
     m->flags &= ~(uint32_t)(ZcMeshScratchVertices | ZcMeshScratchFaces);
     m->scratch[0] = m->scratch[1] = NULL;
     if (changed && (m->decomposition || m->savedDecomposition)) ZiMesh_DiscardDecompositions(m);

@@ -176,9 +176,49 @@ bool iDropRepeats(TVgMeshNode **v, uint32_t *n) {
     return false;
 }
 
+/* The edge FindFaceEdge chooses; joining counts every edge from a to b it
+ * meets on the way. */
+bool iFindFaceEdge(TVgMeshNode *a, TVgMeshNode *b, TVgMeshRing *prevRing, TVgMeshRing *firstRing, TVgMeshEdgeRef *edge,
+                   uint32_t *joining) {
+    bool have = false;
+    TVgMeshEdgeRef best = {NULL, 0, 0};
+    uint32_t bestScore = 0;
+    for (TVgMeshRing *ring = a->rings; ring; ring = ring->next) {
+        TVgMeshEdgeRef e = ring->edge;
+        do {
+            if (ZiMesh_DestRing(e)->owner == b) {
+                ++*joining;
+                TVgMeshRing *left = ZiMesh_LeftRing(e), *right = ZiMesh_RightRing(e);
+                if (have) {
+                    TVgMeshRing *bestLeft = ZiMesh_LeftRing(best), *bestRight = ZiMesh_RightRing(best);
+                    TVgMeshRing *shared = left == bestRight ? left : right == bestLeft ? right : NULL;
+                    if (shared && iIsFace(shared->owner)) {
+                        have = false;
+                        bestScore = 0;
+                        e = ZiMesh_Onext(e);
+                        continue;
+                    }
+                }
+                const uint32_t score = (ZiMeshRing_IsFree(left) || ZiMeshRing_IsFree(right) ? 4u : 0u) +
+                                       (ring == prevRing ? 1u : 0u) + (ZiMesh_DestRing(e) == firstRing ? 2u : 0u);
+                if (score > bestScore) {
+                    best = e;
+                    bestScore = score;
+                    have = true;
+                }
+            }
+            e = ZiMesh_Onext(e);
+        } while (!ZiMeshEdgeRef_Equal(e, ring->edge));
+    }
+    if (have) *edge = best;
+    return have;
+}
+
 /* Steps 2 and 3: the existing edge each pair of the face runs along, or
- * none; false when the face must be built of new edges only. */
-bool iChooseEdges(TVgMeshNode **v, uint32_t n, TVgMeshEdgeRef *slots, bool *used) {
+ * none; false when the face must be built of new edges only. alone stays
+ * true while each pair had no edge or one with a free side: the only case
+ * in which the edges a face takes do not depend on the faces made before. */
+bool iChooseEdges(TVgMeshNode **v, uint32_t n, TVgMeshEdgeRef *slots, bool *used, bool *alone) {
     uint32_t start = 0;
     bool found = false;
     for (uint32_t i = 0; i < n; ++i) {
@@ -199,7 +239,10 @@ bool iChooseEdges(TVgMeshNode **v, uint32_t n, TVgMeshEdgeRef *slots, bool *used
         if (k == n - 1 && used[start]) firstRing = ZiMesh_OriginRing(slots[start]);
         TVgMeshEdgeRef e;
         used[i] = false;
-        if (!ZiMesh_FindFaceEdge(v[i], v[(i + 1) % n], prevRing, firstRing, &e)) {
+        uint32_t joining = 0;
+        const bool have = iFindFaceEdge(v[i], v[(i + 1) % n], prevRing, firstRing, &e, &joining);
+        if (joining > 1 || (joining == 1 && !have)) *alone = false;
+        if (!have) {
             prevRing = NULL;
             continue;
         }
@@ -207,6 +250,7 @@ bool iChooseEdges(TVgMeshNode **v, uint32_t n, TVgMeshEdgeRef *slots, bool *used
             if (used[j] && slots[j].record == e.record) return false;
         if (!ZiMeshRing_IsFree(ZiMesh_LeftRing(e))) {
             if (!ZiMeshRing_IsFree(ZiMesh_RightRing(e))) {
+                *alone = false;
                 prevRing = NULL;
                 continue;
             }
@@ -347,37 +391,8 @@ uint32_t ZiMesh_ClassifyVertexPair(TVgMeshNode *a, TVgMeshNode *b) {
 
 TVgBoolean ZiMesh_FindFaceEdge(TVgMeshNode *a, TVgMeshNode *b, TVgMeshRing *prevRing, TVgMeshRing *firstRing,
                                TVgMeshEdgeRef *edge) {
-    bool have = false;
-    TVgMeshEdgeRef best = {NULL, 0, 0};
-    uint32_t bestScore = 0;
-    for (TVgMeshRing *ring = a->rings; ring; ring = ring->next) {
-        TVgMeshEdgeRef e = ring->edge;
-        do {
-            if (ZiMesh_DestRing(e)->owner == b) {
-                TVgMeshRing *left = ZiMesh_LeftRing(e), *right = ZiMesh_RightRing(e);
-                if (have) {
-                    TVgMeshRing *bestLeft = ZiMesh_LeftRing(best), *bestRight = ZiMesh_RightRing(best);
-                    TVgMeshRing *shared = left == bestRight ? left : right == bestLeft ? right : NULL;
-                    if (shared && iIsFace(shared->owner)) {
-                        have = false;
-                        bestScore = 0;
-                        e = ZiMesh_Onext(e);
-                        continue;
-                    }
-                }
-                const uint32_t score = (ZiMeshRing_IsFree(left) || ZiMeshRing_IsFree(right) ? 4u : 0u) +
-                                       (ring == prevRing ? 1u : 0u) + (ZiMesh_DestRing(e) == firstRing ? 2u : 0u);
-                if (score > bestScore) {
-                    best = e;
-                    bestScore = score;
-                    have = true;
-                }
-            }
-            e = ZiMesh_Onext(e);
-        } while (!ZiMeshEdgeRef_Equal(e, ring->edge));
-    }
-    if (have) *edge = best;
-    return have ? kVgTrue : kVgFalse;
+    uint32_t joining = 0;
+    return iFindFaceEdge(a, b, prevRing, firstRing, edge, &joining) ? kVgTrue : kVgFalse;
 }
 
 uint32_t ZiMesh_FaceVertexCount(TVgMeshNode *face) {
@@ -575,10 +590,12 @@ TVgMeshNode *ZiMesh_FaceNew(TVgObject mesh, uint32_t numVertices, TVgMeshNode *c
         return NULL;
     memcpy(v.data, vertices, numVertices * sizeof(TVgMeshNode *));
     uint32_t n = numVertices;
-    bool isolated = iDropRepeats(v.data, &n);
+    bool isolated = iDropRepeats(v.data, &n), alone = !isolated;
     for (uint32_t i = 0; i < n; ++i) used[i] = false;
-    if (!isolated && !iChooseEdges(v.data, n, slots.data, used.data))
+    if (!isolated && !iChooseEdges(v.data, n, slots.data, used.data, &alone)) {
+        alone = false;
         for (uint32_t i = 0; i < n; ++i) used[i] = false;
+    }
 
     ZiMesh_PrivateDelayUpdates(m);
     TVgMeshComponentRecord *fc = ZiMesh_GetNewNodeComponent(m, ZcMeshNodeFace);
@@ -603,6 +620,7 @@ TVgMeshNode *ZiMesh_FaceNew(TVgObject mesh, uint32_t numVertices, TVgMeshNode *c
         return NULL;
     }
     journal.Commit();
+    if (!alone) m->flags |= ZcMeshListAsMade;
     ZiMesh_MoveRing(ZiMesh_InvRot(slots[0]), face);
     face->attributeSet = attributeSet ? ZiShared_GetReference(attributeSet) : NULL;
     ZiMesh_UpdateFaceShape(face);

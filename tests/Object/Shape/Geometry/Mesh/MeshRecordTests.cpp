@@ -920,6 +920,80 @@ public:
         EXPECT_EQ(posts, "") << what;
         return roots;
     }
+    /* The mesh written in every mode and form and read back from memory and
+     * through a pipe: where its update turned no face that encloses area,
+     * the mesh written (its faces in their order, the same edges between the
+     * same ends with the same faces beside them) and the very file it was
+     * read from written again; where it turned one, its faces as turned,
+     * perhaps listed otherwise and with other edges, the same from memory
+     * and through the pipe, and the file the mesh read writes reads back as
+     * that mesh and writes itself again. */
+    void ExpectReadsBackAsMade(TVgObject mesh, const std::string &name, bool turns) {
+    const Described made = MeshInNumbers(mesh);
+    std::vector<Described> reads;
+    for (TVgFileMode mode : kModes)
+        for (Form form : kForms) {
+            const std::string what = name + ", " + ModeName(mode) + ", " + FormName(form);
+            const Bytes written = Write({mesh}, form, mode);
+            const std::string path = TempPath("made_order", &written);
+            for (bool piped : {false, true}) {
+                std::vector<TVgObject> read;
+                if (piped) {
+                    FILE *pipe = popen(("cat '" + path + "'").c_str(), "r");
+                    ASSERT_NE(pipe, nullptr);
+                    TVgObject storage = Own(VgUnixStorage_New(pipe)), reader = Own(VgFile_New());
+                    ASSERT_EQ(VgFile_SetStorage(reader, storage), kVgSuccess);
+                    ASSERT_EQ(VgFile_OpenRead(reader, nullptr), kVgSuccess) << what;
+                    for (int reads = 0; reads < 10 && !VgFile_IsEndOfFile(reader); ++reads)
+                        if (TVgObject object = VgFile_ReadObject(reader)) read.push_back(Own(object));
+                    EXPECT_EQ(VgFile_Close(reader), kVgSuccess);
+                    pclose(pipe);
+                } else {
+                    read = ReadQuietly(written, what);
+                }
+                const std::string how = what + (piped ? ", through a pipe" : ", from memory");
+                ASSERT_EQ(read.size(), 1u) << how;
+                const Described back = MeshInNumbers(read[0]);
+                const Bytes rewritten = Write({read[0]}, form, mode);
+                if (turns) {
+                    EXPECT_EQ(FacesInAnyOrder(back), FacesInAnyOrder(made)) << how;
+                    if (!reads.empty()) {
+                        EXPECT_TRUE(back == reads[0]) << how << ": read otherwise than before";
+                    }
+                    reads.push_back(back);
+                    std::vector<TVgObject> again = ReadQuietly(rewritten, how);
+                    ASSERT_EQ(again.size(), 1u) << how;
+                    EXPECT_TRUE(MeshInNumbers(again[0]) == back) << how << ": its own file read otherwise";
+                    const Bytes third = Write({again[0]}, form, mode);
+                    if (form == kText)
+                        EXPECT_EQ(WithoutLabelCounter(third), WithoutLabelCounter(rewritten)) << how;
+                    else
+                        EXPECT_TRUE(third == rewritten) << how;
+                    continue;
+                }
+                EXPECT_EQ(back.faces, made.faces) << how;
+                EXPECT_EQ(back.edges.size(), made.edges.size()) << how;
+                EXPECT_TRUE(back.edges == made.edges) << how;
+                if (form == kText)
+                    EXPECT_EQ(WithoutLabelCounter(rewritten), WithoutLabelCounter(written)) << how;
+                else
+                    EXPECT_TRUE(rewritten == written) << how;
+            }
+        }
+    }
+    /* The faces of the mesh as cycles of vertex numbers, each begun at its
+     * least, in increasing order: the faces whatever order they are listed
+     * in. */
+    static std::vector<std::vector<uint32_t>> FacesInAnyOrder(const Described &d) {
+        std::vector<std::vector<uint32_t>> faces;
+        for (const auto &face : d.faces) {
+            std::vector<uint32_t> cycle = face[0];
+            std::rotate(cycle.begin(), std::min_element(cycle.begin(), cycle.end()), cycle.end());
+            faces.push_back(cycle);
+        }
+        std::sort(faces.begin(), faces.end());
+        return faces;
+    }
 };
 
 }  // namespace
@@ -1206,38 +1280,58 @@ namespace {
 
 /* Four vertices, 0 a pole and 1, 2, 3 about it, and faces over them made
  * in an order as an importer makes them: faces naming a vertex twice
- * among others, along pairs of vertices more than twice. */
+ * among others, along pairs of vertices more than twice; and whether the
+ * update turns a face that encloses area to agree with its neighbours. */
 struct MadeOrder {
     const char *name;
     bool delayed;
     std::vector<std::array<int, 3>> faces;
+    bool turns;
 };
 
 const MadeOrder kMadeOrders[] = {
-    {"an importer's order", true, {{1, 0, 2}, {3, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 0, 3}}},
-    {"the same, each face its own update", false, {{1, 0, 2}, {3, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 0, 3}}},
-    {"the pole twice first", true, {{0, 0, 1}, {2, 0, 0}, {1, 0, 2}, {3, 0, 1}, {0, 3, 0}, {2, 3, 0}}},
-    {"a fan, then its pairs again", true, {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {1, 0, 0}, {2, 1, 0}, {3, 0, 3}}},
-    {"three along 0-1, the third naming 0 twice", true, {{0, 1, 2}, {1, 0, 3}, {0, 1, 0}, {3, 1, 0}}},
-    {"degenerate faces of their own between", true, {{2, 0, 0}, {1, 2, 0}, {0, 1, 1}, {3, 2, 0}, {1, 0, 3}}},
+    {"an importer's order", true, {{1, 0, 2}, {3, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 0, 3}}, false},
+    {"the same, each face its own update", false, {{1, 0, 2}, {3, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 0, 3}}, false},
+    {"the pole twice first", true, {{0, 0, 1}, {2, 0, 0}, {1, 0, 2}, {3, 0, 1}, {0, 3, 0}, {2, 3, 0}}, true},
+    {"a fan, then its pairs again", true, {{0, 1, 2}, {0, 2, 3}, {0, 3, 1}, {1, 0, 0}, {2, 1, 0}, {3, 0, 3}}, false},
+    {"three along 0-1, the third naming 0 twice", true, {{0, 1, 2}, {1, 0, 3}, {0, 1, 0}, {3, 1, 0}}, true},
+    {"degenerate faces of their own between", true, {{2, 0, 0}, {1, 2, 0}, {0, 1, 1}, {3, 2, 0}, {1, 0, 3}}, true},
     {"a part of its own made between, changing a later face's edges",
      true,
-     {{2, 0, 0}, {1, 2, 0}, {0, 1, 1}, {3, 2, 0}, {0, 3, 3}, {1, 0, 3}}},
+     {{2, 0, 0}, {1, 2, 0}, {0, 1, 1}, {3, 2, 0}, {0, 3, 3}, {1, 0, 3}},
+     true},
     {"a face naming a vertex twice, of its own, before a face along its pair",
      true,
-     {{2, 0, 3}, {0, 2, 1}, {2, 3, 3}, {1, 1, 2}, {2, 1, 3}}},
+     {{2, 0, 3}, {0, 2, 1}, {2, 3, 3}, {1, 1, 2}, {2, 1, 3}},
+     true},
     {"two such faces between the faces of another part",
      true,
-     {{0, 3, 1}, {0, 0, 1}, {2, 3, 1}, {1, 1, 2}, {2, 2, 1}, {1, 0, 2}}},
+     {{0, 3, 1}, {0, 0, 1}, {2, 3, 1}, {1, 1, 2}, {2, 2, 1}, {1, 0, 2}},
+     true},
 };
+
+/* Whether the face of three distinct vertices no longer runs through them
+ * in the order it was made with. */
+bool TurnedRound(TVgMeshNode *face, const std::array<TVgMeshNode *, 3> &made) {
+    std::vector<TVgMeshNode *> walk;
+    TVgMeshIterator it;
+    for (TVgMeshNode *v = ZiMesh_FirstFaceVertex(face, &it); v; v = ZiMesh_NextFaceVertex(&it)) walk.push_back(v);
+    const size_t at = (size_t)(std::find(walk.begin(), walk.end(), made[0]) - walk.begin());
+    return walk.size() == 3 && at < 3 && walk[(at + 1) % 3] != made[1];
+}
 
 }  // namespace
 
 /* Each mesh made through the interface in one of those orders, written in
  * every mode and form and read back from memory and through a pipe, is the
- * mesh written: its faces in their order, the same edges between the same
- * ends with the same faces beside them, and the read writes the very file
- * it was read from. */
+ * mesh written where its update turned no face that encloses area: its
+ * faces in their order, the same edges between the same ends with the same
+ * faces beside them, and the read writes the very file it was read from.
+ * Where the update turned one, the record keeps each face as it was turned
+ * but not which edges a face took as it was made the other way round: the
+ * mesh reads back with those faces, perhaps listed otherwise and with other
+ * edges, the same from memory and through the pipe, and the file the read
+ * mesh writes reads back as that mesh and writes itself again. */
 TEST_F(MeshContainerTest, AMeshMadeInAnImportersOrderReadsBackAsMade) {
     for (const MadeOrder &order : kMadeOrders) {
         TVgObject mesh = Own(VgMesh_New());
@@ -1250,46 +1344,78 @@ TEST_F(MeshContainerTest, AMeshMadeInAnImportersOrderReadsBackAsMade) {
             const TVgVertex3D data = {points[i], nullptr};
             v[i] = VgMesh_VertexNew(mesh, &data);
         }
+        std::vector<std::pair<TVgMeshNode *, std::array<TVgMeshNode *, 3>>> faces;
         for (const auto &f : order.faces) {
             const TVgMeshVertex cycle[3] = {v[f[0]], v[f[1]], v[f[2]]};
-            ASSERT_NE(VgMesh_FaceNew(mesh, 3, cycle, nullptr), nullptr) << order.name;
+            TVgMeshFace face = VgMesh_FaceNew(mesh, 3, cycle, nullptr);
+            ASSERT_NE(face, nullptr) << order.name;
+            if (f[0] != f[1] && f[1] != f[2] && f[2] != f[0])
+                faces.push_back({ZiMesh_FaceNode(face), {ZiMesh_VertexNode(cycle[0]), ZiMesh_VertexNode(cycle[1]),
+                                                         ZiMesh_VertexNode(cycle[2])}});
         }
         if (order.delayed) {
             ASSERT_EQ(VgMesh_ResumeUpdates(mesh), kVgSuccess);
         }
-        const Described made = MeshInNumbers(mesh);
-        for (TVgFileMode mode : kModes)
-            for (Form form : kForms) {
-                const std::string what = std::string(order.name) + ", " + ModeName(mode) + ", " + FormName(form);
-                const Bytes written = Write({mesh}, form, mode);
-                const std::string path = TempPath("made_order", &written);
-                for (bool piped : {false, true}) {
-                    std::vector<TVgObject> read;
-                    if (piped) {
-                        FILE *pipe = popen(("cat '" + path + "'").c_str(), "r");
-                        ASSERT_NE(pipe, nullptr);
-                        TVgObject storage = Own(VgUnixStorage_New(pipe)), reader = Own(VgFile_New());
-                        ASSERT_EQ(VgFile_SetStorage(reader, storage), kVgSuccess);
-                        ASSERT_EQ(VgFile_OpenRead(reader, nullptr), kVgSuccess) << what;
-                        for (int reads = 0; reads < 10 && !VgFile_IsEndOfFile(reader); ++reads)
-                            if (TVgObject object = VgFile_ReadObject(reader)) read.push_back(Own(object));
-                        EXPECT_EQ(VgFile_Close(reader), kVgSuccess);
-                        pclose(pipe);
-                    } else {
-                        read = ReadQuietly(written, what);
+        bool turned = false;
+        for (const auto &[face, made] : faces) turned = turned || TurnedRound(face, made);
+        EXPECT_EQ(turned, order.turns) << order.name << ": a face that encloses area turned";
+        ExpectReadsBackAsMade(mesh, order.name, order.turns);
+    }
+}
+
+/* A model's mesh as an importer makes it from another program's file:
+ * three grids of triangles that all turn one way, their faces made in
+ * turns from each grid, and after every third face at a grid's edge a
+ * triangle naming that edge's end twice, with its updates delayed and each
+ * face its own update. No update turns a face, and the mesh reads back as
+ * made from every mode and form, from memory and through a pipe. */
+TEST_F(MeshContainerTest, AModelsMeshMadeInAnImportersOrderReadsBackAsMade) {
+    for (bool delayed : {true, false}) {
+        const std::string name = delayed ? "a model, updates delayed" : "a model, face by face";
+        TVgObject mesh = Own(VgMesh_New());
+        if (delayed) {
+            ASSERT_EQ(VgMesh_DelayUpdates(mesh), kVgSuccess);
+        }
+        const int cells = 3, rows = 2;
+        std::vector<std::vector<std::array<TVgMeshNode *, 3>>> grids(3);
+        for (int g = 0; g < 3; ++g) {
+            std::vector<TVgMeshNode *> v;
+            for (int j = 0; j <= rows; ++j)
+                for (int i = 0; i <= cells; ++i) v.push_back(Vertex(mesh, (float)i, (float)j, 4.0f * (float)g));
+            for (int j = 0; j < rows; ++j)
+                for (int i = 0; i < cells; ++i) {
+                    const int a = j * (cells + 1) + i, b = a + 1, c = a + cells + 2, d = a + cells + 1;
+                    grids[g].push_back({v[a], v[b], v[c]});
+                    grids[g].push_back({v[a], v[c], v[d]});
+                }
+        }
+        std::map<std::pair<TVgMeshNode *, TVgMeshNode *>, int> uses;
+        for (const auto &grid : grids)
+            for (const auto &f : grid)
+                for (int k = 0; k < 3; ++k) ++uses[std::minmax(f[k], f[(k + 1) % 3])];
+        std::vector<std::pair<TVgMeshNode *, std::array<TVgMeshNode *, 3>>> made;
+        int atAnEdge = 0, degenerate = 0;
+        for (size_t k = 0; k < grids[0].size(); ++k)
+            for (const auto &grid : grids) {
+                const std::array<TVgMeshNode *, 3> &f = grid[k];
+                TVgMeshNode *face = ZiMesh_FaceNew(mesh, 3, f.data(), nullptr);
+                ASSERT_NE(face, nullptr) << name;
+                made.push_back({face, f});
+                for (int e = 0; e < 3; ++e) {
+                    if (uses[std::minmax(f[e], f[(e + 1) % 3])] != 1) continue;
+                    if (atAnEdge++ % 3 == 0) {
+                        TVgMeshNode *twice[3] = {f[(e + 1) % 3], f[e], f[e]};
+                        ASSERT_NE(ZiMesh_FaceNew(mesh, 3, twice, nullptr), nullptr) << name;
+                        ++degenerate;
                     }
-                    const std::string how = what + (piped ? ", through a pipe" : ", from memory");
-                    ASSERT_EQ(read.size(), 1u) << how;
-                    const Described back = MeshInNumbers(read[0]);
-                    EXPECT_EQ(back.faces, made.faces) << how;
-                    EXPECT_EQ(back.edges.size(), made.edges.size()) << how;
-                    EXPECT_TRUE(back.edges == made.edges) << how;
-                    const Bytes rewritten = Write({read[0]}, form, mode);
-                    if (form == kText)
-                        EXPECT_EQ(WithoutLabelCounter(rewritten), WithoutLabelCounter(written)) << how;
-                    else
-                        EXPECT_TRUE(rewritten == written) << how;
+                    break;
                 }
             }
+        if (delayed) {
+            ASSERT_EQ(VgMesh_ResumeUpdates(mesh), kVgSuccess);
+        }
+        EXPECT_GT(degenerate, 3) << name;
+        for (const auto &[face, as] : made) EXPECT_FALSE(TurnedRound(face, as)) << name << ": a face turned";
+        ExpectReadsBackAsMade(mesh, name, false);
     }
 }

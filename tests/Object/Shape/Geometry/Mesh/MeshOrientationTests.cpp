@@ -1,0 +1,202 @@
+/*
+ * The orientation a mesh's update gives its parts, through the exports:
+ * faces made against their neighbours, with pinched faces among them that
+ * run through a vertex twice and enclose area, each mesh made with its
+ * updates delayed and with each face its own update. After the update
+ * every edge two faces share is run in opposite directions by them, and
+ * drawn with back faces culled, by the wireframe and by the interactive
+ * renderer, the mesh shows from one side all it shows unculled and nothing
+ * from the other. A face that encloses no area is left as it was made.
+ */
+#include "MeshOrientation.h"
+#include "WireFrameViewTest.h"
+
+#include "VG3D.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using mesh_orientation::EnclosesArea;
+using mesh_orientation::Outline;
+using mesh_orientation::SameWayEdges;
+using mesh_orientation::SharedEdges;
+
+/* Seven vertices in the plane z = 0: a strip of triangles 0-1-2, 1-2-3,
+ * 3-2-4 from left to right, and beyond it 5 and 6, which pinched faces
+ * reach out to from 3. */
+const TVgPoint3D kPoints[7] = {{-2, 0, 0}, {0, -1.5f, 0}, {0, 1.5f, 0}, {2, 0, 0}, {2, 3, 0}, {4, -1, 0}, {4, 2, 0}};
+
+struct Made {
+    const char *name;
+    std::vector<std::vector<int>> faces;
+    int shared; /* edges two faces enclosing area share */
+};
+
+const Made kMade[] = {
+    /* (0 1 2) and (1 2 3) run 1-2 the same way; the pinched face's loop
+     * 3 2 4 shares 2-3 with (1 2 3) */
+    {"two triangles against each other and a pinched face", {{0, 1, 2}, {1, 2, 3}, {3, 2, 4, 3, 5}}, 2},
+    {"a strip ending in a pinched face", {{0, 1, 2}, {1, 2, 3}, {3, 2, 4}, {4, 3, 5, 3, 6}}, 3},
+    /* the first two agree; the pinched face runs 3-2 the way (2 1 3) does */
+    {"a pinched face against the triangle it meets", {{0, 1, 2}, {2, 1, 3}, {3, 2, 4, 3, 5}}, 2},
+    {"a strip whose pinched end runs against it", {{0, 1, 2}, {2, 1, 3}, {2, 3, 4}, {3, 4, 6, 4, 5}}, 3},
+};
+
+class MeshOrientationTest : public WireFrameViewTest {
+protected:
+    MeshOrientationTest() : WireFrameViewTest(64, 64, {-5, 5, 5, -5}) {}
+
+    TVgObject Own(TVgObject o) {
+        if (o) owned.push_back(o);
+        return o;
+    }
+    void TearDown() override {
+        for (auto it = owned.rbegin(); it != owned.rend(); ++it) VgObject_Dispose(*it);
+        WireFrameViewTest::TearDown();
+    }
+
+    /* The mesh of the faces, made with its updates delayed or each face its
+     * own update; the faces as handles, in the order made. */
+    TVgObject Make(const std::vector<std::vector<int>> &faces, bool delayed, std::vector<TVgMeshFace> *handles) {
+        TVgObject mesh = Own(VgMesh_New());
+        if (delayed) {
+            EXPECT_EQ(VgMesh_DelayUpdates(mesh), kVgSuccess);
+        }
+        std::vector<TVgMeshVertex> v;
+        for (const TVgPoint3D &p : kPoints) {
+            const TVgVertex3D data = {p, nullptr};
+            v.push_back(VgMesh_VertexNew(mesh, &data));
+        }
+        for (const auto &f : faces) {
+            std::vector<TVgMeshVertex> cycle;
+            for (int i : f) cycle.push_back(v[i]);
+            handles->push_back(VgMesh_FaceNew(mesh, (uint32_t)cycle.size(), cycle.data(), nullptr));
+            EXPECT_NE(handles->back(), nullptr);
+        }
+        if (delayed) {
+            EXPECT_EQ(VgMesh_ResumeUpdates(mesh), kVgSuccess);
+        }
+        return mesh;
+    }
+
+    /* The pixels the mesh lights, seen from the side of z the sign gives,
+     * its back faces drawn or culled. */
+    size_t Lit(TVgObject mesh, TVgObjectType rendererType, float side, TVgBackfacingStyle backfacing) {
+        TVgObject r = VgRenderer_NewFromType(rendererType);
+        EXPECT_NE(r, nullptr);
+        if (r == nullptr) return 0;
+        EXPECT_EQ(VgView_SetRenderer(view, r), kVgSuccess);
+        VgObject_Dispose(r);
+        const TVgCameraPlacement placement = {{0, 0, 10 * side}, {0, 0, 0}, {0, 1, 0}};
+        EXPECT_EQ(VgCamera_SetPlacement(cameraObject, &placement), kVgSuccess);
+        pixels.assign(pixels.size(), 0);
+        EXPECT_EQ(VgView_StartRendering(view), kVgSuccess);
+        TVgViewStatus status;
+        do {
+            EXPECT_EQ(VgBackfacingStyle_Submit(backfacing, view), kVgSuccess);
+            EXPECT_EQ(VgObject_Submit(mesh, view), kVgSuccess);
+        } while ((status = VgView_EndRendering(view)) == kVgViewStatusRetraverse);
+        EXPECT_EQ(status, kVgViewStatusDone);
+        return (size_t)std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p != 0; });
+    }
+
+    std::vector<TVgObject> owned;
+};
+
+/* Every mesh of the table, made either way: its parts orientable, every
+ * shared edge run both ways, and from one side the culled picture is the
+ * whole picture while from the other nothing is drawn, in both renderers;
+ * each face holds its vertices as made or turned round whole. */
+TEST_F(MeshOrientationTest, EveryFaceThatEnclosesAreaAgreesWithItsNeighboursAfterTheUpdate) {
+    const struct {
+        const char *name;
+        TVgObjectType type;
+    } renderers[] = {{"wireframe", kVgRendererTypeWireFrame}, {"interactive", kVgRendererTypeInteractive}};
+    for (const Made &made : kMade)
+        for (bool delayed : {true, false}) {
+            const std::string what = std::string(made.name) + (delayed ? ", updates delayed" : ", face by face");
+            std::vector<TVgMeshFace> faces;
+            TVgObject mesh = Make(made.faces, delayed, &faces);
+            TVgBoolean orientable = kVgFalse;
+            ASSERT_EQ(VgMesh_GetOrientable(mesh, &orientable), kVgSuccess);
+            EXPECT_TRUE(orientable) << what;
+            EXPECT_EQ(SharedEdges(mesh), made.shared) << what << ": the edges the faces share";
+            EXPECT_EQ(SameWayEdges(mesh), 0) << what << ": shared edges run the same way by both faces";
+            for (TVgMeshFace f : faces) EXPECT_TRUE(EnclosesArea(f)) << what;
+            for (const auto &r : renderers) {
+                const std::string how = what + ", " + r.name;
+                const size_t front = Lit(mesh, r.type, 1, kVgBackfacingStyleCulled);
+                const size_t back = Lit(mesh, r.type, -1, kVgBackfacingStyleCulled);
+                const float facing = front > back ? 1.0f : -1.0f;
+                const size_t whole = Lit(mesh, r.type, facing, kVgBackfacingStyleBoth);
+                EXPECT_GT(whole, 0u) << how;
+                EXPECT_EQ(std::min(front, back), 0u) << how << ": drawn from both sides with back faces culled";
+                EXPECT_EQ(std::max(front, back), whole) << how << ": culled from the side the faces face";
+            }
+        }
+}
+
+/* The edges of the face and the vertex it runs each from. */
+std::vector<std::pair<TVgMeshEdge, TVgMeshVertex>> Runs(TVgMeshFace face) {
+    std::vector<std::pair<TVgMeshEdge, TVgMeshVertex>> runs;
+    TVgMeshIterator vt, et;
+    TVgMeshVertex v = VgMesh_FirstFaceVertex(face, &vt);
+    for (TVgMeshEdge e = VgMesh_FirstFaceEdge(face, &et); e && v; e = VgMesh_NextFaceEdge(&et), v = VgMesh_NextFaceVertex(&vt))
+        runs.push_back({e, v});
+    return runs;
+}
+
+/* A triangle naming a vertex twice encloses no area and is never drawn.
+ * Made with the updates delayed, in an order an importer makes faces in,
+ * (3 0 0) comes to share its edge 0-3 with (2 0 3), which runs it the same
+ * way and agrees with (1 0 2): the update leaves the triangle as it was
+ * made, and the faces that enclose area keep their way round. */
+TEST_F(MeshOrientationTest, AFaceThatEnclosesNoAreaIsLeftAsItWasMade) {
+    const std::vector<std::vector<int>> faces = {{1, 0, 2}, {3, 0, 0}, {0, 1, 0}, {2, 0, 0}, {2, 0, 3}};
+    std::vector<TVgMeshFace> handles;
+    TVgObject mesh = Make(faces, true, &handles);
+    ASSERT_EQ(handles.size(), faces.size());
+    for (size_t k : {1, 2, 3}) EXPECT_FALSE(EnclosesArea(handles[k])) << "face " << k;
+    /* how many edges two faces share, and how many of those they run the
+     * same way */
+    const auto between = [](TVgMeshFace a, TVgMeshFace b, int *sameWay) {
+        int shared = 0;
+        *sameWay = 0;
+        for (const auto &[edge, from] : Runs(a))
+            for (const auto &[other, otherFrom] : Runs(b))
+                if (edge == other) {
+                    ++shared;
+                    *sameWay += from == otherFrom;
+                }
+        return shared;
+    };
+    int sameWay = 0;
+    EXPECT_EQ(between(handles[0], handles[4], &sameWay), 1) << "0-2";
+    EXPECT_EQ(sameWay, 0) << "(1 0 2) and (2 0 3) disagree";
+    EXPECT_EQ(between(handles[1], handles[4], &sameWay), 1) << "0-3";
+    EXPECT_EQ(sameWay, 1) << "the triangle naming 0 twice was turned";
+    /* the faces that enclose area as made, up to where their walk begins */
+    for (size_t k : {0, 4}) {
+        std::vector<int> numbers;
+        for (TVgMeshVertex v : Outline(handles[k])) {
+            TVgPoint3D p = {};
+            VgMesh_GetVertexCoordinates(mesh, v, &p);
+            for (int i = 0; i < 7; ++i)
+                if (kPoints[i].x == p.x && kPoints[i].y == p.y) numbers.push_back(i);
+        }
+        std::vector<int> as = faces[k];
+        bool same = false;
+        for (size_t turn = 0; turn < as.size() && !same; ++turn) {
+            same = numbers == as;
+            std::rotate(as.begin(), as.begin() + 1, as.end());
+        }
+        EXPECT_TRUE(same) << "face " << k << " turned";
+    }
+}
+
+}  // namespace
