@@ -832,8 +832,9 @@ TEST_F(Display, AClipboardOwnerThatNeverAnswersHoldsAMenuOnlyAMoment) {
  * for data that an owner answering with its formats never gives (that
  * paste then fails, and says so). After each, typed or chosen from the
  * Edit menu, a click on File is answered at once: the menu opens, or the
- * failed paste's box comes up (a program that waits on the owner takes the
- * click only when the toolkit gives up, after half a minute). */
+ * failed paste's box comes up and the menu opens once it is answered (a
+ * program that waits on the owner takes the click only when the toolkit
+ * gives up, after half a minute). */
 TEST_F(Display, AClickAfterEachEditCommandIsAnsweredAtOnceThoughTheClipboardOwnerNeverAnswers) {
     struct Case {
         const char *name;
@@ -843,7 +844,7 @@ TEST_F(Display, AClickAfterEachEditCommandIsAnsweredAtOnceThoughTheClipboardOwne
         bool dataOnly;      /* the owner gives its formats at once and never its data */
         bool waits;         /* a paste that waits with the wait cursor */
         bool copies;        /* the model ends on the clipboard, which the silent owner has lost */
-        const char *box;    /* the box the click brings instead of the File menu */
+        const char *box;    /* the box the click brings before the File menu */
     };
     const Case cases[] = {{"Ctrl+C with a model shown", true, "ctrl+c", nullptr, false, false, true, nullptr},
                           {"Edit > Copy with a model shown", true, "alt+e", "c", false, false, true, nullptr},
@@ -895,8 +896,12 @@ TEST_F(Display, AClickAfterEachEditCommandIsAnsweredAtOnceThoughTheClipboardOwne
             Keys(box, "Return");
             for (double end = Now() + 5; Now() < end && !Windows(c.box).empty(); usleep(50000)) {
             }
-        } else {
-            Sh("xdotool key Escape");
+            bool open = false;
+            for (double end = Now() + 10; Now() < end && !open; usleep(20000)) open = ShownWindows(viewer) > alone;
+            EXPECT_TRUE(open) << "the File menu comes up once the box is answered";
+        }
+        Sh("xdotool key Escape");
+        for (double end = Now() + 5; Now() < end && ShownWindows(viewer) > alone; usleep(20000)) {
         }
         if (c.copies) {
             EXPECT_NE(Output("timeout 5 xclip -selection clipboard -t TARGETS -o 2>/dev/null").find("Velograph 3D Metafile"),
