@@ -47,6 +47,7 @@ struct Held {
     Device device;
     guint code; /* the key's hardware code or the button's number */
     bool press, release;
+    GdkEvent *event; /* the event the work handles, if any */
 };
 std::deque<Held> gHeld;
 guint gHeldSource;
@@ -204,33 +205,36 @@ Device iEvent_Device(const GdkEvent *event, guint *code) {
     }
 }
 
-/* Whether a key or button of the device is held down among the input
- * held (its press held and its release not), and the level of its press. */
-bool iDevice_HeldDown(Device device, guint *level) {
-    std::vector<std::pair<guint, guint>> down; /* code, level */
+/* The press held of a key or button of the device that is held down (its
+ * release not held), if any. */
+const Held *iDevice_HeldDown(Device device) {
+    std::vector<const Held *> down;
     for (const Held &held : gHeld) {
         if (held.device != device) continue;
-        auto same = [&](const std::pair<guint, guint> &d) { return d.first == held.code; };
+        auto same = [&](const Held *d) { return d->code == held.code; };
         if (held.press && std::find_if(down.begin(), down.end(), same) == down.end())
-            down.emplace_back(held.code, held.level);
+            down.push_back(&held);
         else if (held.release)
             down.erase(std::remove_if(down.begin(), down.end(), same), down.end());
     }
-    if (down.empty()) return false;
-    *level = down.front().second;
-    return true;
+    return down.empty() ? nullptr : down.front();
 }
 
 /* Whether input that comes now is held, and the level it goes at: it
  * comes in a wait's own loop (for the windows open then), with a key or
- * button held down (as its press), behind a click (for whatever comes
- * next), or behind input held already that may go here. */
-bool iInput_Holds(Device device, guint *level) {
+ * button held down (as its press, and where a key is, for the window the
+ * press was for), behind a click (for whatever comes next), or behind
+ * input held already that may go here. */
+bool iInput_Holds(Device device, guint *level, GdkWindow **aim = nullptr) {
     if (!gHolds.empty() && (guint)g_main_depth() == gHolds.back().loop + 1) {
         *level = gHolds.back().modal;
         return true;
     }
-    if (device != Device::None && iDevice_HeldDown(device, level)) return true;
+    if (const Held *down = device != Device::None ? iDevice_HeldDown(device) : nullptr) {
+        *level = down->level;
+        if (aim && device == Device::Keyboard) *aim = down->event->any.window;
+        return true;
+    }
     if (gClickPosted) {
         *level = kAnyLevel;
         return true;
@@ -267,12 +271,19 @@ unsigned iInput_PressesHeld(void) { return gPressesHeld; }
 
 void iEvent_Handle(GdkEvent *event, gpointer) {
     guint code = 0, level = 0;
+    GdkWindow *aim = nullptr;
     Device device = iEvent_IsInput(event) ? iEvent_Device(event, &code) : Device::None;
-    if (!iEvent_IsInput(event) || !iInput_Holds(device, &level)) {
+    if (!iEvent_IsInput(event) || !iInput_Holds(device, &level, &aim)) {
         gtk_main_do_event(event);
         return;
     }
     GdkEvent *held = gdk_event_copy(event);
+    /* A key typed while another is held down goes where that one went,
+     * though a box that came up meanwhile has the keyboard now. */
+    if (aim && aim != held->any.window) {
+        g_object_unref(held->any.window);
+        held->any.window = GDK_WINDOW(g_object_ref(aim));
+    }
     bool press = iEvent_IsPress(event);
     if (press) ++gPressesHeld;
     gHeld.push_back(Held{[held, press] {
@@ -281,7 +292,7 @@ void iEvent_Handle(GdkEvent *event, gpointer) {
                              gtk_main_do_event(held);
                              gdk_event_free(held);
                          },
-                         level, device, code, press && device != Device::None, iEvent_IsRelease(event)});
+                         level, device, code, press && device != Device::None, iEvent_IsRelease(event), held});
     iHeld_Schedule();
 }
 
@@ -291,7 +302,7 @@ void iInput_Later(std::function<void()> work) {
         work();
         return;
     }
-    gHeld.push_back(Held{std::move(work), level, Device::None, 0, false, false});
+    gHeld.push_back(Held{std::move(work), level, Device::None, 0, false, false, nullptr});
     iHeld_Schedule();
 }
 

@@ -180,13 +180,14 @@ TEST_F(PasteWait, AWindowResizedWhileAPasteWaitsIsDrawnAtItsNewSizeBeforeTheWait
 /* What the user does while a paste waits on an owner that gives its
  * formats at once and never its data: each ends the wait, the failed
  * paste's box comes, and once it is answered the input is handled as the
- * user gave it: Ctrl+Q and the window manager's close end the program,
+ * user gave it: Ctrl+Q (also with the Q typed over the box that came up
+ * while Ctrl was held down) and the window manager's close end the program,
  * Ctrl+O and F1 bring their dialogs, a click on a menu's title opens the
  * menu, and a drag over the viewer turns the camera as the same drag does
  * in memory, its motions merged into the latest as the program takes them
  * together. */
 void PasteWait::EndEachWaitAndSee(const Asking &asking) {
-    enum class Give { Keys, Close, TitleClick, Drag };
+    enum class Give { Keys, ChordOverTheBox, Close, TitleClick, Drag };
     enum class Then { Ends, Opens, MenuOpens, Turns };
     struct Input {
         const char *name;
@@ -196,6 +197,8 @@ void PasteWait::EndEachWaitAndSee(const Asking &asking) {
         const char *opens; /* the title of the window that comes */
     };
     const Input inputs[] = {{"Ctrl+Q", Give::Keys, "ctrl+q", Then::Ends, nullptr},
+                            {"Ctrl held down as the box comes, Q typed over it", Give::ChordOverTheBox, "q",
+                             Then::Ends, nullptr},
                             {"the window manager's close", Give::Close, nullptr, Then::Ends, nullptr},
                             {"Ctrl+O", Give::Keys, "ctrl+o", Then::Opens, "^Open$"},
                             {"F1", Give::Keys, "F1", Then::Opens, "^About Velograph 3D Viewer$"},
@@ -228,6 +231,14 @@ void PasteWait::EndEachWaitAndSee(const Asking &asking) {
         ASSERT_TRUE(Waits()) << "the wait cursor while the paste waits";
         switch (input.give) {
             case Give::Keys: Sh(std::string("xdotool key ") + input.keys); break;
+            case Give::ChordOverTheBox: {
+                Sh("xdotool keydown ctrl");
+                std::string box = WaitWindow("^Edit Menu error$", 1, 10);
+                EXPECT_FALSE(box.empty()) << "the box comes while Ctrl is held down";
+                if (!box.empty()) Sh("xdotool mousemove --window " + box + " 20 20 key " + input.keys);
+                Sh("xdotool keyup ctrl");
+                break;
+            }
             case Give::Close: EXPECT_TRUE(CloseAsTheWindowManager(std::stoul(window))); break;
             case Give::TitleClick:
                 Sh("xdotool mousemove --window " + window + " " + input.keys + " " + std::to_string(top / 2) +
