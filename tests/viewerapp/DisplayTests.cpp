@@ -474,10 +474,10 @@ TEST_F(Display, TheMainWindowAndItsDialogsCarryIcon102AndComeUpOverIt) {
                               {"ctrl+s", "", "^Save As$", true},
                               {"alt+v", "b", "^Color$", true}};
     for (const Opened &opened : dialogs) {
+        size_t alone = ShownWindows(viewer);
         Keys(window, opened.keys);
         if (*opened.second) {
-            usleep(500000);
-            Sh(std::string("xdotool key ") + opened.second);
+            ASSERT_TRUE(ChooseFromMenu(viewer, alone, opened.second)) << "the menu opens, and the item chosen closes it";
         }
         std::string dialog = WaitWindow(opened.title);
         ASSERT_FALSE(dialog.empty()) << opened.title;
