@@ -9,6 +9,7 @@
  */
 #include "DisplayProcess.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdlib.h>
@@ -311,7 +312,10 @@ TEST_F(PasteWait, TheKeyClickOrCloseThatEndsTheWaitOfThePopupsPasteIsHandledAfte
  * wait ends as the holder changes. The new holder is asked for the data,
  * and the paste takes what it gives: its model, shown within moments (or
  * once it answers after a pause of its own, the wait cursor shown until
- * then), or a failure with the box at once where it offers no model. */
+ * then), or a failure with the box at once where it offers no model. So
+ * too where Ctrl+V waits for the formats of an owner that answers nothing,
+ * except that a new holder that offers no model leaves Paste greyed, and
+ * the shortcut then gives nothing: the wait ends with no box. */
 TEST_F(PasteWait, AHolderThatTakesTheClipboardOverEndsAPastesWaitForTheData) {
     const std::string model = BoxScene("offered.vgsc"), other = BoxScene("other.vgsc", 2);
     const std::vector<uint32_t> shown = Drawn(other, [] {});
@@ -320,21 +324,26 @@ TEST_F(PasteWait, AHolderThatTakesTheClipboardOverEndsAPastesWaitForTheData) {
         const char *format; /* the new holder's */
         const char *pause;  /* before it gives its data, in milliseconds */
         bool pastes;
+        bool silent; /* the first holder answers nothing, so the paste waits for its formats */
     };
-    const Case cases[] = {{&kCtrlV, kFormat, "0", true},
-                          {&kEditPaste, kFormat, "0", true},
-                          {&kPopupPaste, kFormat, "0", true},
-                          {&kCtrlV, kFormat, "1500", true},
-                          {&kCtrlV, "text/plain", "0", false},
-                          {&kPopupPaste, "text/plain", "0", false}};
+    const Case cases[] = {{&kCtrlV, kFormat, "0", true, false},         {&kEditPaste, kFormat, "0", true, false},
+                          {&kPopupPaste, kFormat, "0", true, false},    {&kCtrlV, kFormat, "1500", true, false},
+                          {&kCtrlV, "text/plain", "0", false, false},   {&kPopupPaste, "text/plain", "0", false, false},
+                          {&kCtrlV, kFormat, "0", true, true},          {&kCtrlV, "text/plain", "0", false, true}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.asking->name) + ", the new holder offering " + c.format + " after " + c.pause +
-                     " ms");
+        SCOPED_TRACE(std::string(c.asking->name) + (c.silent ? ", waiting for the formats" : "") +
+                     ", the new holder offering " + c.format + " after " + c.pause + " ms");
         size_t log = logs;
         pid_t viewer = Start("");
         std::string window = WaitWindow("^Velograph 3D Viewer$");
         ASSERT_FALSE(window.empty()) << Read(In("vgview-" + std::to_string(log) + ".log"));
-        ASSERT_TRUE(Offer(model, "never")) << Read(In("owner.log"));
+        std::unique_ptr<SilentClipboardOwner> silent;
+        if (c.silent) {
+            silent = std::make_unique<SilentClipboardOwner>();
+            ASSERT_TRUE(silent->Owns());
+        } else {
+            ASSERT_TRUE(Offer(model, "never")) << Read(In("owner.log"));
+        }
         usleep(300000);
         size_t alone = ShownWindows(viewer);
         Sh("xdotool mousemove --window " + window + " 200 200 " + c.asking->action);
@@ -350,10 +359,21 @@ TEST_F(PasteWait, AHolderThatTakesTheClipboardOverEndsAPastesWaitForTheData) {
         for (double end = Now() + 20; Now() < end && !owned; usleep(20000)) owned = Read(In("holder.log")) == "owned\n";
         ASSERT_TRUE(owned) << Read(In("holder.log"));
         double taken = Now();
+        if (atoi(c.pause) > 0) {
+            EXPECT_TRUE(Waits(1)) << "the wait cursor while the new holder pauses";
+        }
         if (c.pastes) {
             EXPECT_TRUE(Shows(window, shown, 10))
                 << "the new holder's model pasted; the screenshot is " << In("shown.png");
             EXPECT_LT(Now() - taken, 5.0 + atoi(c.pause) / 1000.0) << "pasted " << Now() - taken << " s after";
+        } else if (c.silent) {
+            bool ended = false;
+            for (double end = Now() + 5; Now() < end && !ended; usleep(20000)) {
+                CursorPicture now = ShownCursor();
+                ended = !now.pixels.empty() && std::find(wait.begin(), wait.end(), now) == wait.end();
+            }
+            EXPECT_TRUE(ended) << "the wait ends";
+            EXPECT_TRUE(WaitWindow("^Edit Menu error$", 1, 2).empty()) << "Paste greyed gives nothing, and no box";
         } else {
             EXPECT_TRUE(AnswerFailedPaste(10)) << "the failed paste says so";
             EXPECT_LT(Now() - taken, 5.0) << "the box came " << Now() - taken << " s after";
@@ -361,9 +381,11 @@ TEST_F(PasteWait, AHolderThatTakesTheClipboardOverEndsAPastesWaitForTheData) {
         Keys(window, "ctrl+q");
         EXPECT_EQ(Finish(viewer, 10), 0) << Read(In("vgview-" + std::to_string(log) + ".log"));
         for (pid_t program : {owner, holder}) {
+            if (!program) continue;
             kill(program, SIGTERM);
             Finish(program, 5);
         }
+        owner = 0;
     }
 }
 
