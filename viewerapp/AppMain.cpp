@@ -156,6 +156,11 @@ LRESULT vaViewerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     /* A drop is read while the viewer handles it: the errors reported
      * meanwhile tell the program that the read failed. */
     if (message == WM_DROPFILES) vaApp.dropErrors = vaApp.errorsPosted;
+    /* The popup's Paste is the Edit menu's: a paste that fails says so. */
+    if (message == WM_COMMAND && LOWORD(wParam) == kVaViewerCmdPaste && vaApp.viewer) {
+        if (VgWinViewerPaste(vaApp.viewer) != kVgSuccess) iEdit_Report("VgWinViewerPaste failed");
+        return 0;
+    }
     LRESULT answer = CallWindowProcA(own, window, message, wParam, lParam);
     if (message == WM_COMMAND && LOWORD(wParam) == kVaViewerCmdClear && vaApp.viewer &&
         !(VgWinViewerGetState(vaApp.viewer) & kVgViewerStateHasModel))

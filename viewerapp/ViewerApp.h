@@ -43,7 +43,9 @@ enum {
     kVaCmdBackground = 40057,
     kVaCmdNothingF10 = 40059,
     kVaCmdNothingSpace = 40060,
-    /* Clear of the viewer's own edit menu, a command of the viewer window. */
+    /* Paste and Clear of the viewer's own edit menu, commands of the viewer
+     * window. */
+    kVaViewerCmdPaste = 10009,
     kVaViewerCmdClear = 10010
 };
 
@@ -96,7 +98,8 @@ void vaSetTitle(HWND window, const char *fileName);
 void vaInitMenu(HWND window);
 void vaToggleControlStrip(uint32_t flag);
 /* The viewer window as the program sees it: the viewer's own procedure,
- * with what the program does after a drop and the edit menu's Clear. */
+ * with what the program does after a drop, the edit menu's Paste that
+ * fails and its Clear. */
 LRESULT vaViewerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 /* Draws the viewer's picture anew on the next paint, the main window's
  * with it. */

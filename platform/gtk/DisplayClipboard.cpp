@@ -35,9 +35,9 @@ struct WaitCursor {
 };
 
 /* Waits, the wait cursor shown, until done() answers true or the user
- * goes on: a key or a button pressed meanwhile (held, and handled after)
- * ends the wait, so another program that never answers holds the program
- * no longer than the user lets it. The program's windows are painted as
+ * goes on: a key or a button pressed meanwhile, or the window manager's
+ * close (held, and handled after), ends the wait, so another program that
+ * never answers holds the program no longer than the user lets it. The program's windows are painted as
  * the wait goes on, a window the user resizes drawn at its new size. */
 template <typename Done>
 void iLoop_UntilUserGoesOn(Done done) {
@@ -166,15 +166,28 @@ int iBackend_ClipboardFormats(UINT *formats, int max, ZpClipboardLook look) {
 BOOL iBackend_ClipboardFetch(UINT format, void **bytes, size_t *size) {
     LPCSTR name = gHost->FormatName(format);
     if (!name) return FALSE;
+    GtkClipboard *clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    GdkAtom target = gdk_atom_intern(name, FALSE);
     ContentsRequest *request = new ContentsRequest;
     {
         InputHold hold;
-        gtk_clipboard_request_contents(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), gdk_atom_intern(name, FALSE),
-                                       iClipboard_Contents, request);
+        gtk_clipboard_request_contents(clipboard, target, iClipboard_Contents, request);
         /* A holder that goes away (dies in the middle of its answer, say)
-         * sends no more of it: the toolkit would wait on for half a minute. */
-        unsigned departures = gTargets.departures;
-        iLoop_UntilUserGoesOn([request, departures] { return request->answered || gTargets.departures != departures; });
+         * sends no more of it: the toolkit would wait on for half a minute.
+         * One that another program takes the clipboard from answers for
+         * data no longer there: the data are asked of the new holder, and
+         * the paste takes what it gives. */
+        unsigned departures = gTargets.departures, holder = gTargets.holder;
+        iLoop_UntilUserGoesOn([&] {
+            if (request->answered || gTargets.departures != departures) return true;
+            if (gTargets.holder != holder) {
+                holder = gTargets.holder;
+                request->abandoned = true;
+                request = new ContentsRequest;
+                gtk_clipboard_request_contents(clipboard, target, iClipboard_Contents, request);
+            }
+            return false;
+        });
     }
     if (!request->answered) {
         request->abandoned = true;

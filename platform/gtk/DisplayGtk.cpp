@@ -158,9 +158,10 @@ struct Nested {
 
 /* Every window the program waits on the user in (a popup menu, a box, a
  * dialog) runs its loop here: the input that came after the click that
- * raised it is the window's from the start. */
+ * raised it is the window's from the start, and the input held for the
+ * windows below it waits until it closes. */
 void iModal_Run(Nested &nested) {
-    iInput_Awaited();
+    WaitOnUser waiting;
     g_main_loop_run(nested.loop);
 }
 

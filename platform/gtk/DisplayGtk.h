@@ -63,8 +63,9 @@ void iInput_Awaited(void);
 /* A click was posted to the program: the input after it is held until the
  * program next waits on the user. */
 void iInput_ClickPosted(void);
-/* The presses of a key or a button among the input held: the user has
- * gone on, and a wait that waits on the user's patience ends. */
+/* The presses of a key or a button among the input held, and the window
+ * manager's closes: the user has gone on, and a wait that waits on the
+ * user's patience ends. */
 unsigned iInput_PressesHeld(void);
 /* What comes in turn with the user's input, as a key does (a file
  * dropped, a menu set again): done now, or after the input held before it. */
@@ -76,6 +77,16 @@ struct InputHold {
     ~InputHold();
     InputHold(const InputHold &) = delete;
     InputHold &operator=(const InputHold &) = delete;
+};
+
+/* While one is alive the program waits on the user in a window of its own
+ * (a popup menu, a box, a dialog), whose loop takes the input that comes
+ * now; the input held for the windows below it goes once it has closed. */
+struct WaitOnUser {
+    WaitOnUser();
+    ~WaitOnUser();
+    WaitOnUser(const WaitOnUser &) = delete;
+    WaitOnUser &operator=(const WaitOnUser &) = delete;
 };
 
 /* ---- Drops ---- */

@@ -9,19 +9,47 @@
  * where it selected the title, finds none selected and fails. The input
  * that the wait's own loop takes is kept instead, and handled in the order
  * it came once the loop is back outside the wait; a loop run deeper still
- * (a box shown meanwhile) takes its input as usual.
+ * (a box shown meanwhile) takes its input as usual. Input held for the
+ * program's windows waits out a box or dialog the program raises before it
+ * goes: handled in there, it would reach the box, which takes none of it.
  */
 #include "DisplayGtk.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace gtkdisplay {
 namespace {
 
-std::vector<guint> gHolds; /* the loop depth of each wait under way */
+/* The windows the program waits on the user in (a popup menu, a box, a
+ * dialog) open now, one inside another: 0 in its message loop. */
+guint gModal;
+const guint kAnyLevel = G_MAXUINT;
+
+/* Each wait under way: the loop depth it runs its loop at, and the
+ * windows open when it began, whose input it holds. */
+struct Wait {
+    guint loop, modal;
+};
+std::vector<Wait> gHolds;
+
 /* The user's input held, each piece as the work that handles it: an event
- * of the desktop, or what comes in turn with it. */
-std::deque<std::function<void()>> gHeld;
+ * of the desktop, or what comes in turn with it. Each goes once the program
+ * waits on the user with no more windows open than when it came (input for
+ * the program's windows waits out a box raised meanwhile), or in whatever
+ * the program waits on the user in next (the input after a click). A key
+ * or button held down stays down: the input of the same device up to its
+ * release goes with it. */
+enum class Device { None, Keyboard, Pointer };
+struct Held {
+    std::function<void()> work;
+    guint level;
+    Device device;
+    guint code; /* the key's hardware code or the button's number */
+    bool press, release;
+    GdkEvent *event; /* the event the work handles, if any */
+};
+std::deque<Held> gHeld;
 guint gHeldSource;
 
 /* A click posted to the program may make it raise a menu (the viewer's
@@ -33,7 +61,9 @@ guint gHeldSource;
  * menu, box or dialog) or in its message loop (iBackend_Wait), and is
  * handled there in the order it came, whatever the time between. */
 bool gClickPosted;
-unsigned gPressesHeld; /* the presses of a key or a button among the input held */
+/* The presses of a key or a button among the input held, and the window
+ * manager's closes: the user has gone on. */
+unsigned gPressesHeld;
 
 bool iEvent_IsInput(const GdkEvent *event) {
     switch (event->type) {
@@ -130,14 +160,23 @@ void iEvent_AimAtMenu(GdkEvent *event) {
     *y = py;
 }
 
+/* Whether a piece held may go with as many windows open as now. */
+bool iHeld_Belongs(const Held &held) { return held.level == kAnyLevel || held.level >= gModal; }
+
+/* The first piece held that may go now, or the end. */
+std::deque<Held>::iterator iHeld_Next(void) {
+    return std::find_if(gHeld.begin(), gHeld.end(), iHeld_Belongs);
+}
+
 /* One held event at a time: what it does may start another wait, which
  * holds the rest again. */
-bool iHeld_MayGo(void) { return gHolds.empty() && !gClickPosted && !gHeld.empty(); }
+bool iHeld_MayGo(void) { return gHolds.empty() && !gClickPosted && iHeld_Next() != gHeld.end(); }
 
 gboolean iHeld_Dispatch(gpointer) {
     if (iHeld_MayGo()) {
-        std::function<void()> work = std::move(gHeld.front());
-        gHeld.pop_front();
+        auto next = iHeld_Next();
+        std::function<void()> work = std::move(next->work);
+        gHeld.erase(next);
         work();
     }
     if (iHeld_MayGo()) return G_SOURCE_CONTINUE;
@@ -150,14 +189,67 @@ void iHeld_Schedule(void) {
         gHeldSource = g_idle_add_full(G_PRIORITY_DEFAULT, iHeld_Dispatch, nullptr, nullptr);
 }
 
-/* Whether input that comes now is held: it comes behind a click, in a
- * wait's own loop, or behind input held already. */
-bool iInput_Holds(void) {
-    return gClickPosted || (gHolds.empty() ? !gHeld.empty() : (guint)g_main_depth() == gHolds.back() + 1);
+/* The device an event comes from, and its key or button. */
+Device iEvent_Device(const GdkEvent *event, guint *code) {
+    *code = 0;
+    switch (event->type) {
+        case GDK_KEY_PRESS:
+        case GDK_KEY_RELEASE: *code = event->key.hardware_keycode; return Device::Keyboard;
+        case GDK_BUTTON_PRESS:
+        case GDK_2BUTTON_PRESS:
+        case GDK_3BUTTON_PRESS:
+        case GDK_BUTTON_RELEASE: *code = event->button.button; return Device::Pointer;
+        case GDK_MOTION_NOTIFY:
+        case GDK_SCROLL: return Device::Pointer;
+        default: return Device::None;
+    }
+}
+
+/* The press held of a key or button of the device that is held down (its
+ * release not held), if any. */
+const Held *iDevice_HeldDown(Device device) {
+    std::vector<const Held *> down;
+    for (const Held &held : gHeld) {
+        if (held.device != device) continue;
+        auto same = [&](const Held *d) { return d->code == held.code; };
+        if (held.press && std::find_if(down.begin(), down.end(), same) == down.end())
+            down.push_back(&held);
+        else if (held.release)
+            down.erase(std::remove_if(down.begin(), down.end(), same), down.end());
+    }
+    return down.empty() ? nullptr : down.front();
+}
+
+/* Whether input that comes now is held, and the level it goes at: it
+ * comes in a wait's own loop (for the windows open then), with a key or
+ * button held down (as its press, and where a key is, for the window the
+ * press was for), behind a click (for whatever comes next), or behind
+ * input held already that may go here. */
+bool iInput_Holds(Device device, guint *level, GdkWindow **aim = nullptr) {
+    if (!gHolds.empty() && (guint)g_main_depth() == gHolds.back().loop + 1) {
+        *level = gHolds.back().modal;
+        return true;
+    }
+    if (const Held *down = device != Device::None ? iDevice_HeldDown(device) : nullptr) {
+        *level = down->level;
+        if (aim && device == Device::Keyboard) *aim = down->event->any.window;
+        return true;
+    }
+    if (gClickPosted) {
+        *level = kAnyLevel;
+        return true;
+    }
+    *level = gModal;
+    return gHolds.empty() && iHeld_Next() != gHeld.end();
 }
 
 bool iEvent_IsPress(const GdkEvent *event) {
-    return event->type == GDK_BUTTON_PRESS || event->type == GDK_KEY_PRESS || event->type == GDK_TOUCH_BEGIN;
+    return event->type == GDK_BUTTON_PRESS || event->type == GDK_KEY_PRESS || event->type == GDK_TOUCH_BEGIN ||
+           event->type == GDK_DELETE;
+}
+
+bool iEvent_IsRelease(const GdkEvent *event) {
+    return event->type == GDK_BUTTON_RELEASE || event->type == GDK_KEY_RELEASE;
 }
 
 }  // namespace
@@ -167,40 +259,68 @@ void iInput_Awaited(void) {
     iHeld_Schedule();
 }
 
-void iInput_ClickPosted(void) { gClickPosted = true; }
+/* The input held behind the click, however it came to be held, is for
+ * whatever the click raises too. */
+void iInput_ClickPosted(void) {
+    gClickPosted = true;
+    for (Held &held : gHeld)
+        if (iHeld_Belongs(held)) held.level = kAnyLevel;
+}
 
 unsigned iInput_PressesHeld(void) { return gPressesHeld; }
 
 void iEvent_Handle(GdkEvent *event, gpointer) {
-    if (!iEvent_IsInput(event) || !iInput_Holds()) {
+    guint code = 0, level = 0;
+    GdkWindow *aim = nullptr;
+    Device device = iEvent_IsInput(event) ? iEvent_Device(event, &code) : Device::None;
+    if (!iEvent_IsInput(event) || !iInput_Holds(device, &level, &aim)) {
         gtk_main_do_event(event);
         return;
     }
     GdkEvent *held = gdk_event_copy(event);
+    /* A key typed while another is held down goes where that one went,
+     * though a box that came up meanwhile has the keyboard now. */
+    if (aim && aim != held->any.window) {
+        g_object_unref(held->any.window);
+        held->any.window = GDK_WINDOW(g_object_ref(aim));
+    }
     bool press = iEvent_IsPress(event);
     if (press) ++gPressesHeld;
-    gHeld.push_back([held, press] {
-        if (press) --gPressesHeld;
-        iEvent_AimAtMenu(held);
-        gtk_main_do_event(held);
-        gdk_event_free(held);
-    });
+    gHeld.push_back(Held{[held, press] {
+                             if (press) --gPressesHeld;
+                             iEvent_AimAtMenu(held);
+                             gtk_main_do_event(held);
+                             gdk_event_free(held);
+                         },
+                         level, device, code, press && device != Device::None, iEvent_IsRelease(event), held});
     iHeld_Schedule();
 }
 
 void iInput_Later(std::function<void()> work) {
-    if (!iInput_Holds()) {
+    guint level = 0;
+    if (!iInput_Holds(Device::None, &level)) {
         work();
         return;
     }
-    gHeld.push_back(std::move(work));
+    gHeld.push_back(Held{std::move(work), level, Device::None, 0, false, false, nullptr});
     iHeld_Schedule();
 }
 
-InputHold::InputHold() { gHolds.push_back((guint)g_main_depth()); }
+InputHold::InputHold() { gHolds.push_back(Wait{(guint)g_main_depth(), gModal}); }
 
 InputHold::~InputHold() {
     gHolds.pop_back();
+    iHeld_Schedule();
+}
+
+WaitOnUser::WaitOnUser() {
+    ++gModal;
+    iInput_Awaited();
+}
+
+/* The input held for the windows below it may go now. */
+WaitOnUser::~WaitOnUser() {
+    --gModal;
     iHeld_Schedule();
 }
 

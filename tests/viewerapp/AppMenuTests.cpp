@@ -270,6 +270,58 @@ TEST_F(AppMenu, EachEditFailureShowsItsBox) {
     EXPECT_EQ(title, "box.vgsc - Velograph 3D Viewer") << "a failed Clear keeps the title";
 }
 
+UINT ChoosePaste(HMENU, int, int, HWND, void *) { return kVaViewerCmdPaste; }
+
+/* A paste that fails says so in the same boxes whether the Edit menu or
+ * the viewer's popup asked for it: a paste the viewer refuses, and one of
+ * bytes on the clipboard that are no scene. */
+TEST_F(AppMenu, APasteThatFailsShowsTheSameBoxesFromThePopupAsFromTheEditMenu) {
+    struct Failure {
+        const char *name;
+        bool refused; /* the viewer refuses the paste; else the bytes read are no scene */
+    };
+    struct Way {
+        const char *name;
+        bool popup;
+    };
+    const Failure failures[] = {{"refused", true}, {"no scene", false}};
+    const Way ways[] = {{"Edit > Paste", false}, {"the popup's Paste", true}};
+    std::string scene = BoxScene();
+    std::map<std::string, std::vector<std::string>> seen;
+    ZpMenu_SetChooser(ChoosePaste, nullptr);
+    Step([&] {
+        for (const Failure &f : failures)
+            for (const Way &w : ways) {
+                const char text[] = "no scene";
+                HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+                memcpy(GlobalLock(memory), text, sizeof text);
+                GlobalUnlock(memory);
+                ASSERT_TRUE(OpenClipboard(nullptr));
+                ::EmptyClipboard();
+                SetClipboardData(RegisterClipboardFormatA("Velograph 3D Metafile"), memory);
+                CloseClipboard();
+                boxes.clear();
+                if (f.refused) FailNext(kFailPaste);
+                if (w.popup)
+                    SendMessageA(ViewerWindow(), WM_CONTEXTMENU, (WPARAM)ViewerWindow(), MAKELPARAM(100, 100));
+                else
+                    SendMessageA(vaApp.mainWindow, WM_COMMAND, kVaCmdPaste, 0);
+                std::vector<std::string> &texts = seen[std::string(f.name) + ", " + w.name];
+                for (const Box &b : boxes) texts.push_back(b.caption + ": " + b.text);
+            }
+    });
+    EXPECT_EQ(Run(scene), 0);
+    ZpMenu_SetChooser(nullptr, nullptr);
+    for (const Failure &f : failures) {
+        SCOPED_TRACE(f.name);
+        const std::vector<std::string> &menu = seen[std::string(f.name) + ", Edit > Paste"];
+        ASSERT_FALSE(menu.empty()) << "the Edit menu's Paste shows a box";
+        EXPECT_EQ(menu.back(), "Edit Menu error: VgWinViewerPaste failed");
+        EXPECT_EQ(menu.size(), f.refused ? 1u : 2u) << "a file that is no scene is said first";
+        EXPECT_EQ(seen[std::string(f.name) + ", the popup's Paste"], menu) << "the popup's Paste shows the same boxes";
+    }
+}
+
 /* Another program copies after a Cut: Undo has nothing to paste back and
  * is done without a box, the viewer left empty and the step spent. */
 TEST_F(AppMenu, UndoOfACutAfterAnotherProgramCopiedShowsNoBoxAndLeavesTheViewerEmpty) {

@@ -10,6 +10,13 @@
 #include <string.h>
 #include <unistd.h>
 
+std::string Kept(const std::string &name) {
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string own = test ? std::string(test->test_suite_name()) + "." + test->name() + "-" + name : name;
+    char here[4096];
+    return getcwd(here, sizeof here) ? std::string(here) + "/" + own : own;
+}
+
 /* Starts a program with its arguments, its output into a log, with the
  * environment's variables and those given ("NAME=value"). */
 pid_t Launch(const std::string &program, const std::vector<std::string> &arguments, const std::string &log,
@@ -91,12 +98,34 @@ std::vector<uint32_t> Client(const Picture &picture, int width, int height) {
     return client;
 }
 
+std::vector<uint32_t> SettledClient(const std::string &window, int width, int height, const std::string &file,
+                                    const std::vector<uint32_t> &from, double seconds) {
+    std::vector<uint32_t> last;
+    for (double end = Now() + seconds; Now() < end; usleep(100000)) {
+        std::vector<uint32_t> now = Client(Shot(window, file), width, height);
+        if (!now.empty() && now == last && now != from) return now;
+        last = now;
+    }
+    return {};
+}
+
 /* A window's size on the display, "WIDTHxHEIGHT". */
 std::string WindowSize(const std::string &window) {
     std::string geometry = Output("xdotool getwindowgeometry --shell " + window);
     size_t width = geometry.find("WIDTH="), height = geometry.find("HEIGHT=");
     if (width == std::string::npos || height == std::string::npos) return "";
     return std::to_string(atoi(geometry.c_str() + width + 6)) + "x" + std::to_string(atoi(geometry.c_str() + height + 7));
+}
+
+std::string SettledSize(const std::string &window, double seconds) {
+    std::string size = WindowSize(window);
+    double since = Now();
+    for (double end = Now() + seconds; Now() < end && Now() - since < 0.5; usleep(50000)) {
+        std::string now = WindowSize(window);
+        if (now != size) since = Now();
+        size = now;
+    }
+    return size;
 }
 
 int MenuBarHeight(const std::string &window) {

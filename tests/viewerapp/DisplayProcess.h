@@ -22,6 +22,11 @@
 #include <sys/wait.h>
 #include <vector>
 
+/* A file of the test's own in the folder the tests run in, which outlives
+ * the test (the test's own folder goes with it): a screenshot a failure
+ * names. */
+std::string Kept(const std::string &name);
+
 /* The client size vgview's main window starts with. */
 const int kClientWidth = 400, kClientHeight = 450;
 
@@ -53,8 +58,20 @@ Picture Shot(const std::string &window, const std::string &file);
  * below the menu bar; empty when the picture is not that wide. */
 std::vector<uint32_t> Client(const Picture &picture, int width, int height);
 
+/* The client area of `width` x `height` pixels once the window shows it
+ * settled (two looks a moment apart the same) and other than `from`, where
+ * that is given: the picture the program has drawn for what it was last
+ * given. Empty when it does not within `seconds`. */
+std::vector<uint32_t> SettledClient(const std::string &window, int width, int height, const std::string &file,
+                                    const std::vector<uint32_t> &from = {}, double seconds = 10);
+
 /* A window's size on the display, "WIDTHxHEIGHT". */
 std::string WindowSize(const std::string &window);
+
+/* A window's size once it has stayed the same for half a second (a dialog
+ * the toolkit sizes as it maps, and the backend again after); its size
+ * then when it has not within `seconds`. */
+std::string SettledSize(const std::string &window, double seconds = 10);
 
 /* The menu bar's height, of a main window at its first size. */
 int MenuBarHeight(const std::string &window);

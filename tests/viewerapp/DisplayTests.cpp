@@ -110,10 +110,10 @@ TEST_F(Display, TheWindowShowsItsMenuBarAndTheViewerAsDrawnInMemory) {
     Picture shot;
     bool same = false;
     for (double end = Now() + 10; Now() < end && !same; usleep(100000)) {
-        shot = Shot(window, VG_SCREENSHOT_FILE);
+        shot = Shot(window, Kept("screen.png"));
         same = Client(shot) == expected;
     }
-    EXPECT_TRUE(same) << "the client area equals the composite in memory; the screenshot is " << VG_SCREENSHOT_FILE;
+    EXPECT_TRUE(same) << "the client area equals the composite in memory; the screenshot is " << Kept("screen.png");
     ASSERT_GT(shot.height, kClientHeight) << "a menu bar above the client area";
     std::set<uint32_t> barColours(shot.pixels.begin(), shot.pixels.begin() + (shot.height - kClientHeight) * shot.width);
     EXPECT_GT(barColours.size(), 2u) << "the menu bar shows its texts";
@@ -141,20 +141,29 @@ TEST_F(Display, ADragTurnsTheCameraAsTheSameDragInMemory) {
     ASSERT_FALSE(window.empty());
     int top = MenuBarHeight(window);
     ASSERT_GT(top, 0);
-    std::string drag = "xdotool mousemove --window " + window + " " + std::to_string(path[0][0]) + " " +
-                       std::to_string(path[0][1] + top) + " sleep 0.3 mousedown 1";
-    for (size_t i = 1; i < sizeof path / sizeof path[0]; ++i)
-        drag += " sleep 0.05 mousemove --window " + window + " " + std::to_string(path[i][0]) + " " +
-                std::to_string(path[i][1] + top);
-    drag += " sleep 0.2 mouseup 1";
-    ASSERT_TRUE(Sh(drag)) << drag;
-    usleep(300000);
+    /* Each motion once the window shows the one before drawn: the program
+     * takes them one by one as the drag in memory does, however busy the
+     * machine (motions that wait for it merge into the latest). */
+    auto at = [&](size_t i) {
+        return "mousemove --window " + window + " " + std::to_string(path[i][0]) + " " + std::to_string(path[i][1] + top);
+    };
+    ASSERT_TRUE(Sh("xdotool " + at(0)));
+    std::vector<uint32_t> shown = SettledClient(window, kClientWidth, kClientHeight, In("drag.png"));
+    ASSERT_FALSE(shown.empty()) << "the window drawn before the drag";
+    ASSERT_TRUE(Sh("xdotool mousedown 1"));
+    shown = SettledClient(window, kClientWidth, kClientHeight, In("drag.png"), shown);
+    ASSERT_FALSE(shown.empty()) << "the rotation's circle drawn as the drag begins";
+    for (size_t i = 1; i < sizeof path / sizeof path[0]; ++i) {
+        ASSERT_TRUE(Sh("xdotool " + at(i)));
+        shown = SettledClient(window, kClientWidth, kClientHeight, In("drag.png"), shown);
+        ASSERT_FALSE(shown.empty()) << "motion " << i << " drawn";
+    }
+    ASSERT_TRUE(Sh("xdotool mouseup 1"));
     std::string saved = In("dragged.vgsc");
     Keys(window, "ctrl+s");
     std::string dialog = WaitWindow("^Save As$");
     ASSERT_FALSE(dialog.empty()) << "Ctrl+S opens the Save As dialog";
-    usleep(1000000);
-    EXPECT_EQ(WindowSize(dialog), "760x520") << "the size the backend gives it, not the toolkit's own";
+    EXPECT_EQ(SettledSize(dialog), "760x520") << "the size the backend gives it, not the toolkit's own";
     Sh("xdotool mousemove --window " + dialog + " 300 20 key --delay 20 ctrl+a type --delay 0 " + Quoted(saved));
     usleep(300000);
     Sh("xdotool key Return");
@@ -172,8 +181,7 @@ TEST_F(Display, CtrlOWithATypedPathOpensTheFileAndCtrlNBringsASecondWindow) {
     Keys(window, "ctrl+o");
     std::string dialog = WaitWindow("^Open$");
     ASSERT_FALSE(dialog.empty()) << "Ctrl+O opens the Open dialog";
-    usleep(1000000);
-    EXPECT_EQ(WindowSize(dialog), "760x520") << "the size the backend gives it, not the toolkit's own";
+    EXPECT_EQ(SettledSize(dialog), "760x520") << "the size the backend gives it, not the toolkit's own";
     /* Typed at once: the entry's completion, which runs as the folder
      * loads, then finds the whole name typed. */
     Sh("xdotool mousemove --window " + dialog + " 300 20 type --delay 0 " + Quoted(scene));
@@ -360,8 +368,8 @@ TEST_F(Display, OpenShowsTheNewPictureRightAfterTheCommand) {
     /* No key, drag or resize follows: the picture comes by itself. */
     bool same = false;
     for (double end = Now() + 3; Now() < end && !same; usleep(100000))
-        same = Client(Shot(window, VG_SCREENSHOT_FILE)) == expected;
-    EXPECT_TRUE(same) << "the opened scene shows as drawn in memory; the screenshot is " << VG_SCREENSHOT_FILE;
+        same = Client(Shot(window, Kept("screen.png"))) == expected;
+    EXPECT_TRUE(same) << "the opened scene shows as drawn in memory; the screenshot is " << Kept("screen.png");
     Keys(window, "ctrl+w");
     EXPECT_EQ(Finish(viewer), 0);
 }
@@ -466,10 +474,10 @@ TEST_F(Display, TheMainWindowAndItsDialogsCarryIcon102AndComeUpOverIt) {
                               {"ctrl+s", "", "^Save As$", true},
                               {"alt+v", "b", "^Color$", true}};
     for (const Opened &opened : dialogs) {
+        size_t alone = ShownWindows(viewer);
         Keys(window, opened.keys);
         if (*opened.second) {
-            usleep(500000);
-            Sh(std::string("xdotool key ") + opened.second);
+            ASSERT_TRUE(ChooseFromMenu(viewer, alone, opened.second)) << "the menu opens, and the item chosen closes it";
         }
         std::string dialog = WaitWindow(opened.title);
         ASSERT_FALSE(dialog.empty()) << opened.title;
@@ -595,8 +603,9 @@ TEST_F(Display, CtrlQRightAfterAnArrowKeyOnA100kTriangleSceneEndsTheProgram) {
 std::string LargeScene() {
     const std::string path = VG_LARGE_SCENE;
     if (access(path.c_str(), R_OK) == 0) return path;
-    /* Whole or not at all, for a test that comes after one cut short. */
-    std::string part = path + ".part";
+    /* Whole or not at all, for a test that comes after one cut short or
+     * beside one writing it too. */
+    std::string part = path + "." + std::to_string(getpid()) + ".part";
     unlink(part.c_str());
     return WriteSphereScene(part.c_str(), 250, 2000, true) && rename(part.c_str(), path.c_str()) == 0 ? path : "";
 }
@@ -624,7 +633,7 @@ TEST_F(Display, TheWindowIsOnTheScreenAsDrawnWhileALargeSceneIsRead) {
     bool reading = true, shown = false;
     int looks = 0;
     for (double end = Now() + 10; Now() < end && reading && !shown; usleep(50000)) {
-        Picture look = Shot(window, VG_SCREENSHOT_FILE);
+        Picture look = Shot(window, Kept("screen.png"));
         /* The title names the file once it is read: a look taken before
          * that was taken while the scene was read. */
         reading = Output("xdotool getwindowname " + window) == "Velograph 3D Viewer";
@@ -635,7 +644,7 @@ TEST_F(Display, TheWindowIsOnTheScreenAsDrawnWhileALargeSceneIsRead) {
     }
     ASSERT_GT(looks, 0) << "the screen is looked at while the scene is read, before the title names it";
     EXPECT_TRUE(shown) << "the strip and the empty viewer in none of " << looks
-                       << " looks during the read; the last screenshot is " << VG_SCREENSHOT_FILE;
+                       << " looks during the read; the last screenshot is " << Kept("screen.png");
     ASSERT_GT(shot.height, kClientHeight);
     std::set<uint32_t> barColours(shot.pixels.begin(), shot.pixels.begin() + (shot.height - kClientHeight) * shot.width);
     EXPECT_GT(barColours.size(), 2u) << "the menu bar shows its titles";
@@ -674,10 +683,10 @@ TEST_F(Display, AMenuTitleClickedAndEscapeTypedDuringACameraStepLeaveTheProgramR
      * on the screen, the sphere in the middle on the viewer's background. */
     bool drawn = false;
     for (double end = Now() + 60; Now() < end && !drawn; usleep(200000)) {
-        std::vector<uint32_t> client = Client(Shot(window, VG_SCREENSHOT_FILE));
+        std::vector<uint32_t> client = Client(Shot(window, Kept("screen.png")));
         drawn = !client.empty() && client[(kClientHeight / 2) * kClientWidth + kClientWidth / 2] != client[5 * kClientWidth + 5];
     }
-    ASSERT_TRUE(drawn) << "the sphere is drawn; the screenshot is " << VG_SCREENSHOT_FILE;
+    ASSERT_TRUE(drawn) << "the sphere is drawn; the screenshot is " << Kept("screen.png");
     Sh("xdotool mousemove --window " + window + " 200 200 key Left sleep 0.1 mousemove --window " + window + " " +
        std::to_string(kClientWidth - 20) + " " + std::to_string(top / 2) + " click 1 sleep 0.1 key Escape");
     usleep(300000);
@@ -832,8 +841,9 @@ TEST_F(Display, AClipboardOwnerThatNeverAnswersHoldsAMenuOnlyAMoment) {
  * for data that an owner answering with its formats never gives (that
  * paste then fails, and says so). After each, typed or chosen from the
  * Edit menu, a click on File is answered at once: the menu opens, or the
- * failed paste's box comes up (a program that waits on the owner takes the
- * click only when the toolkit gives up, after half a minute). */
+ * failed paste's box comes up and the menu opens once it is answered (a
+ * program that waits on the owner takes the click only when the toolkit
+ * gives up, after half a minute). */
 TEST_F(Display, AClickAfterEachEditCommandIsAnsweredAtOnceThoughTheClipboardOwnerNeverAnswers) {
     struct Case {
         const char *name;
@@ -843,7 +853,7 @@ TEST_F(Display, AClickAfterEachEditCommandIsAnsweredAtOnceThoughTheClipboardOwne
         bool dataOnly;      /* the owner gives its formats at once and never its data */
         bool waits;         /* a paste that waits with the wait cursor */
         bool copies;        /* the model ends on the clipboard, which the silent owner has lost */
-        const char *box;    /* the box the click brings instead of the File menu */
+        const char *box;    /* the box the click brings before the File menu */
     };
     const Case cases[] = {{"Ctrl+C with a model shown", true, "ctrl+c", nullptr, false, false, true, nullptr},
                           {"Edit > Copy with a model shown", true, "alt+e", "c", false, false, true, nullptr},
@@ -895,13 +905,19 @@ TEST_F(Display, AClickAfterEachEditCommandIsAnsweredAtOnceThoughTheClipboardOwne
             Keys(box, "Return");
             for (double end = Now() + 5; Now() < end && !Windows(c.box).empty(); usleep(50000)) {
             }
-        } else {
-            Sh("xdotool key Escape");
+            bool open = false;
+            for (double end = Now() + 10; Now() < end && !open; usleep(20000)) open = ShownWindows(viewer) > alone;
+            EXPECT_TRUE(open) << "the File menu comes up once the box is answered";
+        }
+        Sh("xdotool key Escape");
+        for (double end = Now() + 5; Now() < end && ShownWindows(viewer) > alone; usleep(20000)) {
         }
         if (c.copies) {
-            EXPECT_NE(Output("timeout 5 xclip -selection clipboard -t TARGETS -o 2>/dev/null").find("Velograph 3D Metafile"),
-                      std::string::npos)
-                << "the model on the clipboard";
+            bool copied = false;
+            for (double end = Now() + 30; Now() < end && !copied; usleep(200000))
+                copied = Output("timeout 5 xclip -selection clipboard -t TARGETS -o 2>/dev/null")
+                             .find("Velograph 3D Metafile") != std::string::npos;
+            EXPECT_TRUE(copied) << "the model on the clipboard";
         }
         Keys(window, "ctrl+q");
         EXPECT_EQ(Finish(viewer, 10), 0) << Read(In("vgview-" + std::to_string(log) + ".log"));

@@ -1,6 +1,6 @@
 /*
- * The display tests' own look at the X server: the silent clipboard owner
- * and the pointer's cursor read through XFixes.
+ * The display tests' own look at the X server: the silent clipboard owner,
+ * the window manager's close and the pointer's cursor read through XFixes.
  */
 #include "XProbe.h"
 
@@ -27,6 +27,22 @@ SilentClipboardOwner::~SilentClipboardOwner() {
 bool SilentClipboardOwner::Owns() const {
     Display *x = static_cast<Display *>(display);
     return x && window && XGetSelectionOwner(x, XInternAtom(x, "CLIPBOARD", False)) == window;
+}
+
+bool CloseAsTheWindowManager(unsigned long window) {
+    Display *x = XOpenDisplay(nullptr);
+    if (!x) return false;
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = (long)XInternAtom(x, "WM_DELETE_WINDOW", False);
+    message.xclient.data.l[1] = CurrentTime;
+    bool sent = XSendEvent(x, window, False, NoEventMask, &message) != 0;
+    XSync(x, False);
+    XCloseDisplay(x);
+    return sent;
 }
 
 namespace {

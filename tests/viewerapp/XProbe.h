@@ -1,7 +1,8 @@
 /*
  * What the display tests ask of the X server itself, beside the toolkit: a
- * program holding the clipboard that never answers a request for it, and
- * the cursor the pointer shows, as a picture to compare with the desktop's
+ * program holding the clipboard that never answers a request for it, a
+ * window closed as the window manager closes it, and the cursor the
+ * pointer shows, as a picture to compare with the desktop's
  * cursor of a name.
  */
 #ifndef VA_TEST_X_PROBE_H
@@ -24,6 +25,10 @@ private:
     void *display;
     unsigned long window;
 };
+
+/* Asks a window to close as a window manager does when the user closes
+ * it: WM_DELETE_WINDOW among its protocols. Whether the message went. */
+bool CloseAsTheWindowManager(unsigned long window);
 
 struct CursorPicture {
     int width = 0, height = 0, hotX = 0, hotY = 0;
