@@ -70,6 +70,13 @@ void iPopState(TVgObject file) {
 TVgStatus iPushObjectState(TVgObject file, TVgObjectReadState **out);
 TVgBoolean iStateIsEndOfContainer(TVgObject file, TVgObjectReadState *st, TVgObject object);
 
+/* Goes back to where a record began. A storage that cannot go there has
+ * said why; nothing further is read from where it stands instead, and the
+ * file is at its end. */
+void iGoBackTo(TVgFilePrivate *f, uint32_t position) {
+    if (ZiStorage_SeekTo(f->storage, position) != kVgSuccess && f->readState) f->readState->stranded = 1;
+}
+
 /* Whether a binary file whose storage ran out at the root (no record open
  * around the one that failed) was cut: inside a record's header, or while a
  * group was still open. Only a storage that ends between whole records ends
@@ -96,7 +103,7 @@ TVgStatus iPushFailed(TVgObject file, TVgFileObjectHeader *header, uint32_t leve
     while (levels-- > 0) ZiObjectData_PopRead(file);
     ZiObjectData_SetBytesLeft(bytesLeft, file);
     ZiObjectHeader_Empty(header, file);
-    ZiStorage_SeekTo(f->storage, position);
+    iGoBackTo(f, position);
     return kVgFailure;
 }
 
@@ -127,6 +134,9 @@ TVgStatus iPushObjectState(TVgObject file, TVgObjectReadState **out) {
         uint32_t position = 0, size = 0, containerSize = 0, beginGroup = 0;
         const uint32_t bytesLeft = f->bytesLeft;
         if (ZiStorage_Tell(f->storage, &position) != kVgSuccess) return kVgFailure;
+        /* a read that fails inside a record at the root goes back to where
+         * the record began; a stream that cannot be sought keeps it */
+        if (enclosing == NULL) ZiStorage_KeepFrom(f->storage, position);
         TVgFileObjectHeader header;
         if (ZiObjectHeader_Read(&header, file) != kVgSuccess) return iPushFailed(file, &header, 0, position, bytesLeft);
         if (ZiObjectData_BeginRead(&size, file) != kVgSuccess)
@@ -387,10 +397,14 @@ TVgObjectReadState *iEnclosing(TVgObject file) {
     return top;
 }
 
-/* The failure path of a read: at the root every state is unwound, every
- * group open there abandoned and the failed record passed over; inside
- * an object, a failure that may not be passed over fails that object. */
-TVgStatus iReadRoot_Fail(TVgObject file, TVgObjectReadState *enclosing, TVgObject *result) {
+/* The failure path of a read: at the root every state is unwound, which
+ * takes the storage back to where the failed record began, every group
+ * open there is let go and the file moves on past the failed record and
+ * the rest of those groups (with `begun`, a group whose start was read and
+ * could not be opened, counted among them), reading on as far as their
+ * ends, which needs no way back to where they began; inside an object, a
+ * failure that may not be passed over fails that object. */
+TVgStatus iReadRoot_Fail(TVgObject file, TVgObjectReadState *enclosing, TVgObject *result, uint32_t begun = 0) {
     const bool atRoot = enclosing == NULL;
     if (*result) ZiObject_Dispose(*result);
     *result = NULL;
@@ -402,8 +416,8 @@ TVgStatus iReadRoot_Fail(TVgObject file, TVgObjectReadState *enclosing, TVgObjec
     if (atRoot) {
         while (ZiFile_GetObjectState(file)) ZiFile_UnwindObjectState(file);
         TVgFileReadState *rs = ZiFile_GetPrivate(file)->readState;
-        while (ZiStack_Top(rs->groupStack)) ZiGroupStack_Abandon(file, rs->groupStack);
-        rs->passedOverTo = ZiFile_PassOverFailedRecord(file);
+        const uint32_t open = ZiGroupStack_Release(file, rs->groupStack) + begun;
+        rs->passedOverTo = ZiFile_PassOverFailedRecord(file, open);
     } else if (!ZiReadState_IsSafeToPassOver(file)) {
         enclosing->failed = 1;
     }
@@ -429,7 +443,7 @@ void ZiFile_UnwindObjectState(TVgObject file) {
     uint32_t position = st->position;
     ZiObjectData_SetBytesLeft(st->bytesLeftBefore, file);
     iPopState(file);
-    ZiStorage_SeekTo(f->storage, position);
+    iGoBackTo(f, position);
 }
 
 TVgStatus ZiFile_SkipObjectState(TVgObject file) {
@@ -673,10 +687,10 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
         if (groupStart && result) {
             if (flags & ZcReadRoot_GroupShells) {
                 if (ZiFile_PushGroup(file, NULL, position, NULL) != kVgSuccess)
-                    return iReadRoot_Fail(file, parent, &result);
+                    return iReadRoot_Fail(file, parent, &result, 1);
             } else {
                 if (ZiFile_PushGroup(file, result, position, groupPointer.fp) != kVgSuccess)
-                    return iReadRoot_Fail(file, parent, &result);
+                    return iReadRoot_Fail(file, parent, &result, 1);
                 if (rs->activeReadInGroup == kVgFileReadWholeGroup) {
                     ZiObject_Dispose(result);
                     result = NULL;
@@ -751,9 +765,11 @@ TVgObject ZiFile_ReadObject(TVgObject file) {
     }
 }
 
-TVgStatus ZiReadState_SkipObject(TVgObject file, uint32_t flags) {
+/* Skips the next record (a group start with every record up to its
+ * EndGroup), and on while `depth` groups are open; an EndGroup met first
+ * closes the group open around the skip. */
+static TVgStatus iSkipRecords(TVgObject file, uint32_t flags, uint32_t depth) {
     if (ZiFile_GetReadState(file) == NULL) return kVgFailure;
-    uint32_t depth = 0;
     for (;;) {
         TVgObjectReadState *st = NULL;
         if (ZiFile_PeekNextObjectState(file, flags, &st) != kVgSuccess) return kVgFailure;
@@ -772,6 +788,12 @@ TVgStatus ZiReadState_SkipObject(TVgObject file, uint32_t flags) {
         if (ZiFile_SkipObjectState(file) != kVgSuccess) return kVgFailure;
         if (depth == 0) return kVgSuccess;
     }
+}
+
+TVgStatus ZiReadState_SkipObject(TVgObject file, uint32_t flags) { return iSkipRecords(file, flags, 0); }
+
+TVgStatus ZiReadState_SkipToEndOfGroups(TVgObject file, uint32_t open) {
+    return iSkipRecords(file, ZcReadRoot_SkipTOC, open);
 }
 
 TVgObjectType ZiReadState_GetNextObjectType(TVgObject file, TVgBoolean skipTOC) {

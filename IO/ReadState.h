@@ -66,8 +66,9 @@ typedef struct TVgFileReadState {
      * the file still stands there has nothing more to pass over. */
     uint32_t passedOverTo;
     /* A failed root read could neither be passed over nor the storage be
-     * moved to its end (a stream that cannot be sought): nothing further
-     * can be read, and the file is at its end. */
+     * moved to its end (a stream that cannot be sought), or the read could
+     * not go back to where a record began: nothing further can be read,
+     * and the file is at its end. */
     uint8_t stranded;
     /* Objects given to the objects being read so far: a read that hands
      * out nothing tells by it whether what it read was kept. */
@@ -172,6 +173,11 @@ TVgObject ZiFile_ReadGroup(TVgObject file);
 TVgObjectType ZiReadState_GetNextObjectType(TVgObject file, TVgBoolean skipTOC);
 TVgBoolean ZiReadState_IsNextObjectOfType(TVgObject file, TVgObjectType type, TVgBoolean skipTOC);
 TVgStatus ZiReadState_SkipObject(TVgObject file, uint32_t flags);
+/* Skips every record up to the EndGroup of the outermost of the `open`
+ * groups open where the storage stands, reading on (tables of contents
+ * passed over); with none open, the next record as ZiReadState_SkipObject
+ * skips it. */
+TVgStatus ZiReadState_SkipToEndOfGroups(TVgObject file, uint32_t open);
 
 /* The end test of a file open for reading (see the rule in its body):
  * whether no record is left to read at the root; at the end a file cut
@@ -209,9 +215,10 @@ void ZiFile_UnwindObjectState(TVgObject file);
 TVgBoolean ZiReadState_IsSafeToPassOver(TVgObject file);
 /* Passes over a failure with warning -28290 when it may be. */
 TVgBoolean ZiFile_SkipForSafety(TVgObject file);
-/* Moves the file past the root record whose read failed; answers where
- * it left the storage once it moved past it, 0 when it did not. */
-uint32_t ZiFile_PassOverFailedRecord(TVgObject file);
+/* Moves the file past the root record whose read failed and the rest of
+ * the `open` groups open around it; answers where it left the storage
+ * once it moved past them, 0 when it did not. */
+uint32_t ZiFile_PassOverFailedRecord(TVgObject file, uint32_t open);
 
 /* Group assembly ------------------------------------------------------------------ */
 
@@ -225,8 +232,9 @@ TVgStatus ZiFile_AddToGroup(TVgObject file, TVgObject object, TVgBoolean *wasAtt
 TVgStatus ZiFile_PutInGroupSet(TVgObject file, TVgObject object);
 TVgStatus ZiFile_EndGroup(TVgObject file, TVgObject *object);
 TVgBoolean ZiFile_IsInGroup(TVgObject file);
-TVgStatus ZiGroupStack_Abandon(TVgObject file, TVgStack *stack);
-void ZiGroupStack_Release(TVgObject file, TVgStack *stack);
+/* Lets go of every group open on the stack, innermost first, where the
+ * storage stands; answers how many there were. */
+uint32_t ZiGroupStack_Release(TVgObject file, TVgStack *stack);
 void ZiFile_CheckBeginGroup(TVgObject file);
 TVgStatus ZiFile_SetReadInGroup(TVgObject file, uint32_t value);
 TVgStatus ZiFile_GetReadInGroup(TVgObject file, uint32_t *value);
