@@ -723,6 +723,104 @@ TEST_F(GroupPastTheBufferTest, GroupsNestedDeeperThanAReadTakesArePassedOverThro
     }
 }
 
+/* Groups nested as deep as a read takes (255 around a point) are written
+ * and read back whole with no post, a display group's state (a record of
+ * its own inside its group's start) at the deepest level too. Nested
+ * deeper, the write leaves out the groups past that depth with one post
+ * (-28488), writing what it writes of 255 groups with the innermost empty,
+ * and that reads back with no post. In every form and mode, read from
+ * memory, and a stream through a pipe as well. (The read of a group nested
+ * so deep is slow, each EndGroup walking the group it ends for a cycle, so
+ * the deepest reads are few.) */
+TEST_F(GroupPastTheBufferTest, GroupsNestedDeeperThanAReadTakesAreLeftOutOfTheWriteWithAPost) {
+    constexpr int kDeepest = ZcReadNestingLimit - 1;
+    const struct {
+        const char *name;
+        TVgObject (*make)();
+        bool readDeeper; /* read the file of the write that left groups out too */
+    } kinds[] = {{"groups", VgGroup_New, true}, {"display groups", VgDisplayGroup_New, false}};
+    for (const auto &kind : kinds) {
+        /* each a group holding the one before */
+        TVgObject deepest = Nested(kDeepest, Point(5), kind.make), deeper = Nested(1, deepest, kind.make);
+        TVgObject deepestEmpty = Nested(kDeepest, nullptr, kind.make);
+        TVgObject thousand = Nested(1000 - kDeepest - 1, deeper, kind.make);
+        for (Form form : kForms)
+            for (TVgFileMode mode : kFileModes) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + FormName(form) + " " + FileModeName(mode));
+                std::string posted;
+                /* the write of the groups between two points, and what it posted */
+                const auto write = [&](TVgObject nested) {
+                    log->Clear();
+                    ZgFileAutomaticLabel = 0; /* each file numbers its labels alike */
+                    const Bytes bytes = WriteRoots({Point(-1), nested, Point(-2)}, form, mode);
+                    posted.clear();
+                    for (const auto *kind : {&log->errors, &log->warnings})
+                        for (const PostRecord &post : *kind) posted += std::to_string(post.code) + " " + post.text;
+                    return bytes;
+                };
+                /* what reads back with no post, from memory and a stream
+                 * through a pipe */
+                const auto read = [&](const Bytes &bytes, TVgObject nested, const char *what) {
+                    SCOPED_TRACE(what);
+                    const std::vector<std::string> expected = {RecordFingerprint::Of(Point(-1)),
+                                                               RecordFingerprint::Of(nested),
+                                                               RecordFingerprint::Of(Point(-2))};
+                    const Reading memory = mode == kVgFileModeStream
+                                               ? BothWays(bytes, 10, 4 * ZcStorageBufferSize)
+                                               : FromMemory(bytes, 10);
+                    EXPECT_TRUE(memory.ended);
+                    EXPECT_EQ(memory.posts, "") << "the read posts nothing";
+                    EXPECT_TRUE(memory.roots == expected) << memory.roots.size() << " roots read";
+                };
+                read(write(deepest), deepest, "as deep as a read takes");
+                EXPECT_EQ(posted, "") << "as deep as a read takes: written with no post";
+                const Bytes left = write(deeper);
+                EXPECT_EQ(posted.rfind("-28488 ", 0), 0u) << posted;
+                EXPECT_NE(posted.find("nested more than 256 deep"), std::string::npos) << posted;
+                EXPECT_EQ(log->errors.size() + log->warnings.size(), 1u) << "one post: " << posted;
+                EXPECT_TRUE(write(thousand) == left) << "1,000 deep: written as 256 deep is";
+                EXPECT_EQ(log->errors.size() + log->warnings.size(), 1u) << "one post: " << posted;
+                if (kind.readDeeper) read(left, deepestEmpty, "the 255 groups the write took, the innermost empty");
+            }
+    }
+}
+
+/* Pushes at the top of a writing loop are written as display groups: those
+ * nested deeper than a read takes are left out with one post, their pops
+ * with them, and what is submitted inside them goes to the deepest group
+ * written. The file reads back with no post, in every form and mode, from
+ * memory and a stream through a pipe. */
+TEST_F(GroupPastTheBufferTest, PushesNestedDeeperThanAReadTakesAreLeftOutOfTheWriteWithAPost) {
+    constexpr int kDeepest = ZcReadNestingLimit - 1;
+    const std::vector<std::string> expected = {RecordFingerprint::Of(Nested(kDeepest, Point(5), VgDisplayGroup_New))};
+    for (Form form : kForms)
+        for (TVgFileMode mode : kFileModes) {
+            SCOPED_TRACE(std::string(FormName(form)) + " " + FileModeName(mode));
+            log->Clear();
+            OpenWrite(form, mode);
+            {
+                scene_test::WritingLoop loop(file);
+                ASSERT_TRUE(loop.started);
+                for (int i = 0; i < 300; ++i) EXPECT_EQ(VgPush_Submit(loop.view), kVgSuccess) << i;
+                EXPECT_TRUE(loop.Submit(Point(5)));
+                for (int i = 0; i < 300; ++i) EXPECT_EQ(VgPop_Submit(loop.view), kVgSuccess) << i;
+                EXPECT_EQ(loop.End(), (TVgViewStatus)kVgViewStatusDone);
+            }
+            EXPECT_EQ(ZiFile_Close(file), kVgSuccess);
+            const Bytes bytes = StorageBytes(storage);
+            std::string posted;
+            for (const auto *kind : {&log->errors, &log->warnings})
+                for (const PostRecord &post : *kind) posted += std::to_string(post.code) + " " + post.text + "; ";
+            EXPECT_EQ(log->errors.size() + log->warnings.size(), 1u) << posted;
+            EXPECT_NE(posted.find("-28488 "), std::string::npos) << posted;
+            const Reading memory =
+                mode == kVgFileModeStream ? BothWays(bytes, 10, 4 * ZcStorageBufferSize) : FromMemory(bytes, 10);
+            EXPECT_TRUE(memory.ended);
+            EXPECT_EQ(memory.posts, "") << "the read posts nothing";
+            EXPECT_TRUE(memory.roots == expected) << memory.roots.size() << " roots read";
+        }
+}
+
 }  // namespace
 namespace {
 
