@@ -253,20 +253,23 @@ protected:
         log->Clear();
         FILE *stream = fdopen(ends[0], "rb");
         TVgObject piped = VgUnixStorage_New(stream), reader = VgFile_New();
-        ReadFrom(piped && VgFile_SetStorage(reader, piped) == kVgSuccess, reader, piped, expected, r);
+        ReadFrom(piped && VgFile_SetStorage(reader, piped) == kVgSuccess, reader, nullptr, expected, r);
         VgObject_Dispose(reader);
         if (piped) VgObject_Dispose(piped);
         fclose(stream);
         writer.join();
     }
+    /* The ends of the roots are where the storage under the file stands
+     * after each, when it is given: a storage that cannot be sought keeps
+     * the bytes from the places it is told, so the pipe's read is told
+     * nothing beside what the library's own read tells it. */
     void ReadFrom(bool ready, TVgObject from, TVgObject under, size_t expected, Reading &r) {
         if (ready && VgFile_OpenRead(from, nullptr) == kVgSuccess) {
             for (size_t reads = 0; reads < expected + 8 && !(r.ended = VgFile_IsEndOfFile(from)); ++reads)
                 if (TVgObject o = VgFile_ReadObject(from)) {
                     r.roots.push_back(o);
                     uint32_t at = 0;
-                    ZiStorage_Tell(under, &at);
-                    r.ends.push_back(at);
+                    if (under && ZiStorage_Tell(under, &at) == kVgSuccess) r.ends.push_back(at);
                 }
             VgFile_Close(from);
         } else {

@@ -24,6 +24,8 @@
 #include <random>
 #include <thread>
 
+#include <signal.h>
+
 namespace {
 
 class StorageTest : public IOTest {};
@@ -784,19 +786,39 @@ TEST_F(StorageTest, APipeReadAsAStreamKeepsWhatItsReaderMayComeBackTo) {
     const uint32_t buffer = ZcStorageBufferSize;
     Bytes data(40 * buffer + 45);
     for (size_t i = 0; i < data.size(); ++i) data[i] = (uint8_t)(i * 7 + i / 251);
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    /* more than a pipe holds at once: written as it is read */
-    std::thread writer([&data, in = fds[1]] {
-        for (size_t done = 0; done < data.size();) {
-            const ssize_t n = write(in, data.data() + done, data.size() - done);
-            if (n <= 0) break;
-            done += (size_t)n;
+    /* more than a pipe holds at once: written as it is read, the writer
+     * leaving off (its broken-pipe signal held back) where a failed check
+     * stops the reading, and the storage over the pipe's end */
+    struct Feed {
+        int fds[2] = {-1, -1};
+        std::thread writer;
+        FILE *stream = nullptr;
+        TVgObject storage = nullptr;
+        explicit Feed(const Bytes &data) {
+            if (pipe(fds) != 0) return;
+            writer = std::thread([&data, in = fds[1]] {
+                sigset_t broken;
+                sigemptyset(&broken);
+                sigaddset(&broken, SIGPIPE);
+                pthread_sigmask(SIG_BLOCK, &broken, nullptr);
+                for (size_t done = 0; done < data.size();) {
+                    const ssize_t n = write(in, data.data() + done, data.size() - done);
+                    if (n <= 0) break;
+                    done += (size_t)n;
+                }
+                close(in);
+            });
+            stream = fdopen(fds[0], "rb");
+            storage = ZiUnixStorage_New(stream);
         }
-        close(in);
-    });
-    FILE *stream = fdopen(fds[0], "rb");
-    TVgObject s = ZiUnixStorage_New(stream);
+        ~Feed() {
+            if (storage) ZiObject_Dispose(storage);
+            if (stream) fclose(stream);
+            if (writer.joinable()) writer.join();
+        }
+    } feed(data);
+    ASSERT_NE(feed.storage, nullptr);
+    TVgObject s = feed.storage;
     log->Clear();
     ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Reading), kVgSuccess);
     ZiStorage_ReadAsStream(s);
@@ -859,9 +881,6 @@ TEST_F(StorageTest, APipeReadAsAStreamKeepsWhatItsReaderMayComeBackTo) {
     EXPECT_EQ(ZiStorage_SeekTo(s, 22 * buffer), kVgFailure) << "let go once no longer named";
     EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "Seeking back past the bytes held"));
     ZiStorage_Close(s);
-    ZiObject_Dispose(s);
-    fclose(stream);
-    writer.join();
 }
 
 /* A scene read through a pipe: the stream cannot be sought, told or sized,
