@@ -70,13 +70,6 @@ void iPopState(TVgObject file) {
 TVgStatus iPushObjectState(TVgObject file, TVgObjectReadState **out);
 TVgBoolean iStateIsEndOfContainer(TVgObject file, TVgObjectReadState *st, TVgObject object);
 
-/* Goes back to where a record began. A storage that cannot go there has
- * said why; nothing further is read from where it stands instead, and the
- * file is at its end. */
-void iGoBackTo(TVgFilePrivate *f, uint32_t position) {
-    if (ZiStorage_SeekTo(f->storage, position) != kVgSuccess && f->readState) f->readState->stranded = 1;
-}
-
 /* Whether a binary file whose storage ran out at the root (no record open
  * around the one that failed) was cut: inside a record's header, or while a
  * group was still open. Only a storage that ends between whole records ends
@@ -103,7 +96,7 @@ TVgStatus iPushFailed(TVgObject file, TVgFileObjectHeader *header, uint32_t leve
     while (levels-- > 0) ZiObjectData_PopRead(file);
     ZiObjectData_SetBytesLeft(bytesLeft, file);
     ZiObjectHeader_Empty(header, file);
-    iGoBackTo(f, position);
+    ZiStorage_SeekTo(f->storage, position);
     return kVgFailure;
 }
 
@@ -357,8 +350,12 @@ TVgStatus iReadContainer(TVgObject file, TVgObjectReadState *own, const TVgConta
     }
 }
 
-TVgStatus iFinishObject(TVgObject file, TVgObject *out) {
+/* Reads what is left of the record being read and ends it; `ended` tells
+ * whether the storage moved to the record's end (it stands past the
+ * record, whatever else failed). */
+TVgStatus iFinishObject(TVgObject file, TVgObject *out, bool *ended = NULL) {
     *out = NULL;
+    if (ended) *ended = false;
     TVgObjectReadState *st = ZiFile_GetObjectState(file);
     TVgStatus status = kVgSuccess;
     if (!st->header.isUnknown && ZiObjectState_GetType(st) == kEndGroupType) {
@@ -383,7 +380,10 @@ TVgStatus iFinishObject(TVgObject file, TVgObject *out) {
             }
         }
     }
-    if (ZiFile_SkipObjectState(file) != kVgSuccess) status = kVgFailure;
+    if (ZiFile_SkipObjectState(file) != kVgSuccess)
+        status = kVgFailure;
+    else if (ended)
+        *ended = true;
     if (status != kVgSuccess && *out) {
         ZiObject_Dispose(*out);
         *out = NULL;
@@ -397,14 +397,21 @@ TVgObjectReadState *iEnclosing(TVgObject file) {
     return top;
 }
 
+/* Where the storage stands when a read at the root fails: at the failed
+ * record (or within it), or past it, the record read to its end (a group's
+ * start with its group not yet open). */
+enum TVgPastRecord { kAtRecord, kPastRecord, kPastGroupStart };
+
 /* The failure path of a read: at the root every state is unwound, which
  * takes the storage back to where the failed record began, every group
  * open there is let go and the file moves on past the failed record and
- * the rest of those groups (with `begun`, a group whose start was read and
- * could not be opened, counted among them), reading on as far as their
- * ends, which needs no way back to where they began; inside an object, a
- * failure that may not be passed over fails that object. */
-TVgStatus iReadRoot_Fail(TVgObject file, TVgObjectReadState *enclosing, TVgObject *result, uint32_t begun = 0) {
+ * the rest of those groups (a group whose start was read and could not be
+ * opened counted among them), reading on as far as their ends, which
+ * needs no way back to where they began; a record read to its end is not
+ * passed over again. Inside an object, a failure that may not be passed
+ * over fails that object. */
+TVgStatus iReadRoot_Fail(TVgObject file, TVgObjectReadState *enclosing, TVgObject *result,
+                         TVgPastRecord past = kAtRecord) {
     const bool atRoot = enclosing == NULL;
     if (*result) ZiObject_Dispose(*result);
     *result = NULL;
@@ -414,10 +421,12 @@ TVgStatus iReadRoot_Fail(TVgObject file, TVgObjectReadState *enclosing, TVgObjec
         return kVgFailure;
     }
     if (atRoot) {
+        /* a record whose state is left is gone back to */
+        if (ZiFile_GetObjectState(file)) past = kAtRecord;
         while (ZiFile_GetObjectState(file)) ZiFile_UnwindObjectState(file);
         TVgFileReadState *rs = ZiFile_GetPrivate(file)->readState;
-        const uint32_t open = ZiGroupStack_Release(file, rs->groupStack) + begun;
-        rs->passedOverTo = ZiFile_PassOverFailedRecord(file, open);
+        const uint32_t open = ZiGroupStack_Release(file, rs->groupStack) + (past == kPastGroupStart ? 1 : 0);
+        rs->passedOverTo = ZiFile_PassOverFailedRecord(file, open, past != kAtRecord ? kVgTrue : kVgFalse);
     } else if (!ZiReadState_IsSafeToPassOver(file)) {
         enclosing->failed = 1;
     }
@@ -443,7 +452,7 @@ void ZiFile_UnwindObjectState(TVgObject file) {
     uint32_t position = st->position;
     ZiObjectData_SetBytesLeft(st->bytesLeftBefore, file);
     iPopState(file);
-    iGoBackTo(f, position);
+    ZiStorage_SeekTo(f->storage, position);
 }
 
 TVgStatus ZiFile_SkipObjectState(TVgObject file) {
@@ -670,12 +679,15 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
                 return iReadRoot_Fail(file, parent, &result);
             groupStart = st->beginGroup != 0;
             if (groupStart && st->header.fp) groupPointer.fp = ZiFilePointer_AddReference(st->header.fp);
-            if (iFinishObject(file, &result) != kVgSuccess && (ZiFile_IsCancelled(file) || !ZiFile_SkipForSafety(file)))
-                return iReadRoot_Fail(file, parent, &result);
+            bool ended = false;
+            const TVgStatus finished = iFinishObject(file, &result, &ended);
+            const TVgPastRecord past = !ended ? kAtRecord : groupStart ? kPastGroupStart : kPastRecord;
+            if (finished != kVgSuccess && (ZiFile_IsCancelled(file) || !ZiFile_SkipForSafety(file)))
+                return iReadRoot_Fail(file, parent, &result, past);
             if (result && !endGroup && ZiShared_IsShared(result)) {
                 TVgSharedEditTracking *tracking = NULL;
                 if (ZiShared_GetEditTracking(result, &tracking) != kVgSuccess)
-                    return iReadRoot_Fail(file, parent, &result);
+                    return iReadRoot_Fail(file, parent, &result, past);
                 tracking->editIndex = (int32_t)ZiShared_GetEditIndex(result);
             }
         }
@@ -687,10 +699,10 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
         if (groupStart && result) {
             if (flags & ZcReadRoot_GroupShells) {
                 if (ZiFile_PushGroup(file, NULL, position, NULL) != kVgSuccess)
-                    return iReadRoot_Fail(file, parent, &result, 1);
+                    return iReadRoot_Fail(file, parent, &result, kPastGroupStart);
             } else {
                 if (ZiFile_PushGroup(file, result, position, groupPointer.fp) != kVgSuccess)
-                    return iReadRoot_Fail(file, parent, &result, 1);
+                    return iReadRoot_Fail(file, parent, &result, kPastGroupStart);
                 if (rs->activeReadInGroup == kVgFileReadWholeGroup) {
                     ZiObject_Dispose(result);
                     result = NULL;
@@ -699,7 +711,7 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
             }
         } else if (endGroup) {
             if (ZiFile_EndGroup(file, &result) != kVgSuccess && !ZiFile_SkipForSafety(file))
-                return iReadRoot_Fail(file, parent, &result);
+                return iReadRoot_Fail(file, parent, &result, kPastRecord);
         } else if (result && result->header.objectClass == ZiTOC_GetClass()) {
             /* A table of contents is never a member nor a sub-object. */
             if (flags & ZcReadRoot_SkipTOC) {
@@ -718,7 +730,7 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
                     if (ZiFile_PutInGroupSet(file, result) == kVgSuccess) attached = kVgTrue;
                     ZmWarning_Post(kVgWarningAddedToSet, "Could not add to group; put in set");
                 } else if (added != kVgSuccess) {
-                    return iReadRoot_Fail(file, parent, &result);
+                    return iReadRoot_Fail(file, parent, &result, kPastRecord);
                 }
                 if (!attached && enclosing) ZiFile_AttachToParent(file, enclosing, result, kVgTrue, &attached);
                 ZiObject_Dispose(result);
@@ -917,8 +929,9 @@ TVgStatus ZiFile_AttachAttributeSet(TVgObject attributeSet, TVgObject file) {
         if (!st->header.isUnknown && c->isDataClass && ZiIO_CanRead(c, file))
             status = ZiIO_ReadData(c, attributeSet, file);
         if (status != kVgSuccess && !ZiFile_SkipForSafety(file)) return iReadRoot_Fail(file, parent, &result);
-        if (iFinishObject(file, &result) != kVgSuccess && !ZiFile_SkipForSafety(file))
-            return iReadRoot_Fail(file, parent, &result);
+        bool ended = false;
+        if (iFinishObject(file, &result, &ended) != kVgSuccess && !ZiFile_SkipForSafety(file))
+            return iReadRoot_Fail(file, parent, &result, ended ? kPastRecord : kAtRecord);
         if (result) ZiObject_Dispose(result);
         return kVgSuccess;
     }

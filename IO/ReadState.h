@@ -66,9 +66,8 @@ typedef struct TVgFileReadState {
      * the file still stands there has nothing more to pass over. */
     uint32_t passedOverTo;
     /* A failed root read could neither be passed over nor the storage be
-     * moved to its end (a stream that cannot be sought), or the read could
-     * not go back to where a record began: nothing further can be read,
-     * and the file is at its end. */
+     * moved to its end (a stream that cannot be sought): nothing further
+     * can be read, and the file is at its end. */
     uint8_t stranded;
     /* Objects given to the objects being read so far: a read that hands
      * out nothing tells by it whether what it read was kept. */
@@ -215,10 +214,11 @@ void ZiFile_UnwindObjectState(TVgObject file);
 TVgBoolean ZiReadState_IsSafeToPassOver(TVgObject file);
 /* Passes over a failure with warning -28290 when it may be. */
 TVgBoolean ZiFile_SkipForSafety(TVgObject file);
-/* Moves the file past the root record whose read failed and the rest of
- * the `open` groups open around it; answers where it left the storage
- * once it moved past them, 0 when it did not. */
-uint32_t ZiFile_PassOverFailedRecord(TVgObject file, uint32_t open);
+/* Moves the file past the root record whose read failed (unless it was
+ * `passed`, read to its end) and the rest of the `open` groups open around
+ * it; answers where it left the storage once it moved past them, 0 when it
+ * did not. */
+uint32_t ZiFile_PassOverFailedRecord(TVgObject file, uint32_t open, TVgBoolean passed);
 
 /* Group assembly ------------------------------------------------------------------ */
 

@@ -869,3 +869,83 @@ TEST_F(GroupPastTheBufferTest, AReadThatCannotGoBackToItsRecordReadsNoFurther) {
 }
 
 }  // namespace
+namespace {
+
+/* A point, six groups nested around a point (more groups than the read's
+ * first block of open groups holds) and a point, read with the Nth
+ * allocation of the reads of the roots failing (the end tests between
+ * them left alone), for every N until none fails: the failure loses at
+ * most the one root it falls in, the others read in their order, and
+ * nothing but the lack of memory is posted (no EndGroup left over from a
+ * group passed over in part). A failure after a record was read to its end
+ * (as the read records what it read) passes over that record alone, and
+ * one while a group's start is opened passes over the group whole. In
+ * every form and mode from memory, and a stream through a pipe. */
+TEST_F(GroupPastTheBufferTest, AnAllocationThatFailsWhileReadingLosesOnlyTheRootItFallsIn) {
+    TVgObject nested = Nested(6, Point(5));
+    const std::vector<std::string> expected = {RecordFingerprint::Of(Point(-1)), RecordFingerprint::Of(nested),
+                                               RecordFingerprint::Of(Point(-2))};
+    for (Form form : kForms)
+        for (TVgFileMode mode : kEveryMode) {
+            const Bytes bytes = WriteRoots({Point(-1), nested, Point(-2)}, form, mode);
+            const std::string path = TempPath("failing", &bytes);
+            for (bool piped : {false, true}) {
+                if (piped && !(mode & kVgFileModeStream)) continue;
+                SCOPED_TRACE(std::string(FormName(form)) + " " + EveryModeName(mode) +
+                             (piped ? " through a pipe" : ""));
+                for (uint32_t n = 1;; ++n) {
+                    SCOPED_TRACE("allocation " + std::to_string(n));
+                    FILE *pipe = piped ? popen(("cat '" + path + "'").c_str(), "r") : nullptr;
+                    TVgObject storage =
+                        piped ? VgUnixStorage_New(pipe) : VgMemoryStorage_New(bytes.data(), (uint32_t)bytes.size());
+                    TVgObject reader = VgFile_New();
+                    ASSERT_EQ(VgFile_SetStorage(reader, storage), kVgSuccess);
+                    ASSERT_EQ(VgFile_OpenRead(reader, nullptr), kVgSuccess);
+                    log->Clear();
+                    std::vector<TVgObject> roots;
+                    size_t turns = 0;
+                    /* the allocations the reads of the roots make, counted
+                     * across them */
+                    uint32_t left = n;
+                    for (; turns < 20 && !VgFile_IsEndOfFile(reader); ++turns) {
+                        ZiMemory_FailAllocationAfter(left);
+                        TVgObject root = VgFile_ReadObject(reader);
+                        const uint32_t made = ZiMemory_GetAllocationCount();
+                        ZiMemory_FailAllocationAfter(0);
+                        if (left > 0) left = made >= left ? 0 : left - made;
+                        if (root) roots.push_back(root);
+                    }
+                    const bool reached = left == 0;
+                    std::string posts;
+                    for (const auto *kind : {&log->errors, &log->warnings, &log->notices})
+                        for (const PostRecord &post : *kind)
+                            if (post.code != kVgErrorOutOfMemory)
+                                posts += std::to_string(post.code) + " " + post.text + "\n";
+                    VgFile_Close(reader);
+                    VgObject_Dispose(reader);
+                    VgObject_Dispose(storage);
+                    if (pipe) pclose(pipe);
+                    std::vector<std::string> read;
+                    for (TVgObject root : roots) {
+                        read.push_back(RecordFingerprint::Of(root));
+                        VgObject_Dispose(root);
+                    }
+                    EXPECT_LT(turns, 20u) << "the read ends";
+                    EXPECT_EQ(posts, "") << "posts beside the lack of memory";
+                    bool lostOne = false;
+                    for (size_t lost = 0; lost < expected.size() && !lostOne; ++lost) {
+                        std::vector<std::string> rest = expected;
+                        rest.erase(rest.begin() + (long)lost);
+                        lostOne = read == rest;
+                    }
+                    EXPECT_TRUE(read == expected || (reached && lostOne))
+                        << read.size() << " roots read" << (reached ? "" : ", no allocation failing");
+                    log->Clear();
+                    if (!reached || HasFailure()) break;
+                    ASSERT_LT(n, 2000u);
+                }
+            }
+        }
+}
+
+}  // namespace
