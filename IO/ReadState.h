@@ -145,14 +145,15 @@ typedef struct TVgContainerReading {
 } TVgContainerReading;
 
 /* Reads the container of the object being read to its end (or to the
- * object its reader takes last), asking the reader of each object. Every
- * container of an object is read this way, the core's own reading of what
- * a class reader leaves included.
+ * object its reader takes last), asking the reader of each object.
+ * Containers are read this way, the core's own reading of what a class
+ * reader leaves included, but for five.
  *
- * Five readers read the objects of a record's own container apart, because
- * there an object means something by its place, counted against the record
- * before it, and each has its own rule for an object missing or of another
- * kind, where this reading asks of each object alone whether it is taken:
+ * Those five readers read the objects of a record's own container apart,
+ * because there an object means something by its place, counted against
+ * the record before it, and each has its own rule for an object missing or
+ * of another kind, where this reading asks of each object alone whether it
+ * is taken:
  * the attribute set lists (IO/ObjectList.cpp: the k-th object goes to the
  * slot the list's k-th index names, and a list that fails keeps none), a
  * mesh's vertex and face set lists, its MeshCorners and its MeshEdges
