@@ -226,6 +226,16 @@ protected:
         ~Reading() {
             for (TVgObject o : roots) VgObject_Dispose(o);
         }
+        /* The fingerprint of a root, taken once: the whole file's roots
+         * are compared with those of every cut and pipe read. */
+        const std::string &Print(size_t i) const {
+            if (prints.size() < roots.size()) prints.resize(roots.size());
+            if (prints[i].empty()) prints[i] = Fingerprint(roots[i]);
+            return prints[i];
+        }
+
+    private:
+        mutable std::vector<std::string> prints;
     };
     void Read(const Bytes &bytes, size_t expected, Reading &r) {
         log->Clear();
@@ -306,8 +316,7 @@ protected:
             return problem(at + "through a pipe posted \"" + piped.posts + "\", from memory \"" + memory.posts + "\"");
         if (piped.ended != memory.ended) return problem(at + "through a pipe the read ends otherwise");
         bool same = piped.roots.size() == memory.roots.size();
-        for (size_t i = 0; same && i < memory.roots.size(); ++i)
-            same = Fingerprint(piped.roots[i]) == Fingerprint(memory.roots[i]);
+        for (size_t i = 0; same && i < memory.roots.size(); ++i) same = piped.Print(i) == memory.Print(i);
         if (!same)
             problem(at + "through a pipe " + std::to_string(piped.roots.size()) + " roots read otherwise than the " +
                     std::to_string(memory.roots.size()) + " from memory");
@@ -317,8 +326,7 @@ protected:
                                const std::function<void(const std::string &)> &problem) {
         if (!skipping.ended) return problem(at + "the loop that reads and skips does not end");
         bool same = skipping.roots.size() == read.roots.size();
-        for (size_t i = 0; same && i < read.roots.size(); ++i)
-            same = Fingerprint(skipping.roots[i]) == Fingerprint(read.roots[i]);
+        for (size_t i = 0; same && i < read.roots.size(); ++i) same = skipping.Print(i) == read.Print(i);
         if (!same)
             problem(at + "the loop that reads and skips gives " + std::to_string(skipping.roots.size()) +
                     " roots, not the " + std::to_string(read.roots.size()) + " the end test gives");
@@ -493,7 +501,7 @@ protected:
         AsFromMemory(files.first, read, "", problem);
         /* the first root that differs: those after it may only have moved */
         for (size_t i = 0; i < read.roots.size() && i < e.roots.size(); ++i) {
-            const std::string print = Fingerprint(read.roots[i]);
+            const std::string &print = read.Print(i);
             if (print == e.prints[i]) continue;
             problem("root " + std::to_string(i) + " (" + random_scene::TypeName(VgObject_GetLeafType(e.roots[i])) +
                     ") reads back otherwise, " + Difference(e.prints[i], print));
@@ -608,7 +616,7 @@ protected:
         }
         const size_t k = r.roots.size();
         for (size_t i = 0; i < k && i < full.roots.size(); ++i)
-            if (Fingerprint(r.roots[i]) != Fingerprint(full.roots[i]))
+            if (r.Print(i) != full.Print(i))
                 return problem(at + "no post, and root " + std::to_string(i) + " reads otherwise");
         if (k >= full.roots.size()) return;
         /* where the next root begins: past blanks in text */
