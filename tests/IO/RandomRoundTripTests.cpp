@@ -21,6 +21,7 @@
  * (VG_ROUNDTRIP_DUMP=/tmp/scenes).
  */
 #include "ObjectRecordTest.h"
+#include "PipeWriter.h"
 #include "RandomScene.h"
 #include "RecordFingerprint.h"
 #include "tests/Object/Shape/Geometry/Mesh/MeshNumbers.h"
@@ -35,7 +36,6 @@
 #include <random>
 #include <thread>
 
-#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -248,18 +248,7 @@ protected:
     void ReadPiped(const Bytes &bytes, size_t expected, Reading &r) {
         int ends[2];
         ASSERT_EQ(pipe(ends), 0);
-        std::thread writer([&bytes, in = ends[1]] {
-            sigset_t broken;
-            sigemptyset(&broken);
-            sigaddset(&broken, SIGPIPE);
-            pthread_sigmask(SIG_BLOCK, &broken, nullptr);
-            for (size_t done = 0; done < bytes.size();) {
-                const ssize_t n = write(in, bytes.data() + done, bytes.size() - done);
-                if (n <= 0) break;
-                done += (size_t)n;
-            }
-            close(in);
-        });
+        std::thread writer = WriteIntoPipe(bytes, ends[1]);
         log->Clear();
         FILE *stream = fdopen(ends[0], "rb");
         TVgObject piped = VgUnixStorage_New(stream), reader = VgFile_New();

@@ -7,6 +7,7 @@
  * storage, and the storage exports' checks.
  */
 #include "IOTest.h"
+#include "PipeWriter.h"
 
 #include "Object/Storage/UnixStorage.h"
 #include "Object/Storage/Win32Storage.h"
@@ -23,8 +24,6 @@
 #include <map>
 #include <random>
 #include <thread>
-
-#include <signal.h>
 
 namespace {
 
@@ -796,18 +795,7 @@ TEST_F(StorageTest, APipeReadAsAStreamKeepsWhatItsReaderMayComeBackTo) {
         TVgObject storage = nullptr;
         explicit Feed(const Bytes &data) {
             if (pipe(fds) != 0) return;
-            writer = std::thread([&data, in = fds[1]] {
-                sigset_t broken;
-                sigemptyset(&broken);
-                sigaddset(&broken, SIGPIPE);
-                pthread_sigmask(SIG_BLOCK, &broken, nullptr);
-                for (size_t done = 0; done < data.size();) {
-                    const ssize_t n = write(in, data.data() + done, data.size() - done);
-                    if (n <= 0) break;
-                    done += (size_t)n;
-                }
-                close(in);
-            });
+            writer = WriteIntoPipe(data, fds[1]);
             stream = fdopen(fds[0], "rb");
             storage = ZiUnixStorage_New(stream);
         }
