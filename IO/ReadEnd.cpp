@@ -162,20 +162,25 @@ TVgBoolean ZiFile_SkipForSafety(TVgObject file) {
 }
 
 /* After a failed read at the root the file moves past the record that
- * failed (a group being assembled with all of it), so the next read takes
- * the record after it; a record that cannot even be skipped reaches to
- * the end of the file, and the read's failure is the report of the cut
- * there. A skip that fails met the same damage again: the read's own
- * failure stays the one reported. Answers where the storage was left once
- * it moved past the record (in text past the blanks after it, where the
- * next record begins), 0 when it did not. */
-uint32_t ZiFile_PassOverFailedRecord(TVgObject file) {
+ * failed (a group being assembled with all of it, read on to its end), so
+ * the next read takes the record after it; a record that cannot even be
+ * skipped reaches to the end of the file, and the read's failure is the
+ * report of the cut there. A skip that fails met the same damage again:
+ * the read's own failure stays the one reported. Answers where the storage
+ * was left once it moved past the record (in text past the blanks after
+ * it, where the next record begins), 0 when it did not. */
+uint32_t ZiFile_PassOverFailedRecord(TVgObject file, uint32_t open, TVgBoolean passed) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     uint32_t position = 0;
     if (ZiStorage_Tell(f->storage, &position) != kVgSuccess) return 0;
+    /* a record read to its end, with no group left open around it and the
+     * storage not at its end (where a record the end cut short is passed
+     * over as one that cannot be skipped) */
+    TVgBoolean ended = kVgFalse;
+    const bool past = passed && open == 0 && ZiStorage_IsEndOfFile(f->storage, &ended) == kVgSuccess && !ended;
     TVgErrorClient failure;
     ZiErrorManager_Keep(&failure);
-    const bool skipped = ZiReadState_SkipObject(file, ZcReadRoot_SkipTOC) == kVgSuccess;
+    const bool skipped = past || ZiReadState_SkipToEndOfGroups(file, open) == kVgSuccess;
     if (!skipped) {
         ZiErrorManager_PutBack(&failure);
     } else if (f->primType == ZcFilePrimitivesType_7Bit_Text) {
@@ -186,7 +191,7 @@ uint32_t ZiFile_PassOverFailedRecord(TVgObject file) {
         ZiErrorManager_PutBack(&before);
     }
     uint32_t after = 0;
-    if (skipped && ZiStorage_Tell(f->storage, &after) == kVgSuccess && after > position) return after;
+    if (skipped && ZiStorage_Tell(f->storage, &after) == kVgSuccess && (after > position || past)) return after;
     while (ZiFile_GetObjectState(file)) ZiFile_UnwindObjectState(file);
     uint32_t size = 0;
     const bool atEnd =

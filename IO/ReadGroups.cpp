@@ -2,8 +2,8 @@
  * Group assembly while reading: the group stacks of the read state (one
  * for groups opened at root level, one per object state for groups opened
  * among its sub-objects), what a group start, a member and an EndGroup do,
- * the read-in-group setting, and how groups left open are closed or
- * abandoned.
+ * the read-in-group setting, and how groups left open are closed or let
+ * go of.
  */
 #include "IO/ReadState.h"
 
@@ -148,21 +148,13 @@ TVgStatus ZiFile_EndGroup(TVgObject file, TVgObject *result) {
     return position ? kVgSuccess : kVgFailure;
 }
 
-TVgStatus ZiGroupStack_Abandon(TVgObject file, TVgStack *stack) {
-    TVgGroupReadState *entry = iTop(stack);
-    if (entry == NULL) return kVgFailure;
-    if (entry->group) ZiObject_Dispose(entry->group);
-    uint32_t position = entry->position;
-    iPop(file, stack);
-    return ZiStorage_SeekTo(ZiFile_GetPrivate(file)->storage, position);
-}
-
-void ZiGroupStack_Release(TVgObject file, TVgStack *stack) {
-    TVgGroupReadState *entry;
-    while ((entry = iTop(stack)) != NULL) {
+uint32_t ZiGroupStack_Release(TVgObject file, TVgStack *stack) {
+    uint32_t released = 0;
+    for (TVgGroupReadState *entry; (entry = iTop(stack)) != NULL; ++released) {
         if (entry->group) ZiObject_Dispose(entry->group);
         iPop(file, stack);
     }
+    return released;
 }
 
 void ZiFile_CheckBeginGroup(TVgObject file) {

@@ -127,6 +127,9 @@ TVgStatus iPushObjectState(TVgObject file, TVgObjectReadState **out) {
         uint32_t position = 0, size = 0, containerSize = 0, beginGroup = 0;
         const uint32_t bytesLeft = f->bytesLeft;
         if (ZiStorage_Tell(f->storage, &position) != kVgSuccess) return kVgFailure;
+        /* a read that fails inside a record at the root goes back to where
+         * the record began; a stream that cannot be sought keeps it */
+        if (enclosing == NULL) ZiStorage_KeepFrom(f->storage, position);
         TVgFileObjectHeader header;
         if (ZiObjectHeader_Read(&header, file) != kVgSuccess) return iPushFailed(file, &header, 0, position, bytesLeft);
         if (ZiObjectData_BeginRead(&size, file) != kVgSuccess)
@@ -347,8 +350,12 @@ TVgStatus iReadContainer(TVgObject file, TVgObjectReadState *own, const TVgConta
     }
 }
 
-TVgStatus iFinishObject(TVgObject file, TVgObject *out) {
+/* Reads what is left of the record being read and ends it; `ended` tells
+ * whether the storage moved to the record's end (it stands past the
+ * record, whatever else failed). */
+TVgStatus iFinishObject(TVgObject file, TVgObject *out, bool *ended = NULL) {
     *out = NULL;
+    if (ended) *ended = false;
     TVgObjectReadState *st = ZiFile_GetObjectState(file);
     TVgStatus status = kVgSuccess;
     if (!st->header.isUnknown && ZiObjectState_GetType(st) == kEndGroupType) {
@@ -373,7 +380,10 @@ TVgStatus iFinishObject(TVgObject file, TVgObject *out) {
             }
         }
     }
-    if (ZiFile_SkipObjectState(file) != kVgSuccess) status = kVgFailure;
+    if (ZiFile_SkipObjectState(file) != kVgSuccess)
+        status = kVgFailure;
+    else if (ended)
+        *ended = true;
     if (status != kVgSuccess && *out) {
         ZiObject_Dispose(*out);
         *out = NULL;
@@ -387,10 +397,21 @@ TVgObjectReadState *iEnclosing(TVgObject file) {
     return top;
 }
 
-/* The failure path of a read: at the root every state is unwound, every
- * group open there abandoned and the failed record passed over; inside
- * an object, a failure that may not be passed over fails that object. */
-TVgStatus iReadRoot_Fail(TVgObject file, TVgObjectReadState *enclosing, TVgObject *result) {
+/* Where the storage stands when a read at the root fails: at the failed
+ * record (or within it), or past it, the record read to its end (a group's
+ * start with its group not yet open). */
+enum TVgPastRecord { kAtRecord, kPastRecord, kPastGroupStart };
+
+/* The failure path of a read: at the root every state is unwound, which
+ * takes the storage back to where the failed record began, every group
+ * open there is let go and the file moves on past the failed record and
+ * the rest of those groups (a group whose start was read and could not be
+ * opened counted among them), reading on as far as their ends, which
+ * needs no way back to where they began; a record read to its end is not
+ * passed over again. Inside an object, a failure that may not be passed
+ * over fails that object. */
+TVgStatus iReadRoot_Fail(TVgObject file, TVgObjectReadState *enclosing, TVgObject *result,
+                         TVgPastRecord past = kAtRecord) {
     const bool atRoot = enclosing == NULL;
     if (*result) ZiObject_Dispose(*result);
     *result = NULL;
@@ -400,10 +421,12 @@ TVgStatus iReadRoot_Fail(TVgObject file, TVgObjectReadState *enclosing, TVgObjec
         return kVgFailure;
     }
     if (atRoot) {
+        /* a record whose state is left is gone back to */
+        if (ZiFile_GetObjectState(file)) past = kAtRecord;
         while (ZiFile_GetObjectState(file)) ZiFile_UnwindObjectState(file);
         TVgFileReadState *rs = ZiFile_GetPrivate(file)->readState;
-        while (ZiStack_Top(rs->groupStack)) ZiGroupStack_Abandon(file, rs->groupStack);
-        rs->passedOverTo = ZiFile_PassOverFailedRecord(file);
+        const uint32_t open = ZiGroupStack_Release(file, rs->groupStack) + (past == kPastGroupStart ? 1 : 0);
+        rs->passedOverTo = ZiFile_PassOverFailedRecord(file, open, past != kAtRecord ? kVgTrue : kVgFalse);
     } else if (!ZiReadState_IsSafeToPassOver(file)) {
         enclosing->failed = 1;
     }
@@ -656,12 +679,15 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
                 return iReadRoot_Fail(file, parent, &result);
             groupStart = st->beginGroup != 0;
             if (groupStart && st->header.fp) groupPointer.fp = ZiFilePointer_AddReference(st->header.fp);
-            if (iFinishObject(file, &result) != kVgSuccess && (ZiFile_IsCancelled(file) || !ZiFile_SkipForSafety(file)))
-                return iReadRoot_Fail(file, parent, &result);
+            bool ended = false;
+            const TVgStatus finished = iFinishObject(file, &result, &ended);
+            const TVgPastRecord past = !ended ? kAtRecord : groupStart ? kPastGroupStart : kPastRecord;
+            if (finished != kVgSuccess && (ZiFile_IsCancelled(file) || !ZiFile_SkipForSafety(file)))
+                return iReadRoot_Fail(file, parent, &result, past);
             if (result && !endGroup && ZiShared_IsShared(result)) {
                 TVgSharedEditTracking *tracking = NULL;
                 if (ZiShared_GetEditTracking(result, &tracking) != kVgSuccess)
-                    return iReadRoot_Fail(file, parent, &result);
+                    return iReadRoot_Fail(file, parent, &result, past);
                 tracking->editIndex = (int32_t)ZiShared_GetEditIndex(result);
             }
         }
@@ -673,10 +699,10 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
         if (groupStart && result) {
             if (flags & ZcReadRoot_GroupShells) {
                 if (ZiFile_PushGroup(file, NULL, position, NULL) != kVgSuccess)
-                    return iReadRoot_Fail(file, parent, &result);
+                    return iReadRoot_Fail(file, parent, &result, kPastGroupStart);
             } else {
                 if (ZiFile_PushGroup(file, result, position, groupPointer.fp) != kVgSuccess)
-                    return iReadRoot_Fail(file, parent, &result);
+                    return iReadRoot_Fail(file, parent, &result, kPastGroupStart);
                 if (rs->activeReadInGroup == kVgFileReadWholeGroup) {
                     ZiObject_Dispose(result);
                     result = NULL;
@@ -685,7 +711,7 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
             }
         } else if (endGroup) {
             if (ZiFile_EndGroup(file, &result) != kVgSuccess && !ZiFile_SkipForSafety(file))
-                return iReadRoot_Fail(file, parent, &result);
+                return iReadRoot_Fail(file, parent, &result, kPastRecord);
         } else if (result && result->header.objectClass == ZiTOC_GetClass()) {
             /* A table of contents is never a member nor a sub-object. */
             if (flags & ZcReadRoot_SkipTOC) {
@@ -704,7 +730,7 @@ TVgStatus ZiFile_ReadRoot(TVgObject file, uint32_t flags, TVgObject *object) {
                     if (ZiFile_PutInGroupSet(file, result) == kVgSuccess) attached = kVgTrue;
                     ZmWarning_Post(kVgWarningAddedToSet, "Could not add to group; put in set");
                 } else if (added != kVgSuccess) {
-                    return iReadRoot_Fail(file, parent, &result);
+                    return iReadRoot_Fail(file, parent, &result, kPastRecord);
                 }
                 if (!attached && enclosing) ZiFile_AttachToParent(file, enclosing, result, kVgTrue, &attached);
                 ZiObject_Dispose(result);
@@ -755,9 +781,11 @@ TVgObject ZiFile_ReadObject(TVgObject file) {
     }
 }
 
-TVgStatus ZiReadState_SkipObject(TVgObject file, uint32_t flags) {
+/* Skips the next record (a group start with every record up to its
+ * EndGroup), and on while `depth` groups are open; an EndGroup met first
+ * closes the group open around the skip. */
+static TVgStatus iSkipRecords(TVgObject file, uint32_t flags, uint32_t depth) {
     if (ZiFile_GetReadState(file) == NULL) return kVgFailure;
-    uint32_t depth = 0;
     for (;;) {
         TVgObjectReadState *st = NULL;
         if (ZiFile_PeekNextObjectState(file, flags, &st) != kVgSuccess) return kVgFailure;
@@ -776,6 +804,12 @@ TVgStatus ZiReadState_SkipObject(TVgObject file, uint32_t flags) {
         if (ZiFile_SkipObjectState(file) != kVgSuccess) return kVgFailure;
         if (depth == 0) return kVgSuccess;
     }
+}
+
+TVgStatus ZiReadState_SkipObject(TVgObject file, uint32_t flags) { return iSkipRecords(file, flags, 0); }
+
+TVgStatus ZiReadState_SkipToEndOfGroups(TVgObject file, uint32_t open) {
+    return iSkipRecords(file, ZcReadRoot_SkipTOC, open);
 }
 
 TVgObjectType ZiReadState_GetNextObjectType(TVgObject file, TVgBoolean skipTOC) {
@@ -899,8 +933,9 @@ TVgStatus ZiFile_AttachAttributeSet(TVgObject attributeSet, TVgObject file) {
         if (!st->header.isUnknown && c->isDataClass && ZiIO_CanRead(c, file))
             status = ZiIO_ReadData(c, attributeSet, file);
         if (status != kVgSuccess && !ZiFile_SkipForSafety(file)) return iReadRoot_Fail(file, parent, &result);
-        if (iFinishObject(file, &result) != kVgSuccess && !ZiFile_SkipForSafety(file))
-            return iReadRoot_Fail(file, parent, &result);
+        bool ended = false;
+        if (iFinishObject(file, &result, &ended) != kVgSuccess && !ZiFile_SkipForSafety(file))
+            return iReadRoot_Fail(file, parent, &result, ended ? kPastRecord : kAtRecord);
         if (result) ZiObject_Dispose(result);
         return kVgSuccess;
     }

@@ -145,14 +145,15 @@ typedef struct TVgContainerReading {
 } TVgContainerReading;
 
 /* Reads the container of the object being read to its end (or to the
- * object its reader takes last), asking the reader of each object. Every
- * container of an object is read this way, the core's own reading of what
- * a class reader leaves included.
+ * object its reader takes last), asking the reader of each object.
+ * Containers are read this way, the core's own reading of what a class
+ * reader leaves included, but for five.
  *
- * Five readers read the objects of a record's own container apart, because
- * there an object means something by its place, counted against the record
- * before it, and each has its own rule for an object missing or of another
- * kind, where this reading asks of each object alone whether it is taken:
+ * Those five readers read the objects of a record's own container apart,
+ * because there an object means something by its place, counted against
+ * the record before it, and each has its own rule for an object missing or
+ * of another kind, where this reading asks of each object alone whether it
+ * is taken:
  * the attribute set lists (IO/ObjectList.cpp: the k-th object goes to the
  * slot the list's k-th index names, and a list that fails keeps none), a
  * mesh's vertex and face set lists, its MeshCorners and its MeshEdges
@@ -172,6 +173,11 @@ TVgObject ZiFile_ReadGroup(TVgObject file);
 TVgObjectType ZiReadState_GetNextObjectType(TVgObject file, TVgBoolean skipTOC);
 TVgBoolean ZiReadState_IsNextObjectOfType(TVgObject file, TVgObjectType type, TVgBoolean skipTOC);
 TVgStatus ZiReadState_SkipObject(TVgObject file, uint32_t flags);
+/* Skips every record up to the EndGroup of the outermost of the `open`
+ * groups open where the storage stands, reading on (tables of contents
+ * passed over); with none open, the next record as ZiReadState_SkipObject
+ * skips it. */
+TVgStatus ZiReadState_SkipToEndOfGroups(TVgObject file, uint32_t open);
 
 /* The end test of a file open for reading (see the rule in its body):
  * whether no record is left to read at the root; at the end a file cut
@@ -209,9 +215,11 @@ void ZiFile_UnwindObjectState(TVgObject file);
 TVgBoolean ZiReadState_IsSafeToPassOver(TVgObject file);
 /* Passes over a failure with warning -28290 when it may be. */
 TVgBoolean ZiFile_SkipForSafety(TVgObject file);
-/* Moves the file past the root record whose read failed; answers where
- * it left the storage once it moved past it, 0 when it did not. */
-uint32_t ZiFile_PassOverFailedRecord(TVgObject file);
+/* Moves the file past the root record whose read failed (unless it was
+ * `passed`, read to its end) and the rest of the `open` groups open around
+ * it; answers where it left the storage once it moved past them, 0 when it
+ * did not. */
+uint32_t ZiFile_PassOverFailedRecord(TVgObject file, uint32_t open, TVgBoolean passed);
 
 /* Group assembly ------------------------------------------------------------------ */
 
@@ -225,8 +233,9 @@ TVgStatus ZiFile_AddToGroup(TVgObject file, TVgObject object, TVgBoolean *wasAtt
 TVgStatus ZiFile_PutInGroupSet(TVgObject file, TVgObject object);
 TVgStatus ZiFile_EndGroup(TVgObject file, TVgObject *object);
 TVgBoolean ZiFile_IsInGroup(TVgObject file);
-TVgStatus ZiGroupStack_Abandon(TVgObject file, TVgStack *stack);
-void ZiGroupStack_Release(TVgObject file, TVgStack *stack);
+/* Lets go of every group open on the stack, innermost first, where the
+ * storage stands; answers how many there were. */
+uint32_t ZiGroupStack_Release(TVgObject file, TVgStack *stack);
 void ZiFile_CheckBeginGroup(TVgObject file);
 TVgStatus ZiFile_SetReadInGroup(TVgObject file, uint32_t value);
 TVgStatus ZiFile_GetReadInGroup(TVgObject file, uint32_t *value);

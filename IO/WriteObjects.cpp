@@ -9,6 +9,7 @@
 
 #include "IO/GroupIO.h"
 #include "IO/IOClassMethods.h"
+#include "IO/ReadState.h"
 #include "IO/Reference.h"
 #include "IO/TOC.h"
 #include "Object/ObjectKind.h"
@@ -100,12 +101,38 @@ TVgStatus ZiWriteState_SubmitObject(TVgObject view, TVgObject object, TVgBoolean
     return ZiWriteState_TraverseObject(view, toWrite->header.objectClass, toWrite, ZiObject_PeekData(toWrite));
 }
 
+/* Whether a record of the class traversed now nests no deeper than a read
+ * takes. One that does is left out with its post, as one the file cannot
+ * hold, and what it made ready for its table of contents goes too. */
+static bool iReadableAtDepth(TVgObject file, TVgFileWriteState *state, TVgXObjectClass objectClass, TVgObject object) {
+    if (ZiWriteState_IsReadableHere(state, objectClass)) return true;
+    const char *name = objectClass->name ? objectClass->name : "";
+    ZmError_Post(kVgErrorUnsupportedValue,
+                 ZiError_FormatString("Writing not supported for \"%s\" nested more than %d deep", name,
+                                      (int)ZcReadNestingLimit));
+    if (object && state->curFilePointer) ZiTOC_ForgetObject(file, object, state->curFilePointer);
+    ZiFilePointer_Release(state->curFilePointer);
+    state->curFilePointer = NULL;
+    return false;
+}
+
+/* A group record written at the root begins a group the reader holds open
+ * until an EndGroup record at the root ends it. */
+static void iCountGroups(TVgFileWriteState *state, TVgXObjectClass objectClass) {
+    if (state->depth != 0) return;
+    if (ZiWriteState_IsGroupClass(objectClass))
+        state->openGroups++;
+    else if (objectClass == ZiEndGroup_GetClass() && state->openGroups > 0)
+        state->openGroups--;
+}
+
 TVgStatus ZiWriteState_TraverseObject(TVgObject view, TVgXObjectClass objectClass, TVgObject object, const void *data) {
     TVgObject file = ZiView_GetWriteFile(view);
     TVgStatus answer = kVgFailure;
     TVgFileWriteState *state = iEntry(file, &answer);
     if (state == NULL) return answer;
     if (!ZmAssert(objectClass != NULL)) return kVgFailure;
+    if (!iReadableAtDepth(file, state, objectClass, object)) return kVgSuccess;
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     /* A storage transfer may cancel the file from the idle method: the
      * state is freed when the outermost traverse has returned. */
@@ -137,6 +164,7 @@ TVgStatus ZiWriteState_TraverseObject(TVgObject view, TVgXObjectClass objectClas
     ZiFilePointer_Release(state->curFilePointer);
     state->curFilePointer = NULL;
     if (state->depth == 0 && result == kVgSuccess) result = ZiFile_FlushWriteQueue(file);
+    if (result == kVgSuccess && reserved) iCountGroups(state, objectClass);
     if (outermost) ZiFile_EndCallKeepingStates(file);
     return result;
 }

@@ -11,6 +11,7 @@
 
 #include "IO/IOClassMethods.h"
 #include "IO/Primitives.h"
+#include "IO/ReadState.h"
 #include "IO/Reference.h"
 #include "IO/TOC.h"
 #include "IO/Text.h"
@@ -269,6 +270,12 @@ TVgBoolean ZiWriteState_IsGroupClass(TVgXObjectClass c) {
                    c->types[2] == kVgShapeTypeGroup
                ? kVgTrue
                : kVgFalse;
+}
+
+TVgBoolean ZiWriteState_IsReadableHere(const TVgFileWriteState *state, TVgXObjectClass objectClass) {
+    const bool rootGroup = state->depth == 0 && ZiWriteState_IsGroupClass(objectClass);
+    const uint64_t nesting = (uint64_t)state->openGroups + state->depth + 1 + (rootGroup ? 1 : 0);
+    return nesting <= ZcReadNestingLimit ? kVgTrue : kVgFalse;
 }
 
 /* The traverse phase -------------------------------------------------------------------------------- */

@@ -40,6 +40,10 @@ typedef struct TVgWriteContainer {
 
 typedef struct TVgFileWriteState {
     uint32_t depth;
+    /* Groups the file's root records have begun and not yet ended: a reader
+     * counts them among the levels its records nest in, beside the
+     * containers around each. */
+    uint32_t openGroups;
     TVgObject rootObject; /* borrowed; set by the writing renderer */
     TVgXObjectClass curObjectClass;
     TVgFilePointer *curFilePointer;
@@ -94,6 +98,11 @@ void ZiWriteQueue_Append(TVgWriteNode **last, TVgWriteNode *node);
 
 /* A class whose path starts 'shrd', 'shap', 'grup'. */
 TVgBoolean ZiWriteState_IsGroupClass(TVgXObjectClass objectClass);
+/* Whether a record of the class traversed now is read back: the levels a
+ * reader nests it in (the groups open, the containers around it, and for a
+ * group begun at the root its EndGroup, read with the group open) are no
+ * more than a read takes. */
+TVgBoolean ZiWriteState_IsReadableHere(const TVgFileWriteState *state, TVgXObjectClass objectClass);
 
 #ifdef __cplusplus
 }

@@ -52,6 +52,14 @@ TVgStatus iEndGroup_Write(TVgObject view, TVgWritingRendererPrivate *w) {
 
 bool iIsDisplayGroup(TVgObject group) { return ZiGroup_GetType(group) == kVgGroupTypeDisplay; }
 
+/* Whether a group begun now is read back with its contents: one nested
+ * deeper than a read takes is refused by the write state with its post. A
+ * cancelled file, which writes nothing more, takes its groups. */
+bool iTakesGroup(const TVgWritingRendererPrivate *w, TVgObject group) {
+    const TVgFileWriteState *state = ZiFile_GetWriteState(w->file);
+    return state == NULL || ZiWriteState_IsReadableHere(state, group->header.objectClass);
+}
+
 /* Creation, frames and passes ----------------------------------------------------------------- */
 
 TVgStatus iNew(TVgObject, void *privateData, const void *parameter) {
@@ -78,6 +86,7 @@ TVgStatus iStartPass(TVgObject, void *privateData, TVgObject, TVgObject) {
     TVgWritingRendererPrivate *w = iPrivate(privateData);
     w->suspended = kVgFalse;
     w->pushCount = 0;
+    w->pushesLeftOut = 0;
     w->writeDepth = 0;
     w->groupDepth = 0;
     const TVgStatus status = VgFile_StartWrite(w->file);
@@ -115,17 +124,28 @@ void iCancel(TVgObject, void *privateData) {
 TVgStatus iPush(TVgObject view, void *privateData) {
     TVgWritingRendererPrivate *w = iPrivate(privateData);
     if (w->suspended || w->groupDepth != 0) return kVgSuccess;
+    /* inside a push left out: left out with it, its post said */
+    if (w->pushesLeftOut > 0) {
+        w->pushesLeftOut++;
+        return kVgSuccess;
+    }
     TVgObject group = ZiDisplayGroup_New();
     if (group == NULL) return kVgFailure;
+    const bool takes = iTakesGroup(w, group);
     TVgStatus status = iWriting(w, [&] { return ZiView_SubmitWriteObject(view, group); });
     ZiObject_Dispose(group);
-    if (status == kVgSuccess) w->pushCount++;
+    /* a group left out has no end of group for its pop to write */
+    if (status == kVgSuccess) ++(takes ? w->pushCount : w->pushesLeftOut);
     return status;
 }
 
 void iPop(TVgObject view, void *privateData) {
     TVgWritingRendererPrivate *w = iPrivate(privateData);
     if (w->suspended || w->groupDepth > 0) return;
+    if (w->pushesLeftOut > 0) {
+        w->pushesLeftOut--;
+        return;
+    }
     if (w->pushCount < 1) {
         ZmError_Post(kVgErrorStateStackUnderflow, "Nothing to pop in writing renderer");
         return;
@@ -146,9 +166,10 @@ TVgStatus iBeginGroup(TVgObject view, void *privateData, TVgObject group, void *
         ZiDisplayGroup_GetState(group, &state);
         if ((state & kVgDisplayGroupStateMaskIsWritten) == 0) return kVgSuccess;
     }
-    /* a group the file cannot hold is refused (by the write state) with its
-     * post; its contents go with it, so that no end of group stands alone */
-    const bool writable = ZiObject_IsWritable(group, w->file);
+    /* a group the file cannot hold, or one nested deeper than a read
+     * takes, is refused (by the write state) with its post; its contents go
+     * with it, so that no end of group stands alone */
+    const bool writable = ZiObject_IsWritable(group, w->file) && iTakesGroup(w, group);
     TVgBoolean reference = kVgFalse;
     if (ZiWriteState_SubmitObject(view, group, &reference) != kVgSuccess) return kVgFailure;
     /* a group written before is a reference; its contents are not written again */

@@ -21,6 +21,9 @@ typedef struct TVgWritingRendererPrivate {
     TVgObject file; /* counted */
     TVgBoolean suspended; /* between the start of the frame and of the pass */
     int32_t pushCount; /* top-level pushes written as a group not yet ended */
+    /* top-level pushes inside those, nested deeper than a read takes and so
+     * written as nothing, not yet popped */
+    int32_t pushesLeftOut;
     int32_t writeDepth; /* writes in progress */
     int32_t groupDepth; /* groups whose start was written and end is to come */
     TVgBoolean passStarted; /* this renderer began the file's writing pass */

@@ -20,6 +20,8 @@
 #include "System/ErrorManager.h"
 #include "System/Memory.h"
 
+#include <initializer_list>
+
 #include <string.h>
 
 TVgXObjectClass ZgStorageClass;
@@ -84,6 +86,16 @@ bool iReadsOn(const TVgStoragePrivate *p) {
 
 uint64_t iHeldEnd(const TVgStoragePrivate *p) { return (uint64_t)p->b_offset + (uint64_t)(p->b_end - p->b_start); }
 
+/* A seek back that a stream that cannot be sought could not serve: the
+ * bytes the reader asked for are gone, so no read goes on from where it
+ * stands instead; the storage holds nothing more, as at the end of its
+ * data. */
+void iLosePlace(TVgStoragePrivate *p) {
+    p->b_offset = p->position;
+    p->b_cur = p->b_end = p->b_start;
+    p->eof = 1;
+}
+
 /* Reads a bufferful, or what the caller needs, after the bytes the buffer
  * holds, the block growing to hold them; the reader stays where it was.
  * One read asks at most as much again as is held, so a size far past the
@@ -129,6 +141,20 @@ bool iHoldTo(TVgObject storage, TVgStoragePrivate *p, uint64_t target) {
     }
 }
 
+/* A bulk read through what is held, the block growing to hold it: the
+ * reader stands after it. */
+TVgStatus iReadThroughHeld(TVgObject storage, TVgStoragePrivate *p, uint32_t count, void *buffer, uint32_t *moved) {
+    const bool whole = iHoldTo(storage, p, (uint64_t)p->b_offset + iBuffered(p) + count);
+    uint32_t available = (uint32_t)(p->b_end - p->b_cur);
+    if (available > count) available = count;
+    memcpy(buffer, p->b_cur, available);
+    p->b_cur += available;
+    *moved = available;
+    if (whole) return kVgSuccess;
+    if (p->eof) ZmError_Post(kVgErrorStorageReadWriteFailed, "While reading");
+    return kVgFailure;
+}
+
 /* The two buffers of a storage open for reading ------------------------------------------------ */
 
 /* The ring: a bufferful at a time, with up to 16 bytes of history kept
@@ -156,14 +182,25 @@ struct Ring {
         return iIdle(p);
     }
 
+    /* In a stream that cannot be sought, the first of the places the
+     * reader may come back to (the last two told, the one named to be
+     * kept) among the bytes held; UINT64_MAX for none. */
+    static uint64_t EarliestKept(const TVgStoragePrivate *p) {
+        uint64_t first = UINT64_MAX;
+        if (p->cannotSeek)
+            for (uint32_t kept : {p->told[0], p->told[1], p->keptFrom})
+                if (kept >= p->b_offset && kept <= iHeldEnd(p) && kept < first) first = kept;
+        return first;
+    }
+
     /* What lies before the reader goes, but for its history and, in a
-     * stream that cannot be sought, what lies after a place last told. */
+     * stream that cannot be sought, what lies after a place it may come
+     * back to. */
     static void LetGo(TVgStoragePrivate *p) {
         const uint32_t before = iBuffered(p);
         uint64_t from = iPosition(p) - (before < ZcStorageHistory ? before : (uint32_t)ZcStorageHistory);
-        if (p->cannotSeek)
-            for (uint32_t told : p->told)
-                if (told >= p->b_offset && told < from) from = told;
+        const uint64_t kept = EarliestKept(p);
+        if (kept < from) from = kept;
         const uint32_t drop = (uint32_t)(from - p->b_offset);
         if (drop == 0) return;
         memmove(p->b_start, p->b_start + drop, (size_t)(p->b_end - p->b_start) - drop);
@@ -191,8 +228,13 @@ struct Ring {
      * on to its end and losing the reader's place: its class answers. */
     static bool FindSize(TVgObject, TVgStoragePrivate *) { return true; }
 
+    /* A read straight into the caller's memory lets go of what is held:
+     * not in a stream that cannot be sought while it keeps a place. */
+    static bool BulkReads(const TVgStoragePrivate *p) { return EarliestKept(p) == UINT64_MAX; }
+
     static TVgStatus ReadDirect(TVgObject storage, TVgStoragePrivate *p, uint32_t count, void *buffer,
                                 uint32_t *moved) {
+        if (!BulkReads(p)) return iReadThroughHeld(storage, p, count, buffer, moved);
         uint32_t request = count, room = ZcStorageMaximumPosition - p->position;
         if (request > room) request = room;
         uint32_t done = request > 0 && !p->eof ? iMethods(storage)->read(storage, request, buffer) : 0;
@@ -209,7 +251,7 @@ struct Ring {
         return iIdle(p);
     }
 
-    static constexpr bool kBulkReads = true, kReachesAnywhere = false;
+    static constexpr bool kReachesAnywhere = false;
 };
 
 /* The keep-all: for a stream that cannot be sought, read by a file whose
@@ -229,21 +271,14 @@ struct KeepAll {
         return iHoldTo(storage, p, ZcStorageMaximumPosition) || p->eof;
     }
 
-    /* A bulk read goes through what is kept; the reader stands after it. */
+    /* A bulk read goes through what is kept. */
     static TVgStatus ReadDirect(TVgObject storage, TVgStoragePrivate *p, uint32_t count, void *buffer,
                                 uint32_t *moved) {
-        const bool whole = iHoldTo(storage, p, (uint64_t)p->b_offset + iBuffered(p) + count);
-        uint32_t available = (uint32_t)(p->b_end - p->b_cur);
-        if (available > count) available = count;
-        memcpy(buffer, p->b_cur, available);
-        p->b_cur += available;
-        *moved = available;
-        if (whole) return kVgSuccess;
-        if (p->eof) ZmError_Post(kVgErrorStorageReadWriteFailed, "While reading");
-        return kVgFailure;
+        return iReadThroughHeld(storage, p, count, buffer, moved);
     }
+    static bool BulkReads(const TVgStoragePrivate *) { return false; }
 
-    static constexpr bool kBulkReads = false, kReachesAnywhere = true;
+    static constexpr bool kReachesAnywhere = true;
 };
 
 }  // namespace
@@ -262,7 +297,7 @@ struct TVgStorageBuffering {
     bool (*findSize)(TVgObject storage, TVgStoragePrivate *p);
     TVgStatus (*readDirect)(TVgObject storage, TVgStoragePrivate *p, uint32_t count, void *buffer, uint32_t *moved);
     /* A read of a bufferful or more goes straight into the caller's memory. */
-    bool bulkReads;
+    bool (*bulkReads)(const TVgStoragePrivate *p);
     /* Every position of the data can be gone to and come back from. */
     bool reachesAnywhere;
 };
@@ -272,7 +307,7 @@ namespace {
 template <class Regime>
 constexpr TVgStorageBuffering kBuffering = {
     Regime::Fill,       Regime::LookAhead,  Regime::ReachForward,    Regime::FindSize,
-    Regime::ReadDirect, Regime::kBulkReads, Regime::kReachesAnywhere};
+    Regime::ReadDirect, Regime::BulkReads,  Regime::kReachesAnywhere};
 
 /* Chosen whenever the mode changes: the keep-all only for a stream that
  * cannot be sought, open for reading by what may go back. */
@@ -326,7 +361,7 @@ void iStartBuffer(TVgStoragePrivate *p, uint32_t mode) {
     p->writeFailed = 0;
     p->streamEnd = 0;
     p->storageMode = mode;
-    p->told[0] = p->told[1] = ZcStorageNotTold;
+    p->told[0] = p->told[1] = p->keptFrom = ZcStorageNotTold;
 }
 
 /* The cached size, or the class's answer, which the cache then keeps. */
@@ -662,6 +697,11 @@ TVgStatus ZiStorage_SeekTo(TVgObject storage, uint64_t target) {
         if (p->eof) ZmError_Post(kVgErrorStorageReadWriteFailed, "Seeking past EOF");
         return kVgFailure;
     }
+    if (iReadsOn(p) && target < p->b_offset) {
+        iLosePlace(p);
+        ZmError_Post(kVgErrorStorageReadWriteFailed, "Seeking back past the bytes held");
+        return kVgFailure;
+    }
     uint64_t first = p->b_offset, last = first + (uint64_t)(p->b_end - p->b_start);
     if (first <= target && target <= last) {
         p->b_cur = p->b_start + (target - first);
@@ -710,7 +750,7 @@ TVgStatus ZiStorage_Read(TVgObject storage, uint32_t count, void *buffer) {
             ZmError_Post(kVgErrorStorageReadWriteFailed, "While reading");
             return kVgFailure;
         }
-        if (n >= p->b_allocSize && p->buffering->bulkReads) break;
+        if (n >= p->b_allocSize && p->buffering->bulkReads(p)) break;
         if (iFill(storage, p, n) != kVgSuccess) return kVgFailure;
     }
     /* The rest is at least a bufferful: straight into the caller's memory. */
@@ -952,11 +992,16 @@ void ZiStorage_SetCannotSeek(TVgObject storage) {
     if (ZmAssert(p != NULL)) p->cannotSeek = 1;
 }
 
+void ZiStorage_KeepFrom(TVgObject storage, uint32_t position) {
+    TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
+    if (ZmAssert(p != NULL)) p->keptFrom = position;
+}
+
 void ZiStorage_ReadAsStream(TVgObject storage) {
     TVgStoragePrivate *p = ZiStorage_GetPrivate(storage);
     if (!ZmAssert(p != NULL) || !p->isOpen || !(p->storageMode & ZcStorageMode_Reading)) return;
     p->storageMode |= ZcStorageMode_Stream;
-    p->told[0] = p->told[1] = ZcStorageNotTold;
+    p->told[0] = p->told[1] = p->keptFrom = ZcStorageNotTold;
     iChooseBuffering(p);
 }
 

@@ -70,6 +70,10 @@ typedef struct TVgStoragePrivate {
      * record's start, told again past its header), so the ring of a stream
      * that cannot be sought keeps the bytes from them on. */
     uint32_t told[2];
+    /* The position the reader named to be kept (ZcStorageNotTold for none):
+     * the ring of a stream that cannot be sought keeps the bytes from it
+     * on, however far the reader reads, until another is named. */
+    uint32_t keptFrom;
 } TVgStoragePrivate;
 
 typedef TVgStatus (*TVgStorageOpenMethod)(TVgObject storage, uint32_t mode);
@@ -181,6 +185,12 @@ void ZiStorage_SetEOF(TVgObject storage);
  * storage open for reading reads on to what it is asked for, and keeps all
  * it reads unless it is read as a stream. */
 void ZiStorage_SetCannotSeek(TVgObject storage);
+/* For the reader: it may come back to the position from anywhere it reads
+ * on to (the start of the record it reads at the root), so a stream that
+ * cannot be sought keeps the bytes from there on until another position is
+ * named; ZcStorageNotTold keeps none. A storage that can be sought, or
+ * keeps all it reads, goes back anyway. */
+void ZiStorage_KeepFrom(TVgObject storage, uint32_t position);
 /* For the file's open, once the header has told a stream-mode file with
  * no table of contents: the read never goes back before where it stands,
  * so from here on the storage keeps no more than a ring of what it read. */

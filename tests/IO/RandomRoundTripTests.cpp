@@ -21,6 +21,7 @@
  * (VG_ROUNDTRIP_DUMP=/tmp/scenes).
  */
 #include "ObjectRecordTest.h"
+#include "PipeWriter.h"
 #include "RandomScene.h"
 #include "RecordFingerprint.h"
 #include "tests/Object/Shape/Geometry/Mesh/MeshNumbers.h"
@@ -35,7 +36,6 @@
 #include <random>
 #include <thread>
 
-#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -226,6 +226,16 @@ protected:
         ~Reading() {
             for (TVgObject o : roots) VgObject_Dispose(o);
         }
+        /* The fingerprint of a root, taken once: the whole file's roots
+         * are compared with those of every cut and pipe read. */
+        const std::string &Print(size_t i) const {
+            if (prints.size() < roots.size()) prints.resize(roots.size());
+            if (prints[i].empty()) prints[i] = Fingerprint(roots[i]);
+            return prints[i];
+        }
+
+    private:
+        mutable std::vector<std::string> prints;
     };
     void Read(const Bytes &bytes, size_t expected, Reading &r) {
         log->Clear();
@@ -238,35 +248,27 @@ protected:
     void ReadPiped(const Bytes &bytes, size_t expected, Reading &r) {
         int ends[2];
         ASSERT_EQ(pipe(ends), 0);
-        std::thread writer([&bytes, in = ends[1]] {
-            sigset_t broken;
-            sigemptyset(&broken);
-            sigaddset(&broken, SIGPIPE);
-            pthread_sigmask(SIG_BLOCK, &broken, nullptr);
-            for (size_t done = 0; done < bytes.size();) {
-                const ssize_t n = write(in, bytes.data() + done, bytes.size() - done);
-                if (n <= 0) break;
-                done += (size_t)n;
-            }
-            close(in);
-        });
+        std::thread writer = WriteIntoPipe(bytes, ends[1]);
         log->Clear();
         FILE *stream = fdopen(ends[0], "rb");
         TVgObject piped = VgUnixStorage_New(stream), reader = VgFile_New();
-        ReadFrom(piped && VgFile_SetStorage(reader, piped) == kVgSuccess, reader, piped, expected, r);
+        ReadFrom(piped && VgFile_SetStorage(reader, piped) == kVgSuccess, reader, nullptr, expected, r);
         VgObject_Dispose(reader);
         if (piped) VgObject_Dispose(piped);
         fclose(stream);
         writer.join();
     }
+    /* The ends of the roots are where the storage under the file stands
+     * after each, when it is given: a storage that cannot be sought keeps
+     * the bytes from the places it is told, so the pipe's read is told
+     * nothing beside what the library's own read tells it. */
     void ReadFrom(bool ready, TVgObject from, TVgObject under, size_t expected, Reading &r) {
         if (ready && VgFile_OpenRead(from, nullptr) == kVgSuccess) {
             for (size_t reads = 0; reads < expected + 8 && !(r.ended = VgFile_IsEndOfFile(from)); ++reads)
                 if (TVgObject o = VgFile_ReadObject(from)) {
                     r.roots.push_back(o);
                     uint32_t at = 0;
-                    ZiStorage_Tell(under, &at);
-                    r.ends.push_back(at);
+                    if (under && ZiStorage_Tell(under, &at) == kVgSuccess) r.ends.push_back(at);
                 }
             VgFile_Close(from);
         } else {
@@ -303,8 +305,7 @@ protected:
             return problem(at + "through a pipe posted \"" + piped.posts + "\", from memory \"" + memory.posts + "\"");
         if (piped.ended != memory.ended) return problem(at + "through a pipe the read ends otherwise");
         bool same = piped.roots.size() == memory.roots.size();
-        for (size_t i = 0; same && i < memory.roots.size(); ++i)
-            same = Fingerprint(piped.roots[i]) == Fingerprint(memory.roots[i]);
+        for (size_t i = 0; same && i < memory.roots.size(); ++i) same = piped.Print(i) == memory.Print(i);
         if (!same)
             problem(at + "through a pipe " + std::to_string(piped.roots.size()) + " roots read otherwise than the " +
                     std::to_string(memory.roots.size()) + " from memory");
@@ -314,8 +315,7 @@ protected:
                                const std::function<void(const std::string &)> &problem) {
         if (!skipping.ended) return problem(at + "the loop that reads and skips does not end");
         bool same = skipping.roots.size() == read.roots.size();
-        for (size_t i = 0; same && i < read.roots.size(); ++i)
-            same = Fingerprint(skipping.roots[i]) == Fingerprint(read.roots[i]);
+        for (size_t i = 0; same && i < read.roots.size(); ++i) same = skipping.Print(i) == read.Print(i);
         if (!same)
             problem(at + "the loop that reads and skips gives " + std::to_string(skipping.roots.size()) +
                     " roots, not the " + std::to_string(read.roots.size()) + " the end test gives");
@@ -491,7 +491,7 @@ protected:
         AsFromMemory(files.first, read, "", problem);
         /* the first root that differs: those after it may only have moved */
         for (size_t i = 0; i < read.roots.size() && i < e.roots.size(); ++i) {
-            const std::string print = Fingerprint(read.roots[i]);
+            const std::string &print = read.Print(i);
             if (print == e.prints[i]) continue;
             problem("root " + std::to_string(i) + " (" + random_scene::TypeName(VgObject_GetLeafType(e.roots[i])) +
                     ") reads back otherwise, " + Difference(e.prints[i], print));
@@ -606,7 +606,7 @@ protected:
         }
         const size_t k = r.roots.size();
         for (size_t i = 0; i < k && i < full.roots.size(); ++i)
-            if (Fingerprint(r.roots[i]) != Fingerprint(full.roots[i]))
+            if (r.Print(i) != full.Print(i))
                 return problem(at + "no post, and root " + std::to_string(i) + " reads otherwise");
         if (k >= full.roots.size()) return;
         /* where the next root begins: past blanks in text */

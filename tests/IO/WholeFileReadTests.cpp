@@ -558,3 +558,394 @@ TEST_F(WholeFileReadTest, AFileFollowedByPaddingReadsThroughAPipeAsFromMemory) {
             }
         }
 }
+
+
+namespace {
+
+/* The header of a file and its records at the root, each as its bytes:
+ * binary records by their size words, text records by their parentheses. */
+struct RootRecords {
+    Bytes header;
+    std::vector<Bytes> records;
+};
+RootRecords SplitRoots(const Bytes &bytes, Form form) {
+    RootRecords split;
+    if (form != kText) {
+        const bool big = bytes[0] == 'V';
+        const auto word = [&](size_t at) {
+            uint32_t w = 0;
+            for (int i = 0; i < 4; ++i) w |= (uint32_t)bytes[at + i] << (big ? 8 * (3 - i) : 8 * i);
+            return w;
+        };
+        split.header.assign(bytes.begin(), bytes.begin() + 24);
+        for (size_t at = 24; at + 8 <= bytes.size();) {
+            const size_t end = at + 8 + word(at + 4);
+            split.records.emplace_back(bytes.begin() + (long)at, bytes.begin() + (long)end);
+            at = end;
+        }
+        return split;
+    }
+    const std::string text(bytes.begin(), bytes.end());
+    size_t at = TextRecordEnd(text, 0);
+    split.header.assign(bytes.begin(), bytes.begin() + (long)at);
+    for (at = text.find_first_not_of(" \t\n", at); at != std::string::npos;
+         at = text.find_first_not_of(" \t\n", at)) {
+        const size_t end = TextRecordEnd(text, at);
+        split.records.emplace_back(bytes.begin() + (long)at, bytes.begin() + (long)end);
+        split.records.back().push_back('\n');
+        at = end;
+    }
+    return split;
+}
+
+/* The place of the first record of the type's code in a binary file. */
+size_t FindRecord(const Bytes &bytes, uint32_t type) {
+    const bool big = bytes[0] == 'V';
+    for (size_t at = 24; at + 8 <= bytes.size(); ++at) {
+        bool match = true;
+        for (int i = 0; i < 4 && match; ++i) match = bytes[at + i] == (uint8_t)(type >> (8 * (big ? 3 - i : i)));
+        if (match) return at;
+    }
+    return bytes.size();
+}
+
+/* Groups a stream reads through a pipe with the storage's buffer far behind
+ * the group's start: a group's member that fails for good, and groups
+ * nested deeper than a read takes. */
+class GroupPastTheBufferTest : public WholeFileReadTest {
+public:
+    /* A trimesh whose vertices carry normals in an attribute array. */
+    TVgObject TriMesh() {
+        static TVgTriMeshTriangleData triangles[2] = {{{0, 1, 2}}, {{0, 2, 3}}};
+        static TVgPoint3D points[4] = {{-3, -2, 0}, {1, -2, 0}, {1, 2, 0}, {-3, 2, 0}};
+        static TVgVector3D normals[4] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+        static TVgTriMeshAttributeData vertexTypes[1] = {{kVgAttributeTypeNormal, normals, nullptr}};
+        const TVgTriMeshData mesh = {nullptr,     2, triangles, 0, nullptr, 0, nullptr, 0, nullptr, 4, points, 1,
+                                     vertexTypes, {{-3, -2, 0}, {1, 2, 0}, kVgFalse}};
+        return Own(VgTriMesh_New(&mesh));
+    }
+
+    /* Groups nested `depth` deep, the innermost holding the member (or
+     * nothing). */
+    TVgObject Nested(int depth, TVgObject member, TVgObject (*make)() = VgGroup_New) {
+        TVgObject inner = member;
+        for (int i = 0; i < depth; ++i) {
+            TVgObject outer = Own(make());
+            if (inner) VgGroup_AddObject(outer, inner);
+            inner = outer;
+        }
+        return inner;
+    }
+
+    /* The bytes read from memory and through a pipe: the same roots and
+     * posts, the loop ending, and the pipe's storage within `held`. */
+    Reading BothWays(const Bytes &bytes, size_t limit, uint32_t held) {
+        const Reading memory = FromMemory(bytes, limit);
+        EXPECT_TRUE(memory.ended);
+        const Reading piped = FromPipe(TempPath("grouped", &bytes), limit);
+        EXPECT_TRUE(piped.ended) << "through a pipe";
+        EXPECT_EQ(WithoutPlaces(piped.posts), WithoutPlaces(memory.posts)) << "through a pipe";
+        EXPECT_TRUE(piped.roots == memory.roots)
+            << piped.roots.size() << " roots read through a pipe, " << memory.roots.size() << " from memory";
+        EXPECT_LE(piped.mostHeld, held) << "bytes the pipe's storage held";
+        return memory;
+    }
+};
+
+/* A stream of a point, a group of 300 points, a trimesh and 100 points,
+ * and a point, whose trimesh names an element type no class registers for
+ * its array: the trimesh fails for good, so the group is passed over whole
+ * with one error and the points around it read. Through a pipe, whose
+ * storage let go of the group's start long before, the read passes over
+ * the rest of the group by reading on, and gives the same roots and posts
+ * as from memory in every form and mode, the pipe holding a few buffers
+ * for a stream. */
+TEST_F(GroupPastTheBufferTest, AMemberThatFailsForGoodDropsItsGroupThroughAPipeAsFromMemory) {
+    TVgObject group = Own(VgGroup_New());
+    for (int i = 0; i < 300; ++i) VgGroup_AddObject(group, Point((float)i));
+    VgGroup_AddObject(group, TriMesh());
+    for (int i = 0; i < 100; ++i) VgGroup_AddObject(group, Point(1000.0f + (float)i));
+    const std::vector<std::string> around = {RecordFingerprint::Of(Point(-1)), RecordFingerprint::Of(Point(-2))};
+    for (Form form : kForms)
+        for (TVgFileMode mode : kEveryMode) {
+            SCOPED_TRACE(std::string(FormName(form)) + " " + EveryModeName(mode));
+            Bytes bytes = WriteRoots({Point(-1), group, Point(-2)}, form, mode);
+            /* the array's element type, its record's first word */
+            if (form == kText) {
+                std::string text = Text(bytes);
+                const size_t array = text.find("AttributeArray");
+                ASSERT_NE(array, std::string::npos);
+                const size_t type = text.find_first_not_of(" \t\n", text.find('(', array) + 1);
+                ASSERT_EQ(text[type], '3') << "the normals' type";
+                text.replace(type, 1, "78");
+                bytes = Bytes(text.begin(), text.end());
+            } else {
+                const size_t array = FindRecord(bytes, 'atar');
+                ASSERT_LT(array + 12, bytes.size());
+                PutWord(bytes, array + 8, 78, 4);
+            }
+            ASSERT_GT(bytes.size(), 2u * ZcStorageBufferSize);
+            const bool stream = mode == kVgFileModeStream;
+            const Reading memory =
+                BothWays(bytes, 500, stream ? 4 * ZcStorageBufferSize : (uint32_t)(4 * bytes.size()));
+            EXPECT_TRUE(memory.roots == around) << memory.roots.size() << " roots from memory: the group is passed over";
+            EXPECT_EQ(WithoutPlaces(memory.posts),
+                      "-28465 Unknown element type\n-28295 Unknown element type 78\n")
+                << "one error, and the warning of the type";
+        }
+}
+
+/* A hand-made stream of a point, 1,000 groups nested around a point and a
+ * point: the read takes 256 levels, so the nested group is passed over
+ * whole with one error (from the level past what the read takes, by
+ * reading on to its outermost EndGroup) and the points around it read,
+ * through a pipe as from memory, in every form. */
+TEST_F(GroupPastTheBufferTest, GroupsNestedDeeperThanAReadTakesArePassedOverThroughAPipeAsFromMemory) {
+    TVgObject one = Nested(1, Point(5));
+    const std::vector<std::string> around = {RecordFingerprint::Of(Point(-1)), RecordFingerprint::Of(Point(-2))};
+    for (Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        const RootRecords split = SplitRoots(WriteRoots({Point(-1), one, Point(-2)}, form, kVgFileModeStream), form);
+        ASSERT_EQ(split.records.size(), 5u) << "a point, the group's start, its point, its end, a point";
+        Bytes bytes = split.header;
+        const auto append = [&bytes](const Bytes &record, int times) {
+            for (int i = 0; i < times; ++i) bytes.insert(bytes.end(), record.begin(), record.end());
+        };
+        append(split.records[0], 1);
+        append(split.records[1], 1000);
+        append(split.records[2], 1);
+        append(split.records[3], 1000);
+        append(split.records[4], 1);
+        ASSERT_GT(bytes.size(), 4u * ZcStorageBufferSize);
+        const Reading memory = BothWays(bytes, 2100, 4 * ZcStorageBufferSize);
+        EXPECT_TRUE(memory.roots == around) << memory.roots.size() << " roots from memory: the group is passed over";
+        EXPECT_EQ(WithoutPlaces(memory.posts), "-28452 Objects nested too deeply\n");
+    }
+}
+
+/* Groups nested as deep as a read takes (255 around a point) are written
+ * and read back whole with no post, a display group's state (a record of
+ * its own inside its group's start) at the deepest level too. Nested
+ * deeper, the write leaves out the groups past that depth with one post
+ * (-28488), writing what it writes of 255 groups with the innermost empty,
+ * and that reads back with no post. In every form and mode, read from
+ * memory, and a stream through a pipe as well. (The read of a group nested
+ * so deep is slow, each EndGroup walking the group it ends for a cycle, so
+ * the deepest reads are few.) */
+TEST_F(GroupPastTheBufferTest, GroupsNestedDeeperThanAReadTakesAreLeftOutOfTheWriteWithAPost) {
+    constexpr int kDeepest = ZcReadNestingLimit - 1;
+    const struct {
+        const char *name;
+        TVgObject (*make)();
+        bool readDeeper; /* read the file of the write that left groups out too */
+    } kinds[] = {{"groups", VgGroup_New, true}, {"display groups", VgDisplayGroup_New, false}};
+    for (const auto &kind : kinds) {
+        /* each a group holding the one before */
+        TVgObject deepest = Nested(kDeepest, Point(5), kind.make), deeper = Nested(1, deepest, kind.make);
+        TVgObject deepestEmpty = Nested(kDeepest, nullptr, kind.make);
+        TVgObject thousand = Nested(1000 - kDeepest - 1, deeper, kind.make);
+        for (Form form : kForms)
+            for (TVgFileMode mode : kFileModes) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + FormName(form) + " " + FileModeName(mode));
+                std::string posted;
+                /* the write of the groups between two points, and what it posted */
+                const auto write = [&](TVgObject nested) {
+                    log->Clear();
+                    ZgFileAutomaticLabel = 0; /* each file numbers its labels alike */
+                    const Bytes bytes = WriteRoots({Point(-1), nested, Point(-2)}, form, mode);
+                    posted.clear();
+                    for (const auto *kind : {&log->errors, &log->warnings})
+                        for (const PostRecord &post : *kind) posted += std::to_string(post.code) + " " + post.text;
+                    return bytes;
+                };
+                /* what reads back with no post, from memory and a stream
+                 * through a pipe */
+                const auto read = [&](const Bytes &bytes, TVgObject nested, const char *what) {
+                    SCOPED_TRACE(what);
+                    const std::vector<std::string> expected = {RecordFingerprint::Of(Point(-1)),
+                                                               RecordFingerprint::Of(nested),
+                                                               RecordFingerprint::Of(Point(-2))};
+                    const Reading memory = mode == kVgFileModeStream
+                                               ? BothWays(bytes, 10, 4 * ZcStorageBufferSize)
+                                               : FromMemory(bytes, 10);
+                    EXPECT_TRUE(memory.ended);
+                    EXPECT_EQ(memory.posts, "") << "the read posts nothing";
+                    EXPECT_TRUE(memory.roots == expected) << memory.roots.size() << " roots read";
+                };
+                read(write(deepest), deepest, "as deep as a read takes");
+                EXPECT_EQ(posted, "") << "as deep as a read takes: written with no post";
+                const Bytes left = write(deeper);
+                EXPECT_EQ(posted.rfind("-28488 ", 0), 0u) << posted;
+                EXPECT_NE(posted.find("nested more than 256 deep"), std::string::npos) << posted;
+                EXPECT_EQ(log->errors.size() + log->warnings.size(), 1u) << "one post: " << posted;
+                EXPECT_TRUE(write(thousand) == left) << "1,000 deep: written as 256 deep is";
+                EXPECT_EQ(log->errors.size() + log->warnings.size(), 1u) << "one post: " << posted;
+                if (kind.readDeeper) read(left, deepestEmpty, "the 255 groups the write took, the innermost empty");
+            }
+    }
+}
+
+/* Pushes at the top of a writing loop are written as display groups: those
+ * nested deeper than a read takes are left out with one post, their pops
+ * with them, and what is submitted inside them goes to the deepest group
+ * written. The file reads back with no post, in every form and mode, from
+ * memory and a stream through a pipe. */
+TEST_F(GroupPastTheBufferTest, PushesNestedDeeperThanAReadTakesAreLeftOutOfTheWriteWithAPost) {
+    constexpr int kDeepest = ZcReadNestingLimit - 1;
+    const std::vector<std::string> expected = {RecordFingerprint::Of(Nested(kDeepest, Point(5), VgDisplayGroup_New))};
+    for (Form form : kForms)
+        for (TVgFileMode mode : kFileModes) {
+            SCOPED_TRACE(std::string(FormName(form)) + " " + FileModeName(mode));
+            log->Clear();
+            OpenWrite(form, mode);
+            {
+                scene_test::WritingLoop loop(file);
+                ASSERT_TRUE(loop.started);
+                for (int i = 0; i < 300; ++i) EXPECT_EQ(VgPush_Submit(loop.view), kVgSuccess) << i;
+                EXPECT_TRUE(loop.Submit(Point(5)));
+                for (int i = 0; i < 300; ++i) EXPECT_EQ(VgPop_Submit(loop.view), kVgSuccess) << i;
+                EXPECT_EQ(loop.End(), (TVgViewStatus)kVgViewStatusDone);
+            }
+            EXPECT_EQ(ZiFile_Close(file), kVgSuccess);
+            const Bytes bytes = StorageBytes(storage);
+            std::string posted;
+            for (const auto *kind : {&log->errors, &log->warnings})
+                for (const PostRecord &post : *kind) posted += std::to_string(post.code) + " " + post.text + "; ";
+            EXPECT_EQ(log->errors.size() + log->warnings.size(), 1u) << posted;
+            EXPECT_NE(posted.find("-28488 "), std::string::npos) << posted;
+            const Reading memory =
+                mode == kVgFileModeStream ? BothWays(bytes, 10, 4 * ZcStorageBufferSize) : FromMemory(bytes, 10);
+            EXPECT_TRUE(memory.ended);
+            EXPECT_EQ(memory.posts, "") << "the read posts nothing";
+            EXPECT_TRUE(memory.roots == expected) << memory.roots.size() << " roots read";
+        }
+}
+
+}  // namespace
+namespace {
+
+/* A read that cannot go back to where the record it stands in began, as a
+ * stream through a pipe that no longer holds it: the seek back says so
+ * (-28457), and the file reads no further from where the storage stands
+ * instead: it is at its end, in every form. */
+TEST_F(GroupPastTheBufferTest, AReadThatCannotGoBackToItsRecordReadsNoFurther) {
+    const Scene scene = {"many points", {2000}};
+    for (Form form : kForms) {
+        SCOPED_TRACE(FormName(form));
+        const Bytes bytes = WriteScene(scene, form, kVgFileModeStream);
+        FILE *pipe = popen(("cat '" + TempPath("stream", &bytes) + "'").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        TVgObject piped = Own(VgUnixStorage_New(pipe)), reader = Own(VgFile_New());
+        ASSERT_EQ(VgFile_SetStorage(reader, piped), kVgSuccess);
+        ASSERT_EQ(VgFile_OpenRead(reader, nullptr), kVgSuccess);
+        for (int i = 0; i < 3; ++i) {
+            TVgObject point = VgFile_ReadObject(reader);
+            ASSERT_NE(point, nullptr);
+            VgObject_Dispose(point);
+        }
+        TVgObjectReadState *st = nullptr;
+        ASSERT_EQ(ZiFile_PeekNextObjectState(reader, 0, &st), kVgSuccess);
+        /* the storage lets go of the record's start as a reader that keeps
+         * nothing passes it */
+        ZiStorage_KeepFrom(piped, ZcStorageNotTold);
+        for (uint32_t on : {4u, 8u}) {
+            uint32_t at = 0;
+            ASSERT_EQ(ZiStorage_SeekTo(piped, st->position + on * ZcStorageBufferSize), kVgSuccess);
+            ZiStorage_Tell(piped, &at);
+            ZiStorage_Tell(piped, &at);
+        }
+        log->Clear();
+        ZiFile_UnwindObjectState(reader);
+        EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "Seeking back past the bytes held"));
+        EXPECT_TRUE(VgFile_IsEndOfFile(reader)) << "nothing further is read";
+        log->Clear();
+        TVgObject more = VgFile_ReadObject(reader);
+        EXPECT_EQ(more, nullptr) << "no point read from where the storage stood";
+        if (more) VgObject_Dispose(more);
+        VgFile_Close(reader);
+        VgFile_SetStorage(reader, nullptr);
+        pclose(pipe);
+    }
+}
+
+}  // namespace
+namespace {
+
+/* A point, six groups nested around a point (more groups than the read's
+ * first block of open groups holds) and a point, read with the Nth
+ * allocation of the reads of the roots failing (the end tests between
+ * them left alone), for every N until none fails: the failure loses at
+ * most the one root it falls in, the others read in their order, and
+ * nothing but the lack of memory is posted (no EndGroup left over from a
+ * group passed over in part). A failure after a record was read to its end
+ * (as the read records what it read) passes over that record alone, and
+ * one while a group's start is opened passes over the group whole. In
+ * every form and mode from memory, and a stream through a pipe. */
+TEST_F(GroupPastTheBufferTest, AnAllocationThatFailsWhileReadingLosesOnlyTheRootItFallsIn) {
+    TVgObject nested = Nested(6, Point(5));
+    const std::vector<std::string> expected = {RecordFingerprint::Of(Point(-1)), RecordFingerprint::Of(nested),
+                                               RecordFingerprint::Of(Point(-2))};
+    for (Form form : kForms)
+        for (TVgFileMode mode : kEveryMode) {
+            const Bytes bytes = WriteRoots({Point(-1), nested, Point(-2)}, form, mode);
+            const std::string path = TempPath("failing", &bytes);
+            for (bool piped : {false, true}) {
+                if (piped && !(mode & kVgFileModeStream)) continue;
+                SCOPED_TRACE(std::string(FormName(form)) + " " + EveryModeName(mode) +
+                             (piped ? " through a pipe" : ""));
+                for (uint32_t n = 1;; ++n) {
+                    SCOPED_TRACE("allocation " + std::to_string(n));
+                    FILE *pipe = piped ? popen(("cat '" + path + "'").c_str(), "r") : nullptr;
+                    TVgObject storage =
+                        piped ? VgUnixStorage_New(pipe) : VgMemoryStorage_New(bytes.data(), (uint32_t)bytes.size());
+                    TVgObject reader = VgFile_New();
+                    ASSERT_EQ(VgFile_SetStorage(reader, storage), kVgSuccess);
+                    ASSERT_EQ(VgFile_OpenRead(reader, nullptr), kVgSuccess);
+                    log->Clear();
+                    std::vector<TVgObject> roots;
+                    size_t turns = 0;
+                    /* the allocations the reads of the roots make, counted
+                     * across them */
+                    uint32_t left = n;
+                    for (; turns < 20 && !VgFile_IsEndOfFile(reader); ++turns) {
+                        ZiMemory_FailAllocationAfter(left);
+                        TVgObject root = VgFile_ReadObject(reader);
+                        const uint32_t made = ZiMemory_GetAllocationCount();
+                        ZiMemory_FailAllocationAfter(0);
+                        if (left > 0) left = made >= left ? 0 : left - made;
+                        if (root) roots.push_back(root);
+                    }
+                    const bool reached = left == 0;
+                    std::string posts;
+                    for (const auto *kind : {&log->errors, &log->warnings, &log->notices})
+                        for (const PostRecord &post : *kind)
+                            if (post.code != kVgErrorOutOfMemory)
+                                posts += std::to_string(post.code) + " " + post.text + "\n";
+                    VgFile_Close(reader);
+                    VgObject_Dispose(reader);
+                    VgObject_Dispose(storage);
+                    if (pipe) pclose(pipe);
+                    std::vector<std::string> read;
+                    for (TVgObject root : roots) {
+                        read.push_back(RecordFingerprint::Of(root));
+                        VgObject_Dispose(root);
+                    }
+                    EXPECT_LT(turns, 20u) << "the read ends";
+                    EXPECT_EQ(posts, "") << "posts beside the lack of memory";
+                    bool lostOne = false;
+                    for (size_t lost = 0; lost < expected.size() && !lostOne; ++lost) {
+                        std::vector<std::string> rest = expected;
+                        rest.erase(rest.begin() + (long)lost);
+                        lostOne = read == rest;
+                    }
+                    EXPECT_TRUE(read == expected || (reached && lostOne))
+                        << read.size() << " roots read" << (reached ? "" : ", no allocation failing");
+                    log->Clear();
+                    if (!reached || HasFailure()) break;
+                    ASSERT_LT(n, 2000u);
+                }
+            }
+        }
+}
+
+}  // namespace

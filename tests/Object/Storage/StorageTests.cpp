@@ -7,6 +7,7 @@
  * storage, and the storage exports' checks.
  */
 #include "IOTest.h"
+#include "PipeWriter.h"
 
 #include "Object/Storage/UnixStorage.h"
 #include "Object/Storage/Win32Storage.h"
@@ -22,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -722,7 +724,8 @@ TEST_F(StorageTest, APipeKeepsWhatItReadsSoThatEveryPositionIsReachedAgain) {
 /* A pipe read as a stream (a stream-mode file never goes back): the
  * storage holds a ring of a bufferful, reads on to what a look ahead or a
  * seek further on asks, letting go of what the reader passed, and cannot
- * go back past its history. */
+ * go back past its history: such a seek says so, and no read goes on from
+ * where the storage stands instead. */
 TEST_F(StorageTest, APipeReadAsAStreamHoldsARingAndReadsOnToWhatItIsAsked) {
     const uint32_t buffer = ZcStorageBufferSize;
     Bytes data(12 * buffer + 45);
@@ -748,7 +751,6 @@ TEST_F(StorageTest, APipeReadAsAStreamHoldsARingAndReadsOnToWhatItIsAsked) {
     ASSERT_EQ(ZiStorage_SeekTo(s, 9 * buffer + 3), kVgSuccess) << "further on";
     EXPECT_EQ(ZiStorage_GetChar(s), data[9 * buffer + 3]);
     EXPECT_LE(p->b_allocSize, 4 * buffer) << "what a seek passes is let go";
-    EXPECT_EQ(ZiStorage_SeekTo(s, 100), kVgFailure) << "gone: a stream never goes back";
     EXPECT_TRUE(log->errors.empty());
     EXPECT_FALSE(ZiStorage_HoldsAtLeast(s, 4 * buffer)) << "less than that is left";
     uint32_t size = 0;
@@ -756,9 +758,117 @@ TEST_F(StorageTest, APipeReadAsAStreamHoldsARingAndReadsOnToWhatItIsAsked) {
     EXPECT_EQ(size, data.size()) << "where the look ahead met the end";
     EXPECT_EQ(ZiStorage_SeekTo(s, data.size() + 1), kVgFailure);
     EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "Seeking past EOF")) << "as a memory storage reports it";
+    log->Clear();
+    ASSERT_EQ(ZiStorage_SeekTo(s, 10 * buffer), kVgSuccess);
+    EXPECT_EQ(ZiStorage_SeekTo(s, 100), kVgFailure) << "gone: a stream never goes back";
+    EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "Seeking back past the bytes held"))
+        << "the seek back says why it failed";
+    log->Clear();
+    EXPECT_EQ(ZiStorage_GetChar(s), 0) << "no read goes on from where the storage stood";
+    EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "While reading"));
+    uint8_t rest[8] = {};
+    EXPECT_EQ(ZiStorage_Read(s, sizeof rest, rest), kVgFailure);
+    TVgBoolean atEnd = kVgFalse;
+    EXPECT_EQ(ZiStorage_IsEndOfFile(s, &atEnd), kVgSuccess);
+    EXPECT_TRUE(atEnd) << "the storage holds nothing more to read";
     ZiStorage_Close(s);
     ZiObject_Dispose(s);
     fclose(stream);
+}
+
+/* What a reader of a pipe read as a stream may come back to stays however
+ * far it reads on: the bytes from each of the last two places it told (a
+ * record's start, and the place past its header told after it), and from
+ * the place it named to be kept (the start of the record it reads at the
+ * root), until it names another; what lies before them all is let go. */
+TEST_F(StorageTest, APipeReadAsAStreamKeepsWhatItsReaderMayComeBackTo) {
+    const uint32_t buffer = ZcStorageBufferSize;
+    Bytes data(40 * buffer + 45);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = (uint8_t)(i * 7 + i / 251);
+    /* more than a pipe holds at once: written as it is read, the writer
+     * leaving off (its broken-pipe signal held back) where a failed check
+     * stops the reading, and the storage over the pipe's end */
+    struct Feed {
+        int fds[2] = {-1, -1};
+        std::thread writer;
+        FILE *stream = nullptr;
+        TVgObject storage = nullptr;
+        explicit Feed(const Bytes &data) {
+            if (pipe(fds) != 0) return;
+            writer = WriteIntoPipe(data, fds[1]);
+            stream = fdopen(fds[0], "rb");
+            storage = ZiUnixStorage_New(stream);
+        }
+        ~Feed() {
+            if (storage) ZiObject_Dispose(storage);
+            if (stream) fclose(stream);
+            if (writer.joinable()) writer.join();
+        }
+    } feed(data);
+    ASSERT_NE(feed.storage, nullptr);
+    TVgObject s = feed.storage;
+    log->Clear();
+    ASSERT_EQ(ZiStorage_Open(s, ZcStorageMode_Reading), kVgSuccess);
+    ZiStorage_ReadAsStream(s);
+    const TVgStoragePrivate *p = ZiStorage_GetPrivate(s);
+    Bytes got(3 * buffer);
+    /* each case: where the reader stands, what it tells or keeps there, and
+     * where it reads on to before it comes back to every place it named */
+    const struct {
+        const char *what;
+        std::vector<uint32_t> told; /* told in this order */
+        uint32_t kept; /* named to be kept, or ZcStorageNotTold */
+    } cases[] = {
+        {"the last place told", {1 * buffer + 5}, ZcStorageNotTold},
+        {"the last two places told", {5 * buffer + 9, 5 * buffer + 17}, ZcStorageNotTold},
+        {"the place before the last told, two bufferfuls before it", {9 * buffer + 2, 11 * buffer + 30},
+         ZcStorageNotTold},
+        {"the place named to be kept, then two told", {16 * buffer + 1, 17 * buffer + 5, 17 * buffer + 13},
+         16 * buffer + 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (uint32_t place : c.told) {
+            ASSERT_EQ(ZiStorage_SeekTo(s, place), kVgSuccess);
+            if (place == c.kept) ZiStorage_KeepFrom(s, place);
+            uint32_t at = 0;
+            ASSERT_EQ(ZiStorage_Tell(s, &at), kVgSuccess);
+            ASSERT_EQ(at, place);
+        }
+        ASSERT_EQ(ZiStorage_Read(s, (uint32_t)got.size(), got.data()), kVgSuccess) << "read on three bufferfuls";
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), data.begin() + c.told.back()));
+        for (auto place = c.told.rbegin(); place != c.told.rend(); ++place) {
+            EXPECT_EQ(ZiStorage_SeekTo(s, *place), kVgSuccess) << "back to " << *place;
+            EXPECT_EQ(ZiStorage_GetChar(s), data[*place]) << "at " << *place;
+        }
+        EXPECT_LE(p->b_allocSize, 8 * buffer) << "held from the first of them on";
+        EXPECT_TRUE(log->errors.empty()) << log->errors.size() << " errors";
+        /* read on past them: the next case's places lie further on */
+        ASSERT_EQ(ZiStorage_SeekTo(s, c.told.back() + 3 * buffer + 1), kVgSuccess);
+        if (c.kept != ZcStorageNotTold) ZiStorage_KeepFrom(s, ZcStorageNotTold);
+    }
+    /* the place named to be kept stays while places told after it come and
+     * go, and goes as the reader passes it once it is no longer named */
+    const auto tellTwiceAt = [s](uint32_t place) {
+        uint32_t at = 0;
+        EXPECT_EQ(ZiStorage_SeekTo(s, place), kVgSuccess);
+        ZiStorage_Tell(s, &at);
+        ZiStorage_Tell(s, &at);
+    };
+    ASSERT_EQ(ZiStorage_SeekTo(s, 22 * buffer), kVgSuccess);
+    ZiStorage_KeepFrom(s, 22 * buffer);
+    tellTwiceAt(23 * buffer);
+    tellTwiceAt(26 * buffer);
+    ASSERT_EQ(ZiStorage_SeekTo(s, 28 * buffer), kVgSuccess);
+    EXPECT_EQ(ZiStorage_SeekTo(s, 22 * buffer), kVgSuccess) << "kept while named";
+    EXPECT_EQ(ZiStorage_GetChar(s), data[22 * buffer]);
+    tellTwiceAt(29 * buffer);
+    ZiStorage_KeepFrom(s, ZcStorageNotTold);
+    ASSERT_EQ(ZiStorage_SeekTo(s, 34 * buffer), kVgSuccess);
+    EXPECT_LE(p->b_allocSize, 8 * buffer);
+    EXPECT_EQ(ZiStorage_SeekTo(s, 22 * buffer), kVgFailure) << "let go once no longer named";
+    EXPECT_TRUE(PostedError(kVgErrorStorageReadWriteFailed, "Seeking back past the bytes held"));
+    ZiStorage_Close(s);
 }
 
 /* A scene read through a pipe: the stream cannot be sought, told or sized,
