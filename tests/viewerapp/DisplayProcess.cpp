@@ -6,6 +6,10 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <algorithm>
+#include <set>
+#include <sstream>
+
 #include <fcntl.h>
 #include <string.h>
 #include <unistd.h>
@@ -141,23 +145,40 @@ void Keys(const std::string &window, const std::string &keys) {
 
 
 /* The program's windows on the display, its menus among them. */
-size_t ShownWindows(pid_t program) {
-    std::string list = Output("xdotool search --onlyvisible --pid " + std::to_string(program) + " 2>/dev/null");
-    return (size_t)std::count(list.begin(), list.end(), '\n') + (list.empty() ? 0 : 1);
+namespace {
+
+/* The windows of the program the display shows, by id. */
+std::set<std::string> ShownWindowIds(pid_t program) {
+    std::istringstream list(Output("xdotool search --onlyvisible --pid " + std::to_string(program) + " 2>/dev/null"));
+    std::set<std::string> ids;
+    for (std::string id; list >> id;) ids.insert(id);
+    return ids;
 }
+
+}  // namespace
+
+size_t ShownWindows(pid_t program) { return ShownWindowIds(program).size(); }
 
 /* Waits for the menu that keys just typed open, chooses from it with the
  * keys `choose` and waits for it to close: whether it both opened and
- * closed, the program showing `alone` windows without it. */
+ * closed, the program showing `alone` windows without it. The menu has
+ * closed once a window shown with it is gone: the item chosen may open a
+ * dialog or a box before the count of windows is seen back at `alone`. */
 bool ChooseFromMenu(pid_t program, size_t alone, const char *choose) {
-    bool open = false;
-    for (double end = Now() + 10; Now() < end && !open; usleep(20000)) open = ShownWindows(program) > alone;
-    if (!open) return false;
+    std::set<std::string> withMenu;
+    for (double end = Now() + 10; Now() < end && withMenu.size() <= alone; usleep(20000))
+        withMenu = ShownWindowIds(program);
+    if (withMenu.size() <= alone) return false;
     usleep(200000);
+    withMenu = ShownWindowIds(program);
     Sh(std::string("xdotool key --delay 50 ") + choose);
-    bool closed = false;
-    for (double end = Now() + 10; Now() < end && !closed; usleep(20000)) closed = ShownWindows(program) == alone;
-    return closed;
+    for (double end = Now() + 10; Now() < end; usleep(20000)) {
+        const std::set<std::string> shown = ShownWindowIds(program);
+        if (shown.size() == alone ||
+            std::any_of(withMenu.begin(), withMenu.end(), [&](const std::string &id) { return !shown.count(id); }))
+            return true;
+    }
+    return false;
 }
 
 /* Whether the pointer shows one of `cursors` within `seconds`. */
