@@ -977,10 +977,13 @@ TVgStatus ZiTOC_FindObjectReference(TVgObject file, TVgObject object, TVgObject 
     });
 }
 
+/* Reads every table left. A storage that cannot go to a table and come
+ * back (a plain stream through a pipe, which holds none) is not sent
+ * looking for one, which would lose the place the read goes on from. */
 TVgStatus ZiTOC_ReadAll(TVgObject file) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     return iKeepingPosition(f, [&]() -> TVgStatus {
-        while (ZiTOC_ReadNext(file) == kVgSuccess) {
+        while (ZiStorage_CanReachAnywhere(f->storage) && ZiTOC_ReadNext(file) == kVgSuccess) {
         }
         return kVgSuccess;
     });
