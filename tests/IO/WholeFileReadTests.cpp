@@ -271,6 +271,31 @@ const Damage kDamages[] = {
          b.resize(b.size() / 2 + 3);
          return true;
      }},
+    {"a Reference record to id 1 two thirds in, where no writer puts one",
+     [](Bytes &b, bool binary) {
+         if (binary) {
+             const bool big = b[0] == 'V';
+             const auto word = [&](size_t at) {
+                 uint32_t w = 0;
+                 for (int i = 0; i < 4; ++i) w |= (uint32_t)b[at + i] << (big ? 8 * (3 - i) : 8 * i);
+                 return w;
+             };
+             size_t at = 24;
+             while (at + 8 <= b.size() && at < b.size() * 2 / 3) at += 8 + word(at + 4);
+             if (at + 8 > b.size()) return false;
+             b.insert(b.begin() + (long)at, 12, 0);
+             PutWord(b, at, kVgShapeTypeReference, 4);
+             PutWord(b, at + 4, 4, 4);
+             PutWord(b, at + 8, 1, 4);
+             return true;
+         }
+         std::string t(b.begin(), b.end());
+         const size_t at = t.find("\tPoint (", t.size() * 2 / 3);
+         if (at == std::string::npos) return false;
+         t.insert(at + 1, "Reference ( 1 )\n\t");
+         b.assign(t.begin(), t.end());
+         return true;
+     }},
     {"a word two thirds in is 0x7ffffff0, or a parenthesis opens there",
      [](Bytes &b, bool binary) {
          const size_t at = b.size() * 2 / 3 & ~(size_t)3;
