@@ -227,6 +227,18 @@ bool iIsOfPath(TVgObject object, uint32_t depth, TVgObjectType type) {
            c->types[2] == kVgShapeTypeReference && c->types[depth] == type;
 }
 
+/* Runs a search of the file's tables between two reads of the
+ * application's: the read state is set aside for it, so that a table read
+ * on the way is read at the root, whatever the read has begun (the end test
+ * takes the next record's state ahead), and the read goes on from there. */
+template <typename Search>
+TVgStatus iSearchingTables(TVgObject file, Search search) {
+    if (ZiFile_SuspendReadState(file) != kVgSuccess) return kVgFailure;
+    const TVgStatus status = search();
+    ZiFile_ResumeReadState(file);
+    return status;
+}
+
 }  // namespace
 
 extern "C" {
@@ -344,7 +356,9 @@ TVgStatus ZiFile_MarkAsExternalReference(TVgObject file, TVgObject object) {
         return kVgFailure;
     }
     TVgObject reference = NULL;
-    if (ZiTOC_FindObjectReference(file, object, &reference) != kVgSuccess || reference == NULL) return kVgFailure;
+    if (iSearchingTables(file, [&] { return ZiTOC_FindObjectReference(file, object, &reference); }) != kVgSuccess ||
+        reference == NULL)
+        return kVgFailure;
     TVgExternalReferencePrivate data = {ZiReference_GetID(reference), NULL, file};
     TVgObject external = ZiExternalReference_New(&data);
     if (external == NULL) return kVgFailure;
@@ -355,7 +369,9 @@ TVgStatus ZiFile_MarkAsExternalReference(TVgObject file, TVgObject object) {
 TVgObject ZiFile_GetExternalReferences(TVgObject file) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     uint32_t count = 0, *ids = NULL;
-    if (ZiTOC_ReadAll(file) != kVgSuccess || ZiTOC_GetExternalIDs(file, &count, &ids) != kVgSuccess) return NULL;
+    if (iSearchingTables(file, [&] { return ZiTOC_ReadAll(file); }) != kVgSuccess ||
+        ZiTOC_GetExternalIDs(file, &count, &ids) != kVgSuccess)
+        return NULL;
     if (count == 0) return NULL;
     TVgObject group = ZiGroup_New();
     bool failed = group == NULL;

@@ -296,13 +296,16 @@ bool iFirstRead(TVgFilePrivate *f) {
 /* The entry with the id, reading further tables while it is not found. A
  * storage that cannot go to a table and come back (a pipe past what its
  * buffer holds) is not sent looking for one: it would lose the place of
- * the read that asked. */
+ * the read that asked. A table it holds is then out of reach; a plain
+ * stream holds none, so there the id is one no table lists, as a search
+ * from memory finds. */
 TVgTOCEntry *iFindReadingOn(TVgObject file, TVgFilePrivate *f, uint32_t refID, bool *outOfReach = nullptr) {
     for (;;) {
         if (iFirstRead(f))
             if (TVgTOCEntry *e = ZiTOC_FindEntryByID(file, refID)) return e;
         if (!ZiStorage_CanReachAnywhere(f->storage)) {
-            if (outOfReach) *outOfReach = true;
+            const bool holdsTables = (f->mode & (kVgFileModeStream | kVgFileModeDatabase)) != kVgFileModeStream;
+            if (outOfReach && holdsTables) *outOfReach = true;
             return NULL;
         }
         if (ZiTOC_ReadNext(file) != kVgSuccess) return NULL;
@@ -977,10 +980,13 @@ TVgStatus ZiTOC_FindObjectReference(TVgObject file, TVgObject object, TVgObject 
     });
 }
 
+/* Reads every table left. A storage that cannot go to a table and come
+ * back (a plain stream through a pipe, which holds none) is not sent
+ * looking for one, which would lose the place the read goes on from. */
 TVgStatus ZiTOC_ReadAll(TVgObject file) {
     TVgFilePrivate *f = ZiFile_GetPrivate(file);
     return iKeepingPosition(f, [&]() -> TVgStatus {
-        while (ZiTOC_ReadNext(file) == kVgSuccess) {
+        while (ZiStorage_CanReachAnywhere(f->storage) && ZiTOC_ReadNext(file) == kVgSuccess) {
         }
         return kVgSuccess;
     });

@@ -101,15 +101,25 @@ TVgStatus ZiWriteState_SubmitObject(TVgObject view, TVgObject object, TVgBoolean
     return ZiWriteState_TraverseObject(view, toWrite->header.objectClass, toWrite, ZiObject_PeekData(toWrite));
 }
 
-/* Whether a record of the class traversed now nests no deeper than a read
- * takes. One that does is left out with its post, as one the file cannot
- * hold, and what it made ready for its table of contents goes too. */
-static bool iReadableAtDepth(TVgObject file, TVgFileWriteState *state, TVgXObjectClass objectClass, TVgObject object) {
-    if (ZiWriteState_IsReadableHere(state, objectClass)) return true;
+/* The post of a root record left out of the write, as nesting deeper than
+ * a read takes. */
+static void iPostTooDeep(TVgXObjectClass objectClass) {
     const char *name = objectClass->name ? objectClass->name : "";
     ZmError_Post(kVgErrorUnsupportedValue,
                  ZiError_FormatString("Writing not supported for \"%s\" nested more than %d deep", name,
                                       (int)ZcReadNestingLimit));
+}
+
+/* Whether a record of the class traversed now nests no deeper than a
+ * read takes. One that does is left out, as one the file cannot hold, and
+ * what it made ready for its table of contents goes too: at the root with
+ * its post, inside a root record with that record, whose traverse posts. */
+static bool iReadableAtDepth(TVgObject file, TVgFileWriteState *state, TVgXObjectClass objectClass, TVgObject object) {
+    if (ZiWriteState_IsReadableHere(state, objectClass)) return true;
+    if (state->depth == 0)
+        iPostTooDeep(objectClass);
+    else
+        state->tooDeep = 1;
     if (object && state->curFilePointer) ZiTOC_ForgetObject(file, object, state->curFilePointer);
     ZiFilePointer_Release(state->curFilePointer);
     state->curFilePointer = NULL;
@@ -155,11 +165,19 @@ TVgStatus ZiWriteState_TraverseObject(TVgObject view, TVgXObjectClass objectClas
     bool reserved = frame->currentObject != NULL;
     if (result == kVgSuccess && object && reserved) result = ZiIO_TraverseData(object, view);
     if (state->containerStack->broken) result = kVgFailure;
+    const bool tooDeep = state->tooDeep != 0;
     /* An object entered in the TOC whose record is not written leaves it. */
-    if (object && state->curFilePointer && (!reserved || result != kVgSuccess))
+    if (object && state->curFilePointer && (!reserved || result != kVgSuccess || tooDeep))
         ZiTOC_ForgetObject(file, object, state->curFilePointer);
-    if (ZiWriteState_PopContainer(file, state, object, result == kVgSuccess) != kVgSuccess) result = kVgFailure;
+    if (ZiWriteState_PopContainer(file, state, object, result == kVgSuccess && !tooDeep) != kVgSuccess)
+        result = kVgFailure;
     state->depth--;
+    if (tooDeep && state->depth == 0) {
+        /* the root record is left out whole, with one post */
+        state->tooDeep = 0;
+        if (result == kVgSuccess) iPostTooDeep(objectClass);
+        reserved = false;
+    }
     state->curObjectClass = NULL;
     ZiFilePointer_Release(state->curFilePointer);
     state->curFilePointer = NULL;

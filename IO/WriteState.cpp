@@ -113,14 +113,15 @@ TVgStatus ZiWriteState_PopContainer(TVgObject file, TVgFileWriteState *state, TV
     TVgWriteNode *node = frame->currentObject;
     ZiMemory_Free(frame);
     if (node == NULL) return kVgSuccess;
-    if (!keep) {
-        ZiWriteNode_Free(file, node, true);
-        return kVgSuccess;
-    }
+    /* the node holds its object, so that one left out leaves the table too */
     if (object && ZiShared_IsShared(object)) {
         TVgObject held = node->object;
         node->object = ZiShared_GetReference(object);
         if (held) ZiObject_Dispose(held);
+    }
+    if (!keep) {
+        ZiWriteNode_Free(file, node, true);
+        return kVgSuccess;
     }
     TVgWriteContainer *parent = state->containerStack;
     if (parent) {
@@ -274,7 +275,10 @@ TVgBoolean ZiWriteState_IsGroupClass(TVgXObjectClass c) {
 
 TVgBoolean ZiWriteState_IsReadableHere(const TVgFileWriteState *state, TVgXObjectClass objectClass) {
     const bool rootGroup = state->depth == 0 && ZiWriteState_IsGroupClass(objectClass);
-    const uint64_t nesting = (uint64_t)state->openGroups + state->depth + 1 + (rootGroup ? 1 : 0);
+    /* A Reference is resolved with the read state set aside, one level
+     * more, and there the table of contents is read, another. */
+    const uint32_t resolution = objectClass == ZiReference_GetClass() ? 2 : 0;
+    const uint64_t nesting = (uint64_t)state->openGroups + state->depth + 1 + (rootGroup ? 1 : 0) + resolution;
     return nesting <= ZcReadNestingLimit ? kVgTrue : kVgFalse;
 }
 

@@ -44,6 +44,10 @@ typedef struct TVgFileWriteState {
      * counts them among the levels its records nest in, beside the
      * containers around each. */
     uint32_t openGroups;
+    /* A record inside the root record being traversed nests deeper than a
+     * read takes: the root record is left out whole, as a record with a
+     * part missing (a list short of an object) would not read back. */
+    uint32_t tooDeep;
     TVgObject rootObject; /* borrowed; set by the writing renderer */
     TVgXObjectClass curObjectClass;
     TVgFilePointer *curFilePointer;
@@ -100,8 +104,8 @@ void ZiWriteQueue_Append(TVgWriteNode **last, TVgWriteNode *node);
 TVgBoolean ZiWriteState_IsGroupClass(TVgXObjectClass objectClass);
 /* Whether a record of the class traversed now is read back: the levels a
  * reader nests it in (the groups open, the containers around it, and for a
- * group begun at the root its EndGroup, read with the group open) are no
- * more than a read takes. */
+ * group begun at the root its EndGroup, read with the group open; for a
+ * Reference those its resolution takes) are no more than a read takes. */
 TVgBoolean ZiWriteState_IsReadableHere(const TVgFileWriteState *state, TVgXObjectClass objectClass);
 
 #ifdef __cplusplus

@@ -76,10 +76,14 @@ public:
         return all;
     }
 
+    /* What a test does between two reads of the loop, once the end test
+     * has answered: given the reader and the roots read so far. */
+    using Between = std::function<void(TVgObject reader, const std::vector<TVgObject> &roots)>;
+
     /* The usual loop, with a turn limit so that a loop that would not end
-     * fails instead (no file here has 500 roots); the storage is disposed
+     * fails instead (no file here has 2,000 roots); the storage is disposed
      * of after it. */
-    Reading ReadLoop(TVgObject storage, bool listExternals) {
+    Reading ReadLoop(TVgObject storage, bool listExternals, const Between &between = nullptr) {
         Reading r;
         log->Clear();
         TVgObject reader = VgFile_New();
@@ -87,9 +91,11 @@ public:
         std::vector<TVgObject> roots;
         if (VgFile_OpenRead(reader, nullptr) == kVgSuccess) {
             int turns = 0;
-            for (; turns < 500 && !VgFile_IsEndOfFile(reader); ++turns)
+            for (; turns < 2000 && !VgFile_IsEndOfFile(reader); ++turns) {
+                if (between) between(reader, roots);
                 if (TVgObject object = VgFile_ReadObject(reader)) roots.push_back(object);
-            r.ended = turns < 500;
+            }
+            r.ended = turns < 2000;
             Posts(r.codes, r.posts);
             if (listExternals) List(reader, r);
             VgFile_Close(reader);
@@ -108,6 +114,12 @@ public:
      * what the listing posted. */
     void List(TVgObject reader, Reading &r) {
         log->Clear();
+        r.externals = Externals(reader);
+        std::string codes;
+        Posts(codes, r.listingPosts);
+    }
+    static std::vector<std::string> Externals(TVgObject reader) {
+        std::vector<std::string> externals;
         if (TVgObject names = VgFile_GetExternalReferences(reader)) {
             TVgGroupPosition at = nullptr;
             for (VgGroup_GetFirstPosition(names, &at); at; VgGroup_GetNextPosition(names, &at)) {
@@ -115,15 +127,14 @@ public:
                 char *text = nullptr;
                 if (VgGroup_GetPositionObject(names, at, &name) == kVgSuccess &&
                     VgCString_GetString(name, &text) == kVgSuccess) {
-                    r.externals.push_back(text);
+                    externals.push_back(text);
                     VgCString_EmptyData(&text);
                 }
                 if (name) VgObject_Dispose(name);
             }
             VgObject_Dispose(names);
         }
-        std::string codes;
-        Posts(codes, r.listingPosts);
+        return externals;
     }
 
     /* What was posted since the log was cleared, before anything else is
@@ -137,30 +148,30 @@ public:
 
     /* The bytes read from the storage. A path, a stdio stream and a file
      * handle read a file that holds them; a pipe gets them from `cat`. */
-    Reading Read(From from, const Bytes &bytes, bool listExternals = false) {
+    Reading Read(From from, const Bytes &bytes, bool listExternals = false, const Between &between = nullptr) {
         if (from == From::Memory)
-            return ReadLoop(VgMemoryStorage_New(bytes.data(), (uint32_t)bytes.size()), listExternals);
+            return ReadLoop(VgMemoryStorage_New(bytes.data(), (uint32_t)bytes.size()), listExternals, between);
         const std::string path = TempPath("table", &bytes);
         switch (from) {
-            case From::Path: return ReadLoop(VgUnixPathStorage_New(path.c_str()), listExternals);
+            case From::Path: return ReadLoop(VgUnixPathStorage_New(path.c_str()), listExternals, between);
             case From::Stdio: {
                 FILE *in = fopen(path.c_str(), "rb");
                 if (in == nullptr) return {};
-                Reading r = ReadLoop(VgUnixStorage_New(in), listExternals);
+                Reading r = ReadLoop(VgUnixStorage_New(in), listExternals, between);
                 fclose(in);
                 return r;
             }
             case From::Handle: {
                 HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
                 if (h == INVALID_HANDLE_VALUE) return {};
-                Reading r = ReadLoop(VgWin32Storage_New(h), listExternals);
+                Reading r = ReadLoop(VgWin32Storage_New(h), listExternals, between);
                 CloseHandle(h);
                 return r;
             }
             case From::Pipe: {
                 FILE *pipe = popen(("cat '" + path + "'").c_str(), "r");
                 if (pipe == nullptr) return {};
-                Reading r = ReadLoop(VgUnixStorage_New(pipe), listExternals);
+                Reading r = ReadLoop(VgUnixStorage_New(pipe), listExternals, between);
                 pclose(pipe);
                 return r;
             }
@@ -528,6 +539,67 @@ TEST_F(TableEntryTest, ExternalReferencesResolveAndAreListedInEveryFormWithNoPos
                         << name << " " << StorageName(from);
                     EXPECT_EQ(read.listingPosts, "") << name << " " << StorageName(from) << ": listing";
                 }
+        }
+}
+
+/* The external references listed, and an object marked as one, between
+ * two reads of the loop, the end test having looked at the next record:
+ * the read goes on from that record, reading every root as an undisturbed
+ * read does with nothing posted, the listing names what it names once the
+ * roots are read, and the object held twice is marked, in every form and
+ * mode and from every storage. A stream lists none and has no object to
+ * mark (it refuses with -28488 and posts nothing else); through a pipe,
+ * which cannot go to a table and come back, it is not sent looking for a
+ * table either. The file is larger than a storage's buffer, and the calls
+ * come once its first buffer has been let go. */
+TEST_F(TableEntryTest, ExternalReferencesListedAndMarkedWhileReadingLeaveTheReadWhole) {
+    for (Form form : kForms)
+        for (TVgFileMode mode : {TVgFileMode(kVgFileModeNormal), TVgFileMode(kVgFileModeDatabase),
+                                 TVgFileMode(kVgFileModeStream | kVgFileModeDatabase), TVgFileMode(kVgFileModeStream)}) {
+            const bool stream = mode == kVgFileModeStream, database = mode & kVgFileModeDatabase;
+            const std::string what = std::string(FormName(form)) + " " +
+                                     (stream ? "stream" : !database ? "normal" : mode & kVgFileModeStream ? "stream database" : "database");
+            const Bytes other = Write({Point(1), Line(2)}, form, kVgFileModeDatabase);
+            const std::string path = TempPath("other", &other);
+            TVgObject storage = Own(VgUnixPathStorage_New(path.c_str())), from = Own(VgFile_New());
+            ASSERT_EQ(VgFile_SetStorage(from, storage), kVgSuccess);
+            ASSERT_EQ(VgFile_OpenRead(from, nullptr), kVgSuccess) << what;
+            std::vector<TVgObject> theirs;
+            while (!VgFile_IsEndOfFile(from))
+                if (TVgObject o = Own(VgFile_ReadObject(from))) theirs.push_back(o);
+            ASSERT_EQ(theirs.size(), 2u) << what;
+            for (TVgObject o : theirs) ASSERT_EQ(VgFile_MarkAsExternalReference(from, o), kVgSuccess) << what;
+            ASSERT_EQ(VgFile_Close(from), kVgSuccess);
+            /* a line held twice, points past a buffer, the other file's two */
+            TVgObject twice = Line(5);
+            std::vector<TVgObject> scene = {twice, Point(3), theirs[0]};
+            for (int i = 0; i < 600; ++i) scene.push_back(Point(10.0f + (float)i));
+            scene.insert(scene.end(), {theirs[1], Group({theirs[0], twice})});
+            const std::vector<std::string> expected = Fingerprints(scene);
+            const Bytes bytes = Write(scene, form, mode);
+            ASSERT_GT(bytes.size(), 2u * ZcStorageBufferSize) << what;
+            const std::vector<std::string> listed(mode & kVgFileModeStream ? 0 : 2, path);
+            for (From from : kStorages) {
+                const std::string where = what + " " + StorageName(from);
+                std::vector<std::vector<std::string>> listings;
+                std::vector<TVgStatus> marked;
+                const Reading read = Read(from, bytes, true, [&](TVgObject reader, const std::vector<TVgObject> &roots) {
+                    if (roots.size() == 1 || roots.size() == 500) listings.push_back(Externals(reader));
+                    if (roots.size() == 1 || roots.size() == 500) {
+                        const size_t posted = log->errors.size();
+                        marked.push_back(VgFile_MarkAsExternalReference(reader, roots[0]));
+                        if (stream && log->errors.size() == posted + 1 && log->errors.back().code == kVgErrorUnsupportedValue)
+                            log->errors.pop_back(); /* a stream's refusal */
+                    }
+                });
+                EXPECT_TRUE(read.ended) << where;
+                EXPECT_EQ(read.posts, "") << where;
+                EXPECT_TRUE(read.roots == expected) << where << ": " << read.roots.size() << " roots";
+                EXPECT_EQ(read.externals, listed) << where << ": listed after the roots";
+                EXPECT_EQ(read.listingPosts, "") << where << ": listing after the roots";
+                EXPECT_EQ(listings, std::vector<std::vector<std::string>>(2, listed)) << where << ": listed while reading";
+                EXPECT_EQ(marked, std::vector<TVgStatus>(2, stream ? kVgFailure : kVgSuccess)) << where << ": marked";
+            }
         }
 }
 

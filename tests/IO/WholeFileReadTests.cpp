@@ -271,6 +271,31 @@ const Damage kDamages[] = {
          b.resize(b.size() / 2 + 3);
          return true;
      }},
+    {"a Reference record to id 1 two thirds in, where no writer puts one",
+     [](Bytes &b, bool binary) {
+         if (binary) {
+             const bool big = b[0] == 'V';
+             const auto word = [&](size_t at) {
+                 uint32_t w = 0;
+                 for (int i = 0; i < 4; ++i) w |= (uint32_t)b[at + i] << (big ? 8 * (3 - i) : 8 * i);
+                 return w;
+             };
+             size_t at = 24;
+             while (at + 8 <= b.size() && at < b.size() * 2 / 3) at += 8 + word(at + 4);
+             if (at + 8 > b.size()) return false;
+             b.insert(b.begin() + (long)at, 12, 0);
+             PutWord(b, at, kVgShapeTypeReference, 4);
+             PutWord(b, at + 4, 4, 4);
+             PutWord(b, at + 8, 1, 4);
+             return true;
+         }
+         std::string t(b.begin(), b.end());
+         const size_t at = t.find("\tPoint (", t.size() * 2 / 3);
+         if (at == std::string::npos) return false;
+         t.insert(at + 1, "Reference ( 1 )\n\t");
+         b.assign(t.begin(), t.end());
+         return true;
+     }},
     {"a word two thirds in is 0x7ffffff0, or a parenthesis opens there",
      [](Bytes &b, bool binary) {
          const size_t at = b.size() * 2 / 3 & ~(size_t)3;
@@ -783,6 +808,60 @@ TEST_F(GroupPastTheBufferTest, GroupsNestedDeeperThanAReadTakesAreLeftOutOfTheWr
                 if (kind.readDeeper) read(left, deepestEmpty, "the 255 groups the write took, the innermost empty");
             }
     }
+}
+
+/* Objects whose records hold others (a point with an attribute set; a
+ * triangle whose corners and face share one set, so that in a normal or
+ * database file the set is written once and then as References, which a
+ * read resolves with its state set aside and the table read there) inside
+ * groups nested from well within to past what a read takes, and the same
+ * object again at the root. Where a record inside the object would nest
+ * deeper than a read takes, the write leaves the object out whole with one
+ * post (-28488), as a record with a part missing (a set list short of a
+ * set) would not read back; otherwise it writes all of it with no post.
+ * Either way the file reads back with no post: the groups, the innermost
+ * holding the object or empty, and the object at the root. In every form
+ * and mode from memory, a stream through a pipe as well. (Groups nested so
+ * deep are slow to read, so the depths are few.) */
+TEST_F(GroupPastTheBufferTest, AnObjectWhoseRecordsNestDeeperThanAReadTakesIsLeftOutWhole) {
+    TVgObject set = Own(VgAttributeSet_New());
+    const TVgColorRGB green = {0, 1, 0};
+    VgAttributeSet_Add(set, kVgAttributeTypeDiffuseColor, &green);
+    const TVgPointData point = {{1, 2, 3}, set};
+    const TVgTriangleData triangle = {{{{0, 0, 0}, set}, {{1, 0, 0}, set}, {{0, 1, 0}, set}}, set};
+    const struct {
+        const char *name;
+        TVgObject object;
+    } objects[] = {{"a point with a set", Own(VgPoint_New(&point))},
+                   {"a triangle sharing a set", Own(VgTriangle_New(&triangle))}};
+    for (const auto &o : objects)
+        for (int depth : {250, 252, 254}) {
+            TVgObject nested = Nested(depth, o.object), emptied = Nested(depth, nullptr);
+            const std::vector<std::string> whole = {RecordFingerprint::Of(nested), RecordFingerprint::Of(o.object)},
+                                           left = {RecordFingerprint::Of(emptied), RecordFingerprint::Of(o.object)};
+            for (Form form : kForms)
+                for (TVgFileMode mode : kEveryMode) {
+                    SCOPED_TRACE(std::string(o.name) + " in " + std::to_string(depth) + " groups, " + FormName(form) +
+                                 " " + EveryModeName(mode));
+                    log->Clear();
+                    const Bytes bytes = WriteRoots({nested, o.object}, form, mode);
+                    const size_t posts = log->errors.size() + log->warnings.size();
+                    const bool leftOut = posts == 1 && log->errors.size() == 1 &&
+                                         log->errors[0].code == kVgErrorUnsupportedValue;
+                    EXPECT_TRUE(posts == 0 || leftOut) << posts << " posts writing";
+                    if (depth <= 250) {
+                        EXPECT_FALSE(leftOut) << "well within what a read takes";
+                    } else if (depth >= 254) {
+                        EXPECT_TRUE(leftOut) << "a set's element below 254 groups";
+                    }
+                    const Reading memory = mode & kVgFileModeStream
+                                               ? BothWays(bytes, 10, (uint32_t)(4 * bytes.size() + ZcStorageBufferSize))
+                                               : FromMemory(bytes, 10);
+                    EXPECT_EQ(memory.posts, "") << "the read posts nothing";
+                    EXPECT_TRUE(memory.roots == (leftOut ? left : whole))
+                        << memory.roots.size() << " roots read, the object " << (leftOut ? "left out" : "written");
+                }
+        }
 }
 
 /* Pushes at the top of a writing loop are written as display groups: those
