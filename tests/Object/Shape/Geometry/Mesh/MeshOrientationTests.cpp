@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -60,15 +62,18 @@ protected:
         WireFrameViewTest::TearDown();
     }
 
-    /* The mesh of the faces, made with its updates delayed or each face its
-     * own update; the faces as handles, in the order made. */
-    TVgObject Make(const std::vector<std::vector<int>> &faces, bool delayed, std::vector<TVgMeshFace> *handles) {
+    /* The mesh of the faces over the points, made with its updates delayed
+     * or each face its own update; the faces as handles, in the order made.
+     * Each face made is handed to the step given, with the faces so far. */
+    TVgObject Make(const std::vector<std::vector<int>> &faces, bool delayed, std::vector<TVgMeshFace> *handles,
+                   const std::vector<TVgPoint3D> &points = {std::begin(kPoints), std::end(kPoints)},
+                   const std::function<void(TVgObject, const std::vector<TVgMeshFace> &)> &step = nullptr) {
         TVgObject mesh = Own(VgMesh_New());
         if (delayed) {
             EXPECT_EQ(VgMesh_DelayUpdates(mesh), kVgSuccess);
         }
         std::vector<TVgMeshVertex> v;
-        for (const TVgPoint3D &p : kPoints) {
+        for (const TVgPoint3D &p : points) {
             const TVgVertex3D data = {p, nullptr};
             v.push_back(VgMesh_VertexNew(mesh, &data));
         }
@@ -77,6 +82,7 @@ protected:
             for (int i : f) cycle.push_back(v[i]);
             handles->push_back(VgMesh_FaceNew(mesh, (uint32_t)cycle.size(), cycle.data(), nullptr));
             EXPECT_NE(handles->back(), nullptr);
+            if (step) step(mesh, *handles);
         }
         if (delayed) {
             EXPECT_EQ(VgMesh_ResumeUpdates(mesh), kVgSuccess);
@@ -128,6 +134,61 @@ TEST_F(MeshOrientationTest, EveryFaceThatEnclosesAreaAgreesWithItsNeighboursAfte
             EXPECT_EQ(SharedEdges(mesh), made.shared) << what << ": the edges the faces share";
             EXPECT_EQ(SameWayEdges(mesh), 0) << what << ": shared edges run the same way by both faces";
             for (TVgMeshFace f : faces) EXPECT_TRUE(EnclosesArea(f)) << what;
+            for (const auto &r : renderers) {
+                const std::string how = what + ", " + r.name;
+                const size_t front = Lit(mesh, r.type, 1, kVgBackfacingStyleCulled);
+                const size_t back = Lit(mesh, r.type, -1, kVgBackfacingStyleCulled);
+                const float facing = front > back ? 1.0f : -1.0f;
+                const size_t whole = Lit(mesh, r.type, facing, kVgBackfacingStyleBoth);
+                EXPECT_GT(whole, 0u) << how;
+                EXPECT_EQ(std::min(front, back), 0u) << how << ": drawn from both sides with back faces culled";
+                EXPECT_EQ(std::max(front, back), whole) << how << ": culled from the side the faces face";
+            }
+        }
+}
+
+/* A hole put into a triangle naming a vertex twice, whose outline encloses
+ * no area: the face is drawn over its hole, and the hole's edges are the
+ * face's edges to its neighbours. The triangle (5 6 6) lies within the
+ * hole (0 1 2), which runs 0-1 the way (0 1 3) runs it; (3 1 4) agrees
+ * with (0 1 3), so the face with the hole is the one its part turns. The
+ * hole is put in before the other two faces are made, between them or
+ * after them; the mesh made with its updates delayed and face by face.
+ * After the update the hole runs against (0 1 3), and with back faces
+ * culled the mesh shows from one side all it shows unculled. */
+TEST_F(MeshOrientationTest, AFaceWhoseHoleEnclosesAreaTurnsWithItsPart) {
+    const std::vector<TVgPoint3D> points = {{-2, -1, 0}, {2, -1, 0}, {0, 2, 0},       {0, -4, 0},
+                                            {3, -4, 0},  {0, 0.5f, 0}, {0.3f, 0.5f, 0}};
+    const std::vector<std::vector<int>> faces = {{5, 6, 6}, {0, 1, 2}, {0, 1, 3}, {3, 1, 4}};
+    const struct {
+        const char *name;
+        size_t madeBefore; /* faces made when the hole is put in */
+    } orders[] = {{"the hole put in first", 2}, {"the hole put in between", 3}, {"the hole put in last", 4}};
+    const struct {
+        const char *name;
+        TVgObjectType type;
+    } renderers[] = {{"wireframe", kVgRendererTypeWireFrame}, {"interactive", kVgRendererTypeInteractive}};
+    for (const auto &order : orders)
+        for (bool delayed : {true, false}) {
+            const std::string what = std::string(order.name) + (delayed ? ", updates delayed" : ", face by face");
+            std::vector<TVgMeshFace> handles;
+            TVgObject mesh = Make(faces, delayed, &handles, points,
+                                  [&](TVgObject m, const std::vector<TVgMeshFace> &made) {
+                                      if (made.size() == order.madeBefore) {
+                                          EXPECT_NE(VgMesh_FaceToContour(m, made[0], made[1]), nullptr) << what;
+                                      }
+                                  });
+            ASSERT_EQ(handles.size(), faces.size()) << what;
+            uint32_t contours = 0;
+            EXPECT_EQ(VgMesh_GetFaceNumContours(mesh, handles[0], &contours), kVgSuccess);
+            EXPECT_EQ(contours, 2u) << what;
+            EXPECT_FALSE(mesh_orientation::WalkEnclosesArea(Outline(handles[0]))) << what << ": its outline";
+            EXPECT_TRUE(EnclosesArea(handles[0])) << what << ": the face with its hole";
+            TVgBoolean orientable = kVgFalse;
+            ASSERT_EQ(VgMesh_GetOrientable(mesh, &orientable), kVgSuccess);
+            EXPECT_TRUE(orientable) << what;
+            EXPECT_EQ(SharedEdges(mesh), 2) << what << ": the edges the faces share";
+            EXPECT_EQ(SameWayEdges(mesh), 0) << what << ": shared edges run the same way by both faces";
             for (const auto &r : renderers) {
                 const std::string how = what + ", " + r.name;
                 const size_t front = Lit(mesh, r.type, 1, kVgBackfacingStyleCulled);
