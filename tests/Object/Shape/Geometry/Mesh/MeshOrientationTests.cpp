@@ -157,7 +157,7 @@ TEST_F(MeshOrientationTest, EveryFaceThatEnclosesAreaAgreesWithItsNeighboursAfte
  * After the update the hole runs against (0 1 3), and with back faces
  * culled the mesh shows from one side all it shows unculled. */
 TEST_F(MeshOrientationTest, AFaceWhoseHoleEnclosesAreaTurnsWithItsPart) {
-    const std::vector<TVgPoint3D> points = {{-2, -1, 0}, {2, -1, 0}, {0, 2, 0},       {0, -4, 0},
+    const std::vector<TVgPoint3D> points = {{-2, -1, 0}, {2, -1, 0},   {0, 2, 0},      {0, -4, 0},
                                             {3, -4, 0},  {0, 0.5f, 0}, {0.3f, 0.5f, 0}};
     const std::vector<std::vector<int>> faces = {{5, 6, 6}, {0, 1, 2}, {0, 1, 3}, {3, 1, 4}};
     const struct {
@@ -172,12 +172,12 @@ TEST_F(MeshOrientationTest, AFaceWhoseHoleEnclosesAreaTurnsWithItsPart) {
         for (bool delayed : {true, false}) {
             const std::string what = std::string(order.name) + (delayed ? ", updates delayed" : ", face by face");
             std::vector<TVgMeshFace> handles;
-            TVgObject mesh = Make(faces, delayed, &handles, points,
-                                  [&](TVgObject m, const std::vector<TVgMeshFace> &made) {
-                                      if (made.size() == order.madeBefore) {
-                                          EXPECT_NE(VgMesh_FaceToContour(m, made[0], made[1]), nullptr) << what;
-                                      }
-                                  });
+            TVgObject mesh =
+                Make(faces, delayed, &handles, points, [&](TVgObject m, const std::vector<TVgMeshFace> &made) {
+                    if (made.size() == order.madeBefore) {
+                        EXPECT_NE(VgMesh_FaceToContour(m, made[0], made[1]), nullptr) << what;
+                    }
+                });
             ASSERT_EQ(handles.size(), faces.size()) << what;
             uint32_t contours = 0;
             EXPECT_EQ(VgMesh_GetFaceNumContours(mesh, handles[0], &contours), kVgSuccess);
