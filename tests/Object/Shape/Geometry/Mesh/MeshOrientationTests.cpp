@@ -1,7 +1,8 @@
 /*
  * The orientation a mesh's update gives its parts, through the exports:
  * faces made against their neighbours, with pinched faces among them that
- * run through a vertex twice and enclose area, each mesh made with its
+ * run through a vertex twice and enclose area, and a hole put into a
+ * triangle naming a vertex twice, each mesh made with its
  * updates delayed and with each face its own update. After the update
  * every edge two faces share is run in opposite directions by them, and
  * drawn with back faces culled, by the wireframe and by the interactive
@@ -111,6 +112,26 @@ protected:
         return (size_t)std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p != 0; });
     }
 
+    /* Drawn by the wireframe and by the interactive renderer with back
+     * faces culled, the mesh shows from one side all it shows unculled and
+     * nothing from the other. */
+    void ExpectDrawnFromOneSide(TVgObject mesh, const std::string &what) {
+        const struct {
+            const char *name;
+            TVgObjectType type;
+        } renderers[] = {{"wireframe", kVgRendererTypeWireFrame}, {"interactive", kVgRendererTypeInteractive}};
+        for (const auto &r : renderers) {
+            const std::string how = what + ", " + r.name;
+            const size_t front = Lit(mesh, r.type, 1, kVgBackfacingStyleCulled);
+            const size_t back = Lit(mesh, r.type, -1, kVgBackfacingStyleCulled);
+            const float facing = front > back ? 1.0f : -1.0f;
+            const size_t whole = Lit(mesh, r.type, facing, kVgBackfacingStyleBoth);
+            EXPECT_GT(whole, 0u) << how;
+            EXPECT_EQ(std::min(front, back), 0u) << how << ": drawn from both sides with back faces culled";
+            EXPECT_EQ(std::max(front, back), whole) << how << ": culled from the side the faces face";
+        }
+    }
+
     std::vector<TVgObject> owned;
 };
 
@@ -119,10 +140,6 @@ protected:
  * whole picture while from the other nothing is drawn, in both renderers;
  * each face holds its vertices as made or turned round whole. */
 TEST_F(MeshOrientationTest, EveryFaceThatEnclosesAreaAgreesWithItsNeighboursAfterTheUpdate) {
-    const struct {
-        const char *name;
-        TVgObjectType type;
-    } renderers[] = {{"wireframe", kVgRendererTypeWireFrame}, {"interactive", kVgRendererTypeInteractive}};
     for (const Made &made : kMade)
         for (bool delayed : {true, false}) {
             const std::string what = std::string(made.name) + (delayed ? ", updates delayed" : ", face by face");
@@ -134,16 +151,7 @@ TEST_F(MeshOrientationTest, EveryFaceThatEnclosesAreaAgreesWithItsNeighboursAfte
             EXPECT_EQ(SharedEdges(mesh), made.shared) << what << ": the edges the faces share";
             EXPECT_EQ(SameWayEdges(mesh), 0) << what << ": shared edges run the same way by both faces";
             for (TVgMeshFace f : faces) EXPECT_TRUE(EnclosesArea(f)) << what;
-            for (const auto &r : renderers) {
-                const std::string how = what + ", " + r.name;
-                const size_t front = Lit(mesh, r.type, 1, kVgBackfacingStyleCulled);
-                const size_t back = Lit(mesh, r.type, -1, kVgBackfacingStyleCulled);
-                const float facing = front > back ? 1.0f : -1.0f;
-                const size_t whole = Lit(mesh, r.type, facing, kVgBackfacingStyleBoth);
-                EXPECT_GT(whole, 0u) << how;
-                EXPECT_EQ(std::min(front, back), 0u) << how << ": drawn from both sides with back faces culled";
-                EXPECT_EQ(std::max(front, back), whole) << how << ": culled from the side the faces face";
-            }
+            ExpectDrawnFromOneSide(mesh, what);
         }
 }
 
@@ -164,10 +172,6 @@ TEST_F(MeshOrientationTest, AFaceWhoseHoleEnclosesAreaTurnsWithItsPart) {
         const char *name;
         size_t madeBefore; /* faces made when the hole is put in */
     } orders[] = {{"the hole put in first", 2}, {"the hole put in between", 3}, {"the hole put in last", 4}};
-    const struct {
-        const char *name;
-        TVgObjectType type;
-    } renderers[] = {{"wireframe", kVgRendererTypeWireFrame}, {"interactive", kVgRendererTypeInteractive}};
     for (const auto &order : orders)
         for (bool delayed : {true, false}) {
             const std::string what = std::string(order.name) + (delayed ? ", updates delayed" : ", face by face");
@@ -189,16 +193,7 @@ TEST_F(MeshOrientationTest, AFaceWhoseHoleEnclosesAreaTurnsWithItsPart) {
             EXPECT_TRUE(orientable) << what;
             EXPECT_EQ(SharedEdges(mesh), 2) << what << ": the edges the faces share";
             EXPECT_EQ(SameWayEdges(mesh), 0) << what << ": shared edges run the same way by both faces";
-            for (const auto &r : renderers) {
-                const std::string how = what + ", " + r.name;
-                const size_t front = Lit(mesh, r.type, 1, kVgBackfacingStyleCulled);
-                const size_t back = Lit(mesh, r.type, -1, kVgBackfacingStyleCulled);
-                const float facing = front > back ? 1.0f : -1.0f;
-                const size_t whole = Lit(mesh, r.type, facing, kVgBackfacingStyleBoth);
-                EXPECT_GT(whole, 0u) << how;
-                EXPECT_EQ(std::min(front, back), 0u) << how << ": drawn from both sides with back faces culled";
-                EXPECT_EQ(std::max(front, back), whole) << how << ": culled from the side the faces face";
-            }
+            ExpectDrawnFromOneSide(mesh, what);
         }
 }
 
