@@ -19,6 +19,9 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -253,6 +256,89 @@ TEST_F(MeshOrientationTest, AFaceThatEnclosesNoAreaIsLeftAsItWasMade) {
         }
         EXPECT_TRUE(same) << "face " << k << " turned";
     }
+}
+
+/* Whether every edge of the walk is run as often one way as the other:
+ * the walk then encloses no area wherever its vertices lie (its signed
+ * area is a sum over its edges' runs). */
+bool Balanced(const std::vector<TVgMeshVertex> &walk) {
+    std::map<std::pair<TVgMeshVertex, TVgMeshVertex>, int> runs;
+    for (size_t i = 0; i < walk.size(); ++i) {
+        const TVgMeshVertex a = walk[i], b = walk[(i + 1) % walk.size()];
+        if (a != b) runs[std::minmax(a, b)] += a < b ? 1 : -1;
+    }
+    return std::all_of(runs.begin(), runs.end(), [](const auto &run) { return run.second == 0; });
+}
+
+/* Faces of random walks over a few vertices, pinched and degenerate ones
+ * among them, each made first and then outnumbered: a triangle along its
+ * first edge the same way, and one beyond that agrees with the triangle.
+ * Where the walk's face shares the triangle's edge in an orientable part,
+ * the update turns it exactly where its walk, spikes and edges from a
+ * vertex to itself taken away, passes three corners; every face left as
+ * it was made runs each edge as often one way as the other, and drawn
+ * alone by the interactive renderer it lights nothing. */
+TEST_F(MeshOrientationTest, AFaceIsTurnedWithItsPartExactlyWhereItEnclosesArea) {
+    std::mt19937 rng(62);
+    std::uniform_real_distribution<float> along(-4, 4);
+    int shared = 0, left = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const int pool = 3 + (int)(rng() % 4), length = 3 + (int)(rng() % 14);
+        std::vector<TVgPoint3D> points;
+        for (int i = 0; i < pool + 2; ++i) points.push_back({along(rng), along(rng), 0});
+        std::vector<int> walk(length);
+        for (int &i : walk) i = (int)(rng() % pool);
+        if (walk[0] == walk[1]) continue;
+        const int x = pool, y = pool + 1;
+        const std::vector<std::vector<int>> faces = {walk, {walk[0], walk[1], x}, {x, walk[1], y}};
+        std::vector<TVgMeshFace> handles;
+        std::vector<TVgMeshVertex> made;
+        TVgObject mesh = Make(faces, true, &handles, points, [&](TVgObject, const std::vector<TVgMeshFace> &so) {
+            if (so.size() == 1 && so[0]) made = Outline(so[0]);
+        });
+        const std::string what = "the walk (" + [&] {
+            std::string text;
+            for (int i : walk) text += (text.empty() ? "" : " ") + std::to_string(i);
+            return text;
+        }() + ")";
+        ASSERT_EQ(handles.size(), 3u) << what;
+        TVgBoolean orientable = kVgFalse;
+        ASSERT_EQ(VgMesh_GetOrientable(mesh, &orientable), kVgSuccess);
+        std::set<TVgMeshEdge> beside;
+        TVgMeshIterator it;
+        for (TVgMeshEdge e = VgMesh_FirstFaceEdge(handles[1], &it); e; e = VgMesh_NextFaceEdge(&it)) beside.insert(e);
+        bool shares = false;
+        for (TVgMeshEdge e = VgMesh_FirstFaceEdge(handles[0], &it); e; e = VgMesh_NextFaceEdge(&it))
+            shares = shares || beside.count(e);
+        if (!shares || !orientable) continue;
+        ++shared;
+        std::vector<TVgMeshVertex> now = Outline(handles[0]), turned(made.rbegin(), made.rend());
+        bool asMade = false, turnedRound = false;
+        for (size_t k = 0; k < now.size(); ++k) {
+            asMade = asMade || now == made;
+            turnedRound = turnedRound || now == turned;
+            std::rotate(now.begin(), now.begin() + 1, now.end());
+        }
+        ASSERT_TRUE(asMade || turnedRound) << what << ": its vertices otherwise than made or turned round whole";
+        /* a walk that is its own reverse stays as made either way */
+        EXPECT_EQ(!asMade, mesh_orientation::WalkEnclosesArea(made)) << what << ": turned";
+        if (!asMade) continue;
+        ++left;
+        EXPECT_TRUE(Balanced(made)) << what << ": left as made, and it encloses area";
+        TVgObject alone = Own(VgMesh_New());
+        std::vector<TVgMeshVertex> v, cycle;
+        for (const TVgPoint3D &p : points) {
+            const TVgVertex3D data = {p, nullptr};
+            v.push_back(VgMesh_VertexNew(alone, &data));
+        }
+        for (int i : walk) cycle.push_back(v[i]);
+        ASSERT_NE(VgMesh_FaceNew(alone, (uint32_t)cycle.size(), cycle.data(), nullptr), nullptr) << what;
+        EXPECT_EQ(Lit(alone, kVgRendererTypeInteractive, 1, kVgBackfacingStyleBoth), 0u)
+            << what << ": left as made, and drawn";
+    }
+    /* enough of both to mean something */
+    EXPECT_GT(shared, 500);
+    EXPECT_GT(left, 20);
 }
 
 }  // namespace
