@@ -355,22 +355,23 @@ private:
             if (Chance(15)) VgMesh_SetEdgeAttributeSet(mesh, e, Pick(sharedSets));
     }
 
-    /* Faces of 3 to 5 distinct vertices in either turn, no vertex pair on
-     * more than two of them, and now and then beside them a triangle
-     * naming a vertex of the face before twice (it encloses no area) or a
-     * face pinched at a vertex of it, running through that vertex twice
-     * (out to another vertex and straight back) and enclosing area, in
-     * either turn; at times one made a hole of another that shares no
-     * vertex with it; made with its updates delayed, as an importer makes a
-     * mesh, or each face its own update; sets on vertices, faces, corners
-     * and edges. After the update every edge that two faces enclosing area
-     * share in a part the mesh calls orientable must be run both ways. The
-     * record keeps each face as the update left it, not the edges a face
-     * took as it was made where a face names a vertex twice: where the
-     * update turned a face that encloses area of such a mesh, or a face
-     * made in a part of its own between the faces of another changed the
-     * edges a later one took, its own file reads back otherwise, and the
-     * scene keeps the mesh that file reads back as. */
+    /* Faces of 3 to 5 distinct vertices in either turn, no vertex pair on more
+     * than two of them, and now and then beside them a triangle naming a
+     * vertex of the face before twice (it encloses no area) or a face pinched
+     * at a vertex of it, running through that vertex twice (out to another
+     * vertex and straight back) and enclosing area, in either turn; at times
+     * one made a hole of another that shares no vertex with it, of such a
+     * triangle where one can be (the face then encloses area, and turns with
+     * its part); made with its updates delayed, as an importer makes a mesh,
+     * or each face its own update; sets on vertices, faces, corners and edges.
+     * After the update every edge that two faces enclosing area share in a
+     * part the mesh calls orientable must be run both ways. The record keeps
+     * each face as the update left it, not the edges a face took as it was
+     * made where a face names a vertex twice: where the update turned a face
+     * that encloses area of such a mesh, or a face made in a part of its own
+     * between the faces of another changed the edges a later one took, its own
+     * file reads back otherwise, and the scene keeps the mesh that file reads
+     * back as. */
     TVgObject Mesh() {
         TVgObject mesh = Keep(VgMesh_New());
         const bool delayed = Chance(50);
@@ -425,10 +426,21 @@ private:
             }
         }
         for (size_t hole = 0; faces.size() > 2 && hole < faces.size() && Chance(40); ++hole) {
-            const size_t into = (hole + 1) % faces.size();
-            bool apart = true;
-            for (uint32_t v : corners[hole]) apart = apart && !corners[into].count(v);
-            if (!apart) continue;
+            /* into the next face, or into a triangle naming a vertex twice
+             * after it where one shares no vertex with it: the face with
+             * the hole then encloses area though its outline does not */
+            const auto apartFrom = [&](size_t into) {
+                bool apart = true;
+                for (uint32_t v : corners[hole]) apart = apart && !corners[into].count(v);
+                return apart;
+            };
+            size_t into = (hole + 1) % faces.size();
+            for (size_t k = hole + 1; k < faces.size(); ++k)
+                if (!mesh_orientation::EnclosesArea(faces[k]) && apartFrom(k)) {
+                    into = k;
+                    break;
+                }
+            if (!apartFrom(into)) continue;
             VgMesh_FaceToContour(mesh, faces[into], faces[hole]);
             faces.erase(faces.begin() + (long)hole);
             corners.erase(corners.begin() + (long)hole);

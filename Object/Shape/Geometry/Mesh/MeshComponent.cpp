@@ -148,22 +148,19 @@ void iSortFaceParts(TVgMeshPrivate *m) {
     for (TVgMeshComponentRecord *c = *head; c; prev = c, c = c->next) c->prev = prev;
 }
 
-/* Whether the face's outline encloses area: taken round once, with every
- * run out along an edge and straight back taken away (and an edge from a
- * vertex to itself), it still passes three corners. A face such as (3 0 0)
- * encloses none and is never drawn; (3 2 4 3 5) encloses the corner
- * 2 4 3 beside its run out to 5 and back. Kept out of line: asked only of
- * a face about to be turned, it would otherwise weigh on the flood's loop
- * (each face's own update floods the whole part). */
-__attribute__((noinline)) bool iEnclosesArea(TVgMeshNode *face) {
-    TVgMeshRing *outline = face->rings;
-    if (outline == NULL || outline->edge.record == NULL) return false;
+/* Whether the contour encloses area: taken round once, with every run out
+ * along an edge and straight back taken away (and an edge from a vertex
+ * to itself), it still passes three corners. An outline such as (3 0 0)
+ * encloses none; (3 2 4 3 5) encloses the corner 2 4 3 beside its run out
+ * to 5 and back. */
+bool iContourEnclosesArea(TVgMeshRing *contour) {
+    if (contour->edge.record == NULL) return false;
     TVgMeshNode *local[16], **corners = local;
-    const uint32_t n = ZiMesh_OrbitLength(outline->edge);
+    const uint32_t n = ZiMesh_OrbitLength(contour->edge);
     if (n > 16 && (corners = (TVgMeshNode **)ZiMemory_Allocate(n * (uint32_t)sizeof *corners)) == NULL)
         return true; /* turned, as any face of its part */
     uint32_t k = 0;
-    TVgMeshEdgeRef d = outline->edge;
+    TVgMeshEdgeRef d = contour->edge;
     do {
         TVgMeshNode *v = ZiMesh_OriginRing(ZiMesh_Rot(d))->owner;
         if (k > 1 && corners[k - 2] == v)
@@ -171,7 +168,7 @@ __attribute__((noinline)) bool iEnclosesArea(TVgMeshNode *face) {
         else if (k == 0 || corners[k - 1] != v)
             corners[k++] = v;
         d = ZiMesh_Onext(d);
-    } while (!ZiMeshEdgeRef_Equal(d, outline->edge));
+    } while (!ZiMeshEdgeRef_Equal(d, contour->edge));
     /* where the way round closes: runs out and back across its start */
     uint32_t first = 0;
     while (k - first >= 2 && corners[first] == corners[k - 1]) --k;
@@ -186,6 +183,19 @@ __attribute__((noinline)) bool iEnclosesArea(TVgMeshNode *face) {
     }
     if (corners != local) ZiMemory_Free(corners);
     return k - first >= 3;
+}
+
+/* Whether the face encloses area: one of its contours does. A face is
+ * drawn over what its contours enclose together, facing by all of them,
+ * so a hole put into a face whose outline encloses none (a triangle
+ * naming a vertex twice) is drawn, and turns with its part. A face such as
+ * (3 0 0) on its own is never drawn. Kept out of line: asked only of a
+ * face about to be turned, it would otherwise weigh on the flood's loop
+ * (each face's own update floods the whole part). */
+__attribute__((noinline)) bool iEnclosesArea(TVgMeshNode *face) {
+    for (TVgMeshRing *c = face->rings; c; c = c->next)
+        if (iContourEnclosesArea(c)) return true;
+    return false;
 }
 
 /* Puts a ring on another owner without the freeing of emptied components

@@ -1,6 +1,6 @@
 /*
  * How the faces of a mesh stand against each other, read from the exports
- * only: whether a face's outline encloses area, and the edges that two
+ * only: whether a face encloses area, and the edges that two
  * faces of a part the mesh calls orientable share and run the same way
  * (none, once an update has oriented the mesh; a face enclosing no area is
  * left out, as the update may leave it as it was made).
@@ -17,21 +17,26 @@
 
 namespace mesh_orientation {
 
-/* The vertices of the face's first contour, in its turn. */
-inline std::vector<TVgMeshVertex> Outline(TVgMeshFace face) {
-    std::vector<TVgMeshVertex> outline;
-    TVgMeshIterator ct, vt;
-    if (TVgMeshContour c = VgMesh_FirstFaceContour(face, &ct))
-        for (TVgMeshVertex v = VgMesh_FirstContourVertex(c, &vt); v; v = VgMesh_NextContourVertex(&vt))
-            outline.push_back(v);
-    return outline;
+/* The vertices of the contour, in its turn. */
+inline std::vector<TVgMeshVertex> Walk(TVgMeshContour contour) {
+    std::vector<TVgMeshVertex> walk;
+    TVgMeshIterator vt;
+    for (TVgMeshVertex v = VgMesh_FirstContourVertex(contour, &vt); v; v = VgMesh_NextContourVertex(&vt))
+        walk.push_back(v);
+    return walk;
 }
 
-/* Whether the outline, with every run out along an edge and straight back
+/* The vertices of the face's first contour, in its turn. */
+inline std::vector<TVgMeshVertex> Outline(TVgMeshFace face) {
+    TVgMeshIterator ct;
+    TVgMeshContour c = VgMesh_FirstFaceContour(face, &ct);
+    return c ? Walk(c) : std::vector<TVgMeshVertex>{};
+}
+
+/* Whether the walk, with every run out along an edge and straight back
  * taken away, and every edge from a vertex to itself, still passes three
  * corners: (3 0 0) encloses no area, (3 2 4 3 5) does. */
-inline bool EnclosesArea(TVgMeshFace face) {
-    std::vector<TVgMeshVertex> c = Outline(face);
+inline bool WalkEnclosesArea(std::vector<TVgMeshVertex> c) {
     for (bool changed = true; changed;) {
         changed = false;
         for (size_t i = 0, n = c.size(); i < n && n >= 2; ++i) {
@@ -49,6 +54,15 @@ inline bool EnclosesArea(TVgMeshFace face) {
         }
     }
     return c.size() >= 3;
+}
+
+/* Whether one of the face's contours encloses area: a hole that does, in a
+ * face whose outline encloses none, is drawn. */
+inline bool EnclosesArea(TVgMeshFace face) {
+    TVgMeshIterator ct;
+    for (TVgMeshContour c = VgMesh_FirstFaceContour(face, &ct); c; c = VgMesh_NextFaceContour(&ct))
+        if (WalkEnclosesArea(Walk(c))) return true;
+    return false;
 }
 
 /* Each edge of the faces that enclose area in the mesh's orientable parts,

@@ -1,7 +1,8 @@
 /*
  * The orientation a mesh's update gives its parts, through the exports:
  * faces made against their neighbours, with pinched faces among them that
- * run through a vertex twice and enclose area, each mesh made with its
+ * run through a vertex twice and enclose area, and a hole put into a
+ * triangle naming a vertex twice, each mesh made with its
  * updates delayed and with each face its own update. After the update
  * every edge two faces share is run in opposite directions by them, and
  * drawn with back faces culled, by the wireframe and by the interactive
@@ -16,6 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,15 +66,18 @@ protected:
         WireFrameViewTest::TearDown();
     }
 
-    /* The mesh of the faces, made with its updates delayed or each face its
-     * own update; the faces as handles, in the order made. */
-    TVgObject Make(const std::vector<std::vector<int>> &faces, bool delayed, std::vector<TVgMeshFace> *handles) {
+    /* The mesh of the faces over the points, made with its updates delayed
+     * or each face its own update; the faces as handles, in the order made.
+     * Each face made is handed to the step given, with the faces so far. */
+    TVgObject Make(const std::vector<std::vector<int>> &faces, bool delayed, std::vector<TVgMeshFace> *handles,
+                   const std::vector<TVgPoint3D> &points = {std::begin(kPoints), std::end(kPoints)},
+                   const std::function<void(TVgObject, const std::vector<TVgMeshFace> &)> &step = nullptr) {
         TVgObject mesh = Own(VgMesh_New());
         if (delayed) {
             EXPECT_EQ(VgMesh_DelayUpdates(mesh), kVgSuccess);
         }
         std::vector<TVgMeshVertex> v;
-        for (const TVgPoint3D &p : kPoints) {
+        for (const TVgPoint3D &p : points) {
             const TVgVertex3D data = {p, nullptr};
             v.push_back(VgMesh_VertexNew(mesh, &data));
         }
@@ -77,6 +86,7 @@ protected:
             for (int i : f) cycle.push_back(v[i]);
             handles->push_back(VgMesh_FaceNew(mesh, (uint32_t)cycle.size(), cycle.data(), nullptr));
             EXPECT_NE(handles->back(), nullptr);
+            if (step) step(mesh, *handles);
         }
         if (delayed) {
             EXPECT_EQ(VgMesh_ResumeUpdates(mesh), kVgSuccess);
@@ -105,6 +115,26 @@ protected:
         return (size_t)std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p != 0; });
     }
 
+    /* Drawn by the wireframe and by the interactive renderer with back
+     * faces culled, the mesh shows from one side all it shows unculled and
+     * nothing from the other. */
+    void ExpectDrawnFromOneSide(TVgObject mesh, const std::string &what) {
+        const struct {
+            const char *name;
+            TVgObjectType type;
+        } renderers[] = {{"wireframe", kVgRendererTypeWireFrame}, {"interactive", kVgRendererTypeInteractive}};
+        for (const auto &r : renderers) {
+            const std::string how = what + ", " + r.name;
+            const size_t front = Lit(mesh, r.type, 1, kVgBackfacingStyleCulled);
+            const size_t back = Lit(mesh, r.type, -1, kVgBackfacingStyleCulled);
+            const float facing = front > back ? 1.0f : -1.0f;
+            const size_t whole = Lit(mesh, r.type, facing, kVgBackfacingStyleBoth);
+            EXPECT_GT(whole, 0u) << how;
+            EXPECT_EQ(std::min(front, back), 0u) << how << ": drawn from both sides with back faces culled";
+            EXPECT_EQ(std::max(front, back), whole) << how << ": culled from the side the faces face";
+        }
+    }
+
     std::vector<TVgObject> owned;
 };
 
@@ -113,10 +143,6 @@ protected:
  * whole picture while from the other nothing is drawn, in both renderers;
  * each face holds its vertices as made or turned round whole. */
 TEST_F(MeshOrientationTest, EveryFaceThatEnclosesAreaAgreesWithItsNeighboursAfterTheUpdate) {
-    const struct {
-        const char *name;
-        TVgObjectType type;
-    } renderers[] = {{"wireframe", kVgRendererTypeWireFrame}, {"interactive", kVgRendererTypeInteractive}};
     for (const Made &made : kMade)
         for (bool delayed : {true, false}) {
             const std::string what = std::string(made.name) + (delayed ? ", updates delayed" : ", face by face");
@@ -128,16 +154,49 @@ TEST_F(MeshOrientationTest, EveryFaceThatEnclosesAreaAgreesWithItsNeighboursAfte
             EXPECT_EQ(SharedEdges(mesh), made.shared) << what << ": the edges the faces share";
             EXPECT_EQ(SameWayEdges(mesh), 0) << what << ": shared edges run the same way by both faces";
             for (TVgMeshFace f : faces) EXPECT_TRUE(EnclosesArea(f)) << what;
-            for (const auto &r : renderers) {
-                const std::string how = what + ", " + r.name;
-                const size_t front = Lit(mesh, r.type, 1, kVgBackfacingStyleCulled);
-                const size_t back = Lit(mesh, r.type, -1, kVgBackfacingStyleCulled);
-                const float facing = front > back ? 1.0f : -1.0f;
-                const size_t whole = Lit(mesh, r.type, facing, kVgBackfacingStyleBoth);
-                EXPECT_GT(whole, 0u) << how;
-                EXPECT_EQ(std::min(front, back), 0u) << how << ": drawn from both sides with back faces culled";
-                EXPECT_EQ(std::max(front, back), whole) << how << ": culled from the side the faces face";
-            }
+            ExpectDrawnFromOneSide(mesh, what);
+        }
+}
+
+/* A hole put into a triangle naming a vertex twice, whose outline encloses
+ * no area: the face is drawn over its hole, and the hole's edges are the
+ * face's edges to its neighbours. The triangle (5 6 6) lies within the
+ * hole (0 1 2), which runs 0-1 the way (0 1 3) runs it; (3 1 4) agrees
+ * with (0 1 3), so the face with the hole is the one its part turns. The
+ * hole is put in before the other two faces are made, between them or
+ * after them; the mesh made with its updates delayed and face by face.
+ * After the update the hole runs against (0 1 3), and with back faces
+ * culled the mesh shows from one side all it shows unculled. */
+TEST_F(MeshOrientationTest, AFaceWhoseHoleEnclosesAreaTurnsWithItsPart) {
+    const std::vector<TVgPoint3D> points = {{-2, -1, 0}, {2, -1, 0},   {0, 2, 0},      {0, -4, 0},
+                                            {3, -4, 0},  {0, 0.5f, 0}, {0.3f, 0.5f, 0}};
+    const std::vector<std::vector<int>> faces = {{5, 6, 6}, {0, 1, 2}, {0, 1, 3}, {3, 1, 4}};
+    const struct {
+        const char *name;
+        size_t madeBefore; /* faces made when the hole is put in */
+    } orders[] = {{"the hole put in first", 2}, {"the hole put in between", 3}, {"the hole put in last", 4}};
+    for (const auto &order : orders)
+        for (bool delayed : {true, false}) {
+            const std::string what = std::string(order.name) + (delayed ? ", updates delayed" : ", face by face");
+            std::vector<TVgMeshFace> handles;
+            TVgObject mesh =
+                Make(faces, delayed, &handles, points, [&](TVgObject m, const std::vector<TVgMeshFace> &made) {
+                    if (made.size() == order.madeBefore) {
+                        EXPECT_NE(VgMesh_FaceToContour(m, made[0], made[1]), nullptr) << what;
+                    }
+                });
+            ASSERT_EQ(handles.size(), faces.size()) << what;
+            uint32_t contours = 0;
+            EXPECT_EQ(VgMesh_GetFaceNumContours(mesh, handles[0], &contours), kVgSuccess);
+            EXPECT_EQ(contours, 2u) << what;
+            EXPECT_FALSE(mesh_orientation::WalkEnclosesArea(Outline(handles[0]))) << what << ": its outline";
+            EXPECT_TRUE(EnclosesArea(handles[0])) << what << ": the face with its hole";
+            TVgBoolean orientable = kVgFalse;
+            ASSERT_EQ(VgMesh_GetOrientable(mesh, &orientable), kVgSuccess);
+            EXPECT_TRUE(orientable) << what;
+            EXPECT_EQ(SharedEdges(mesh), 2) << what << ": the edges the faces share";
+            EXPECT_EQ(SameWayEdges(mesh), 0) << what << ": shared edges run the same way by both faces";
+            ExpectDrawnFromOneSide(mesh, what);
         }
 }
 
@@ -197,6 +256,89 @@ TEST_F(MeshOrientationTest, AFaceThatEnclosesNoAreaIsLeftAsItWasMade) {
         }
         EXPECT_TRUE(same) << "face " << k << " turned";
     }
+}
+
+/* Whether every edge of the walk is run as often one way as the other:
+ * the walk then encloses no area wherever its vertices lie (its signed
+ * area is a sum over its edges' runs). */
+bool Balanced(const std::vector<TVgMeshVertex> &walk) {
+    std::map<std::pair<TVgMeshVertex, TVgMeshVertex>, int> runs;
+    for (size_t i = 0; i < walk.size(); ++i) {
+        const TVgMeshVertex a = walk[i], b = walk[(i + 1) % walk.size()];
+        if (a != b) runs[std::minmax(a, b)] += a < b ? 1 : -1;
+    }
+    return std::all_of(runs.begin(), runs.end(), [](const auto &run) { return run.second == 0; });
+}
+
+/* Faces of random walks over a few vertices, pinched and degenerate ones
+ * among them, each made first and then outnumbered: a triangle along its
+ * first edge the same way, and one beyond that agrees with the triangle.
+ * Where the walk's face shares the triangle's edge in an orientable part,
+ * the update turns it exactly where its walk, spikes and edges from a
+ * vertex to itself taken away, passes three corners; every face left as
+ * it was made runs each edge as often one way as the other, and drawn
+ * alone by the interactive renderer it lights nothing. */
+TEST_F(MeshOrientationTest, AFaceIsTurnedWithItsPartExactlyWhereItEnclosesArea) {
+    std::mt19937 rng(62);
+    std::uniform_real_distribution<float> along(-4, 4);
+    int shared = 0, left = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const int pool = 3 + (int)(rng() % 4), length = 3 + (int)(rng() % 14);
+        std::vector<TVgPoint3D> points;
+        for (int i = 0; i < pool + 2; ++i) points.push_back({along(rng), along(rng), 0});
+        std::vector<int> walk(length);
+        for (int &i : walk) i = (int)(rng() % pool);
+        if (walk[0] == walk[1]) continue;
+        const int x = pool, y = pool + 1;
+        const std::vector<std::vector<int>> faces = {walk, {walk[0], walk[1], x}, {x, walk[1], y}};
+        std::vector<TVgMeshFace> handles;
+        std::vector<TVgMeshVertex> made;
+        TVgObject mesh = Make(faces, true, &handles, points, [&](TVgObject, const std::vector<TVgMeshFace> &so) {
+            if (so.size() == 1 && so[0]) made = Outline(so[0]);
+        });
+        const std::string what = "the walk (" + [&] {
+            std::string text;
+            for (int i : walk) text += (text.empty() ? "" : " ") + std::to_string(i);
+            return text;
+        }() + ")";
+        ASSERT_EQ(handles.size(), 3u) << what;
+        TVgBoolean orientable = kVgFalse;
+        ASSERT_EQ(VgMesh_GetOrientable(mesh, &orientable), kVgSuccess);
+        std::set<TVgMeshEdge> beside;
+        TVgMeshIterator it;
+        for (TVgMeshEdge e = VgMesh_FirstFaceEdge(handles[1], &it); e; e = VgMesh_NextFaceEdge(&it)) beside.insert(e);
+        bool shares = false;
+        for (TVgMeshEdge e = VgMesh_FirstFaceEdge(handles[0], &it); e; e = VgMesh_NextFaceEdge(&it))
+            shares = shares || beside.count(e);
+        if (!shares || !orientable) continue;
+        ++shared;
+        std::vector<TVgMeshVertex> now = Outline(handles[0]), turned(made.rbegin(), made.rend());
+        bool asMade = false, turnedRound = false;
+        for (size_t k = 0; k < now.size(); ++k) {
+            asMade = asMade || now == made;
+            turnedRound = turnedRound || now == turned;
+            std::rotate(now.begin(), now.begin() + 1, now.end());
+        }
+        ASSERT_TRUE(asMade || turnedRound) << what << ": its vertices otherwise than made or turned round whole";
+        /* a walk that is its own reverse stays as made either way */
+        EXPECT_EQ(!asMade, mesh_orientation::WalkEnclosesArea(made)) << what << ": turned";
+        if (!asMade) continue;
+        ++left;
+        EXPECT_TRUE(Balanced(made)) << what << ": left as made, and it encloses area";
+        TVgObject alone = Own(VgMesh_New());
+        std::vector<TVgMeshVertex> v, cycle;
+        for (const TVgPoint3D &p : points) {
+            const TVgVertex3D data = {p, nullptr};
+            v.push_back(VgMesh_VertexNew(alone, &data));
+        }
+        for (int i : walk) cycle.push_back(v[i]);
+        ASSERT_NE(VgMesh_FaceNew(alone, (uint32_t)cycle.size(), cycle.data(), nullptr), nullptr) << what;
+        EXPECT_EQ(Lit(alone, kVgRendererTypeInteractive, 1, kVgBackfacingStyleBoth), 0u)
+            << what << ": left as made, and drawn";
+    }
+    /* enough of both to mean something */
+    EXPECT_GT(shared, 500);
+    EXPECT_GT(left, 20);
 }
 
 }  // namespace

@@ -1363,6 +1363,52 @@ TEST_F(MeshContainerTest, AMeshMadeInAnImportersOrderReadsBackAsMade) {
     }
 }
 
+/* A hole put into a triangle naming a vertex twice, against the face
+ * beside it, with its updates delayed and each face its own update: the
+ * update turns the face with the hole (it encloses area), and the mesh
+ * reads back from every mode and form, from memory and through a pipe,
+ * with its faces as turned, the same each time, and its own file reads
+ * back as itself. */
+TEST_F(MeshContainerTest, AFaceWhoseHoleEnclosesAreaReadsBackAsTurned) {
+    for (bool delayed : {true, false}) {
+        const std::string name =
+            delayed ? "a hole in a degenerate face, updates delayed" : "a hole in a degenerate face, face by face";
+        TVgObject mesh = Own(VgMesh_New());
+        if (delayed) {
+            ASSERT_EQ(VgMesh_DelayUpdates(mesh), kVgSuccess);
+        }
+        const TVgPoint3D points[7] = {{-2, -1, 0}, {2, -1, 0},   {0, 2, 0},      {0, -4, 0},
+                                      {3, -4, 0},  {0, 0.5f, 0}, {0.3f, 0.5f, 0}};
+        TVgMeshVertex v[7];
+        for (int i = 0; i < 7; ++i) {
+            const TVgVertex3D data = {points[i], nullptr};
+            v[i] = VgMesh_VertexNew(mesh, &data);
+        }
+        const TVgMeshVertex outline[3] = {v[5], v[6], v[6]}, hole[3] = {v[0], v[1], v[2]};
+        const TVgMeshVertex against[3] = {v[0], v[1], v[3]}, beyond[3] = {v[3], v[1], v[4]};
+        TVgMeshFace face = VgMesh_FaceNew(mesh, 3, outline, nullptr);
+        TVgMeshFace holeFace = VgMesh_FaceNew(mesh, 3, hole, nullptr);
+        ASSERT_TRUE(face && holeFace) << name;
+        ASSERT_NE(VgMesh_FaceToContour(mesh, face, holeFace), nullptr) << name;
+        ASSERT_NE(VgMesh_FaceNew(mesh, 3, against, nullptr), nullptr) << name;
+        ASSERT_NE(VgMesh_FaceNew(mesh, 3, beyond, nullptr), nullptr) << name;
+        if (delayed) {
+            ASSERT_EQ(VgMesh_ResumeUpdates(mesh), kVgSuccess);
+        }
+        TVgMeshIterator ct, vt;
+        VgMesh_FirstFaceContour(face, &ct);
+        TVgMeshContour inner = VgMesh_NextFaceContour(&ct);
+        ASSERT_NE(inner, nullptr) << name;
+        std::vector<TVgMeshVertex> walk;
+        for (TVgMeshVertex x = VgMesh_FirstContourVertex(inner, &vt); x; x = VgMesh_NextContourVertex(&vt))
+            walk.push_back(x);
+        ASSERT_EQ(walk.size(), 3u) << name;
+        const size_t at = (size_t)(std::find(walk.begin(), walk.end(), v[0]) - walk.begin());
+        EXPECT_TRUE(at < 3 && walk[(at + 1) % 3] == v[2]) << name << ": the hole not turned to run 0-1 against (0 1 3)";
+        ExpectReadsBackAsMade(mesh, name, true);
+    }
+}
+
 /* A model's mesh as an importer makes it from another program's file:
  * three grids of triangles that all turn one way, their faces made in
  * turns from each grid, and after every third face at a grid's edge a
